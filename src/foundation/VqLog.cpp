@@ -1,0 +1,3 @@
+#include "VqLog.h"
+
+Q_LOGGING_CATEGORY(lcFoundation, "vq.foundation")

@@ -1,0 +1,53 @@
+#include "VqTestRunner.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+std::map<std::string, VqTestRunner::Factory> &registry()
+{
+    static std::map<std::string, VqTestRunner::Factory> classes;
+    return classes;
+}
+} // namespace
+
+bool VqTestRunner::registerClass(const char *name, Factory factory)
+{
+    registry().emplace(name, std::move(factory));
+    return true;
+}
+
+int VqTestRunner::run(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
+    QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+
+    std::vector<char *> args(argv, argv + argc);
+    std::vector<std::string> selected;
+    if (args.size() > 1 && registry().count(args[1])) {
+        selected.push_back(args[1]);
+        args.erase(args.begin() + 1);
+    } else {
+        for (const auto &entry : registry())
+            selected.push_back(entry.first);
+    }
+
+    int failures = 0;
+    for (const std::string &name : selected) {
+        std::unique_ptr<QObject> test(registry().at(name)());
+        failures += QTest::qExec(test.get(), int(args.size()), args.data());
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int main(int argc, char *argv[])
+{
+    return VqTestRunner::run(argc, argv);
+}
