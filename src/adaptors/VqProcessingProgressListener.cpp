@@ -1,1 +1,3 @@
 #include "VqProcessingProgressListener.h"
+
+VqProcessingProgressListener::~VqProcessingProgressListener() = default;

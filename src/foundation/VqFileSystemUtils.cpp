@@ -1,1 +1,708 @@
 #include "VqFileSystemUtils.h"
+
+#include "VqLog.h"
+#include "VqProcessingProgressListener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QUrl>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+QStringList VqFileSystemUtils::s_deleteAtExitDirs;
+QStringList VqFileSystemUtils::s_createdTempDirs;
+
+namespace {
+
+// Unpacked content beyond this many times the archive's size is taken for a zip bomb.
+constexpr quint64 MaxExpansionRatio = 100;
+constexpr qint64 CopyChunkBytes = 64 * 1024;
+
+bool isDotPath(const QString &path)
+{
+    return path.isEmpty() || path == QLatin1String(".") || path == QLatin1String("..");
+}
+
+QString tempLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
+void warnLinkSkipped(const QString &path)
+{
+    qCWarning(lcFoundation).noquote() << "Skipping symbolic link" << path;
+}
+
+bool isInside(const QString &path, const QString &root)
+{
+    return path == root || path.startsWith(root + QLatin1Char('/'));
+}
+
+// The first file of source's tree that a copy into destination would find there already.
+QString firstExistingCopyTarget(const QString &source, const QString &destination)
+{
+    const QFileInfoList entries = QDir(source).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString target = destination + QLatin1Char('/') + entry.fileName();
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir()) {
+            const QString existing = firstExistingCopyTarget(entry.absoluteFilePath(), target);
+            if (!existing.isEmpty())
+                return existing;
+        } else if (QFileInfo::exists(target)) {
+            return target;
+        }
+    }
+    return {};
+}
+
+// Packing
+
+bool packFile(const QFileInfo &entry, const QString &prefix, QuaZipFile *outFile)
+{
+    const QString path = entry.absoluteFilePath();
+    QFile inFile(path);
+    if (!inFile.open(QIODevice::ReadOnly)) {
+        qCWarning(lcFoundation).noquote() << "Compression of file" << path
+                                          << "failed. Cause: inFile.open():" << inFile.errorString();
+        return false;
+    }
+    qCDebug(lcFoundation).noquote() << "will open" << prefix << entry.fileName() << path;
+
+    const QuaZipNewInfo info(prefix + entry.fileName(), path);
+    if (!outFile->open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION, false,
+                       -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY)) {
+        qCWarning(lcFoundation).noquote() << "Compression of file" << path
+                                          << "failed. Cause: outFile.open():" << outFile->getZipError();
+        return false;
+    }
+    outFile->write(inFile.readAll());
+    if (outFile->getZipError() != UNZ_OK) {
+        qCWarning(lcFoundation).noquote() << "Compression of file" << path
+                                          << "failed. Cause: outFile.write():" << outFile->getZipError();
+        outFile->close();
+        return false;
+    }
+    outFile->close();
+    if (outFile->getZipError() != UNZ_OK) {
+        qCWarning(lcFoundation).noquote() << "Compression of file" << path
+                                          << "failed. Cause: outFile.close():" << outFile->getZipError();
+        return false;
+    }
+    return true;
+}
+
+// Unpacking
+
+void warnExpandFailed(const QString &cause)
+{
+    qCWarning(lcFoundation).noquote() << "ZIP expand failed. Cause:" << cause;
+}
+
+// Whether writing at path stays under root even through links already in the target folder.
+bool resolvesInside(const QString &path, const QString &root)
+{
+    QFileInfo info(path);
+    while (!info.exists() && !info.isSymLink())
+        info.setFile(info.absolutePath());
+    return isInside(info.canonicalFilePath(), root);
+}
+
+bool isSafeEntry(const QuaZipFileInfo64 &info, const QString &root)
+{
+    static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:"));
+    const QString &name = info.name;
+    if (info.isSymbolicLink() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(driveLetter) || name.split(QLatin1Char('/')).contains(QLatin1String("..")))
+        return false;
+    const QString destination = QDir::cleanPath(root + QLatin1Char('/') + name);
+    return destination.startsWith(root + QLatin1Char('/')) && resolvesInside(destination, root);
+}
+
+// Checks every entry before anything is written; returns why the archive is refused, or "".
+// Since no entry may yield more than its declared size, the declared total bounds what is written.
+QString refusalOfArchive(QuaZip &zip, const QString &root, qint64 archiveBytes)
+{
+    const quint64 maxTotal = MaxExpansionRatio * quint64(qMax<qint64>(archiveBytes, 0));
+    quint64 total = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info))
+            return QStringLiteral("getCurrentFileInfo(): %1").arg(zip.getZipError());
+        if (!isSafeEntry(info, root))
+            return QStringLiteral("unsafe entry name %1").arg(info.name);
+        if (info.uncompressedSize > maxTotal - total)
+            return QStringLiteral("content larger than %1 times the archive").arg(MaxExpansionRatio);
+        total += info.uncompressedSize;
+    }
+    if (zip.getZipError() != UNZ_OK)
+        return QStringLiteral("goToNextFile(): %1").arg(zip.getZipError());
+    const QStorageInfo volume(root);
+    if (volume.isValid() && total > quint64(qMax<qint64>(volume.bytesAvailable(), 0)))
+        return QStringLiteral("not enough free space in %1").arg(root);
+    return {};
+}
+
+bool makeFolder(const QString &path, QString *cause)
+{
+    if (QDir().mkpath(path))
+        return true;
+    *cause = QStringLiteral("cannot create folder %1").arg(path);
+    return false;
+}
+
+// Copies the open entry to destination; returns why it failed, or "".
+QString writeEntry(QuaZipFile &entry, const QString &destination, quint64 declaredBytes)
+{
+    QString cause;
+    if (!makeFolder(QFileInfo(destination).absolutePath(), &cause))
+        return cause;
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return QStringLiteral("out.open(): %1").arg(out.errorString());
+    quint64 written = 0;
+    while (true) {
+        const QByteArray chunk = entry.read(CopyChunkBytes);
+        if (chunk.isEmpty())
+            break;
+        written += quint64(chunk.size());
+        // The archive-wide limits were checked on the declared sizes, so they hold only while this does.
+        if (written > declaredBytes)
+            return QStringLiteral("entry %1 larger than its declared size").arg(entry.getActualFileName());
+        if (out.write(chunk) != chunk.size())
+            return QStringLiteral("out.write(): %1").arg(out.errorString());
+    }
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return QStringLiteral("out.close(): %1").arg(out.errorString());
+    return {};
+}
+
+// Unpacks the current entry of zip under root; returns why it failed, or "".
+QString expandCurrentEntry(QuaZip &zip, const QString &root)
+{
+    QuaZipFileInfo64 info;
+    if (!zip.getCurrentFileInfo(&info))
+        return QStringLiteral("getCurrentFileInfo(): %1").arg(zip.getZipError());
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly))
+        return QStringLiteral("file.open(): %1").arg(zip.getZipError());
+    const QString name = entry.getActualFileName();
+    if (entry.getZipError() != UNZ_OK)
+        return QStringLiteral("file.getFileName(): %1").arg(zip.getZipError());
+
+    const QString destination = QDir::cleanPath(root + QLatin1Char('/') + name);
+    QString cause;
+    // Archives from other tools hold folder entries; they only name a folder to create.
+    if (name.endsWith(QLatin1Char('/')))
+        makeFolder(destination, &cause);
+    else
+        cause = writeEntry(entry, destination, info.uncompressedSize);
+    if (!cause.isEmpty())
+        return cause;
+    if (entry.getZipError() != UNZ_OK)
+        return QString::number(zip.getZipError());
+    if (!entry.atEnd())
+        return QStringLiteral("read all but not EOF");
+    entry.close();
+    if (entry.getZipError() != UNZ_OK)
+        return QStringLiteral("file.close(): %1").arg(entry.getZipError());
+    return {};
+}
+
+QString expandEntries(QuaZip &zip, const QString &root)
+{
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString cause = expandCurrentEntry(zip, root);
+        if (!cause.isEmpty())
+            return cause;
+    }
+    return {};
+}
+
+// MIME tables
+
+struct MimeRow
+{
+    QStringList extensions;  // tested in this order
+    QString mimeType;
+};
+
+const QList<MimeRow> &mimeRows()
+{
+    static const QList<MimeRow> rows = {
+        {{"xls", "xlsx"}, "application/msexcel"},
+        {{"ppt", "pptx"}, "application/mspowerpoint"},
+        {{"ief"}, "image/ief"},
+        {{"m3u"}, "audio/x-mpegurl"},
+        {{"key"}, "application/x-iwork-keynote-sffkeynote"},
+        {{"odf"}, "application/vnd.oasis.opendocument.formula"},
+        {{"aif", "aiff", "aifc"}, "audio/x-aiff"},
+        {{"odp"}, "application/vnd.oasis.opendocument.presentation"},
+        {{"xml"}, "application/xml"},
+        {{"rgb"}, "image/x-rgb"},
+        {{"ods"}, "application/vnd.oasis.opendocument.spreadsheet"},
+        {{"rtf"}, "text/rtf"},
+        {{"odt"}, "application/vnd.oasis.opendocument.text"},
+        {{"xbm"}, "image/x-xbitmap"},
+        {{"lsx", "lsf"}, "video/x-la-asf"},
+        {{"jfif"}, "image/pipeg"},
+        {{"ppm"}, "image/x-portable-pixmap"},
+        {{"csv"}, "text/csv"},
+        {{"pgm"}, "image/x-portable-graymap"},
+        {{"odc"}, "application/vnd.oasis.opendocument.chart"},
+        {{"odb"}, "application/vnd.oasis.opendocument.database"},
+        {{"cmx"}, "image/x-cmx"},
+        {{"ico"}, "image/x-icon"},
+        {{"mp3"}, "audio/mpeg"},
+        {{"wav"}, "audio/x-wav"},
+        {{"pbm"}, "image/x-portable-bitmap"},
+        {{"ras"}, "image/x-cmu-raster"},
+        {{"txt"}, "text/plain"},
+        {{"xpm"}, "image/x-xpixmap"},
+        {{"ra", "ram"}, "audio/x-pn-realaudio"},
+        {{"numbers"}, "application/x-iwork-numbers-sffnumbers"},
+        {{"snd", "au"}, "audio/basic"},
+        {{"zip"}, "application/zip"},
+        {{"pages"}, "application/x-iwork-pages-sffpages"},
+        {{"movie"}, "video/x-sgi-movie"},
+        {{"xwd"}, "image/x-xwindowdump"},
+        {{"pnm"}, "image/x-portable-anymap"},
+        {{"cod"}, "image/cis-cod"},
+        {{"doc", "docx"}, "application/msword"},
+        {{"html"}, "text/html"},
+        {{"mid", "rmi"}, "audio/mid"},
+        {{"jpeg", "jpg", "jpe"}, "image/jpeg"},
+        {{"png"}, "image/png"},
+        {{"bmp"}, "image/bmp"},
+        {{"tiff", "tif"}, "image/tiff"},
+        {{"gif"}, "image/gif"},
+        {{"webp"}, "image/webp"},
+        {{"svg", "svgz"}, "image/svg+xml"},
+        {{"pdf"}, "application/pdf"},
+        {{"mov", "qt"}, "video/quicktime"},
+        {{"mpg", "mpeg", "mp2", "mpe", "mpa", "mpv2"}, "video/mpeg"},
+        {{"mp4"}, "video/mp4"},
+        {{"asf", "asx", "asr"}, "video/x-ms-asf"},
+        {{"wmv"}, "video/x-ms-wmv"},
+        {{"wvx"}, "video/x-ms-wvx"},
+        {{"wm"}, "video/x-ms-wm"},
+        {{"wmx"}, "video/x-ms-wmx"},
+        {{"avi"}, "video/x-msvideo"},
+        {{"ogv"}, "video/ogg"},
+        {{"flv"}, "video/x-flv"},
+        {{"m4v"}, "video/x-m4v"},
+        {{"wgt"}, "application/widget"},
+        {{"wgs"}, "application/search"},
+        {{"wdgt"}, "application/vnd.apple-widget"},
+        {{"swf"}, "application/x-shockwave-flash"},
+        {{"rdf"}, "application/Veltro-document"},
+    };
+    return rows;
+}
+
+} // namespace
+
+VqFileSystemUtils::VqFileSystemUtils() = default;
+VqFileSystemUtils::~VqFileSystemUtils() = default;
+
+// Temporary folders
+
+QString VqFileSystemUtils::removeFileScheme(const QString &path)
+{
+    if (path.startsWith(QLatin1String("file:///")))
+        return QUrl(path).toLocalFile();
+    return path;
+}
+
+QString VqFileSystemUtils::defaultTempDirPath()
+{
+    return tempLocation() + QLatin1Char('/') + QCoreApplication::applicationName();
+}
+
+QString VqFileSystemUtils::createTempDir(const QString &nameTemplate, bool deleteAtExit)
+{
+    // mkdtemp: a fresh 0700 folder, so nobody else's folder or link in the shared location is ever used.
+    QTemporaryDir dir(tempLocation() + QLatin1Char('/') + nameTemplate + QLatin1String("-XXXXXX"));
+    if (!dir.isValid()) {
+        qCWarning(lcFoundation).noquote() << "Cannot create a temporary folder:" << dir.errorString();
+        return {};
+    }
+    dir.setAutoRemove(false);
+    s_createdTempDirs.append(dir.path());
+    if (deleteAtExit)
+        s_deleteAtExitDirs.append(dir.path());
+    return dir.path();
+}
+
+void VqFileSystemUtils::cleanupTempDirs(const QString &prefix)
+{
+    const QFileInfoList folders = QDir(tempLocation()).entryInfoList(
+        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &folder : folders) {
+        const QString path = folder.absoluteFilePath();
+        if (folder.fileName().startsWith(prefix) && s_createdTempDirs.contains(path) && deleteDir(path))
+            s_createdTempDirs.removeAll(path);
+    }
+}
+
+void VqFileSystemUtils::deleteSessionTempDirs()
+{
+    for (const QString &path : std::as_const(s_deleteAtExitDirs)) {
+        qCWarning(lcFoundation).noquote() << "will delete" << path;
+        deleteDir(path);
+    }
+}
+
+// Folder trees
+
+QFileInfoList VqFileSystemUtils::directoryEntries(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                      QDir::Name | QDir::DirsFirst);
+}
+
+QStringList VqFileSystemUtils::allFiles(const QString &folder, bool recursive)
+{
+    if (isDotPath(folder))
+        return {};
+    QStringList paths;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                                             QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (recursive && entry.isDir() && !entry.isSymLink())
+            paths += allFiles(entry.absoluteFilePath(), true);
+        else
+            paths.append(entry.absoluteFilePath());
+    }
+    return paths;
+}
+
+bool VqFileSystemUtils::deleteDir(const QString &folder)
+{
+    if (isDotPath(folder))
+        return false;
+    const QFileInfo folderInfo(QDir::cleanPath(folder));
+    if (folderInfo.isSymLink())
+        return QFile::remove(folderInfo.filePath());
+
+    QDir dir(folder);
+    if (dir.exists()) {
+        const QFileInfoList entries = dir.entryInfoList(
+            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            if (entry.isDir() && !entry.isSymLink())
+                deleteDir(entry.absoluteFilePath());
+            else if (!dir.remove(entry.fileName()))  // unlinks a link, never its target
+                return false;
+        }
+    }
+    return dir.rmdir(dir.absolutePath());
+}
+
+bool VqFileSystemUtils::copyDir(const QString &source, const QString &destination, bool overwrite)
+{
+    if (isDotPath(source) || !QDir().mkpath(destination))
+        return false;
+    const QFileInfoList entries = QDir(source).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString from = source + QLatin1Char('/') + entry.fileName();
+        const QString to = destination + QLatin1Char('/') + entry.fileName();
+        if (entry.isSymLink()) {
+            warnLinkSkipped(from);
+            continue;
+        }
+        const bool copied = entry.isDir() ? copyDir(from, to, overwrite) : copyFile(from, to, overwrite);
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
+bool VqFileSystemUtils::moveDir(const QString &source, const QString &destination)
+{
+    // A copy without overwrite keeps a clashing destination file and reports success; deleting the
+    // source afterwards would lose that file's content, so a clash stops the move before it starts.
+    const QString existing = firstExistingCopyTarget(source, destination);
+    if (!existing.isEmpty()) {
+        qCWarning(lcFoundation).noquote() << "Move of folder" << source << "failed. Cause:" << existing
+                                          << "already exists";
+        return false;
+    }
+    return copyDir(source, destination, false) && deleteDir(source);
+}
+
+bool VqFileSystemUtils::copyFile(const QString &source, const QString &destination, bool overwrite)
+{
+    if (!QFile::exists(source)) {
+        qCDebug(lcFoundation).noquote() << "file" << source << "does not present in fs";
+        return false;
+    }
+    QString target = destination;
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists()) {
+        if (!overwrite)
+            return true;
+        if (targetInfo.isFile())
+            QFile::remove(target);
+    } else {
+        target = normalizeFilePath(target);
+        const int lastSlash = target.lastIndexOf(QLatin1Char('/'));
+        if (lastSlash >= 0) {
+            const QString folder = target.left(lastSlash);
+            if (!QDir().mkpath(folder))
+                qCDebug(lcFoundation).noquote() << "can't create a new path at " << folder;
+        }
+    }
+    return QFile::copy(source, target);
+}
+
+bool VqFileSystemUtils::copy(const QString &source, const QString &destination, bool overwrite)
+{
+    return QFileInfo(source).isDir() ? copyDir(source, destination, overwrite)
+                                     : copyFile(source, destination, overwrite);
+}
+
+bool VqFileSystemUtils::deleteFile(const QString &path)
+{
+    // Changing a link's permissions would change its target's.
+    if (!QFileInfo(path).isSymLink())
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return QFile::remove(path);
+}
+
+// File names
+
+QString VqFileSystemUtils::sanitizeFileName(const QString &name)
+{
+    QString result = name;
+    for (const QChar forbidden : QStringLiteral("/:?*\\<>|"))
+        result.remove(forbidden);
+    return result;
+}
+
+QString VqFileSystemUtils::formatThreeDigits(const QString &format, int n)
+{
+    return format.arg(n, 3, 10, QLatin1Char('0'));
+}
+
+QString VqFileSystemUtils::thumbnailPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(".thumbnail.png");
+}
+
+QString VqFileSystemUtils::normalizeFilePath(const QString &path)
+{
+    return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+QString VqFileSystemUtils::extension(const QString &name)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 1)
+        return {};
+    QString result = name.mid(dot + 1).toLower();
+    if (result.endsWith(QLatin1Char('/')) || result.endsWith(QLatin1Char('\\')))
+        result.chop(1);
+    return result;
+}
+
+QString VqFileSystemUtils::lastPathComponent(const QString &path)
+{
+    QString normalized = normalizeFilePath(path);
+    if (normalized.endsWith(QLatin1Char('/')))
+        normalized.chop(1);
+    return normalized.mid(normalized.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString VqFileSystemUtils::firstExistingFile(const QString &folder, const QStringList &names)
+{
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const QString &name : names) {
+        if (QFileInfo::exists(base + name))
+            return base + name;
+    }
+    return {};
+}
+
+QString VqFileSystemUtils::nextAvailableFileName(const QString &path, const QString &separator)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString base = info.path() + QLatin1Char('/') + info.baseName() + separator;
+    const QString suffix = QLatin1Char('.') + info.suffix();
+    QString candidate;
+    for (int n = 1; n <= 10000; ++n) {
+        candidate = base + QString::number(n) + suffix;
+        if (!QFileInfo::exists(candidate))
+            break;
+    }
+    return candidate;
+}
+
+QString VqFileSystemUtils::readTextFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QTextStream(&file).readAll();
+}
+
+// Zip archives
+
+bool VqFileSystemUtils::compressDirInZip(const QString &folder, const QString &prefix, QuaZipFile *outFile,
+                                         bool root, VqProcessingProgressListener *listener)
+{
+    const QDir dir(folder);
+    QFileInfoList entries;
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
+                                                    QDir::Name | QDir::IgnoreCase)) {
+        if (entry.isSymLink())
+            warnLinkSkipped(entry.absoluteFilePath());
+        else
+            entries.append(entry);
+    }
+    QFileInfoList pageFiles;
+    for (const QFileInfo &entry : std::as_const(entries)) {
+        if (QDir::match(QStringLiteral("*.svg"), entry.fileName()))
+            pageFiles.append(entry);
+    }
+    const QString label = root ? QStringLiteral("Page") : dir.dirName();
+
+    for (int index = 0; index < entries.size(); ++index) {
+        const QFileInfo &entry = entries.at(index);
+        if (entry.isDir()) {
+            if (!compressDirInZip(entry.absoluteFilePath(), prefix + entry.fileName() + QLatin1Char('/'),
+                                  outFile, false, nullptr))
+                return false;
+            continue;
+        }
+        if (listener && root && entry.suffix() == QLatin1String("svg"))
+            listener->reportProgress(label, int(pageFiles.indexOf(entry)), int(pageFiles.size()));
+        else if (listener && !root)
+            listener->reportProgress(label, index, int(entries.size()));
+        if (!packFile(entry, prefix, outFile))
+            return false;
+    }
+    return true;
+}
+
+bool VqFileSystemUtils::expandZipToDir(const QFile &zipFile, const QString &targetFolder)
+{
+    QuaZip zip(zipFile.fileName());
+    if (!zip.open(QuaZip::mdUnzip)) {
+        qCWarning(lcFoundation).noquote() << "ZIP expand failed. Cause zip.open():" << zip.getZipError();
+        return false;
+    }
+    zip.setFileNameCodec("UTF-8");
+
+    QString cause;
+    const QString target = QDir(targetFolder).absolutePath();
+    if (!makeFolder(target, &cause)) {
+        warnExpandFailed(cause);
+        return false;
+    }
+    const QString root = QFileInfo(target).canonicalFilePath();
+    cause = refusalOfArchive(zip, root, QFileInfo(zipFile.fileName()).size());
+    if (cause.isEmpty())
+        cause = expandEntries(zip, root);
+    if (!cause.isEmpty()) {
+        warnExpandFailed(cause);
+        return false;
+    }
+    zip.close();
+    if (zip.getZipError() != UNZ_OK) {
+        warnExpandFailed(QStringLiteral("zip.close(): %1").arg(zip.getZipError()));
+        return false;
+    }
+    return true;
+}
+
+bool VqFileSystemUtils::isZipArchive(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    return file.readLine(10).toLower().startsWith("pk");
+}
+
+// MIME types
+
+QString VqFileSystemUtils::mimeTypeFromFileName(const QString &name)
+{
+    const QString ext = extension(name);
+    for (const MimeRow &row : mimeRows()) {
+        if (row.extensions.contains(ext))
+            return row.mimeType;
+    }
+    return {};
+}
+
+QString VqFileSystemUtils::fileExtensionFromMimeType(const QString &mimeType)
+{
+    // The reverse lookup takes each type's first extension, except for these.
+    static const QHash<QString, QString> exceptions = {
+        {QStringLiteral("audio/x-pn-realaudio"), QStringLiteral("ram")},
+        {QStringLiteral("image/webp"), QString()},
+        {QStringLiteral("application/search"), QString()},
+        {QStringLiteral("application/Veltro-document"), QString()},
+    };
+    if (exceptions.contains(mimeType))
+        return exceptions.value(mimeType);
+    for (const MimeRow &row : mimeRows()) {
+        if (row.mimeType == mimeType)
+            return row.extensions.first();
+    }
+    return {};
+}
+
+VqMimeKind VqFileSystemUtils::mimeTypeKind(const QString &mimeType)
+{
+    static const QStringList rasterTypes = {"image/jpeg", "image/png", "image/webp",
+                                            "image/gif",  "image/tiff", "image/bmp"};
+    static const QList<std::pair<QString, VqMimeKind>> exactTypes = {
+        {"image/svg+xml", VqMimeKind::VectorImage},
+        {"text/html", VqMimeKind::Html},
+        {"application/vnd.apple-widget", VqMimeKind::AppleWidget},
+        {"application/widget", VqMimeKind::W3CWidget},
+    };
+    static const QList<std::pair<QString, VqMimeKind>> prefixes = {
+        {"video/", VqMimeKind::Video},
+        {"audio/", VqMimeKind::Audio},
+        {"application/x-shockwave-flash", VqMimeKind::Flash},
+        {"application/pdf", VqMimeKind::Pdf},
+        {"application/Veltro-tool", VqMimeKind::Tool},
+    };
+    if (rasterTypes.contains(mimeType))
+        return VqMimeKind::RasterImage;
+    for (const auto &[type, kind] : exactTypes) {
+        if (mimeType == type)
+            return kind;
+    }
+    for (const auto &[prefix, kind] : prefixes) {
+        if (mimeType.startsWith(prefix))
+            return kind;
+    }
+    if (mimeType == QLatin1String("application/Veltro-document"))
+        return VqMimeKind::Document;
+    return VqMimeKind::Unknown;
+}
+
+VqMimeKind VqFileSystemUtils::mimeTypeKindOfUrl(const QUrl &url)
+{
+    return mimeTypeKind(mimeTypeFromFileName(url.toString()));
+}
