@@ -9,16 +9,22 @@
 #include <vector>
 
 namespace {
-std::map<std::string, VqTestRunner::Factory> &registry()
+struct Registration
 {
-    static std::map<std::string, VqTestRunner::Factory> classes;
+    VqTestRunner::Factory factory;
+    bool runByDefault;
+};
+
+std::map<std::string, Registration> &registry()
+{
+    static std::map<std::string, Registration> classes;
     return classes;
 }
 } // namespace
 
-bool VqTestRunner::registerClass(const char *name, Factory factory)
+bool VqTestRunner::registerClass(const char *name, Factory factory, bool runByDefault)
 {
-    registry().emplace(name, std::move(factory));
+    registry().emplace(name, Registration{std::move(factory), runByDefault});
     return true;
 }
 
@@ -35,13 +41,15 @@ int VqTestRunner::run(int argc, char *argv[])
         selected.push_back(args[1]);
         args.erase(args.begin() + 1);
     } else {
-        for (const auto &entry : registry())
-            selected.push_back(entry.first);
+        for (const auto &entry : registry()) {
+            if (entry.second.runByDefault)
+                selected.push_back(entry.first);
+        }
     }
 
     int failures = 0;
     for (const std::string &name : selected) {
-        std::unique_ptr<QObject> test(registry().at(name)());
+        std::unique_ptr<QObject> test(registry().at(name).factory());
         failures += QTest::qExec(test.get(), int(args.size()), args.data());
     }
     return failures == 0 ? 0 : 1;

@@ -1,0 +1,1 @@
+#include "VqKeyboardLayout.h"
