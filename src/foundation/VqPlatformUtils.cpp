@@ -1,1 +1,211 @@
 #include "VqPlatformUtils.h"
+
+#include "VqFileSystemUtils.h"
+#include "VqLog.h"
+#include "VqSetting.h"
+#include "VqSettings.h"
+#include "VqApplication.h"
+#include "VqDisplayManager.h"
+#include "VqKeyboardLayout.h"
+#include "VqNativePlatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace {
+const QString kBase32Alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567");
+
+VqKeyboardLayout **s_keyboardLayoutList = nullptr; // owns the array and each layout
+int s_keyboardLayoutCount = 0;
+
+QString translationsDirectory()
+{
+    return VqPlatformUtils::applicationResourcesDirectory() + QStringLiteral("/i18n");
+}
+} // namespace
+
+VqPlatformUtils::~VqPlatformUtils() = default;
+
+QString VqPlatformUtils::applicationResourcesDirectory()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString VqPlatformUtils::applicationEtcDirectory()
+{
+    const QString relocated = qEnvironmentVariable("VELTRO_ETC_DIR");
+    return relocated.isEmpty() ? applicationResourcesDirectory() + QStringLiteral("/etc") : relocated;
+}
+
+QString VqPlatformUtils::applicationTemplateDirectory()
+{
+    return applicationEtcDirectory();
+}
+
+QString VqPlatformUtils::translationPath(const QString &prefix, const QString &language)
+{
+    return translationsDirectory() + QLatin1Char('/') + prefix + language + QStringLiteral(".qm");
+}
+
+QStringList VqPlatformUtils::availableTranslations()
+{
+    return translationsIn(translationsDirectory());
+}
+
+QStringList VqPlatformUtils::translationsIn(const QString &folder)
+{
+    // Unanchored, and the dot before "qm" matches any character: a backup copy
+    // named "Veltro_de.qm~" is listed as "de~".
+    static const QRegularExpression translationFile(QStringLiteral("(.*)Veltro_(.*).qm"));
+    // Matched below the folder, so that a "Veltro_" in the install path cannot
+    // make a Qt translation look like one of ours.
+    const QDir base(folder);
+    QStringList codes;
+    for (const QString &path : VqFileSystemUtils::allFiles(folder, true)) {
+        QString name = base.relativeFilePath(path);
+        if (name.contains(translationFile))
+            codes.append(name.replace(translationFile, QStringLiteral("\\2")));
+    }
+    return codes;
+}
+
+QString VqPlatformUtils::systemLanguage()
+{
+    return QLocale::system().name();
+}
+
+QString VqPlatformUtils::osUserLoginName()
+{
+    return VqNativePlatform::loginName();
+}
+
+QString VqPlatformUtils::computerName()
+{
+    return VqNativePlatform::hostName();
+}
+
+bool VqPlatformUtils::hasSystemOnScreenKeyboard()
+{
+    return VqNativePlatform::hasOnScreenKeyboard();
+}
+
+void VqPlatformUtils::showSystemOnScreenKeyboard(bool show)
+{
+    if (!show) {
+        VqNativePlatform::stopOnScreenKeyboard();
+        return;
+    }
+    if (!hasSystemOnScreenKeyboard()) {
+        qCWarning(lcPlatform) << "No system on-screen keyboard to show";
+        return;
+    }
+    VqNativePlatform::startOnScreenKeyboard(VqNativePlatform::onScreenKeyboardProgram());
+}
+
+void VqPlatformUtils::showFullScreen(QWidget *widget)
+{
+    if (!widget)
+        return;
+    const bool isControlWidget = VqApplication::displayManager
+        && widget == VqApplication::displayManager->widget(VqDisplayManager::ScreenRole::Control);
+    if (isControlWidget && VqSettings::instance()->appRunInWindow->get().toBool())
+        widget->showNormal();
+    else
+        widget->showFullScreen();
+}
+
+bool VqPlatformUtils::hasVirtualKeyboard()
+{
+    return s_keyboardLayoutList && s_keyboardLayoutCount != 0;
+}
+
+VqKeyboardLayout **VqPlatformUtils::keyboardLayouts(int &count)
+{
+    count = s_keyboardLayoutCount;
+    return s_keyboardLayoutList;
+}
+
+void VqPlatformUtils::initializePlatform()
+{
+    buildKeyboardLayouts();
+}
+
+void VqPlatformUtils::buildKeyboardLayouts()
+{
+    freeKeyboardLayouts();
+    s_keyboardLayoutCount = 5;
+    s_keyboardLayoutList = new VqKeyboardLayout *[s_keyboardLayoutCount] {
+        new VqKeyboardLayout(QStringLiteral("en")),    // English
+        new VqKeyboardLayout(QStringLiteral("ru")),    // Russian
+        new VqKeyboardLayout(QStringLiteral("fr")),    // French
+        new VqKeyboardLayout(QStringLiteral("fr-CH")), // Swiss French
+        new VqKeyboardLayout(QStringLiteral("de")),    // German
+    };
+}
+
+void VqPlatformUtils::freeKeyboardLayouts()
+{
+    if (!s_keyboardLayoutList)
+        return;
+    for (int i = 0; i < s_keyboardLayoutCount; ++i)
+        delete s_keyboardLayoutList[i];
+    delete[] s_keyboardLayoutList;
+    s_keyboardLayoutList = nullptr;
+}
+
+void VqPlatformUtils::destroyPlatform()
+{
+    freeKeyboardLayouts();
+}
+
+void VqPlatformUtils::setFileType(const QString &, int)
+{
+}
+
+void VqPlatformUtils::fadeDisplayOut()
+{
+}
+
+void VqPlatformUtils::fadeDisplayIn()
+{
+}
+
+void VqPlatformUtils::bringPreviousProcessToFront()
+{
+}
+
+void VqPlatformUtils::adjustForMode()
+{
+}
+
+void VqPlatformUtils::setNonActivatingWindow(QWidget *, bool)
+{
+}
+
+void VqPlatformUtils::fileOpenEventHook()
+{
+}
+
+QByteArray VqPlatformUtils::base32Decode(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 5 / 8);
+    quint32 bits = 0;
+    int bitCount = 0;
+    for (const QChar c : text) {
+        // ASCII only: toUpper() would turn a dotless "ı" into "I".
+        const int value = c.unicode() < 128 ? kBase32Alphabet.indexOf(c.toUpper()) : -1;
+        if (value < 0)
+            continue;
+        bits = (bits << 5) | quint32(value);
+        bitCount += 5;
+        if (bitCount >= 8) {
+            bitCount -= 8;
+            bytes.append(char((bits >> bitCount) & 0xFF));
+        }
+    }
+    return bytes;
+}

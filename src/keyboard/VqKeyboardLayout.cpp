@@ -1,1 +1,6 @@
 #include "VqKeyboardLayout.h"
+
+VqKeyboardLayout::VqKeyboardLayout(const QString &localeCode)
+    : m_localeCode(localeCode)
+{
+}
