@@ -1,5 +1,6 @@
 #include "VqApplication.h"
 
+#include "VqApplicationController.h"
 #include "VqCryptoUtils.h"
 #include "VqFileSystemUtils.h"
 #include "VqPlatformUtils.h"
@@ -8,6 +9,10 @@
 QObject *VqApplication::staticParent = nullptr;
 VqDisplayManager *VqApplication::displayManager = nullptr;
 VqApplication *VqApplication::app = nullptr;
+QPointer<QUndoStack> VqApplication::undoStack;
+VqBoardController *VqApplication::boardController = nullptr;
+VqApplicationController *VqApplication::applicationController = nullptr;
+QMainWindow *VqApplication::mainWindow = nullptr;
 
 VqApplication::VqApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -21,6 +26,7 @@ VqApplication::VqApplication(int &argc, char **argv)
     staticParent = new QObject;
     VqPlatformUtils::initializePlatform();
     VqSettings::instance();
+    undoStack = new QUndoStack(this);
 }
 
 VqApplication::~VqApplication()
@@ -32,4 +38,10 @@ VqApplication::~VqApplication()
     delete staticParent;
     staticParent = nullptr;
     app = nullptr;
+}
+
+void VqApplication::showMessage(const QString &message, bool showSpinningWheel)
+{
+    if (applicationController)
+        applicationController->showMessage(message, showSpinningWheel);
 }

@@ -19,6 +19,9 @@
 QStringList VqSettings::imageFileExtensions;
 QStringList VqSettings::widgetFileExtensions;
 int VqSettings::pointerDiameter = 40;
+int VqSettings::currentGridSize = 24;
+int VqSettings::defaultGridSize = 24;
+bool VqSettings::intermediateGridLines = false;
 
 namespace {
 

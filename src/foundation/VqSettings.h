@@ -192,6 +192,9 @@ public:
     static QStringList imageFileExtensions; ///< picture file extensions, bitmap formats first
     static QStringList widgetFileExtensions; ///< extensions of widget folders
     static int pointerDiameter; ///< of the pointer's circle, in scene units
+    static int currentGridSize; ///< background grid step of the pages, in scene units (one centimetre of the control screen)
+    static int defaultGridSize; ///< the grid step the background palette's default button restores
+    static bool intermediateGridLines; ///< whether crossed backgrounds draw lines between the grid lines
     static constexpr int colorPaletteSize = 5; ///< colours in a selected palette
 
     // The catalogue, in creation order. Owned by the store, valid while it lives.

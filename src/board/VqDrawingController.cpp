@@ -1,0 +1,57 @@
+#include "VqDrawingController.h"
+
+#include "VqSettings.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+QPointer<VqDrawingController> s_instance;
+}
+
+VqDrawingController::VqDrawingController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+VqDrawingController::~VqDrawingController() = default;
+
+VqDrawingController *VqDrawingController::instance()
+{
+    if (!s_instance)
+        s_instance = new VqDrawingController(QCoreApplication::instance());
+    return s_instance;
+}
+
+int VqDrawingController::stylusTool() const
+{
+    return m_stylusTool;
+}
+
+void VqDrawingController::setStylusTool(int tool)
+{
+    if (tool == m_stylusTool)
+        return;
+    const int previous = m_stylusTool;
+    m_stylusTool = tool;
+    emit stylusToolChanged(tool, previous);
+}
+
+bool VqDrawingController::isDrawingTool(int tool) const
+{
+    const int asked = tool == -1 ? m_stylusTool : tool;
+    return asked == int(VqStylusTool::Pen) || asked == int(VqStylusTool::Marker)
+           || asked == int(VqStylusTool::Line);
+}
+
+double VqDrawingController::currentToolWidth() const
+{
+    VqSettings *settings = VqSettings::instance();
+    return m_stylusTool == int(VqStylusTool::Marker) ? settings->currentMarkerWidth()
+                                                     : settings->currentPenWidth();
+}
+
+VqAbstractDrawRuler *VqDrawingController::activeRuler() const
+{
+    return nullptr;
+}

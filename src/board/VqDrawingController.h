@@ -1,0 +1,38 @@
+#pragma once
+#include "VqStylusTool.h"
+
+#include <QObject>
+
+class VqAbstractDrawRuler;
+
+/// The current drawing tool. A singleton. This is the part the page model
+/// relies on; palettes, colours and widths arrive with the board's own step.
+class VqDrawingController final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqDrawingController)
+public:
+    /// Created on the first call as a child of the application object.
+    static VqDrawingController *instance();
+
+    /// The current VqStylusTool as an int; -1 before the first tool is set.
+    int stylusTool() const;
+    /// Makes tool current and emits stylusToolChanged(tool, previous) when it changed.
+    void setStylusTool(int tool);
+    /// True for pen, marker and line; -1 asks about the current tool.
+    bool isDrawingTool(int tool = -1) const;
+    /// The settings' current marker width when the marker is current, the pen
+    /// width otherwise; scene units.
+    double currentToolWidth() const;
+    /// The ruler or set square being drawn along; null while the tools are shells.
+    VqAbstractDrawRuler *activeRuler() const;
+
+Q_SIGNALS:
+    void stylusToolChanged(int tool, int previousTool);
+
+private:
+    explicit VqDrawingController(QObject *parent);
+    ~VqDrawingController() override;
+
+    int m_stylusTool = -1;
+};

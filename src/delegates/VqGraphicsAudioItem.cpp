@@ -1,0 +1,13 @@
+#include "VqGraphicsAudioItem.h"
+
+VqGraphicsAudioItem::VqGraphicsAudioItem(const QUrl &audioFileUrl, QGraphicsItem *parent)
+    : VqGraphicsMediaItem(audioFileUrl, parent)
+{
+}
+
+VqGraphicsAudioItem::~VqGraphicsAudioItem() = default;
+
+int VqGraphicsAudioItem::type() const
+{
+    return VqItemType::Audio;
+}

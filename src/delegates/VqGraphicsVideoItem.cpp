@@ -1,0 +1,13 @@
+#include "VqGraphicsVideoItem.h"
+
+VqGraphicsVideoItem::VqGraphicsVideoItem(const QUrl &videoFileUrl, QGraphicsItem *parent)
+    : VqGraphicsMediaItem(videoFileUrl, parent)
+{
+}
+
+VqGraphicsVideoItem::~VqGraphicsVideoItem() = default;
+
+int VqGraphicsVideoItem::type() const
+{
+    return VqItemType::Video;
+}

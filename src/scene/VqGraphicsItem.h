@@ -1,0 +1,54 @@
+#pragma once
+#include <QUuid>
+#include <QtGlobal>
+
+class QGraphicsItem;
+class QString;
+class VqGraphicsItemDelegate;
+
+/// Base of every board item that has a delegate (the per-item interaction
+/// layer). Owns the delegate. Its static helpers read and write the item data
+/// (VqItemDataKey) of any QGraphicsItem; their item must not be null.
+class VqGraphicsItem
+{
+public:
+    VqGraphicsItem();
+    /// Deletes the delegate.
+    virtual ~VqGraphicsItem();
+    Q_DISABLE_COPY_MOVE(VqGraphicsItem)
+
+    /// The item's VqItemType number, the same as its QGraphicsItem::type().
+    virtual int type() const = 0;
+    /// Deletes the item's own files (images, SVG, media) from documentFolder,
+    /// the folder of the document of the page that deletes the item for good.
+    /// An empty documentFolder (a page without document) deletes nothing.
+    /// The base does nothing; a group container passes the call to its members.
+    virtual void deleteSourceFile(const QString &documentFolder);
+
+    /// Takes ownership; called once by each item constructor. A previous
+    /// delegate is not deleted.
+    void setDelegate(VqGraphicsItemDelegate *delegate);
+    /// Null before setDelegate().
+    VqGraphicsItemDelegate *delegate() const;
+    /// Through the delegate's remove(canUndo): takes the item off its page and,
+    /// with canUndo, records the removal. Without a delegate nothing happens.
+    void remove(bool canUndo);
+
+    /// QGraphicsItem::setZValue(z), then VqItemDataKey::StoredZValue = z.
+    static void assignZValue(QGraphicsItem *item, qreal z);
+    static bool isRotatable(const QGraphicsItem *item);
+    static bool isFlippable(const QGraphicsItem *item);
+    static bool isLocked(const QGraphicsItem *item);
+    static bool isHiddenOnDisplay(const QGraphicsItem *item);
+    /// VqItemDataKey::Uuid read as text: the null uuid when it is missing,
+    /// unparsable or the null uuid's text, else the parsed uuid.
+    static QUuid uuidFromData(const QGraphicsItem *item);
+    /// The delegate of a board item, chosen by its type number alone (no RTTI):
+    /// Pixmap, Svg, Media, Video, Audio, Text, Curtain, StrokesGroup,
+    /// GroupContainer and Widget items; null for every other type, PDF included.
+    /// The Svg, Text and Curtain cases arrive with their classes.
+    static VqGraphicsItemDelegate *delegateOf(QGraphicsItem *item);
+
+private:
+    VqGraphicsItemDelegate *m_delegate = nullptr; // owned
+};

@@ -1,0 +1,60 @@
+#include "VqItemFiles.h"
+
+#include "VqFileSystemUtils.h"
+#include "VqLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+const QString imagesFolderName = QStringLiteral("images");
+}
+
+QString VqItemFiles::imagesFolder(const QString &documentFolder)
+{
+    if (documentFolder.isEmpty())
+        return {};
+    return documentFolder + QLatin1Char('/') + imagesFolderName;
+}
+
+QString VqItemFiles::imageFilePath(const QString &documentFolder, const QUuid &uuid, const QString &extension)
+{
+    if (documentFolder.isEmpty())
+        return {};
+    return imagesFolder(documentFolder) + QLatin1Char('/') + uuid.toString() + QLatin1Char('.') + extension;
+}
+
+bool VqItemFiles::writeImageFile(const QString &documentFolder, const QUuid &uuid, const QString &extension,
+                                 const QByteArray &data, QString *error)
+{
+    const QString path = imageFilePath(documentFolder, uuid, extension);
+    if (path.isEmpty()) {
+        *error = QStringLiteral("no document folder");
+        return false;
+    }
+    if (QFileInfo::exists(path))
+        return true;
+    if (!QDir().mkpath(imagesFolder(documentFolder))) {
+        *error = QStringLiteral("cannot create %1").arg(imagesFolder(documentFolder));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void VqItemFiles::deleteImageFiles(const QString &documentFolder, const QUuid &uuid)
+{
+    if (documentFolder.isEmpty())
+        return;
+    const QDir folder(imagesFolder(documentFolder));
+    const QStringList names = folder.entryList({uuid.toString() + QStringLiteral(".*")}, QDir::Files);
+    for (const QString &name : names) {
+        if (!VqFileSystemUtils::deleteFile(folder.filePath(name)))
+            qCWarning(lcScene) << "cannot delete the item file" << folder.filePath(name);
+    }
+}

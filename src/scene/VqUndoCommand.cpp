@@ -1,0 +1,10 @@
+#include "VqUndoCommand.h"
+
+VqUndoCommand::VqUndoCommand() = default;
+
+VqUndoCommand::~VqUndoCommand() = default;
+
+VqUndoType VqUndoCommand::commandType() const
+{
+    return VqUndoType::None; // to be implemented
+}

@@ -1,0 +1,13 @@
+#include "VqGraphicsAppleWidgetItem.h"
+
+VqGraphicsAppleWidgetItem::VqGraphicsAppleWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent)
+    : VqGraphicsWidgetItem(widgetUrl, parent)
+{
+}
+
+VqGraphicsAppleWidgetItem::~VqGraphicsAppleWidgetItem() = default;
+
+VqGraphicsWidgetItem *VqGraphicsAppleWidgetItem::createCopy() const
+{
+    return new VqGraphicsAppleWidgetItem(sourceUrl());
+}

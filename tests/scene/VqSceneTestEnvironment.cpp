@@ -1,0 +1,41 @@
+#include "VqSceneTestEnvironment.h"
+
+#include "VqApplication.h"
+#include "VqDocumentProxy.h"
+
+VqSceneTestEnvironment::VqSceneTestEnvironment()
+{
+    VqApplication::undoStack = &m_undoStack;
+    VqApplication::boardController = &m_board;
+    VqApplication::applicationController = &m_applicationController;
+}
+
+VqSceneTestEnvironment::~VqSceneTestEnvironment()
+{
+    // Commands hold pages: drop them while the controllers still exist.
+    m_undoStack.clear();
+    m_board.setActiveScene(nullptr);
+    VqApplication::undoStack = nullptr;
+    VqApplication::boardController = nullptr;
+    VqApplication::applicationController = nullptr;
+}
+
+QUndoStack &VqSceneTestEnvironment::undoStack()
+{
+    return m_undoStack;
+}
+
+VqBoardController &VqSceneTestEnvironment::board()
+{
+    return m_board;
+}
+
+VqApplicationController &VqSceneTestEnvironment::applicationController()
+{
+    return m_applicationController;
+}
+
+std::shared_ptr<VqDocumentProxy> VqSceneTestEnvironment::makeDocument(const QString &folder)
+{
+    return std::make_shared<VqDocumentProxy>(folder);
+}

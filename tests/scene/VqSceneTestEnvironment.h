@@ -1,0 +1,35 @@
+#pragma once
+#include "VqApplicationController.h"
+#include "VqBoardController.h"
+
+#include <QString>
+#include <QUndoStack>
+
+#include <memory>
+
+class VqDocumentProxy;
+
+/// Stands in for the application's start-up in scene tests, which run without
+/// a VqApplication: installs an undo stack, a board controller (scale factor 1,
+/// zoom 1) and an application controller (which records the board's messages)
+/// in VqApplication's static members for its lifetime, and clears them again.
+/// Create it before the pages of a test and destroy it after them.
+class VqSceneTestEnvironment final
+{
+public:
+    VqSceneTestEnvironment();
+    ~VqSceneTestEnvironment();
+    Q_DISABLE_COPY_MOVE(VqSceneTestEnvironment)
+
+    QUndoStack &undoStack();
+    VqBoardController &board();
+    VqApplicationController &applicationController();
+
+    /// A document whose folder is folder (for instance a QTemporaryDir's path).
+    static std::shared_ptr<VqDocumentProxy> makeDocument(const QString &folder);
+
+private:
+    VqApplicationController m_applicationController;
+    VqBoardController m_board;
+    QUndoStack m_undoStack;
+};
