@@ -8,52 +8,78 @@ VqCoreGraphicsScene::VqCoreGraphicsScene(QObject *parent)
 {
 }
 
-VqCoreGraphicsScene::~VqCoreGraphicsScene() = default; // to be implemented
+VqCoreGraphicsScene::~VqCoreGraphicsScene()
+{
+    // Deleting an item can change the owned set (a group releasing members),
+    // so walk a snapshot.
+    const QSet<QGraphicsItem *> snapshot = m_ownedItems;
+    for (QGraphicsItem *item : snapshot) {
+        if (item && (!item->scene() || item->scene() == this))
+            delete item;
+    }
+}
 
 void VqCoreGraphicsScene::addItem(QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
+    addToOwnedItems(item);
+    if (item->type() == VqItemType::GroupContainer) {
+        const QList<QGraphicsItem *> members = item->childItems();
+        for (QGraphicsItem *member : members)
+            removeFromOwnedItems(member);
+    }
+    if (item->scene() != this)
+        QGraphicsScene::addItem(item);
 }
 
 void VqCoreGraphicsScene::removeItem(QGraphicsItem *item, bool forceDelete)
 {
-    Q_UNUSED(item) // to be implemented
-    Q_UNUSED(forceDelete)
+    // Qt warns about removing an item that is not in the scene; an owned item
+    // out of it (taken off for undo) may still be deleted for good.
+    if (item->scene() == this)
+        QGraphicsScene::removeItem(item);
+    if (forceDelete)
+        deleteItem(item);
 }
 
 bool VqCoreGraphicsScene::deleteItem(QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
-    return false;
+    if (!ownsItem(item))
+        return false;
+    if (auto *boardItem = dynamic_cast<VqGraphicsItem *>(item))
+        boardItem->deleteSourceFile(documentFolder());
+    m_ownedItems.remove(item);
+    delete item;
+    return true;
 }
 
 void VqCoreGraphicsScene::addToOwnedItems(QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
+    if (item)
+        m_ownedItems.insert(item);
 }
 
 void VqCoreGraphicsScene::removeFromOwnedItems(QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
+    if (item)
+        m_ownedItems.remove(item);
 }
 
 bool VqCoreGraphicsScene::ownsItem(const QGraphicsItem *item) const
 {
-    Q_UNUSED(item) // to be implemented
-    return false;
+    return m_ownedItems.contains(const_cast<QGraphicsItem *>(item));
 }
 
 void VqCoreGraphicsScene::setModified(bool modified)
 {
-    Q_UNUSED(modified) // to be implemented
+    m_modified = modified;
 }
 
 bool VqCoreGraphicsScene::isModified() const
 {
-    return m_modified; // to be implemented
+    return m_modified;
 }
 
 QString VqCoreGraphicsScene::documentFolder() const
 {
-    return {}; // to be implemented
+    return {};
 }

@@ -1,71 +1,111 @@
 #include "VqGraphicsItem.h"
 
+#include "VqGraphicsGroupContainerItem.h"
+#include "VqGraphicsPixmapItem.h"
+#include "VqGraphicsStrokesGroup.h"
 #include "VqItemEnums.h"
 
 #include "VqGraphicsItemDelegate.h"
+#include "VqGraphicsMediaItem.h"
+#include "VqGraphicsWidgetItem.h"
+
+namespace {
+// The type number has already told the class, so no run-time type check.
+template <class Item>
+VqGraphicsItemDelegate *delegateAs(QGraphicsItem *item)
+{
+    return static_cast<Item *>(item)->delegate();
+}
+} // namespace
 
 VqGraphicsItem::VqGraphicsItem() = default;
 
-VqGraphicsItem::~VqGraphicsItem() = default; // to be implemented
+VqGraphicsItem::~VqGraphicsItem()
+{
+    delete m_delegate;
+}
 
 void VqGraphicsItem::deleteSourceFile(const QString &documentFolder)
 {
-    Q_UNUSED(documentFolder) // to be implemented
+    Q_UNUSED(documentFolder)
 }
 
 void VqGraphicsItem::setDelegate(VqGraphicsItemDelegate *delegate)
 {
-    Q_UNUSED(delegate) // to be implemented
+    m_delegate = delegate;
 }
 
 VqGraphicsItemDelegate *VqGraphicsItem::delegate() const
 {
-    return m_delegate; // to be implemented
+    return m_delegate;
 }
 
 void VqGraphicsItem::remove(bool canUndo)
 {
-    Q_UNUSED(canUndo) // to be implemented
+    if (m_delegate)
+        m_delegate->remove(canUndo);
 }
 
 void VqGraphicsItem::assignZValue(QGraphicsItem *item, qreal z)
 {
-    Q_UNUSED(item) // to be implemented
-    Q_UNUSED(z)
+    item->setZValue(z);
+    item->setData(VqItemDataKey::StoredZValue, z);
 }
 
 bool VqGraphicsItem::isRotatable(const QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
-    return false;
+    return item->data(VqItemDataKey::Rotatable).toBool();
 }
 
 bool VqGraphicsItem::isFlippable(const QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
-    return false;
+    return item->data(VqItemDataKey::Flippable).toBool();
 }
 
 bool VqGraphicsItem::isLocked(const QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
-    return false;
+    return item->data(VqItemDataKey::Locked).toBool();
 }
 
 bool VqGraphicsItem::isHiddenOnDisplay(const QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
-    return false;
+    return item->data(VqItemDataKey::HiddenOnDisplay).toBool();
 }
 
 QUuid VqGraphicsItem::uuidFromData(const QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
-    return {};
+    // The null uuid's text parses to the null uuid, as do empty and bad texts.
+    return QUuid::fromString(item->data(VqItemDataKey::Uuid).toString());
 }
 
 VqGraphicsItemDelegate *VqGraphicsItem::delegateOf(QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
-    return nullptr;
+    switch (item->type()) {
+    case VqItemType::Pixmap:
+        return delegateAs<VqGraphicsPixmapItem>(item);
+    case VqItemType::Media:
+    case VqItemType::Video:
+    case VqItemType::Audio:
+        return delegateAs<VqGraphicsMediaItem>(item);
+    case VqItemType::StrokesGroup:
+        return delegateAs<VqGraphicsStrokesGroup>(item);
+    case VqItemType::GroupContainer:
+        return delegateAs<VqGraphicsGroupContainerItem>(item);
+    case VqItemType::Widget:
+        return delegateAs<VqGraphicsWidgetItem>(item);
+    default:
+        return nullptr;
+    }
+}
+
+void VqGraphicsItem::copyPlacement(const QGraphicsItem *item, QGraphicsItem *copy,
+                                   std::initializer_list<int> dataKeys)
+{
+    copy->setPos(item->pos());
+    copy->setTransform(item->transform());
+    copy->setFlag(QGraphicsItem::ItemIsMovable, true);
+    copy->setFlag(QGraphicsItem::ItemIsSelectable, true);
+    for (int key : dataKeys)
+        copy->setData(key, item->data(key));
+    copy->setZValue(item->zValue());
 }

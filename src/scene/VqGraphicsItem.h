@@ -2,6 +2,8 @@
 #include <QUuid>
 #include <QtGlobal>
 
+#include <initializer_list>
+
 class QGraphicsItem;
 class QString;
 class VqGraphicsItemDelegate;
@@ -48,6 +50,13 @@ public:
     /// GroupContainer and Widget items; null for every other type, PDF included.
     /// The Svg, Text and Curtain cases arrive with their classes.
     static VqGraphicsItemDelegate *delegateOf(QGraphicsItem *item);
+
+protected:
+    /// The common part of the items' copyParametersTo(): copy gets item's
+    /// position, transform and z value and the listed item data keys, and
+    /// becomes movable and selectable.
+    static void copyPlacement(const QGraphicsItem *item, QGraphicsItem *copy,
+                              std::initializer_list<int> dataKeys);
 
 private:
     VqGraphicsItemDelegate *m_delegate = nullptr; // owned

@@ -19,7 +19,9 @@ class VqGraphicsScene;
 /// returns into its strokes group, an item on the BackgroundObject z-layer
 /// becomes the background object again, and the group members go back into
 /// their containers (found by uuid; unknown uuids are skipped). Redo reverses
-/// it. With an empty page pointer undo and redo do nothing.
+/// it. Taking off the page's background object leaves the page without one; a
+/// polygon taken off keeps its place on the page. With an empty page pointer
+/// undo and redo do nothing.
 class VqGraphicsItemUndoCommand final : public VqUndoCommand
 {
 public:
@@ -40,8 +42,9 @@ public:
     VqUndoType commandType() const override;
     void undo() override;
     /// The first call (the push) does nothing. Later calls take the group
-    /// members out again: a container left with one member is dissolved and the
-    /// walk goes on with the next container.
+    /// members out again (found by uuid among the container's members): a
+    /// container left with one member is dissolved and the walk goes on with the
+    /// next container.
     void redo() override;
 
     QSet<QGraphicsItem *> removedItems() const;

@@ -3,15 +3,22 @@
 #include "VqGraphicsScene.h"
 #include "VqItemEnums.h"
 
+namespace {
+qreal storedZValue(const QGraphicsItem *item)
+{
+    return item->data(VqItemDataKey::StoredZValue).toReal();
+}
+} // namespace
+
 VqGraphicsItemZLevelUndoCommand::VqGraphicsItemZLevelUndoCommand(const std::shared_ptr<VqGraphicsScene> &scene,
                                                                  const QList<QGraphicsItem *> &items,
                                                                  const QList<qreal> &previousZValues,
                                                                  VqZLayerController::MoveDestination destination)
-    : m_scene(scene)
+    : m_previousZValues(previousZValues)
+    , m_items(items)
+    , m_scene(scene)
     , m_destination(destination)
 {
-    Q_UNUSED(items) // to be implemented
-    Q_UNUSED(previousZValues)
 }
 
 VqGraphicsItemZLevelUndoCommand::VqGraphicsItemZLevelUndoCommand(const std::shared_ptr<VqGraphicsScene> &scene,
@@ -20,23 +27,49 @@ VqGraphicsItemZLevelUndoCommand::VqGraphicsItemZLevelUndoCommand(const std::shar
     : m_scene(scene)
     , m_destination(destination)
 {
-    Q_UNUSED(item) // to be implemented
-    Q_UNUSED(previousZ)
+    if (item) {
+        m_items.append(item);
+        m_previousZValues.append(previousZ);
+    }
 }
 
 VqGraphicsItemZLevelUndoCommand::~VqGraphicsItemZLevelUndoCommand() = default;
 
 VqUndoType VqGraphicsItemZLevelUndoCommand::commandType() const
 {
-    return VqUndoType::None; // to be implemented
+    return VqUndoType::ZLevel;
 }
 
 void VqGraphicsItemZLevelUndoCommand::undo()
 {
-    // to be implemented
+    if (!m_scene)
+        return;
+    using Destination = VqZLayerController::MoveDestination;
+    const bool movedDown = m_destination == Destination::Down || m_destination == Destination::Bottom;
+    const Destination back = movedDown ? Destination::Up : Destination::Down;
+    // Walk against the move, so that items moved together pass each other in
+    // the reverse order.
+    for (qsizetype n = 0; n < m_items.size(); ++n) {
+        const qsizetype i = movedDown ? m_items.size() - 1 - n : n;
+        QGraphicsItem *item = m_items.at(i);
+        // A move to the top or bottom may have jumped far at once; it is undone
+        // one step at a time.
+        const qreal distance = qAbs(storedZValue(item) - m_previousZValues.value(i, storedZValue(item)));
+        for (int step = 0; step < distance; ++step)
+            m_scene->changeZLevelTo(item, back, false);
+    }
 }
 
 void VqGraphicsItemZLevelUndoCommand::redo()
 {
-    // to be implemented
+    if (!m_redoArmed) {
+        m_redoArmed = true;
+        return;
+    }
+    if (!m_scene || m_items.isEmpty())
+        return;
+    for (QGraphicsItem *item : std::as_const(m_items))
+        m_scene->changeZLevelTo(item, m_destination, false);
+    m_scene->update(m_scene->sceneRect());
+    m_scene->updateSelectionFrame();
 }

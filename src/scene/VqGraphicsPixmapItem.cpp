@@ -9,60 +9,102 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+namespace {
+constexpr qreal dragPictureWidth = 100.0;
+}
+
 VqGraphicsPixmapItem::VqGraphicsPixmapItem(QGraphicsItem *parent)
     : QGraphicsPixmapItem(parent)
 {
-    // to be implemented
+    using Flag = VqGraphicsItemDelegate::FeatureFlag;
+    setDelegate(new VqGraphicsItemDelegate(this, nullptr,
+                                           Flag::CommonFlags | Flag::Flippable | Flag::Rotatable
+                                               | Flag::RespectRatio | Flag::HasToolBar));
+    setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
+    setTransformationMode(Qt::SmoothTransformation);
+    setData(VqItemDataKey::ZLayer, int(VqZLayer::Object));
+    setFlag(ItemSendsGeometryChanges, true);
+    setData(VqItemDataKey::BackgroundCapable, true);
+    setUuid(QUuid::createUuid());
 }
 
 VqGraphicsPixmapItem::~VqGraphicsPixmapItem() = default;
 
 void VqGraphicsPixmapItem::setUuid(const QUuid &uuid)
 {
-    Q_UNUSED(uuid) // to be implemented
+    VqItem::setUuid(uuid);
+    setData(VqItemDataKey::Uuid, QVariant::fromValue(uuid));
 }
 
 VqItem *VqGraphicsPixmapItem::deepCopy()
 {
-    return nullptr; // to be implemented
+    auto *copy = new VqGraphicsPixmapItem;
+    copy->setUuid(uuid());
+    copyParametersTo(copy);
+    return copy;
 }
 
 void VqGraphicsPixmapItem::copyParametersTo(VqItem *copy) const
 {
-    Q_UNUSED(copy) // to be implemented
+    auto *pixmapCopy = dynamic_cast<VqGraphicsPixmapItem *>(copy);
+    if (!pixmapCopy)
+        return;
+    pixmapCopy->setPixmap(pixmap());
+    copyPlacement(this, pixmapCopy,
+                  {VqItemDataKey::LayerKind, VqItemDataKey::Locked, VqItemDataKey::HiddenOnDisplay,
+                   VqItemDataKey::StoredZValue});
+    pixmapCopy->setSourceUrl(sourceUrl());
 }
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsPixmapItem::sharedScene() const
 {
-    return {}; // to be implemented
+    return sharedSceneOf(this);
 }
 
 void VqGraphicsPixmapItem::deleteSourceFile(const QString &documentFolder)
 {
-    Q_UNUSED(documentFolder) // to be implemented
+    VqItemFiles::deleteImageFiles(documentFolder, uuid());
 }
 
 void VqGraphicsPixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    QGraphicsPixmapItem::paint(painter, option, widget); // to be implemented
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    QStyleOptionGraphicsItem unselected(*option);
+    unselected.state &= ~QStyle::State_Selected;
+    QGraphicsPixmapItem::paint(painter, &unselected, widget);
+    delegate()->paintSelection(painter, option, widget);
+    painter->setRenderHint(QPainter::Antialiasing, true);
 }
 
 void VqGraphicsPixmapItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    QGraphicsPixmapItem::mousePressEvent(event); // to be implemented
+    const QPixmap image = pixmap();
+    auto *mimeData = new QMimeData;
+    mimeData->setImageData(image.toImage());
+    delegate()->setMimeData(mimeData);
+    // An empty pixmap has no proportions to keep: it gets no drag picture.
+    if (image.width() > 0) {
+        const qreal factor = image.width() / dragPictureWidth;
+        const QSize size(int(image.width() / factor), int(image.height() / factor));
+        delegate()->setDragPixmap(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    // Whatever the delegate decides, the base class never sees the press.
+    delegate()->mousePressEvent(event);
 }
 
 void VqGraphicsPixmapItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    QGraphicsPixmapItem::mouseMoveEvent(event); // to be implemented
+    if (!delegate()->mouseMoveEvent(event))
+        QGraphicsPixmapItem::mouseMoveEvent(event);
 }
 
 void VqGraphicsPixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    QGraphicsPixmapItem::mouseReleaseEvent(event); // to be implemented
+    delegate()->mouseReleaseEvent(event);
+    QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
 QVariant VqGraphicsPixmapItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    return QGraphicsPixmapItem::itemChange(change, value); // to be implemented
+    return QGraphicsPixmapItem::itemChange(change, delegate()->itemChange(change, value));
 }

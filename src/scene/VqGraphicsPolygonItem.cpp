@@ -8,138 +8,189 @@
 #include <QPainter>
 
 VqGraphicsPolygonItem::VqGraphicsPolygonItem(QGraphicsItem *parent)
-    : QGraphicsPolygonItem(parent)
+    : VqGraphicsPolygonItem(QPolygonF(), parent)
 {
-    // to be implemented
 }
 
 VqGraphicsPolygonItem::VqGraphicsPolygonItem(const QPolygonF &polygon, QGraphicsItem *parent)
     : QGraphicsPolygonItem(polygon, parent)
 {
-    // to be implemented
+    setData(VqItemDataKey::ZLayer, int(VqZLayer::Drawing));
+    setUuid(QUuid::createUuid());
 }
 
+// Equal widths give the outline of lineToPolygon().
 VqGraphicsPolygonItem::VqGraphicsPolygonItem(const QLineF &line, qreal width)
+    : VqGraphicsPolygonItem(line, width, width)
 {
-    Q_UNUSED(line) // to be implemented
-    Q_UNUSED(width)
 }
 
 VqGraphicsPolygonItem::VqGraphicsPolygonItem(const QLineF &line, qreal startWidth, qreal endWidth)
+    : VqGraphicsPolygonItem(VqGeometryUtils::taperedLineToPolygon(line, startWidth, endWidth))
 {
-    Q_UNUSED(line) // to be implemented
-    Q_UNUSED(startWidth)
-    Q_UNUSED(endWidth)
+    m_originalLine = line;
+    m_originalWidth = endWidth;
+    m_hasOriginalLine = true;
 }
 
-VqGraphicsPolygonItem::~VqGraphicsPolygonItem() = default; // to be implemented
+VqGraphicsPolygonItem::~VqGraphicsPolygonItem()
+{
+    clearStroke();
+}
 
 void VqGraphicsPolygonItem::setColor(const QColor &color)
 {
-    Q_UNUSED(color) // to be implemented
+    setBrush(QBrush(color, Qt::SolidPattern));
+    setPen(Qt::NoPen);
+    m_hasAlpha = color.alphaF() < 1.0;
 }
 
 QColor VqGraphicsPolygonItem::color() const
 {
-    return {}; // to be implemented
+    return brush().color();
 }
 
 bool VqGraphicsPolygonItem::hasAlpha() const
 {
-    return m_hasAlpha; // to be implemented
+    return m_hasAlpha;
 }
 
 void VqGraphicsPolygonItem::setColorOnDarkBackground(const QColor &color)
 {
-    Q_UNUSED(color) // to be implemented
+    m_colorOnDarkBackground = color;
 }
 
 QColor VqGraphicsPolygonItem::colorOnDarkBackground() const
 {
-    return m_colorOnDarkBackground; // to be implemented
+    return m_colorOnDarkBackground;
 }
 
 void VqGraphicsPolygonItem::setColorOnLightBackground(const QColor &color)
 {
-    Q_UNUSED(color) // to be implemented
+    m_colorOnLightBackground = color;
 }
 
 QColor VqGraphicsPolygonItem::colorOnLightBackground() const
 {
-    return m_colorOnLightBackground; // to be implemented
+    return m_colorOnLightBackground;
 }
 
 QLineF VqGraphicsPolygonItem::originalLine() const
 {
-    return m_originalLine; // to be implemented
+    return m_originalLine;
 }
 
 qreal VqGraphicsPolygonItem::originalWidth() const
 {
-    return m_originalWidth; // to be implemented
+    return m_originalWidth;
 }
 
 bool VqGraphicsPolygonItem::hasOriginalLine() const
 {
-    return m_hasOriginalLine; // to be implemented
+    return m_hasOriginalLine;
 }
 
 void VqGraphicsPolygonItem::setHasOriginalLine(bool hasOriginalLine)
 {
-    Q_UNUSED(hasOriginalLine) // to be implemented
+    m_hasOriginalLine = hasOriginalLine;
 }
 
 void VqGraphicsPolygonItem::setStroke(VqGraphicsStroke *stroke)
 {
-    Q_UNUSED(stroke) // to be implemented
+    // Leaving the own stroke first would delete it when this is its only polygon.
+    if (!stroke || stroke == m_stroke)
+        return;
+    clearStroke();
+    m_stroke = stroke;
+    stroke->addPolygon(this);
 }
 
 VqGraphicsStroke *VqGraphicsPolygonItem::stroke() const
 {
-    return m_stroke; // to be implemented
+    return m_stroke;
 }
 
 void VqGraphicsPolygonItem::clearStroke()
 {
-    // to be implemented
+    if (!m_stroke)
+        return;
+    m_stroke->removePolygon(this);
+    if (m_stroke->polygons().isEmpty())
+        delete m_stroke;
+    m_stroke = nullptr;
+}
+
+void VqGraphicsPolygonItem::forgetStroke()
+{
+    m_stroke = nullptr;
 }
 
 void VqGraphicsPolygonItem::setStrokesGroup(VqGraphicsStrokesGroup *group)
 {
-    Q_UNUSED(group) // to be implemented
+    m_strokesGroup = group;
 }
 
 VqGraphicsStrokesGroup *VqGraphicsPolygonItem::strokesGroup() const
 {
-    return m_strokesGroup; // to be implemented
+    return m_strokesGroup;
 }
 
 void VqGraphicsPolygonItem::subtract(const QGraphicsPolygonItem *other)
 {
-    Q_UNUSED(other) // to be implemented
+    if (!boundingRect().intersects(other->boundingRect()))
+        return;
+    const QPolygonF result = polygon().subtracted(other->polygon());
+    if (result == polygon())
+        return;
+    m_hasOriginalLine = false;
+    setPolygon(result);
 }
 
 void VqGraphicsPolygonItem::setUuid(const QUuid &uuid)
 {
-    Q_UNUSED(uuid) // to be implemented
+    VqItem::setUuid(uuid);
+    setData(VqItemDataKey::Uuid, QVariant::fromValue(uuid));
 }
 
 VqItem *VqGraphicsPolygonItem::deepCopy()
 {
-    return nullptr; // to be implemented
+    auto *copy = new VqGraphicsPolygonItem(polygon());
+    copyParametersTo(copy);
+    return copy;
 }
 
 void VqGraphicsPolygonItem::copyParametersTo(VqItem *copy) const
 {
-    Q_UNUSED(copy) // to be implemented
+    auto *polygonCopy = dynamic_cast<VqGraphicsPolygonItem *>(copy);
+    if (!polygonCopy)
+        return;
+    polygonCopy->m_originalLine = m_originalLine;
+    polygonCopy->m_originalWidth = m_originalWidth;
+    polygonCopy->m_hasOriginalLine = m_hasOriginalLine;
+    polygonCopy->setTransform(transform());
+    polygonCopy->setBrush(brush());
+    polygonCopy->setPen(pen());
+    polygonCopy->m_hasAlpha = m_hasAlpha;
+    polygonCopy->setFillRule(fillRule());
+    polygonCopy->m_colorOnDarkBackground = m_colorOnDarkBackground;
+    polygonCopy->m_colorOnLightBackground = m_colorOnLightBackground;
+    polygonCopy->setZValue(zValue());
+    for (int key : {VqItemDataKey::StoredZValue, VqItemDataKey::LayerKind})
+        polygonCopy->setData(key, data(key));
 }
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsPolygonItem::sharedScene() const
 {
-    return {}; // to be implemented
+    return sharedSceneOf(this);
 }
 
 void VqGraphicsPolygonItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    QGraphicsPolygonItem::paint(painter, option, widget); // to be implemented
+    if (m_hasAlpha) {
+        const std::shared_ptr<VqGraphicsScene> page = sharedScene();
+        if (page && !page->isDarkBackground())
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    painter->setRenderHints(QPainter::Antialiasing, true);
+    QGraphicsPolygonItem::paint(painter, option, widget);
 }

@@ -34,8 +34,125 @@
 #include "VqSettings.h"
 #include "VqTextUtils.h"
 
+#include <QBuffer>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGraphicsEllipseItem>
+#include <QGraphicsView>
+#include <QImageReader>
 #include <QKeyEvent>
+#include <QPropertyAnimation>
+
+namespace {
+
+const QString updatedAtKey = QStringLiteral("UpdatedAt");
+constexpr int imageFadeInMs = 1000;
+
+// Cursor circle colours: a half-transparent outline that stands out from the
+// page, over a grey fill that shows on both backgrounds.
+QColor cursorOutlineColor(bool darkBackground)
+{
+    return darkBackground ? QColor(255, 255, 255, 127) : QColor(0, 0, 0, 127);
+}
+
+QBrush cursorFill()
+{
+    return QBrush(QColor(127, 127, 127, 80));
+}
+
+void recolorPreviewCircle(QGraphicsEllipseItem *circle, bool darkBackground)
+{
+    if (!circle)
+        return;
+    QPen pen = circle->pen();
+    pen.setColor(cursorOutlineColor(darkBackground));
+    pen.setStyle(Qt::DotLine);
+    circle->setPen(pen);
+    circle->setBrush(cursorFill());
+}
+
+double systemScaleFactor()
+{
+    const VqBoardController *board = VqApplication::boardController;
+    return board ? board->systemScaleFactor() : 1.0;
+}
+
+QList<VqGraphicsWidgetItem *> widgetItemsOf(const QGraphicsScene &scene)
+{
+    QList<VqGraphicsWidgetItem *> widgets;
+    const QList<QGraphicsItem *> items = scene.items();
+    for (QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::Widget)
+            widgets.append(static_cast<VqGraphicsWidgetItem *>(item));
+    }
+    return widgets;
+}
+
+bool isClearedBy(VqGraphicsScene::ClearMode mode, const QGraphicsItem *item, bool isBackgroundObject)
+{
+    const int type = item->type();
+    switch (mode) {
+    case VqGraphicsScene::ClearMode::ItemsAndStrokes:
+        return type != VqItemType::GroupContainer && !isBackgroundObject;
+    case VqGraphicsScene::ClearMode::Strokes:
+        return type == VqItemType::StrokesGroup;
+    case VqGraphicsScene::ClearMode::Items:
+        return type != VqItemType::GroupContainer && type != VqItemType::StrokesGroup && !isBackgroundObject;
+    case VqGraphicsScene::ClearMode::Background:
+        break;
+    }
+    return false;
+}
+
+// Takes item out of its group container, noting it for undo; a container left
+// with one member is dissolved without an undo step of its own.
+void releaseFromGroup(VqGraphicsGroupContainerItem *group, QGraphicsItem *item,
+                      VqGraphicsItemUndoCommand::GroupMembers &groupMembers)
+{
+    group->releaseItem(item);
+    groupMembers.insert(group, VqGraphicsScene::itemUuid(item));
+    const QList<QGraphicsItem *> members = group->childItems();
+    if (members.size() == 1) {
+        QGraphicsItem *lastMember = members.first();
+        groupMembers.insert(group, VqGraphicsScene::itemUuid(lastMember));
+        const bool groupSelected = group->isSelected();
+        group->dissolve(false);
+        lastMember->setSelected(groupSelected);
+    }
+    if (VqGraphicsItemDelegate *delegate = group->delegate())
+        delegate->positionHandles();
+}
+
+VqGraphicsGroupContainerItem *groupContainerOf(const QGraphicsItem *item)
+{
+    QGraphicsItem *parent = item->parentItem();
+    if (parent && parent->type() == VqItemType::GroupContainer)
+        return static_cast<VqGraphicsGroupContainerItem *>(parent);
+    return nullptr;
+}
+
+// Rebuilds group member by member: the copy's members are deep copies, placed
+// as in the source, and the group takes the source's position and transform.
+VqGraphicsGroupContainerItem *copyOfGroup(const VqGraphicsGroupContainerItem &group)
+{
+    VqGraphicsGroupContainerItem *copy = group.shallowCopy();
+    copy->resetTransform();
+    copy->setPos(0, 0);
+    const QList<QGraphicsItem *> members = group.childItems();
+    for (QGraphicsItem *member : members) {
+        auto *memberVqItem = dynamic_cast<VqItem *>(member);
+        if (auto *memberCopy = memberVqItem ? dynamic_cast<QGraphicsItem *>(memberVqItem->deepCopy()) : nullptr)
+            copy->addToGroup(memberCopy);
+    }
+    if (group.delegate() && group.delegate()->isLocked())
+        copy->setData(VqItemDataKey::Locked, true);
+    copy->setData(VqItemDataKey::HiddenOnDisplay, group.data(VqItemDataKey::HiddenOnDisplay));
+    copy->setTransform(QTransform::fromTranslate(group.pos().x(), group.pos().y()));
+    copy->setTransform(group.transform(), true);
+    return copy;
+}
+
+} // namespace
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsScene::create(std::shared_ptr<VqDocumentProxy> document,
                                                          bool undoRedoStackEnabled)
@@ -46,429 +163,823 @@ std::shared_ptr<VqGraphicsScene> VqGraphicsScene::create(std::shared_ptr<VqDocum
 VqGraphicsScene::VqGraphicsScene(std::shared_ptr<VqDocumentProxy> document, bool undoRedoStackEnabled)
     : m_document(std::move(document))
     , m_undoRedoStackEnabled(undoRedoStackEnabled)
+    , m_zLayerController(std::make_unique<VqZLayerController>(this))
 {
-    // to be implemented
+    setObjectName(QStringLiteral("BoardScene"));
+    setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+    setUuid(QUuid::createUuid());
+
+    createEraser();
+    createPointer();
+    createMarkerCircle();
+    createPenCircle();
+
+    if (const VqApplicationController *controller = VqApplication::applicationController) {
+        m_viewState = ViewState{1.0, controller->storedHorizontalScroll(), controller->storedVerticalScroll(),
+                                QPointF()};
+    }
+    m_backgroundGridSize = VqSettings::currentGridSize;
+    m_intermediateLines = VqSettings::intermediateGridLines;
+
+    if (VqApplication::undoStack) {
+        connect(VqApplication::undoStack, &QUndoStack::indexChanged, this,
+                &VqGraphicsScene::updateSelectionFrameWrapper);
+    }
+    if (VqApplication::boardController) {
+        connect(VqApplication::boardController, &VqBoardController::zoomChanged, this,
+                &VqGraphicsScene::zoomChanged);
+    }
 }
 
-VqGraphicsScene::~VqGraphicsScene() = default; // to be implemented
+VqGraphicsScene::~VqGraphicsScene()
+{
+    disconnect(this, &VqGraphicsScene::zoomChanged, nullptr, nullptr);
+}
 
 VqItem *VqGraphicsScene::deepCopy()
 {
-    return nullptr; // to be implemented
+    qCWarning(lcScene, "VqGraphicsScene::deepCopy must not be called");
+    return nullptr;
 }
 
 void VqGraphicsScene::copyParametersTo(VqItem *copy) const
 {
-    Q_UNUSED(copy) // to be implemented
+    Q_UNUSED(copy)
 }
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsScene::sceneDeepCopy() const
 {
-    return {}; // to be implemented
+    std::shared_ptr<VqGraphicsScene> copy = create(m_document, m_undoRedoStackEnabled);
+    copy->setBackground(m_darkBackground, m_pageBackground);
+    copy->setBackgroundGridSize(m_backgroundGridSize);
+    copy->setSceneRect(sceneRect());
+    if (m_nominalSize.isValid())
+        copy->setNominalSize(m_nominalSize);
+
+    const QList<QGraphicsItem *> sourceItems = items();
+    for (QGraphicsItem *source : sourceItems) {
+        auto *sourceVqItem = dynamic_cast<VqItem *>(source);
+        if (!sourceVqItem || !source->isVisible() || source->parentItem())
+            continue;
+        QGraphicsItem *itemCopy = source->type() == VqItemType::GroupContainer
+                                      ? copyOfGroup(*static_cast<VqGraphicsGroupContainerItem *>(source))
+                                      : dynamic_cast<QGraphicsItem *>(sourceVqItem->deepCopy());
+        if (!itemCopy)
+            continue;
+        // A tool enters the tools before it is added, so it never counts as content.
+        if (isToolItem(source))
+            copy->m_tools.insert(itemCopy);
+        copy->addItem(itemCopy);
+        if (isBackgroundObject(source))
+            copy->setAsBackgroundObject(itemCopy, false, false);
+    }
+    return copy;
 }
 
 void VqGraphicsScene::clearContent(ClearMode mode)
 {
-    Q_UNUSED(mode) // to be implemented
+    QSet<QGraphicsItem *> removed;
+    VqGraphicsItemUndoCommand::GroupMembers groupMembers;
+    if (mode == ClearMode::Background) {
+        if (m_backgroundObject) {
+            removeItem(m_backgroundObject);
+            removed.insert(m_backgroundObject);
+            m_backgroundObject = nullptr;
+        }
+    } else {
+        const QList<QGraphicsItem *> candidates = items();
+        for (QGraphicsItem *item : candidates) {
+            VqGraphicsItemDelegate *delegate = VqGraphicsItem::delegateOf(item);
+            if (!delegate || !isClearedBy(mode, item, isBackgroundObject(item)))
+                continue;
+            if (VqGraphicsGroupContainerItem *group = groupContainerOf(item))
+                releaseFromGroup(group, item, groupMembers);
+            delegate->remove(false);
+            removed.insert(item);
+        }
+    }
+    update(sceneRect());
+    pushUndoCommand(new VqGraphicsItemUndoCommand(shared_from_this(), removed, {}, groupMembers));
+    setDocumentUpdated();
 }
 
 void VqGraphicsScene::saveWidgetSnapshots()
 {
-    // to be implemented
+    const QList<VqGraphicsWidgetItem *> widgets = widgetItemsOf(*this);
+    for (VqGraphicsWidgetItem *widget : widgets) {
+        widget->takeSnapshot();
+        widget->saveSnapshot();
+    }
 }
 
 std::shared_ptr<VqDocumentProxy> VqGraphicsScene::document() const
 {
-    return m_document; // to be implemented
+    return m_document;
 }
 
 void VqGraphicsScene::setDocument(const std::shared_ptr<VqDocumentProxy> &document)
 {
-    Q_UNUSED(document) // to be implemented
+    if (document == m_document)
+        return;
+    if (m_document)
+        setModified(true);
+    m_document = document;
 }
 
 QString VqGraphicsScene::documentFolder() const
 {
-    return {}; // to be implemented
+    return m_document ? m_document->persistencePath() : QString();
 }
 
 bool VqGraphicsScene::isEmpty() const
 {
-    return true; // to be implemented
+    const QList<QGraphicsItem *> all = items();
+    return std::all_of(all.cbegin(), all.cend(), [this](const QGraphicsItem *item) {
+        return item->parentItem() || isToolItem(item)
+               || item->data(VqItemDataKey::LayerKind).toInt() == int(VqItemLayer::Control);
+    });
 }
 
 QSize VqGraphicsScene::nominalSize()
 {
-    return m_nominalSize; // to be implemented
+    if (m_document && !m_nominalSize.isValid())
+        m_nominalSize = m_document->defaultDocumentSize();
+    return m_nominalSize;
 }
 
 QSize VqGraphicsScene::sceneSize()
 {
-    return {}; // to be implemented
+    if (m_backgroundObject && m_backgroundObject->type() == VqItemType::PDF)
+        return m_backgroundObject->sceneBoundingRect().size().toSize();
+    return nominalSize();
 }
 
 QSizeF VqGraphicsScene::sceneSizeF() const
 {
-    return {}; // to be implemented
+    if (m_backgroundObject && m_backgroundObject->type() == VqItemType::PDF)
+        return m_backgroundObject->sceneBoundingRect().size();
+    if (m_document && !m_nominalSize.isValid())
+        return m_document->defaultDocumentSize();
+    return m_nominalSize;
 }
 
 void VqGraphicsScene::setNominalSize(const QSize &size)
 {
-    Q_UNUSED(size) // to be implemented
+    if (size == nominalSize())
+        return;
+    m_nominalSize = size;
+    resetViewsCachedContent();
+    if (m_document)
+        m_document->setDefaultDocumentSize(size);
 }
 
 void VqGraphicsScene::setNominalSize(int width, int height)
 {
-    Q_UNUSED(width) // to be implemented
-    Q_UNUSED(height)
+    setNominalSize(QSize(width, height));
 }
 
 void VqGraphicsScene::setRenderingQuality(RenderingQuality quality, CacheBehavior cacheBehavior)
 {
-    Q_UNUSED(quality) // to be implemented
-    Q_UNUSED(cacheBehavior)
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        if (auto *vqItem = dynamic_cast<VqItem *>(item)) {
+            vqItem->setRenderingQuality(quality);
+            vqItem->setCacheBehavior(cacheBehavior);
+        }
+    }
 }
 
 void VqGraphicsScene::setViewState(const ViewState &state)
 {
-    Q_UNUSED(state) // to be implemented
+    m_viewState = state;
 }
 
 VqGraphicsScene::ViewState VqGraphicsScene::viewState() const
 {
-    return m_viewState; // to be implemented
+    return m_viewState;
 }
 
 void VqGraphicsScene::leaveEvent(QEvent *event)
 {
-    Q_UNUSED(event) // to be implemented
+    Q_UNUSED(event)
+    hideTool();
 }
 
 bool VqGraphicsScene::isDarkBackground() const
 {
-    return m_darkBackground; // to be implemented
+    return m_darkBackground;
 }
 
 VqPageBackground VqGraphicsScene::pageBackground() const
 {
-    return m_pageBackground; // to be implemented
+    return m_pageBackground;
 }
 
 int VqGraphicsScene::backgroundGridSize() const
 {
-    return m_backgroundGridSize; // to be implemented
+    return m_backgroundGridSize;
 }
 
 QGraphicsItem *VqGraphicsScene::backgroundObject() const
 {
-    return m_backgroundObject; // to be implemented
+    return m_backgroundObject;
 }
 
 bool VqGraphicsScene::isBackgroundObject(const QGraphicsItem *item) const
 {
-    Q_UNUSED(item) // to be implemented
-    return false;
+    return item && item == m_backgroundObject;
 }
 
 void VqGraphicsScene::resetViewsCachedContent()
 {
-    // to be implemented
+    const QList<QGraphicsView *> allViews = views();
+    for (QGraphicsView *view : allViews)
+        view->resetCachedContent();
 }
 
 void VqGraphicsScene::addItem(QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
+    VqCoreGraphicsScene::addItem(item);
+    const qreal z = item->zValue();
+    if (z == 0.0 || z == VqZLayerController::errorZValue())
+        VqGraphicsItem::assignZValue(item, m_zLayerController->generateZLevel(item));
+    else
+        raiseCurrentZLevel(item, z);
+    if (!isToolItem(item))
+        setModified(true);
+    if (item->type() == VqItemType::Widget)
+        static_cast<VqGraphicsWidgetItem *>(item)->initAPI();
+    if (VqGraphicsItemDelegate *delegate = VqGraphicsItem::delegateOf(item))
+        delegate->connectToScene(this);
 }
 
 void VqGraphicsScene::removeItem(QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
+    item->setSelected(false);
+    VqCoreGraphicsScene::removeItem(item, false);
+    if (VqApplication::boardController)
+        VqApplication::boardController->freezeW3CWidget(item, true);
+    if (!isToolItem(item))
+        setModified(true);
 }
 
 QGraphicsItem *VqGraphicsScene::itemForUuid(const QUuid &uuid) const
 {
-    Q_UNUSED(uuid) // to be implemented
-    return nullptr;
+    if (uuid.isNull())
+        return nullptr;
+    QGraphicsItem *found = nullptr;
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        if (itemUuid(item) == uuid)
+            found = item;
+    }
+    return found;
 }
 
 QUuid VqGraphicsScene::itemUuid(const QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
-    return {};
+    return VqGraphicsItem::uuidFromData(item);
 }
 
 VqGraphicsWidgetItem *VqGraphicsScene::addAppleWidget(const QUrl &widgetUrl, const QPointF &pos)
 {
-    Q_UNUSED(widgetUrl) // to be implemented
-    Q_UNUSED(pos)
-    return nullptr;
+    auto *item = new VqGraphicsAppleWidgetItem(widgetUrl);
+    addGraphicsWidget(item, pos);
+    return item;
 }
 
 VqGraphicsWidgetItem *VqGraphicsScene::addW3CWidget(const QUrl &widgetUrl, const QPointF &pos)
 {
-    Q_UNUSED(widgetUrl) // to be implemented
-    Q_UNUSED(pos)
-    return nullptr;
+    auto *item = new VqGraphicsW3CWidgetItem(widgetUrl);
+    addGraphicsWidget(item, pos);
+    return item;
 }
 
 void VqGraphicsScene::addGraphicsWidget(VqGraphicsWidgetItem *item, const QPointF &pos)
 {
-    Q_UNUSED(item) // to be implemented
-    Q_UNUSED(pos)
+    item->setFlag(QGraphicsItem::ItemIsSelectable, true);
+    addItem(item);
+    // Widgets are laid out in screen pixels; at zoom 1 they show at their natural size.
+    const qreal scale = 1.0 / systemScaleFactor();
+    item->setTransform(QTransform::fromScale(scale, scale), true);
+    const QRectF bounds = item->boundingRect();
+    item->setPos(pos.x() - bounds.width() / 2, pos.y() - bounds.height() / 2);
+
+    VqBoardController *board = VqApplication::boardController;
+    if (item->canBeContent()) {
+        item->loadMainHtml();
+        item->setSelected(true);
+        pushUndoCommand(new VqGraphicsItemUndoCommand(shared_from_this(), nullptr, item));
+        setDocumentUpdated();
+    } else if (board) {
+        board->moveGraphicsWidgetToControlView(item);
+    }
+    if (board && board->controlView())
+        board->controlView()->setFocus();
 }
 
 VqGraphicsMediaItem *VqGraphicsScene::addMedia(const QUrl &mediaFileUrl, bool shouldPlayAsap, const QPointF &pos)
 {
-    Q_UNUSED(mediaFileUrl) // to be implemented
-    Q_UNUSED(shouldPlayAsap)
-    Q_UNUSED(pos)
-    return nullptr;
+    qCDebug(lcScene) << "adding media" << mediaFileUrl.toLocalFile();
+    if (!QFileInfo::exists(mediaFileUrl.toLocalFile()) && !QFileInfo::exists(mediaFileUrl.toString()))
+        return nullptr;
+
+    VqGraphicsMediaItem *item = VqGraphicsMediaItem::createMediaItem(mediaFileUrl, nullptr);
+    if (item) {
+        if (VqApplication::boardController) {
+            connect(VqApplication::boardController, &VqBoardController::activeSceneChanged, item,
+                    &VqGraphicsMediaItem::activeSceneChanged);
+        }
+        item->setPos(pos);
+        item->setFlag(QGraphicsItem::ItemIsMovable, true);
+        item->setFlag(QGraphicsItem::ItemIsSelectable, true);
+        addItem(item);
+        item->show();
+        pushUndoCommand(new VqGraphicsItemUndoCommand(shared_from_this(), nullptr, item));
+        if (shouldPlayAsap)
+            item->play();
+    }
+    setDocumentUpdated();
+    return item;
 }
 
 VqGraphicsMediaItem *VqGraphicsScene::addVideo(const QUrl &videoFileUrl, bool shouldPlayAsap, const QPointF &pos)
 {
-    Q_UNUSED(videoFileUrl) // to be implemented
-    Q_UNUSED(shouldPlayAsap)
-    Q_UNUSED(pos)
-    return nullptr;
+    return addMedia(videoFileUrl, shouldPlayAsap, pos);
 }
 
 VqGraphicsMediaItem *VqGraphicsScene::addAudio(const QUrl &audioFileUrl, bool shouldPlayAsap, const QPointF &pos)
 {
-    Q_UNUSED(audioFileUrl) // to be implemented
-    Q_UNUSED(shouldPlayAsap)
-    Q_UNUSED(pos)
-    return nullptr;
+    return addMedia(audioFileUrl, shouldPlayAsap, pos);
 }
 
 VqGraphicsGroupContainerItem *VqGraphicsScene::createGroup(const QList<QGraphicsItem *> &items)
 {
-    Q_UNUSED(items) // to be implemented
-    return nullptr;
+    auto *group = new VqGraphicsGroupContainerItem;
+    addItem(group);
+    for (QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::GroupContainer) {
+            auto *oldGroup = static_cast<VqGraphicsGroupContainerItem *>(item);
+            const QList<QGraphicsItem *> members = oldGroup->childItems();
+            oldGroup->dissolve(true);
+            for (QGraphicsItem *member : members)
+                group->addToGroup(member);
+        } else {
+            group->addToGroup(item);
+        }
+    }
+    group->setVisible(true);
+    group->setFocus(Qt::OtherFocusReason);
+    pushUndoCommand(new VqGraphicsItemGroupUndoCommand(shared_from_this(), group));
+    setDocumentUpdated();
+    return group;
 }
 
 void VqGraphicsScene::addGroup(VqGraphicsGroupContainerItem *group)
 {
-    Q_UNUSED(group) // to be implemented
+    addItem(group);
+    group->setVisible(true);
+    group->setFocus(Qt::OtherFocusReason);
+    if (group->uuid().isNull())
+        group->setUuid(QUuid::createUuid());
+    pushUndoCommand(new VqGraphicsItemUndoCommand(shared_from_this(), nullptr, group));
+    setDocumentUpdated();
 }
 
 QGraphicsItem *VqGraphicsScene::setAsBackgroundObject(QGraphicsItem *item, bool pAdaptTransformation,
                                                       bool pExpand)
 {
-    Q_UNUSED(item) // to be implemented
-    Q_UNUSED(pAdaptTransformation)
-    Q_UNUSED(pExpand)
-    return nullptr;
+    if (m_backgroundObject) {
+        removeItem(m_backgroundObject);
+        m_backgroundObject = nullptr;
+    }
+    if (!item)
+        return nullptr;
+
+    item->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    item->setFlag(QGraphicsItem::ItemIsMovable, false);
+    item->setAcceptedMouseButtons(Qt::NoButton);
+    item->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Background));
+    if (pAdaptTransformation)
+        scaleToFitDocumentSize(item, true, 0, pExpand);
+    if (item->scene() != this)
+        addItem(item);
+    m_zLayerController->setLayerType(item, VqZLayer::BackgroundObject);
+    VqGraphicsItem::assignZValue(item, m_zLayerController->generateZLevel(item));
+    m_backgroundObject = item;
+    return item;
 }
 
 void VqGraphicsScene::unsetBackgroundObject()
 {
-    // to be implemented
+    if (!m_backgroundObject)
+        return;
+    m_backgroundObject->setFlag(QGraphicsItem::ItemIsSelectable, true);
+    m_backgroundObject->setFlag(QGraphicsItem::ItemIsMovable, true);
+    m_backgroundObject->setAcceptedMouseButtons(Qt::LeftButton);
+    m_backgroundObject = nullptr;
 }
 
 QGraphicsItem *VqGraphicsScene::scaleToFitDocumentSize(QGraphicsItem *item, bool center, int margin, bool expand)
 {
-    Q_UNUSED(center) // to be implemented
-    Q_UNUSED(margin)
-    Q_UNUSED(expand)
+    const QSize available = nominalSize() - QSize(2 * margin, 2 * margin);
+    const QRectF bounds = item->sceneBoundingRect();
+    // Nothing sensible fits a page without size or an item without extent.
+    if (available.isEmpty() || bounds.isEmpty())
+        return item;
+    if (!expand && bounds.width() <= available.width() && bounds.height() <= available.height())
+        return item;
+
+    const qreal scale = qMin(available.width() / bounds.width(), available.height() / bounds.height());
+    item->setTransform(QTransform::fromScale(scale, scale), true);
+    if (center) {
+        const QRectF scaled = item->sceneBoundingRect();
+        item->setPos(-scaled.width() / 2, -scaled.height() / 2);
+    }
     return item;
 }
 
 double VqGraphicsScene::changeZLevelTo(QGraphicsItem *item, VqZLayerController::MoveDestination destination,
                                        bool addUndo)
 {
-    Q_UNUSED(item) // to be implemented
-    Q_UNUSED(destination)
-    Q_UNUSED(addUndo)
-    return VqZLayerController::errorZValue();
+    const qreal previousZ = item->data(VqItemDataKey::StoredZValue).toReal();
+    const double result = m_zLayerController->changeZLevelTo(item, destination);
+    if (addUndo)
+        pushUndoCommand(new VqGraphicsItemZLevelUndoCommand(shared_from_this(), item, previousZ, destination));
+    return result;
 }
 
 void VqGraphicsScene::setSelectedZLevel(QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
+    item->setZValue(m_zLayerController->generateZLevel(VqZLayer::SelectedItem));
 }
 
 void VqGraphicsScene::restoreZLevel(QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
+    item->setZValue(item->data(VqItemDataKey::StoredZValue).toReal());
 }
 
 void VqGraphicsScene::raiseCurrentZLevel(QGraphicsItem *item, double z)
 {
-    Q_UNUSED(item) // to be implemented
-    Q_UNUSED(z)
+    m_zLayerController->raiseCurrent(item, z);
 }
 
 void VqGraphicsScene::deselectAllItemsExcept(QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
+    const QList<QGraphicsItem *> selected = selectedItems();
+    for (QGraphicsItem *other : selected) {
+        if (other != item)
+            other->setSelected(false);
+    }
 }
 
 void VqGraphicsScene::setDocumentUpdated()
 {
-    // to be implemented
+    if (m_document)
+        m_document->setMetaData(updatedAtKey, VqTextUtils::utcIsoDateTime(QDateTime::currentDateTimeUtc()));
 }
 
 VqGraphicsPolygonItem *VqGraphicsScene::polygonToPolygonItem(const QPolygonF &polygon)
 {
-    Q_UNUSED(polygon) // to be implemented
-    return nullptr;
+    auto *item = new VqGraphicsPolygonItem(polygon);
+    initPolygonItem(item);
+    return item;
 }
 
 void VqGraphicsScene::initPolygonItem(VqGraphicsPolygonItem *polygon)
 {
-    Q_UNUSED(polygon) // to be implemented
+    if (const VqBoardController *board = VqApplication::boardController) {
+        const bool marker = VqDrawingController::instance()->stylusTool() == int(VqStylusTool::Marker);
+        const QColor onDark = marker ? board->markerColorOnDarkBackground() : board->penColorOnDarkBackground();
+        const QColor onLight = marker ? board->markerColorOnLightBackground() : board->penColorOnLightBackground();
+        polygon->setColor(m_darkBackground ? onDark : onLight);
+        polygon->setColorOnDarkBackground(onDark);
+        polygon->setColorOnLightBackground(onLight);
+    }
+    polygon->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Drawing));
 }
 
 void VqGraphicsScene::hideEraser()
 {
-    // to be implemented
+    if (m_eraserCircle)
+        m_eraserCircle->hide();
 }
 
 void VqGraphicsScene::hideMarkerCircle()
 {
-    // to be implemented
+    if (m_markerCircle)
+        m_markerCircle->hide();
 }
 
 void VqGraphicsScene::hidePenCircle()
 {
-    // to be implemented
+    if (m_penCircle)
+        m_penCircle->hide();
 }
 
 void VqGraphicsScene::updateSelectionFrame()
 {
-    // to be implemented
+    if (!m_selectionFrame) {
+        m_selectionFrame = new VqSelectionFrame;
+        // The frame is not content: creating it must not count as a change.
+        const bool wasModified = isModified();
+        addItem(m_selectionFrame);
+        setModified(wasModified);
+    }
+    const QList<QGraphicsItem *> selected = selectedItems();
+    if (selected.size() >= 2) {
+        m_selectionFrame->show();
+        m_selectionFrame->setEnclosedItems(selected);
+        return;
+    }
+    m_selectionFrame->hide();
+    m_selectionFrame->setEnclosedItems({});
+    if (selected.size() == 1) {
+        // A single item shows its own frame and buttons.
+        QGraphicsItem *item = selected.first();
+        if (VqGraphicsItemDelegate *delegate = VqGraphicsItem::delegateOf(item)) {
+            delegate->createControls();
+            item->setVisible(true);
+            delegate->updateAntiScale();
+        }
+    }
 }
 
 void VqGraphicsScene::updateSelectionFrameWrapper(int)
 {
-    // to be implemented
+    updateSelectionFrame();
 }
 
 void VqGraphicsScene::deselectAllItems()
 {
-    // to be implemented
+    const QList<QGraphicsItem *> selected = selectedItems();
+    for (QGraphicsItem *item : selected) {
+        item->clearFocus();
+        item->setSelected(false);
+        if (m_selectionFrame)
+            m_selectionFrame->setEnclosedItems({});
+    }
 }
 
 void VqGraphicsScene::selectionChangedProcessing()
 {
-    // to be implemented
+    const QList<QGraphicsItem *> selected = selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QGraphicsItem *item = selected.first();
+    VqApplication::showMessage(
+        QStringLiteral("ZValue is ") + QString::number(item->zValue(), 'f', 6) + QStringLiteral("own z value is ")
+        + QString::number(item->data(VqItemDataKey::StoredZValue).toReal(), 'f', 6));
 }
 
 void VqGraphicsScene::controlViewportChanged()
 {
-    // to be implemented
+    const QList<VqGraphicsWidgetItem *> widgets = widgetItemsOf(*this);
+    for (VqGraphicsWidgetItem *widget : widgets)
+        widget->resizeWebView();
 }
 
 void VqGraphicsScene::hideTool()
 {
-    // to be implemented
+    hideEraser();
+    hideMarkerCircle();
+    hidePenCircle();
 }
 
 void VqGraphicsScene::setBackground(bool pIsDark, VqPageBackground pBackground)
 {
-    Q_UNUSED(pIsDark) // to be implemented
-    Q_UNUSED(pBackground)
+    bool changed = false;
+    if (pIsDark != m_darkBackground) {
+        m_darkBackground = pIsDark;
+        updateEraserColor();
+        updateMarkerCircleColor();
+        updatePenCircleColor();
+        recolorItemsForBackground();
+        changed = true;
+    }
+    if (pBackground != m_pageBackground) {
+        m_pageBackground = pBackground;
+        changed = true;
+    }
+    if (changed)
+        resetViewsCachedContent();
 }
 
 void VqGraphicsScene::setBackgroundZoomFactor(double zoom)
 {
-    Q_UNUSED(zoom) // to be implemented
+    m_backgroundZoomFactor = zoom;
 }
 
 void VqGraphicsScene::setBackgroundGridSize(int pSize)
 {
-    Q_UNUSED(pSize) // to be implemented
+    if (pSize <= 0)
+        return;
+    m_backgroundGridSize = pSize;
+    resetViewsCachedContent();
 }
 
 void VqGraphicsScene::setIntermediateLines(bool checked)
 {
-    Q_UNUSED(checked) // to be implemented
+    m_intermediateLines = checked;
+    resetViewsCachedContent();
 }
 
 void VqGraphicsScene::setDrawingMode(bool bModeDesktop)
 {
-    Q_UNUSED(bModeDesktop) // to be implemented
+    m_desktopMode = bModeDesktop;
 }
 
 VqGraphicsPixmapItem *VqGraphicsScene::addPixmap(const QPixmap &pPixmap, QGraphicsItem *replaceFor,
                                                  const QPointF &pPos, double scaleFactor, bool pUseAnimation,
                                                  bool useProxyForDocumentPath)
 {
-    Q_UNUSED(pPixmap) // to be implemented
-    Q_UNUSED(replaceFor)
-    Q_UNUSED(pPos)
-    Q_UNUSED(scaleFactor)
-    Q_UNUSED(pUseAnimation)
-    Q_UNUSED(useProxyForDocumentPath)
-    return nullptr;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pPixmap.save(&buffer, "PNG");
+    return addImage(png, replaceFor, pPos, scaleFactor, pUseAnimation, useProxyForDocumentPath);
 }
 
 VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphicsItem *replaceFor,
                                                 const QPointF &pPos, double scaleFactor, bool pUseAnimation,
                                                 bool useProxyForDocumentPath)
 {
-    Q_UNUSED(pData) // to be implemented
-    Q_UNUSED(replaceFor)
-    Q_UNUSED(pPos)
-    Q_UNUSED(scaleFactor)
-    Q_UNUSED(pUseAnimation)
+    // Files always go to this page's own document, whatever the caller asks.
     Q_UNUSED(useProxyForDocumentPath)
-    return nullptr;
+
+    QBuffer buffer;
+    buffer.setData(pData);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QString format = QString::fromLatin1(reader.format());
+    const QPixmap pixmap = QPixmap::fromImage(reader.read());
+
+    auto *item = new VqGraphicsPixmapItem;
+    item->setFlag(QGraphicsItem::ItemIsMovable, true);
+    item->setFlag(QGraphicsItem::ItemIsSelectable, true);
+    item->setPixmap(pixmap);
+    item->setPos(pPos.x() - pixmap.width() * scaleFactor / 2, pPos.y() - pixmap.height() * scaleFactor / 2);
+    addItem(item);
+    item->setTransform(QTransform::fromScale(scaleFactor, scaleFactor), true);
+
+    // The file goes first: a page must never refer to an image it did not store.
+    if (m_document) {
+        const QString extension = format == QLatin1String("png") ? format : QStringLiteral("png.") + format;
+        QString error;
+        if (!VqItemFiles::writeImageFile(documentFolder(), item->uuid(), extension, pData, &error)) {
+            qCWarning(lcScene) << "cannot store the image of the page in" << documentFolder() << ":" << error;
+            removeItem(item, true);
+            VqApplication::showMessage(tr("Could not store the image in the document"));
+            return nullptr;
+        }
+    }
+
+    pushUndoCommand(new VqGraphicsItemUndoCommand(shared_from_this(), replaceFor, item));
+    if (pUseAnimation) {
+        item->setOpacity(0);
+        auto *fadeIn = new QPropertyAnimation(item, "opacity", item);
+        fadeIn->setDuration(imageFadeInMs);
+        fadeIn->setStartValue(0.0);
+        fadeIn->setEndValue(1.0);
+        fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    item->show();
+    setDocumentUpdated();
+    return item;
 }
 
 void VqGraphicsScene::keyReleaseEvent(QKeyEvent *event)
 {
-    QGraphicsScene::keyReleaseEvent(event); // to be implemented
+    event->ignore();
+    QGraphicsScene::keyReleaseEvent(event);
+    if (event->isAccepted())
+        return;
+
+    if (event->matches(QKeySequence::SelectAll)) {
+        const QList<QGraphicsItem *> all = items();
+        for (QGraphicsItem *item : all) {
+            if (dynamic_cast<VqGraphicsItem *>(item))
+                item->setSelected(true);
+        }
+        event->accept();
+    }
+    if (event->matches(QKeySequence::Delete)) {
+        const QList<QGraphicsItem *> selected = selectedItems();
+        for (QGraphicsItem *item : selected) {
+            if (auto *boardItem = dynamic_cast<VqGraphicsItem *>(item))
+                boardItem->remove(true);
+            else
+                VqCoreGraphicsScene::removeItem(item, false);
+        }
+        event->accept();
+    }
+    updateSelectionFrame();
 }
 
 void VqGraphicsScene::createEraser()
 {
-    // to be implemented
+    if (!VqSettings::instance()->boardShowEraserPreviewCircle->get().toBool())
+        return;
+    m_eraserCircle = addCursorItem(VqItemLayer::Control, VqZLayer::ToolCursor);
+    updateEraserColor();
 }
 
 void VqGraphicsScene::createPointer()
 {
-    // to be implemented
+    m_pointerCircle = addCursorItem(VqItemLayer::Tool, VqZLayer::Pointer);
+    m_pointerCircle->setRect(0, 0, 20, 20);
+    m_pointerCircle->setPen(Qt::NoPen);
+    m_pointerCircle->setBrush(QColor(255, 0, 0, 186));
 }
 
 void VqGraphicsScene::createMarkerCircle()
 {
-    // to be implemented
+    if (!VqSettings::instance()->boardShowMarkerPreviewCircle->get().toBool())
+        return;
+    m_markerCircle = addCursorItem(VqItemLayer::Control, VqZLayer::ToolCursor);
+    updateMarkerCircleColor();
 }
 
 void VqGraphicsScene::createPenCircle()
 {
-    // to be implemented
+    if (!VqSettings::instance()->boardShowPenPreviewCircle->get().toBool())
+        return;
+    m_penCircle = addCursorItem(VqItemLayer::Control, VqZLayer::ToolCursor);
+    updatePenCircleColor();
 }
 
 void VqGraphicsScene::updateEraserColor()
 {
-    // to be implemented
+    if (!m_eraserCircle)
+        return;
+    m_eraserCircle->setPen(QPen(cursorOutlineColor(m_darkBackground), 1));
+    m_eraserCircle->setBrush(cursorFill());
 }
 
 void VqGraphicsScene::updateMarkerCircleColor()
 {
-    // to be implemented
+    recolorPreviewCircle(m_markerCircle, m_darkBackground);
 }
 
 void VqGraphicsScene::updatePenCircleColor()
 {
-    // to be implemented
+    recolorPreviewCircle(m_penCircle, m_darkBackground);
 }
 
 void VqGraphicsScene::recolorItemsForBackground()
 {
-    // to be implemented
+    // Recolouring many polygons would repaint the views once per polygon.
+    const QList<QGraphicsView *> allViews = views();
+    QList<QGraphicsView::ViewportUpdateMode> updateModes;
+    for (QGraphicsView *view : allViews) {
+        updateModes.append(view->viewportUpdateMode());
+        view->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+    }
+
+    using Role = VqGraphicsStrokesGroup::ColorRole;
+    const Role oldBackground = m_darkBackground ? Role::ColorOnLightBackground : Role::ColorOnDarkBackground;
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        if (item->type() != VqItemType::StrokesGroup)
+            continue;
+        const auto *group = static_cast<VqGraphicsStrokesGroup *>(item);
+        // A group the user recoloured keeps its colour.
+        if (group->color(Role::CurrentColor) != group->color(oldBackground))
+            continue;
+        const QList<QGraphicsItem *> polygons = group->childItems();
+        for (QGraphicsItem *child : polygons) {
+            if (child->type() != VqItemType::Polygon)
+                continue;
+            auto *polygon = static_cast<VqGraphicsPolygonItem *>(child);
+            polygon->setColor(m_darkBackground ? polygon->colorOnDarkBackground()
+                                               : polygon->colorOnLightBackground());
+        }
+    }
+
+    for (int i = 0; i < allViews.size(); ++i)
+        allViews.at(i)->setViewportUpdateMode(updateModes.at(i));
 }
 
 bool VqGraphicsScene::isToolItem(const QGraphicsItem *item) const
 {
-    Q_UNUSED(item) // to be implemented
-    return false;
+    return m_tools.contains(const_cast<QGraphicsItem *>(item));
 }
 
 void VqGraphicsScene::pushUndoCommand(QUndoCommand *command)
 {
-    delete command; // to be implemented
+    if (m_undoRedoStackEnabled && VqApplication::undoStack)
+        VqApplication::undoStack->push(command);
+    else
+        delete command;
+}
+
+QGraphicsEllipseItem *VqGraphicsScene::addCursorItem(VqItemLayer layerKind, VqZLayer zLayer)
+{
+    auto *cursor = new QGraphicsEllipseItem;
+    cursor->hide();
+    cursor->setData(VqItemDataKey::LayerKind, int(layerKind));
+    cursor->setData(VqItemDataKey::ZLayer, int(zLayer));
+    m_tools.insert(cursor);
+    addItem(cursor);
+    return cursor;
 }

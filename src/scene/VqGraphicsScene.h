@@ -309,6 +309,8 @@ protected:
 private:
     VqGraphicsScene(std::shared_ptr<VqDocumentProxy> document, bool undoRedoStackEnabled);
 
+    /// A hidden cursor item of the page's tools with that layer kind and z-layer, added.
+    QGraphicsEllipseItem *addCursorItem(VqItemLayer layerKind, VqZLayer zLayer);
     void createEraser();
     void createPointer();
     void createMarkerCircle();

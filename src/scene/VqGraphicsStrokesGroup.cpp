@@ -5,69 +5,158 @@
 
 #include "VqGraphicsItemDelegate.h"
 
+#include <QGraphicsSceneMouseEvent>
+#include <QHash>
 #include <QStyleOptionGraphicsItem>
+
+namespace {
+QList<VqGraphicsPolygonItem *> polygonChildren(const QGraphicsItem *group)
+{
+    QList<VqGraphicsPolygonItem *> polygons;
+    const QList<QGraphicsItem *> children = group->childItems();
+    for (QGraphicsItem *child : children) {
+        if (child->type() == VqItemType::Polygon)
+            polygons.append(static_cast<VqGraphicsPolygonItem *>(child));
+    }
+    return polygons;
+}
+} // namespace
 
 VqGraphicsStrokesGroup::VqGraphicsStrokesGroup(QGraphicsItem *parent)
     : QGraphicsItemGroup(parent)
 {
-    // to be implemented
+    using Flag = VqGraphicsItemDelegate::FeatureFlag;
+    setDelegate(new VqGraphicsItemDelegate(this, nullptr,
+                                           Flag::CommonFlags | Flag::RespectRatio | Flag::Rotatable
+                                               | Flag::Flippable));
+    setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
+    setUuid(QUuid::createUuid());
+    setData(VqItemDataKey::ZLayer, int(VqZLayer::Object));
+    setFlag(ItemSendsGeometryChanges, true);
+    setFlag(ItemIsSelectable, true);
+    setFlag(ItemIsMovable, true);
 }
 
 VqGraphicsStrokesGroup::~VqGraphicsStrokesGroup() = default;
 
 void VqGraphicsStrokesGroup::setColor(const QColor &color, ColorRole role)
 {
-    Q_UNUSED(color) // to be implemented
-    Q_UNUSED(role)
+    const QList<VqGraphicsPolygonItem *> polygons = polygonChildren(this);
+    for (VqGraphicsPolygonItem *polygon : polygons) {
+        switch (role) {
+        case ColorRole::CurrentColor:
+            polygon->setColor(color);
+            break;
+        case ColorRole::ColorOnLightBackground:
+            polygon->setColorOnLightBackground(color);
+            break;
+        case ColorRole::ColorOnDarkBackground:
+            polygon->setColorOnDarkBackground(color);
+            break;
+        }
+    }
 }
 
 QColor VqGraphicsStrokesGroup::color(ColorRole role) const
 {
-    Q_UNUSED(role) // to be implemented
+    const QList<VqGraphicsPolygonItem *> polygons = polygonChildren(this);
+    if (polygons.isEmpty())
+        return {};
+    const VqGraphicsPolygonItem *last = polygons.last();
+    switch (role) {
+    case ColorRole::CurrentColor:
+        return last->color();
+    case ColorRole::ColorOnLightBackground:
+        return last->colorOnLightBackground();
+    case ColorRole::ColorOnDarkBackground:
+        return last->colorOnDarkBackground();
+    }
     return {};
 }
 
 void VqGraphicsStrokesGroup::setUuid(const QUuid &uuid)
 {
-    Q_UNUSED(uuid) // to be implemented
+    VqItem::setUuid(uuid);
+    setData(VqItemDataKey::Uuid, QVariant::fromValue(uuid));
 }
 
 VqItem *VqGraphicsStrokesGroup::deepCopy()
 {
-    return nullptr; // to be implemented
+    // The copy stays untransformed at the origin while the polygon copies join
+    // it, so that they keep exactly their local coordinates; it gets this
+    // group's placement afterwards.
+    auto *copy = new VqGraphicsStrokesGroup;
+    QHash<VqGraphicsStroke *, VqGraphicsStroke *> strokeCopies;
+    const QList<VqGraphicsPolygonItem *> polygons = polygonChildren(this);
+    for (VqGraphicsPolygonItem *polygon : polygons) {
+        auto *polygonCopy = static_cast<VqGraphicsPolygonItem *>(polygon->deepCopy());
+        copy->addToGroup(polygonCopy);
+        polygonCopy->setStrokesGroup(copy);
+        if (VqGraphicsStroke *stroke = polygon->stroke()) {
+            VqGraphicsStroke *&strokeCopy = strokeCopies[stroke];
+            if (!strokeCopy)
+                strokeCopy = stroke->deepCopy();
+            polygonCopy->setStroke(strokeCopy);
+        }
+    }
+    copyParametersTo(copy);
+    return copy;
 }
 
 void VqGraphicsStrokesGroup::copyParametersTo(VqItem *copy) const
 {
-    Q_UNUSED(copy) // to be implemented
+    auto *item = dynamic_cast<QGraphicsItem *>(copy);
+    if (!item)
+        return;
+    copyPlacement(this, item,
+                  {VqItemDataKey::LayerKind, VqItemDataKey::Locked, VqItemDataKey::HiddenOnDisplay,
+                   VqItemDataKey::StoredZValue});
 }
 
 QPainterPath VqGraphicsStrokesGroup::shape() const
 {
-    return QGraphicsItemGroup::shape(); // to be implemented
+    QPainterPath path;
+    if (isSelected()) {
+        path.addRect(boundingRect());
+        return path;
+    }
+    const QList<QGraphicsItem *> children = childItems();
+    for (const QGraphicsItem *child : children)
+        path.addPath(child->shape());
+    return path;
 }
 
 void VqGraphicsStrokesGroup::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    QGraphicsItemGroup::paint(painter, option, widget); // to be implemented
+    QStyleOptionGraphicsItem unselected(*option);
+    unselected.state &= ~QStyle::State_Selected;
+    QGraphicsItemGroup::paint(painter, &unselected, widget);
+    delegate()->paintSelection(painter, option, widget);
 }
 
 void VqGraphicsStrokesGroup::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    QGraphicsItemGroup::mousePressEvent(event); // to be implemented
+    delegate()->startUndoStep();
+    QGraphicsItemGroup::mousePressEvent(event);
+    event->accept();
 }
 
 void VqGraphicsStrokesGroup::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    QGraphicsItemGroup::mouseMoveEvent(event); // to be implemented
+    if (isLocked(this))
+        return;
+    QGraphicsItemGroup::mouseMoveEvent(event);
+    event->accept();
 }
 
 void VqGraphicsStrokesGroup::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    QGraphicsItemGroup::mouseReleaseEvent(event); // to be implemented
+    event->accept();
+    delegate()->mouseReleaseEvent(event);
+    QGraphicsItemGroup::mouseReleaseEvent(event);
 }
 
 QVariant VqGraphicsStrokesGroup::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    return QGraphicsItemGroup::itemChange(change, value); // to be implemented
+    return QGraphicsItemGroup::itemChange(change, delegate()->itemChange(change, value));
 }

@@ -2,52 +2,55 @@
 
 #include "VqGraphicsScene.h"
 
-VqItem::VqItem() = default; // to be implemented
+VqItem::VqItem()
+    : m_uuid(QUuid::createUuid())
+{
+}
 
 VqItem::~VqItem() = default;
 
 QUuid VqItem::uuid() const
 {
-    return m_uuid; // to be implemented
+    return m_uuid;
 }
 
 void VqItem::setUuid(const QUuid &uuid)
 {
-    Q_UNUSED(uuid) // to be implemented
+    m_uuid = uuid;
 }
 
 VqItem::RenderingQuality VqItem::renderingQuality() const
 {
-    return m_renderingQuality; // to be implemented
+    return m_renderingQuality;
 }
 
 void VqItem::setRenderingQuality(RenderingQuality quality)
 {
-    Q_UNUSED(quality) // to be implemented
+    m_renderingQuality = quality;
 }
 
 void VqItem::setCacheBehavior(CacheBehavior behavior)
 {
-    Q_UNUSED(behavior) // to be implemented
+    m_cacheBehavior = behavior;
 }
 
 std::shared_ptr<VqGraphicsScene> VqItem::sharedScene() const
 {
-    return {}; // to be implemented
+    return {};
 }
 
 QUrl VqItem::sourceUrl() const
 {
-    return m_sourceUrl; // to be implemented
+    return m_sourceUrl;
 }
 
 void VqItem::setSourceUrl(const QUrl &url)
 {
-    Q_UNUSED(url) // to be implemented
+    m_sourceUrl = url;
 }
 
 std::shared_ptr<VqGraphicsScene> VqItem::sharedSceneOf(const QGraphicsItem *item)
 {
-    Q_UNUSED(item) // to be implemented
-    return {};
+    auto *page = qobject_cast<VqGraphicsScene *>(item->scene());
+    return page ? page->weak_from_this().lock() : nullptr;
 }

@@ -18,20 +18,34 @@ VqPageSizeUndoCommand::~VqPageSizeUndoCommand() = default;
 
 VqUndoType VqPageSizeUndoCommand::commandType() const
 {
-    return VqUndoType::None; // to be implemented
+    return VqUndoType::PageSize;
 }
 
 void VqPageSizeUndoCommand::undo()
 {
-    // to be implemented
+    applySize(m_previousSize);
 }
 
 void VqPageSizeUndoCommand::redo()
 {
-    // to be implemented
+    if (m_firstRedo) {
+        m_firstRedo = false;
+        return;
+    }
+    applySize(m_newSize);
 }
 
 void VqPageSizeUndoCommand::applySize(const QSize &size)
 {
-    Q_UNUSED(size) // to be implemented
+    if (!m_scene)
+        return;
+    // The board's page-size change only ever acts on the active page, and it
+    // also stores the size as the default of new pages: go through it only
+    // when this command's page is the one shown.
+    VqBoardController *board = VqApplication::boardController;
+    if (board && board->activeScene() == m_scene)
+        board->changePageSize(size);
+    else
+        m_scene->setNominalSize(size);
+    m_scene->update(m_scene->sceneRect());
 }

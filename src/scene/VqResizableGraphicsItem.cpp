@@ -4,5 +4,5 @@ VqResizableGraphicsItem::~VqResizableGraphicsItem() = default;
 
 void VqResizableGraphicsItem::resize(const QSizeF &size)
 {
-    Q_UNUSED(size) // to be implemented
+    resize(size.width(), size.height());
 }

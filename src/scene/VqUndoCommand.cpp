@@ -6,5 +6,5 @@ VqUndoCommand::~VqUndoCommand() = default;
 
 VqUndoType VqUndoCommand::commandType() const
 {
-    return VqUndoType::None; // to be implemented
+    return VqUndoType::None;
 }

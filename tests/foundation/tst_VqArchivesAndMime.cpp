@@ -1,3 +1,4 @@
+#include "VqTestFiles.h"
 #include "VqTestRunner.h"
 
 #include "VqFileSystemUtils.h"
@@ -11,6 +12,9 @@
 
 #include <zlib.h>
 
+using VqTestFiles::readFile;
+using VqTestFiles::writeFile;
+
 namespace {
 
 struct ZipEntry
@@ -20,18 +24,7 @@ struct ZipEntry
     quint32 unixMode = 0;  // file type and permission bits, 0 for QuaZip's default
 };
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList namesIn(const QString &folder)
 {

@@ -1,3 +1,4 @@
+#include "VqTestFiles.h"
 #include "VqTestRunner.h"
 
 #include "VqFileSystemUtils.h"
@@ -6,20 +7,12 @@
 
 #include <sys/stat.h>
 
+using VqTestFiles::readFile;
+using VqTestFiles::writeFile;
+
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString tempLocation()
 {

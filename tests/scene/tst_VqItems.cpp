@@ -1,11 +1,238 @@
+#include "VqSceneTestEnvironment.h"
 #include "VqTestRunner.h"
 
+#include "VqGraphicsGroupContainerItem.h"
+#include "VqGraphicsItem.h"
+#include "VqGraphicsPixmapItem.h"
+#include "VqGraphicsScene.h"
+#include "VqGraphicsStrokesGroup.h"
+#include "VqItem.h"
+#include "VqItemEnums.h"
+#include "VqResizableGraphicsItem.h"
+
+#include "VqGraphicsAudioItem.h"
+#include "VqGraphicsItemDelegate.h"
+#include "VqGraphicsVideoItem.h"
+#include "VqGraphicsW3CWidgetItem.h"
+
+#include <QGraphicsRectItem>
 #include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class PlainItem final : public VqItem
+{
+public:
+    VqItem *deepCopy() override { return nullptr; }
+    void copyParametersTo(VqItem *) const override {}
+};
+
+// Reports any type number, for the types whose classes live elsewhere.
+class TypedItem final : public QGraphicsRectItem
+{
+public:
+    explicit TypedItem(int type)
+        : m_type(type)
+    {
+    }
+    int type() const override { return m_type; }
+
+private:
+    int m_type;
+};
+
+// A board item without delegate.
+class BareItem final : public QGraphicsRectItem, public VqGraphicsItem
+{
+public:
+    int type() const override { return QGraphicsRectItem::Type; }
+};
+
+class ResizeRecorder final : public VqResizableGraphicsItem
+{
+public:
+    void resize(qreal width, qreal height) override { calls.append({width, height}); }
+    QSizeF size() const override { return {}; }
+    using VqResizableGraphicsItem::resize;
+
+    QList<QPair<qreal, qreal>> calls;
+};
+
+} // namespace
 
 class tst_VqItems final : public QObject
 {
     Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void newItemHasOwnUuidAndDefaults();
+    void assignZValueStoresTheValue();
+    void uuidFromData_data();
+    void uuidFromData();
+    void flagHelpersReadItemData();
+    void delegateOfBoardItemIsItsOwn();
+    void delegateOfOtherTypesIsNull_data();
+    void delegateOfOtherTypesIsNull();
+    void resizeBySizePassesWidthFirst();
+    void sharedSceneOfFindsOnlyPages();
+    void removeTakesItemOffItsPage();
 };
+
+void tst_VqItems::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void tst_VqItems::newItemHasOwnUuidAndDefaults()
+{
+    const PlainItem first;
+    const PlainItem second;
+
+    QVERIFY(!first.uuid().isNull());
+    QVERIFY(first.uuid() != second.uuid());
+    QCOMPARE(first.renderingQuality(), VqItem::RenderingQuality::Fast);
+    QVERIFY(first.sourceUrl().isEmpty());
+    QVERIFY(!first.sharedScene());
+}
+
+void tst_VqItems::assignZValueStoresTheValue()
+{
+    QGraphicsRectItem item;
+
+    VqGraphicsItem::assignZValue(&item, 5.5);
+
+    QCOMPARE(item.zValue(), 5.5);
+    const QVariant stored = item.data(VqItemDataKey::StoredZValue);
+    QCOMPARE(stored.typeId(), QMetaType::fromType<qreal>().id());
+    QCOMPARE(stored.toReal(), 5.5);
+}
+
+void tst_VqItems::uuidFromData_data()
+{
+    const QUuid uuid = QUuid::createUuid();
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QUuid>("expected");
+    QTest::newRow("never written") << QVariant() << QUuid();
+    QTest::newRow("null uuid") << QVariant::fromValue(QUuid()) << QUuid();
+    QTest::newRow("a uuid") << QVariant::fromValue(uuid) << uuid;
+    QTest::newRow("uuid text") << QVariant(uuid.toString()) << uuid;
+    QTest::newRow("unparsable text") << QVariant(QStringLiteral("{not a uuid}")) << QUuid();
+}
+
+void tst_VqItems::uuidFromData()
+{
+    QFETCH(QVariant, data);
+    QFETCH(QUuid, expected);
+    QGraphicsRectItem item;
+    if (data.isValid())
+        item.setData(VqItemDataKey::Uuid, data);
+
+    QCOMPARE(VqGraphicsItem::uuidFromData(&item), expected);
+}
+
+void tst_VqItems::flagHelpersReadItemData()
+{
+    QGraphicsRectItem item;
+    QVERIFY(!VqGraphicsItem::isLocked(&item));
+    QVERIFY(!VqGraphicsItem::isFlippable(&item));
+    QVERIFY(!VqGraphicsItem::isRotatable(&item));
+    QVERIFY(!VqGraphicsItem::isHiddenOnDisplay(&item));
+
+    for (int key : {VqItemDataKey::Locked, VqItemDataKey::Flippable, VqItemDataKey::Rotatable,
+                    VqItemDataKey::HiddenOnDisplay})
+        item.setData(key, true);
+
+    QVERIFY(VqGraphicsItem::isLocked(&item));
+    QVERIFY(VqGraphicsItem::isFlippable(&item));
+    QVERIFY(VqGraphicsItem::isRotatable(&item));
+    QVERIFY(VqGraphicsItem::isHiddenOnDisplay(&item));
+}
+
+void tst_VqItems::delegateOfBoardItemIsItsOwn()
+{
+    const QUrl video = QUrl::fromLocalFile(QStringLiteral("/doc/videos/clip.mp4"));
+    const QUrl audio = QUrl::fromLocalFile(QStringLiteral("/doc/audios/sound.mp3"));
+    std::vector<std::unique_ptr<QGraphicsItem>> items;
+    items.emplace_back(new VqGraphicsPixmapItem);
+    items.emplace_back(new VqGraphicsStrokesGroup);
+    items.emplace_back(new VqGraphicsGroupContainerItem);
+    items.emplace_back(new VqGraphicsVideoItem(video, nullptr));
+    items.emplace_back(new VqGraphicsAudioItem(audio, nullptr));
+    items.emplace_back(new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(QStringLiteral("/doc/clock.wgt"))));
+
+    for (const auto &item : items) {
+        VqGraphicsItemDelegate *own = dynamic_cast<VqGraphicsItem *>(item.get())->delegate();
+        QVERIFY2(own, qPrintable(QString::number(item->type())));
+        QCOMPARE(VqGraphicsItem::delegateOf(item.get()), own);
+    }
+}
+
+void tst_VqItems::delegateOfOtherTypesIsNull_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("polygon") << VqItemType::Polygon;
+    QTest::newRow("PDF page") << VqItemType::PDF;
+    QTest::newRow("delegate button") << VqItemType::DelegateButton;
+    QTest::newRow("ruler") << VqItemType::Ruler;
+    QTest::newRow("selection frame") << VqItemType::SelectionFrame;
+    QTest::newRow("plain Qt item") << int(QGraphicsRectItem::Type);
+}
+
+void tst_VqItems::delegateOfOtherTypesIsNull()
+{
+    QFETCH(int, type);
+    TypedItem item(type);
+
+    QCOMPARE(VqGraphicsItem::delegateOf(&item), nullptr);
+}
+
+void tst_VqItems::resizeBySizePassesWidthFirst()
+{
+    ResizeRecorder recorder;
+    VqResizableGraphicsItem &resizable = recorder;
+
+    resizable.resize(QSizeF(300, 200));
+
+    QCOMPARE(recorder.calls, (QList<QPair<qreal, qreal>>{{300, 200}}));
+}
+
+void tst_VqItems::sharedSceneOfFindsOnlyPages()
+{
+    VqSceneTestEnvironment environment;
+    const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
+    QGraphicsScene plainScene;
+    auto *onPage = new VqGraphicsPixmapItem;
+    auto *onPlainScene = new VqGraphicsPixmapItem;
+    VqGraphicsPixmapItem nowhere;
+    page->addItem(onPage);
+    plainScene.addItem(onPlainScene);
+
+    QCOMPARE(onPage->sharedScene(), page);
+    QVERIFY(!onPlainScene->sharedScene());
+    QVERIFY(!nowhere.sharedScene());
+}
+
+void tst_VqItems::removeTakesItemOffItsPage()
+{
+    VqSceneTestEnvironment environment;
+    const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
+    auto *withDelegate = new VqGraphicsPixmapItem;
+    auto *withoutDelegate = new BareItem;
+    page->addItem(withDelegate);
+    page->addItem(withoutDelegate);
+    const int commandsBefore = environment.undoStack().count();
+
+    withoutDelegate->remove(true);
+    QCOMPARE(withoutDelegate->scene(), page.get());
+    QCOMPARE(environment.undoStack().count(), commandsBefore);
+
+    withDelegate->remove(true);
+    QCOMPARE(withDelegate->scene(), nullptr);
+    QCOMPARE(environment.undoStack().count(), commandsBefore + 1);
+}
 
 VQ_TEST_CLASS(tst_VqItems)
 #include "tst_VqItems.moc"

@@ -1,11 +1,537 @@
+#include "VqTestFiles.h"
 #include "VqTestRunner.h"
 
+#include "VqSceneTestEnvironment.h"
+
+#include "VqGraphicsGroupContainerItem.h"
+#include "VqGraphicsItem.h"
+#include "VqGraphicsItemUndoCommand.h"
+#include "VqGraphicsPixmapItem.h"
+#include "VqGraphicsScene.h"
+#include "VqItemEnums.h"
+
+#include "VqGraphicsItemDelegate.h"
+#include "VqGraphicsMediaItem.h"
+
+#include "VqDocumentProxy.h"
+
+#include "VqGraphicsAppleWidgetItem.h"
+#include "VqGraphicsW3CWidgetItem.h"
+
+#include "VqDrawingController.h"
+
+#include <QBuffer>
+#include <QGraphicsRectItem>
+#include <QImage>
+#include <QPropertyAnimation>
 #include <QtTest>
+
+#include <memory>
+
+using VqTestFiles::readFile;
+using VqTestFiles::writeFile;
+
+namespace {
+
+const QString updatedAtKey = QStringLiteral("UpdatedAt");
+const QString storeFailedMessage = QStringLiteral("Could not store the image in the document");
+
+QByteArray encodedImage(const char *format, const QSize &size = QSize(8, 8))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QString imagePath(const QString &documentFolder, const QUuid &uuid, const QString &extension)
+{
+    return documentFolder + QStringLiteral("/images/") + uuid.toString() + QLatin1Char('.') + extension;
+}
+
+
+
+QStringList imageFileNames(const QString &documentFolder)
+{
+    return QDir(documentFolder + QStringLiteral("/images")).entryList(QDir::Files, QDir::Name);
+}
+
+const VqGraphicsItemUndoCommand *topItemCommand(const QUndoStack &stack)
+{
+    return dynamic_cast<const VqGraphicsItemUndoCommand *>(stack.command(stack.count() - 1));
+}
+
+QGraphicsRectItem *plainItem(const QRectF &rect = QRectF(0, 0, 10, 10))
+{
+    auto *item = new QGraphicsRectItem(rect);
+    item->setPen(Qt::NoPen);
+    item->setFlag(QGraphicsItem::ItemIsSelectable);
+    return item;
+}
+
+} // namespace
 
 class tst_VqSceneInsertion final : public QObject
 {
     Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void addAndRemove_markContentChanges();
+    void addItem_connectsDelegateToPageZoom();
+    void addAndRemove_widgetRegistersAndFreezes();
+    void itemForUuid_findsMembersButNeverTheNullUuid();
+
+    void addImage_storesBytesUnderFormatName_data();
+    void addImage_storesBytesUnderFormatName();
+    void addImage_placesCentreScalesAndRecordsReplacement();
+    void addImage_withAnimation_startsTransparent();
+    void addPixmap_storesPng();
+    void addImage_unwritableFolder_issueE3();
+    void imageFiles_followOwnDocument_issueE5();
+    void deleteItem_removesEveryFileOfItsUuidOnly();
+
+    void addMedia_data();
+    void addMedia();
+    void addMedia_followsActivePageAndPlaysAsap();
+    void addGraphicsWidget_contentWidget_isCentredSelectedAndRecorded();
+    void addGraphicsWidget_otherWidget_goesToControlViewUnrecorded();
+    void addWidget_makesItsClass();
+
+    void createGroup_ofGroupAndImage_dissolvesOldGroup();
+    void addGroup_givesUuidAndRecordsStep();
+
+    void setAsBackgroundObject_keepsOnlyTheLastOne();
+    void setAsBackgroundObject_adapted_fitsPage();
+    void unsetBackgroundObject_makesItemOrdinary();
+    void scaleToFitDocumentSize_data();
+    void scaleToFitDocumentSize();
+
+private:
+    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<QTemporaryDir> m_folderA;
+    std::shared_ptr<VqDocumentProxy> m_documentA;
+    std::shared_ptr<VqGraphicsScene> m_page;
 };
+
+void tst_VqSceneInsertion::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_env = std::make_unique<VqSceneTestEnvironment>();
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    m_folderA = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folderA->isValid());
+    m_documentA = VqSceneTestEnvironment::makeDocument(m_folderA->path());
+    m_page = VqGraphicsScene::create(m_documentA, true);
+}
+
+void tst_VqSceneInsertion::cleanup()
+{
+    m_page.reset();
+    m_documentA.reset();
+    m_env.reset();
+    m_folderA.reset();
+}
+
+void tst_VqSceneInsertion::addAndRemove_markContentChanges()
+{
+    QVERIFY(!m_page->isModified());
+    QGraphicsItem *item = plainItem();
+    m_page->addItem(item);
+    QVERIFY(m_page->isModified());
+    QVERIFY(m_page->ownsItem(item));
+
+    item->setSelected(true);
+    m_page->setModified(false);
+    m_page->removeItem(item);
+    QVERIFY(m_page->isModified());
+    QVERIFY(!item->scene());
+    QVERIFY(!item->isSelected());
+    QVERIFY(m_page->ownsItem(item)); // undo can bring it back
+    QCOMPARE(m_env->undoStack().count(), 0);
+}
+
+void tst_VqSceneInsertion::addItem_connectsDelegateToPageZoom()
+{
+    VqGraphicsPixmapItem *image = m_page->addImage(encodedImage("PNG"), nullptr);
+    m_env->board().setCurrentZoom(2.0);
+    QCOMPARE(image->delegate()->antiScaleRatio(), 0.5);
+}
+
+void tst_VqSceneInsertion::addAndRemove_widgetRegistersAndFreezes()
+{
+    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_folderA->filePath(QStringLiteral("a.wgt"))));
+    m_page->addItem(widget);
+    QVERIFY(widget->isApiInitialized());
+    QVERIFY(!widget->isFrozen());
+
+    m_page->removeItem(widget);
+    QVERIFY(widget->isFrozen());
+}
+
+void tst_VqSceneInsertion::itemForUuid_findsMembersButNeverTheNullUuid()
+{
+    QGraphicsItem *withoutUuid = plainItem();
+    m_page->addItem(withoutUuid);
+    QCOMPARE(m_page->itemForUuid(QUuid()), nullptr);
+    QCOMPARE(VqGraphicsScene::itemUuid(withoutUuid), QUuid());
+
+    VqGraphicsPixmapItem *member = m_page->addImage(encodedImage("PNG"), nullptr);
+    VqGraphicsPixmapItem *other = m_page->addImage(encodedImage("PNG"), nullptr);
+    VqGraphicsPixmapItem *alone = m_page->addImage(encodedImage("PNG"), nullptr);
+    VqGraphicsGroupContainerItem *group = m_page->createGroup({member, other});
+
+    QCOMPARE(m_page->itemForUuid(member->uuid()), member);
+    QCOMPARE(m_page->itemForUuid(alone->uuid()), alone);
+    QCOMPARE(m_page->itemForUuid(group->uuid()), group);
+    QCOMPARE(m_page->itemForUuid(QUuid::createUuid()), nullptr);
+}
+
+void tst_VqSceneInsertion::addImage_storesBytesUnderFormatName_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("png") << QByteArray("PNG") << QStringLiteral("png");
+    QTest::newRow("jpeg") << QByteArray("JPEG") << QStringLiteral("png.jpeg");
+    QTest::newRow("bmp") << QByteArray("BMP") << QStringLiteral("png.bmp");
+}
+
+void tst_VqSceneInsertion::addImage_storesBytesUnderFormatName()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QString, extension);
+    const QByteArray bytes = encodedImage(format.constData());
+
+    VqGraphicsPixmapItem *image = m_page->addImage(bytes, nullptr, QPointF(), 1.0, false, true);
+    QVERIFY(image);
+    const QString path = imagePath(m_folderA->path(), image->uuid(), extension);
+    QCOMPARE(imageFileNames(m_folderA->path()), QStringList(QFileInfo(path).fileName()));
+    QCOMPARE(readFile(path), bytes);
+    QCOMPARE(image->pixmap().size(), QSize(8, 8));
+}
+
+void tst_VqSceneInsertion::addImage_placesCentreScalesAndRecordsReplacement()
+{
+    QGraphicsItem *replaced = plainItem();
+    m_page->addItem(replaced);
+    m_documentA->setMetaData(updatedAtKey, QString());
+
+    VqGraphicsPixmapItem *image =
+        m_page->addImage(encodedImage("PNG", QSize(40, 20)), replaced, QPointF(100, 100), 2.0);
+    QCOMPARE(image->pos(), QPointF(60, 80));
+    QCOMPARE(image->transform(), QTransform::fromScale(2, 2));
+    QCOMPARE(image->sceneBoundingRect().center(), QPointF(100, 100));
+    QVERIFY(image->isVisible());
+    QVERIFY(image->flags().testFlag(QGraphicsItem::ItemIsMovable));
+    QVERIFY(image->flags().testFlag(QGraphicsItem::ItemIsSelectable));
+    QCOMPARE(image->opacity(), 1.0);
+
+    QCOMPARE(m_env->undoStack().count(), 1);
+    const VqGraphicsItemUndoCommand *command = topItemCommand(m_env->undoStack());
+    QVERIFY(command);
+    QCOMPARE(command->removedItems(), QSet<QGraphicsItem *>{replaced});
+    QCOMPARE(command->addedItems(), QSet<QGraphicsItem *>{image});
+    QCOMPARE(replaced->scene(), m_page.get());
+    QVERIFY(!m_documentA->metaData(updatedAtKey).toString().isEmpty());
+}
+
+void tst_VqSceneInsertion::addImage_withAnimation_startsTransparent()
+{
+    VqGraphicsPixmapItem *image = m_page->addImage(encodedImage("PNG"), nullptr, QPointF(), 1.0, true);
+    const auto *fadeIn = image->findChild<QPropertyAnimation *>();
+    QVERIFY(fadeIn);
+    QCOMPARE(fadeIn->propertyName(), QByteArray("opacity"));
+    QCOMPARE(fadeIn->duration(), 1000);
+    QCOMPARE(fadeIn->startValue().toDouble(), 0.0);
+    QCOMPARE(fadeIn->endValue().toDouble(), 1.0);
+    QCOMPARE(fadeIn->state(), QAbstractAnimation::Running);
+    QVERIFY(image->opacity() < 1.0);
+}
+
+void tst_VqSceneInsertion::addPixmap_storesPng()
+{
+    QPixmap pixmap(30, 10);
+    pixmap.fill(Qt::red);
+
+    VqGraphicsPixmapItem *image = m_page->addPixmap(pixmap, nullptr);
+    QImage stored;
+    QVERIFY(stored.load(imagePath(m_folderA->path(), image->uuid(), QStringLiteral("png")), "PNG"));
+    QCOMPARE(stored.size(), QSize(30, 10));
+    QCOMPARE(stored.pixelColor(5, 5), QColor(Qt::red));
+}
+
+void tst_VqSceneInsertion::addImage_unwritableFolder_issueE3()
+{
+    QVERIFY(writeFile(m_folderA->filePath(QStringLiteral("images"))));
+    const QList<QGraphicsItem *> before = m_page->items();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot store the image")));
+    QCOMPARE(m_page->addImage(encodedImage("PNG"), nullptr), nullptr);
+    QCOMPARE(m_page->items(), before);
+    QCOMPARE(m_env->undoStack().count(), 0);
+    QCOMPARE(m_env->applicationController().lastMessage(), storeFailedMessage);
+}
+
+void tst_VqSceneInsertion::imageFiles_followOwnDocument_issueE5()
+{
+    QTemporaryDir folderB;
+    QVERIFY(folderB.isValid());
+    m_env->board().setSelectedDocument(VqSceneTestEnvironment::makeDocument(folderB.path()));
+
+    VqGraphicsPixmapItem *image = m_page->addImage(encodedImage("PNG"), nullptr);
+    const QString fileInA = imagePath(m_folderA->path(), image->uuid(), QStringLiteral("png"));
+    QVERIFY(QFileInfo::exists(fileInA));
+    QVERIFY(imageFileNames(folderB.path()).isEmpty());
+
+    // A copy of the page in document B keeps the image's uuid and so its file name.
+    const QString fileInB = imagePath(folderB.path(), image->uuid(), QStringLiteral("png"));
+    QVERIFY(writeFile(fileInB));
+    m_page->removeItem(image, true);
+    QVERIFY(!QFileInfo::exists(fileInA));
+    QVERIFY(QFileInfo::exists(fileInB));
+
+    const auto pageWithoutDocument = VqGraphicsScene::create(nullptr, true);
+    VqGraphicsPixmapItem *loose = pageWithoutDocument->addImage(encodedImage("PNG"), nullptr);
+    QVERIFY(loose);
+    QCOMPARE(loose->scene(), pageWithoutDocument.get());
+    QCOMPARE(m_env->undoStack().count(), 2);
+    QVERIFY(imageFileNames(m_folderA->path()).isEmpty());
+    const QString looseInB = imagePath(folderB.path(), loose->uuid(), QStringLiteral("png"));
+    QVERIFY(writeFile(looseInB));
+    pageWithoutDocument->removeItem(loose, true);
+    QVERIFY(QFileInfo::exists(looseInB));
+}
+
+void tst_VqSceneInsertion::deleteItem_removesEveryFileOfItsUuidOnly()
+{
+    VqGraphicsPixmapItem *image = m_page->addImage(encodedImage("JPEG"), nullptr);
+    const QUuid uuid = image->uuid();
+    QVERIFY(writeFile(imagePath(m_folderA->path(), uuid, QStringLiteral("png"))));
+    const QString otherFile = imagePath(m_folderA->path(), QUuid::createUuid(), QStringLiteral("png"));
+    QVERIFY(writeFile(otherFile));
+    QCOMPARE(imageFileNames(m_folderA->path()).size(), 3);
+
+    QVERIFY(m_page->deleteItem(image));
+    QCOMPARE(imageFileNames(m_folderA->path()), QStringList(QFileInfo(otherFile).fileName()));
+    QCOMPARE(m_page->itemForUuid(uuid), nullptr);
+}
+
+void tst_VqSceneInsertion::addMedia_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<int>("expectedType");
+    QTest::addColumn<bool>("stamped");
+    QTest::newRow("video") << QStringLiteral("videos/clip.mp4") << true << VqItemType::Video << true;
+    QTest::newRow("audio") << QStringLiteral("audios/song.mp3") << true << VqItemType::Audio << true;
+    QTest::newRow("neither video nor audio") << QStringLiteral("misc/notes.txt") << true << 0 << true;
+    QTest::newRow("missing file") << QStringLiteral("videos/gone.mp4") << false << 0 << false;
+}
+
+void tst_VqSceneInsertion::addMedia()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, fileExists);
+    QFETCH(int, expectedType);
+    QFETCH(bool, stamped);
+    const QString file = m_folderA->filePath(path);
+    if (fileExists)
+        QVERIFY(writeFile(file));
+    const QList<QGraphicsItem *> before = m_page->items();
+
+    VqGraphicsMediaItem *media = m_page->addMedia(QUrl::fromLocalFile(file), false, QPointF(10, 20));
+    QCOMPARE(m_documentA->metaData(updatedAtKey).isValid(), stamped);
+    if (!expectedType) {
+        QCOMPARE(media, nullptr);
+        QCOMPARE(m_page->items(), before);
+        QCOMPARE(m_env->undoStack().count(), 0);
+        return;
+    }
+    QVERIFY(media);
+    QCOMPARE(media->type(), expectedType);
+    QCOMPARE(media->scene(), m_page.get());
+    QCOMPARE(media->pos(), QPointF(10, 20));
+    QVERIFY(media->isVisible());
+    QVERIFY(media->flags().testFlag(QGraphicsItem::ItemIsMovable));
+    QVERIFY(media->flags().testFlag(QGraphicsItem::ItemIsSelectable));
+    QVERIFY(!media->isPlaying());
+    QCOMPARE(m_env->undoStack().count(), 1);
+    QCOMPARE(topItemCommand(m_env->undoStack())->addedItems(), QSet<QGraphicsItem *>{media});
+}
+
+void tst_VqSceneInsertion::addMedia_followsActivePageAndPlaysAsap()
+{
+    const QString file = m_folderA->filePath(QStringLiteral("videos/clip.mp4"));
+    QVERIFY(writeFile(file));
+
+    VqGraphicsMediaItem *video = m_page->addVideo(QUrl::fromLocalFile(file), true, QPointF());
+    QVERIFY(video->isPlaying());
+    m_env->board().setActiveScene(VqGraphicsScene::create(nullptr, true));
+    QVERIFY(!video->isPlaying());
+}
+
+void tst_VqSceneInsertion::addGraphicsWidget_contentWidget_isCentredSelectedAndRecorded()
+{
+    m_env->board().setSystemScaleFactor(2.0);
+    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_folderA->filePath(QStringLiteral("a.wgt"))));
+    widget->resize(40, 20);
+
+    m_page->addGraphicsWidget(widget, QPointF(100, 100));
+    QCOMPARE(widget->scene(), m_page.get());
+    QCOMPARE(widget->transform(), QTransform::fromScale(0.5, 0.5));
+    QCOMPARE(widget->pos(), QPointF(80, 90));
+    QVERIFY(widget->isMainHtmlLoaded());
+    QVERIFY(widget->isSelected());
+    QCOMPARE(m_env->undoStack().count(), 1);
+    QVERIFY(m_documentA->metaData(updatedAtKey).isValid());
+}
+
+void tst_VqSceneInsertion::addGraphicsWidget_otherWidget_goesToControlViewUnrecorded()
+{
+    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_folderA->filePath(QStringLiteral("a.wgt"))));
+    widget->setCanBeContent(false);
+
+    m_page->addGraphicsWidget(widget, QPointF());
+    QVERIFY(!widget->scene());
+    QVERIFY(m_page->ownsItem(widget));
+    QVERIFY(!widget->isMainHtmlLoaded());
+    QCOMPARE(m_env->undoStack().count(), 0);
+    QVERIFY(!m_documentA->metaData(updatedAtKey).isValid());
+}
+
+void tst_VqSceneInsertion::addWidget_makesItsClass()
+{
+    const QUrl url = QUrl::fromLocalFile(m_folderA->filePath(QStringLiteral("a.wgt")));
+    QVERIFY(dynamic_cast<VqGraphicsW3CWidgetItem *>(m_page->addW3CWidget(url, QPointF())));
+    QVERIFY(dynamic_cast<VqGraphicsAppleWidgetItem *>(m_page->addAppleWidget(url, QPointF())));
+    QCOMPARE(m_env->undoStack().count(), 2);
+}
+
+void tst_VqSceneInsertion::createGroup_ofGroupAndImage_dissolvesOldGroup()
+{
+    VqGraphicsPixmapItem *first = m_page->addImage(encodedImage("PNG"), nullptr);
+    VqGraphicsPixmapItem *second = m_page->addImage(encodedImage("PNG"), nullptr);
+    VqGraphicsPixmapItem *third = m_page->addImage(encodedImage("PNG"), nullptr);
+    VqGraphicsGroupContainerItem *oldGroup = m_page->createGroup({first, second});
+    const int commands = m_env->undoStack().count();
+    m_documentA->setMetaData(updatedAtKey, QString());
+
+    VqGraphicsGroupContainerItem *group = m_page->createGroup({oldGroup, third});
+    QVERIFY(!oldGroup->scene());
+    const QList<QGraphicsItem *> members = group->childItems();
+    QCOMPARE(QSet<QGraphicsItem *>(members.cbegin(), members.cend()), (QSet<QGraphicsItem *>{first, second, third}));
+    QCOMPARE(group->scene(), m_page.get());
+    QVERIFY(group->isVisible());
+    QCOMPARE(m_env->undoStack().count(), commands + 2); // the old group's dissolving, then the grouping
+    QVERIFY(!m_documentA->metaData(updatedAtKey).toString().isEmpty());
+}
+
+void tst_VqSceneInsertion::addGroup_givesUuidAndRecordsStep()
+{
+    auto *group = new VqGraphicsGroupContainerItem;
+    group->setUuid(QUuid());
+    group->hide();
+
+    m_page->addGroup(group);
+    QVERIFY(!group->uuid().isNull());
+    QCOMPARE(group->scene(), m_page.get());
+    QVERIFY(group->isVisible());
+    QCOMPARE(m_env->undoStack().count(), 1);
+    QCOMPARE(topItemCommand(m_env->undoStack())->addedItems(), QSet<QGraphicsItem *>{group});
+    QVERIFY(m_documentA->metaData(updatedAtKey).isValid());
+}
+
+void tst_VqSceneInsertion::setAsBackgroundObject_keepsOnlyTheLastOne()
+{
+    QGraphicsItem *first = m_page->addImage(encodedImage("PNG"), nullptr);
+    QGraphicsItem *second = m_page->addImage(encodedImage("PNG"), nullptr);
+    const int commands = m_env->undoStack().count();
+
+    QCOMPARE(m_page->setAsBackgroundObject(first, false, false), first);
+    QCOMPARE(m_page->setAsBackgroundObject(second, false, false), second);
+    QVERIFY(!first->scene());
+    QCOMPARE(m_page->backgroundObject(), second);
+    QVERIFY(m_page->isBackgroundObject(second));
+    QCOMPARE(second->zValue(), -1000001.0);
+    QCOMPARE(second->data(VqItemDataKey::ZLayer).toInt(), int(VqZLayer::BackgroundObject));
+    QCOMPARE(second->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Background));
+    QVERIFY(!second->flags().testFlag(QGraphicsItem::ItemIsSelectable));
+    QVERIFY(!second->flags().testFlag(QGraphicsItem::ItemIsMovable));
+    QCOMPARE(second->acceptedMouseButtons(), Qt::NoButton);
+    QCOMPARE(m_env->undoStack().count(), commands);
+
+    QCOMPARE(m_page->setAsBackgroundObject(nullptr, false, false), nullptr);
+    QVERIFY(!second->scene());
+    QCOMPARE(m_page->backgroundObject(), nullptr);
+}
+
+void tst_VqSceneInsertion::setAsBackgroundObject_adapted_fitsPage()
+{
+    m_page->setNominalSize(800, 600);
+    QGraphicsItem *wide = plainItem(QRectF(0, 0, 1600, 600));
+
+    m_page->setAsBackgroundObject(wide, true, false);
+    QCOMPARE(wide->scene(), m_page.get());
+    QCOMPARE(wide->sceneBoundingRect(), QRectF(-400, -150, 800, 300));
+}
+
+void tst_VqSceneInsertion::unsetBackgroundObject_makesItemOrdinary()
+{
+    QGraphicsItem *image = m_page->setAsBackgroundObject(m_page->addImage(encodedImage("PNG"), nullptr), false, false);
+
+    m_page->unsetBackgroundObject();
+    QCOMPARE(m_page->backgroundObject(), nullptr);
+    QCOMPARE(image->scene(), m_page.get());
+    QVERIFY(image->flags().testFlag(QGraphicsItem::ItemIsSelectable));
+    QVERIFY(image->flags().testFlag(QGraphicsItem::ItemIsMovable));
+    QCOMPARE(image->acceptedMouseButtons(), Qt::LeftButton);
+}
+
+void tst_VqSceneInsertion::scaleToFitDocumentSize_data()
+{
+    QTest::addColumn<QSize>("pageSize");
+    QTest::addColumn<QSizeF>("itemSize");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<bool>("center");
+    QTest::addColumn<bool>("expand");
+    QTest::addColumn<QRectF>("expected");
+    const QSize page(800, 600);
+    QTest::newRow("smaller item stays, not even centred")
+        << page << QSizeF(100, 50) << 0 << true << false << QRectF(10, 10, 100, 50);
+    QTest::newRow("exactly the page size stays")
+        << page << QSizeF(800, 600) << 0 << true << false << QRectF(10, 10, 800, 600);
+    QTest::newRow("smaller item expanded and centred")
+        << page << QSizeF(100, 50) << 0 << true << true << QRectF(-400, -200, 800, 400);
+    QTest::newRow("wider item shrunk and centred")
+        << page << QSizeF(1600, 300) << 0 << true << false << QRectF(-400, -75, 800, 150);
+    QTest::newRow("margin, not centred")
+        << page << QSizeF(1400, 500) << 50 << false << false << QRectF(10, 10, 700, 250);
+    QTest::newRow("page without size") << QSize() << QSizeF(1600, 300) << 0 << true << true
+                                       << QRectF(10, 10, 1600, 300);
+}
+
+void tst_VqSceneInsertion::scaleToFitDocumentSize()
+{
+    QFETCH(QSize, pageSize);
+    QFETCH(QSizeF, itemSize);
+    QFETCH(int, margin);
+    QFETCH(bool, center);
+    QFETCH(bool, expand);
+    QFETCH(QRectF, expected);
+    const auto page = VqGraphicsScene::create(nullptr, true);
+    if (pageSize.isValid())
+        page->setNominalSize(pageSize);
+    QGraphicsItem *item = plainItem(QRectF(QPointF(), itemSize));
+    item->setPos(10, 10);
+    page->addItem(item);
+
+    QCOMPARE(page->scaleToFitDocumentSize(item, center, margin, expand), item);
+    QCOMPARE(item->sceneBoundingRect(), expected);
+}
 
 VQ_TEST_CLASS(tst_VqSceneInsertion)
 #include "tst_VqSceneInsertion.moc"
