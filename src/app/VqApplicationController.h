@@ -1,16 +1,37 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-/// Switches the program's modes and shows messages in the current mode's
-/// message window. This is the part the page model relies on; the modes and
-/// windows arrive with the application shell's own step.
+class QGraphicsView;
+class QWidget;
+class VqMainWindow;
+
+/// Switches the program between its modes (board, web, documents) and the
+/// desktop state, swaps the main window's tool bars and mode widget, lays the
+/// views out over the screens, routes cut, copy and paste to the mode in front,
+/// shows status messages and imports files handed to the program.
+///
+/// This is the skeleton the application shell needs; mirroring, previous-page
+/// views, the desktop annotation layer, captured pictures and the update check
+/// arrive with the board's steps. One instance, created by VqApplication::run()
+/// and reached through VqApplication::applicationController.
 class VqApplicationController final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqApplicationController)
 public:
+    enum class MainMode { Board = 0, Internet = 1, Document = 2 };
+    Q_ENUM(MainMode)
+
+    /// Without views or window, for tests of the page model: only the stored
+    /// scrolls and showMessage() are of use then.
     explicit VqApplicationController(QObject *parent = nullptr);
+    /// The program's controller: mode Board, not showing the desktop; follows
+    /// the display manager's screenLayoutChanged(). The views and the window are
+    /// not owned; rightPalette (may be null) is kept for the desktop layer.
+    VqApplicationController(QGraphicsView *controlView, QGraphicsView *displayView, VqMainWindow *mainWindow,
+                            QObject *parent, QWidget *rightPalette);
     ~VqApplicationController() override;
 
     /// The control view's scroll values, which a new page takes for its view state.
@@ -18,12 +39,74 @@ public:
     int storedHorizontalScroll() const;
     int storedVerticalScroll() const;
 
-    /// Shows message in the current mode's message window.
+    /// The main mode as an int (MainMode values).
+    int displayMode() const;
+    bool isShowingDesktop() const;
+
+    /// Nothing while the application is closing down. In Document mode the
+    /// documents controller shows message, otherwise the board (its message
+    /// window arrives with the board's steps). Always recorded for lastMessage().
     void showMessage(const QString &message, bool showSpinningWheel);
     /// The last message shown; empty before the first.
     QString lastMessage() const;
 
+    /// Imports path when it names an existing file, then shows the board. The
+    /// document import itself arrives with the document manager; until then the
+    /// request is logged ("import requested" and the path).
+    void importFile(const QString &path);
+    /// Once, from run(): default roles, then the roles of App/ScreenList; the
+    /// main window becomes the Control widget and the board's display view the
+    /// Display widget; multi-screen set to useMultiScreen; screens positioned.
+    void initScreenLayout(bool useMultiScreen);
+    /// Nothing yet: mirroring and the desktop layer arrive with the board's steps.
+    void closing();
+
+public Q_SLOTS:
+    /// Board tool bar only, mode Board, the board widget in front, the main
+    /// window shown (full screen unless App/RunInWindow), mainModeChanged(Board),
+    /// the page's web widgets woken.
+    void showBoard();
+    /// Web tool bar only, mode Internet, the web controller shown, screens
+    /// re-assigned and positioned, mainModeChanged(Internet).
+    void showInternet();
+    /// Documents tool bar only, mode Document, the documents widget in front,
+    /// the documents controller shown, mainModeChanged(Document).
+    void showDocument();
+    /// Showing the desktop, desktopMode(true), the selector tool. The main window
+    /// stays shown until the desktop annotation layer exists.
+    void showDesktop(bool dontSwitchFrontProcess);
+    void showDesktop();
+    /// Back to the mode that is set; desktopMode(false).
+    void hideDesktop();
+    /// Multi-screen on or off: the display manager's flag, roles re-assigned,
+    /// screens positioned, App/UseMultiscreenMode stored.
+    void useMultiScreen(bool use);
+    /// Nothing yet: the update check arrives with its own step.
+    void checkUpdateRequest();
+    // Nothing while the application is closing down; otherwise to the mode in
+    // front: the board's, the documents controller's or the web controller's.
+    void actionCut();
+    void actionCopy();
+    void actionPaste();
+
+Q_SIGNALS:
+    void mainModeChanged(VqApplicationController::MainMode pMode);
+    void desktopMode(bool displayed);
+
+private Q_SLOTS:
+    /// adaptToolbarsToMode() after every positioning of the screens.
+    void screenLayoutChanged();
+
 private:
+    /// Hides all three tool bars but the mode's, and enables or shows the mode actions by mode and window width.
+    void adaptToolbarsToMode();
+
+    QPointer<QGraphicsView> m_controlView;   // not owned
+    QPointer<QGraphicsView> m_displayView;   // not owned
+    VqMainWindow *m_mainWindow = nullptr;    // not owned
+    QPointer<QWidget> m_rightPalette;        // not owned; for the desktop layer
+    MainMode m_mainMode = MainMode::Board;
+    bool m_showingDesktop = false;
     int m_storedHorizontalScroll = 0;
     int m_storedVerticalScroll = 0;
     QString m_lastMessage;

@@ -1,9 +1,28 @@
 #pragma once
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
 #include <QWidget>
 
-/// Assigns the program's widgets to the screens.
+class VqBlackoutWidget;
+namespace Ui {
+class BlackoutWidget;
+}
+
+/// Assigns the program's widgets to the screens: Control (the presenter's
+/// screen, main window), Display (the audience), Desktop (always the control
+/// screen) and up to five previous-page screens. Keeps the list of usable
+/// screens, assigns roles from App/ScreenList or by default, places each role's
+/// widget on its screen, follows screens being plugged in or removed, and blacks
+/// out every screen on request. Geometry is in virtual-desktop coordinates.
+/// Every accessor of a role without a screen answers a neutral value.
+///
+/// Created first by VqApplication::run() with VqApplication::staticParent as parent.
 class VqDisplayManager final : public QObject
 {
     Q_OBJECT
@@ -20,16 +39,94 @@ public:
         PreviousPage3,
         PreviousPage4
     };
+    Q_ENUM(ScreenRole)
 
+    /// Reads App/UseMultiscreenMode, takes the available screens and follows
+    /// the application's screen signals and App/ScreenList's changes (re-assign
+    /// and re-position). Assigns no role (VqApplicationController::initScreenLayout does).
     explicit VqDisplayManager(QObject *parent = nullptr);
+    /// Deletes blackout widgets and forms that are still shown.
+    ~VqDisplayManager() override;
 
-    /// The widget assigned to role; null when none is (or it was deleted).
+    int numScreens() const;
+    /// The primary screen first, then its virtual siblings, clones (a geometry
+    /// containing or contained in an earlier one) left out.
+    QList<QScreen *> availableScreens() const;
+    /// How many of the roles 4 to 8 have a screen.
+    int numPreviousViews() const;
+    /// Null when role has no screen (or it went away).
+    QScreen *screen(ScreenRole role) const;
+    /// Null when role has no widget (or it was deleted).
     QWidget *widget(ScreenRole role) const;
-    /// The widgets are not owned.
+    /// Invalid when role has no screen.
+    QSize screenSize(ScreenRole role) const;
+    /// Null rectangle when role has no screen.
+    QRect screenGeometry(ScreenRole role) const;
+    /// 96 when role has no screen.
+    double logicalDpi(ScreenRole role) const;
+    /// rect (x, y, width, height; -1 for the whole extent) of role's screen,
+    /// grabbed from the desktop window; null pixmap when role has no screen or
+    /// the platform cannot grab.
+    QPixmap grabScreen(ScreenRole role, const QRect &rect) const;
+    /// Multi-screen on and a Display widget registered.
+    bool hasDisplay() const;
+
+    /// The widgets are not owned; a null widget is ignored.
     void setControlWidget(QWidget *widget);
+    void setDesktopWidget(QWidget *widget);
+    /// Ignores null and the current one; a former display widget is hidden and
+    /// hands its geometry and window flags to the new one, which is shown full
+    /// screen on the Display screen when there is one.
     void setDisplayWidget(QWidget *widget);
+    /// widgets in order for the roles 4, 5, … (one role per widget).
+    void setPreviousDisplaysWidgets(const QList<QWidget *> &widgets);
+
+    bool useMultiScreen() const;
+    /// Stores the flag only; lays nothing out.
+    void setUseMultiScreen(bool use);
+
+    /// Control = first available screen; with two or more, the first two
+    /// (swapped by App/SwapControlAndDisplayScreens) are Control and Display and
+    /// the rest roles 4, 5, …; Desktop = Control. Emits nothing.
+    void assignDefaultRoles();
+    /// From App/ScreenList (1-based screen numbers; invalid → assignDefaultRoles();
+    /// empty or first entry empty → 1, 2, …; out-of-range entries skipped with
+    /// "Warning: Screen index out of range, skipped:"): first → Control (first
+    /// available screen when none is kept), second → Display only with
+    /// multi-screen on, the rest → roles 4, 5, … Emits screenRolesAssigned().
+    void assignRoles();
+    /// Places the desktop, control (normal window inside the control screen
+    /// with App/RunInWindow, else full screen), display and previous-page
+    /// widgets on their screens, hides those without one (or with multi-screen
+    /// off), activates the control window, emits screenLayoutChanged().
+    void positionScreens();
+    /// Rebuilds the available screens; clears every role; emits
+    /// availableScreenCountChanged() when the list changed.
+    void updateAvailableScreens();
+
+public Q_SLOTS:
+    /// One black widget per role that has a screen (so two on the control
+    /// screen: Control and Desktop); only those on the control screen show the
+    /// icon button and "Click to Return to Application". A click, the key B or
+    /// the icon button on any of them ends the blackout everywhere.
+    void blackout();
+    /// Closes every blackout widget, deletes the forms, unfreezes the board's web widgets.
+    void unBlackout();
+
+Q_SIGNALS:
+    void screenRolesAssigned();
+    void screenLayoutChanged();
+    void availableScreenCountChanged(int screenCount);
+
+private Q_SLOTS:
+    /// updateAvailableScreens(), assignRoles(), positionScreens() 3000 ms later.
+    void addOrRemoveScreen(QScreen *screen);
 
 private:
-    QPointer<QWidget> m_controlWidget;
-    QPointer<QWidget> m_displayWidget;
+    QList<VqBlackoutWidget *> m_blackoutWidgets;     // top-level; each deletes itself when closed
+    QList<Ui::BlackoutWidget *> m_blackoutForms;     // owned
+    QList<QScreen *> m_availableScreens;
+    QMap<ScreenRole, QPointer<QScreen>> m_screensByRole;
+    QMap<ScreenRole, QPointer<QWidget>> m_widgetsByRole;
+    bool m_useMultiScreen = true;
 };

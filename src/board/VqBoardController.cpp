@@ -1,11 +1,23 @@
 #include "VqBoardController.h"
 
+#include "VqBoardPaletteManager.h"
+#include "VqBoardView.h"
+
 #include "VqGraphicsScene.h"
+#include "VqPageSizeUndoCommand.h"
 
 #include "VqGraphicsWidgetItem.h"
 
 #include "VqSetting.h"
 #include "VqSettings.h"
+
+#include "VqApplication.h"
+#include "VqMainWindow.h"
+
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 
 VqBoardController::VqBoardController(QObject *parent)
     : VqDocumentContainer(parent)
@@ -45,6 +57,63 @@ QGraphicsView *VqBoardController::controlView() const
 void VqBoardController::setControlView(QGraphicsView *view)
 {
     m_controlView = view;
+}
+
+QGraphicsView *VqBoardController::displayView() const
+{
+    return m_displayView;
+}
+
+void VqBoardController::setDisplayView(QGraphicsView *view)
+{
+    m_displayView = view;
+}
+
+QWidget *VqBoardController::controlContainer() const
+{
+    return m_controlContainer;
+}
+
+void VqBoardController::setControlContainer(QWidget *container)
+{
+    m_controlContainer = container;
+}
+
+void VqBoardController::setCursorFromAngle(double angle, const QPoint &offset)
+{
+    if (!m_controlView)
+        return;
+    // One pixmap holds the pointer's spot and the box displaced from it; the
+    // hot spot is the pointer's spot.
+    const QRect box(offset, QSize(45, 30));
+    const QRect canvas = box.united(QRect(0, 0, 1, 1));
+    QPixmap pixmap(canvas.size());
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.translate(-canvas.topLeft());
+    painter.setPen(Qt::black);
+    painter.setBrush(QColor(255, 255, 255, 200));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.drawText(box, Qt::AlignCenter, QString::number(angle, 'f', 1) + QChar(0x00B0));
+    painter.end();
+    m_controlView->viewport()->setCursor(QCursor(pixmap, -canvas.left(), -canvas.top()));
+}
+
+void VqBoardController::setCacheEnabled(bool enabled)
+{
+    m_cacheEnabled = enabled;
+    if (enabled)
+        emit cacheEnabled();
+}
+
+bool VqBoardController::isCacheEnabled() const
+{
+    return m_cacheEnabled;
+}
+
+void VqBoardController::notifyActiveSceneChanged()
+{
+    emit activeSceneChanged();
 }
 
 std::shared_ptr<VqGraphicsScene> VqBoardController::activeScene() const
@@ -100,4 +169,120 @@ void VqBoardController::moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *it
 {
     if (auto *page = qobject_cast<VqGraphicsScene *>(item->scene()))
         page->removeItem(item);
+}
+
+VqBoardController::VqBoardController(VqMainWindow *mainWindow)
+    : VqDocumentContainer(mainWindow->centralWidget())
+    , m_mainWindow(mainWindow)
+{
+}
+
+void VqBoardController::init()
+{
+    setupViews();
+    setupToolBars();
+}
+
+void VqBoardController::setupViews()
+{
+    auto *container = new QWidget(m_mainWindow->centralWidget());
+    container->setObjectName(QStringLiteral("vqBoardControlContainer"));
+    auto *layout = new QHBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *controlView = new VqBoardView(container);
+    controlView->setObjectName(QStringLiteral("ControlView"));
+    controlView->setInteractive(true);
+    controlView->setMouseTracking(true);
+    controlView->grabGesture(Qt::SwipeGesture);
+    controlView->setTransformationAnchor(QGraphicsView::NoAnchor);
+    layout->addWidget(controlView);
+    setControlView(controlView);
+    setControlContainer(container);
+    m_mainWindow->addBoardWidget(container);
+
+    m_ownedDisplayView = std::make_unique<VqBoardView>();
+    m_ownedDisplayView->setInteractive(false);
+    m_ownedDisplayView->setTransformationAnchor(QGraphicsView::NoAnchor);
+    setDisplayView(m_ownedDisplayView.get());
+
+    m_paletteManager = new VqBoardPaletteManager(container, this);
+    connect(this, &VqBoardController::activeSceneChanged, m_paletteManager,
+            &VqBoardPaletteManager::activeSceneChanged);
+}
+
+void VqBoardController::setupToolBars()
+{
+    VqApplication::addToolbarSpacer(m_mainWindow->boardToolBar, m_mainWindow->actionBoard, -1);
+    VqApplication::attachMainMenu(m_mainWindow->actionMenu);
+    m_mainWindow->actionBoard->setVisible(false);
+    m_mainWindow->webToolBar->hide();
+    m_mainWindow->documentToolBar->hide();
+    if (VqApplication::app)
+        VqApplication::app->toolBarDisplayTextChanged(VqSettings::instance()->appToolBarDisplayText->get());
+}
+
+void VqBoardController::setupLayout()
+{
+    if (m_paletteManager)
+        m_paletteManager->setupLayout();
+}
+
+VqBoardPaletteManager *VqBoardController::paletteManager() const
+{
+    return m_paletteManager;
+}
+
+void VqBoardController::closing()
+{
+    if (VqApplication::undoStack)
+        VqApplication::undoStack->clear();
+}
+
+void VqBoardController::setWidePageSize(bool checked)
+{
+    Q_UNUSED(checked)
+    changeActivePageSize(VqSettings::instance()->documentSizes.value(VqDocumentSizeRatio::Ratio16_9));
+}
+
+void VqBoardController::setRegularPageSize(bool checked)
+{
+    Q_UNUSED(checked)
+    changeActivePageSize(VqSettings::instance()->documentSizes.value(VqDocumentSizeRatio::Ratio4_3));
+}
+
+void VqBoardController::changeActivePageSize(const QSize &size)
+{
+    if (!m_activeScene || size == m_activeScene->nominalSize())
+        return;
+    // The command skips its first redo; changePageSize() below makes the change.
+    if (VqApplication::undoStack)
+        VqApplication::undoStack->push(new VqPageSizeUndoCommand(m_activeScene, m_activeScene->nominalSize(), size));
+    changePageSize(size);
+}
+
+void VqBoardController::freezeW3CWidgets(bool freeze)
+{
+    if (!m_activeScene)
+        return;
+    const QList<QGraphicsItem *> items = m_activeScene->items();
+    for (QGraphicsItem *item : items)
+        freezeW3CWidget(item, freeze);
+}
+
+void VqBoardController::cut()
+{
+}
+
+void VqBoardController::copy()
+{
+}
+
+void VqBoardController::paste()
+{
+}
+
+void VqBoardController::appMainModeChanged(VqApplicationController::MainMode mode)
+{
+    Q_UNUSED(mode)
 }

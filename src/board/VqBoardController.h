@@ -1,6 +1,8 @@
 #pragma once
 #include "VqDocumentContainer.h"
 
+#include "VqApplicationController.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QSize>
@@ -9,8 +11,13 @@
 
 class QGraphicsItem;
 class QGraphicsView;
+class QPoint;
+class QWidget;
 class VqGraphicsScene;
+class VqBoardPaletteManager;
+class VqBoardView;
 class VqGraphicsWidgetItem;
+class VqMainWindow;
 
 /// The board mode's controller. This is the part the page model relies on,
 /// with setters through which tests stand in for the board view: scale factor
@@ -35,6 +42,24 @@ public:
     /// The interactive board view; null when none. Not owned.
     QGraphicsView *controlView() const;
     void setControlView(QGraphicsView *view);
+    /// The board view on the display screen; null when none. Not owned.
+    QGraphicsView *displayView() const;
+    void setDisplayView(QGraphicsView *view);
+    /// The widget holding the control view and the palettes; null when none. Not owned.
+    QWidget *controlContainer() const;
+    void setControlContainer(QWidget *container);
+
+    /// Shows the angle (degrees, one decimal) in a 45 x 30 pixel box as the
+    /// control view's cursor, displaced by offset (view pixels) from the
+    /// pointer. Nothing without a control view.
+    void setCursorFromAngle(double angle, const QPoint &offset);
+
+    /// Records whether the active page shows its spotlight cover; emits
+    /// cacheEnabled() when enabled is true.
+    void setCacheEnabled(bool enabled);
+    bool isCacheEnabled() const;
+    /// Emits activeSceneChanged().
+    void notifyActiveSceneChanged();
 
     /// The page shown on the board; empty when none.
     std::shared_ptr<VqGraphicsScene> activeScene() const;
@@ -53,7 +78,42 @@ public:
     QColor markerColorOnDarkBackground() const;
     QColor markerColorOnLightBackground() const;
 
+    // The program's board, as the application object builds and closes it.
+
+    /// The base's parent is the main window's central widget; call init() at
+    /// once. mainWindow is not owned.
+    explicit VqBoardController(VqMainWindow *mainWindow);
+    /// Second stage: the control container ("vqBoardControlContainer", handed
+    /// to the main window as its board widget) holding the control view
+    /// ("ControlView"), the display view (no parent, owned, not interactive)
+    /// and the palette manager; on the board tool bar an expanding spacer before
+    /// actionBoard and the application menu on actionMenu; actionBoard hidden,
+    /// the web and documents tool bars hidden; the tool bars' text style from
+    /// App/ToolBarDisplayText.
+    void init();
+    /// Called once the screen roles are set: the palette manager's layout hook.
+    void setupLayout();
+    /// Null before init().
+    VqBoardPaletteManager *paletteManager() const;
+    /// At application closing: empties the undo stack. Saving the page shown
+    /// arrives with the document model.
+    void closing();
+
 public Q_SLOTS:
+    /// Changes the active page to the wide (16:9) or regular (4:3) document
+    /// size through one VqPageSizeUndoCommand; nothing when it has that size or
+    /// there is no active page. The argument is not used.
+    void setWidePageSize(bool checked);
+    void setRegularPageSize(bool checked);
+    /// freezeW3CWidget() for every item of the active page; nothing without one.
+    void freezeW3CWidgets(bool freeze);
+    // The board's clipboard arrives with its own step; until then these do nothing.
+    void cut();
+    void copy();
+    void paste();
+    /// Connected to the application controller's mainModeChanged(); the
+    /// autosave timer it drives arrives with saving.
+    void appMainModeChanged(VqApplicationController::MainMode mode);
     /// Switches a widget item's web content off (freeze) or on; other items are ignored.
     void freezeW3CWidget(QGraphicsItem *item, bool freeze);
     /// Takes the widget off its page (still owned by it) to show it over the
@@ -63,10 +123,22 @@ public Q_SLOTS:
 Q_SIGNALS:
     void zoomChanged(double pZoomFactor);
     void activeSceneChanged();
+    void cacheEnabled();
 
 private:
     double m_systemScaleFactor = 1.0;
     double m_currentZoom = 1.0;
     QPointer<QGraphicsView> m_controlView;
+    QPointer<QGraphicsView> m_displayView;
+    QPointer<QWidget> m_controlContainer;
+    bool m_cacheEnabled = false;
     std::shared_ptr<VqGraphicsScene> m_activeScene;
+
+    void setupViews();
+    void setupToolBars();
+    void changeActivePageSize(const QSize &size);
+
+    VqMainWindow *m_mainWindow = nullptr;                 // not owned; null for the page model's tests
+    std::unique_ptr<VqBoardView> m_ownedDisplayView;      // the display view init() made (no parent)
+    QPointer<VqBoardPaletteManager> m_paletteManager;     // a child of the control container
 };

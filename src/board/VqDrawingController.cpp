@@ -2,6 +2,10 @@
 
 #include "VqSettings.h"
 
+#include "VqAbstractDrawRuler.h"
+
+#include <QGraphicsItem>
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -15,6 +19,11 @@ VqDrawingController::VqDrawingController(QObject *parent)
 }
 
 VqDrawingController::~VqDrawingController() = default;
+
+void VqDrawingController::destroy()
+{
+    delete s_instance;
+}
 
 VqDrawingController *VqDrawingController::instance()
 {
@@ -53,5 +62,17 @@ double VqDrawingController::currentToolWidth() const
 
 VqAbstractDrawRuler *VqDrawingController::activeRuler() const
 {
-    return nullptr;
+    const auto *item = dynamic_cast<const QGraphicsItem *>(m_activeRuler.data());
+    return item && item->isVisible() ? m_activeRuler.data() : nullptr;
+}
+
+void VqDrawingController::setActiveRuler(VqAbstractDrawRuler *ruler)
+{
+    m_activeRuler = ruler;
+}
+
+bool VqDrawingController::isSnapTool() const
+{
+    return m_stylusTool == int(VqStylusTool::Selector) || m_stylusTool == int(VqStylusTool::Play)
+           || m_stylusTool == int(VqStylusTool::Line);
 }

@@ -2,6 +2,7 @@
 #include "VqStylusTool.h"
 
 #include <QObject>
+#include <QPointer>
 
 class VqAbstractDrawRuler;
 
@@ -14,6 +15,9 @@ class VqDrawingController final : public QObject
 public:
     /// Created on the first call as a child of the application object.
     static VqDrawingController *instance();
+    /// Deletes the controller (the application object's destructor); the next
+    /// instance() makes a new one.
+    static void destroy();
 
     /// The current VqStylusTool as an int; -1 before the first tool is set.
     int stylusTool() const;
@@ -24,15 +28,25 @@ public:
     /// The settings' current marker width when the marker is current, the pen
     /// width otherwise; scene units.
     double currentToolWidth() const;
-    /// The ruler or set square being drawn along; null while the tools are shells.
+    /// The ruler or set square being drawn along, while its item is visible;
+    /// null otherwise.
     VqAbstractDrawRuler *activeRuler() const;
+    /// The instrument the pen draws along from now on (null for none); the
+    /// instrument itself sets it while the pointer is over its edge. Not owned.
+    void setActiveRuler(VqAbstractDrawRuler *ruler);
+    /// True when the current tool is the selector, play or line: Shift held
+    /// with them keeps the main window's actionSnap checked.
+    bool isSnapTool() const;
 
 Q_SIGNALS:
     void stylusToolChanged(int tool, int previousTool);
+    /// The colours offered for the current tool changed; the colour buttons follow.
+    void colorPaletteChanged();
 
 private:
     explicit VqDrawingController(QObject *parent);
     ~VqDrawingController() override;
 
     int m_stylusTool = -1;
+    QPointer<VqAbstractDrawRuler> m_activeRuler;
 };

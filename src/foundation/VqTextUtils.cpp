@@ -1,6 +1,7 @@
 #include "VqTextUtils.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -97,4 +98,22 @@ QStringList VqTextUtils::trimmedNonEmpty(const QStringList &texts)
             kept.append(trimmed);
     }
     return kept;
+}
+
+QString VqTextUtils::extractHtmlDocument(const QString &text)
+{
+    const QString startMark = QStringLiteral("<!doctype");
+    const QString endMark = QStringLiteral("</html");
+    const qsizetype start = text.indexOf(startMark, 0, Qt::CaseInsensitive);
+    if (start < 0)
+        return {};
+    const qsizetype endMarkAt = text.indexOf(endMark, start, Qt::CaseInsensitive);
+    const qsizetype end = endMarkAt < 0 ? text.size() : endMarkAt + endMark.size();
+    return text.mid(start, end - start);
+}
+
+QString VqTextUtils::urlForLog(const QUrl &url)
+{
+    Q_UNUSED(url) // to be implemented
+    return QString();
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUuid>
 
+class QUrl;
+
 /// Text and date helpers shared by the document, page-file, metadata, board and
 /// import code. Stateless; safe to call from any thread.
 class VqTextUtils final
@@ -41,4 +43,13 @@ public:
 
     /// The entries trimmed at both ends, empty ones dropped, order kept.
     static QStringList trimmedNonEmpty(const QStringList &texts);
+
+    /// The HTML document inside text: from the first "<!doctype" to the end of
+    /// the first "</html" after it (both found regardless of letter case), up to
+    /// the end of the text when that is missing; empty without "<!doctype".
+    static QString extractHtmlDocument(const QString &text);
+
+    /// url as it may appear in the log: its display form without user name,
+    /// password and query, which can carry secrets.
+    static QString urlForLog(const QUrl &url);
 };

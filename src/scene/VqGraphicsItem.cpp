@@ -3,11 +3,15 @@
 #include "VqGraphicsGroupContainerItem.h"
 #include "VqGraphicsPixmapItem.h"
 #include "VqGraphicsStrokesGroup.h"
+#include "VqGraphicsSvgItem.h"
+#include "VqGraphicsTextItem.h"
 #include "VqItemEnums.h"
 
 #include "VqGraphicsItemDelegate.h"
 #include "VqGraphicsMediaItem.h"
 #include "VqGraphicsWidgetItem.h"
+
+#include "VqGraphicsCurtainItem.h"
 
 namespace {
 // The type number has already told the class, so no run-time type check.
@@ -83,10 +87,16 @@ VqGraphicsItemDelegate *VqGraphicsItem::delegateOf(QGraphicsItem *item)
     switch (item->type()) {
     case VqItemType::Pixmap:
         return delegateAs<VqGraphicsPixmapItem>(item);
+    case VqItemType::Svg:
+        return delegateAs<VqGraphicsSvgItem>(item);
     case VqItemType::Media:
     case VqItemType::Video:
     case VqItemType::Audio:
         return delegateAs<VqGraphicsMediaItem>(item);
+    case VqItemType::Text:
+        return delegateAs<VqGraphicsTextItem>(item);
+    case VqItemType::Curtain:
+        return delegateAs<VqGraphicsCurtainItem>(item);
     case VqItemType::StrokesGroup:
         return delegateAs<VqGraphicsStrokesGroup>(item);
     case VqItemType::GroupContainer:

@@ -48,13 +48,11 @@ public:
     /// The delegate of a board item, chosen by its type number alone (no RTTI):
     /// Pixmap, Svg, Media, Video, Audio, Text, Curtain, StrokesGroup,
     /// GroupContainer and Widget items; null for every other type, PDF included.
-    /// The Svg, Text and Curtain cases arrive with their classes.
     static VqGraphicsItemDelegate *delegateOf(QGraphicsItem *item);
 
-protected:
-    /// The common part of the items' copyParametersTo(): copy gets item's
-    /// position, transform and z value and the listed item data keys, and
-    /// becomes movable and selectable.
+    /// The common part of the items' and tools' copyParametersTo(): copy gets
+    /// item's position, transform and z value and the listed item data keys,
+    /// and becomes movable and selectable.
     static void copyPlacement(const QGraphicsItem *item, QGraphicsItem *copy,
                               std::initializer_list<int> dataKeys);
 

@@ -8,8 +8,16 @@
 #include "VqGraphicsPixmapItem.h"
 #include "VqGraphicsPolygonItem.h"
 #include "VqGraphicsStrokesGroup.h"
+#include "VqGraphicsSvgItem.h"
+#include "VqGraphicsTextItem.h"
+#include "VqGraphicsTextItemUndoCommand.h"
 #include "VqItemEnums.h"
 #include "VqItemFiles.h"
+#include "VqPageCursors.h"
+#include "VqPageGeometry.h"
+#include "VqPageInput.h"
+#include "VqPagePainter.h"
+#include "VqPageTools.h"
 
 #include "VqGraphicsAudioItem.h"
 #include "VqGraphicsItemDelegate.h"
@@ -25,10 +33,12 @@
 
 #include "VqBoardController.h"
 #include "VqDrawingController.h"
+#include "VqStylusTool.h"
 
 #include "VqApplication.h"
 #include "VqApplicationController.h"
 
+#include "VqGeometryUtils.h"
 #include "VqLog.h"
 #include "VqSetting.h"
 #include "VqSettings.h"
@@ -37,39 +47,19 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QGraphicsEllipseItem>
 #include <QGraphicsView>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
+#include <QStyleOptionGraphicsItem>
+
+#include <vector>
 
 namespace {
 
 const QString updatedAtKey = QStringLiteral("UpdatedAt");
+const QString controlViewName = QStringLiteral("ControlView");
 constexpr int imageFadeInMs = 1000;
-
-// Cursor circle colours: a half-transparent outline that stands out from the
-// page, over a grey fill that shows on both backgrounds.
-QColor cursorOutlineColor(bool darkBackground)
-{
-    return darkBackground ? QColor(255, 255, 255, 127) : QColor(0, 0, 0, 127);
-}
-
-QBrush cursorFill()
-{
-    return QBrush(QColor(127, 127, 127, 80));
-}
-
-void recolorPreviewCircle(QGraphicsEllipseItem *circle, bool darkBackground)
-{
-    if (!circle)
-        return;
-    QPen pen = circle->pen();
-    pen.setColor(cursorOutlineColor(darkBackground));
-    pen.setStyle(Qt::DotLine);
-    circle->setPen(pen);
-    circle->setBrush(cursorFill());
-}
 
 double systemScaleFactor()
 {
@@ -123,6 +113,26 @@ void releaseFromGroup(VqGraphicsGroupContainerItem *group, QGraphicsItem *item,
         delegate->positionHandles();
 }
 
+// Ink erased whole leaves empty strokes groups behind; they are no content.
+bool isContent(const QGraphicsItem *item)
+{
+    const QList<QGraphicsItem *> children = item->childItems();
+    switch (item->type()) {
+    case VqItemType::StrokesGroup:
+        return !children.isEmpty();
+    case VqItemType::GroupContainer:
+        return std::any_of(children.cbegin(), children.cend(), isContent);
+    default:
+        return true;
+    }
+}
+
+void leaveTextEditing(QGraphicsItem *item)
+{
+    if (item->type() == VqItemType::Text)
+        static_cast<VqGraphicsTextItem *>(item)->setTextEditorActive(false);
+}
+
 VqGraphicsGroupContainerItem *groupContainerOf(const QGraphicsItem *item)
 {
     QGraphicsItem *parent = item->parentItem();
@@ -169,10 +179,11 @@ VqGraphicsScene::VqGraphicsScene(std::shared_ptr<VqDocumentProxy> document, bool
     setItemIndexMethod(QGraphicsScene::BspTreeIndex);
     setUuid(QUuid::createUuid());
 
-    createEraser();
-    createPointer();
-    createMarkerCircle();
-    createPenCircle();
+    m_cursors = std::make_unique<VqPageCursors>(*this);
+    m_painter = std::make_unique<VqPagePainter>(*this);
+    m_geometry = std::make_unique<VqPageGeometry>(*this);
+    m_drawingTools = std::make_unique<VqPageTools>(*this);
+    m_input = std::make_unique<VqPageInput>(*this);
 
     if (const VqApplicationController *controller = VqApplication::applicationController) {
         m_viewState = ViewState{1.0, controller->storedHorizontalScroll(), controller->storedVerticalScroll(),
@@ -185,6 +196,8 @@ VqGraphicsScene::VqGraphicsScene(std::shared_ptr<VqDocumentProxy> document, bool
         connect(VqApplication::undoStack, &QUndoStack::indexChanged, this,
                 &VqGraphicsScene::updateSelectionFrameWrapper);
     }
+    connect(VqDrawingController::instance(), &VqDrawingController::stylusToolChanged, this,
+            &VqGraphicsScene::stylusToolChanged);
     if (VqApplication::boardController) {
         connect(VqApplication::boardController, &VqBoardController::zoomChanged, this,
                 &VqGraphicsScene::zoomChanged);
@@ -296,7 +309,7 @@ bool VqGraphicsScene::isEmpty() const
     const QList<QGraphicsItem *> all = items();
     return std::all_of(all.cbegin(), all.cend(), [this](const QGraphicsItem *item) {
         return item->parentItem() || isToolItem(item)
-               || item->data(VqItemDataKey::LayerKind).toInt() == int(VqItemLayer::Control);
+               || item->data(VqItemDataKey::LayerKind).toInt() == int(VqItemLayer::Control) || !isContent(item);
     });
 }
 
@@ -380,6 +393,21 @@ int VqGraphicsScene::backgroundGridSize() const
     return m_backgroundGridSize;
 }
 
+bool VqGraphicsScene::intermediateLines() const
+{
+    return m_intermediateLines;
+}
+
+bool VqGraphicsScene::isDesktopMode() const
+{
+    return m_desktopMode;
+}
+
+double VqGraphicsScene::backgroundZoomFactor() const
+{
+    return m_backgroundZoomFactor;
+}
+
 QGraphicsItem *VqGraphicsScene::backgroundObject() const
 {
     return m_backgroundObject;
@@ -395,6 +423,16 @@ void VqGraphicsScene::resetViewsCachedContent()
     const QList<QGraphicsView *> allViews = views();
     for (QGraphicsView *view : allViews)
         view->resetCachedContent();
+}
+
+void VqGraphicsScene::setRenderTarget(RenderTarget target)
+{
+    m_painter->setRenderTarget(target);
+}
+
+VqGraphicsScene::RenderTarget VqGraphicsScene::renderTarget() const
+{
+    return m_painter->renderTarget();
 }
 
 void VqGraphicsScene::addItem(QGraphicsItem *item)
@@ -421,6 +459,17 @@ void VqGraphicsScene::removeItem(QGraphicsItem *item)
         VqApplication::boardController->freezeW3CWidget(item, true);
     if (!isToolItem(item))
         setModified(true);
+}
+
+void VqGraphicsScene::addToolItem(QGraphicsItem *item)
+{
+    m_tools.insert(item);
+    addItem(item);
+}
+
+bool VqGraphicsScene::isToolItem(const QGraphicsItem *item) const
+{
+    return m_tools.contains(const_cast<QGraphicsItem *>(item));
 }
 
 QGraphicsItem *VqGraphicsScene::itemForUuid(const QUuid &uuid) const
@@ -599,6 +648,36 @@ QGraphicsItem *VqGraphicsScene::scaleToFitDocumentSize(QGraphicsItem *item, bool
     return item;
 }
 
+VqGraphicsSvgItem *VqGraphicsScene::addSvg(const QUrl &svgFileUrl, const QPointF &pos, const QByteArray &data)
+{
+    Q_UNUSED(svgFileUrl)
+    Q_UNUSED(pos)
+    Q_UNUSED(data)
+    // to be implemented
+    return nullptr;
+}
+
+VqGraphicsTextItem *VqGraphicsScene::addTextWithFont(const QString &text, const QPointF &topLeft, int pointSize,
+                                                     const QString &fontFamily, bool bold, bool italic)
+{
+    Q_UNUSED(text)
+    Q_UNUSED(topLeft)
+    Q_UNUSED(pointSize)
+    Q_UNUSED(fontFamily)
+    Q_UNUSED(bold)
+    Q_UNUSED(italic)
+    // to be implemented
+    return nullptr;
+}
+
+VqGraphicsTextItem *VqGraphicsScene::addTextHtml(const QString &html, const QPointF &pos)
+{
+    Q_UNUSED(html)
+    Q_UNUSED(pos)
+    // to be implemented
+    return nullptr;
+}
+
 double VqGraphicsScene::changeZLevelTo(QGraphicsItem *item, VqZLayerController::MoveDestination destination,
                                        bool addUndo)
 {
@@ -628,8 +707,10 @@ void VqGraphicsScene::deselectAllItemsExcept(QGraphicsItem *item)
 {
     const QList<QGraphicsItem *> selected = selectedItems();
     for (QGraphicsItem *other : selected) {
-        if (other != item)
+        if (other != item) {
             other->setSelected(false);
+            leaveTextEditing(other);
+        }
     }
 }
 
@@ -646,6 +727,59 @@ VqGraphicsPolygonItem *VqGraphicsScene::polygonToPolygonItem(const QPolygonF &po
     return item;
 }
 
+void VqGraphicsScene::pushUndoCommand(QUndoCommand *command)
+{
+    if (m_undoRedoStackEnabled && VqApplication::undoStack)
+        VqApplication::undoStack->push(command);
+    else
+        delete command;
+}
+
+bool VqGraphicsScene::inputDevicePress(const QPointF &scenePos, double pressure, Qt::KeyboardModifiers modifiers)
+{
+    return m_input->press(scenePos, pressure, modifiers);
+}
+
+bool VqGraphicsScene::inputDeviceMove(const QPointF &scenePos, double pressure, Qt::KeyboardModifiers modifiers)
+{
+    return m_input->move(scenePos, pressure, modifiers);
+}
+
+bool VqGraphicsScene::inputDeviceRelease(int tool, Qt::KeyboardModifiers modifiers)
+{
+    return m_input->release(tool, modifiers);
+}
+
+void VqGraphicsScene::moveTo(const QPointF &point)
+{
+    m_input->moveTo(point);
+}
+
+void VqGraphicsScene::drawLineTo(const QPointF &endPoint, double width, bool lineStyle)
+{
+    m_input->drawLineTo(endPoint, width, width, lineStyle);
+}
+
+void VqGraphicsScene::drawLineTo(const QPointF &endPoint, double startWidth, double endWidth, bool lineStyle)
+{
+    m_input->drawLineTo(endPoint, startWidth, endWidth, lineStyle);
+}
+
+void VqGraphicsScene::drawCurve(const QList<QPair<QPointF, qreal>> &points)
+{
+    m_input->drawCurve(points);
+}
+
+void VqGraphicsScene::drawArcTo(const QPointF &centre, double spanAngle)
+{
+    m_input->drawArcTo(centre, spanAngle);
+}
+
+void VqGraphicsScene::eraseLineTo(const QPointF &endPoint, double width)
+{
+    m_input->eraseLineTo(endPoint, width);
+}
+
 void VqGraphicsScene::initPolygonItem(VqGraphicsPolygonItem *polygon)
 {
     if (const VqBoardController *board = VqApplication::boardController) {
@@ -659,22 +793,172 @@ void VqGraphicsScene::initPolygonItem(VqGraphicsPolygonItem *polygon)
     polygon->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Drawing));
 }
 
+VqGraphicsPolygonItem *VqGraphicsScene::lineToPolygonItem(const QLineF &line, double startWidth, double endWidth)
+{
+    auto *item = new VqGraphicsPolygonItem(line, startWidth, endWidth);
+    initPolygonItem(item);
+    return item;
+}
+
+VqGraphicsPolygonItem *VqGraphicsScene::arcToPolygonItem(const QLineF &radiusLine, double spanAngle, double width)
+{
+    return polygonToPolygonItem(VqGeometryUtils::arcToPolygon(radiusLine, spanAngle, width));
+}
+
+VqGraphicsPolygonItem *VqGraphicsScene::widthCurveToPolygonItem(const QList<QPair<QPointF, qreal>> &points)
+{
+    return polygonToPolygonItem(VqGeometryUtils::widthCurveToPolygon(points, false, true));
+}
+
+void VqGraphicsScene::addPolygonItemToCurrentStroke(VqGraphicsPolygonItem *polygon)
+{
+    m_input->addPolygonItemToCurrentStroke(polygon);
+}
+
+void VqGraphicsScene::simplifyCurrentStroke()
+{
+    m_input->simplifyCurrentStroke();
+}
+
+void VqGraphicsScene::drawEraser(const QPointF &point, bool pressed)
+{
+    m_cursors->drawEraser(point, pressed);
+}
+
+void VqGraphicsScene::redrawEraser(bool pressed)
+{
+    m_cursors->redrawEraser(pressed);
+}
+
 void VqGraphicsScene::hideEraser()
 {
-    if (m_eraserCircle)
-        m_eraserCircle->hide();
+    m_cursors->hideEraser();
+}
+
+double VqGraphicsScene::drawPointer(const QPointF &point, bool show)
+{
+    return m_cursors->drawPointer(point, show);
+}
+
+void VqGraphicsScene::hidePointer()
+{
+    m_cursors->hidePointer();
+}
+
+void VqGraphicsScene::drawMarkerCircle(const QPointF &point)
+{
+    m_cursors->drawMarkerCircle(point);
 }
 
 void VqGraphicsScene::hideMarkerCircle()
 {
-    if (m_markerCircle)
-        m_markerCircle->hide();
+    m_cursors->hideMarkerCircle();
+}
+
+void VqGraphicsScene::drawPenCircle(const QPointF &point)
+{
+    m_cursors->drawPenCircle(point);
 }
 
 void VqGraphicsScene::hidePenCircle()
 {
-    if (m_penCircle)
-        m_penCircle->hide();
+    m_cursors->hidePenCircle();
+}
+
+QGraphicsView *VqGraphicsScene::controlView() const
+{
+    const QList<QGraphicsView *> allViews = views();
+    for (auto view = allViews.crbegin(); view != allViews.crend(); ++view) {
+        if ((*view)->objectName() == controlViewName)
+            return *view;
+    }
+    return nullptr;
+}
+
+void VqGraphicsScene::addRuler(const QPointF &center)
+{
+    m_drawingTools->addRuler(center);
+}
+
+void VqGraphicsScene::addAxes(const QPointF &center)
+{
+    m_drawingTools->addAxes(center);
+}
+
+void VqGraphicsScene::addProtractor(const QPointF &center)
+{
+    m_drawingTools->addProtractor(center);
+}
+
+void VqGraphicsScene::addCompass(const QPointF &center)
+{
+    m_drawingTools->addCompass(center);
+}
+
+void VqGraphicsScene::addTriangle(const QPointF &center)
+{
+    m_drawingTools->addTriangle(center);
+}
+
+void VqGraphicsScene::addCurtain(const QPointF &center)
+{
+    m_drawingTools->addCurtain(center);
+}
+
+VqGraphicsCache *VqGraphicsScene::cacheInstance()
+{
+    return m_drawingTools->cacheInstance();
+}
+
+void VqGraphicsScene::addCache()
+{
+    m_drawingTools->addCache();
+}
+
+void VqGraphicsScene::addMagnifier(const MagnifierParams &params)
+{
+    m_drawingTools->addMagnifier(params);
+}
+
+QRectF VqGraphicsScene::normalizedSceneRect(double aspectRatio)
+{
+    return m_geometry->normalizedSceneRect(aspectRatio);
+}
+
+QRectF VqGraphicsScene::itemRect(const QGraphicsItem *item)
+{
+    return VqPageGeometry::itemRect(item);
+}
+
+bool VqGraphicsScene::isSnapping() const
+{
+    return m_geometry->isSnapping();
+}
+
+QPointF VqGraphicsScene::snapPoint(const QPointF &point, double *strength, const std::optional<QPointF> &candidate,
+                                   QPointF *gridPoint) const
+{
+    return m_geometry->snapPoint(point, strength, candidate, gridPoint);
+}
+
+QPointF VqGraphicsScene::snapPoints(const QList<QPointF> &points, int *index) const
+{
+    return m_geometry->snapPoints(points, index);
+}
+
+QPointF VqGraphicsScene::snapRect(const QRectF &rect, Qt::Corner *corner) const
+{
+    return m_geometry->snapRect(rect, corner);
+}
+
+QList<QUrl> VqGraphicsScene::fileDependencies() const
+{
+    return m_geometry->fileDependencies();
+}
+
+QList<QUrl> VqGraphicsScene::relativeDependencies(const QGraphicsItem *item) const
+{
+    return m_geometry->relativeDependencies(item);
 }
 
 void VqGraphicsScene::updateSelectionFrame()
@@ -718,6 +1002,7 @@ void VqGraphicsScene::deselectAllItems()
         item->setSelected(false);
         if (m_selectionFrame)
             m_selectionFrame->setEnclosedItems({});
+        leaveTextEditing(item);
     }
 }
 
@@ -746,14 +1031,72 @@ void VqGraphicsScene::hideTool()
     hidePenCircle();
 }
 
+void VqGraphicsScene::setToolCursor(int tool)
+{
+    if (tool == int(VqStylusTool::Selector) || tool == int(VqStylusTool::Play) || tool == int(VqStylusTool::Text)) {
+        deselectAllItems();
+        hideMarkerCircle();
+        hidePenCircle();
+    }
+    m_input->discardEmptyStroke();
+}
+
+void VqGraphicsScene::stylusToolChanged(int tool, int previousTool)
+{
+    m_input->stylusToolChanged(tool, previousTool);
+}
+
+void VqGraphicsScene::initStroke()
+{
+    m_input->initStroke();
+}
+
+void VqGraphicsScene::moveMagnifier()
+{
+    m_drawingTools->moveMagnifier();
+}
+
+void VqGraphicsScene::moveMagnifier(QPoint newPos, bool forceGrab)
+{
+    m_drawingTools->moveMagnifier(newPos, forceGrab);
+}
+
+void VqGraphicsScene::closeMagnifier()
+{
+    m_drawingTools->closeMagnifier();
+}
+
+void VqGraphicsScene::zoomInMagnifier()
+{
+    m_drawingTools->zoomInMagnifier();
+}
+
+void VqGraphicsScene::zoomOutMagnifier()
+{
+    m_drawingTools->zoomOutMagnifier();
+}
+
+void VqGraphicsScene::changeMagnifierMode(int mode)
+{
+    m_drawingTools->changeMagnifierMode(mode);
+}
+
+void VqGraphicsScene::resizedMagnifier(qreal newPercent)
+{
+    m_drawingTools->resizedMagnifier(newPercent);
+}
+
+void VqGraphicsScene::textUndoCommandAdded(VqGraphicsTextItem *textItem)
+{
+    pushUndoCommand(new VqGraphicsTextItemUndoCommand(textItem));
+}
+
 void VqGraphicsScene::setBackground(bool pIsDark, VqPageBackground pBackground)
 {
     bool changed = false;
     if (pIsDark != m_darkBackground) {
         m_darkBackground = pIsDark;
-        updateEraserColor();
-        updateMarkerCircleColor();
-        updatePenCircleColor();
+        m_cursors->updateColors();
         recolorItemsForBackground();
         changed = true;
     }
@@ -828,8 +1171,7 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
         QString error;
         if (!VqItemFiles::writeImageFile(documentFolder(), item->uuid(), extension, pData, &error)) {
             qCWarning(lcScene) << "cannot store the image of the page in" << documentFolder() << ":" << error;
-            removeItem(item, true);
-            VqApplication::showMessage(tr("Could not store the image in the document"));
+            dropItemWithoutFile(item);
             return nullptr;
         }
     }
@@ -846,6 +1188,28 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
     item->show();
     setDocumentUpdated();
     return item;
+}
+
+void VqGraphicsScene::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    if (m_desktopMode)
+        QGraphicsScene::drawBackground(painter, rect);
+    else
+        m_painter->drawBackground(painter, rect);
+}
+
+void VqGraphicsScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                                const QStyleOptionGraphicsItem options[], QWidget *widget)
+{
+    std::vector<QGraphicsItem *> drawnItems;
+    std::vector<QStyleOptionGraphicsItem> drawnOptions;
+    for (int i = 0; i < numItems; ++i) {
+        if (m_painter->isDrawn(items[i])) {
+            drawnItems.push_back(items[i]);
+            drawnOptions.push_back(options[i]);
+        }
+    }
+    QGraphicsScene::drawItems(painter, int(drawnItems.size()), drawnItems.data(), drawnOptions.data(), widget);
 }
 
 void VqGraphicsScene::keyReleaseEvent(QKeyEvent *event)
@@ -876,56 +1240,6 @@ void VqGraphicsScene::keyReleaseEvent(QKeyEvent *event)
     updateSelectionFrame();
 }
 
-void VqGraphicsScene::createEraser()
-{
-    if (!VqSettings::instance()->boardShowEraserPreviewCircle->get().toBool())
-        return;
-    m_eraserCircle = addCursorItem(VqItemLayer::Control, VqZLayer::ToolCursor);
-    updateEraserColor();
-}
-
-void VqGraphicsScene::createPointer()
-{
-    m_pointerCircle = addCursorItem(VqItemLayer::Tool, VqZLayer::Pointer);
-    m_pointerCircle->setRect(0, 0, 20, 20);
-    m_pointerCircle->setPen(Qt::NoPen);
-    m_pointerCircle->setBrush(QColor(255, 0, 0, 186));
-}
-
-void VqGraphicsScene::createMarkerCircle()
-{
-    if (!VqSettings::instance()->boardShowMarkerPreviewCircle->get().toBool())
-        return;
-    m_markerCircle = addCursorItem(VqItemLayer::Control, VqZLayer::ToolCursor);
-    updateMarkerCircleColor();
-}
-
-void VqGraphicsScene::createPenCircle()
-{
-    if (!VqSettings::instance()->boardShowPenPreviewCircle->get().toBool())
-        return;
-    m_penCircle = addCursorItem(VqItemLayer::Control, VqZLayer::ToolCursor);
-    updatePenCircleColor();
-}
-
-void VqGraphicsScene::updateEraserColor()
-{
-    if (!m_eraserCircle)
-        return;
-    m_eraserCircle->setPen(QPen(cursorOutlineColor(m_darkBackground), 1));
-    m_eraserCircle->setBrush(cursorFill());
-}
-
-void VqGraphicsScene::updateMarkerCircleColor()
-{
-    recolorPreviewCircle(m_markerCircle, m_darkBackground);
-}
-
-void VqGraphicsScene::updatePenCircleColor()
-{
-    recolorPreviewCircle(m_penCircle, m_darkBackground);
-}
-
 void VqGraphicsScene::recolorItemsForBackground()
 {
     // Recolouring many polygons would repaint the views once per polygon.
@@ -940,6 +1254,8 @@ void VqGraphicsScene::recolorItemsForBackground()
     const Role oldBackground = m_darkBackground ? Role::ColorOnLightBackground : Role::ColorOnDarkBackground;
     const QList<QGraphicsItem *> all = items();
     for (QGraphicsItem *item : all) {
+        if (item->type() == VqItemType::Text)
+            static_cast<VqGraphicsTextItem *>(item)->recolor();
         if (item->type() != VqItemType::StrokesGroup)
             continue;
         const auto *group = static_cast<VqGraphicsStrokesGroup *>(item);
@@ -960,26 +1276,8 @@ void VqGraphicsScene::recolorItemsForBackground()
         allViews.at(i)->setViewportUpdateMode(updateModes.at(i));
 }
 
-bool VqGraphicsScene::isToolItem(const QGraphicsItem *item) const
+void VqGraphicsScene::dropItemWithoutFile(QGraphicsItem *item)
 {
-    return m_tools.contains(const_cast<QGraphicsItem *>(item));
-}
-
-void VqGraphicsScene::pushUndoCommand(QUndoCommand *command)
-{
-    if (m_undoRedoStackEnabled && VqApplication::undoStack)
-        VqApplication::undoStack->push(command);
-    else
-        delete command;
-}
-
-QGraphicsEllipseItem *VqGraphicsScene::addCursorItem(VqItemLayer layerKind, VqZLayer zLayer)
-{
-    auto *cursor = new QGraphicsEllipseItem;
-    cursor->hide();
-    cursor->setData(VqItemDataKey::LayerKind, int(layerKind));
-    cursor->setData(VqItemDataKey::ZLayer, int(zLayer));
-    m_tools.insert(cursor);
-    addItem(cursor);
-    return cursor;
+    removeItem(item, true);
+    VqApplication::showMessage(tr("Could not store the image in the document"));
 }

@@ -6,8 +6,11 @@
 #include "VqPageBackground.h"
 
 #include <QList>
+#include <QPair>
+#include <QPoint>
 #include <QPointF>
 #include <QPolygonF>
+#include <QRectF>
 #include <QSet>
 #include <QSize>
 #include <QSizeF>
@@ -15,16 +18,26 @@
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
-class QGraphicsEllipseItem;
+class QGraphicsView;
 class QKeyEvent;
+class QLineF;
 class QUndoCommand;
 class VqDocumentProxy;
+class VqGraphicsCache;
 class VqGraphicsGroupContainerItem;
 class VqGraphicsMediaItem;
 class VqGraphicsPixmapItem;
 class VqGraphicsPolygonItem;
+class VqGraphicsSvgItem;
+class VqGraphicsTextItem;
 class VqGraphicsWidgetItem;
+class VqPageCursors;
+class VqPageGeometry;
+class VqPageInput;
+class VqPagePainter;
+class VqPageTools;
 class VqSelectionFrame;
 
 /// One page of a document: the scene on which the user draws and places items.
@@ -40,6 +53,13 @@ class VqSelectionFrame;
 /// document's "UpdatedAt" (setDocumentUpdated()). Undo commands are pushed on
 /// VqApplication::undoStack only when the page records undo and the stack
 /// exists; a command pushed here never redoes on its push.
+///
+/// The page's duties are split among collaborators it owns, each holding its
+/// own state, to which the operations of the same names are forwarded:
+/// VqPageInput (pen, marker, line, compass and eraser input, stroke assembly),
+/// VqPagePainter (background painting, render-target filter), VqPageGeometry
+/// (normalized rectangle, snapping, file dependencies), VqPageCursors (tool
+/// cursors) and VqPageTools (drawing instruments, magnifier).
 class VqGraphicsScene final : public VqCoreGraphicsScene,
                               public VqItem,
                               public std::enable_shared_from_this<VqGraphicsScene>
@@ -58,6 +78,23 @@ public:
 
     enum class ClearMode { ItemsAndStrokes = 0, Strokes = 1, Items = 2, Background = 3 };
 
+    /// What the page is being rendered for; see VqPagePainter::isDrawn().
+    enum class RenderTarget {
+        Screen = 0,       ///< the board views
+        Offscreen = 1,    ///< PDF export, thumbnails, page grabs
+        MergeOverlay = 2, ///< the annotations laid over an imported PDF's pages
+        Recording = 3,    ///< podcast frames
+    };
+
+    /// Where and how a new magnifier opens.
+    struct MagnifierParams
+    {
+        int x = 0;                          ///< centre, in the board's control container coordinates
+        int y = 0;
+        double zoom = 2.0;                  ///< enlargement
+        double sizePercentFromScene = 20.0; ///< width, % of the width of the widget it floats over
+    };
+
     /// A new page of document (which may be empty). With undoRedoStackEnabled
     /// false the page never pushes undo commands. The page: object name
     /// "BoardScene", BSP index, a new uuid, not modified, empty; its cursor
@@ -67,10 +104,12 @@ public:
     /// the application controller when one exists; grid size and intermediate
     /// lines from VqSettings::currentGridSize and VqSettings::intermediateGridLines.
     /// Connects the undo stack's indexChanged to updateSelectionFrameWrapper and
-    /// forwards the board controller's zoomChanged, each when it exists.
+    /// forwards the board controller's zoomChanged, each when it exists, and the
+    /// drawing controller's stylusToolChanged to stylusToolChanged().
     static std::shared_ptr<VqGraphicsScene> create(std::shared_ptr<VqDocumentProxy> document,
                                                    bool undoRedoStackEnabled);
-    /// Cuts every connection of zoomChanged; the owned items go with the base.
+    /// Cuts every connection of zoomChanged; a stroke without polygon and an
+    /// unplaced spotlight cover are deleted; the owned items go with the base.
     ~VqGraphicsScene() override;
 
     // Identity and copies
@@ -108,9 +147,11 @@ public:
     QString documentFolder() const override;
 
     /// True when the page holds no content item: no top-level item other than
-    /// the tool items (drawing tools, mask, cursor circles, pointer) and the
+    /// the tool items (drawing tools, mask, cursor circles, pointer), the
     /// controls (VqItemLayer::Control: selection frame, delegate frames and tool
-    /// bars). Computed from the items, so controls, erasing and undo never skew it.
+    /// bars) and ink that was erased whole (strokes groups without polygon, and
+    /// group containers holding only such). Computed from the items, so
+    /// controls, erasing and undo never skew it.
     bool isEmpty() const;
 
     /// The page size; when it is invalid and the page has a document, first
@@ -137,16 +178,25 @@ public:
     /// Called by the board view when the pointer leaves it: hideTool().
     void leaveEvent(QEvent *event);
 
-    // Background (the painting arrives with the painting step)
+    // Background and painting (VqPagePainter)
 
     bool isDarkBackground() const;
     VqPageBackground pageBackground() const;
     /// Grid spacing in scene units.
     int backgroundGridSize() const;
+    /// The grid also has lines half-way; snapping then uses half the grid.
+    bool intermediateLines() const;
+    /// The page is the transparent desktop-annotation layer.
+    bool isDesktopMode() const;
+    /// The zoom the board shows the page at, read by the background painting.
+    double backgroundZoomFactor() const;
     QGraphicsItem *backgroundObject() const;
     bool isBackgroundObject(const QGraphicsItem *item) const;
     /// QGraphicsView::resetCachedContent() on every view of the page.
     void resetViewsCachedContent();
+    /// Code that renders the page sets a target, renders, and sets Screen again.
+    void setRenderTarget(RenderTarget target);
+    RenderTarget renderTarget() const;
 
     // Adding and removing items
 
@@ -162,6 +212,11 @@ public:
     /// can bring it back; a W3C widget is frozen through the board controller.
     /// An item that is not a tool marks the page modified.
     void removeItem(QGraphicsItem *item);
+    /// item enters the page's tools (not content: never counted, never marks
+    /// the page modified, left out of off-screen renders), then addItem().
+    void addToolItem(QGraphicsItem *item);
+    /// Whether item is in the page's tools (drawing tools, mask, cursor circles, pointer).
+    bool isToolItem(const QGraphicsItem *item) const;
     /// The last item of items() (children included) whose item data uuid is
     /// uuid; null when none is, and always for the null uuid.
     QGraphicsItem *itemForUuid(const QUuid &uuid) const;
@@ -206,6 +261,29 @@ public:
     /// center, centres it on the page origin. An item that fits is left as it is
     /// (not centred either) unless expand.
     QGraphicsItem *scaleToFitDocumentSize(QGraphicsItem *item, bool center, int margin, bool expand);
+    /// A new movable, selectable SVG item of data (when not null) or of the
+    /// URL's local file, scaled by 1 / system scale factor and centred on pos.
+    /// Its bytes are written to this page's document as "images/{uuid}.svg"
+    /// unless that file exists; then one item undo command and the document
+    /// stamp. Without document nothing is written and the item stays. When the
+    /// file cannot be written the item is taken off and deleted, nothing is
+    /// pushed, the warning "cannot open file for writing embeded svg content "
+    /// with the path is logged, the board shows "Could not store the image in
+    /// the document" and the result is null.
+    VqGraphicsSvgItem *addSvg(const QUrl &svgFileUrl, const QPointF &pos, const QByteArray &data = QByteArray());
+    /// A new text item of the plain text with its top-left corner at topLeft:
+    /// font family fontFamily (the settings' when empty), point size pointSize
+    /// when above 0 (else the settings' pixel size), bold and italic as given;
+    /// text width the larger of the text's width + 50 and 200, height the
+    /// text's. One item undo command; its text edits join the page's undo
+    /// history (textUndoCommandAdded); selected, focused; the document stamped.
+    VqGraphicsTextItem *addTextWithFont(const QString &text, const QPointF &topLeft, int pointSize,
+                                        const QString &fontFamily, bool bold, bool italic);
+    /// A new text item of the HTML document inside html (VqTextUtils::extractHtmlDocument)
+    /// in the default format, added, with one item undo command and its text
+    /// edits joining the page's undo history; focused; the document stamped;
+    /// placed at pos last.
+    VqGraphicsTextItem *addTextHtml(const QString &html, const QPointF &pos);
 
     // Z values
 
@@ -230,6 +308,30 @@ public:
     /// document's "UpdatedAt"; nothing without document. Does not mark modified.
     void setDocumentUpdated();
 
+    /// Takes ownership of command: pushes it on VqApplication::undoStack when
+    /// the page records undo and the stack exists; deletes it otherwise.
+    void pushUndoCommand(QUndoCommand *command);
+
+    // Pen, marker, line, compass and eraser input (VqPageInput)
+
+    /// The board view's press, move and release of the pointing device, for
+    /// the drawing controller's current tool; see VqPageInput. Each gesture
+    /// records at most one item undo command.
+    bool inputDevicePress(const QPointF &scenePos, double pressure = 1.0,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    bool inputDeviceMove(const QPointF &scenePos, double pressure = 1.0,
+                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    /// tool -1: the current tool.
+    bool inputDeviceRelease(int tool = -1, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    /// Drawing primitives of the instruments and the widget scripting API; see VqPageInput.
+    void moveTo(const QPointF &point);
+    /// drawLineTo(endPoint, width, width, lineStyle).
+    void drawLineTo(const QPointF &endPoint, double width, bool lineStyle);
+    void drawLineTo(const QPointF &endPoint, double startWidth, double endWidth, bool lineStyle);
+    void drawCurve(const QList<QPair<QPointF, qreal>> &points);
+    void drawArcTo(const QPointF &centre, double spanAngle);
+    void eraseLineTo(const QPointF &endPoint, double width);
+
     // Stroke polygons
 
     /// A new polygon item of polygon, coloured by initPolygonItem(), not added
@@ -239,11 +341,57 @@ public:
     /// tool (marker or pen) for dark and light pages, shows the one of this
     /// page's background, and sets LayerKind Drawing.
     void initPolygonItem(VqGraphicsPolygonItem *polygon);
+    // Builders of new stroke polygons, coloured by initPolygonItem(), not added
+    // to the page; the caller owns them. Widths are full widths, scene units.
+    /// The line tapered from startWidth to endWidth; remembers the line and endWidth.
+    VqGraphicsPolygonItem *lineToPolygonItem(const QLineF &line, double startWidth, double endWidth);
+    /// The arc whose radius line runs from the centre to the arc's start.
+    VqGraphicsPolygonItem *arcToPolygonItem(const QLineF &radiusLine, double spanAngle, double width);
+    /// The poly-line with a width per point, square start, round end.
+    VqGraphicsPolygonItem *widthCurveToPolygonItem(const QList<QPair<QPointF, qreal>> &points);
+    void addPolygonItemToCurrentStroke(VqGraphicsPolygonItem *polygon);
+    void simplifyCurrentStroke();
 
-    // Cursor circles: each call does nothing when its circle was not created.
+    // Tool cursors (VqPageCursors): each call does nothing when its circle was not created.
+
+    void drawEraser(const QPointF &point, bool pressed);
+    void redrawEraser(bool pressed);
     void hideEraser();
+    /// Returns the spot's radius in scene units.
+    double drawPointer(const QPointF &point, bool show);
+    void hidePointer();
+    void drawMarkerCircle(const QPointF &point);
     void hideMarkerCircle();
+    void drawPenCircle(const QPointF &point);
     void hidePenCircle();
+    /// The last of the page's views named "ControlView"; null when none.
+    QGraphicsView *controlView() const;
+
+    // Drawing instruments and magnifier (VqPageTools); centres in scene coordinates.
+
+    void addRuler(const QPointF &center);
+    void addAxes(const QPointF &center);
+    void addProtractor(const QPointF &center);
+    void addCompass(const QPointF &center);
+    void addTriangle(const QPointF &center);
+    void addCurtain(const QPointF &center);
+    VqGraphicsCache *cacheInstance();
+    void addCache();
+    void addMagnifier(const MagnifierParams &params);
+
+    // Geometry, snapping and file dependencies (VqPageGeometry)
+
+    /// aspectRatio 0 (or below) means none.
+    QRectF normalizedSceneRect(double aspectRatio = 0);
+    /// In item's own coordinates.
+    static QRectF itemRect(const QGraphicsItem *item);
+    bool isSnapping() const;
+    QPointF snapPoint(const QPointF &point, double *strength = nullptr,
+                      const std::optional<QPointF> &candidate = std::nullopt, QPointF *gridPoint = nullptr) const;
+    QPointF snapPoints(const QList<QPointF> &points, int *index = nullptr) const;
+    QPointF snapRect(const QRectF &rect, Qt::Corner *corner = nullptr) const;
+    QList<QUrl> fileDependencies() const;
+    QList<QUrl> relativeDependencies(const QGraphicsItem *item) const;
 
 public Q_SLOTS:
     /// Creates the selection frame on first use (without marking the page
@@ -262,6 +410,28 @@ public Q_SLOTS:
     void controlViewportChanged();
     /// Hides the eraser, marker and pen circles (not the pointer spot).
     void hideTool();
+    /// The board sets tool's cursor: the selector, play and text tools deselect
+    /// every item and hide the marker and pen circles; then, for any tool, a
+    /// current stroke without polygon is deleted.
+    void setToolCursor(int tool);
+    /// Connected to the drawing controller's signal of the same name; see
+    /// VqPageInput::stylusToolChanged().
+    void stylusToolChanged(int tool, int previousTool);
+    /// A new current stroke (the compass starts its arcs with it); see VqPageInput::initStroke().
+    void initStroke();
+
+    // The magnifier's slots; see VqPageTools.
+    void moveMagnifier();
+    /// newPos in the board's control container coordinates.
+    void moveMagnifier(QPoint newPos, bool forceGrab = false);
+    void closeMagnifier();
+    void zoomInMagnifier();
+    void zoomOutMagnifier();
+    void changeMagnifierMode(int mode);
+    void resizedMagnifier(qreal newPercent);
+
+    /// Pushes a text undo command for textItem's newest edit when the page records undo.
+    void textUndoCommandAdded(VqGraphicsTextItem *textItem);
 
     /// A change of darkness recolours the cursor circles and the strokes groups
     /// that show the old background's colour; any change resets the views'
@@ -300,6 +470,12 @@ Q_SIGNALS:
     void zoomChanged(double zoomFactor);
 
 protected:
+    /// Desktop mode: QGraphicsScene's own (the scene's background brush, none
+    /// by default); otherwise VqPagePainter::drawBackground().
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    /// Draws only the items VqPagePainter::isDrawn() passes for the render target.
+    void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                   const QStyleOptionGraphicsItem options[], QWidget *widget = nullptr) override;
     /// Handled on release, after the focus item had its chance: select-all
     /// selects every VqGraphicsItem; delete removes every selected item (a
     /// VqGraphicsItem through its delegate with an undo step, another item
@@ -309,25 +485,10 @@ protected:
 private:
     VqGraphicsScene(std::shared_ptr<VqDocumentProxy> document, bool undoRedoStackEnabled);
 
-    /// A hidden cursor item of the page's tools with that layer kind and z-layer, added.
-    QGraphicsEllipseItem *addCursorItem(VqItemLayer layerKind, VqZLayer zLayer);
-    void createEraser();
-    void createPointer();
-    void createMarkerCircle();
-    void createPenCircle();
-    void updateEraserColor();
-    void updateMarkerCircleColor();
-    void updatePenCircleColor();
     void recolorItemsForBackground();
-    bool isToolItem(const QGraphicsItem *item) const;
-    /// Pushes command when the page records undo and the stack exists; deletes it otherwise.
-    void pushUndoCommand(QUndoCommand *command);
+    /// Takes the item of a failed file write off the page for good and tells the user.
+    void dropItemWithoutFile(QGraphicsItem *item);
 
-    // Cursor circles: items of the page, in m_tools; null when not created.
-    QGraphicsEllipseItem *m_eraserCircle = nullptr;
-    QGraphicsEllipseItem *m_pointerCircle = nullptr;
-    QGraphicsEllipseItem *m_markerCircle = nullptr;
-    QGraphicsEllipseItem *m_penCircle = nullptr;
     std::shared_ptr<VqDocumentProxy> m_document;
     bool m_darkBackground = false;
     VqPageBackground m_pageBackground = VqPageBackground::Plain;
@@ -342,4 +503,10 @@ private:
     bool m_undoRedoStackEnabled;
     std::unique_ptr<VqZLayerController> m_zLayerController;
     VqSelectionFrame *m_selectionFrame = nullptr; // an owned item of the page, made on first use
+    // Collaborators, created in the constructor's body (they use the page).
+    std::unique_ptr<VqPageCursors> m_cursors;
+    std::unique_ptr<VqPagePainter> m_painter;
+    std::unique_ptr<VqPageGeometry> m_geometry;
+    std::unique_ptr<VqPageTools> m_drawingTools;
+    std::unique_ptr<VqPageInput> m_input;
 };

@@ -71,6 +71,11 @@ bool VqGraphicsStroke::hasAlpha() const
     return !m_polygons.isEmpty() && m_polygons.first()->color().alphaF() < 1.0;
 }
 
+QList<VqGraphicsStroke::StrokePoint> VqGraphicsStroke::drawnPoints() const
+{
+    return m_drawnPoints;
+}
+
 QList<VqGraphicsStroke::StrokePoint> VqGraphicsStroke::addPoint(const QPointF &point, qreal width,
                                                                 bool interpolate)
 {

@@ -44,6 +44,9 @@ public:
     /// True when the first polygon's brush is translucent; false without polygon.
     bool hasAlpha() const;
 
+    /// The points drawn so far (after smoothing), oldest first; empty before the
+    /// first addPoint(). The page's preview segment starts at the last one.
+    QList<StrokePoint> drawnPoints() const;
     /// Records point (with width) and returns the stroke points to draw now; the
     /// page draws a polygon between each pair of consecutive returned points.
     /// With interpolate, pieces after the first run smoothed from the middle of

@@ -19,6 +19,11 @@ VqToolsManager *VqToolsManager::instance()
     return s_instance;
 }
 
+void VqToolsManager::destroy()
+{
+    delete s_instance;
+}
+
 QStringList VqToolsManager::allToolIds() const
 {
     return {QStringLiteral("Veltrotool://Veltro/mask"), QStringLiteral("Veltrotool://ruler"),

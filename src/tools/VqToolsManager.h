@@ -11,6 +11,9 @@ public:
     /// The one tools manager, created on the first call as a child of the
     /// application object; never null.
     static VqToolsManager *instance();
+    /// Deletes the manager (the application object's destructor); the next
+    /// instance() makes a new one.
+    static void destroy();
 
     /// The id URIs of every tool, in the order of registration.
     QStringList allToolIds() const;

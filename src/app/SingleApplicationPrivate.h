@@ -1,0 +1,150 @@
+#pragma once
+#include "SingleApplication.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class VqInstanceBlock;
+
+/// The working part of SingleApplication, usable without one (tests build it
+/// in a process whose QApplication already exists). It takes the role, serves
+/// the primary's socket and sends a secondary's messages.
+///
+/// Block name: the Base64 form ("/" replaced by "_", 44 characters) of the
+/// SHA-256 of a fixed 17-byte text, the application name, organisation name and
+/// domain, the identity texts, unless IgnoreVersion the application version,
+/// unless IgnorePath the executable's path in lower case, and with UserScope the
+/// user name, each in UTF-8, read when the object is constructed.
+/// Files: "<runtime folder>/<block name>.block" (the block) and the socket
+/// "<runtime folder>/<block name>".
+///
+/// Wire format (QDataStream Qt_5_6, big-endian): a header frame (u64 length of
+/// the next frame), then the frame. The first body on a connection is the
+/// opening body: u32 name length, the block name in Latin-1, u8 kind, u32
+/// instance number, u16 CRC-16 (ISO 3309) of the bytes before it. Later bodies
+/// are message bytes. The primary acknowledges each frame it accepts with the
+/// byte 0x0A; a message is acknowledged only after receivedMessage() returned.
+/// A header announcing 0 bytes or more than maxFrameLengthBytes, or an invalid
+/// opening body, closes the connection without an acknowledgement.
+class SingleApplicationPrivate final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SingleApplicationPrivate)
+public:
+    static constexpr quint64 maxFrameLengthBytes = 64 * 1024;
+
+    /// What the channel asks of the system; tests replace parts of it.
+    struct Environment
+    {
+        QString runtimeDirectory;       ///< the user's runtime folder (0700); "" when there is none
+        QString userName;               ///< the current user's name
+        qint64 processId = 0;           ///< this process
+        std::function<bool(qint64 pid)> isProcessAlive; ///< false only when no process has that id
+        int staleConnectTimeoutMs = 1000; ///< longest wait for a recorded primary's server to accept
+        int inconsistentBlockTimeoutMs = 5000; ///< how long a block with a wrong checksum is waited for before it is reset
+    };
+    /// QStandardPaths' runtime location, SingleApplication::currentUserName()'s
+    /// rule, this process's id, kill(pid, 0) (ESRCH means gone), 1000 ms, 5000 ms.
+    static Environment systemEnvironment();
+
+    enum class Role {
+        Primary,
+        Secondary,
+        Refused, ///< secondaries not allowed: the primary was told; the caller ends the process (status 0)
+        Failed,  ///< no runtime folder, or the block cannot be opened or locked: a critical line was logged; the caller ends the process (status 1)
+    };
+    enum class ConnectionKind : quint8 {
+        Invalid = 0,
+        RefusedStart = 1,
+        SecondaryStart = 2,
+        MessageSender = 3,
+    };
+
+    /// Computes the block name from the application's values as they are now;
+    /// opens nothing.
+    SingleApplicationPrivate(SingleApplication::Options options, const QString &identityText,
+                             Environment environment, QObject *parent = nullptr);
+    /// Clean-up: closes the client socket; in the primary closes the server and
+    /// marks the block free (flag 0, pid -1, no user), keeping the secondary count.
+    ~SingleApplicationPrivate() override;
+
+    /// Takes the role once (7.202's start-up procedure). With a primary recorded
+    /// in the block whose process is gone or whose server does not accept a
+    /// connection within staleConnectTimeoutMs, the block is reset and this
+    /// process becomes primary at once (a warning is logged). A primary whose
+    /// server cannot listen logs a critical line and gives Failed.
+    Role startUp(bool secondaryAllowed, int timeoutMs);
+
+    bool isPrimary() const;
+    quint32 instanceId() const;
+    qint64 primaryPid() const;
+    QString primaryUser() const;
+    QString blockName() const;
+    /// The absolute path the primary's server listens on.
+    QString serverPath() const;
+    QStringList identityTexts() const;
+
+    /// As SingleApplication::sendMessage(): opens the channel (once per
+    /// connection) as MessageSender within timeoutMs, then sends the message as
+    /// a confirmed message with the whole of timeoutMs again.
+    bool sendMessage(const QByteArray &message, int timeoutMs);
+
+    /// The opening body for blockName, kind and instance number, checksum included.
+    static QByteArray openingBody(const QString &blockName, ConnectionKind kind, quint32 instanceId);
+    /// A header frame announcing lengthBytes.
+    static QByteArray headerFrame(quint64 lengthBytes);
+
+Q_SIGNALS:
+    void instanceStarted();
+    void receivedMessage(quint32 instanceId, QByteArray message);
+
+private Q_SLOTS:
+    void slotConnectionEstablished();
+    void slotDataAvailable(QLocalSocket *socket, quint32 instanceId);
+    void slotClientConnectionClosed(QLocalSocket *socket, quint32 instanceId);
+
+private:
+    enum class ConnectionStage : quint8 {
+        AwaitInitHeader = 0,
+        AwaitInitBody = 1,
+        AwaitMessageHeader = 2,
+        AwaitMessageBody = 3,
+    };
+    struct ConnectionInfo
+    {
+        quint64 frameLength = 0;
+        quint32 instanceId = 0;
+        ConnectionStage stage = ConnectionStage::AwaitInitHeader;
+    };
+
+    QString computeBlockName() const;
+    bool waitForConsistentBlock();
+    bool isRecordedPrimaryAlive();
+    Role becomePrimary();
+    Role becomeSecondary(int timeoutMs);
+    bool connectToPrimary(int timeoutMs, ConnectionKind kind);
+    bool writeConfirmedFrame(const QByteArray &frame, int timeoutMs);
+    bool writeConfirmedMessage(const QByteArray &message, int timeoutMs);
+    void readHeader(QLocalSocket *socket, ConnectionStage nextStage);
+    void readOpeningBody(QLocalSocket *socket);
+    bool isFrameComplete(QLocalSocket *socket) const;
+    void randomSleep() const;
+
+    Environment m_environment;
+    SingleApplication::Options m_options;
+    QStringList m_identityTexts;
+    QString m_blockName;
+    std::unique_ptr<VqInstanceBlock> m_block;  // null until startUp() opened it
+    QLocalSocket *m_socket = nullptr;          // owned (no Qt parent); the sender's connection
+    QLocalServer *m_server = nullptr;          // owned (no Qt parent); non-null exactly in the primary
+    quint32 m_instanceId = 0;
+    QHash<QLocalSocket *, ConnectionInfo> m_connections; // the primary's accepted connections
+};

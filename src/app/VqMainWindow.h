@@ -1,0 +1,91 @@
+#pragma once
+#include "ui_MainWindow.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPixmap>
+
+class QCloseEvent;
+class QKeyEvent;
+class QMenu;
+class QStackedLayout;
+class VqDownloadWidget;
+class VqShortcutManager;
+
+/// The application's one top-level window. It carries the main form (every
+/// action and the three tool bars are public members through Ui::MainWindow),
+/// swaps the board, web and documents widgets in a stacked layout, owns the
+/// modal download window and offers the standard message boxes. It never closes
+/// by itself: a close request becomes closeEvent_Signal(), and the application
+/// object decides.
+class VqMainWindow final : public QMainWindow, public Ui::MainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqMainWindow)
+public:
+    /// setupUi(); the download window (no parent, object name "VqDownloadWidget",
+    /// application-modal); tool tips black on "#FFFFDC" application-wide; a
+    /// fresh central widget holding the stacked layout (the form's centralwidget
+    /// is replaced); actionPreferences Alt+Return and actionQuit Alt+F4; then the
+    /// shortcut manager's addMainActions(this), so those two become the recorded
+    /// defaults and stored user shortcuts apply. shortcutManager (not owned) is
+    /// VqShortcutManager::instance() when null; tests hand in their own.
+    explicit VqMainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = {},
+                          VqShortcutManager *shortcutManager = nullptr);
+    /// Deletes the download window; the rest goes with the Qt parent chain.
+    ~VqMainWindow() override;
+
+    // Each mode widget is added once (a second call is ignored; the widget is
+    // not owned) and stays in the stacked layout for the window's lifetime.
+    // Switching to a mode whose widget was never added changes nothing.
+    void addBoardWidget(QWidget *widget);
+    void switchToBoardWidget();
+    void addWebWidget(QWidget *widget);
+    /// Logs the web widget's height and width (debug) before making it current.
+    void switchToWebWidget();
+    void addDocumentsWidget(QWidget *widget);
+    void switchToDocumentsWidget();
+
+    /// Modal question over this window with the buttons "Yes" and "No"; the
+    /// pixmap replaces the standard icon when not null. True only for "Yes";
+    /// Escape and the close button count as "No".
+    bool yesNoQuestion(const QString &windowTitle, const QString &text, const QPixmap &iconPixmap = QPixmap(),
+                       QMessageBox::Icon icon = QMessageBox::Question);
+    /// Modal box with the warning icon and one button "Ok".
+    void warning(const QString &windowTitle, const QString &text);
+    /// Modal box with the information icon and one button "Ok".
+    void information(const QString &windowTitle, const QString &text);
+
+    void showDownloadWidget();
+    void hideDownloadWidget();
+
+    /// Always null: right-clicking a tool bar or the frame offers no menu.
+    QMenu *createPopupMenu() override;
+
+public Q_SLOTS:
+    /// Enables actionExport, actionNewDocument, actionRename, actionDuplicate,
+    /// actionDelete, actionOpen and actionDocumentAdd.
+    void onExportDone();
+
+Q_SIGNALS:
+    /// Emitted once per close request, with the (ignored) event.
+    void closeEvent_Signal(QCloseEvent *event);
+
+protected:
+    /// Handed to QMainWindow unchanged: the window binds no key of its own.
+    void keyPressEvent(QKeyEvent *event) override;
+    /// Ignores the event and emits closeEvent_Signal().
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    /// The one- or two-button box both question and notices use, parented to this window as a dialog.
+    QMessageBox *createMessageBox(const QString &windowTitle, const QString &text);
+    void addModeWidget(QWidget *&slot, QWidget *widget);
+    void switchToModeWidget(QWidget *widget);
+
+    QStackedLayout *m_stackedLayout = nullptr; // owned by the central widget
+    QWidget *m_boardWidget = nullptr;          // not owned
+    QWidget *m_webWidget = nullptr;            // not owned
+    QWidget *m_documentsWidget = nullptr;      // not owned
+    VqDownloadWidget *m_downloadWidget = nullptr; // owned; a top-level window
+};

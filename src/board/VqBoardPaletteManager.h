@@ -1,0 +1,34 @@
+#pragma once
+#include "VqApplicationController.h"
+
+#include <QObject>
+
+class QWidget;
+class VqBoardController;
+
+/// Builds and owns the board's palettes and docks and moves them to the window
+/// of the mode in front. This is the part the application shell calls; the
+/// palettes themselves arrive with the interface widgets' step, so until then
+/// the accessors give null and the mode slots have nothing to move.
+class VqBoardPaletteManager final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqBoardPaletteManager)
+public:
+    /// container: the board's control container, the parent of this manager
+    /// and of the floating palettes. controller is not owned.
+    VqBoardPaletteManager(QWidget *container, VqBoardController *controller);
+    ~VqBoardPaletteManager() override;
+
+    /// Does nothing; the board controller's layout step calls it.
+    void setupLayout();
+    /// The right dock palette (library, spotlight, downloads); null until it exists.
+    QWidget *rightPalette() const;
+    /// The start-up hints palette; null until it exists.
+    QWidget *startupHintsPalette() const;
+
+public Q_SLOTS:
+    void activeSceneChanged();
+    void slot_changeMainMode(VqApplicationController::MainMode mode);
+    void slot_changeDesktopMode(bool displayed);
+};

@@ -1,0 +1,61 @@
+#include "VqDocumentController.h"
+
+#include "VqMainWindow.h"
+
+#include <QModelIndex>
+#include <QWidget>
+
+VqDocumentController::VqDocumentController(VqMainWindow *mainWindow)
+    : m_mainWindow(mainWindow)
+    , m_controlWidget(new QWidget)
+{
+    m_controlWidget->setObjectName(QStringLiteral("documentsWidget"));
+    m_mainWindow->addDocumentsWidget(m_controlWidget);
+}
+
+VqDocumentController::~VqDocumentController() = default;
+
+QWidget *VqDocumentController::controlWidget() const
+{
+    return m_controlWidget;
+}
+
+void VqDocumentController::show()
+{
+}
+
+void VqDocumentController::deleteDocumentsOlderThan(const QModelIndex &folder, int days)
+{
+    Q_UNUSED(folder) Q_UNUSED(days)
+}
+
+void VqDocumentController::deleteEmptyFolders(const QModelIndex &folder)
+{
+    Q_UNUSED(folder)
+}
+
+void VqDocumentController::showMessage(const QString &message, bool showSpinningWheel)
+{
+    Q_UNUSED(message) Q_UNUSED(showSpinningWheel)
+}
+
+void VqDocumentController::hideMessage()
+{
+}
+
+void VqDocumentController::cut()
+{
+}
+
+void VqDocumentController::copy()
+{
+}
+
+void VqDocumentController::paste()
+{
+}
+
+void VqDocumentController::focusChanged(QWidget *old, QWidget *now)
+{
+    Q_UNUSED(old) Q_UNUSED(now)
+}

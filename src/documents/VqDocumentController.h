@@ -1,0 +1,48 @@
+#pragma once
+#include "VqDocumentContainer.h"
+
+#include <QPointer>
+#include <QString>
+
+class QModelIndex;
+class QWidget;
+class VqMainWindow;
+
+/// The documents mode's controller. This is the part the application shell
+/// calls; the folder tree, thumbnails and message window arrive with the
+/// documents mode's own step. Deleted by VqApplication::cleanup().
+class VqDocumentController final : public VqDocumentContainer
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqDocumentController)
+public:
+    /// Hands the main window its documents widget (an empty page until the
+    /// views exist). mainWindow is not owned.
+    explicit VqDocumentController(VqMainWindow *mainWindow);
+    ~VqDocumentController() override;
+
+    /// The documents mode's top widget, owned by the main window's central widget.
+    QWidget *controlWidget() const;
+    /// Shows documents mode; nothing more until the views exist.
+    void show();
+    /// Deletes the documents of folder (recursively) older than today minus
+    /// days; nothing until the repository's tree exists.
+    void deleteDocumentsOlderThan(const QModelIndex &folder, int days);
+    /// Deletes folder's sub-folders that hold no document; nothing until the tree exists.
+    void deleteEmptyFolders(const QModelIndex &folder);
+
+public Q_SLOTS:
+    /// The documents mode's message window; nothing until it exists.
+    void showMessage(const QString &message, bool showSpinningWheel = false);
+    void hideMessage();
+    // Empty routines: the documents mode has no clipboard.
+    void cut();
+    void copy();
+    void paste();
+    /// Connected to the application's focusChanged() while documents mode is in front.
+    void focusChanged(QWidget *old, QWidget *now);
+
+private:
+    VqMainWindow *m_mainWindow;          // not owned
+    QPointer<QWidget> m_controlWidget;   // owned by the main window's central widget
+};

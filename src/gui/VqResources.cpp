@@ -1,0 +1,27 @@
+#include "VqResources.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+QPointer<VqResources> s_instance;
+}
+
+VqResources::VqResources(QObject *parent)
+    : QObject(parent)
+{
+}
+
+VqResources::~VqResources() = default;
+
+VqResources *VqResources::instance()
+{
+    if (!s_instance)
+        s_instance = new VqResources(QCoreApplication::instance());
+    return s_instance;
+}
+
+QCursor VqResources::penCursor() const
+{
+    return QCursor(Qt::CrossCursor);
+}

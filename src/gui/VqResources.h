@@ -1,0 +1,22 @@
+#pragma once
+#include <QCursor>
+#include <QObject>
+
+/// The program's shared cursors and pictures. This is the part the page scene
+/// relies on; the rest arrives with the interface widgets' own step.
+class VqResources final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqResources)
+public:
+    /// The one resources object, created on the first call as a child of the
+    /// application object; never null.
+    static VqResources *instance();
+
+    /// Shown over the control view for the pen: the cross cursor.
+    QCursor penCursor() const;
+
+private:
+    explicit VqResources(QObject *parent);
+    ~VqResources() override;
+};

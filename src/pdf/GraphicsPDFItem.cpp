@@ -1,0 +1,73 @@
+#include "GraphicsPDFItem.h"
+
+#include "PDFRenderer.h"
+
+#include "VqLog.h"
+
+#include <QStyleOptionGraphicsItem>
+
+GraphicsPDFItem::GraphicsPDFItem(PDFRenderer *renderer, int pageNumber, QGraphicsItem *parent)
+    : QGraphicsItem(parent)
+    , m_renderer(renderer)
+    , m_pageNumber(pageNumber)
+{
+    setCacheMode(QGraphicsItem::NoCache);
+    if (m_renderer) {
+        m_renderer->attach();
+        connect(m_renderer, &PDFRenderer::signalUpdateParent, this, &GraphicsPDFItem::OnRequireUpdate);
+    }
+}
+
+GraphicsPDFItem::~GraphicsPDFItem()
+{
+    if (m_renderer) {
+        disconnect(m_renderer, nullptr, this, nullptr);
+        m_renderer->detach();
+    }
+}
+
+QRectF GraphicsPDFItem::boundingRect() const
+{
+    if (!m_renderer || !m_renderer->isValid())
+        return QRectF();
+    return QRectF(QPointF(0, 0), m_renderer->scenePageSize(m_pageNumber));
+}
+
+void GraphicsPDFItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    Q_UNUSED(widget)
+    if (!m_renderer || !m_renderer->isValid()) {
+        qCWarning(lcPdf, "GraphicsPDFItem::paint: Invalid renderer");
+        return;
+    }
+    if (!option) {
+        qCWarning(lcPdf, "GraphicsPDFItem::paint: option is null, ignoring painting");
+        return;
+    }
+    m_renderer->renderPage(painter, m_pageNumber, m_cacheAllowed, option->exposedRect);
+}
+
+void GraphicsPDFItem::setCacheAllowed(bool allowed)
+{
+    m_cacheAllowed = allowed;
+}
+
+bool GraphicsPDFItem::isCacheAllowed() const
+{
+    return m_cacheAllowed;
+}
+
+int GraphicsPDFItem::pageNumber() const
+{
+    return m_pageNumber;
+}
+
+PDFRenderer *GraphicsPDFItem::renderer() const
+{
+    return m_renderer;
+}
+
+void GraphicsPDFItem::OnRequireUpdate()
+{
+    refreshItem();
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QObject>
+#include <QRectF>
+#include <QSizeF>
+
+class QPainter;
+
+/// Draws the pages of one PDF document for the page items that show them
+/// (GraphicsPDFItem). An interface: the document renderer arrives with the PDF
+/// import, and tests put a double in its place by deriving from it.
+///
+/// Shared by reference count: each item attach()es on construction and
+/// detach()es on destruction; the last detach() deletes the renderer at once.
+/// A renderer nobody attached to belongs to its creator. Sizes are scene units
+/// unless the name says points (1/72 inch). The renderer emits
+/// signalUpdateParent() when new page images are ready to be drawn.
+class PDFRenderer : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PDFRenderer)
+public:
+    explicit PDFRenderer(QObject *parent = nullptr);
+    ~PDFRenderer() override;
+
+    /// False when the document could not be read; such a renderer draws nothing.
+    virtual bool isValid() const = 0;
+    /// The page's size in points; an empty size for a page the document lacks.
+    /// Pages count from 1.
+    virtual QSizeF pointSizeF(int pageNumber) const = 0;
+
+    /// pointSizeF() x displayScaleFactor() / 72: the page's size in scene units.
+    QSizeF scenePageSize(int pageNumber) const;
+    /// Scene units per inch; 72 (a scene unit is a point) until set.
+    double displayScaleFactor() const;
+    void setDisplayScaleFactor(double factor);
+
+    /// Draws the page onto painter at the painter's current scale, the page's
+    /// top-left corner at the painter's origin: from a cached page image when
+    /// cacheAllowed and one is available, otherwise rendered. A null rect draws
+    /// the whole page, another rect (scene units, page coordinates) only that
+    /// part. Nothing when the renderer is not valid.
+    void renderPage(QPainter *painter, int pageNumber, bool cacheAllowed, const QRectF &rect = QRectF());
+
+    void attach();
+    /// Deletes the renderer when this was the last reference.
+    void detach();
+
+Q_SIGNALS:
+    void signalUpdateParent();
+
+protected:
+    /// renderPage() of a valid renderer.
+    virtual void drawPage(QPainter *painter, int pageNumber, bool cacheAllowed, const QRectF &rect) = 0;
+
+private:
+    int m_references = 0;
+    double m_displayScaleFactor = 72.0;
+};

@@ -1,0 +1,14 @@
+#include "VqPreferencesController.h"
+
+#include <QWidget>
+
+VqPreferencesController::VqPreferencesController(QWidget *parent)
+    : QObject(parent)
+{
+}
+
+VqPreferencesController::~VqPreferencesController() = default;
+
+void VqPreferencesController::show()
+{
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include "VqGraphicsItem.h"
+#include "VqItem.h"
+#include "VqItemEnums.h"
+
+#include "GraphicsPDFItem.h"
+
+class PDFRenderer;
+class VqGraphicsPixmapItem;
+
+/// One page of a PDF document on a board page, the base under the user's
+/// annotations of an imported PDF. The drawing is GraphicsPDFItem's; this
+/// class adds what every board item has.
+///
+/// Construction: a delegate with CommonFlags (248: neither flippable nor
+/// rotatable), LayerKind Object, ZLayer BackgroundObject (the page's bottom
+/// band). The item data Uuid is written only by setUuid(), not by the
+/// constructor. No item cache, whatever the rendering quality; deleting the
+/// item for good deletes no file.
+class VqGraphicsPDFItem final : public GraphicsPDFItem, public VqItem, public VqGraphicsItem
+{
+public:
+    /// renderer is shared (see PDFRenderer::attach()); pages count from 1.
+    VqGraphicsPDFItem(PDFRenderer *renderer, int pageNumber, QGraphicsItem *parent = nullptr);
+    ~VqGraphicsPDFItem() override;
+
+    int type() const override { return VqItemType::PDF; }
+
+    /// A raster copy: a new pixmap item (own uuid, z value and z-layer, in no
+    /// scene; the caller owns it) of the page's scene size (each side
+    /// truncated), the whole page rendered afresh (no cache) onto a transparent
+    /// pixmap, with this item's position, transform, LayerKind, movable and
+    /// selectable.
+    VqGraphicsPixmapItem *toPixmapItem() const;
+
+    void setUuid(const QUuid &uuid) override;
+    /// Stored; the item cache stays off for every quality.
+    void setRenderingQuality(RenderingQuality quality) override;
+    /// CacheEnabled lets the page draw from the renderer's cached page images
+    /// (GraphicsPDFItem::setCacheAllowed); CacheDisabled renders afresh.
+    void setCacheBehavior(CacheBehavior behavior) override;
+    /// A new item over the same renderer and page, a child of this item's parent
+    /// item (not through a group's addToGroup), with this uuid and
+    /// copyParametersTo().
+    VqItem *deepCopy() override;
+    /// To a VqGraphicsPDFItem: position, transform, scale, movable and
+    /// selectable, LayerKind, StoredZValue, source URL, z value. Not Locked or
+    /// HiddenOnDisplay.
+    void copyParametersTo(VqItem *copy) const override;
+    std::shared_ptr<VqGraphicsScene> sharedScene() const override;
+
+    /// The page (GraphicsPDFItem::paint), then the delegate's selection mark;
+    /// the option is passed unchanged to both.
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+protected:
+    /// The renderer has new page images: repaints the whole item, keeping its cache mode.
+    void refreshItem() override;
+    /// Each handler asks the delegate first; press and move reach the base
+    /// class only when the delegate declines, release always. No drag data.
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+};

@@ -1,0 +1,113 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QPointF>
+#include <QSet>
+#include <QtGlobal>
+
+#include <memory>
+
+class QGraphicsItem;
+class VqGraphicsPolygonItem;
+class VqGraphicsScene;
+class VqGraphicsStroke;
+class VqPageEraser;
+
+/// Turns the board's input on one page into ink: pen, marker and line strokes,
+/// compass arcs and erasing, and the pointer spot. Owns the state of the
+/// gesture under way. Each gesture (press .. release) becomes at most one
+/// VqGraphicsItemUndoCommand; a finished stroke becomes one
+/// VqGraphicsStrokesGroup on the Object z-layer.
+///
+/// The page (VqGraphicsScene) owns it and forwards its input operations of the
+/// same names here. Positions are scene coordinates; widths are scene units
+/// (tool width x pressure / (system scale factor x current zoom) is computed
+/// here). Stroke polygons are added to the page while they are drawn (Drawing
+/// z-layer) and move into the strokes group on release.
+class VqPageInput final
+{
+public:
+    /// page owns this object and outlives it.
+    explicit VqPageInput(VqGraphicsScene &page);
+    /// Deletes a current stroke that has no polygon (one with polygons belongs to them).
+    ~VqPageInput();
+    Q_DISABLE_COPY_MOVE(VqPageInput)
+
+    /// Dispatches on the drawing controller's tool: pen, marker and line start a
+    /// stroke (or the active ruler's edge stroke), the eraser erases a disc,
+    /// the pointer shows its spot; other tools are not handled (false). A press
+    /// while pressed warns "scene received input device pressed, without input
+    /// device release, muting event as input device move" and acts as move().
+    /// pressure is taken as it comes. modifiers are only handed on.
+    bool press(const QPointF &scenePos, double pressure, Qt::KeyboardModifiers modifiers);
+    /// Draws the tool's cursor; while pressed extends the stroke (pressure at
+    /// least 0.2; a stroke point after more than 10 view pixels of travel; the
+    /// line tool redraws from its start, angle- and grid-snapped when snapping
+    /// is on), erases, or moves the pointer spot. True when pressed or when a
+    /// cursor circle was drawn.
+    bool move(const QPointF &scenePos, double pressure, Qt::KeyboardModifiers modifiers);
+    /// Ends the gesture of tool (negative: the current tool): hides the pointer
+    /// spot; a stroke is simplified when the settings ask, its polygons move
+    /// into a new strokes group (a compass arc likewise); the gesture's added
+    /// and removed items are pushed as one item undo command; the document is
+    /// stamped. Always true: hiding the pointer spot counts as handling it.
+    bool release(int tool, Qt::KeyboardModifiers modifiers);
+
+    /// Starts a new line sequence at point: no width known, no previous polygons, no arc.
+    void moveTo(const QPointF &point);
+    /// A tapered segment from the previous point to endPoint joins the current
+    /// stroke. Equal widths continue from the previous segment's width. In
+    /// lineStyle the gesture's items so far leave the page first and the
+    /// previous point stays (every end point redraws from the line's start).
+    void drawLineTo(const QPointF &endPoint, double startWidth, double endWidth, bool lineStyle);
+    /// The poly-line with a width per point joins the current stroke; the last
+    /// pair becomes the previous point and width.
+    void drawCurve(const QList<QPair<QPointF, qreal>> &points);
+    /// One step of a compass arc around centre from the previous point, of
+    /// spanAngle degrees and the current pen width; replaces the previous step's arc.
+    void drawArcTo(const QPointF &centre, double spanAngle);
+    /// Erases along the segment from the previous point to endPoint, width
+    /// being the band's diameter; endPoint becomes the previous point. The
+    /// polygons taken off and the pieces left join the gesture's sets.
+    void eraseLineTo(const QPointF &endPoint, double width);
+    /// A new current stroke for the page; a stroke already there is not deleted.
+    void initStroke();
+
+    /// polygon (a new item, not yet in the page) joins the current stroke: a
+    /// translucent one first loses what overlaps the stroke's earlier polygons;
+    /// it is added to the page and to the gesture's added items. A stroke is
+    /// created when there is none.
+    void addPolygonItemToCurrentStroke(VqGraphicsPolygonItem *polygon);
+    /// Replaces the current stroke's polygons on the page by those of its
+    /// simplified version (VqGraphicsStroke::simplify); nothing without a
+    /// stroke or with fewer than 3 drawn points.
+    void simplifyCurrentStroke();
+
+    /// The drawing controller's tool changed: the cursor circles hide; a
+    /// gesture under way ends as previousTool would and starts again with the
+    /// new tool at the last moved point with pressure 1; otherwise a move there
+    /// with pressure 1 shows the new tool's cursor (not before the first tool).
+    /// Nothing when the tool is unchanged.
+    void stylusToolChanged(int tool, int previousTool);
+    /// Deletes a current stroke without polygon and clears it.
+    void discardEmptyStroke();
+
+private:
+    VqGraphicsScene &m_page;
+    std::unique_ptr<VqPageEraser> m_eraser;
+
+    // The gesture under way.
+    bool m_inputDeviceIsPressed = false;
+    VqGraphicsStroke *m_currentStroke = nullptr; // owned while it has no polygon, then by its polygons
+    QPointF m_previousPoint;
+    double m_previousWidth = 0.0; // -1: no width known yet
+    double m_distanceFromLastStrokePoint = 0.0;
+    QPointF m_currentPoint;
+    QList<VqGraphicsPolygonItem *> m_previousPolygonItems;
+    VqGraphicsPolygonItem *m_lastPolygonItem = nullptr;
+    VqGraphicsPolygonItem *m_tempPolygonItem = nullptr; // the preview segment, an owned item of the page
+    VqGraphicsPolygonItem *m_arcPolygonItem = nullptr;
+    bool m_drawWithCompass = false;
+    QSet<QGraphicsItem *> m_addedItems;
+    QSet<QGraphicsItem *> m_removedItems;
+};

@@ -1,0 +1,25 @@
+#pragma once
+#include <QObject>
+
+class QPointF;
+
+/// Base of the instruments the pen can draw along (ruler, set square,
+/// protractor). A concrete instrument is also a QGraphicsItem; while the
+/// pointer is over its edge it is the drawing controller's active ruler, and
+/// the page's pen input then draws through it (VqGraphicsScene::moveTo and
+/// drawLineTo). Points are scene coordinates.
+class VqAbstractDrawRuler : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqAbstractDrawRuler)
+public:
+    explicit VqAbstractDrawRuler(QObject *parent = nullptr);
+    ~VqAbstractDrawRuler() override;
+
+    /// Starts a straight stroke along the edge nearest scenePoint, drawn with
+    /// the drawing controller's current tool width (width is not used). The
+    /// base draws nothing.
+    virtual void beginEdgeStroke(const QPointF &scenePoint, double width);
+    /// Draws on to scenePoint projected onto that edge. The base draws nothing.
+    virtual void continueEdgeStroke(const QPointF &scenePoint, double width);
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include "VqAbstractDrawRuler.h"
+
+#include "VqItem.h"
+#include "VqItemEnums.h"
+
+#include <QGraphicsPolygonItem>
+
+/// The set square: a right triangle the pen draws along. Its marks, handles
+/// and edge strokes arrive with the tools' own step; this shell has its type,
+/// its z-layer (DrawingTool) and its default triangle with the right angle at
+/// (0, 200) and legs of 200 and 400 scene units, placed by its scene bounding
+/// rectangle.
+class VqGraphicsTriangle final : public VqAbstractDrawRuler, public QGraphicsPolygonItem, public VqItem
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqGraphicsTriangle)
+public:
+    VqGraphicsTriangle();
+    ~VqGraphicsTriangle() override;
+
+    int type() const override { return VqItemType::Triangle; }
+
+    /// A new triangle with this one's triangle and placement; a new uuid.
+    VqItem *deepCopy() override;
+    /// To a VqGraphicsTriangle: triangle, position, transform, z value, LayerKind and ZLayer.
+    void copyParametersTo(VqItem *copy) const override;
+};

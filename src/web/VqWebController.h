@@ -1,0 +1,39 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+class VqMainWindow;
+
+/// The web mode's controller. This is the part the application shell calls;
+/// the browser, its tabs and the web-content capture arrive with the web
+/// mode's own step. Deleted by VqApplication::cleanup().
+class VqWebController final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqWebController)
+public:
+    /// mainWindow is not owned.
+    explicit VqWebController(VqMainWindow *mainWindow);
+    ~VqWebController() override;
+
+    /// Shows the web mode's widget, handing it to the main window on first use
+    /// (an empty page until the browser exists).
+    void show();
+    /// Called at application closing; does nothing.
+    void closing();
+    /// Browser tabs at the top (true) or at the bottom; kept for the browser.
+    void setTabsOnTop(bool onTop);
+    bool tabsOnTop() const;
+
+public Q_SLOTS:
+    // The active web view's standard edit actions; nothing while no view exists.
+    void cut();
+    void copy();
+    void paste();
+
+private:
+    VqMainWindow *m_mainWindow;          // not owned
+    QPointer<QWidget> m_browserWidget;   // owned by the main window once added; null before the first show()
+    bool m_tabsOnTop = true;
+};
