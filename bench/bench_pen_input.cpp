@@ -3,8 +3,159 @@
 // hundredth stroke, and their ratio), then one eraser gesture of 50 moves
 // across a 2,000-point pressure stroke.
 //
-// to be implemented
-int main()
+// Run it with its own settings folders: tests/isolated build/bench/bench_pen_input
+#include "VqGraphicsScene.h"
+#include "VqItemEnums.h"
+
+#include "VqBoardController.h"
+#include "VqDrawingController.h"
+#include "VqStylusTool.h"
+
+#include "VqApplication.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int strokeCount = 100;
+constexpr int pointsPerStroke = 200;
+constexpr int erasedStrokePoints = 2000;
+constexpr int eraserMoves = 50;
+
+void setTool(VqStylusTool tool)
 {
+    VqDrawingController::instance()->setStylusTool(int(tool));
+}
+
+// The i-th point of a hand-drawn-looking wave: 3 scene units per sample, so a
+// stroke point is taken every few samples, with the pressure of a real pen.
+QPointF wavePoint(const QPointF &start, int i)
+{
+    return start + QPointF(i * 3.0, 25 * std::sin(i * 0.07) + 4 * std::sin(i * 0.53));
+}
+
+double wavePressure(int i)
+{
+    return 0.55 + 0.4 * std::sin(i * 0.045);
+}
+
+// One stroke as the board view delivers it, then the event loop's turn.
+// Returns the elapsed time in nanoseconds.
+qint64 drawStroke(VqGraphicsScene &page, const QPointF &start, int points)
+{
+    QElapsedTimer timer;
+    timer.start();
+    page.inputDevicePress(wavePoint(start, 0), wavePressure(0));
+    for (int i = 1; i < points; ++i)
+        page.inputDeviceMove(wavePoint(start, i), wavePressure(i));
+    page.inputDeviceRelease();
+    QCoreApplication::processEvents();
+    return timer.nsecsElapsed();
+}
+
+double microsecondsPerPoint(qint64 nanoseconds)
+{
+    return nanoseconds / 1000.0 / pointsPerStroke;
+}
+
+double medianMicrosecondsPerPoint(std::vector<qint64> nanoseconds)
+{
+    std::nth_element(nanoseconds.begin(), nanoseconds.begin() + nanoseconds.size() / 2, nanoseconds.end());
+    return microsecondsPerPoint(nanoseconds[nanoseconds.size() / 2]);
+}
+
+// Strokes stacked down the page, as a page fills up with handwriting.
+QPointF strokeStart(int stroke)
+{
+    return QPointF(-600 + (stroke % 2) * 20, -900 + stroke * 18);
+}
+
+void benchStrokes()
+{
+    setTool(VqStylusTool::Pen);
+    {
+        // The first strokes of the process pay for caches and settings reads.
+        const auto warmUp = VqGraphicsScene::create(nullptr, true);
+        for (int stroke = 0; stroke < 5; ++stroke)
+            drawStroke(*warmUp, strokeStart(stroke), pointsPerStroke);
+        VqApplication::undoStack->clear();
+    }
+
+    const auto page = VqGraphicsScene::create(nullptr, true);
+    std::vector<qint64> elapsed;
+    for (int stroke = 0; stroke < strokeCount; ++stroke)
+        elapsed.push_back(drawStroke(*page, strokeStart(stroke), pointsPerStroke));
+
+    const double first = microsecondsPerPoint(elapsed.front());
+    const double last = microsecondsPerPoint(elapsed.back());
+    const double firstTen = medianMicrosecondsPerPoint({elapsed.begin(), elapsed.begin() + 10});
+    const double lastTen = medianMicrosecondsPerPoint({elapsed.end() - 10, elapsed.end()});
+    std::printf("pen input, %d strokes of %d points on one page (no view, zoom 1):\n", strokeCount,
+                pointsPerStroke);
+    std::printf("  stroke   1: %8.2f us per point\n", first);
+    std::printf("  stroke %3d: %8.2f us per point\n", strokeCount, last);
+    std::printf("  ratio %d/1: %.2f (must stay under 1.5)\n", strokeCount, last / first);
+    std::printf("  medians of strokes 1-10 and %d-%d: %.2f and %.2f us per point (ratio %.2f)\n",
+                strokeCount - 9, strokeCount, firstTen, lastTen, lastTen / firstTen);
+    VqApplication::undoStack->clear();
+}
+
+int polygonCount(const VqGraphicsScene &page)
+{
+    const QList<QGraphicsItem *> items = page.items();
+    return int(std::count_if(items.cbegin(), items.cend(),
+                             [](const QGraphicsItem *item) { return item->type() == VqItemType::Polygon; }));
+}
+
+void benchEraser()
+{
+    const auto page = VqGraphicsScene::create(nullptr, true);
+    setTool(VqStylusTool::Pen);
+    drawStroke(*page, QPointF(-3000, 0), erasedStrokePoints);
+    const int polygonsBefore = polygonCount(*page);
+
+    // A zig-zag across the whole stroke, crossing it on every move.
+    setTool(VqStylusTool::Eraser);
+    const double stepX = erasedStrokePoints * 3.0 / eraserMoves;
+    QElapsedTimer timer;
+    timer.start();
+    page->inputDevicePress(QPointF(-3000, -80));
+    for (int move = 1; move <= eraserMoves; ++move)
+        page->inputDeviceMove(QPointF(-3000 + move * stepX, move % 2 ? 80 : -80));
+    page->inputDeviceRelease();
+    QCoreApplication::processEvents();
+    const qint64 elapsedNs = timer.nsecsElapsed();
+
+    std::printf("eraser, %d moves across one %d-point pressure stroke (%d polygons before, %d after):\n",
+                eraserMoves, erasedStrokePoints, polygonsBefore, polygonCount(*page));
+    std::printf("  %.1f ms for the gesture, %.2f ms per move\n", elapsedNs / 1e6, elapsedNs / 1e6 / eraserMoves);
+    VqApplication::undoStack->clear();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
+    QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
+    QUndoStack undoStack;
+    VqBoardController board;
+    VqApplication::undoStack = &undoStack;
+    VqApplication::boardController = &board;
+
+    benchStrokes();
+    benchEraser();
+
+    VqApplication::boardController = nullptr;
+    VqApplication::undoStack = nullptr;
     return 0;
 }

@@ -2,52 +2,67 @@
 
 #include "SingleApplicationPrivate.h"
 
+#include <cstdlib>
+
 SingleApplication::SingleApplication(int &argc, char **argv, bool secondaryAllowed, Options options, int timeoutMs,
                                      const QString &identityText)
     : QApplication(argc, argv)
+    , d(std::make_unique<SingleApplicationPrivate>(options, identityText,
+                                                   SingleApplicationPrivate::systemEnvironment()))
 {
-    Q_UNUSED(secondaryAllowed) Q_UNUSED(options) Q_UNUSED(timeoutMs) Q_UNUSED(identityText) // to be implemented
+    connect(d.get(), &SingleApplicationPrivate::instanceStarted, this, &SingleApplication::instanceStarted);
+    connect(d.get(), &SingleApplicationPrivate::receivedMessage, this, &SingleApplication::receivedMessage);
+    switch (d->startUp(secondaryAllowed, timeoutMs)) {
+    case SingleApplicationPrivate::Role::Primary:
+    case SingleApplicationPrivate::Role::Secondary:
+        return;
+    case SingleApplicationPrivate::Role::Refused:
+        d.reset();
+        std::exit(EXIT_SUCCESS);
+    case SingleApplicationPrivate::Role::Failed:
+        d.reset();
+        std::exit(EXIT_FAILURE);
+    }
 }
 
 SingleApplication::~SingleApplication() = default;
 
 bool SingleApplication::isPrimary() const
 {
-    return true; // to be implemented
+    return d->isPrimary();
 }
 
 bool SingleApplication::isSecondary() const
 {
-    return false; // to be implemented
+    return !d->isPrimary();
 }
 
 quint32 SingleApplication::instanceId() const
 {
-    return 0; // to be implemented
+    return d->instanceId();
 }
 
 qint64 SingleApplication::primaryPid() const
 {
-    return -1; // to be implemented
+    return d->primaryPid();
 }
 
 QString SingleApplication::primaryUser() const
 {
-    return QString(); // to be implemented
+    return d->primaryUser();
 }
 
 QString SingleApplication::currentUserName() const
 {
-    return QString(); // to be implemented
+    return SingleApplicationPrivate::systemEnvironment().userName;
 }
 
 QStringList SingleApplication::identityTexts() const
 {
-    return {}; // to be implemented
+    return d->identityTexts();
 }
 
 bool SingleApplication::sendMessage(const QByteArray &message, int timeoutMs)
 {
-    Q_UNUSED(message) Q_UNUSED(timeoutMs) // to be implemented
-    return false;
+    return d->sendMessage(message, timeoutMs);
 }

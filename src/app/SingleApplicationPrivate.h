@@ -53,6 +53,10 @@ public:
     };
     /// QStandardPaths' runtime location, SingleApplication::currentUserName()'s
     /// rule, this process's id, kill(pid, 0) (ESRCH means gone), 1000 ms, 5000 ms.
+    /// The runtime location counts only when XDG_RUNTIME_DIR names a folder of
+    /// this user with mode 0700; otherwise the private folder "<app>-runtime"
+    /// (0700) in the user's cache location serves, never the temporary folder;
+    /// "" when neither is usable.
     static Environment systemEnvironment();
 
     enum class Role {
@@ -136,6 +140,8 @@ private:
     void readHeader(QLocalSocket *socket, ConnectionStage nextStage);
     void readOpeningBody(QLocalSocket *socket);
     bool isFrameComplete(QLocalSocket *socket) const;
+    // Logs what the peer sent and closes its connection without an acknowledgement.
+    void refuse(QLocalSocket *socket, const QString &what);
     void randomSleep() const;
 
     Environment m_environment;

@@ -7,17 +7,38 @@
 VqActionGroupHistory::VqActionGroupHistory(QActionGroup *group)
     : QObject(group)
     , m_group(group)
+    , m_current(group->checkedAction())
 {
-    // to be implemented
+    connect(group, &QActionGroup::triggered, this, &VqActionGroupHistory::triggered);
 }
 
 void VqActionGroupHistory::triggered(QAction *action)
 {
-    Q_UNUSED(action) // to be implemented
+    if (action == m_current)
+        return;
+    m_previous = m_current;
+    m_current = action;
 }
 
 bool VqActionGroupHistory::keyReleased(QKeyEvent *event)
 {
-    Q_UNUSED(event) // to be implemented
+    const int key = event->key() & ~int(Qt::KeyboardModifierMask);
+    const QList<QAction *> actions = m_group->actions();
+    for (QAction *action : actions) {
+        const QKeySequence shortcut = action->shortcut();
+        if (shortcut.isEmpty() || shortcut[0].key() != key)
+            continue;
+        // While a key is held, the system repeats press and release pairs
+        // marked as auto-repeated; only the last release is real.
+        if (event->isAutoRepeat()) {
+            if (!m_actionToRestore)
+                m_actionToRestore = m_previous;
+        } else if (m_actionToRestore) {
+            QAction *toRestore = m_actionToRestore;
+            m_actionToRestore = nullptr;
+            toRestore->trigger();
+        }
+        return true;
+    }
     return false;
 }

@@ -33,8 +33,9 @@ class VqApplication : public SingleApplication
 public:
     /// As SingleApplication with secondaries allowed, UserScope, 1000 ms and no
     /// identity text (it may end the process there); then organisation "Veltro",
-    /// domain "veltro.app", application "Veltro", version "1.0.0"; the verbose
-    /// flag and, with it, the log file (VqLogHandler::setLogFilePath(logFilePath()));
+    /// domain "veltro.app", application "Veltro", version "1.0.0"; the folder of
+    /// logFilePath() created; the verbose flag and, with it, the log file
+    /// (VqLogHandler::setLogFilePath(logFilePath()));
     /// language and translators; the undo stack when none exists; platform
     /// start-up; the tool-bar setting connections; receivedMessage() to
     /// handleOpenMessage(); icon, style "fusion", the style sheet

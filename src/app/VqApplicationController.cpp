@@ -1,13 +1,28 @@
 #include "VqApplicationController.h"
 
+#include "VqApplication.h"
+#include "VqDisplayManager.h"
 #include "VqMainWindow.h"
 
 #include "VqBoardController.h"
-#include "VqDisplayManager.h"
 #include "VqDocumentController.h"
+#include "VqDrawingController.h"
 #include "VqWebController.h"
 
+#include "VqLog.h"
+#include "VqPlatformUtils.h"
+#include "VqSetting.h"
+#include "VqSettings.h"
+
+#include <QApplication>
+#include <QFileInfo>
 #include <QGraphicsView>
+#include <QToolBar>
+
+namespace {
+// Main windows up to this width hide the button of the mode in front and the clear-page action.
+constexpr int narrowWindowMaxWidthPx = 1024;
+} // namespace
 
 VqApplicationController::VqApplicationController(QObject *parent)
     : QObject(parent)
@@ -22,7 +37,10 @@ VqApplicationController::VqApplicationController(QGraphicsView *controlView, QGr
     , m_mainWindow(mainWindow)
     , m_rightPalette(rightPalette)
 {
-    // to be implemented
+    if (VqApplication::displayManager) {
+        connect(VqApplication::displayManager, &VqDisplayManager::screenLayoutChanged, this,
+                &VqApplicationController::screenLayoutChanged);
+    }
 }
 
 VqApplicationController::~VqApplicationController() = default;
@@ -55,8 +73,16 @@ bool VqApplicationController::isShowingDesktop() const
 
 void VqApplicationController::showMessage(const QString &message, bool showSpinningWheel)
 {
-    Q_UNUSED(showSpinningWheel) // to be implemented
+    if (QCoreApplication::closingDown())
+        return;
     m_lastMessage = message;
+    VqDocumentController *documents = VqApplication::documentController;
+    if (!documents)
+        return;
+    if (m_mainMode == MainMode::Document)
+        documents->showMessage(message, showSpinningWheel);
+    else
+        documents->hideMessage();
 }
 
 QString VqApplicationController::lastMessage() const
@@ -66,12 +92,21 @@ QString VqApplicationController::lastMessage() const
 
 void VqApplicationController::importFile(const QString &path)
 {
-    Q_UNUSED(path) // to be implemented
+    if (!QFileInfo(path).isFile())
+        return;
+    qCDebug(lcApp).noquote() << "import requested" << path;
+    showBoard();
 }
 
 void VqApplicationController::initScreenLayout(bool useMultiScreen)
 {
-    Q_UNUSED(useMultiScreen) // to be implemented
+    VqDisplayManager *displays = VqApplication::displayManager;
+    displays->assignDefaultRoles();
+    displays->assignRoles();
+    displays->setControlWidget(m_mainWindow);
+    displays->setDisplayWidget(m_displayView);
+    displays->setUseMultiScreen(useMultiScreen);
+    displays->positionScreens();
 }
 
 void VqApplicationController::closing()
@@ -81,22 +116,47 @@ void VqApplicationController::closing()
 
 void VqApplicationController::showBoard()
 {
-    // to be implemented
+    m_mainMode = MainMode::Board;
+    adaptToolbarsToMode();
+    m_mainWindow->switchToBoardWidget();
+    m_showingDesktop = false;
+    VqPlatformUtils::adjustForMode();
+    VqPlatformUtils::showFullScreen(m_mainWindow);
+    emit mainModeChanged(MainMode::Board);
+    if (VqApplication::boardController)
+        VqApplication::boardController->freezeW3CWidgets(false);
 }
 
 void VqApplicationController::showInternet()
 {
-    // to be implemented
+    m_mainMode = MainMode::Internet;
+    adaptToolbarsToMode();
+    m_mainWindow->show();
+    if (VqApplication::webController)
+        VqApplication::webController->show();
+    layOutScreens();
+    emit mainModeChanged(MainMode::Internet);
 }
 
 void VqApplicationController::showDocument()
 {
-    // to be implemented
+    VqPlatformUtils::adjustForMode();
+    m_mainMode = MainMode::Document;
+    adaptToolbarsToMode();
+    m_mainWindow->switchToDocumentsWidget();
+    if (VqApplication::documentController)
+        VqApplication::documentController->show();
+    m_mainWindow->show();
+    emit mainModeChanged(MainMode::Document);
 }
 
 void VqApplicationController::showDesktop(bool dontSwitchFrontProcess)
 {
-    Q_UNUSED(dontSwitchFrontProcess) // to be implemented
+    m_showingDesktop = true;
+    emit desktopMode(true);
+    if (!dontSwitchFrontProcess)
+        VqPlatformUtils::bringPreviousProcessToFront();
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
 }
 
 void VqApplicationController::showDesktop()
@@ -106,12 +166,27 @@ void VqApplicationController::showDesktop()
 
 void VqApplicationController::hideDesktop()
 {
-    // to be implemented
+    switch (m_mainMode) {
+    case MainMode::Board:
+        showBoard();
+        break;
+    case MainMode::Internet:
+        showInternet();
+        break;
+    case MainMode::Document:
+        showDocument();
+        break;
+    }
+    m_showingDesktop = false;
+    layOutScreens();
+    emit desktopMode(false);
 }
 
 void VqApplicationController::useMultiScreen(bool use)
 {
-    Q_UNUSED(use) // to be implemented
+    VqApplication::displayManager->setUseMultiScreen(use);
+    layOutScreens();
+    VqSettings::instance()->appUseMultiscreenMode->set(use);
 }
 
 void VqApplicationController::checkUpdateRequest()
@@ -121,25 +196,80 @@ void VqApplicationController::checkUpdateRequest()
 
 void VqApplicationController::actionCut()
 {
-    // to be implemented
+    routeEditAction(&VqBoardController::cut, &VqDocumentController::cut, &VqWebController::cut);
 }
 
 void VqApplicationController::actionCopy()
 {
-    // to be implemented
+    routeEditAction(&VqBoardController::copy, &VqDocumentController::copy, &VqWebController::copy);
 }
 
 void VqApplicationController::actionPaste()
 {
-    // to be implemented
+    routeEditAction(&VqBoardController::paste, &VqDocumentController::paste, &VqWebController::paste);
 }
 
 void VqApplicationController::screenLayoutChanged()
 {
-    // to be implemented
+    adaptToolbarsToMode();
 }
 
 void VqApplicationController::adaptToolbarsToMode()
 {
-    // to be implemented
+    // In MainMode order.
+    const QList<QToolBar *> modeToolBars{m_mainWindow->boardToolBar, m_mainWindow->webToolBar,
+                                         m_mainWindow->documentToolBar};
+    for (qsizetype mode = 0; mode < modeToolBars.size(); ++mode)
+        modeToolBars.at(mode)->setVisible(mode == qsizetype(m_mainMode));
+
+    const bool wide = m_mainWindow->width() > narrowWindowMaxWidthPx;
+    m_mainWindow->actionClearPage->setVisible(m_mainMode == MainMode::Board && wide);
+    m_mainWindow->actionBoard->setVisible(m_mainMode != MainMode::Board || wide);
+    m_mainWindow->actionDocument->setVisible(m_mainMode != MainMode::Document || wide);
+    m_mainWindow->actionWeb->setVisible(m_mainMode != MainMode::Internet || wide);
+
+    m_mainWindow->actionBoard->setEnabled(m_mainMode != MainMode::Board);
+    m_mainWindow->actionWeb->setEnabled(m_mainMode != MainMode::Internet);
+    m_mainWindow->actionDocument->setEnabled(m_mainMode != MainMode::Document);
+
+    VqDocumentController *documents = VqApplication::documentController;
+    if (m_mainMode == MainMode::Document) {
+        if (documents) {
+            connect(qApp, &QApplication::focusChanged, documents, &VqDocumentController::focusChanged,
+                    Qt::UniqueConnection);
+        }
+    } else {
+        if (documents)
+            disconnect(qApp, &QApplication::focusChanged, documents, &VqDocumentController::focusChanged);
+        if (m_mainMode == MainMode::Board)
+            m_mainWindow->actionDuplicate->setEnabled(true);
+    }
+}
+
+void VqApplicationController::layOutScreens()
+{
+    VqApplication::displayManager->assignRoles();
+    VqApplication::displayManager->positionScreens();
+}
+
+void VqApplicationController::routeEditAction(void (VqBoardController::*boardAction)(),
+                                              void (VqDocumentController::*documentsAction)(),
+                                              void (VqWebController::*webAction)())
+{
+    if (QCoreApplication::closingDown())
+        return;
+    switch (m_mainMode) {
+    case MainMode::Board:
+        if (VqApplication::boardController)
+            (VqApplication::boardController->*boardAction)();
+        break;
+    case MainMode::Document:
+        if (VqApplication::documentController)
+            (VqApplication::documentController->*documentsAction)();
+        break;
+    case MainMode::Internet:
+        if (VqApplication::webController)
+            (VqApplication::webController->*webAction)();
+        break;
+    }
 }

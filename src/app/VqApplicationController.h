@@ -5,7 +5,10 @@
 
 class QGraphicsView;
 class QWidget;
+class VqBoardController;
+class VqDocumentController;
 class VqMainWindow;
+class VqWebController;
 
 /// Switches the program between its modes (board, web, documents) and the
 /// desktop state, swaps the main window's tool bars and mode widget, lays the
@@ -100,6 +103,11 @@ private Q_SLOTS:
 private:
     /// Hides all three tool bars but the mode's, and enables or shows the mode actions by mode and window width.
     void adaptToolbarsToMode();
+    /// The display manager's roles re-assigned and its screens positioned.
+    void layOutScreens();
+    /// Calls the action of the mode in front on its controller, when that exists; nothing while closing down.
+    void routeEditAction(void (VqBoardController::*boardAction)(), void (VqDocumentController::*documentsAction)(),
+                         void (VqWebController::*webAction)());
 
     QPointer<QGraphicsView> m_controlView;   // not owned
     QPointer<QGraphicsView> m_displayView;   // not owned

@@ -123,7 +123,14 @@ private Q_SLOTS:
     void addOrRemoveScreen(QScreen *screen);
 
 private:
-    QList<VqBlackoutWidget *> m_blackoutWidgets;     // top-level; each deletes itself when closed
+    /// Control and Desktop = control; previous in order for the roles 4, 5, …
+    void assignControlAndPreviousRoles(QScreen *control, const QList<QScreen *> &previous);
+    /// The control screen's area, or with App/RunInWindow a normal window inside it.
+    void positionControlWidget(QWidget *widget, QScreen *controlScreen);
+    /// Full screen on role's screen with multi-screen on; hidden otherwise.
+    void positionFullScreenRole(ScreenRole role, const char *logLabel);
+
+    QList<QPointer<VqBlackoutWidget>> m_blackoutWidgets; // top-level; each deletes itself when closed
     QList<Ui::BlackoutWidget *> m_blackoutForms;     // owned
     QList<QScreen *> m_availableScreens;
     QMap<ScreenRole, QPointer<QScreen>> m_screensByRole;

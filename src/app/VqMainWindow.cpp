@@ -4,76 +4,112 @@
 
 #include "VqDownloadWidget.h"
 
+#include "VqLog.h"
+
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QStackedLayout>
+#include <QToolTip>
+
+#include <memory>
 
 VqMainWindow::VqMainWindow(QWidget *parent, Qt::WindowFlags flags, VqShortcutManager *shortcutManager)
     : QMainWindow(parent, flags)
 {
     setupUi(this);
-    Q_UNUSED(shortcutManager) // to be implemented
+
+    m_downloadWidget = new VqDownloadWidget(nullptr, "VqDownloadWidget");
+    m_downloadWidget->setWindowModality(Qt::ApplicationModal);
+
+    QPalette toolTipPalette = QToolTip::palette();
+    toolTipPalette.setColor(QPalette::All, QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xDC));
+    toolTipPalette.setColor(QPalette::All, QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(toolTipPalette);
+
+    auto *modeWidgets = new QWidget(this);
+    m_stackedLayout = new QStackedLayout(modeWidgets);
+    setCentralWidget(modeWidgets); // disposes of the form's centralwidget
+
+    // Before the shortcut manager runs, so that these become the recorded defaults.
+    actionPreferences->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
+    actionQuit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    (shortcutManager ? shortcutManager : VqShortcutManager::instance())->addMainActions(this);
 }
 
 VqMainWindow::~VqMainWindow()
 {
-    // to be implemented
+    delete m_downloadWidget;
+    m_downloadWidget = nullptr;
 }
 
 void VqMainWindow::addBoardWidget(QWidget *widget)
 {
-    Q_UNUSED(widget) // to be implemented
+    addModeWidget(m_boardWidget, widget);
 }
 
 void VqMainWindow::switchToBoardWidget()
 {
-    // to be implemented
+    switchToModeWidget(m_boardWidget);
 }
 
 void VqMainWindow::addWebWidget(QWidget *widget)
 {
-    Q_UNUSED(widget) // to be implemented
+    addModeWidget(m_webWidget, widget);
 }
 
 void VqMainWindow::switchToWebWidget()
 {
-    // to be implemented
+    if (!m_webWidget)
+        return;
+    qCDebug(lcApp) << "popped out from StackedLayout size height: " << m_webWidget->height()
+                   << " width: " << m_webWidget->width();
+    switchToModeWidget(m_webWidget);
 }
 
 void VqMainWindow::addDocumentsWidget(QWidget *widget)
 {
-    Q_UNUSED(widget) // to be implemented
+    addModeWidget(m_documentsWidget, widget);
 }
 
 void VqMainWindow::switchToDocumentsWidget()
 {
-    // to be implemented
+    switchToModeWidget(m_documentsWidget);
 }
 
 bool VqMainWindow::yesNoQuestion(const QString &windowTitle, const QString &text, const QPixmap &iconPixmap,
                                  QMessageBox::Icon icon)
 {
-    Q_UNUSED(windowTitle) Q_UNUSED(text) Q_UNUSED(iconPixmap) Q_UNUSED(icon) // to be implemented
-    return false;
+    const std::unique_ptr<QMessageBox> box(createMessageBox(windowTitle, text));
+    const QPushButton *yes = box->addButton(tr("Yes"), QMessageBox::YesRole);
+    box->addButton(tr("No"), QMessageBox::NoRole);
+    if (iconPixmap.isNull())
+        box->setIcon(icon);
+    else
+        box->setIconPixmap(iconPixmap);
+    box->exec();
+    return box->clickedButton() == yes;
 }
 
 void VqMainWindow::warning(const QString &windowTitle, const QString &text)
 {
-    Q_UNUSED(windowTitle) Q_UNUSED(text) // to be implemented
+    showNotice(windowTitle, text, QMessageBox::Warning);
 }
 
 void VqMainWindow::information(const QString &windowTitle, const QString &text)
 {
-    Q_UNUSED(windowTitle) Q_UNUSED(text) // to be implemented
+    showNotice(windowTitle, text, QMessageBox::Information);
 }
 
 void VqMainWindow::showDownloadWidget()
 {
-    // to be implemented
+    if (m_downloadWidget)
+        m_downloadWidget->show();
 }
 
 void VqMainWindow::hideDownloadWidget()
 {
-    // to be implemented
+    if (m_downloadWidget)
+        m_downloadWidget->hide();
 }
 
 QMenu *VqMainWindow::createPopupMenu()
@@ -83,7 +119,10 @@ QMenu *VqMainWindow::createPopupMenu()
 
 void VqMainWindow::onExportDone()
 {
-    // to be implemented
+    const QList<QAction *> actions = {actionExport, actionNewDocument, actionRename, actionDuplicate,
+                                      actionDelete, actionOpen, actionDocumentAdd};
+    for (QAction *action : actions)
+        action->setEnabled(true);
 }
 
 void VqMainWindow::keyPressEvent(QKeyEvent *event)
@@ -93,21 +132,40 @@ void VqMainWindow::keyPressEvent(QKeyEvent *event)
 
 void VqMainWindow::closeEvent(QCloseEvent *event)
 {
-    Q_UNUSED(event) // to be implemented
+    event->ignore();
+    emit closeEvent_Signal(event);
 }
 
 QMessageBox *VqMainWindow::createMessageBox(const QString &windowTitle, const QString &text)
 {
-    Q_UNUSED(windowTitle) Q_UNUSED(text) // to be implemented
-    return nullptr;
+    auto *box = new QMessageBox;
+    // Re-parenting turns a dialog into a child widget; the flags make it a
+    // dialog window again, centred over this window.
+    box->setParent(this);
+    box->setWindowFlags(Qt::Dialog);
+    box->setWindowTitle(windowTitle);
+    box->setText(text);
+    return box;
+}
+
+void VqMainWindow::showNotice(const QString &windowTitle, const QString &text, QMessageBox::Icon icon)
+{
+    const std::unique_ptr<QMessageBox> box(createMessageBox(windowTitle, text));
+    box->addButton(tr("Ok"), QMessageBox::YesRole);
+    box->setIcon(icon);
+    box->exec();
 }
 
 void VqMainWindow::addModeWidget(QWidget *&slot, QWidget *widget)
 {
-    Q_UNUSED(slot) Q_UNUSED(widget) // to be implemented
+    if (slot || !widget)
+        return;
+    slot = widget;
+    m_stackedLayout->addWidget(widget);
 }
 
 void VqMainWindow::switchToModeWidget(QWidget *widget)
 {
-    Q_UNUSED(widget) // to be implemented
+    if (widget)
+        m_stackedLayout->setCurrentWidget(widget);
 }

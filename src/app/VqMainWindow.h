@@ -78,8 +78,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    /// The one- or two-button box both question and notices use, parented to this window as a dialog.
+    /// The one- or two-button box both question and notices use, parented to
+    /// this window as a dialog; the caller deletes it once answered.
     QMessageBox *createMessageBox(const QString &windowTitle, const QString &text);
+    /// A modal box with icon and one button "Ok".
+    void showNotice(const QString &windowTitle, const QString &text, QMessageBox::Icon icon);
     void addModeWidget(QWidget *&slot, QWidget *widget);
     void switchToModeWidget(QWidget *widget);
 

@@ -3,34 +3,92 @@
 #include "VqApplication.h"
 #include "VqLogHandler.h"
 
+#include "VqLog.h"
+
+#include <QFileInfo>
 #include <QTextStream>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+const char processPerSiteFlag[] = "--process-per-site";
+constexpr int pingTimeoutMs = 20000;
+constexpr int pathTimeoutMs = 1000000;
+} // namespace
 
 int VqProgramEntry::exec(int argc, char **argv)
 {
-    Q_UNUSED(argc) Q_UNUSED(argv) // to be implemented
-    return 0;
+    if (qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qunsetenv("QT_NO_GLIB");
+    Q_INIT_RESOURCE(veltro);
+    VqLogHandler::install();
+
+    // The web engine reads its process model from the arguments; the copy
+    // outlives the application object, which keeps pointers into it.
+    std::vector<char *> arguments(argv, argv + argc);
+    QByteArray appendedFlag(processPerSiteFlag);
+    if (needsProcessPerSiteFlag(decodedArguments(argc, argv)))
+        arguments.push_back(appendedFlag.data());
+    int argumentCount = int(arguments.size());
+    arguments.push_back(nullptr);
+
+    VqApplication app(argumentCount, arguments.data());
+    const QString fileToOpen = fileToHandOff(QCoreApplication::arguments());
+    int result = 0;
+    if (app.isSecondary()) {
+        if (!fileToOpen.isEmpty()) {
+            QTextStream errors(stderr);
+            result = handOff(fileToOpen,
+                             [&app](const QByteArray &message, int timeoutMs) {
+                                 return app.sendMessage(message, timeoutMs);
+                             },
+                             errors);
+        }
+    } else {
+        qCDebug(lcApp).noquote() << "file name argument" << fileToOpen;
+        result = app.run(fileToOpen);
+    }
+    VqApplication::cleanup();
+    qCDebug(lcApp) << "application is quitting";
+    return result;
 }
 
 QStringList VqProgramEntry::decodedArguments(int argc, char **argv)
 {
-    Q_UNUSED(argc) Q_UNUSED(argv) // to be implemented
-    return {};
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }
 
 bool VqProgramEntry::needsProcessPerSiteFlag(const QStringList &arguments)
 {
-    Q_UNUSED(arguments) // to be implemented
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--single-process") || arguments.at(i) == QLatin1String(processPerSiteFlag))
+            return false;
+    }
     return true;
 }
 
 QString VqProgramEntry::fileToHandOff(const QStringList &arguments)
 {
-    Q_UNUSED(arguments) // to be implemented
+    if (arguments.size() <= 2)
+        return QString();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QFileInfo candidate(arguments.at(i));
+        if (candidate.isFile())
+            return candidate.absoluteFilePath();
+    }
     return QString();
 }
 
 int VqProgramEntry::handOff(const QString &file, const MessageSender &send, QTextStream &errors)
 {
-    Q_UNUSED(file) Q_UNUSED(send) Q_UNUSED(errors) // to be implemented
+    if (send(VqApplication::pingMessage.toUtf8(), pingTimeoutMs) && send(file.toUtf8(), pathTimeoutMs))
+        return 0;
+    errors << "Veltro: could not hand " << file << " to the running instance\n";
+    errors.flush();
     return 1;
 }

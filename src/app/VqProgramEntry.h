@@ -12,11 +12,11 @@ class QTextStream;
 /// Order of exec(): QT_NO_GLIB removed; built-in resources registered; the log
 /// handler installed; "--process-per-site" appended to the arguments unless
 /// "--single-process" or "--process-per-site" is given; the application object
-/// constructed; the folder "log" created in the user data directory; a file
-/// argument handed to a running instance, or else (in the primary instance
-/// only) VqApplication::run(); VqApplication::cleanup(); the debug line
-/// "application is quitting". A secondary start with a file hands it off
-/// (handOff()); one without a file ends at once.
+/// constructed (it creates the log folder); a file argument handed to a running
+/// instance, or else (in the primary instance only) VqApplication::run();
+/// VqApplication::cleanup(); the debug line "application is quitting". A
+/// secondary start with a file hands it off (handOff()); one without a file
+/// ends at once.
 class VqProgramEntry final
 {
 public:

@@ -98,7 +98,15 @@ private:
     /// The action of row (null for a heading row or a row past the end) and its group's name.
     QAction *actionForRow(int row, QString *groupName = nullptr) const;
     void saveAction(QAction *action);
+    /// Binds action to button alone (0 unbinds it) and records button in property.
     void bindButton(QHash<int, QAction *> &bindings, const char *property, QAction *action, int button);
+    /// Applies a stored three-entry Shortcut/<object name>; any other value is ignored.
+    void applyStoredBindings(QAction *action);
+    /// Appends action to groupName (made when new); an action already filed moves to the end of the first group.
+    void fileAction(const QString &groupName, QAction *action);
+    /// What column shows of an action row and of a heading row (display and tool-tip roles).
+    static QVariant actionText(const QAction *action, int column);
+    static QVariant headingText(const QString &groupName, int column);
 
     QList<QPair<QString, QList<QAction *>>> m_groups; // in the order first named
     QHash<int, QAction *> m_mouseBindings;            // Qt::MouseButton value -> action

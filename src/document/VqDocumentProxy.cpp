@@ -54,3 +54,34 @@ QHash<QString, QVariant> VqDocumentProxy::metaDatas() const
 {
     return m_metaDatas;
 }
+
+int VqDocumentProxy::pageCount() const
+{
+    // to be implemented
+    return 0;
+}
+
+void VqDocumentProxy::setPageCount(int count)
+{
+    Q_UNUSED(count)
+    // to be implemented
+}
+
+int VqDocumentProxy::pageDpi() const
+{
+    // to be implemented
+    return 0;
+}
+
+void VqDocumentProxy::setPageDpi(int dpi)
+{
+    Q_UNUSED(dpi)
+    // to be implemented
+}
+
+QString stripNullCharacters(const QString &text)
+{
+    Q_UNUSED(text)
+    // to be implemented
+    return {};
+}

@@ -29,11 +29,28 @@ public:
 
     /// Stores value under key when it differs from the stored one.
     void setMetaData(const QString &key, const QVariant &value);
-    /// Invalid when key was never stored.
+    /// The stored value. A key never stored logs "Unknown metadata key" with
+    /// the key at debug level and reads as an empty text (a valid QVariant:
+    /// test presence with metaDatas().contains()).
     QVariant metaData(const QString &key) const;
     QHash<QString, QVariant> metaDatas() const;
+
+    /// The number of pages (page files page000.svg ...); 0 for a new record.
+    int pageCount() const;
+    /// Stored unchanged.
+    void setPageCount(int count);
+    /// Dots per inch of the document's pages, as the page files record it; 0
+    /// until a page file is read or written. Read and set on the GUI thread:
+    /// the page writer gets it through VqPageFileSettings.
+    int pageDpi() const;
+    void setPageDpi(int dpi);
 
 private:
     QString m_persistencePath;
     QHash<QString, QVariant> m_metaDatas;
+    int m_pageCount = 0;
+    int m_pageDpi = 0;
 };
+
+/// A copy of text without its NUL characters, which XML cannot carry.
+QString stripNullCharacters(const QString &text);

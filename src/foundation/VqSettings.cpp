@@ -22,6 +22,15 @@ int VqSettings::pointerDiameter = 40;
 int VqSettings::currentGridSize = 24;
 int VqSettings::defaultGridSize = 24;
 bool VqSettings::intermediateGridLines = false;
+const QString VqSettings::currentFileVersion = QStringLiteral("4.8.0");
+const QString VqSettings::documentNamespaceUri = QStringLiteral("http://schemas.kestrix.net/veltro/document");
+const QString VqSettings::documentNameKey = QStringLiteral("Lesson");
+const QString VqSettings::documentGroupNameKey = QStringLiteral("Subject");
+const QString VqSettings::documentDateKey = QStringLiteral("date");
+const QString VqSettings::documentIdentifierKey = QStringLiteral("ID");
+const QString VqSettings::documentVersionKey = QStringLiteral("Version");
+const QString VqSettings::documentSizeKey = QStringLiteral("Size");
+const QString VqSettings::documentUpdatedAtKey = QStringLiteral("UpdatedAt");
 
 namespace {
 

@@ -197,6 +197,22 @@ public:
     static bool intermediateGridLines; ///< whether crossed backgrounds draw lines between the grid lines
     static constexpr int colorPaletteSize = 5; ///< colours in a selected palette
 
+    // Document files. The namespace URI never changes: every stored page,
+    // metadata file and document identifier ("ID" = URI + "/" + uuid) carries it.
+
+    /// "4.8.0": the version written into every page file's root and every metadata file.
+    static const QString currentFileVersion;
+    /// "http://schemas.kestrix.net/veltro/document", prefix "vq" in page and metadata files.
+    static const QString documentNamespaceUri;
+    // Keys of a document's metadata map.
+    static const QString documentNameKey;       ///< "Lesson": the document's name
+    static const QString documentGroupNameKey;  ///< "Subject": its folder in the document tree
+    static const QString documentDateKey;       ///< "date": creation time, ISO 8601 in UTC
+    static const QString documentIdentifierKey; ///< "ID": documentNamespaceUri + "/" + uuid
+    static const QString documentVersionKey;    ///< "Version": format version of the document's files
+    static const QString documentSizeKey;       ///< "Size": default page size, a QSize
+    static const QString documentUpdatedAtKey;  ///< "UpdatedAt": last update, ISO 8601 in UTC
+
     // The catalogue, in creation order. Owned by the store, valid while it lives.
     VqSetting *appProductWebAddress = nullptr;
     VqSetting *appTutorialUrl = nullptr;

@@ -114,6 +114,5 @@ QString VqTextUtils::extractHtmlDocument(const QString &text)
 
 QString VqTextUtils::urlForLog(const QUrl &url)
 {
-    Q_UNUSED(url) // to be implemented
-    return QString();
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
 }

@@ -27,10 +27,10 @@ public:
     int type() const override { return VqItemType::PDF; }
 
     /// A raster copy: a new pixmap item (own uuid, z value and z-layer, in no
-    /// scene; the caller owns it) of the page's scene size (each side
-    /// truncated), the whole page rendered afresh (no cache) onto a transparent
-    /// pixmap, with this item's position, transform, LayerKind, movable and
-    /// selectable.
+    /// scene; the caller owns it) of the page's scene size (each side rounded
+    /// to an integer, QSizeF::toSize()), the whole page rendered afresh (no
+    /// cache) onto a transparent pixmap, with this item's position, transform,
+    /// LayerKind, movable and selectable.
     VqGraphicsPixmapItem *toPixmapItem() const;
 
     void setUuid(const QUuid &uuid) override;

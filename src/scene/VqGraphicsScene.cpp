@@ -47,6 +47,8 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGraphicsView>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -650,32 +652,79 @@ QGraphicsItem *VqGraphicsScene::scaleToFitDocumentSize(QGraphicsItem *item, bool
 
 VqGraphicsSvgItem *VqGraphicsScene::addSvg(const QUrl &svgFileUrl, const QPointF &pos, const QByteArray &data)
 {
-    Q_UNUSED(svgFileUrl)
-    Q_UNUSED(pos)
-    Q_UNUSED(data)
-    // to be implemented
-    return nullptr;
+    auto *item = data.isNull() ? new VqGraphicsSvgItem(svgFileUrl.toLocalFile()) : new VqGraphicsSvgItem(data);
+    item->setFlag(QGraphicsItem::ItemIsMovable, true);
+    item->setFlag(QGraphicsItem::ItemIsSelectable, true);
+    const qreal scale = 1.0 / systemScaleFactor();
+    item->setTransform(QTransform::fromScale(scale, scale), true);
+    const QRectF bounds = item->boundingRect();
+    item->setPos(pos.x() - bounds.width() / 2, pos.y() - bounds.height() / 2);
+    item->show();
+    addItem(item);
+
+    // The file goes first: a page must never refer to an SVG it did not store.
+    if (m_document) {
+        const QString extension = QStringLiteral("svg");
+        QString error;
+        if (!VqItemFiles::writeImageFile(documentFolder(), item->uuid(), extension, item->fileData(), &error)) {
+            qCWarning(lcScene).noquote() << QStringLiteral("cannot open file for writing embeded svg content ")
+                    + VqItemFiles::imageFilePath(documentFolder(), item->uuid(), extension);
+            dropItemWithoutFile(item);
+            return nullptr;
+        }
+    }
+
+    pushUndoCommand(new VqGraphicsItemUndoCommand(shared_from_this(), nullptr, item));
+    setDocumentUpdated();
+    return item;
 }
 
 VqGraphicsTextItem *VqGraphicsScene::addTextWithFont(const QString &text, const QPointF &topLeft, int pointSize,
                                                      const QString &fontFamily, bool bold, bool italic)
 {
-    Q_UNUSED(text)
-    Q_UNUSED(topLeft)
-    Q_UNUSED(pointSize)
-    Q_UNUSED(fontFamily)
-    Q_UNUSED(bold)
-    Q_UNUSED(italic)
-    // to be implemented
-    return nullptr;
+    VqSettings *settings = VqSettings::instance();
+    auto *item = new VqGraphicsTextItem;
+    item->setPlainText(text);
+
+    QFont font;
+    font.setFamily(fontFamily.isEmpty() ? settings->fontFamily() : fontFamily);
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    else
+        font.setPixelSize(settings->fontPixelSize());
+    font.setBold(bold);
+    font.setItalic(italic);
+    item->setFont(font);
+
+    const QRect textBounds = QFontMetrics(font).boundingRect(text);
+    item->setTextWidth(qMax(textBounds.width() + 50.0, 200.0));
+    item->setTextHeight(textBounds.height());
+
+    addItem(item);
+    item->setPos(topLeft);
+    item->show();
+    pushUndoCommand(new VqGraphicsItemUndoCommand(shared_from_this(), nullptr, item));
+    connect(item, &VqGraphicsTextItem::textUndoCommandAdded, this, &VqGraphicsScene::textUndoCommandAdded);
+    item->setSelected(true);
+    item->setFocus(Qt::OtherFocusReason);
+    setDocumentUpdated();
+    return item;
 }
 
 VqGraphicsTextItem *VqGraphicsScene::addTextHtml(const QString &html, const QPointF &pos)
 {
-    Q_UNUSED(html)
-    Q_UNUSED(pos)
-    // to be implemented
-    return nullptr;
+    auto *item = new VqGraphicsTextItem;
+    item->setPlainText(QString());
+    item->setHtml(VqTextUtils::extractHtmlDocument(html));
+    item->applyDefaultFormat();
+    addItem(item);
+    item->show();
+    pushUndoCommand(new VqGraphicsItemUndoCommand(shared_from_this(), nullptr, item));
+    connect(item, &VqGraphicsTextItem::textUndoCommandAdded, this, &VqGraphicsScene::textUndoCommandAdded);
+    item->setFocus(Qt::OtherFocusReason);
+    setDocumentUpdated();
+    item->setPos(pos);
+    return item;
 }
 
 double VqGraphicsScene::changeZLevelTo(QGraphicsItem *item, VqZLayerController::MoveDestination destination,

@@ -41,8 +41,8 @@ VqGraphicsStrokesGroup::~VqGraphicsStrokesGroup() = default;
 
 void VqGraphicsStrokesGroup::setColor(const QColor &color, ColorRole role)
 {
-    const QList<VqGraphicsPolygonItem *> polygons = polygonChildren(this);
-    for (VqGraphicsPolygonItem *polygon : polygons) {
+    const QList<VqGraphicsPolygonItem *> polygonItems = polygons();
+    for (VqGraphicsPolygonItem *polygon : polygonItems) {
         switch (role) {
         case ColorRole::CurrentColor:
             polygon->setColor(color);
@@ -59,10 +59,10 @@ void VqGraphicsStrokesGroup::setColor(const QColor &color, ColorRole role)
 
 QColor VqGraphicsStrokesGroup::color(ColorRole role) const
 {
-    const QList<VqGraphicsPolygonItem *> polygons = polygonChildren(this);
-    if (polygons.isEmpty())
+    const QList<VqGraphicsPolygonItem *> polygonItems = polygons();
+    if (polygonItems.isEmpty())
         return {};
-    const VqGraphicsPolygonItem *last = polygons.last();
+    const VqGraphicsPolygonItem *last = polygonItems.last();
     switch (role) {
     case ColorRole::CurrentColor:
         return last->color();
@@ -72,6 +72,17 @@ QColor VqGraphicsStrokesGroup::color(ColorRole role) const
         return last->colorOnDarkBackground();
     }
     return {};
+}
+
+QList<VqGraphicsPolygonItem *> VqGraphicsStrokesGroup::polygons() const
+{
+    QList<VqGraphicsPolygonItem *> result;
+    const QList<QGraphicsItem *> children = childItems();
+    for (QGraphicsItem *child : children) {
+        if (child->type() == VqItemType::Polygon)
+            result.append(static_cast<VqGraphicsPolygonItem *>(child));
+    }
+    return result;
 }
 
 void VqGraphicsStrokesGroup::setUuid(const QUuid &uuid)
@@ -87,8 +98,8 @@ VqItem *VqGraphicsStrokesGroup::deepCopy()
     // group's placement afterwards.
     auto *copy = new VqGraphicsStrokesGroup;
     QHash<VqGraphicsStroke *, VqGraphicsStroke *> strokeCopies;
-    const QList<VqGraphicsPolygonItem *> polygons = polygonChildren(this);
-    for (VqGraphicsPolygonItem *polygon : polygons) {
+    const QList<VqGraphicsPolygonItem *> polygonItems = polygons();
+    for (VqGraphicsPolygonItem *polygon : polygonItems) {
         auto *polygonCopy = static_cast<VqGraphicsPolygonItem *>(polygon->deepCopy());
         copy->addToGroup(polygonCopy);
         polygonCopy->setStrokesGroup(copy);

@@ -11,6 +11,8 @@
 /// delegate with flags CommonFlags | RespectRatio | Rotatable | Flippable.
 /// Polygons join with addToGroup() plus VqGraphicsPolygonItem::setStrokesGroup(),
 /// done by the group's creators. Deleting the group deletes its polygons.
+class VqGraphicsPolygonItem;
+
 class VqGraphicsStrokesGroup final : public QGraphicsItemGroup, public VqItem, public VqGraphicsItem
 {
 public:
@@ -28,6 +30,8 @@ public:
     QColor color(ColorRole role) const;
 
     void setUuid(const QUuid &uuid) override;
+    /// The polygon items among the group's children, in child order.
+    QList<VqGraphicsPolygonItem *> polygons() const;
     /// A new group (own uuid) with copies of the polygons, at the same place;
     /// the copies of one stroke's polygons share one new stroke record. This
     /// group is unchanged afterwards.

@@ -5,24 +5,71 @@
 
 #include "VqGraphicsItemDelegate.h"
 
+#include "VqFileSystemUtils.h"
+
+#include <QFile>
 #include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QSvgRenderer>
+
+namespace {
+
+const QString svgExtension = QStringLiteral("svg");
+constexpr qreal dragPictureWidth = 100.0;
+constexpr qreal cacheSizeFactor = 9.0;
+
+// The picture under the pointer while the item is dragged: 100 pixels wide,
+// the raster's proportions kept; none for an empty raster.
+QPixmap dragPicture(const QPixmap &raster)
+{
+    if (raster.width() <= 0)
+        return QPixmap();
+    const qreal factor = raster.width() / dragPictureWidth;
+    const QSize size(int(raster.width() / factor), int(raster.height() / factor));
+    return raster.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
 
 VqGraphicsSvgItem::VqGraphicsSvgItem(const QString &fileName, QGraphicsItem *parent)
     : QGraphicsSvgItem(fileName, parent)
 {
-    // to be implemented
+    setUp();
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly))
+        m_fileData = file.readAll();
 }
 
 VqGraphicsSvgItem::VqGraphicsSvgItem(const QByteArray &bytes, QGraphicsItem *parent)
     : QGraphicsSvgItem(parent)
 {
-    Q_UNUSED(bytes)
-    // to be implemented
+    setUp();
+    setSharedRenderer(new QSvgRenderer(bytes, this));
+    m_fileData = bytes;
 }
 
 VqGraphicsSvgItem::~VqGraphicsSvgItem() = default;
+
+void VqGraphicsSvgItem::setUp()
+{
+    using Flag = VqGraphicsItemDelegate::FeatureFlag;
+    setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
+    auto *itemDelegate = new VqGraphicsItemDelegate(this, nullptr,
+                                                    Flag::CommonFlags | Flag::Rotatable | Flag::RespectRatio);
+    setDelegate(itemDelegate);
+    itemDelegate->setFlags(itemDelegate->flags() | Flag::Flippable);
+    setFlag(ItemSendsGeometryChanges, true);
+    setCacheMode(DeviceCoordinateCache);
+    const QSize naturalSize = boundingRect().size().toSize();
+    setMaximumCacheSize(QSize(qRound(naturalSize.width() * cacheSizeFactor),
+                              qRound(naturalSize.height() * cacheSizeFactor)));
+    setData(VqItemDataKey::ZLayer, int(VqZLayer::Object));
+    setData(VqItemDataKey::BackgroundCapable, true);
+    setUuid(QUuid::createUuid());
+}
 
 QByteArray VqGraphicsSvgItem::fileData() const
 {
@@ -31,32 +78,56 @@ QByteArray VqGraphicsSvgItem::fileData() const
 
 VqGraphicsPixmapItem *VqGraphicsSvgItem::toPixmapItem() const
 {
-    // to be implemented
-    return nullptr;
+    auto *raster = new VqGraphicsPixmapItem;
+    raster->setPixmap(rasterPixmap());
+    copyPlacement(this, raster, {VqItemDataKey::LayerKind});
+    // The raster gets its own z value from the page that takes it.
+    raster->setZValue(0);
+    return raster;
+}
+
+QPixmap VqGraphicsSvgItem::rasterPixmap() const
+{
+    QImage image(renderer()->viewBox().size(), QImage::Format_ARGB32);
+    if (image.isNull())
+        return QPixmap();
+    // A new image holds whatever the memory held: clear it where the SVG paints nothing.
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer()->render(&painter);
+    painter.end();
+    return QPixmap::fromImage(image);
 }
 
 void VqGraphicsSvgItem::setUuid(const QUuid &uuid)
 {
     VqItem::setUuid(uuid);
-    // to be implemented
+    setData(VqItemDataKey::Uuid, QVariant::fromValue(uuid));
 }
 
 void VqGraphicsSvgItem::setRenderingQuality(RenderingQuality quality)
 {
     VqItem::setRenderingQuality(quality);
-    // to be implemented
+    setCacheMode(quality == RenderingQuality::Exact ? NoCache : DeviceCoordinateCache);
 }
 
 VqItem *VqGraphicsSvgItem::deepCopy()
 {
-    // to be implemented
-    return nullptr;
+    auto *copy = new VqGraphicsSvgItem(m_fileData);
+    copy->setUuid(uuid());
+    copyParametersTo(copy);
+    return copy;
 }
 
 void VqGraphicsSvgItem::copyParametersTo(VqItem *copy) const
 {
-    Q_UNUSED(copy)
-    // to be implemented
+    auto *svgCopy = dynamic_cast<VqGraphicsSvgItem *>(copy);
+    if (!svgCopy)
+        return;
+    copyPlacement(this, svgCopy,
+                  {VqItemDataKey::LayerKind, VqItemDataKey::Locked, VqItemDataKey::HiddenOnDisplay,
+                   VqItemDataKey::StoredZValue});
+    svgCopy->setSourceUrl(sourceUrl());
 }
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsSvgItem::sharedScene() const
@@ -66,36 +137,42 @@ std::shared_ptr<VqGraphicsScene> VqGraphicsSvgItem::sharedScene() const
 
 void VqGraphicsSvgItem::deleteSourceFile(const QString &documentFolder)
 {
-    Q_UNUSED(documentFolder)
-    // to be implemented
+    if (!documentFolder.isEmpty())
+        VqFileSystemUtils::deleteFile(VqItemFiles::imageFilePath(documentFolder, uuid(), svgExtension));
 }
 
 void VqGraphicsSvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    // to be implemented
-    QGraphicsSvgItem::paint(painter, option, widget);
+    QStyleOptionGraphicsItem unselected(*option);
+    unselected.state &= ~QStyle::State_Selected;
+    QGraphicsSvgItem::paint(painter, &unselected, widget);
+    delegate()->paintSelection(painter, option, widget);
 }
 
 void VqGraphicsSvgItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    // to be implemented
-    QGraphicsSvgItem::mousePressEvent(event);
+    const QPixmap raster = rasterPixmap();
+    auto *mimeData = new QMimeData;
+    mimeData->setImageData(raster.toImage());
+    delegate()->setMimeData(mimeData);
+    delegate()->setDragPixmap(dragPicture(raster));
+    if (!delegate()->mousePressEvent(event))
+        QGraphicsSvgItem::mousePressEvent(event);
 }
 
 void VqGraphicsSvgItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    // to be implemented
-    QGraphicsSvgItem::mouseMoveEvent(event);
+    if (!delegate()->mouseMoveEvent(event))
+        QGraphicsSvgItem::mouseMoveEvent(event);
 }
 
 void VqGraphicsSvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    // to be implemented
+    delegate()->mouseReleaseEvent(event);
     QGraphicsSvgItem::mouseReleaseEvent(event);
 }
 
 QVariant VqGraphicsSvgItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    // to be implemented
-    return QGraphicsSvgItem::itemChange(change, value);
+    return QGraphicsSvgItem::itemChange(change, delegate()->itemChange(change, value));
 }

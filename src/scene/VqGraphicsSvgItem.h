@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QGraphicsSvgItem>
+#include <QPixmap>
 
 class VqGraphicsPixmapItem;
 
@@ -67,5 +68,11 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
+    /// The set-up both constructors share.
+    void setUp();
+    /// The whole document rendered at its view box's size onto a transparent
+    /// image; null for an empty view box.
+    QPixmap rasterPixmap() const;
+
     QByteArray m_fileData;
 };

@@ -14,40 +14,91 @@
 #include "VqLog.h"
 #include "VqSettings.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+
+namespace {
+
+constexpr int textFrameResizeMode = 1;
+constexpr quint32 tripleClick = 3;
+
+bool isPlayToolActive()
+{
+    return VqDrawingController::instance()->stylusTool() == int(VqStylusTool::Play);
+}
+
+} // namespace
 
 QColor VqGraphicsTextItem::lastUsedTextColor = Qt::black;
 
 VqGraphicsTextItem::VqGraphicsTextItem(QGraphicsItem *parent)
     : QGraphicsTextItem(parent)
+    , m_placeholder(tr("<Type Text Here>"))
+    , m_lastPressTime(QTime::currentTime())
 {
-    // to be implemented
+    auto *textDelegate = new VqGraphicsTextItemDelegate(this, nullptr);
+    setDelegate(textDelegate);
+    createResizeControls();
+    textDelegate->setFlag(VqGraphicsItemDelegate::FeatureFlag::Flippable, false);
+    textDelegate->setFlag(VqGraphicsItemDelegate::FeatureFlag::Rotatable, true);
+    setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
+    setData(VqItemDataKey::ZLayer, int(VqZLayer::Object));
+    setFlag(ItemIsSelectable, true);
+    setFlag(ItemSendsGeometryChanges, true);
+    setTextInteractionFlags(Qt::TextEditorInteraction);
+    setUuid(QUuid::createUuid());
+
+    connect(document(), &QTextDocument::contentsChanged, textDelegate,
+            &VqGraphicsTextItemDelegate::contentsChanged);
+    connect(document(), &QTextDocument::undoCommandAdded, this, &VqGraphicsTextItem::undoCommandAdded);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &VqGraphicsTextItem::documentSizeChanged);
 }
 
-VqGraphicsTextItem::~VqGraphicsTextItem() = default;
+VqGraphicsTextItem::~VqGraphicsTextItem()
+{
+    // The document outlives the delegate while the bases are destroyed: keep
+    // its late signals from reaching this half-destroyed item.
+    document()->disconnect(this);
+    document()->documentLayout()->disconnect(this);
+}
 
 void VqGraphicsTextItem::setUuid(const QUuid &uuid)
 {
     VqItem::setUuid(uuid);
-    // to be implemented
+    setData(VqItemDataKey::Uuid, QVariant::fromValue(uuid));
 }
 
 VqItem *VqGraphicsTextItem::deepCopy()
 {
-    // to be implemented
-    return nullptr;
+    auto *copy = new VqGraphicsTextItem;
+    copyParametersTo(copy);
+    return copy;
 }
 
 void VqGraphicsTextItem::copyParametersTo(VqItem *copy) const
 {
-    Q_UNUSED(copy)
-    // to be implemented
+    auto *textCopy = dynamic_cast<VqGraphicsTextItem *>(copy);
+    if (!textCopy)
+        return;
+    textCopy->setHtml(toHtml());
+    copyPlacement(this, textCopy,
+                  {VqItemDataKey::LayerKind, VqItemDataKey::Locked, VqItemDataKey::HiddenOnDisplay,
+                   VqItemDataKey::StoredZValue});
+    textCopy->setData(VqItemDataKey::Editable, data(VqItemDataKey::Editable).toBool());
+    textCopy->setTextWidth(textWidth());
+    textCopy->setTextHeight(m_textHeight);
+    textCopy->setSourceUrl(sourceUrl());
 }
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsTextItem::sharedScene() const
@@ -57,32 +108,52 @@ std::shared_ptr<VqGraphicsScene> VqGraphicsTextItem::sharedScene() const
 
 QRectF VqGraphicsTextItem::boundingRect() const
 {
-    // to be implemented
-    return QGraphicsTextItem::boundingRect();
+    return QRectF(0, 0, textWidth(), m_textHeight);
 }
 
 QPainterPath VqGraphicsTextItem::shape() const
 {
-    // to be implemented
-    return QGraphicsTextItem::shape();
+    QPainterPath path;
+    path.addRect(boundingRect());
+    return path;
 }
 
 void VqGraphicsTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    // to be implemented
-    QGraphicsTextItem::paint(painter, option, widget);
+    QStyleOptionGraphicsItem withoutFrames(*option);
+    withoutFrames.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QGraphicsTextItem::paint(painter, &withoutFrames, widget);
+
+    if (isOnBoardView(widget) && !isSelected()) {
+        // An unselected text leaves editing on its next repaint.
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        if (toPlainText().isEmpty()) {
+            painter->save();
+            painter->setFont(font());
+            painter->setPen(QColor(127, 127, 127, 127));
+            painter->drawText(boundingRect(), Qt::AlignLeft, m_placeholder);
+            painter->restore();
+        }
+    }
+    if (delegate())
+        delegate()->paintSelection(painter, option, widget);
 }
 
 void VqGraphicsTextItem::setTextWidth(qreal width)
 {
-    // to be implemented
-    QGraphicsTextItem::setTextWidth(width);
+    const auto *textDelegate = qobject_cast<const VqGraphicsTextItemDelegate *>(delegate());
+    const qreal controlsWidth = textDelegate ? textDelegate->controlsWidth() : 0;
+    QGraphicsTextItem::setTextWidth(qMax(width, controlsWidth));
 }
 
 void VqGraphicsTextItem::setTextHeight(qreal height)
 {
-    // to be implemented
-    m_textHeight = height;
+    const qreal oneLine = QFontMetrics(font()).height() + 2.0 * document()->documentMargin();
+    // The bounding rectangle follows the height: the scene's index must know beforehand.
+    prepareGeometryChange();
+    m_textHeight = qMax(height, oneLine);
+    update();
+    setFocus(Qt::OtherFocusReason);
 }
 
 qreal VqGraphicsTextItem::textHeight() const
@@ -92,9 +163,12 @@ qreal VqGraphicsTextItem::textHeight() const
 
 void VqGraphicsTextItem::resize(qreal width, qreal height)
 {
-    Q_UNUSED(width)
+    // A text is as high as its content: the height asked for does not matter.
     Q_UNUSED(height)
-    // to be implemented
+    setTextWidth(width);
+    setTextHeight(document()->size().height());
+    if (delegate())
+        delegate()->positionHandles();
 }
 
 QSizeF VqGraphicsTextItem::size() const
@@ -104,41 +178,82 @@ QSizeF VqGraphicsTextItem::size() const
 
 qreal VqGraphicsTextItem::pixelsPerPoint() const
 {
-    // to be implemented
-    return 0;
+    QTextCursor cursor = textCursor();
+    if (cursor.isNull())
+        return 0;
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QFont firstCharacterFont = cursor.charFormat().font();
+    qCDebug(lcScene) << "ppp. Font: " << firstCharacterFont;
+    const QFontInfo info(firstCharacterFont);
+    if (qFuzzyIsNull(info.pointSizeF()))
+        return 0;
+    return info.pixelSize() / info.pointSizeF();
 }
 
 void VqGraphicsTextItem::setSceneModified()
 {
-    // to be implemented
+    if (const std::shared_ptr<VqGraphicsScene> page = sharedScene())
+        page->setModified(true);
 }
 
 void VqGraphicsTextItem::setTextEditorActive(bool active)
 {
-    Q_UNUSED(active)
-    // to be implemented
+    qCDebug(lcScene) << "text interaction flags before:" << textInteractionFlags();
+    setTextInteractionFlags(active ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse);
+    qCDebug(lcScene) << "text interaction flags after:" << textInteractionFlags();
 }
 
 void VqGraphicsTextItem::setSelected(bool selected)
 {
-    // to be implemented
+    if (selected)
+        createResizeControls();
     QGraphicsTextItem::setSelected(selected);
 }
 
 void VqGraphicsTextItem::recolor()
 {
-    // to be implemented
+    if (auto *textDelegate = qobject_cast<VqGraphicsTextItemDelegate *>(delegate()))
+        textDelegate->recolor();
 }
 
 void VqGraphicsTextItem::applyDefaultFormat()
 {
-    // to be implemented
+    QTextCursor cursor = textCursor();
+    const QFont font = defaultFont();
+    QTextCharFormat format;
+    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+
+    const bool darkBackground = VqSettings::instance()->isDarkBackground();
+    if (darkBackground && lastUsedTextColor == QColor(Qt::black))
+        lastUsedTextColor = Qt::white;
+    else if (!darkBackground && lastUsedTextColor == QColor(Qt::white))
+        lastUsedTextColor = Qt::black;
+    setDefaultTextColor(lastUsedTextColor);
+    format.setForeground(QBrush(lastUsedTextColor));
+
+    cursor.mergeCharFormat(format);
+    setTextCursor(cursor);
+    setFont(font);
+    adjustSize();
+    setSceneModified();
 }
 
 QFont VqGraphicsTextItem::defaultFont()
 {
-    // to be implemented
-    return QFont();
+    VqSettings *settings = VqSettings::instance();
+    QFont font;
+    if (!settings->fontFamily().isEmpty())
+        font.setFamily(settings->fontFamily());
+    if (!settings->fontStyleName().isEmpty())
+        font.setStyleName(settings->fontStyleName());
+    if (settings->isBoldFont())
+        font.setWeight(QFont::Bold);
+    if (settings->isItalicFont())
+        font.setItalic(true);
+    if (settings->fontPointSize() > 0)
+        font.setPointSize(settings->fontPointSize());
+    return font;
 }
 
 QColor VqGraphicsTextItem::colorOnDarkBackground() const
@@ -168,38 +283,115 @@ void VqGraphicsTextItem::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
 
 void VqGraphicsTextItem::keyPressEvent(QKeyEvent *event)
 {
-    // to be implemented
-    QGraphicsTextItem::keyPressEvent(event);
+    if (delegate() && !delegate()->keyPressEvent(event)) {
+        qCDebug(lcScene) << "VqGraphicsTextItem::keyPressEvent(QKeyEvent *event) has been rejected by delegate. "
+                            "Don't call base class method";
+        return;
+    }
+    const bool bold = event->matches(QKeySequence::Bold);
+    const bool underline = event->matches(QKeySequence::Underline);
+    const bool italic = event->matches(QKeySequence::Italic);
+    if (!bold && !underline && !italic) {
+        QGraphicsTextItem::keyPressEvent(event);
+        return;
+    }
+
+    QTextCursor cursor = textCursor();
+    QFont font = cursor.charFormat().font();
+    if (bold)
+        font.setBold(!font.bold());
+    else if (underline)
+        font.setUnderline(!font.underline());
+    else
+        font.setItalic(!font.italic());
+    QTextCharFormat format;
+    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    cursor.mergeCharFormat(format);
+    setTextCursor(cursor);
+    setSceneModified();
 }
 
 void VqGraphicsTextItem::keyReleaseEvent(QKeyEvent *event)
 {
-    // to be implemented
+    if (delegate() && !delegate()->keyReleaseEvent(event)) {
+        qCDebug(lcScene) << "VqGraphicsTextItem::keyReleaseEvent(QKeyEvent *event) has been rejected by delegate. "
+                            "Don't call base class method";
+        return;
+    }
     QGraphicsTextItem::keyReleaseEvent(event);
 }
 
 void VqGraphicsTextItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    // to be implemented
-    QGraphicsTextItem::mousePressEvent(event);
+    if (isPlayToolActive()) {
+        QGraphicsTextItem::mousePressEvent(event);
+        event->accept();
+        clearFocus();
+        return;
+    }
+
+    if (delegate()) {
+        delegate()->mousePressEvent(event);
+        if (auto *group = groupContainer()) {
+            if (group->currentItem() && group->currentItem() != this)
+                group->deselectCurrentItem();
+            group->setCurrentItem(this);
+            setSelected(true);
+            delegate()->positionHandles();
+        }
+    }
+
+    if (!data(VqItemDataKey::Editable).toBool()) {
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        return;
+    }
+    setTextInteractionFlags(Qt::TextEditorInteraction);
+
+    countClick();
+    switch (m_clickCount) {
+    case 1:
+        setTextEditorActive(true);
+        QGraphicsTextItem::mousePressEvent(event);
+        setFocus(Qt::OtherFocusReason);
+        break;
+    case 2:
+        selectAtCursor(QTextCursor::WordUnderCursor);
+        break;
+    case tripleClick:
+        selectAtCursor(QTextCursor::Document);
+        break;
+    }
 }
 
 void VqGraphicsTextItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    // to be implemented
+    if (delegate() && delegate()->mouseMoveEvent(event))
+        return;
     QGraphicsTextItem::mouseMoveEvent(event);
 }
 
 void VqGraphicsTextItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    // to be implemented
+    if (isPlayToolActive()) {
+        event->accept();
+        clearFocus();
+        return;
+    }
+    // The base class would collapse the word or document selection the press made.
+    if (m_clickCount != 1) {
+        event->accept();
+        return;
+    }
     QGraphicsTextItem::mouseReleaseEvent(event);
+    if (delegate())
+        delegate()->mouseReleaseEvent(event);
 }
 
 QVariant VqGraphicsTextItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    // to be implemented
-    return QGraphicsTextItem::itemChange(change, value);
+    if (!delegate())
+        return QGraphicsTextItem::itemChange(change, value);
+    return QGraphicsTextItem::itemChange(change, delegate()->itemChange(change, value));
 }
 
 void VqGraphicsTextItem::undoCommandAdded()
@@ -210,4 +402,46 @@ void VqGraphicsTextItem::undoCommandAdded()
 void VqGraphicsTextItem::documentSizeChanged(const QSizeF &newSize)
 {
     resize(newSize.width(), newSize.height());
+}
+
+void VqGraphicsTextItem::createResizeControls()
+{
+    VqGraphicsItemDelegate *itemDelegate = delegate();
+    if (!itemDelegate)
+        return;
+    itemDelegate->createControls();
+    if (VqGraphicsDelegateFrame *frame = itemDelegate->frame())
+        frame->setResizeMode(textFrameResizeMode);
+}
+
+bool VqGraphicsTextItem::isOnBoardView(const QWidget *widget) const
+{
+    const VqBoardController *board = VqApplication::boardController;
+    const QGraphicsView *controlView = board ? board->controlView() : nullptr;
+    return controlView && widget && widget == controlView->viewport();
+}
+
+VqGraphicsGroupContainerItem *VqGraphicsTextItem::groupContainer() const
+{
+    QGraphicsItem *parent = parentItem();
+    if (parent && parent->type() == VqItemType::GroupContainer)
+        return static_cast<VqGraphicsGroupContainerItem *>(parent);
+    return nullptr;
+}
+
+void VqGraphicsTextItem::countClick()
+{
+    const QTime now = QTime::currentTime();
+    if (m_lastPressTime.msecsTo(now) >= QApplication::doubleClickInterval())
+        m_clickCount = 1;
+    else if (++m_clickCount > tripleClick)
+        m_clickCount = 1;
+    m_lastPressTime = now;
+}
+
+void VqGraphicsTextItem::selectAtCursor(QTextCursor::SelectionType selection)
+{
+    QTextCursor cursor = textCursor();
+    cursor.select(selection);
+    setTextCursor(cursor);
 }

@@ -8,7 +8,10 @@
 #include <QFont>
 #include <QGraphicsTextItem>
 #include <QString>
+#include <QTextCursor>
 #include <QTime>
+
+class VqGraphicsGroupContainerItem;
 
 /// A block of rich text on a page, typed into in place. Its box is the text
 /// width (at least the text delegate's controls' width) by the text height (at
@@ -127,6 +130,17 @@ private Q_SLOTS:
     void documentSizeChanged(const QSizeF &newSize);
 
 private:
+    /// The delegate's controls, with the frame in the text resize mode; none
+    /// while the item is in no scene.
+    void createResizeControls();
+    /// Whether widget is the viewport of the board's interactive view.
+    bool isOnBoardView(const QWidget *widget) const;
+    /// The group container holding the item, null when it is not grouped.
+    VqGraphicsGroupContainerItem *groupContainer() const;
+    /// Counts the press into the current click series (1, 2, 3, then 1 again).
+    void countClick();
+    void selectAtCursor(QTextCursor::SelectionType selection);
+
     QString m_placeholder;
     qreal m_textHeight = 0;
     quint32 m_clickCount = 0;

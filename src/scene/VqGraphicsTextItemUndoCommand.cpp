@@ -18,10 +18,12 @@ VqUndoType VqGraphicsTextItemUndoCommand::commandType() const
 
 void VqGraphicsTextItemUndoCommand::undo()
 {
-    // to be implemented
+    if (m_textItem && m_textItem->document())
+        m_textItem->document()->undo();
 }
 
 void VqGraphicsTextItemUndoCommand::redo()
 {
-    // to be implemented
+    if (m_textItem && m_textItem->document())
+        m_textItem->document()->redo();
 }

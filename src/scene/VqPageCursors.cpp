@@ -45,6 +45,18 @@ bool isOn(VqSetting *setting)
     return setting->get().toBool();
 }
 
+// A width in screen pixels as scene units, so that a cursor keeps its screen size at any zoom.
+double screenWidthInScene(double width)
+{
+    const VqBoardController *board = VqApplication::boardController;
+    return board ? width / board->systemScaleFactor() / board->currentZoom() : width;
+}
+
+void centreCircle(QGraphicsEllipseItem *circle, const QPointF &centre, double diameter)
+{
+    circle->setRect(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter);
+}
+
 } // namespace
 
 VqPageCursors::VqPageCursors(VqGraphicsScene &page)
@@ -81,15 +93,20 @@ void VqPageCursors::updateColors()
 
 void VqPageCursors::drawEraser(const QPointF &point, bool pressed)
 {
-    Q_UNUSED(point)
-    Q_UNUSED(pressed)
-    // to be implemented
+    if (!m_eraserCircle)
+        return;
+    centreCircle(m_eraserCircle, point, screenWidthInScene(VqSettings::instance()->currentEraserWidth()));
+    redrawEraser(pressed);
 }
 
 void VqPageCursors::redrawEraser(bool pressed)
 {
-    Q_UNUSED(pressed)
-    // to be implemented
+    if (!m_eraserCircle)
+        return;
+    QPen pen = m_eraserCircle->pen();
+    pen.setStyle(pressed ? Qt::SolidLine : Qt::DotLine);
+    m_eraserCircle->setPen(pen);
+    m_eraserCircle->show();
 }
 
 void VqPageCursors::hideEraser()
@@ -100,10 +117,11 @@ void VqPageCursors::hideEraser()
 
 double VqPageCursors::drawPointer(const QPointF &point, bool show)
 {
-    Q_UNUSED(point)
-    Q_UNUSED(show)
-    // to be implemented
-    return 0;
+    const double diameter = screenWidthInScene(VqSettings::pointerDiameter);
+    centreCircle(m_pointerCircle, point, diameter);
+    if (show)
+        m_pointerCircle->show();
+    return diameter / 2;
 }
 
 void VqPageCursors::hidePointer()
@@ -113,8 +131,10 @@ void VqPageCursors::hidePointer()
 
 void VqPageCursors::drawMarkerCircle(const QPointF &point)
 {
-    Q_UNUSED(point)
-    // to be implemented
+    if (!m_markerCircle)
+        return;
+    centreCircle(m_markerCircle, point, screenWidthInScene(VqSettings::instance()->currentMarkerWidth()));
+    m_markerCircle->show();
 }
 
 void VqPageCursors::hideMarkerCircle()
@@ -125,8 +145,23 @@ void VqPageCursors::hideMarkerCircle()
 
 void VqPageCursors::drawPenCircle(const QPointF &point)
 {
-    Q_UNUSED(point)
-    // to be implemented
+    VqSettings *settings = VqSettings::instance();
+    const double penWidth = settings->currentPenWidth();
+    const bool circleWanted = m_penCircle && isOn(settings->boardShowPenPreviewCircle)
+                              && penWidth >= settings->boardPenPreviewFromSize->get().toInt();
+    QCursor cursor = VqResources::instance()->penCursor();
+    if (circleWanted) {
+        centreCircle(m_penCircle, point, screenWidthInScene(penWidth));
+        m_penCircle->show();
+        cursor = QCursor(Qt::BlankCursor);
+    }
+
+    // While the pen draws along a ruler, the ruler owns the cursor.
+    if (VqDrawingController::instance()->activeRuler())
+        return;
+    QGraphicsView *view = m_page.controlView();
+    if (view && view->viewport())
+        view->viewport()->setCursor(cursor);
 }
 
 void VqPageCursors::hidePenCircle()

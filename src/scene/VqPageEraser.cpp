@@ -10,6 +10,8 @@
 #include <QLineF>
 #include <QPainterPath>
 
+#include <optional>
+
 VqPageEraser::VqPageEraser(VqGraphicsScene &page)
     : m_page(page)
 {
@@ -19,8 +21,74 @@ VqPageEraser::~VqPageEraser() = default;
 
 VqPageEraser::Result VqPageEraser::erase(const QLineF &segment, double width)
 {
-    Q_UNUSED(segment)
-    Q_UNUSED(width)
-    // to be implemented
-    return {};
+    const QPolygonF band = VqGeometryUtils::lineToPolygon(segment, width);
+    const QRectF bandBounds = band.boundingRect();
+    QPainterPath eraserPath;
+    eraserPath.addPolygon(band);
+    // Only the BSP index's short list of neighbours gets the exact path tests.
+    const QList<QGraphicsItem *> candidates =
+        m_page.items(bandBounds, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform());
+
+    // Every polygon is examined before any is changed.
+    QList<QPair<VqGraphicsPolygonItem *, QList<QPolygonF>>> marked;
+    for (QGraphicsItem *item : candidates) {
+        if (item->type() != VqItemType::Polygon || m_page.isToolItem(item))
+            continue;
+        auto *polygon = static_cast<VqGraphicsPolygonItem *>(item);
+        const QTransform toScene = polygon->sceneTransform();
+        QPainterPath polygonPath;
+        polygonPath.addPolygon(toScene.map(polygon->polygon()));
+        // The exact test is costly on long strokes, and a polygon reaching out of
+        // the band's bounds cannot lie inside the band.
+        if (bandBounds.contains(polygonPath.boundingRect()) && eraserPath.contains(polygonPath)) {
+            marked.append({polygon, QList<QPolygonF>()});
+        } else if (eraserPath.intersects(polygonPath)) {
+            polygonPath.setFillRule(Qt::WindingFill);
+            const QPainterPath rest = polygonPath.subtracted(eraserPath.toReversed()).simplified();
+            marked.append({polygon, rest.toFillPolygons(toScene.inverted())});
+        }
+    }
+
+    Result result;
+    for (const auto &[polygon, pieces] : std::as_const(marked))
+        replace(polygon, pieces, result);
+    if (!marked.isEmpty())
+        m_page.setModified(true);
+    return result;
+}
+
+void VqPageEraser::replace(VqGraphicsPolygonItem *polygon, const QList<QPolygonF> &pieces, Result &result)
+{
+    VqGraphicsStrokesGroup *group = polygon->strokesGroup();
+    for (const QPolygonF &outline : pieces) {
+        auto *piece = new VqGraphicsPolygonItem(polygon->parentItem());
+        // The outline comes after the pen is gone: a pen change with the outline
+        // in place would stroke the whole outline just to measure it.
+        polygon->copyParametersTo(piece);
+        piece->setPolygon(outline);
+        piece->setHasOriginalLine(false);
+        piece->setStroke(polygon->stroke());
+        if (group) {
+            piece->setStrokesGroup(group);
+            group->addToGroup(piece);
+        } else if (!piece->parentItem()) {
+            m_page.addItem(piece);
+        }
+        result.added.insert(piece);
+    }
+    result.removed.insert(polygon);
+
+    std::optional<QTransform> sceneTransform;
+    if (group && polygon->parentItem() == group) {
+        // Out of a group container, the polygon would keep only its place relative to it.
+        if (group->parentItem())
+            sceneTransform = polygon->sceneTransform();
+        group->removeFromGroup(polygon);
+    }
+    m_page.removeItem(polygon);
+    if (sceneTransform) {
+        polygon->setPos(QPointF());
+        polygon->setTransform(*sceneTransform);
+    }
+    m_page.addToOwnedItems(polygon);
 }

@@ -1,9 +1,12 @@
 #pragma once
+#include <QList>
+#include <QPolygonF>
 #include <QSet>
 #include <QtGlobal>
 
 class QGraphicsItem;
 class QLineF;
+class VqGraphicsPolygonItem;
 class VqGraphicsScene;
 
 /// Cuts ink out of one page along the eraser's path. Only stroke polygons
@@ -30,10 +33,14 @@ public:
     /// A polygon wholly inside goes; a crossed one is replaced by its pieces,
     /// which keep its stroke, strokes group, colours and place on the page
     /// (also inside a group container). Pieces of a polygon without strokes
-    /// group are added to the page. Marks the page modified when something was
-    /// erased, and leaves it as it was otherwise.
+    /// group are added to the page. A polygon taken off joins the page's owned
+    /// items, so the page deletes it unless undo puts it back. Marks the page
+    /// modified when something was erased, and leaves it as it was otherwise.
     Result erase(const QLineF &segment, double width);
 
 private:
+    /// polygon is replaced by pieces (item coordinates; none when erased whole).
+    void replace(VqGraphicsPolygonItem *polygon, const QList<QPolygonF> &pieces, Result &result);
+
     VqGraphicsScene &m_page;
 };

@@ -6,11 +6,13 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 
 class QGraphicsItem;
 class VqGraphicsPolygonItem;
 class VqGraphicsScene;
 class VqGraphicsStroke;
+class VqGraphicsStrokesGroup;
 class VqPageEraser;
 
 /// Turns the board's input on one page into ink: pen, marker and line strokes,
@@ -48,7 +50,8 @@ public:
     bool move(const QPointF &scenePos, double pressure, Qt::KeyboardModifiers modifiers);
     /// Ends the gesture of tool (negative: the current tool): hides the pointer
     /// spot; a stroke is simplified when the settings ask, its polygons move
-    /// into a new strokes group (a compass arc likewise); the gesture's added
+    /// into a new strokes group (a compass arc likewise; a stroke that drew
+    /// nothing makes no group); the gesture's added
     /// and removed items are pushed as one item undo command; the document is
     /// stamped. Always true: hiding the pointer spot counts as handling it.
     bool release(int tool, Qt::KeyboardModifiers modifiers);
@@ -61,10 +64,11 @@ public:
     /// previous point stays (every end point redraws from the line's start).
     void drawLineTo(const QPointF &endPoint, double startWidth, double endWidth, bool lineStyle);
     /// The poly-line with a width per point joins the current stroke; the last
-    /// pair becomes the previous point and width.
+    /// pair becomes the previous point and width. Nothing for an empty list.
     void drawCurve(const QList<QPair<QPointF, qreal>> &points);
     /// One step of a compass arc around centre from the previous point, of
-    /// spanAngle degrees and the current pen width; replaces the previous step's arc.
+    /// spanAngle degrees and the current pen width; replaces (and deletes) the
+    /// previous step's arc.
     void drawArcTo(const QPointF &centre, double spanAngle);
     /// Erases along the segment from the previous point to endPoint, width
     /// being the band's diameter; endPoint becomes the previous point. The
@@ -80,7 +84,8 @@ public:
     void addPolygonItemToCurrentStroke(VqGraphicsPolygonItem *polygon);
     /// Replaces the current stroke's polygons on the page by those of its
     /// simplified version (VqGraphicsStroke::simplify); nothing without a
-    /// stroke or with fewer than 3 drawn points.
+    /// stroke or with fewer than 3 drawn points. The replaced polygons leave the
+    /// gesture and are deleted (the old stroke with them): nothing refers to them.
     void simplifyCurrentStroke();
 
     /// The drawing controller's tool changed: the cursor circles hide; a
@@ -93,6 +98,29 @@ public:
     void discardEmptyStroke();
 
 private:
+    void pressDrawingTool(int tool, const QPointF &scenePos, double pressure);
+    void moveDrawingTool(int tool, const QPointF &scenePos, double pressure);
+    /// The line tool's end point: grid- and angle-snapped when snapping is on,
+    /// with the angle shown beside the pointer; then the line is drawn again.
+    void dragLine(const QPointF &scenePos, double width, const std::optional<QPointF> &angleCandidate);
+    /// A pen or marker move: a stroke point after enough travel, and the preview segment.
+    void extendStroke(int tool, const QPointF &scenePos, double width);
+    /// The line tool's or ruler's last segment leaves the gesture; it is deleted.
+    void withdrawLastSegment();
+    /// polygon leaves the gesture's records and the page, and is deleted; a
+    /// current stroke deleted with it (its last polygon) is forgotten.
+    void discardPolygon(VqGraphicsPolygonItem *polygon);
+    void discardPreview();
+    /// The finished stroke's polygons (the preview made real, simplified when
+    /// the settings ask) move into one new strokes group, the gesture's only added item.
+    void finishStroke(int tool);
+    /// The compass arc and the gesture's other added items move into one new strokes group.
+    void finishArc();
+    /// item leaves the page and its owned items and becomes a child of group.
+    void moveIntoGroup(VqGraphicsStrokesGroup *group, QGraphicsItem *item);
+    /// Adds the new strokes group to the page as the gesture's only added item.
+    void placeGroup(VqGraphicsStrokesGroup *group);
+
     VqGraphicsScene &m_page;
     std::unique_ptr<VqPageEraser> m_eraser;
 

@@ -1,18 +1,305 @@
-// The application controller skeleton: modes, tool bars, signals, multi-screen, cut/copy/paste routing.
+// The application controller skeleton: modes, tool bars, desktop state, signals, multi-screen, screen layout, import.
 #include "VqTestRunner.h"
 
+#include "VqApplication.h"
+#include "VqApplicationController.h"
+#include "VqDisplayManager.h"
+#include "VqMainWindow.h"
+#include "VqShortcutManager.h"
+
+#include "VqBoardController.h"
+#include "VqDocumentController.h"
+#include "VqDrawingController.h"
+#include "VqStylusTool.h"
+#include "VqWebController.h"
+
+#include "VqSetting.h"
+#include "VqSettings.h"
+
+#include <QStackedLayout>
+#include <QToolBar>
 #include <QtTest>
+
+#include <memory>
+
+using MainMode = VqApplicationController::MainMode;
+
+namespace {
+// The offscreen platform warns about this whenever a window with a layout is
+// shown; every other warning fails the test.
+const QRegularExpression anyWarningButThePlatforms(
+    QStringLiteral("^(?!This plugin does not support propagateSizeHints\\(\\)$)"));
+} // namespace
 
 class tst_VqApplicationController : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
+    void cleanup();
+    void startsOnTheBoard();
+    void modeSwitch_data();
+    void modeSwitch();
+    void actionsFollowTheWindowWidth_data();
+    void actionsFollowTheWindowWidth();
+    void actionsFollowScreenLayoutChanges();
+    void desktopKeepsTheMode();
+    void hideDesktopReturnsToTheMode();
+    void useMultiScreen_data();
+    void useMultiScreen();
+    void initScreenLayout();
+    void importFile_data();
+    void importFile();
+
+private:
+    QWidget *currentModeWidget() const;
+    /// The board, web and documents tool bars' visibility, as "1" or "0" each.
+    QString toolBarVisibility() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<VqShortcutManager> m_shortcuts;
+    std::unique_ptr<VqDisplayManager> m_displays;
+    std::unique_ptr<VqMainWindow> m_window;
+    VqApplicationController *m_controller = nullptr; // deleted by VqApplication::cleanup()
 };
+
+void tst_VqApplicationController::initTestCase()
+{
+    qRegisterMetaType<MainMode>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QFile file(m_dir->filePath(QStringLiteral("lesson.vqz")));
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+}
 
 void tst_VqApplicationController::init()
 {
-    // to be implemented
+    QTest::failOnWarning(anyWarningButThePlatforms);
+    m_shortcuts = std::make_unique<VqShortcutManager>();
+    m_displays = std::make_unique<VqDisplayManager>();
+    VqApplication::displayManager = m_displays.get();
+    m_window = std::make_unique<VqMainWindow>(nullptr, Qt::WindowFlags(), m_shortcuts.get());
+    m_displays->setControlWidget(m_window.get());
+    VqApplication::boardController = new VqBoardController(m_window.get());
+    VqApplication::boardController->init();
+    VqApplication::webController = new VqWebController(m_window.get());
+    VqApplication::documentController = new VqDocumentController(m_window.get());
+    m_controller = new VqApplicationController(VqApplication::boardController->controlView(),
+                                               VqApplication::boardController->displayView(), m_window.get(),
+                                               nullptr, nullptr);
+    VqApplication::applicationController = m_controller;
+}
+
+void tst_VqApplicationController::cleanup()
+{
+    VqApplication::cleanup();
+    m_controller = nullptr;
+    m_window.reset();
+    VqApplication::displayManager = nullptr;
+    m_displays.reset();
+    m_shortcuts.reset();
+    VqSettings *settings = VqSettings::instance();
+    settings->appRunInWindow->reset();
+    settings->appUseMultiscreenMode->reset();
+}
+
+QWidget *tst_VqApplicationController::currentModeWidget() const
+{
+    const auto *modes = qobject_cast<QStackedLayout *>(m_window->centralWidget()->layout());
+    return modes ? modes->currentWidget() : nullptr;
+}
+
+QString tst_VqApplicationController::toolBarVisibility() const
+{
+    QString visibility;
+    for (const QToolBar *toolBar : {m_window->boardToolBar, m_window->webToolBar, m_window->documentToolBar})
+        visibility += toolBar->isVisible() ? QLatin1Char('1') : QLatin1Char('0');
+    return visibility;
+}
+
+void tst_VqApplicationController::startsOnTheBoard()
+{
+    QCOMPARE(m_controller->displayMode(), int(MainMode::Board));
+    QVERIFY(!m_controller->isShowingDesktop());
+}
+
+void tst_VqApplicationController::modeSwitch_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<MainMode>("mode");
+    QTest::addColumn<QString>("toolBars"); // board, web, documents
+    QTest::addColumn<QString>("modeWidget");
+    QTest::addColumn<bool>("duplicateEnabled");
+
+    QTest::newRow("board") << "showBoard" << MainMode::Board << "100" << "vqBoardControlContainer" << true;
+    QTest::newRow("web") << "showInternet" << MainMode::Internet << "010" << "webWidget" << false;
+    QTest::newRow("documents") << "showDocument" << MainMode::Document << "001" << "documentsWidget" << false;
+}
+
+void tst_VqApplicationController::modeSwitch()
+{
+    QFETCH(QString, slot);
+    QFETCH(MainMode, mode);
+    QFETCH(QString, toolBars);
+    QFETCH(QString, modeWidget);
+    QFETCH(bool, duplicateEnabled);
+    m_window->actionDuplicate->setEnabled(false);
+    QSignalSpy modeChanges(m_controller, &VqApplicationController::mainModeChanged);
+
+    QVERIFY(QMetaObject::invokeMethod(m_controller, slot.toLatin1().constData()));
+
+    QCOMPARE(m_controller->displayMode(), int(mode));
+    QCOMPARE(modeChanges.size(), 1);
+    QCOMPARE(modeChanges.first().first().value<MainMode>(), mode);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(toolBarVisibility(), toolBars);
+    QVERIFY(currentModeWidget());
+    QCOMPARE(currentModeWidget()->objectName(), modeWidget);
+    QCOMPARE(m_window->actionBoard->isEnabled(), mode != MainMode::Board);
+    QCOMPARE(m_window->actionWeb->isEnabled(), mode != MainMode::Internet);
+    QCOMPARE(m_window->actionDocument->isEnabled(), mode != MainMode::Document);
+    QCOMPARE(m_window->actionDuplicate->isEnabled(), duplicateEnabled);
+}
+
+void tst_VqApplicationController::actionsFollowTheWindowWidth_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("clearPageVisible");
+    QTest::addColumn<bool>("boardVisible");
+    QTest::addColumn<bool>("documentVisible");
+
+    QTest::newRow("board, 1024 wide") << "showBoard" << 1024 << false << false << true;
+    QTest::newRow("board, 1025 wide") << "showBoard" << 1025 << true << true << true;
+    QTest::newRow("documents, 1024 wide") << "showDocument" << 1024 << false << true << false;
+    QTest::newRow("documents, 1025 wide") << "showDocument" << 1025 << false << true << true;
+}
+
+void tst_VqApplicationController::actionsFollowTheWindowWidth()
+{
+    QFETCH(QString, slot);
+    QFETCH(int, width);
+    QFETCH(bool, clearPageVisible);
+    QFETCH(bool, boardVisible);
+    QFETCH(bool, documentVisible);
+    // A framed main window keeps its width when the board shows it.
+    VqSettings::instance()->appRunInWindow->set(true);
+    m_window->resize(width, 600);
+
+    QVERIFY(QMetaObject::invokeMethod(m_controller, slot.toLatin1().constData()));
+
+    QCOMPARE(m_window->width(), width);
+    QCOMPARE(m_window->actionClearPage->isVisible(), clearPageVisible);
+    QCOMPARE(m_window->actionBoard->isVisible(), boardVisible);
+    QCOMPARE(m_window->actionDocument->isVisible(), documentVisible);
+    QVERIFY(m_window->actionWeb->isVisible());
+}
+
+void tst_VqApplicationController::actionsFollowScreenLayoutChanges()
+{
+    m_window->resize(1025, 600);
+    m_controller->showDocument();
+    QVERIFY(m_window->actionDocument->isVisible());
+    m_window->resize(1024, 600);
+    QVERIFY(m_window->actionDocument->isVisible());
+
+    emit m_displays->screenLayoutChanged();
+
+    QVERIFY(!m_window->actionDocument->isVisible());
+}
+
+void tst_VqApplicationController::desktopKeepsTheMode()
+{
+    QSignalSpy modeChanges(m_controller, &VqApplicationController::mainModeChanged);
+    QSignalSpy desktopChanges(m_controller, &VqApplicationController::desktopMode);
+
+    m_controller->showDesktop();
+
+    QVERIFY(m_controller->isShowingDesktop());
+    QCOMPARE(desktopChanges.size(), 1);
+    QCOMPARE(desktopChanges.first().first().toBool(), true);
+    QCOMPARE(modeChanges.size(), 0);
+    QCOMPARE(m_controller->displayMode(), int(MainMode::Board));
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
+}
+
+void tst_VqApplicationController::hideDesktopReturnsToTheMode()
+{
+    m_controller->showDocument();
+    m_controller->showDesktop(true);
+    QSignalSpy modeChanges(m_controller, &VqApplicationController::mainModeChanged);
+    QSignalSpy desktopChanges(m_controller, &VqApplicationController::desktopMode);
+
+    m_controller->hideDesktop();
+
+    QVERIFY(!m_controller->isShowingDesktop());
+    QCOMPARE(m_controller->displayMode(), int(MainMode::Document));
+    QCOMPARE(modeChanges.size(), 1);
+    QCOMPARE(modeChanges.first().first().value<MainMode>(), MainMode::Document);
+    QCOMPARE(desktopChanges.size(), 1);
+    QCOMPARE(desktopChanges.first().first().toBool(), false);
+    QCOMPARE(toolBarVisibility(), QStringLiteral("001"));
+}
+
+void tst_VqApplicationController::useMultiScreen_data()
+{
+    QTest::addColumn<bool>("use");
+
+    QTest::newRow("off") << false;
+    QTest::newRow("on") << true;
+}
+
+void tst_VqApplicationController::useMultiScreen()
+{
+    QFETCH(bool, use);
+    m_displays->setUseMultiScreen(!use);
+    VqSettings::instance()->appUseMultiscreenMode->set(!use);
+
+    m_controller->useMultiScreen(use);
+
+    QCOMPARE(m_displays->useMultiScreen(), use);
+    QCOMPARE(VqSettings::instance()->appUseMultiscreenMode->get().toBool(), use);
+}
+
+void tst_VqApplicationController::initScreenLayout()
+{
+    QSignalSpy layoutChanges(m_displays.get(), &VqDisplayManager::screenLayoutChanged);
+
+    m_controller->initScreenLayout(false);
+
+    QCOMPARE(m_displays->widget(VqDisplayManager::ScreenRole::Control), m_window.get());
+    QCOMPARE(m_displays->widget(VqDisplayManager::ScreenRole::Display),
+             VqApplication::boardController->displayView());
+    QVERIFY(!m_displays->useMultiScreen());
+    QCOMPARE(layoutChanges.size(), 1);
+}
+
+void tst_VqApplicationController::importFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("imported");
+
+    QTest::newRow("existing file") << "lesson.vqz" << true;
+    QTest::newRow("missing file") << "missing.vqz" << false;
+    QTest::newRow("folder") << "folder" << false;
+}
+
+void tst_VqApplicationController::importFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, imported);
+    const QString path = m_dir->filePath(name);
+    m_controller->showDocument();
+    QSignalSpy modeChanges(m_controller, &VqApplicationController::mainModeChanged);
+    if (imported)
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("import requested ") + path));
+
+    m_controller->importFile(path);
+
+    QCOMPARE(m_controller->displayMode(), int(imported ? MainMode::Board : MainMode::Document));
+    QCOMPARE(modeChanges.size(), imported ? 1 : 0);
 }
 
 VQ_TEST_CLASS(tst_VqApplicationController)

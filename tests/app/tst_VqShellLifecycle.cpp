@@ -1,18 +1,211 @@
 // The whole program through the driver: log file, translation, start mode, closing sequence.
 #include "VqTestRunner.h"
 
+#include "VqLogHandler.h"
+
+#include "VqSettings.h"
+
 #include <QtTest>
 
 class tst_VqShellLifecycle : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
+    void logFlags_data();
+    void logFlags();
+    void shippedTranslationIsFound();
+    void mainObjectsAreCreatedInOrder();
+    void startMode_data();
+    void startMode();
+    void toolBarPositionReachesTheSettingsFile_data();
+    void toolBarPositionReachesTheSettingsFile();
+    void oversizedLogIsReplaced();
+
+private:
+    /// Runs the driver to its end; the lines of its standard output. Fails the
+    /// test when it does not end by itself or exits with another code than 0.
+    bool runDriver(const QStringList &arguments, QStringList *output,
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    /// The log's lines without their line ends; fails the test unless every
+    /// line has the log's form and the file ends with a line end.
+    bool readLogMessages(QStringList *messages);
+
+    QString m_logPath;
+    QString m_userSettingsPath;
 };
+
+void tst_VqShellLifecycle::initTestCase()
+{
+    QVERIFY(QFileInfo(QStringLiteral(VQ_SHELL_DRIVER)).isExecutable());
+    // The driver runs with this process's environment, so it finds the same folders.
+    m_logPath = VqSettings::userDataDirectory() + QStringLiteral("/log/Veltro.log");
+    m_userSettingsPath = VqSettings::userDataDirectory() + QStringLiteral("/VeltroUser.config");
+}
 
 void tst_VqShellLifecycle::init()
 {
-    // to be implemented
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    for (const QString &path : {m_logPath, m_userSettingsPath}) {
+        if (QFileInfo::exists(path))
+            QVERIFY(QFile::remove(path));
+    }
+}
+
+bool tst_VqShellLifecycle::runDriver(const QStringList &arguments, QStringList *output,
+                                     const QProcessEnvironment &environment)
+{
+    QProcess driver;
+    driver.setProcessEnvironment(environment);
+    driver.start(QStringLiteral(VQ_SHELL_DRIVER), arguments);
+    const bool ended = driver.waitForFinished(60000);
+    if (!ended)
+        driver.kill();
+    const QByteArray errors = driver.readAllStandardError();
+    [&] {
+        QVERIFY2(ended, qPrintable("the driver did not quit; its errors:\n" + errors));
+        QCOMPARE(driver.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(driver.exitCode() == 0, qPrintable("exit code " + QString::number(driver.exitCode()) + "\n" + errors));
+    }();
+    *output = QString::fromUtf8(driver.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return !QTest::currentTestFailed();
+}
+
+bool tst_VqShellLifecycle::readLogMessages(QStringList *messages)
+{
+    QFile log(m_logPath);
+    [&] { QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.errorString())); }();
+    const QString text = QString::fromUtf8(log.readAll());
+    [&] { QVERIFY2(text.endsWith(QLatin1Char('\n')), "the log does not end with a line end"); }();
+    static const QRegularExpression lineForm(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3} {6}(.*)$"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeLast();
+    for (const QString &line : std::as_const(lines)) {
+        const QRegularExpressionMatch match = lineForm.match(line);
+        [&] { QVERIFY2(match.hasMatch(), qPrintable("not a log line: " + line)); }();
+        messages->append(match.captured(1));
+    }
+    return !QTest::currentTestFailed();
+}
+
+void tst_VqShellLifecycle::logFlags_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("logged");
+
+    for (const char *flag : {"-log", "log", "-v", "-verbose", "verbose"})
+        QTest::newRow(flag) << flag << true;
+    QTest::newRow("no flag") << "" << false;
+    QTest::newRow("flag inside a longer argument") << "--log" << false;
+}
+
+void tst_VqShellLifecycle::logFlags()
+{
+    QFETCH(QString, flag);
+    QFETCH(bool, logged);
+    QStringList output;
+
+    QVERIFY(runDriver(flag.isEmpty() ? QStringList() : QStringList{flag}, &output));
+
+    QCOMPARE(QFileInfo::exists(m_logPath), logged);
+    if (!logged)
+        return;
+    QStringList messages;
+    QVERIFY(readLogMessages(&messages));
+    QVERIFY(messages.contains(QStringLiteral("main window shown")));
+    QCOMPARE(messages.last(), QStringLiteral("application is quitting"));
+    // The closing sequence runs once: quitting closes no window that would start it again.
+    QCOMPARE(messages.count(QStringLiteral("User settings saved")), 1);
+}
+
+void tst_VqShellLifecycle::shippedTranslationIsFound()
+{
+    QStringList output;
+    QVERIFY(runDriver({QStringLiteral("-log"), QStringLiteral("-lang"), QStringLiteral("fr")}, &output));
+
+    QStringList messages;
+    QVERIFY(readLogMessages(&messages));
+    // French is chosen only when "i18n/Veltro_fr.qm" beside the program is found.
+    QVERIFY(messages.contains(QStringLiteral("Running application in: fr")));
+}
+
+void tst_VqShellLifecycle::mainObjectsAreCreatedInOrder()
+{
+    QStringList output;
+    QVERIFY(runDriver({}, &output));
+
+    QCOMPARE(output.size(), 2);
+    QCOMPARE(output.at(1), QStringLiteral("created=display,window,board,web,documents,application,preferences"));
+}
+
+void tst_VqShellLifecycle::startMode_data()
+{
+    QTest::addColumn<QString>("startMode");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("documents") << "2" << "mode=2 board=0 web=0 documents=1 desktop=0";
+    QTest::newRow("desktop") << "1" << "mode=0 board=1 web=0 documents=0 desktop=1";
+    QTest::newRow("empty gives the board") << "" << "mode=0 board=1 web=0 documents=0 desktop=0";
+    QTest::newRow("other value gives the board") << "7" << "mode=0 board=1 web=0 documents=0 desktop=0";
+}
+
+void tst_VqShellLifecycle::startMode()
+{
+    QFETCH(QString, startMode);
+    QFETCH(QString, shown);
+    {
+        QSettings userSettings(m_userSettingsPath, QSettings::IniFormat);
+        userSettings.setValue(QStringLiteral("App/StartMode"), startMode);
+    }
+    QStringList output;
+
+    QVERIFY(runDriver({}, &output));
+
+    QVERIFY(!output.isEmpty());
+    QCOMPARE(output.first(), shown);
+}
+
+void tst_VqShellLifecycle::toolBarPositionReachesTheSettingsFile_data()
+{
+    QTest::addColumn<QString>("moveToBottom");
+    QTest::addColumn<bool>("atTop");
+
+    QTest::newRow("moved to the bottom") << "1" << false;
+    QTest::newRow("left at the top") << "0" << true;
+}
+
+void tst_VqShellLifecycle::toolBarPositionReachesTheSettingsFile()
+{
+    QFETCH(QString, moveToBottom);
+    QFETCH(bool, atTop);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELTRO_DRIVER_TOOLBARS_BOTTOM"), moveToBottom);
+    QStringList output;
+
+    QVERIFY(runDriver({}, &output, environment));
+
+    const QSettings userSettings(m_userSettingsPath, QSettings::IniFormat);
+    QCOMPARE(userSettings.value(QStringLiteral("App/ToolBarPositionedAtTop"), true).toBool(), atTop);
+}
+
+void tst_VqShellLifecycle::oversizedLogIsReplaced()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(m_logPath).path()));
+    {
+        QFile log(m_logPath);
+        QVERIFY2(log.open(QIODevice::WriteOnly), qPrintable(log.errorString()));
+        QVERIFY(log.resize(VqLogHandler::maxLogFileSizeBytes + 1));
+    }
+    QStringList output;
+
+    QVERIFY(runDriver({QStringLiteral("-log")}, &output));
+
+    QVERIFY(QFileInfo(m_logPath).size() < VqLogHandler::maxLogFileSizeBytes);
+    QStringList messages;
+    QVERIFY(readLogMessages(&messages));
+    QCOMPARE(messages.last(), QStringLiteral("application is quitting"));
 }
 
 VQ_TEST_SCENARIO(tst_VqShellLifecycle)

@@ -1,18 +1,682 @@
 // The single-instance channel in one process: roles, the block, frames, stale primaries.
 #include "VqTestRunner.h"
 
+#include "SingleApplicationPrivate.h"
+#include "VqInstanceBlock.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QtEndian>
 #include <QtTest>
 
-class tst_VqSingleApplicationChannel : public QObject
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+using Role = SingleApplicationPrivate::Role;
+using Channel = std::unique_ptr<SingleApplicationPrivate>;
+
+constexpr int generousTimeoutMs = 30000;
+const QByteArray acknowledgement("\n");
+
+SingleApplicationPrivate::Environment testEnvironment(const QString &runtimeDirectory)
+{
+    SingleApplicationPrivate::Environment environment = SingleApplicationPrivate::systemEnvironment();
+    environment.runtimeDirectory = runtimeDirectory;
+    environment.userName = QStringLiteral("tester");
+    environment.inconsistentBlockTimeoutMs = 50;
+    return environment;
+}
+
+Channel makeChannel(const SingleApplicationPrivate::Environment &environment,
+                    SingleApplication::Options options = SingleApplication::UserScope)
+{
+    return std::make_unique<SingleApplicationPrivate>(options, QString(), environment);
+}
+
+QString blockPath(const SingleApplicationPrivate &channel)
+{
+    return channel.serverPath() + QStringLiteral(".block");
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QByteArray bigEndian(quint64 value, int bytes)
+{
+    QByteArray all(8, '\0');
+    qToBigEndian(value, all.data());
+    return all.right(bytes);
+}
+
+// A block as a primary leaves it when it ends without clean-up.
+bool recordPrimary(const QString &path, qint64 pid)
+{
+    VqInstanceBlock block(path);
+    if (block.openLocked() == VqInstanceBlock::OpenResult::Failed)
+        return false;
+    block.reset();
+    block.setPrimary(pid, "ghost");
+    return true;
+}
+
+// A socket file whose server ended without removing it: connecting is refused.
+bool makeDeadSocketFile(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (size_t(encoded.size()) >= sizeof(address.sun_path))
+        return false;
+    memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+
+// Runs a sender on a thread of its own while the test's thread serves the primary.
+class SenderThread final
+{
+public:
+    explicit SenderThread(std::function<void()> work)
+        : m_thread(QThread::create(std::move(work)))
+    {
+        m_thread->start();
+    }
+    ~SenderThread() { m_thread->wait(); }
+    Q_DISABLE_COPY_MOVE(SenderThread)
+
+    bool isFinished() const { return m_thread->isFinished(); }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+};
+
+// Stands in for a primary: keeps every byte that senders write and
+// acknowledges each whole frame, while the event loop runs.
+class RecordingPrimary final
+{
+public:
+    explicit RecordingPrimary(const QString &path)
+    {
+        m_server.setSocketOptions(QLocalServer::UserAccessOption);
+        m_server.listen(path);
+        QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
+            while (QLocalSocket *socket = m_server.nextPendingConnection())
+                QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { take(socket); });
+        });
+    }
+    Q_DISABLE_COPY_MOVE(RecordingPrimary)
+
+    bool isListening() const { return m_server.isListening(); }
+    QByteArray received() const { return m_received; }
+
+private:
+    struct Connection
+    {
+        QByteArray unread;
+        quint64 bodyLength = 0; // 0 while a header is awaited
+    };
+
+    void take(QLocalSocket *socket)
+    {
+        const QByteArray bytes = socket->readAll();
+        m_received += bytes;
+        Connection &connection = m_connections[socket];
+        connection.unread += bytes;
+        for (;;) {
+            const qsizetype frameLength = connection.bodyLength ? qsizetype(connection.bodyLength) : 8;
+            if (connection.unread.size() < frameLength)
+                return;
+            connection.bodyLength = connection.bodyLength ? 0 : qFromBigEndian<quint64>(connection.unread.constData());
+            connection.unread.remove(0, frameLength);
+            socket->write(acknowledgement);
+        }
+    }
+
+    QLocalServer m_server;
+    QByteArray m_received;
+    QHash<QLocalSocket *, Connection> m_connections;
+};
+
+enum class Reply { Acknowledged, Closed, Other };
+
+// Writes one frame as a raw peer and waits for the primary's answer.
+Reply exchange(QLocalSocket &peer, const QByteArray &frame)
+{
+    QEventLoop loop;
+    QObject::connect(&peer, &QLocalSocket::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&peer, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(generousTimeoutMs, &loop, &QEventLoop::quit);
+    peer.write(frame);
+    loop.exec();
+    if (peer.bytesAvailable() > 0)
+        return peer.readAll() == acknowledgement ? Reply::Acknowledged : Reply::Other;
+    return peer.state() == QLocalSocket::UnconnectedState ? Reply::Closed : Reply::Other;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Reply)
+
+class tst_VqSingleApplicationChannel final : public QObject
 {
     Q_OBJECT
+
 private Q_SLOTS:
     void init();
+    void cleanup();
+
+    void blockName_data();
+    void blockName();
+    void runtimeFolderIsNeverTheTemporaryFolder_data();
+    void runtimeFolderIsNeverTheTemporaryFolder();
+    void filesLiveInTheRuntimeFolderOnly();
+    void firstStartIsPrimaryAndLaterStartsAreNumbered();
+    void blockOnDiskFollowsThePrimary();
+    void userNameIsCutTo127Bytes_data();
+    void userNameIsCutTo127Bytes();
+    void messageIsAcknowledgedAfterTheReceiversReturned();
+    void wireFormatSendsTheOpeningOncePerConnection();
+    void unansweredMessageFails();
+    void frames_data();
+    void frames();
+    void messageOfASenderThatLeftIsDelivered();
+    void announcingStarts_data();
+    void announcingStarts();
+    void deadPrimaryIsReplacedAtOnce_data();
+    void deadPrimaryIsReplacedAtOnce();
+    void unusableBlockFails_data();
+    void unusableBlockFails();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    SingleApplicationPrivate::Environment m_environment;
 };
 
 void tst_VqSingleApplicationChannel::init()
 {
-    // to be implemented
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    // Outside the temporary folder, so that tests can show nothing lands there.
+    m_runtime = std::make_unique<QTemporaryDir>(QDir::homePath() + QStringLiteral("/runtime-XXXXXX"));
+    QVERIFY(m_runtime->isValid());
+    m_environment = testEnvironment(m_runtime->path());
+}
+
+void tst_VqSingleApplicationChannel::cleanup()
+{
+    m_runtime.reset();
+}
+
+void tst_VqSingleApplicationChannel::blockName_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("otherUser");
+    QTest::addColumn<QString>("otherVersion");
+    QTest::addColumn<QString>("identityText");
+    QTest::addColumn<bool>("sameName");
+
+    const int userScope = SingleApplication::UserScope;
+    const int ignoreVersion = SingleApplication::UserScope | SingleApplication::IgnoreVersion;
+    QTest::newRow("same values") << userScope << "tester" << "1.0.0" << "" << true;
+    QTest::newRow("other user, user scope") << userScope << "guest" << "1.0.0" << "" << false;
+    QTest::newRow("other user, no user scope") << 0 << "guest" << "1.0.0" << "" << true;
+    QTest::newRow("other version") << userScope << "tester" << "2.0.0" << "" << false;
+    QTest::newRow("other version, version ignored") << ignoreVersion << "tester" << "2.0.0" << "" << true;
+    QTest::newRow("identity text") << userScope << "tester" << "1.0.0" << "board" << false;
+}
+
+void tst_VqSingleApplicationChannel::blockName()
+{
+    QFETCH(int, options);
+    QFETCH(QString, otherUser);
+    QFETCH(QString, otherVersion);
+    QFETCH(QString, identityText);
+    QFETCH(bool, sameName);
+
+    const SingleApplication::Options flags(options);
+    const QString version = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    const QString name = makeChannel(m_environment, flags)->blockName();
+    SingleApplicationPrivate::Environment other = m_environment;
+    other.userName = otherUser;
+    QCoreApplication::setApplicationVersion(otherVersion);
+    const QString otherName = SingleApplicationPrivate(flags, identityText, other).blockName();
+    QCoreApplication::setApplicationVersion(version);
+
+    QCOMPARE(otherName == name, sameName);
+    for (const QString &blockName : {name, otherName}) {
+        QCOMPARE(blockName.size(), 44);
+        QVERIFY(blockName.endsWith(QLatin1Char('=')));
+        QVERIFY(!blockName.contains(QLatin1Char('/')));
+    }
+}
+
+void tst_VqSingleApplicationChannel::runtimeFolderIsNeverTheTemporaryFolder_data()
+{
+    QTest::addColumn<bool>("variableSet");
+    QTest::addColumn<bool>("folderExists");
+    QTest::addColumn<bool>("othersMayEnter");
+    QTest::addColumn<bool>("accepted");
+
+    // A folder that is not accepted gives way to the private folder in the cache location.
+    QTest::newRow("private folder") << true << true << false << true;
+    QTest::newRow("folder others may enter") << true << true << true << false;
+    QTest::newRow("missing folder") << true << false << false << false;
+    QTest::newRow("variable not set") << false << false << false << false;
+}
+
+void tst_VqSingleApplicationChannel::runtimeFolderIsNeverTheTemporaryFolder()
+{
+    QFETCH(bool, variableSet);
+    QFETCH(bool, folderExists);
+    QFETCH(bool, othersMayEnter);
+    QFETCH(bool, accepted);
+
+    const QString path = m_runtime->filePath(QStringLiteral("user-runtime"));
+    if (folderExists) {
+        QVERIFY(QDir().mkdir(path));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | (othersMayEnter ? others : QFileDevice::Permissions())));
+    }
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    if (variableSet)
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    const QStringList temporaryBefore = entriesOf(QDir::tempPath());
+
+    const QString runtimeDirectory = SingleApplicationPrivate::systemEnvironment().runtimeDirectory;
+
+    qputenv("XDG_RUNTIME_DIR", saved);
+    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/Veltro-runtime");
+    QCOMPARE(runtimeDirectory, accepted ? path : fallback);
+    if (!accepted)
+        QCOMPARE(QFileInfo(fallback).permissions() & QFileDevice::Permissions(0x7077),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); // owner only
+    QCOMPARE(entriesOf(QDir::tempPath()), temporaryBefore);
+}
+
+void tst_VqSingleApplicationChannel::filesLiveInTheRuntimeFolderOnly()
+{
+    const QStringList temporaryBefore = entriesOf(QDir::tempPath());
+    Channel primary = makeChannel(m_environment);
+    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
+    bool delivered = false;
+    SenderThread sender([this, &delivered] {
+        Channel secondary = makeChannel(m_environment);
+        delivered = secondary->startUp(true, 1000) == Role::Secondary
+            && secondary->sendMessage("hello", generousTimeoutMs);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), generousTimeoutMs);
+    QVERIFY(delivered);
+    QCOMPARE(received.size(), 1);
+
+    const QString name = primary->blockName();
+    QCOMPARE(entriesOf(m_runtime->path()), QStringList({name, name + QStringLiteral(".block")}));
+    const QFileInfo block(blockPath(*primary));
+    QCOMPARE(block.size(), qint64(VqInstanceBlock::sizeBytes));
+    QCOMPARE(block.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(entriesOf(QDir::tempPath()), temporaryBefore);
+}
+
+void tst_VqSingleApplicationChannel::firstStartIsPrimaryAndLaterStartsAreNumbered()
+{
+    Channel primary = makeChannel(m_environment);
+    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QVERIFY(primary->isPrimary());
+    QCOMPARE(primary->instanceId(), 0u);
+    QCOMPARE(primary->primaryPid(), QCoreApplication::applicationPid());
+    QCOMPARE(primary->primaryUser(), QStringLiteral("tester"));
+    QVERIFY(!primary->sendMessage("to myself", generousTimeoutMs));
+
+    std::vector<Channel> secondaries;
+    for (quint32 n = 1; n <= 3; ++n) {
+        secondaries.push_back(makeChannel(m_environment));
+        QCOMPARE(secondaries.back()->startUp(true, 1000), Role::Secondary);
+        QVERIFY(!secondaries.back()->isPrimary());
+        QCOMPARE(secondaries.back()->instanceId(), n);
+    }
+    QCOMPARE(secondaries.back()->primaryPid(), QCoreApplication::applicationPid());
+    secondaries.clear();
+    Channel later = makeChannel(m_environment);
+    QCOMPARE(later->startUp(true, 1000), Role::Secondary);
+    QCOMPARE(later->instanceId(), 4u);
+}
+
+void tst_VqSingleApplicationChannel::blockOnDiskFollowsThePrimary()
+{
+    Channel primary = makeChannel(m_environment);
+    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    const QString path = blockPath(*primary);
+    for (int n = 0; n < 2; ++n)
+        QCOMPARE(makeChannel(m_environment)->startUp(true, 1000), Role::Secondary);
+
+    const auto expectBlock = [&path](char flag, qint64 pid, const QByteArray &user) {
+        const QByteArray block = readFile(path);
+        QCOMPARE(block.size(), VqInstanceBlock::sizeBytes);
+        QCOMPARE(block.at(0), flag);
+        QCOMPARE(qFromLittleEndian<quint32>(block.constData() + 4), 2u);
+        QCOMPARE(qFromLittleEndian<qint64>(block.constData() + 8), pid);
+        QCOMPARE(block.mid(16, 128), user + QByteArray(128 - user.size(), '\0'));
+        QCOMPARE(qFromLittleEndian<quint16>(block.constData() + 144),
+                 qChecksum(QByteArrayView(block).first(144), Qt::ChecksumIso3309));
+    };
+    expectBlock(1, QCoreApplication::applicationPid(), "tester");
+    primary.reset();
+    expectBlock(0, -1, QByteArray());
+
+    QCOMPARE(makeChannel(m_environment)->startUp(true, 1000), Role::Primary);
+}
+
+void tst_VqSingleApplicationChannel::userNameIsCutTo127Bytes_data()
+{
+    QTest::addColumn<QByteArray>("userName");
+    QTest::addColumn<QByteArray>("stored");
+
+    const QByteArray twoByteCharacters = QStringLiteral("é").repeated(100).toUtf8();
+    QTest::newRow("127 bytes") << QByteArray(127, 'a') << QByteArray(127, 'a');
+    QTest::newRow("128 bytes") << QByteArray(128, 'a') << QByteArray(127, 'a');
+    QTest::newRow("200 bytes of two-byte characters") << twoByteCharacters << twoByteCharacters.left(127);
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void tst_VqSingleApplicationChannel::userNameIsCutTo127Bytes()
+{
+    QFETCH(QByteArray, userName);
+    QFETCH(QByteArray, stored);
+
+    VqInstanceBlock block(m_runtime->filePath(QStringLiteral("names.block")));
+    QCOMPARE(block.openLocked(), VqInstanceBlock::OpenResult::Created);
+    block.reset();
+    block.setPrimary(7, QByteArray(128, 'x'));
+    block.setPrimary(7, userName);
+    QCOMPARE(block.primaryUser(), stored);
+    QVERIFY(block.isConsistent());
+}
+
+void tst_VqSingleApplicationChannel::messageIsAcknowledgedAfterTheReceiversReturned()
+{
+    Channel primary = makeChannel(m_environment);
+    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    std::atomic<int> sendsReturned{0};
+    QList<int> sendsReturnedAtReceipt;
+    QList<QPair<quint32, QByteArray>> messages;
+    connect(primary.get(), &SingleApplicationPrivate::receivedMessage, this,
+            [&](quint32 instanceId, const QByteArray &message) {
+                sendsReturnedAtReceipt << sendsReturned.load();
+                messages << qMakePair(instanceId, message);
+            });
+
+    QList<bool> results;
+    SenderThread sender([&] {
+        Channel secondary = makeChannel(m_environment);
+        if (secondary->startUp(true, 1000) != Role::Secondary)
+            return;
+        for (const QByteArray &message : {QByteArray("hello"), QByteArray("again")}) {
+            results << secondary->sendMessage(message, generousTimeoutMs);
+            ++sendsReturned;
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), generousTimeoutMs);
+
+    QCOMPARE(results, QList<bool>({true, true}));
+    const QList<QPair<quint32, QByteArray>> expected{{1u, "hello"}, {1u, "again"}};
+    QCOMPARE(messages, expected);
+    QCOMPARE(sendsReturnedAtReceipt, QList<int>({0, 1}));
+}
+
+void tst_VqSingleApplicationChannel::wireFormatSendsTheOpeningOncePerConnection()
+{
+    const QString name = makeChannel(m_environment)->blockName();
+    QVERIFY(recordPrimary(m_runtime->filePath(name + QStringLiteral(".block")), QCoreApplication::applicationPid()));
+    RecordingPrimary primary(m_runtime->filePath(name));
+    QVERIFY(primary.isListening());
+
+    QList<bool> results;
+    quint32 instanceId = 0;
+    SenderThread sender([&] {
+        Channel secondary = makeChannel(m_environment);
+        if (secondary->startUp(true, 1000) != Role::Secondary)
+            return;
+        instanceId = secondary->instanceId();
+        for (const QByteArray &message : {QByteArray(), QByteArray("hello"), QByteArray("again")})
+            results << secondary->sendMessage(message, generousTimeoutMs);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), generousTimeoutMs);
+
+    QCOMPARE(results, QList<bool>({false, true, true}));
+    QCOMPARE(instanceId, 1u);
+    QByteArray opening = bigEndian(44, 4) + name.toLatin1() + bigEndian(3, 1) + bigEndian(1, 4);
+    opening += bigEndian(qChecksum(opening, Qt::ChecksumIso3309), 2);
+    QCOMPARE(opening.size(), 55);
+    const QByteArray expected = bigEndian(55, 8) + opening + bigEndian(5, 8) + "hello" + bigEndian(5, 8) + "again";
+    QCOMPARE(primary.received(), expected);
+}
+
+void tst_VqSingleApplicationChannel::unansweredMessageFails()
+{
+    const QString name = makeChannel(m_environment)->blockName();
+    QVERIFY(recordPrimary(m_runtime->filePath(name + QStringLiteral(".block")), QCoreApplication::applicationPid()));
+    // Its event loop never runs while the sender waits, so nothing is acknowledged.
+    RecordingPrimary primary(m_runtime->filePath(name));
+    QVERIFY(primary.isListening());
+    Channel secondary = makeChannel(m_environment);
+    QCOMPARE(secondary->startUp(true, 1000), Role::Secondary);
+
+    QVERIFY(!secondary->sendMessage("hello", 200));
+}
+
+void tst_VqSingleApplicationChannel::frames_data()
+{
+    QTest::addColumn<QByteArrayList>("acknowledgedFrames");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QByteArray>("delivered");
+
+    const QString name = makeChannel(testEnvironment(QStringLiteral("/unused")))->blockName();
+    const QByteArray opening
+        = SingleApplicationPrivate::openingBody(name, SingleApplicationPrivate::ConnectionKind::MessageSender, 5);
+    const QByteArrayList opened{SingleApplicationPrivate::headerFrame(quint64(opening.size())), opening};
+    const auto header = [](quint64 lengthBytes) { return SingleApplicationPrivate::headerFrame(lengthBytes); };
+    QByteArray wrongChecksum = opening;
+    wrongChecksum[wrongChecksum.size() - 1] = char(wrongChecksum.at(wrongChecksum.size() - 1) ^ 1);
+    const QByteArray wrongName = SingleApplicationPrivate::openingBody(
+        QString(name).replace(0, 1, name.at(0) == QLatin1Char('A') ? QStringLiteral("B") : QStringLiteral("A")),
+        SingleApplicationPrivate::ConnectionKind::MessageSender, 5);
+    const QByteArray nameBeyondTheBody = bigEndian(0x10000, 4) + QByteArray(7, 'n');
+    const QByteArray largest(int(SingleApplicationPrivate::maxFrameLengthBytes), 'm');
+
+    QTest::newRow("opening header of 64 KiB") << QByteArrayList() << header(65536) << Reply::Acknowledged << QByteArray();
+    QTest::newRow("opening header over 64 KiB") << QByteArrayList() << header(65537) << Reply::Closed << QByteArray();
+    QTest::newRow("opening header of 0 bytes") << QByteArrayList() << header(0) << Reply::Closed << QByteArray();
+    QTest::newRow("valid opening") << QByteArrayList{opened.first()} << opening << Reply::Acknowledged << QByteArray();
+    QTest::newRow("opening with a wrong name")
+        << QByteArrayList{header(quint64(wrongName.size()))} << wrongName << Reply::Closed << QByteArray();
+    QTest::newRow("opening with a wrong checksum")
+        << QByteArrayList{header(quint64(wrongChecksum.size()))} << wrongChecksum << Reply::Closed << QByteArray();
+    QTest::newRow("opening with a name longer than the body")
+        << QByteArrayList{header(quint64(nameBeyondTheBody.size()))} << nameBeyondTheBody << Reply::Closed
+        << QByteArray();
+    QTest::newRow("message of exactly 64 KiB")
+        << (QByteArrayList(opened) << header(65536)) << largest << Reply::Acknowledged << largest;
+    QTest::newRow("message header over 64 KiB") << opened << header(65537) << Reply::Closed << QByteArray();
+    QTest::newRow("message header of 0 bytes") << opened << header(0) << Reply::Closed << QByteArray();
+    QTest::newRow("second message on the connection")
+        << (QByteArrayList(opened) << header(3) << "one" << header(3)) << QByteArray("two") << Reply::Acknowledged
+        << QByteArray("two");
+}
+
+void tst_VqSingleApplicationChannel::frames()
+{
+    QFETCH(QByteArrayList, acknowledgedFrames);
+    QFETCH(QByteArray, frame);
+    QFETCH(Reply, reply);
+    QFETCH(QByteArray, delivered);
+
+    Channel primary = makeChannel(m_environment);
+    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
+    QLocalSocket peer;
+    peer.connectToServer(primary->serverPath());
+    QVERIFY(peer.waitForConnected(generousTimeoutMs));
+    for (const QByteArray &earlier : acknowledgedFrames)
+        QCOMPARE(exchange(peer, earlier), Reply::Acknowledged);
+    if (reply == Reply::Closed)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SingleApplication: closing a connection")));
+
+    QCOMPARE(exchange(peer, frame), reply);
+    QCOMPARE(received.isEmpty() ? QByteArray() : received.last().at(1).toByteArray(), delivered);
+    if (!delivered.isEmpty())
+        QCOMPARE(received.last().at(0).toUInt(), 5u);
+}
+
+void tst_VqSingleApplicationChannel::messageOfASenderThatLeftIsDelivered()
+{
+    Channel primary = makeChannel(m_environment);
+    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
+    const QByteArray opening = SingleApplicationPrivate::openingBody(
+        primary->blockName(), SingleApplicationPrivate::ConnectionKind::MessageSender, 2);
+    QLocalSocket peer;
+    peer.connectToServer(primary->serverPath());
+    QVERIFY(peer.waitForConnected(generousTimeoutMs));
+    for (const QByteArray &frame : {SingleApplicationPrivate::headerFrame(55), opening,
+                                    SingleApplicationPrivate::headerFrame(5)})
+        QCOMPARE(exchange(peer, frame), Reply::Acknowledged);
+
+    peer.write("bye!!");
+    peer.disconnectFromServer();
+
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, generousTimeoutMs);
+    QCOMPARE(received.first().at(1).toByteArray(), QByteArray("bye!!"));
+}
+
+void tst_VqSingleApplicationChannel::announcingStarts_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<bool>("secondaryAllowed");
+    QTest::addColumn<Role>("role");
+
+    QTest::newRow("secondary that notifies")
+        << int(SingleApplication::UserScope | SingleApplication::NotifySecondary) << true << Role::Secondary;
+    QTest::newRow("start that is refused") << int(SingleApplication::UserScope) << false << Role::Refused;
+}
+
+void tst_VqSingleApplicationChannel::announcingStarts()
+{
+    QFETCH(int, options);
+    QFETCH(bool, secondaryAllowed);
+    QFETCH(Role, role);
+
+    Channel primary = makeChannel(m_environment, SingleApplication::Options(options));
+    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QSignalSpy started(primary.get(), &SingleApplicationPrivate::instanceStarted);
+    Role taken = Role::Failed;
+    SenderThread starter([&] {
+        taken = makeChannel(m_environment, SingleApplication::Options(options))
+                    ->startUp(secondaryAllowed, generousTimeoutMs);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(starter.isFinished(), generousTimeoutMs);
+
+    QCOMPARE(taken, role);
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, generousTimeoutMs);
+}
+
+void tst_VqSingleApplicationChannel::deadPrimaryIsReplacedAtOnce_data()
+{
+    QTest::addColumn<bool>("processAlive");
+    QTest::addColumn<bool>("deadSocketFile");
+    QTest::addColumn<bool>("brokenChecksum");
+    QTest::addColumn<QString>("warning");
+
+    const QString gone = QStringLiteral("^SingleApplication: the primary instance \\d+ is gone or does not answer");
+    QTest::newRow("recorded process is gone") << false << false << false << gone;
+    QTest::newRow("live process without a server") << true << false << false << gone;
+    QTest::newRow("socket file of a server that ended") << true << true << false << gone;
+    QTest::newRow("checksum stays wrong")
+        << true << false << true << QStringLiteral("^SingleApplication: Shared memory block has been in an inconsistent");
+}
+
+void tst_VqSingleApplicationChannel::deadPrimaryIsReplacedAtOnce()
+{
+    QFETCH(bool, processAlive);
+    QFETCH(bool, deadSocketFile);
+    QFETCH(bool, brokenChecksum);
+    QFETCH(QString, warning);
+
+    m_environment.isProcessAlive = [processAlive](qint64) { return processAlive; };
+    Channel channel = makeChannel(m_environment);
+    QVERIFY(recordPrimary(blockPath(*channel), QCoreApplication::applicationPid() + 1));
+    if (deadSocketFile)
+        QVERIFY(makeDeadSocketFile(channel->serverPath()));
+    if (brokenChecksum) {
+        QFile block(blockPath(*channel));
+        QVERIFY2(block.open(QIODevice::ReadWrite), qPrintable(block.errorString()));
+        QVERIFY(block.seek(144));
+        QVERIFY(block.putChar('\x5a') && block.putChar('\x5a'));
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+
+    QCOMPARE(channel->startUp(true, 1000), Role::Primary);
+    QCOMPARE(channel->primaryPid(), QCoreApplication::applicationPid());
+    QCOMPARE(channel->primaryUser(), QStringLiteral("tester"));
+    QCOMPARE(makeChannel(testEnvironment(m_runtime->path()))->startUp(true, 1000), Role::Secondary);
+}
+
+void tst_VqSingleApplicationChannel::unusableBlockFails_data()
+{
+    QTest::addColumn<QString>("runtimeFolder");
+    QTest::addColumn<QString>("folderInTheWay");
+    QTest::addColumn<QString>("critical");
+
+    QTest::newRow("no runtime folder") << "" << "" << "^SingleApplication: no private runtime folder";
+    QTest::newRow("runtime folder missing") << "missing" << "" << "^SingleApplication: Unable to open";
+    QTest::newRow("folder at the block path") << "." << ".block" << "^SingleApplication: Unable to open";
+    QTest::newRow("folder at the socket path") << "." << "" << "^SingleApplication: Unable to listen on";
+}
+
+void tst_VqSingleApplicationChannel::unusableBlockFails()
+{
+    QFETCH(QString, runtimeFolder);
+    QFETCH(QString, folderInTheWay);
+    QFETCH(QString, critical);
+
+    m_environment.runtimeDirectory = runtimeFolder.isEmpty() ? QString() : m_runtime->filePath(runtimeFolder);
+    Channel channel = makeChannel(m_environment);
+    const bool socketBlocked = runtimeFolder == QLatin1String(".") && folderInTheWay.isEmpty();
+    if (runtimeFolder == QLatin1String("."))
+        QVERIFY(QDir().mkdir(channel->serverPath() + folderInTheWay));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(critical));
+
+    QCOMPARE(channel->startUp(true, 1000), Role::Failed);
+    QVERIFY(!channel->isPrimary());
+    if (socketBlocked) {
+        channel.reset();
+        VqInstanceBlock block(m_runtime->filePath(makeChannel(m_environment)->blockName() + QStringLiteral(".block")));
+        QCOMPARE(block.openLocked(), VqInstanceBlock::OpenResult::Attached);
+        QVERIFY(!block.hasPrimary());
+        QVERIFY(block.isConsistent());
+    }
 }
 
 VQ_TEST_CLASS(tst_VqSingleApplicationChannel)

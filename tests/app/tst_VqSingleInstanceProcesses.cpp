@@ -1,18 +1,163 @@
 // Two real program processes sharing one runtime folder: hand-off, a second start without file, a start after the primary was killed.
 #include "VqTestRunner.h"
 
+#include "VqSettings.h"
+
+#include <QImage>
+#include <QProcess>
 #include <QtTest>
 
-class tst_VqSingleInstanceProcesses : public QObject
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int generousTimeoutMs = 60000;
+const QString windowShown = QStringLiteral("main window shown");
+
+QString logFilePath()
+{
+    return VqSettings::userDataDirectory() + QStringLiteral("/log/Veltro.log");
+}
+
+bool containsImportOf(const QString &log, const QString &path)
+{
+    const QRegularExpression line(QStringLiteral("importing file ") + QRegularExpression::escape(path) + QLatin1Char('$'),
+                                  QRegularExpression::MultilineOption);
+    return line.match(log).hasMatch();
+}
+} // namespace
+
+class tst_VqSingleInstanceProcesses final : public QObject
 {
     Q_OBJECT
+
 private Q_SLOTS:
+    void initTestCase();
     void init();
+    void cleanup();
+
+    void laterStartsHandTheirFileToTheFirst();
+    void startAfterTheFirstWasKilledBecomesPrimary();
+
+private:
+    QProcess *start(const QStringList &arguments);
+    /// The exit code of a start that must end by itself; -1 when it did not.
+    int runToEnd(const QStringList &arguments);
+    /// The log written since this test began; every process of the test appends to it.
+    QString newLog() const;
+    QString makePicture(const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::unique_ptr<QTemporaryDir> m_files;
+    QProcessEnvironment m_environment;
+    qint64 m_logOffset = 0;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
 };
+
+void tst_VqSingleInstanceProcesses::initTestCase()
+{
+    QVERIFY2(QFileInfo(QStringLiteral(VQ_VELTRO_EXECUTABLE)).isExecutable(), VQ_VELTRO_EXECUTABLE);
+}
 
 void tst_VqSingleInstanceProcesses::init()
 {
-    // to be implemented
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    // A runtime folder of this test's own (0700, as the program demands); the
+    // other folders come from the test's private environment.
+    m_runtime = std::make_unique<QTemporaryDir>(QDir::homePath() + QStringLiteral("/runtime-XXXXXX"));
+    m_files = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_runtime->isValid() && m_files->isValid());
+    m_environment = QProcessEnvironment::systemEnvironment();
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+    m_logOffset = QFileInfo(logFilePath()).size();
+}
+
+void tst_VqSingleInstanceProcesses::cleanup()
+{
+    for (const std::unique_ptr<QProcess> &process : m_processes) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(generousTimeoutMs);
+        }
+    }
+    m_processes.clear();
+    m_files.reset();
+    m_runtime.reset();
+}
+
+void tst_VqSingleInstanceProcesses::laterStartsHandTheirFileToTheFirst()
+{
+    QProcess *primary = start({QStringLiteral("-log")});
+    QTRY_VERIFY_WITH_TIMEOUT(newLog().contains(windowShown), generousTimeoutMs);
+    const QString first = makePicture(QStringLiteral("first.png"));
+    const QString second = makePicture(QStringLiteral("second.png"));
+    const QString missing = m_files->filePath(QStringLiteral("missing.png"));
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+
+    QCOMPARE(runToEnd({first}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), first), generousTimeoutMs);
+    QVERIFY(newLog().contains(QStringLiteral("received ping")));
+
+    QCOMPARE(runToEnd({missing, second}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), second), generousTimeoutMs);
+    QVERIFY(!newLog().contains(missing));
+
+    QCOMPARE(runToEnd({QStringLiteral("-log")}), 0);
+    QCOMPARE(newLog().count(windowShown), 1);
+    QCOMPARE(primary->state(), QProcess::Running);
+}
+
+void tst_VqSingleInstanceProcesses::startAfterTheFirstWasKilledBecomesPrimary()
+{
+    QProcess *killed = start({QStringLiteral("-log")});
+    QTRY_VERIFY_WITH_TIMEOUT(newLog().contains(windowShown), generousTimeoutMs);
+    killed->kill();
+    QVERIFY(killed->waitForFinished(generousTimeoutMs));
+
+    QProcess *successor = start({QStringLiteral("-log")});
+    QTRY_COMPARE_WITH_TIMEOUT(newLog().count(windowShown), 2, generousTimeoutMs);
+    QByteArray errors;
+    QTRY_VERIFY_WITH_TIMEOUT((errors += successor->readAllStandardError()).contains("SingleApplication: the primary instance"),
+                             generousTimeoutMs);
+
+    const QString picture = makePicture(QStringLiteral("after.png"));
+    QVERIFY(!picture.isEmpty());
+    QCOMPARE(runToEnd({picture}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), picture), generousTimeoutMs);
+    QCOMPARE(successor->state(), QProcess::Running);
+}
+
+QProcess *tst_VqSingleInstanceProcesses::start(const QStringList &arguments)
+{
+    m_processes.push_back(std::make_unique<QProcess>());
+    QProcess *process = m_processes.back().get();
+    process->setProcessEnvironment(m_environment);
+    process->setWorkingDirectory(m_files->path());
+    process->start(QStringLiteral(VQ_VELTRO_EXECUTABLE), arguments);
+    return process;
+}
+
+int tst_VqSingleInstanceProcesses::runToEnd(const QStringList &arguments)
+{
+    QProcess *process = start(arguments);
+    const bool ended = process->waitForFinished(generousTimeoutMs) && process->exitStatus() == QProcess::NormalExit;
+    return ended ? process->exitCode() : -1;
+}
+
+QString tst_VqSingleInstanceProcesses::newLog() const
+{
+    QFile log(logFilePath());
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(m_logOffset))
+        return QString();
+    return QString::fromUtf8(log.readAll());
+}
+
+QString tst_VqSingleInstanceProcesses::makePicture(const QString &name) const
+{
+    const QString path = m_files->filePath(name);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    return picture.save(path) ? path : QString();
 }
 
 VQ_TEST_SCENARIO(tst_VqSingleInstanceProcesses)

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void parseUtcIsoDateTime();
     void trimmedNonEmpty_data();
     void trimmedNonEmpty();
+    void urlForLog_data();
+    void urlForLog();
 };
 
 void tst_VqTextUtils::init()
@@ -194,6 +196,30 @@ void tst_VqTextUtils::trimmedNonEmpty()
     QFETCH(QStringList, texts);
     QFETCH(QStringList, expected);
     QCOMPARE(VqTextUtils::trimmedNonEmpty(texts), expected);
+}
+
+void tst_VqTextUtils::urlForLog_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("plain address") << QUrl("https://example.org/lessons/page.html")
+                                   << "https://example.org/lessons/page.html";
+    QTest::newRow("user and password") << QUrl("https://teacher:secret@example.org/page.html")
+                                       << "https://example.org/page.html";
+    QTest::newRow("token in the query") << QUrl("https://example.org/file.pdf?token=abc123&x=1")
+                                        << "https://example.org/file.pdf";
+    QTest::newRow("port and fragment kept") << QUrl("http://user@example.org:8080/a?b=c#part")
+                                            << "http://example.org:8080/a#part";
+    QTest::newRow("local file") << QUrl::fromLocalFile("/home/user/lesson.vqz") << "file:///home/user/lesson.vqz";
+    QTest::newRow("empty") << QUrl() << "";
+}
+
+void tst_VqTextUtils::urlForLog()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, logged);
+    QCOMPARE(VqTextUtils::urlForLog(url), logged);
 }
 
 VQ_TEST_CLASS(tst_VqTextUtils)

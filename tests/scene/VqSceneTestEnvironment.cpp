@@ -1,5 +1,7 @@
 #include "VqSceneTestEnvironment.h"
 
+#include <QGraphicsSceneMouseEvent>
+
 #include "VqApplication.h"
 #include "VqDocumentProxy.h"
 
@@ -38,4 +40,16 @@ VqApplicationController &VqSceneTestEnvironment::applicationController()
 std::shared_ptr<VqDocumentProxy> VqSceneTestEnvironment::makeDocument(const QString &folder)
 {
     return std::make_shared<VqDocumentProxy>(folder);
+}
+
+bool VqSceneTestEnvironment::sendMouse(QGraphicsScene &scene, QGraphicsItem *item, QEvent::Type type,
+                                       Qt::MouseButton button, QWidget *widget)
+{
+    QGraphicsSceneMouseEvent event(type);
+    event.setButton(button);
+    event.setButtons(button);
+    event.setWidget(widget);
+    event.setAccepted(true);
+    scene.sendEvent(item, &event);
+    return event.isAccepted();
 }

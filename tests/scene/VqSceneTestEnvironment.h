@@ -27,6 +27,10 @@ public:
 
     /// A document whose folder is folder (for instance a QTemporaryDir's path).
     static std::shared_ptr<VqDocumentProxy> makeDocument(const QString &folder);
+    /// Sends a mouse event of type with button (also as the buttons held) to item
+    /// through scene; whether the event is still accepted after the item had it.
+    static bool sendMouse(QGraphicsScene &scene, QGraphicsItem *item, QEvent::Type type, Qt::MouseButton button,
+                          QWidget *widget = nullptr);
 
 private:
     VqApplicationController m_applicationController;

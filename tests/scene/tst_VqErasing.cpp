@@ -2,13 +2,55 @@
 
 #include "VqSceneTestEnvironment.h"
 
+#include "VqGraphicsGroupContainerItem.h"
+#include "VqGraphicsPixmapItem.h"
+#include "VqGraphicsPolygonItem.h"
 #include "VqGraphicsScene.h"
+#include "VqGraphicsStroke.h"
+#include "VqGraphicsStrokesGroup.h"
+#include "VqItemEnums.h"
 
+#include "VqDrawingController.h"
+#include "VqStylusTool.h"
+
+#include "VqSettings.h"
+
+#include <QPixmap>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
-// Erasing through the eraser tool and eraseLineTo: cuts, whole removals, undo, emptiness: to be implemented.
+namespace {
+
+void setTool(VqStylusTool tool)
+{
+    VqDrawingController::instance()->setStylusTool(int(tool));
+}
+
+/// The scene bounding rectangles of group's polygons, left to right.
+QList<QRectF> piecePlaces(const VqGraphicsStrokesGroup *group)
+{
+    QList<QRectF> places;
+    const QList<QGraphicsItem *> children = group->childItems();
+    for (const QGraphicsItem *child : children) {
+        if (child->type() == VqItemType::Polygon)
+            places.append(child->sceneBoundingRect());
+    }
+    std::sort(places.begin(), places.end(),
+              [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+    return places;
+}
+
+
+bool near(double value, double expected)
+{
+    return qAbs(value - expected) < 0.5;
+}
+
+} // namespace
+
+// Erasing through the eraser tool and eraseLineTo: cuts, whole removals, undo, emptiness.
 class tst_VqErasing final : public QObject
 {
     Q_OBJECT
@@ -16,19 +58,240 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void press_erasesDiscOfEraserWidth_data();
+    void press_erasesDiscOfEraserWidth();
+    void strokeAcrossLine_leavesTwoPiecesAndOneUndoRestoresIt();
+    void wholeLineInOneGesture_undoRestoresItWhole();
+    void strokeInMovedGroupContainer_piecesKeepTheirPlace();
+    void nothingErasable_changesNothing_data();
+    void nothingErasable_changesNothing();
+    void loosePolygon_piecesStayOnPage();
+    void isEmpty_afterErasing_issueE6();
+
 private:
+    /// A line-tool stroke from (-200, 0) to (200, 0): one polygon in one strokes group.
+    VqGraphicsStrokesGroup *drawLongLine();
+    /// One eraser gesture through the points.
+    void erase(const QList<QPointF> &points);
+    double eraserWidth() const { return VqSettings::instance()->currentEraserWidth(); }
+    QUndoStack &undoStack() { return m_env->undoStack(); }
+
     std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::shared_ptr<VqGraphicsScene> m_page;
 };
 
 void tst_VqErasing::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    setTool(VqStylusTool::Eraser);
     m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_page = VqGraphicsScene::create(nullptr, true);
 }
 
 void tst_VqErasing::cleanup()
 {
+    m_page.reset();
     m_env.reset();
+}
+
+VqGraphicsStrokesGroup *tst_VqErasing::drawLongLine()
+{
+    setTool(VqStylusTool::Line);
+    m_page->inputDevicePress(QPointF(-200, 0));
+    m_page->inputDeviceMove(QPointF(200, 0));
+    m_page->inputDeviceRelease();
+    setTool(VqStylusTool::Eraser);
+    const QList<QGraphicsItem *> items = m_page->items();
+    const auto group = std::find_if(items.cbegin(), items.cend(), [](const QGraphicsItem *item) {
+        return item->type() == VqItemType::StrokesGroup;
+    });
+    return group == items.cend() ? nullptr : static_cast<VqGraphicsStrokesGroup *>(*group);
+}
+
+void tst_VqErasing::erase(const QList<QPointF> &points)
+{
+    m_page->inputDevicePress(points.first());
+    for (const QPointF &point : points.mid(1))
+        m_page->inputDeviceMove(point);
+    m_page->inputDeviceRelease();
+}
+
+void tst_VqErasing::press_erasesDiscOfEraserWidth_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("zoom 1") << 1.0;
+    QTest::newRow("zoom 2: half the band") << 2.0;
+}
+
+void tst_VqErasing::press_erasesDiscOfEraserWidth()
+{
+    QFETCH(double, zoom);
+    VqGraphicsStrokesGroup *line = drawLongLine();
+    QVERIFY(line);
+    // A dot wholly under the disc.
+    setTool(VqStylusTool::Pen);
+    m_page->inputDevicePress(QPointF(3, 2));
+    m_page->inputDeviceRelease();
+    setTool(VqStylusTool::Eraser);
+    m_env->board().setCurrentZoom(zoom);
+
+    erase({QPointF(0, 0)});
+
+    const QList<QRectF> pieces = piecePlaces(line);
+    QCOMPARE(pieces.size(), 2);
+    const double radius = eraserWidth() / zoom / 2;
+    QVERIFY2(near(pieces.first().right(), -radius), qPrintable(QString::number(pieces.first().right())));
+    QVERIFY2(near(pieces.last().left(), radius), qPrintable(QString::number(pieces.last().left())));
+    QVERIFY(near(pieces.first().left(), -200 - line->boundingRect().height() / 2));
+    const QList<QGraphicsItem *> items = m_page->items();
+    const int groupsWithInk = int(std::count_if(items.cbegin(), items.cend(), [](const QGraphicsItem *item) {
+        return item->type() == VqItemType::StrokesGroup && !item->childItems().isEmpty();
+    }));
+    QCOMPARE(groupsWithInk, 1); // the dot is gone
+}
+
+void tst_VqErasing::strokeAcrossLine_leavesTwoPiecesAndOneUndoRestoresIt()
+{
+    VqGraphicsStrokesGroup *line = drawLongLine();
+    const QList<VqGraphicsPolygonItem *> original = (line)->polygons();
+    QCOMPARE(original.size(), 1);
+    const QRectF originalPlace = original.first()->sceneBoundingRect();
+    const int steps = undoStack().count();
+
+    erase({QPointF(10, -80), QPointF(10, -20), QPointF(12, 30), QPointF(15, 90)});
+
+    QCOMPARE(undoStack().count(), steps + 1);
+    const QList<VqGraphicsPolygonItem *> pieces = (line)->polygons();
+    QCOMPARE(pieces.size(), 2);
+    for (const VqGraphicsPolygonItem *piece : pieces) {
+        QCOMPARE(piece->strokesGroup(), line);
+        QCOMPARE(piece->stroke(), original.first()->stroke());
+        QCOMPARE(piece->color(), original.first()->color());
+        QVERIFY(!piece->hasOriginalLine());
+    }
+    QCOMPARE(original.first()->scene(), nullptr);
+    QVERIFY(m_page->isModified());
+
+    undoStack().undo();
+    QCOMPARE((line)->polygons(), original);
+    QCOMPARE(original.first()->sceneBoundingRect(), originalPlace);
+    for (const VqGraphicsPolygonItem *piece : pieces)
+        QCOMPARE(piece->scene(), nullptr);
+
+    undoStack().redo();
+    QCOMPARE((line)->polygons().size(), 2);
+    QCOMPARE(original.first()->scene(), nullptr);
+}
+
+void tst_VqErasing::wholeLineInOneGesture_undoRestoresItWhole()
+{
+    VqGraphicsStrokesGroup *line = drawLongLine();
+    const QList<VqGraphicsPolygonItem *> original = (line)->polygons();
+    const int steps = undoStack().count();
+
+    // Pieces cut by the first moves are erased by the later ones.
+    QList<QPointF> sweep;
+    for (int x = -220; x <= 220; x += 20)
+        sweep.append(QPointF(x, 0));
+    erase(sweep);
+
+    QCOMPARE(undoStack().count(), steps + 1);
+    QVERIFY((line)->polygons().isEmpty());
+    QCOMPARE(line->scene(), m_page.get()); // the empty group stays on the page
+
+    undoStack().undo();
+    QCOMPARE((line)->polygons(), original); // no piece of the gesture comes back
+}
+
+void tst_VqErasing::strokeInMovedGroupContainer_piecesKeepTheirPlace()
+{
+    VqGraphicsStrokesGroup *line = drawLongLine();
+    QPixmap picture(20, 20);
+    picture.fill(Qt::green);
+    VqGraphicsGroupContainerItem *container = m_page->createGroup({line, m_page->addPixmap(picture, nullptr, QPointF(0, 300))});
+    container->setPos(container->pos() + QPointF(40, 25));
+    VqGraphicsPolygonItem *polygon = (line)->polygons().first();
+    const QRectF place = polygon->sceneBoundingRect();
+    QVERIFY(near(place.center().y(), 25));
+
+    erase({QPointF(40, -20), QPointF(40, 70)});
+
+    const QList<QRectF> pieces = piecePlaces(line);
+    QCOMPARE(pieces.size(), 2);
+    QVERIFY2(near(pieces.first().left(), place.left()), qPrintable(QString::number(pieces.first().left())));
+    QVERIFY(near(pieces.last().right(), place.right()));
+    QVERIFY(near(pieces.first().center().y(), 25) && near(pieces.last().center().y(), 25));
+    QCOMPARE(polygon->scene(), nullptr);
+    QCOMPARE(polygon->sceneBoundingRect(), place); // where undo will put it back
+
+    undoStack().undo();
+    QCOMPARE(polygon->parentItem(), line);
+    QCOMPARE(polygon->sceneBoundingRect(), place);
+}
+
+void tst_VqErasing::nothingErasable_changesNothing_data()
+{
+    QTest::addColumn<bool>("withImage");
+    QTest::newRow("empty page") << false;
+    QTest::newRow("over an image") << true;
+}
+
+void tst_VqErasing::nothingErasable_changesNothing()
+{
+    QFETCH(bool, withImage);
+    QGraphicsItem *image = nullptr;
+    if (withImage) {
+        QPixmap picture(100, 100);
+        picture.fill(Qt::red);
+        image = m_page->addPixmap(picture, nullptr);
+    }
+    m_page->setModified(false);
+    const int steps = undoStack().count();
+
+    erase({QPointF(-60, 0), QPointF(0, 0), QPointF(60, 10)});
+
+    QCOMPARE(undoStack().count(), steps);
+    QVERIFY(!m_page->isModified());
+    if (image)
+        QCOMPARE(image->scene(), m_page.get());
+}
+
+void tst_VqErasing::loosePolygon_piecesStayOnPage()
+{
+    VqGraphicsPolygonItem *polygon = m_page->lineToPolygonItem(QLineF(-100, 0, 100, 0), 10, 10);
+    m_page->addItem(polygon);
+
+    m_page->moveTo(QPointF(0, -40));
+    m_page->eraseLineTo(QPointF(0, 40), 20);
+
+    QCOMPARE(polygon->scene(), nullptr);
+    QVERIFY(m_page->ownsItem(polygon)); // deleted with the page unless undo puts it back
+    QList<QRectF> pieces;
+    const QList<QGraphicsItem *> items = m_page->items();
+    for (const QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::Polygon)
+            pieces.append(item->sceneBoundingRect());
+    }
+    QCOMPARE(pieces.size(), 2);
+    for (const QRectF &piece : pieces)
+        QVERIFY(piece.left() >= 9.5 || piece.right() <= -9.5);
+}
+
+void tst_VqErasing::isEmpty_afterErasing_issueE6()
+{
+    VqGraphicsStrokesGroup *line = drawLongLine();
+    QVERIFY(!m_page->isEmpty());
+
+    erase({QPointF(-220, 0), QPointF(0, 0)});
+    QVERIFY(!(line)->polygons().isEmpty());
+    QVERIFY(!m_page->isEmpty()); // half the ink is still there
+
+    erase({QPointF(0, 0), QPointF(220, 0)});
+    QVERIFY((line)->polygons().isEmpty());
+    QVERIFY(m_page->isEmpty());
+
+    undoStack().undo();
+    QVERIFY(!m_page->isEmpty());
 }
 
 VQ_TEST_CLASS(tst_VqErasing)

@@ -1,4 +1,5 @@
 #include "VqTestFiles.h"
+#include "VqSceneTestEnvironment.h"
 #include "VqTestRunner.h"
 
 #include "VqGraphicsItem.h"
@@ -34,18 +35,6 @@ QString imagePath(const QString &documentFolder, const QUuid &uuid, const QStrin
     return documentFolder + QStringLiteral("/images/") + uuid.toString() + QLatin1Char('.') + extension;
 }
 
-// Whether the event is still accepted after item handled it.
-bool sendMouse(QGraphicsScene &scene, QGraphicsItem *item, QEvent::Type type, Qt::MouseButton button,
-               QWidget *widget = nullptr)
-{
-    QGraphicsSceneMouseEvent event(type);
-    event.setButton(button);
-    event.setButtons(button);
-    event.setWidget(widget);
-    event.setAccepted(true);
-    scene.sendEvent(item, &event);
-    return event.isAccepted();
-}
 
 } // namespace
 
@@ -181,8 +170,8 @@ void tst_VqPixmapItem::dragCarriesImageAndSmallPicture()
     item->setPixmap(imageSize.isEmpty() ? QPixmap() : filledPixmap(imageSize.width(), imageSize.height()));
     scene.addItem(item);
 
-    sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::LeftButton, &view);
-    sendMouse(scene, item, QEvent::GraphicsSceneMouseMove, Qt::LeftButton, &view);
+    VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::LeftButton, &view);
+    VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMouseMove, Qt::LeftButton, &view);
 
     // The finished drag is only deleted later, so it can still be inspected.
     const auto *drag = view.findChild<QDrag *>();
@@ -211,7 +200,7 @@ void tst_VqPixmapItem::pressNeverReachesBaseClass()
     item->setSelected(alreadySelected);
 
     // QGraphicsItem would ignore a right-button press on an item that cannot move.
-    QVERIFY(sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::RightButton));
+    QVERIFY(VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::RightButton));
     QVERIFY(item->isSelected());
 }
 

@@ -1,14 +1,78 @@
+#include "VqTestFiles.h"
 #include "VqTestRunner.h"
 
 #include "VqSceneTestEnvironment.h"
 
+#include "VqGraphicsItem.h"
+#include "VqGraphicsPixmapItem.h"
 #include "VqGraphicsScene.h"
+#include "VqGraphicsSvgItem.h"
+#include "VqItemEnums.h"
 
+#include "VqGraphicsItemDelegate.h"
+
+#include "VqDocumentProxy.h"
+
+#include "VqDrawingController.h"
+
+#include <QDrag>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QWidget>
 #include <QtTest>
 
 #include <memory>
 
-// The SVG item and its insertion into a page (addSvg): to be implemented.
+using VqTestFiles::readFile;
+using VqTestFiles::writeFile;
+
+namespace {
+
+const QString storeFailedMessage = QStringLiteral("Could not store the image in the document");
+const QColor svgRed(255, 0, 0);
+
+// A 200 x 100 view box whose left half only is painted.
+QByteArray halfPaintedSvg()
+{
+    return QByteArrayLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100")"
+                             R"( viewBox="0 0 200 100"><rect x="0" y="0" width="100" height="100")"
+                             R"( fill="#ff0000"/></svg>)");
+}
+
+QString svgPath(const QString &documentFolder, const QUuid &uuid)
+{
+    return documentFolder + QStringLiteral("/images/") + uuid.toString() + QStringLiteral(".svg");
+}
+
+// Frees an opaque image of size, so that the next image of that size likely
+// reuses memory that is not blank.
+void leaveOpaqueMemoryBehind(const QSize &size)
+{
+    QImage opaque(size, QImage::Format_ARGB32);
+    opaque.fill(Qt::green);
+}
+
+// What the item paints, on a transparent image of its bounding rectangle's size.
+QImage paintedImage(QGraphicsItem *item)
+{
+    QImage image(item->boundingRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionGraphicsItem option;
+    option.rect = item->boundingRect().toRect();
+    option.exposedRect = item->boundingRect();
+    item->paint(&painter, &option, nullptr);
+    return image;
+}
+
+
+} // namespace
+
+// The SVG item and its insertion into a page (addSvg).
 class tst_VqSvgItem final : public QObject
 {
     Q_OBJECT
@@ -16,19 +80,322 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void newItem_isCachedBackgroundCapableObject_data();
+    void newItem_isCachedBackgroundCapableObject();
+    void unreadableFile_givesEmptyDataAndEmptyCopy();
+    void toPixmapItem_rastersViewBoxInPlace();
+    void toPixmapItem_startsTransparent_issueE16();
+    void press_dragCarriesRasterAndSmallPicture();
+    void press_declinedByDelegate_reachesBaseClass_data();
+    void press_declinedByDelegate_reachesBaseClass();
+    void deepCopy_sharesPictureUuidAndFile();
+    void renderingQuality_switchesItemCache();
+
+    void addSvg_storesBytesAndRecordsOneStep_data();
+    void addSvg_storesBytesAndRecordsOneStep();
+    void addSvg_scalesBySystemScaleFactor();
+    void addSvg_withoutDocument_keepsItemAndStep();
+    void addSvg_unwritableFolder_issueE4();
+    void svgFiles_followOwnDocument_issueE5();
+
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<QTemporaryDir> m_folderA;
+    std::shared_ptr<VqDocumentProxy> m_documentA;
+    std::shared_ptr<VqGraphicsScene> m_page;
 };
 
 void tst_VqSvgItem::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_env = std::make_unique<VqSceneTestEnvironment>();
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    m_folderA = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folderA->isValid());
+    m_documentA = VqSceneTestEnvironment::makeDocument(m_folderA->path());
+    m_page = VqGraphicsScene::create(m_documentA, true);
 }
 
 void tst_VqSvgItem::cleanup()
 {
+    m_page.reset();
+    m_documentA.reset();
     m_env.reset();
+    m_folderA.reset();
+}
+
+void tst_VqSvgItem::newItem_isCachedBackgroundCapableObject_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<QSize>("cacheBound");
+    QTest::newRow("from a file: nine times its size") << true << QSize(1800, 900);
+    QTest::newRow("from bytes: bound taken before the content") << false << QSize(0, 0);
+}
+
+void tst_VqSvgItem::newItem_isCachedBackgroundCapableObject()
+{
+    QFETCH(bool, fromFile);
+    QFETCH(QSize, cacheBound);
+    const QString path = m_folderA->filePath(QStringLiteral("picture.svg"));
+    QVERIFY(writeFile(path, halfPaintedSvg()));
+
+    const std::unique_ptr<VqGraphicsSvgItem> item(fromFile ? new VqGraphicsSvgItem(path)
+                                                           : new VqGraphicsSvgItem(halfPaintedSvg()));
+
+    using Flag = VqGraphicsItemDelegate::FeatureFlag;
+    QCOMPARE(item->type(), VqItemType::Svg);
+    QCOMPARE(item->delegate()->flags(),
+             Flag::CommonFlags | Flag::Flippable | Flag::Rotatable | Flag::RespectRatio);
+    QVERIFY(VqGraphicsItem::isFlippable(item.get()));
+    QVERIFY(VqGraphicsItem::isRotatable(item.get()));
+    QCOMPARE(item->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Object));
+    QCOMPARE(item->data(VqItemDataKey::ZLayer).toInt(), int(VqZLayer::Object));
+    QVERIFY(item->data(VqItemDataKey::BackgroundCapable).toBool());
+    QCOMPARE(VqGraphicsItem::uuidFromData(item.get()), item->uuid());
+    QCOMPARE(item->flags(), QGraphicsItem::ItemSendsGeometryChanges);
+    QCOMPARE(item->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+    QCOMPARE(item->maximumCacheSize(), cacheBound);
+    QCOMPARE(item->boundingRect(), QRectF(0, 0, 200, 100));
+    QCOMPARE(item->fileData(), halfPaintedSvg());
+}
+
+void tst_VqSvgItem::unreadableFile_givesEmptyDataAndEmptyCopy()
+{
+    const QString missing = m_folderA->filePath(QStringLiteral("missing.svg"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open file .*missing.svg")));
+    VqGraphicsSvgItem item(missing);
+    QVERIFY(item.fileData().isEmpty());
+
+    const std::unique_ptr<VqItem> copied(item.deepCopy());
+    auto *copy = dynamic_cast<VqGraphicsSvgItem *>(copied.get());
+    QVERIFY(copy);
+    QVERIFY(copy->boundingRect().isEmpty());
+    const std::unique_ptr<VqGraphicsPixmapItem> raster(copy->toPixmapItem());
+    QVERIFY(raster->pixmap().isNull());
+}
+
+void tst_VqSvgItem::toPixmapItem_rastersViewBoxInPlace()
+{
+    QGraphicsScene scene;
+    auto *item = new VqGraphicsSvgItem(halfPaintedSvg());
+    scene.addItem(item);
+    item->setPos(30, -20);
+    item->setTransform(QTransform().rotate(30));
+    VqGraphicsItem::assignZValue(item, 7);
+    item->setData(VqItemDataKey::Locked, true);
+
+    const std::unique_ptr<VqGraphicsPixmapItem> raster(item->toPixmapItem());
+    QCOMPARE(raster->pixmap().size(), QSize(200, 100));
+    QCOMPARE(raster->pixmap().toImage().pixelColor(50, 50), svgRed);
+    QCOMPARE(raster->scene(), nullptr);
+    QCOMPARE(raster->pos(), item->pos());
+    QCOMPARE(raster->transform(), item->transform());
+    QVERIFY(raster->flags().testFlag(QGraphicsItem::ItemIsMovable));
+    QVERIFY(raster->flags().testFlag(QGraphicsItem::ItemIsSelectable));
+    QCOMPARE(raster->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Object));
+    QVERIFY(raster->uuid() != item->uuid());
+    QCOMPARE(raster->zValue(), 0.0);
+    QVERIFY(!VqGraphicsItem::isLocked(raster.get()));
+}
+
+void tst_VqSvgItem::toPixmapItem_startsTransparent_issueE16()
+{
+    const VqGraphicsSvgItem item(halfPaintedSvg());
+    leaveOpaqueMemoryBehind(QSize(200, 100));
+    const std::unique_ptr<VqGraphicsPixmapItem> raster(item.toPixmapItem());
+    const QImage image = raster->pixmap().toImage();
+    QCOMPARE(image.size(), QSize(200, 100));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = image.pixelColor(x, y).alpha();
+            if (alpha != (x < 100 ? 255 : 0))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) has alpha %3").arg(x).arg(y).arg(alpha)));
+        }
+    }
+}
+
+void tst_VqSvgItem::press_dragCarriesRasterAndSmallPicture()
+{
+    QGraphicsScene scene;
+    QWidget view;
+    auto *item = new VqGraphicsSvgItem(halfPaintedSvg());
+    item->setFlag(QGraphicsItem::ItemIsSelectable);
+    scene.addItem(item);
+
+    VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::LeftButton, &view);
+    VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMouseMove, Qt::LeftButton, &view);
+
+    // The finished drag is only deleted later, so it can still be inspected.
+    const auto *drag = view.findChild<QDrag *>();
+    QVERIFY(drag);
+    const QImage carried = qvariant_cast<QImage>(drag->mimeData()->imageData());
+    QCOMPARE(carried.size(), QSize(200, 100));
+    QCOMPARE(carried.pixelColor(50, 50), svgRed);
+    QCOMPARE(carried.pixelColor(150, 50).alpha(), 0);
+    QCOMPARE(drag->pixmap().size(), QSize(100, 50));
+}
+
+void tst_VqSvgItem::press_declinedByDelegate_reachesBaseClass_data()
+{
+    QTest::addColumn<bool>("alreadySelected");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("delegate selects the item") << false << true;
+    // QGraphicsItem ignores a right-button press on an item that cannot move.
+    QTest::newRow("delegate declines the press") << true << false;
+}
+
+void tst_VqSvgItem::press_declinedByDelegate_reachesBaseClass()
+{
+    QFETCH(bool, alreadySelected);
+    QFETCH(bool, accepted);
+    QGraphicsScene scene;
+    auto *item = new VqGraphicsSvgItem(halfPaintedSvg());
+    item->setFlag(QGraphicsItem::ItemIsSelectable);
+    scene.addItem(item);
+    item->setSelected(alreadySelected);
+
+    QCOMPARE(VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::RightButton), accepted);
+    QVERIFY(item->isSelected());
+}
+
+void tst_VqSvgItem::deepCopy_sharesPictureUuidAndFile()
+{
+    VqGraphicsSvgItem *item = m_page->addSvg(QUrl(), QPointF(), halfPaintedSvg());
+    QVERIFY(item);
+    item->setPos(12, 34);
+    item->setTransform(QTransform().scale(2, 1));
+    VqGraphicsItem::assignZValue(item, 9);
+    item->setData(VqItemDataKey::Locked, true);
+    item->setData(VqItemDataKey::HiddenOnDisplay, true);
+    item->setSourceUrl(QUrl::fromLocalFile(QStringLiteral("/pictures/plan.svg")));
+
+    auto *copy = dynamic_cast<VqGraphicsSvgItem *>(item->deepCopy());
+    QVERIFY(copy);
+    QCOMPARE(copy->scene(), nullptr);
+    QCOMPARE(copy->uuid(), item->uuid());
+    QCOMPARE(VqGraphicsItem::uuidFromData(copy), item->uuid());
+    QCOMPARE(paintedImage(copy), paintedImage(item));
+    QCOMPARE(copy->pos(), item->pos());
+    QCOMPARE(copy->transform(), item->transform());
+    QCOMPARE(copy->zValue(), 9.0);
+    QCOMPARE(copy->data(VqItemDataKey::StoredZValue).toReal(), 9.0);
+    QVERIFY(VqGraphicsItem::isLocked(copy));
+    QVERIFY(VqGraphicsItem::isHiddenOnDisplay(copy));
+    QCOMPARE(copy->sourceUrl(), item->sourceUrl());
+    QVERIFY(copy->flags().testFlag(QGraphicsItem::ItemIsMovable));
+    QVERIFY(copy->flags().testFlag(QGraphicsItem::ItemIsSelectable));
+
+    // Deleting the copy for good takes the file it shares with its source.
+    const QString file = svgPath(m_folderA->path(), item->uuid());
+    QVERIFY(QFileInfo::exists(file));
+    m_page->addItem(copy);
+    m_page->removeItem(copy, true);
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+void tst_VqSvgItem::renderingQuality_switchesItemCache()
+{
+    VqGraphicsSvgItem item(halfPaintedSvg());
+    item.setRenderingQuality(VqItem::RenderingQuality::Exact);
+    QCOMPARE(item.cacheMode(), QGraphicsItem::NoCache);
+    item.setRenderingQuality(VqItem::RenderingQuality::Fast);
+    QCOMPARE(item.cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+}
+
+void tst_VqSvgItem::addSvg_storesBytesAndRecordsOneStep_data()
+{
+    QTest::addColumn<bool>("fromUrl");
+    QTest::newRow("bytes given") << false;
+    QTest::newRow("file named by the URL") << true;
+}
+
+void tst_VqSvgItem::addSvg_storesBytesAndRecordsOneStep()
+{
+    QFETCH(bool, fromUrl);
+    QTemporaryDir sourceFolder;
+    QVERIFY(sourceFolder.isValid());
+    const QString source = sourceFolder.filePath(QStringLiteral("plan.svg"));
+    QVERIFY(writeFile(source, halfPaintedSvg()));
+
+    VqGraphicsSvgItem *item = fromUrl ? m_page->addSvg(QUrl::fromLocalFile(source), QPointF(100, 50))
+                                      : m_page->addSvg(QUrl(), QPointF(100, 50), halfPaintedSvg());
+
+    QVERIFY(item);
+    QCOMPARE(item->scene(), m_page.get());
+    QCOMPARE(item->fileData(), halfPaintedSvg());
+    QCOMPARE(readFile(svgPath(m_folderA->path(), item->uuid())), halfPaintedSvg());
+    QCOMPARE(item->sceneBoundingRect(), QRectF(0, 0, 200, 100));
+    QVERIFY(item->isVisible());
+    QVERIFY(item->flags().testFlag(QGraphicsItem::ItemIsMovable));
+    QVERIFY(item->flags().testFlag(QGraphicsItem::ItemIsSelectable));
+    QVERIFY(m_documentA->metaDatas().contains(QStringLiteral("UpdatedAt")));
+
+    QCOMPARE(m_env->undoStack().count(), 1);
+    m_env->undoStack().undo();
+    QCOMPARE(item->scene(), nullptr);
+    QVERIFY(m_page->isEmpty());
+    m_env->undoStack().redo();
+    QCOMPARE(item->scene(), m_page.get());
+}
+
+void tst_VqSvgItem::addSvg_scalesBySystemScaleFactor()
+{
+    m_env->board().setSystemScaleFactor(2);
+    VqGraphicsSvgItem *item = m_page->addSvg(QUrl(), QPointF(), halfPaintedSvg());
+    QVERIFY(item);
+    QCOMPARE(item->transform(), QTransform::fromScale(0.5, 0.5));
+}
+
+void tst_VqSvgItem::addSvg_withoutDocument_keepsItemAndStep()
+{
+    const auto page = VqGraphicsScene::create(nullptr, true);
+    VqGraphicsSvgItem *item = page->addSvg(QUrl(), QPointF(), halfPaintedSvg());
+    QVERIFY(item);
+    QCOMPARE(item->scene(), page.get());
+    QCOMPARE(m_env->undoStack().count(), 1);
+}
+
+void tst_VqSvgItem::addSvg_unwritableFolder_issueE4()
+{
+    QVERIFY(writeFile(m_folderA->filePath(QStringLiteral("images"))));
+
+    const QRegularExpression warning(QStringLiteral("^cannot open file for writing embeded svg content .*/images/"
+                                                    "\\{[-0-9a-f]+\\}\\.svg$"));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QCOMPARE(m_page->addSvg(QUrl(), QPointF(), halfPaintedSvg()), nullptr);
+    QVERIFY(m_page->isEmpty());
+    QCOMPARE(m_env->undoStack().count(), 0);
+    QCOMPARE(m_env->applicationController().lastMessage(), storeFailedMessage);
+    QVERIFY(!m_documentA->metaDatas().contains(QStringLiteral("UpdatedAt")));
+}
+
+void tst_VqSvgItem::svgFiles_followOwnDocument_issueE5()
+{
+    QTemporaryDir folderB;
+    QVERIFY(folderB.isValid());
+    m_env->board().setSelectedDocument(VqSceneTestEnvironment::makeDocument(folderB.path()));
+
+    VqGraphicsSvgItem *item = m_page->addSvg(QUrl(), QPointF(), halfPaintedSvg());
+    QVERIFY(item);
+    const QString fileInA = svgPath(m_folderA->path(), item->uuid());
+    QVERIFY(QFileInfo::exists(fileInA));
+    QVERIFY(!QFileInfo::exists(folderB.filePath(QStringLiteral("images"))));
+
+    // A copy of the page in document B keeps the item's uuid and so its file name.
+    const QString fileInB = svgPath(folderB.path(), item->uuid());
+    const QString otherItemsSvg = svgPath(m_folderA->path(), QUuid::createUuid());
+    const QString samePicturePng = m_folderA->filePath(QStringLiteral("images/") + item->uuid().toString()
+                                                       + QStringLiteral(".png"));
+    for (const QString &path : {fileInB, otherItemsSvg, samePicturePng})
+        QVERIFY2(writeFile(path), qPrintable(path));
+
+    item->deleteSourceFile(QString());
+    QVERIFY(QFileInfo::exists(fileInA));
+
+    m_page->removeItem(item, true);
+    QVERIFY(!QFileInfo::exists(fileInA));
+    for (const QString &path : {fileInB, otherItemsSvg, samePicturePng})
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
 }
 
 VQ_TEST_CLASS(tst_VqSvgItem)

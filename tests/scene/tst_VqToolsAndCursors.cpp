@@ -3,18 +3,148 @@
 #include "VqSceneTestEnvironment.h"
 
 #include "VqGraphicsScene.h"
+#include "VqItemEnums.h"
 
+#include "VqGraphicsCache.h"
+#include "VqGraphicsRuler.h"
+
+#include "VqMagnifier.h"
+
+#include "VqBoardView.h"
+#include "VqDrawingController.h"
+#include "VqStylusTool.h"
+
+#include "VqSetting.h"
+#include "VqSettings.h"
+
+#include <QGraphicsEllipseItem>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
-// Placing drawing instruments, the spotlight cover, the magnifier and the tool cursors: to be implemented.
+namespace {
+
+using AddInstrument = void (VqGraphicsScene::*)(const QPointF &);
+
+const QColor lightPageOutline(0, 0, 0, 127);
+const QColor darkPageOutline(255, 255, 255, 127);
+const QColor cursorFill(127, 127, 127, 80);
+
+std::shared_ptr<VqGraphicsScene> newPage()
+{
+    auto page = VqGraphicsScene::create(nullptr, true);
+    page->setNominalSize(1280, 960);
+    return page;
+}
+
+QList<QGraphicsItem *> itemsOfType(const QGraphicsScene &page, int type)
+{
+    QList<QGraphicsItem *> found;
+    const QList<QGraphicsItem *> all = page.items();
+    for (QGraphicsItem *item : all) {
+        if (item->type() == type)
+            found.append(item);
+    }
+    return found;
+}
+
+// The cursor circles and the pointer spot, visible or not.
+QList<QGraphicsEllipseItem *> cursorItems(const QGraphicsScene &page, bool visibleOnly)
+{
+    QList<QGraphicsEllipseItem *> cursors;
+    const QList<QGraphicsItem *> all = page.items();
+    for (QGraphicsItem *item : all) {
+        const int zLayer = item->data(VqItemDataKey::ZLayer).toInt();
+        const bool isCursor = zLayer == int(VqZLayer::ToolCursor) || zLayer == int(VqZLayer::Pointer);
+        if (isCursor && item->type() == QGraphicsEllipseItem::Type && (item->isVisible() || !visibleOnly))
+            cursors.append(static_cast<QGraphicsEllipseItem *>(item));
+    }
+    return cursors;
+}
+
+// The one visible cursor item; null (and a failed check) when there is not exactly one.
+QGraphicsEllipseItem *theVisibleCursor(const QGraphicsScene &page)
+{
+    const QList<QGraphicsEllipseItem *> visible = cursorItems(page, true);
+    return visible.size() == 1 ? visible.first() : nullptr;
+}
+
+QRectF squareAround(const QPointF &centre, double side)
+{
+    return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
+}
+
+QPoint centreOf(const QWidget *widget)
+{
+    return widget->pos() + QPoint(widget->width() / 2, widget->height() / 2);
+}
+
+// The board's widgets for the magnifier: a control container of 1000 x 800
+// holding the control view at (100, 50), 800 x 600, and a display view twice
+// as large as the control view.
+struct MagnifierBoard
+{
+    MagnifierBoard(VqBoardController &board, QGraphicsScene *page)
+    {
+        container.resize(1000, 800);
+        controlView = new VqBoardView(&container);
+        controlView->setObjectName(QStringLiteral("ControlView"));
+        controlView->setGeometry(100, 50, 800, 600);
+        controlView->setScene(page);
+        displayView.resize(1600, 1200);
+        displayView.setScene(page);
+        board.setControlContainer(&container);
+        board.setControlView(controlView);
+        board.setDisplayView(&displayView);
+    }
+
+    VqMagnifier *interactive() const { return container.findChild<VqMagnifier *>(); }
+    VqMagnifier *display() const { return displayView.findChild<VqMagnifier *>(); }
+
+    QWidget container;
+    VqBoardView *controlView; // a child of container
+    QGraphicsView displayView;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(AddInstrument)
+
+// Placing drawing instruments, the spotlight cover, the magnifier and the tool cursors.
 class tst_VqToolsAndCursors final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void init();
     void cleanup();
+
+    void addInstrument_data();
+    void addInstrument();
+    void addCache_twice_addsOnce();
+    void addCurtain_data();
+    void addCurtain();
+
+    void addMagnifier_opensMirroredPairOnce();
+    void magnifierSignals_moveAndChangeMode();
+    void closeMagnifier_deletesBothWindows();
+    void closeMagnifier_withoutMagnifier_changesNothing();
+    void magnifierZoom_data();
+    void magnifierZoom();
+    void magnifierResize_data();
+    void magnifierResize();
+
+    void drawPenCircle_data();
+    void drawPenCircle();
+    void eraserCircle_dottedHoveringSolidErasing();
+    void eraserCircle_settingOffAtCreation_neverShown();
+    void markerCircle_followsMarkerWidth();
+    void drawPointer_data();
+    void drawPointer();
+    void hideTool_keepsPointer();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
@@ -23,12 +153,449 @@ private:
 void tst_VqToolsAndCursors::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
     m_env = std::make_unique<VqSceneTestEnvironment>();
 }
 
 void tst_VqToolsAndCursors::cleanup()
 {
     m_env.reset();
+}
+
+void tst_VqToolsAndCursors::addInstrument_data()
+{
+    QTest::addColumn<AddInstrument>("add");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("isContent");
+
+    QTest::newRow("ruler") << &VqGraphicsScene::addRuler << VqItemType::Ruler << false;
+    QTest::newRow("protractor") << &VqGraphicsScene::addProtractor << VqItemType::Protractor << false;
+    QTest::newRow("compass") << &VqGraphicsScene::addCompass << VqItemType::Compass << false;
+    QTest::newRow("set square") << &VqGraphicsScene::addTriangle << VqItemType::Triangle << false;
+    QTest::newRow("axes") << &VqGraphicsScene::addAxes << VqItemType::Axes << true;
+}
+
+void tst_VqToolsAndCursors::addInstrument()
+{
+    QFETCH(AddInstrument, add);
+    QFETCH(int, type);
+    QFETCH(bool, isContent);
+    const auto page = newPage();
+    page->setModified(false);
+    const QPointF center(100, 50);
+
+    (page.get()->*add)(center);
+
+    const QList<QGraphicsItem *> placed = itemsOfType(*page, type);
+    QCOMPARE(placed.size(), 1);
+    const QGraphicsItem *instrument = placed.first();
+    QCOMPARE(instrument->sceneBoundingRect().center(), center);
+    QVERIFY(instrument->isVisible());
+    QCOMPARE(instrument->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Tool));
+    QCOMPARE(instrument->data(VqItemDataKey::ZLayer).toInt(), int(VqZLayer::DrawingTool));
+    QCOMPARE(page->isToolItem(instrument), !isContent);
+    QCOMPARE(page->isEmpty(), !isContent);
+    QCOMPARE(page->isModified(), isContent);
+}
+
+void tst_VqToolsAndCursors::addCache_twice_addsOnce()
+{
+    const auto page = newPage();
+    QSignalSpy cacheEnabled(&m_env->board(), &VqBoardController::cacheEnabled);
+    QSignalSpy activeSceneChanged(&m_env->board(), &VqBoardController::activeSceneChanged);
+    VqGraphicsCache *cache = page->cacheInstance();
+    QCOMPARE(page->cacheInstance(), cache);
+    QCOMPARE(cache->scene(), nullptr);
+
+    page->addCache();
+    page->addCache();
+
+    QCOMPARE(itemsOfType(*page, VqItemType::Cache), QList<QGraphicsItem *>{cache});
+    QCOMPARE(page->cacheInstance(), cache);
+    QVERIFY(cache->isVisible());
+    QCOMPARE(cache->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Tool));
+    QVERIFY(!page->isToolItem(cache));
+    QVERIFY(page->isModified());
+    QVERIFY(m_env->board().isCacheEnabled());
+    QCOMPARE(cacheEnabled.count(), 1);
+    QCOMPARE(activeSceneChanged.count(), 1);
+}
+
+void tst_VqToolsAndCursors::addCurtain_data()
+{
+    QTest::addColumn<QSize>("activePageSize"); // invalid: no active page
+    QTest::addColumn<QRectF>("expected");
+
+    QTest::newRow("no active page: this page") << QSize() << QRectF(-310, -220, 640, 480);
+    QTest::newRow("this page is active") << QSize(1280, 960) << QRectF(-310, -220, 640, 480);
+    QTest::newRow("another, wide page is active") << QSize(1696, 960) << QRectF(-414, -220, 848, 480);
+}
+
+void tst_VqToolsAndCursors::addCurtain()
+{
+    QFETCH(QSize, activePageSize);
+    QFETCH(QRectF, expected);
+    const auto page = newPage();
+    if (activePageSize == page->nominalSize()) {
+        m_env->board().setActiveScene(page);
+    } else if (activePageSize.isValid()) {
+        const auto activePage = newPage();
+        activePage->setNominalSize(activePageSize);
+        m_env->board().setActiveScene(activePage);
+    }
+    page->setModified(false);
+
+    page->addCurtain(QPointF(10, 20));
+
+    const QList<QGraphicsItem *> masks = itemsOfType(*page, VqItemType::Curtain);
+    QCOMPARE(masks.size(), 1);
+    const auto *mask = static_cast<const QGraphicsRectItem *>(masks.first());
+    QCOMPARE(mask->rect(), expected);
+    QCOMPARE(mask->pos(), QPointF(0, 0));
+    QVERIFY(mask->isVisible());
+    QVERIFY(mask->isSelected());
+    QVERIFY(page->isToolItem(mask));
+    QVERIFY(page->isEmpty());
+    QVERIFY(!page->isModified());
+}
+
+void tst_VqToolsAndCursors::addMagnifier_opensMirroredPairOnce()
+{
+    const auto page = newPage();
+    MagnifierBoard board(m_env->board(), page.get());
+    page->setModified(false);
+
+    page->addMagnifier({500, 400, 2.0, 20.0});
+    VqMagnifier *interactive = board.interactive();
+    VqMagnifier *display = board.display();
+    QVERIFY(interactive && display);
+    page->addMagnifier({100, 100, 4.0, 40.0});
+
+    QCOMPARE(board.container.findChildren<VqMagnifier *>(), QList<VqMagnifier *>{interactive});
+    QCOMPARE(board.displayView.findChildren<VqMagnifier *>(), QList<VqMagnifier *>{display});
+    QVERIFY(interactive->isInteractive());
+    QVERIFY(!display->isInteractive());
+    for (const VqMagnifier *magnifier : {interactive, display}) {
+        QCOMPARE(magnifier->zoom(), 2.0);
+        QCOMPARE(magnifier->sizePercent(), 20.0);
+        QVERIFY(magnifier->isVisibleTo(magnifier->parentWidget()));
+    }
+    QCOMPARE(interactive->size(), QSize(200, 200));
+    QCOMPARE(display->size(), QSize(320, 320));
+    QCOMPARE(centreOf(interactive), QPoint(500, 400));
+    // (500, 400) of the container is (400, 350) of the control view, shown at twice that on the display.
+    QCOMPARE(centreOf(display), QPoint(800, 700));
+    QVERIFY(page->isModified());
+}
+
+void tst_VqToolsAndCursors::magnifierSignals_moveAndChangeMode()
+{
+    const auto page = newPage();
+    MagnifierBoard board(m_env->board(), page.get());
+    page->addMagnifier({500, 400, 2.0, 20.0});
+    VqMagnifier *interactive = board.interactive();
+    VqMagnifier *display = board.display();
+    QVERIFY(interactive && display);
+    page->setModified(false);
+
+    emit interactive->magnifierMoved_Signal(QPoint(300, 200));
+    QCOMPARE(centreOf(interactive), QPoint(500, 400));
+    QCOMPARE(centreOf(display), QPoint(400, 300));
+    QVERIFY(page->isModified());
+
+    page->moveMagnifier();
+    QCOMPARE(centreOf(display), QPoint(800, 700));
+
+    emit interactive->magnifierDrawingModeChange_Signal(1);
+    QCOMPARE(interactive->drawingMode(), 1);
+    QCOMPARE(display->drawingMode(), 1);
+}
+
+void tst_VqToolsAndCursors::closeMagnifier_deletesBothWindows()
+{
+    const auto page = newPage();
+    MagnifierBoard board(m_env->board(), page.get());
+    page->addMagnifier({500, 400, 2.0, 20.0});
+    const QPointer<VqMagnifier> interactive = board.interactive();
+    const QPointer<VqMagnifier> display = board.display();
+    QVERIFY(interactive && display);
+    QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    page->setModified(false);
+
+    emit interactive->magnifierClose_Signal();
+
+    QVERIFY(!interactive);
+    QVERIFY(!display);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(page->isModified());
+
+    page->addMagnifier({500, 400, 2.0, 20.0});
+    QVERIFY(board.interactive());
+    QVERIFY(board.display());
+}
+
+void tst_VqToolsAndCursors::closeMagnifier_withoutMagnifier_changesNothing()
+{
+    const auto page = newPage();
+    MagnifierBoard board(m_env->board(), page.get());
+    page->setModified(false);
+
+    page->closeMagnifier();
+    page->moveMagnifier();
+    page->changeMagnifierMode(1);
+
+    QVERIFY(!page->isModified());
+}
+
+void tst_VqToolsAndCursors::magnifierZoom_data()
+{
+    QTest::addColumn<double>("startZoom");
+    QTest::addColumn<bool>("zoomIn");
+    QTest::addColumn<double>("expectedZoom");
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("in from 7.5") << 7.5 << true << 8.0 << false;
+    QTest::newRow("in from 8.0: no change") << 8.0 << true << 8.0 << false;
+    QTest::newRow("out from 1.5") << 1.5 << false << 1.0 << true;
+    QTest::newRow("out from 1.0: no change") << 1.0 << false << 1.0 << false;
+}
+
+void tst_VqToolsAndCursors::magnifierZoom()
+{
+    QFETCH(double, startZoom);
+    QFETCH(bool, zoomIn);
+    QFETCH(double, expectedZoom);
+    QFETCH(bool, modified);
+    const auto page = newPage();
+    MagnifierBoard board(m_env->board(), page.get());
+    page->addMagnifier({500, 400, startZoom, 20.0});
+    VqMagnifier *interactive = board.interactive();
+    QVERIFY(interactive);
+    page->setModified(false);
+
+    if (zoomIn)
+        emit interactive->magnifierZoomIn_Signal();
+    else
+        emit interactive->magnifierZoomOut_Signal();
+
+    QCOMPARE(interactive->zoom(), expectedZoom);
+    QCOMPARE(board.display()->zoom(), expectedZoom);
+    QCOMPARE(page->isModified(), modified);
+}
+
+void tst_VqToolsAndCursors::magnifierResize_data()
+{
+    QTest::addColumn<double>("newPercent");
+    QTest::addColumn<bool>("applied");
+
+    QTest::newRow("18: ignored") << 18.0 << false;
+    QTest::newRow("just above 18") << 18.5 << true;
+    QTest::newRow("30") << 30.0 << true;
+    QTest::newRow("just below 50") << 49.5 << true;
+    QTest::newRow("50: ignored") << 50.0 << false;
+}
+
+void tst_VqToolsAndCursors::magnifierResize()
+{
+    QFETCH(double, newPercent);
+    QFETCH(bool, applied);
+    const auto page = newPage();
+    MagnifierBoard board(m_env->board(), page.get());
+    page->addMagnifier({500, 400, 2.0, 20.0});
+    VqMagnifier *interactive = board.interactive();
+    QVERIFY(interactive);
+    page->setModified(false);
+
+    emit interactive->magnifierResized_Signal(newPercent);
+
+    const double expectedPercent = applied ? newPercent : 20.0;
+    QCOMPARE(interactive->sizePercent(), expectedPercent);
+    QCOMPARE(board.display()->sizePercent(), expectedPercent);
+    QCOMPARE(interactive->width(), qRound(1000 * expectedPercent / 100));
+    QCOMPARE(board.display()->width(), qRound(1600 * expectedPercent / 100));
+    QCOMPARE(page->isModified(), applied);
+}
+
+void tst_VqToolsAndCursors::drawPenCircle_data()
+{
+    QTest::addColumn<int>("penWidthIndex");
+    QTest::addColumn<int>("previewFromSize");
+    QTest::addColumn<bool>("previewOn");
+    QTest::addColumn<bool>("rulerActive");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("shownDiameter"); // 0: circle not shown
+    QTest::addColumn<Qt::CursorShape>("cursor");
+
+    const int medium = 1; // 3 units
+    const int strong = 2; // 8 units
+    QTest::newRow("width 3 below 5: cross") << medium << 5 << true << false << 1.0 << 0.0 << Qt::CrossCursor;
+    QTest::newRow("width 8: circle, blank cursor") << strong << 5 << true << false << 1.0 << 8.0
+                                                  << Qt::BlankCursor;
+    QTest::newRow("width 3 from size 3: circle") << medium << 3 << true << false << 1.0 << 3.0 << Qt::BlankCursor;
+    QTest::newRow("width 8 at zoom 2") << strong << 5 << true << false << 2.0 << 4.0 << Qt::BlankCursor;
+    QTest::newRow("preview switched off: cross") << strong << 5 << false << false << 1.0 << 0.0 << Qt::CrossCursor;
+    QTest::newRow("ruler active: cursor unchanged") << strong << 5 << true << true << 1.0 << 8.0
+                                                    << Qt::PointingHandCursor;
+    QTest::newRow("ruler active, width 3: cursor unchanged") << medium << 5 << true << true << 1.0 << 0.0
+                                                             << Qt::PointingHandCursor;
+}
+
+void tst_VqToolsAndCursors::drawPenCircle()
+{
+    QFETCH(int, penWidthIndex);
+    QFETCH(int, previewFromSize);
+    QFETCH(bool, previewOn);
+    QFETCH(bool, rulerActive);
+    QFETCH(double, zoom);
+    QFETCH(double, shownDiameter);
+    QFETCH(Qt::CursorShape, cursor);
+    VqSettings *settings = VqSettings::instance();
+    const int oldIndex = settings->penWidthIndex();
+    const int oldFromSize = settings->boardPenPreviewFromSize->get().toInt();
+    VqGraphicsRuler ruler;
+    const auto restore = qScopeGuard([=] {
+        settings->setPenWidthIndex(oldIndex);
+        settings->setPenPreviewFromSize(oldFromSize);
+        settings->setPenPreviewCircle(true);
+        VqDrawingController::instance()->setActiveRuler(nullptr);
+    });
+    settings->setPenWidthIndex(penWidthIndex);
+    settings->setPenPreviewFromSize(previewFromSize);
+    const auto page = newPage();
+    settings->setPenPreviewCircle(previewOn);
+    VqDrawingController::instance()->setActiveRuler(rulerActive ? &ruler : nullptr);
+    m_env->board().setCurrentZoom(zoom);
+    QGraphicsView view(page.get());
+    view.setObjectName(QStringLiteral("ControlView"));
+    view.viewport()->setCursor(Qt::PointingHandCursor);
+
+    page->drawPenCircle(QPointF(30, -40));
+
+    QGraphicsEllipseItem *circle = theVisibleCursor(*page);
+    QCOMPARE(circle != nullptr, shownDiameter > 0);
+    if (circle)
+        QCOMPARE(circle->rect(), squareAround(QPointF(30, -40), shownDiameter));
+    QCOMPARE(view.viewport()->cursor().shape(), cursor);
+}
+
+void tst_VqToolsAndCursors::eraserCircle_dottedHoveringSolidErasing()
+{
+    m_env->board().setSystemScaleFactor(2.0);
+    const auto page = newPage();
+    const double diameter = VqSettings::instance()->currentEraserWidth() / 2.0;
+
+    page->drawEraser(QPointF(10, 20), false);
+    QGraphicsEllipseItem *eraser = theVisibleCursor(*page);
+    QVERIFY(eraser);
+    QCOMPARE(eraser->rect(), squareAround(QPointF(10, 20), diameter));
+    QCOMPARE(eraser->pen().style(), Qt::DotLine);
+    QCOMPARE(eraser->pen().color(), lightPageOutline);
+    QCOMPARE(eraser->brush(), QBrush(cursorFill));
+    QCOMPARE(eraser->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Control));
+
+    page->drawEraser(QPointF(-5, 0), true);
+    QCOMPARE(eraser->rect(), squareAround(QPointF(-5, 0), diameter));
+    QCOMPARE(eraser->pen().style(), Qt::SolidLine);
+
+    page->setBackground(true, VqPageBackground::Plain);
+    page->redrawEraser(false);
+    QCOMPARE(eraser->pen().color(), darkPageOutline);
+    QCOMPARE(eraser->pen().style(), Qt::DotLine);
+    QCOMPARE(eraser->pen().widthF(), 1.0);
+
+    page->hideEraser();
+    QVERIFY(!eraser->isVisible());
+    QVERIFY(page->isEmpty());
+}
+
+void tst_VqToolsAndCursors::eraserCircle_settingOffAtCreation_neverShown()
+{
+    VqSetting *showEraser = VqSettings::instance()->boardShowEraserPreviewCircle;
+    const auto restore = qScopeGuard([=] { showEraser->set(true); });
+    showEraser->set(false);
+    const auto page = newPage();
+    showEraser->set(true);
+
+    page->drawEraser(QPointF(0, 0), true);
+    page->redrawEraser(false);
+
+    QVERIFY(cursorItems(*page, true).isEmpty());
+    QCOMPARE(cursorItems(*page, false).size(), 3); // pointer, marker, pen
+}
+
+void tst_VqToolsAndCursors::markerCircle_followsMarkerWidth()
+{
+    m_env->board().setCurrentZoom(0.5);
+    const auto page = newPage();
+    page->setBackground(true, VqPageBackground::Crossed);
+
+    page->drawMarkerCircle(QPointF(7, 8));
+
+    QGraphicsEllipseItem *marker = theVisibleCursor(*page);
+    QVERIFY(marker);
+    QCOMPARE(marker->rect(), squareAround(QPointF(7, 8), VqSettings::instance()->currentMarkerWidth() / 0.5));
+    QCOMPARE(marker->pen().style(), Qt::DotLine);
+    QCOMPARE(marker->pen().color(), darkPageOutline);
+    QCOMPARE(marker->brush(), QBrush(cursorFill));
+    page->hideMarkerCircle();
+    QVERIFY(!marker->isVisible());
+}
+
+void tst_VqToolsAndCursors::drawPointer_data()
+{
+    QTest::addColumn<double>("scaleFactor");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<double>("expectedRadius");
+
+    QTest::newRow("zoom 1, shown") << 1.0 << 1.0 << true << 20.0;
+    QTest::newRow("zoom 2, shown") << 1.0 << 2.0 << true << 10.0;
+    QTest::newRow("scale 2, zoom 0.5") << 2.0 << 0.5 << true << 20.0;
+    QTest::newRow("moved, not shown") << 1.0 << 1.0 << false << 20.0;
+}
+
+void tst_VqToolsAndCursors::drawPointer()
+{
+    QFETCH(double, scaleFactor);
+    QFETCH(double, zoom);
+    QFETCH(bool, show);
+    QFETCH(double, expectedRadius);
+    m_env->board().setSystemScaleFactor(scaleFactor);
+    m_env->board().setCurrentZoom(zoom);
+    const auto page = newPage();
+
+    QCOMPARE(page->drawPointer(QPointF(-60, 45), show), expectedRadius);
+
+    const QList<QGraphicsEllipseItem *> spots = cursorItems(*page, false);
+    const auto spot = std::find_if(spots.cbegin(), spots.cend(), [](const QGraphicsEllipseItem *item) {
+        return item->data(VqItemDataKey::ZLayer).toInt() == int(VqZLayer::Pointer);
+    });
+    QVERIFY(spot != spots.cend());
+    QCOMPARE((*spot)->rect(), squareAround(QPointF(-60, 45), 2 * expectedRadius));
+    QCOMPARE((*spot)->isVisible(), show);
+    QCOMPARE((*spot)->brush(), QBrush(QColor(255, 0, 0, 186)));
+    QCOMPARE((*spot)->pen().style(), Qt::NoPen);
+    QCOMPARE((*spot)->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Tool));
+}
+
+void tst_VqToolsAndCursors::hideTool_keepsPointer()
+{
+    const auto page = newPage();
+    page->drawEraser(QPointF(0, 0), false);
+    page->drawMarkerCircle(QPointF(0, 0));
+    VqSettings *settings = VqSettings::instance();
+    const int oldIndex = settings->penWidthIndex();
+    const auto restore = qScopeGuard([=] { settings->setPenWidthIndex(oldIndex); });
+    settings->setPenWidthIndex(2); // wide enough for the pen circle
+    page->drawPenCircle(QPointF(0, 0));
+    page->drawPointer(QPointF(0, 0), true);
+    QCOMPARE(cursorItems(*page, true).size(), 4);
+
+    page->hideTool();
+
+    const QList<QGraphicsEllipseItem *> visible = cursorItems(*page, true);
+    QCOMPARE(visible.size(), 1);
+    QCOMPARE(visible.first()->data(VqItemDataKey::ZLayer).toInt(), int(VqZLayer::Pointer));
 }
 
 VQ_TEST_CLASS(tst_VqToolsAndCursors)

@@ -1,0 +1,21 @@
+#pragma once
+class VqDocumentProxy;
+
+/// The values a page write takes from the application: taken on the GUI
+/// thread, then handed to the writer, which may run on the repository's
+/// writer thread and there touches neither the settings, the screens nor the
+/// shared document record.
+struct VqPageFileSettings
+{
+    int viewBoxMargin = 50; ///< scene units added on every side of the written view rectangle
+    int pageDpi = 96;       ///< the document's page resolution, written as "pageDpi"
+
+    /// GUI thread only (asserted). viewBoxMargin from SVG/ViewBoxMargin read as
+    /// an integer; pageDpi the document's, which is first set to the control
+    /// screen's DPI (truncated) when the document has none (0).
+    static VqPageFileSettings forDocument(VqDocumentProxy &document);
+    /// GUI thread only. The logical DPI of the control screen
+    /// (VqDisplayManager::logicalDpi of the Control role); 96 without a display
+    /// manager or without a control screen.
+    static double controlScreenDpi();
+};

@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+
+class QXmlStreamReader;
+
+/// The attributes of the page reader's current start element, looked up by the
+/// namespace they belong to, for the page reader and its element readers.
+/// Holds the file's version number, which chooses the namespace of the
+/// program's own attributes. Views stay valid until the stream moves on.
+class VqSvgAttributeSource final
+{
+public:
+    /// Where an attribute lives.
+    enum class Space {
+        None,  ///< no namespace ("x", "transform", "points", ...)
+        Own,   ///< the program's own attributes: the attribute namespace of the file
+        XLink, ///< VqSvgSubsetAdaptor::xlinkNamespaceUri ("href")
+    };
+
+    /// Over the reader's stream (not owned, outlives this). Version 40100 until
+    /// the root element sets it.
+    explicit VqSvgAttributeSource(const QXmlStreamReader &xml);
+
+    /// The file version number (VqSvgSubsetAdaptor::fileVersionNumber); also
+    /// selects the attribute namespace (namespaceUriForVersion).
+    void setFileVersion(int versionNumber);
+    int fileVersion() const;
+    QString attributeNamespace() const;
+
+    /// Whether the current start element has the attribute (empty or not).
+    bool has(Space space, QLatin1String name) const;
+    /// The attribute's text; empty when absent.
+    QStringView value(Space space, QLatin1String name) const;
+
+private:
+    const QXmlStreamReader &m_xml;
+    int m_fileVersion = 40100;
+    QString m_attributeNamespace;
+};

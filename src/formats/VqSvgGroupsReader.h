@@ -1,0 +1,60 @@
+#pragma once
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+class QGraphicsItem;
+class QXmlStreamReader;
+class VqGraphicsGroupContainerItem;
+class VqGraphicsScene;
+class VqGraphicsStrokesGroup;
+class VqSvgAttributeSource;
+
+/// Reads the "groups" section at the end of a page file and rebuilds the
+/// user groups (group containers) from the items already read. Moves the
+/// stream: it reads the whole section in one call.
+///
+/// Members are found by uuid: among the page's top-level items
+/// (VqGraphicsScene::itemForUuid) and among the strokes groups read so far,
+/// which reach the page only when reading ends. Anything that does not resolve
+/// is left out without a message. Nesting is bounded (maxGroupDepth), so a
+/// crafted file cannot exhaust the stack.
+class VqSvgGroupsReader final
+{
+public:
+    static constexpr int maxGroupDepth = 32;
+
+    /// All not owned, outliving this. strokesGroups: the page reader's table,
+    /// keyed by uuid text without braces.
+    VqSvgGroupsReader(QXmlStreamReader &xml, const VqSvgAttributeSource &attributes, VqGraphicsScene &scene,
+                      const QHash<QString, VqGraphicsStrokesGroup *> &strokesGroups);
+
+    /// The stream stands on the "groups" start tag; returns past its end tag
+    /// (or at the stream's end). Every "group" child becomes a group container
+    /// put on the page with VqGraphicsScene::addGroup; other children are
+    /// skipped whole.
+    void readGroupsElement();
+
+private:
+    /// One "group" from its start tag to past its end tag: a new container (new
+    /// uuid, not the entry's "id"); "locked" and "hidden-on-display" (item data,
+    /// true when the text contains "true"), "layer" (a decimal integer) and
+    /// "z-value" (a number: z value and stored z value); then the members: page
+    /// items and strokes groups named by "element" ids (last 38 characters;
+    /// ids with more than one "{" ignored; all "element"s ignored when the
+    /// group's own id names a strokes group) and nested "group"s. Two or more
+    /// members, or none: the container holding them. Exactly one member: no
+    /// container is made; the member stays where it is (a nested container is
+    /// put on the page with addGroup) and the result is null. A "group" deeper
+    /// than maxGroupDepth is skipped whole with the warning "group nesting too
+    /// deep, skipped".
+    std::unique_ptr<VqGraphicsGroupContainerItem> readGroupElement(int depth);
+    /// Resolves one "element" and moves past its end tag; null when nothing matches.
+    QGraphicsItem *readGroupMember();
+
+    QXmlStreamReader &m_xml;
+    const VqSvgAttributeSource &m_attributes;
+    VqGraphicsScene &m_scene;
+    const QHash<QString, VqGraphicsStrokesGroup *> &m_strokesGroups;
+};

@@ -1,0 +1,104 @@
+#pragma once
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringView>
+#include <QTransform>
+#include <QUuid>
+
+#include <memory>
+
+class VqDocumentProxy;
+class VqGraphicsScene;
+class VqSvgReaderContext;
+struct VqPageFileSettings;
+
+/// The page file format's entry points for the rest of the program: a page
+/// (document + page index) is read from its file "page%1.svg" in the document
+/// folder at once or token by token, written, and its page uuid rewritten.
+/// Static functions only; the reading is VqSvgSubsetReader's, the writing
+/// VqSvgSubsetWriter's. Messages are translated in the context "VqSvgSubsetAdaptor".
+///
+/// A page file is an SVG 1.1 document whose own attributes lie in the document
+/// namespace (VqSettings::documentNamespaceUri), or in the legacy namespace for
+/// files older than 4.2.0. Both URIs are fixed for good: every stored page
+/// depends on them.
+class VqSvgSubsetAdaptor final
+{
+    Q_DECLARE_TR_FUNCTIONS(VqSvgSubsetAdaptor)
+public:
+    VqSvgSubsetAdaptor() = delete;
+
+    static const QString svgNamespaceUri;            ///< the default namespace of page files
+    static const QString xlinkNamespaceUri;          ///< prefix "xlink": "href" of images and PDF pages
+    static const QString xhtmlNamespaceUri;          ///< prefix "xhtml": widgets' "iframe"
+    /// "http://schemas.kestrix.net/orbelle/document": the own attributes of
+    /// files of versions below 4.2.0. Read only, never written.
+    static const QString legacyDocumentNamespaceUri;
+
+    /// documentFolder + "/page%1.svg", %1 the index with at least three digits.
+    static QString pageFilePath(const QString &documentFolder, int pageIndex);
+
+    /// Shows "Loading scene (%1/%2)" (index + 1, the document's page count)
+    /// through VqApplication::showMessage, then reads the page file whole
+    /// (readPageFile) and builds its page (loadSceneFromData). Null for a
+    /// missing file (no message) and for one that cannot be read (the warning
+    /// "Cannot open file <path> for reading ..."). A damaged file gives the
+    /// page as far as it could be read. GUI thread.
+    static std::shared_ptr<VqGraphicsScene> loadScene(const std::shared_ptr<VqDocumentProxy> &document,
+                                                      int pageIndex);
+    /// The page file's bytes; empty for a missing file (no message) or one that
+    /// cannot be opened (the warning of loadScene()).
+    static QByteArray readPageFile(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);
+    /// The page built from bytes with its NUL characters removed
+    /// (withoutNullCharacters); null when they hold no root "svg" element (empty
+    /// data, other XML). The page records undo and is not modified. GUI thread.
+    static std::shared_ptr<VqGraphicsScene> loadSceneFromData(const std::shared_ptr<VqDocumentProxy> &document,
+                                                              const QByteArray &bytes);
+    /// A context that builds the page one XML token per step (the page cache's
+    /// timer); over readPageFile() with NUL characters removed as well, so it
+    /// builds the same page as loadScene(). Never null.
+    static std::shared_ptr<VqSvgReaderContext> createReaderContext(const std::shared_ptr<VqDocumentProxy> &document,
+                                                                   int pageIndex);
+
+    /// GUI thread: persistScene() with VqPageFileSettings::forDocument(*document).
+    /// A null document or scene: false with *errorMessage, nothing written.
+    static bool persistScene(const std::shared_ptr<VqDocumentProxy> &document,
+                             const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
+                             QString *errorMessage = nullptr);
+    /// Writes scene to its page file atomically (VqDocumentFileWriter), with
+    /// the values settings took on the GUI thread; any thread, scene being the
+    /// caller's own (a deep copy on the writer thread). True when the file was
+    /// replaced; false with *errorMessage when it could not be, the old file
+    /// then whole. Neither the scene's modified flag nor the document is
+    /// changed: keeping the page modified and telling the user are the caller's.
+    static bool persistScene(const std::shared_ptr<VqDocumentProxy> &document,
+                             const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
+                             const VqPageFileSettings &settings, QString *errorMessage = nullptr);
+
+    /// Gives the page stored in the file a new uuid: only the root element's
+    /// "uuid" attribute changes, every other byte of the file stays as it was
+    /// (braces in the old value go; the new one is written without). Rewritten
+    /// atomically (VqDocumentFileWriter::rewrite). A missing file: false, no
+    /// message. A file whose root has no "uuid" in its attribute namespace, or
+    /// that has no root: the warning "Cannot read UUID from file <path> to set
+    /// new UUID", file untouched, false.
+    static bool setSceneUuid(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
+                             const QUuid &uuid, QString *errorMessage = nullptr);
+
+    /// 10000 x major + 100 x minor + patch of a "4.8.0"-style text, pieces
+    /// that are no number counting 0; 40100 (4.1.0) for an empty text.
+    static int fileVersionNumber(QStringView versionText);
+    /// The legacy namespace below 40200, else VqSettings::documentNamespaceUri.
+    static QString namespaceUriForVersion(int fileVersionNumber);
+
+    /// "matrix(m11, m12, m21, m22, dx, dy)", each entry in the short form.
+    static QString transformToMatrixText(const QTransform &transform);
+    /// Every "matrix(" and ")" removed, split at ","; fewer than six pieces
+    /// give the identity; else the first six pieces as numbers (0 for one that
+    /// is none; VqPageFileNumbers::toReal).
+    static QTransform transformFromMatrixText(QStringView text);
+
+    /// bytes read as UTF-8 without NUL characters (stripNullCharacters), as UTF-8.
+    static QByteArray withoutNullCharacters(const QByteArray &bytes);
+};
