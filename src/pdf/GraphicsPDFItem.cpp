@@ -71,3 +71,13 @@ void GraphicsPDFItem::OnRequireUpdate()
 {
     refreshItem();
 }
+
+QUuid GraphicsPDFItem::fileUuid() const
+{
+    return m_renderer ? m_renderer->fileUuid() : QUuid();
+}
+
+QByteArray GraphicsPDFItem::fileData() const
+{
+    return m_renderer ? m_renderer->fileData() : QByteArray();
+}

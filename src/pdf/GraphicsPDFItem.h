@@ -34,6 +34,10 @@ public:
     int pageNumber() const;
     /// The shared renderer (for copies over the same document); may be null.
     PDFRenderer *renderer() const;
+    /// The renderer's fileUuid(), naming the document's PDF file "objects/{uuid}.pdf"; null without renderer.
+    QUuid fileUuid() const;
+    /// The renderer's fileData(); empty without renderer.
+    QByteArray fileData() const;
 
 protected:
     /// The renderer has new page images: the derived item repaints itself.

@@ -1,7 +1,11 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
+#include <QUuid>
+
+#include <functional>
 
 class QPainter;
 
@@ -21,6 +25,24 @@ class PDFRenderer : public QObject
 public:
     explicit PDFRenderer(QObject *parent = nullptr);
     ~PDFRenderer() override;
+
+    /// Makes a renderer over a PDF file's content; fileName is the file it was read from.
+    using Factory = std::function<PDFRenderer *(const QString &fileName, const QByteArray &fileData)>;
+    /// The renderer registered under uuid while it lives (the file is not read
+    /// again); otherwise a new one made by the factory over fileName's whole
+    /// content (an unreadable file gives empty bytes and so an invalid renderer),
+    /// registered under uuid, with fileUuid() = uuid, fileData() = the bytes and
+    /// displayScaleFactor() = the control screen's logical DPI (96 without a
+    /// display manager). The caller attaches it at once; the last detach()
+    /// deletes it and it leaves the registry. Null for the null uuid and while
+    /// no factory is installed. importing is not used. GUI thread.
+    static PDFRenderer *rendererForUuid(const QUuid &uuid, const QString &fileName, bool importing);
+    /// The kind of renderer rendererForUuid() makes; an empty factory makes none.
+    static void setFactory(Factory factory);
+    /// The registry key; null for a renderer rendererForUuid() did not make.
+    QUuid fileUuid() const;
+    /// The PDF file's whole content as rendererForUuid() read it; empty otherwise.
+    QByteArray fileData() const;
 
     /// False when the document could not be read; such a renderer draws nothing.
     virtual bool isValid() const = 0;
@@ -55,4 +77,6 @@ protected:
 private:
     int m_references = 0;
     double m_displayScaleFactor = 72.0;
+    QUuid m_fileUuid;
+    QByteArray m_fileData;
 };

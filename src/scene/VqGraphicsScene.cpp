@@ -465,8 +465,19 @@ void VqGraphicsScene::removeItem(QGraphicsItem *item)
 
 void VqGraphicsScene::addToolItem(QGraphicsItem *item)
 {
-    m_tools.insert(item);
+    registerTool(item);
     addItem(item);
+}
+
+void VqGraphicsScene::registerTool(QGraphicsItem *item)
+{
+    if (item)
+        m_tools.insert(item);
+}
+
+void VqGraphicsScene::enableUndoRedoStack()
+{
+    m_undoRedoStackEnabled = true;
 }
 
 bool VqGraphicsScene::isToolItem(const QGraphicsItem *item) const

@@ -215,6 +215,13 @@ public:
     /// item enters the page's tools (not content: never counted, never marks
     /// the page modified, left out of off-screen renders), then addItem().
     void addToolItem(QGraphicsItem *item);
+    /// Enters item in the page's tools without adding it (the page reader calls
+    /// it after addItem() for the drawing tools it reads). Null is ignored; the
+    /// modified flag is not touched.
+    void registerTool(QGraphicsItem *item);
+    /// From now on the page's undo steps are recorded; the page reader calls it
+    /// once a page is read. A page is never switched back.
+    void enableUndoRedoStack();
     /// Whether item is in the page's tools (drawing tools, mask, cursor circles, pointer).
     bool isToolItem(const QGraphicsItem *item) const;
     /// The last item of items() (children included) whose item data uuid is

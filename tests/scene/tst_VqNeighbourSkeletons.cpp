@@ -194,7 +194,7 @@ void tst_VqNeighbourSkeletons::changePageSize()
 
     QCOMPARE(page->nominalSize(), changed ? size : QSize(1024, 768));
     QCOMPARE(defaultPageSize->get().toSize(), changed ? size : storedDefault);
-    QCOMPARE(page->document()->metaData(QStringLiteral("UpdatedAt")).isValid(), changed);
+    QCOMPARE(page->document()->metaDatas().contains(QStringLiteral("UpdatedAt")), changed);
 }
 
 VQ_TEST_CLASS(tst_VqNeighbourSkeletons)
