@@ -331,8 +331,10 @@ void VqApplication::addToolbarSpacer(QToolBar *toolBar, QAction *before, int wid
 
 QString VqApplication::sourceUrlFromHtml(const QString &html)
 {
+    // "[^-]" already takes line ends; a separate line-end branch would make
+    // an unterminated comment with many lines backtrack exponentially.
     static const QRegularExpression comments(
-        QStringLiteral("\\<![ \r\n\t]*(--([^\\-]|[\r\n]|-[^\\-])*--[ \r\n\t]*)\\>"));
+        QStringLiteral("\\<![ \r\n\t]*(--([^\\-]|-[^\\-])*--[ \r\n\t]*)\\>"));
     QString text = html;
     text.remove(comments);
     text.remove(QChar(0));

@@ -179,6 +179,9 @@ void tst_VqApplicationHelpers::sourceUrlFromHtml_data()
     QTest::newRow("NUL characters removed") << QStringLiteral("<img src=\"e") + QChar(0) + QStringLiteral(".png\"/>")
                                             << "e.png";
     QTest::newRow("element without source") << "<img/>" << "";
+    // Would backtrack exponentially with overlapping line-end branches in the comment pattern.
+    QTest::newRow("unterminated comment over many lines")
+        << QStringLiteral("<!--") + QString(5000, QLatin1Char('\n')) + QStringLiteral("<img src=\"f.png\"/>") << "";
     QTest::newRow("not well-formed") << "<img src=\"f.png\">" << "";
     QTest::newRow("plain text") << "just text" << "";
 }
