@@ -370,3 +370,10 @@ void VqDisplayManager::positionFullScreenRole(ScreenRole role, const char *logLa
     roleWidget->setGeometry(roleScreen->geometry());
     VqPlatformUtils::showFullScreen(roleWidget);
 }
+
+double VqDisplayManager::controlScreenLogicalDpi()
+{
+    constexpr double dpiWithoutScreen = 96.0;
+    return VqApplication::displayManager ? VqApplication::displayManager->logicalDpi(ScreenRole::Control)
+                                         : dpiWithoutScreen;
+}

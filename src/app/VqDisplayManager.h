@@ -64,6 +64,8 @@ public:
     QRect screenGeometry(ScreenRole role) const;
     /// 96 when role has no screen.
     double logicalDpi(ScreenRole role) const;
+    /// logicalDpi(Control) of the application's display manager; 96 while there is none.
+    static double controlScreenLogicalDpi();
     /// rect (x, y, width, height; -1 for the whole extent) of role's screen,
     /// grabbed from the desktop window; null pixmap when role has no screen or
     /// the platform cannot grab.

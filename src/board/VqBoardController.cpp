@@ -3,17 +3,27 @@
 #include "VqBoardPaletteManager.h"
 #include "VqBoardView.h"
 
+#include "VqGraphicsGroupContainerItem.h"
+#include "VqGraphicsItemUndoCommand.h"
+#include "VqGraphicsPixmapItem.h"
 #include "VqGraphicsScene.h"
+#include "VqGraphicsSvgItem.h"
+#include "VqItemEnums.h"
+#include "VqItemFiles.h"
 #include "VqPageSizeUndoCommand.h"
+
+#include "VqGraphicsMediaItem.h"
 
 #include "VqGraphicsWidgetItem.h"
 
+#include "VqLog.h"
 #include "VqSetting.h"
 #include "VqSettings.h"
 
 #include "VqApplication.h"
 #include "VqMainWindow.h"
 
+#include <QBuffer>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -97,6 +107,146 @@ void VqBoardController::setCursorFromAngle(double angle, const QPoint &offset)
     painter.drawText(box, Qt::AlignCenter, QString::number(angle, 'f', 1) + QChar(0x00B0));
     painter.end();
     m_controlView->viewport()->setCursor(QCursor(pixmap, -canvas.left(), -canvas.top()));
+}
+
+namespace {
+// Where a copy lands, relative to its source, in scene units.
+const QPointF duplicateOffset(20, 20);
+
+bool isMedia(const QGraphicsItem *item)
+{
+    return dynamic_cast<const VqGraphicsMediaItem *>(item) != nullptr;
+}
+
+QByteArray pngData(const QPixmap &pixmap)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixmap.save(&buffer, "PNG");
+    return png;
+}
+
+bool isImage(const QGraphicsItem *item)
+{
+    return item->type() == VqItemType::Pixmap || item->type() == VqItemType::Svg;
+}
+
+/// A new picture or SVG image (isImage()) on page made from source's content,
+/// with its own uuid and file and one undo step; null when the file cannot be
+/// stored (the page tells the user).
+QGraphicsItem *insertedImageCopy(VqGraphicsScene &page, const QGraphicsItem *source)
+{
+    if (const auto *pixmap = dynamic_cast<const VqGraphicsPixmapItem *>(source))
+        return page.addPixmap(pixmap->pixmap(), nullptr);
+    const auto *svg = static_cast<const VqGraphicsSvgItem *>(source);
+    return page.addSvg(svg->sourceUrl(), QPointF(), svg->fileData());
+}
+
+/// Writes the image file a copy of a picture or SVG image needs under its new
+/// uuid; true for other items and without a document folder.
+bool storeImageFile(const QGraphicsItem *source, const QUuid &copyUuid, const QString &documentFolder)
+{
+    QByteArray data;
+    QString extension;
+    if (const auto *pixmap = dynamic_cast<const VqGraphicsPixmapItem *>(source)) {
+        data = pngData(pixmap->pixmap());
+        extension = QStringLiteral("png");
+    } else if (const auto *svg = dynamic_cast<const VqGraphicsSvgItem *>(source)) {
+        data = svg->fileData();
+        extension = QStringLiteral("svg");
+    }
+    if (extension.isEmpty() || documentFolder.isEmpty())
+        return true;
+    QString error;
+    if (VqItemFiles::writeImageFile(documentFolder, copyUuid, extension, data, &error))
+        return true;
+    qCWarning(lcBoard) << "cannot store the image of a copy in" << documentFolder << ":" << error;
+    return false;
+}
+
+QGraphicsItem *independentCopy(QGraphicsItem *source, const QString &documentFolder);
+
+/// A new group, in no scene, of independent copies of source's members, with
+/// source's parameters.
+VqGraphicsGroupContainerItem *groupCopy(const VqGraphicsGroupContainerItem *source, const QString &documentFolder)
+{
+    // Members join while the copy is untransformed at the origin, so that they
+    // keep their coordinates in the group; the group's placement follows.
+    auto *copy = new VqGraphicsGroupContainerItem;
+    const QList<QGraphicsItem *> members = source->childItems();
+    for (QGraphicsItem *member : members) {
+        if (QGraphicsItem *memberCopy = independentCopy(member, documentFolder))
+            copy->addToGroup(memberCopy);
+    }
+    source->copyParametersTo(copy);
+    return copy;
+}
+
+/// A copy of source in no scene that shares nothing with it: a new uuid, its
+/// own image file in documentFolder, source's z value; a group's members are
+/// copied the same way. Null for media and items that are no VqItem, and when
+/// the image file cannot be written.
+QGraphicsItem *independentCopy(QGraphicsItem *source, const QString &documentFolder)
+{
+    auto *boardItem = dynamic_cast<VqItem *>(source);
+    if (!boardItem || isMedia(source))
+        return nullptr;
+    if (source->type() == VqItemType::GroupContainer)
+        return groupCopy(static_cast<VqGraphicsGroupContainerItem *>(source), documentFolder);
+    VqItem *copy = boardItem->deepCopy();
+    auto *copyItem = dynamic_cast<QGraphicsItem *>(copy);
+    if (!copyItem) {
+        delete copy;
+        return nullptr;
+    }
+    copy->setUuid(QUuid::createUuid());
+    if (!storeImageFile(source, copy->uuid(), documentFolder)) {
+        delete copy;
+        return nullptr;
+    }
+    VqGraphicsItem::assignZValue(copyItem, source->data(VqItemDataKey::StoredZValue).toReal());
+    return copyItem;
+}
+
+/// Puts copy (made by independentCopy()) on page beside source with one undo step.
+void addCopy(const std::shared_ptr<VqGraphicsScene> &page, const QGraphicsItem *source, QGraphicsItem *copy)
+{
+    if (copy->type() == VqItemType::GroupContainer) {
+        page->addGroup(static_cast<VqGraphicsGroupContainerItem *>(copy));
+        return;
+    }
+    if (page->isToolItem(source))
+        page->registerTool(copy);
+    page->addItem(copy);
+    page->pushUndoCommand(new VqGraphicsItemUndoCommand(page, nullptr, copy));
+}
+} // namespace
+
+VqItem *VqBoardController::duplicateItem(VqItem *item)
+{
+    auto *source = dynamic_cast<QGraphicsItem *>(item);
+    if (!source || !m_activeScene || isMedia(source))
+        return nullptr;
+    // Deselected first: a selected item sits at the selected z level, and its
+    // copy takes its own z value.
+    source->setSelected(false);
+
+    QGraphicsItem *copy = nullptr;
+    if (isImage(source)) {
+        copy = insertedImageCopy(*m_activeScene, source);
+        if (copy)
+            item->copyParametersTo(dynamic_cast<VqItem *>(copy));
+    } else {
+        copy = independentCopy(source, m_activeScene->documentFolder());
+        if (copy)
+            addCopy(m_activeScene, source, copy);
+    }
+    if (!copy)
+        return nullptr;
+    copy->setPos(source->pos() + duplicateOffset);
+    copy->setSelected(true);
+    return dynamic_cast<VqItem *>(copy);
 }
 
 void VqBoardController::setCacheEnabled(bool enabled)

@@ -17,6 +17,7 @@ class VqGraphicsScene;
 class VqBoardPaletteManager;
 class VqBoardView;
 class VqGraphicsWidgetItem;
+class VqItem;
 class VqMainWindow;
 
 /// The board mode's controller. This is the part the page model relies on,
@@ -53,6 +54,17 @@ public:
     /// control view's cursor, displaced by offset (view pixels) from the
     /// pointer. Nothing without a control view.
     void setCursorFromAngle(double angle, const QPoint &offset);
+    /// A copy of item on the active page, 20 scene units right of and below it,
+    /// selected, recorded as one item undo step; the source is deselected.
+    /// Pictures and SVG images are inserted anew on the page (their own uuid and
+    /// file in the page's document, VqGraphicsScene::addImage and addSvg) and
+    /// take the source's parameters; a group container is copied member by
+    /// member into a new group (one undo step for the whole group); any other
+    /// item is its VqItem::deepCopy (a tool's copy joins the page's tools).
+    /// Deleting the copy for good never deletes the source's files. Null for a
+    /// null item, without an active page, and for media (their copies arrive
+    /// with downloads).
+    VqItem *duplicateItem(VqItem *item);
 
     /// Records whether the active page shows its spotlight cover; emits
     /// cacheEnabled() when enabled is true.

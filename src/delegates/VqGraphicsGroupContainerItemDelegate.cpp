@@ -1,16 +1,13 @@
 #include "VqGraphicsGroupContainerItemDelegate.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqLog.h"
+#include "DelegateButton.h"
+#include "VqGraphicsDelegateFrame.h"
+#include "VqGraphicsItemUngroupUndoCommand.h"
 
-namespace {
-VqGraphicsGroupContainerItem *groupOf(QGraphicsItem *item)
-{
-    return item && item->type() == VqItemType::GroupContainer
-               ? static_cast<VqGraphicsGroupContainerItem *>(item)
-               : nullptr;
-}
-} // namespace
+#include "VqGraphicsGroupContainerItem.h"
+#include "VqGraphicsScene.h"
+
+#include "VqLog.h"
 
 VqGraphicsGroupContainerItemDelegate::VqGraphicsGroupContainerItemDelegate(QGraphicsItem *group,
                                                                            QObject *parent)
@@ -20,10 +17,17 @@ VqGraphicsGroupContainerItemDelegate::VqGraphicsGroupContainerItemDelegate(QGrap
 
 VqGraphicsGroupContainerItemDelegate::~VqGraphicsGroupContainerItemDelegate() = default;
 
+VqGraphicsGroupContainerItem *VqGraphicsGroupContainerItemDelegate::groupItem() const
+{
+    QGraphicsItem *item = delegatedItem();
+    return item && item->type() == VqItemType::GroupContainer ? static_cast<VqGraphicsGroupContainerItem *>(item)
+                                                              : nullptr;
+}
+
 bool VqGraphicsGroupContainerItemDelegate::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     Q_UNUSED(event)
-    if (VqGraphicsGroupContainerItem *group = groupOf(delegatedItem()))
+    if (VqGraphicsGroupContainerItem *group = groupItem())
         group->deselectCurrentItem();
     return false;
 }
@@ -40,9 +44,41 @@ bool VqGraphicsGroupContainerItemDelegate::mouseReleaseEvent(QGraphicsSceneMouse
     return false;
 }
 
+void VqGraphicsGroupContainerItemDelegate::buildButtons()
+{
+    if (!m_destroyGroupButton) {
+        m_destroyGroupButton = new DelegateButton(QStringLiteral(":/images/ungroupItems.svg"), delegatedItem(),
+                                                  frame(), Qt::TopLeftSection);
+        m_destroyGroupButton->setShowProgressIndicator(false);
+        connect(m_destroyGroupButton, &DelegateButton::clicked, this,
+                &VqGraphicsGroupContainerItemDelegate::destroyGroup);
+        appendButton(m_destroyGroupButton);
+    }
+    VqGraphicsItemDelegate::buildButtons();
+}
+
+void VqGraphicsGroupContainerItemDelegate::freeButtons()
+{
+    VqGraphicsItemDelegate::freeButtons();
+    m_destroyGroupButton = nullptr;
+}
+
+void VqGraphicsGroupContainerItemDelegate::buildMenu(QMenu *menu)
+{
+    addLockAndDisplayEntries(menu);
+}
+
 void VqGraphicsGroupContainerItemDelegate::destroyGroup()
 {
     qCDebug(lcDelegates) << "Destroying group";
-    if (VqGraphicsGroupContainerItem *group = groupOf(delegatedItem()))
-        group->dissolve(true);
+    VqGraphicsGroupContainerItem *group = groupItem();
+    if (!group)
+        return;
+    // The members and the page are taken first: dissolving empties the group
+    // and takes it off the page.
+    const QList<QGraphicsItem *> members = group->childItems();
+    const std::shared_ptr<VqGraphicsScene> page = pageScene();
+    group->dissolve(false);
+    if (page)
+        page->pushUndoCommand(new VqGraphicsItemUngroupUndoCommand(page, group, members));
 }

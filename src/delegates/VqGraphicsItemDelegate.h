@@ -1,6 +1,7 @@
 #pragma once
 #include <QFlags>
 #include <QGraphicsItem>
+#include <QList>
 #include <QObject>
 #include <QPixmap>
 #include <QPointF>
@@ -11,147 +12,314 @@
 
 #include <memory>
 
+class DelegateButton;
+class QAction;
+class QGraphicsSceneHoverEvent;
 class QGraphicsSceneMouseEvent;
+class QGraphicsSceneWheelEvent;
 class QKeyEvent;
+class QMenu;
 class QMimeData;
 class QPainter;
+class QString;
 class QStyleOptionGraphicsItem;
 class QWidget;
 class VqGraphicsDelegateFrame;
 class VqGraphicsScene;
 class VqGraphicsToolBarItem;
 
-/// The per-item interaction layer of one board item: controls (frame, tool
-/// bar), selection mark, drag, z-order commands and the undo of moves and
-/// transformations. The item owns its delegate (VqGraphicsItem).
+/// The interaction layer of one board item, created and owned by the item
+/// (VqGraphicsItem). While the item is the only selected one, the delegate
+/// shows its controls: the frame (VqGraphicsDelegateFrame), the buttons
+/// (close, duplicate with Duplicable, menu, layer up and layer down, plus
+/// those of subclasses) and, with HasToolBar, a tool bar that shows only when
+/// marked visible on the board. Every control is scaled by the anti-scale
+/// ratio 1 / (system scale factor x current zoom of the board), so it keeps its
+/// size on screen at any zoom. The delegate receives the events its item
+/// forwards, records each move or transformation as one undo step, starts the
+/// drag of the item's mime data, and carries the commands of the buttons and
+/// of the item menu.
 ///
-/// This is the part the page model relies on; the buttons, the menu and the
-/// frame's handles arrive with the delegates' own step.
+/// Two items matter: delegatedItem() is the decorated item; delegated() is what
+/// selection, z order, the menu and duplication act on (the item's group
+/// container when it is grouped, else the item). The undo step, lock,
+/// display-screen visibility and removal act on delegatedItem().
+///
+/// Controls are controls of the page, not content: the frame enters the scene
+/// through QGraphicsScene's own addItem (the page neither owns nor counts it)
+/// and is a QObject child of the delegate; the buttons are child items of the
+/// frame; the tool bar is a child item of the delegated item and lives as long
+/// as it. The item menu is a child of the board's control view, built on its
+/// first showing; the delegate deletes it when it goes.
+///
+/// Commands that need the page (pageScene()) do nothing when the item is on
+/// no VqGraphicsScene. Undo commands go to VqApplication::undoStack (dropped
+/// when there is none). Nothing is reported to the user or logged.
 class VqGraphicsItemDelegate : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqGraphicsItemDelegate)
 public:
+    /// A flag counts as set when it shares a bit with the stored set (so the
+    /// two-bit Flippable counts when either bit is set); see testFlag().
     enum class FeatureFlag : int {
-        Flippable = 3,              ///< two bits, set and tested together
-        Rotatable = 4,
-        ResizableHorizontally = 8,
-        ResizableVertically = 16,
+        Flippable = 3,              ///< side drags may pass the opposite side and mirror the item
+        Rotatable = 4,              ///< the frame's rotation handle, the selection frame's rotation button
+        ResizableHorizontally = 8,  ///< left and right handles
+        ResizableVertically = 16,   ///< top and bottom handles; with the above, the corner handle
         Resizable = 24,
-        Duplicable = 32,
-        LayerButtons = 128,
-        CommonFlags = 248,          ///< resizable, duplicable, bit 64, layer buttons
-        HasToolBar = 256,
-        HasWebInspectorEntry = 512,
-        RespectRatio = 1024,
-        ExtraTopBand = 2048,
+        Duplicable = 32,            ///< the duplicate button
+        LayerButtons = 128,         ///< the selection frame's layer buttons (the delegate always has its own)
+        CommonFlags = 248,          ///< resizable both ways, duplicable, bit 64, layer buttons
+        HasToolBar = 256,           ///< createControls() makes the tool bar
+        HasWebInspectorEntry = 512, ///< the menu's "Web Inspector" entry
+        RespectRatio = 1024,        ///< corner drags keep the aspect ratio
+        ExtraTopBand = 2048,        ///< the frame's top band is 20 thicker
     };
     Q_DECLARE_FLAGS(FeatureFlags, FeatureFlag)
 
-    /// delegated is the decorated item (not owned); flags are stored through setFlags().
+    /// delegated is the decorated item (not owned; may be null, then no item
+    /// data is written); flags are stored through setFlags(). No controls yet.
     VqGraphicsItemDelegate(QGraphicsItem *delegated, QObject *parent, FeatureFlags flags);
-    /// Deletes the controls that still exist.
+    /// Stops following the page's zoom; the frame goes with the delegate, the
+    /// menu is deleted later.
     ~VqGraphicsItemDelegate() override;
 
     /// The decorated item.
     QGraphicsItem *delegatedItem() const;
-    /// What selection and z-order act on: the item's group container when it is
-    /// grouped, else the item.
+    /// The item's parent when that is a group container, else the item.
     QGraphicsItem *delegated() const;
 
     FeatureFlags flags() const;
-    /// Stores flags; the item's Flippable data becomes true exactly when both
-    /// bits of Flippable are set, Rotatable exactly when Rotatable is.
+    /// Stores flags; the item's VqItemDataKey::Flippable becomes true exactly
+    /// when both bits of Flippable are set, Rotatable exactly when Rotatable is
+    /// (the group container reads its merged state back from this data).
     void setFlags(FeatureFlags flags);
-    /// Sets or clears the bits of flag, through setFlags().
+    /// Sets or clears flag in a copy of the stored set and hands it to setFlags().
     void setFlag(FeatureFlag flag, bool on);
-    /// The item's Locked data.
+    /// True when the stored set shares a bit with flag.
+    bool testFlag(FeatureFlag flag) const;
+    /// VqItemDataKey::Locked of delegatedItem().
     bool isLocked() const;
+    /// Writes VqItemDataKey::Locked on delegatedItem() only (the group container
+    /// uses it); the user's command is lock().
     void setLocked(bool locked);
 
-    /// Follows scene's zoomChanged (with updateAntiScale()) instead of the
-    /// previously connected page's.
-    void connectToScene(VqGraphicsScene *scene);
-    /// 1 / (system scale factor x current zoom) of the board controller; 1
-    /// without one.
-    double antiScaleRatio() const;
-    virtual void updateAntiScale();
-
-    /// Creates the frame and, with HasToolBar, the tool bar once, in the item's
-    /// scene (as controls, not page content), hidden until positionHandles().
-    virtual void createControls();
-    /// Shows the controls when the delegated item is selected, hides them otherwise.
-    virtual void positionHandles();
-    /// Null before createControls().
-    VqGraphicsDelegateFrame *frame() const;
-    VqGraphicsToolBarItem *toolBarItem() const;
-
-    /// Takes ownership, deleting the previous mime data; the next drag hands it on.
+    /// Takes ownership of the data a drag of the item will carry (deleting data
+    /// given before that no drag used). The pixmap and SVG items set both on
+    /// every press.
     void setMimeData(QMimeData *mimeData);
     void setDragPixmap(const QPixmap &pixmap);
 
-    /// Starts an undo step; false when the delegated item is already selected,
-    /// otherwise selects it and returns true.
+    /// Follows scene's zoomChanged (onZoomChanged()) instead of that of the page
+    /// now holding the item. Called by VqGraphicsScene::addItem.
+    void connectToScene(VqGraphicsScene *scene);
+    /// 1 / (system scale factor x current zoom) of the board controller at the
+    /// last update; 1 before the first and without a board controller.
+    double antiScaleRatio() const;
+    /// The band width at zoom 1, VqSettings::itemFrameWidth (20); the buttons
+    /// are spaced 1.6 times this, times antiScaleRatio().
+    double frameWidth() const;
+    /// Null while the controls do not exist.
+    VqGraphicsDelegateFrame *frame() const;
+    /// Null without HasToolBar or before createControls().
+    VqGraphicsToolBarItem *toolBarItem() const;
+    /// Every button, in creation order: close, duplicate (Duplicable only),
+    /// menu, layer up, layer down, then those of subclasses. Empty while the
+    /// controls do not exist.
+    const QList<DelegateButton *> &buttons() const;
+    /// The item menu; null before its first showing.
+    QMenu *menu() const;
+
+    /// Makes whatever control is missing (tool bar with HasToolBar, frame,
+    /// close and duplicate, menu, layer up and down, then buildButtons()) and
+    /// hides every button; the frame is made hidden and is not in any scene yet.
+    /// The page calls it (then updateAntiScale()) when the item becomes the only
+    /// selected one; the text and media items call it themselves.
+    virtual void createControls();
+    /// Takes the frame out of its scene, deletes it later (its buttons with it)
+    /// and empties the buttons (freeButtons()). The tool bar stays.
+    virtual void freeControls();
+    /// Recomputes antiScaleRatio(), then positionHandles().
+    virtual void updateAntiScale();
+    /// The frame and the close, menu, layer-up and layer-down buttons all exist.
+    virtual bool controlsExist() const;
+
+    // The item's forwarded events. A true result from press or move means the
+    // item skips its own base handling.
+
+    /// Starts the undo step; selects delegated() and returns true when it was
+    /// not selected, else returns false.
     virtual bool mousePressEvent(QGraphicsSceneMouseEvent *event);
-    /// With mime data runs a move drag (from the event's widget) carrying it and
-    /// the drag picture, clears the picture and returns true; false without.
+    /// Without mime data: false. With it: runs a move drag carrying it (a QDrag
+    /// child of the event's widget, deleted later), centred on the drag pixmap
+    /// when there is one; afterwards the delegate holds neither mime data nor
+    /// drag pixmap. Returns true.
     virtual bool mouseMoveEvent(QGraphicsSceneMouseEvent *event);
-    /// With Ctrl held, deselects every other selected item; commits the undo step.
+    /// Unless the modifiers are exactly Ctrl: deselects every other selected
+    /// item of the scene of delegated(). Commits the undo step. True.
     virtual bool mouseReleaseEvent(QGraphicsSceneMouseEvent *event);
-    /// True: the item passes the key on to its base class.
+    /// Whether delegated() is selected.
+    virtual bool wheelEvent(QGraphicsSceneWheelEvent *event);
+    virtual void hoverEnterEvent(QGraphicsSceneHoverEvent *event);
+    virtual void hoverLeaveEvent(QGraphicsSceneHoverEvent *event);
+    /// True: the item goes on with its own key handling.
     virtual bool keyPressEvent(QKeyEvent *event);
     virtual bool keyReleaseEvent(QKeyEvent *event);
-    /// Returns value unchanged. On the way: a selection change shows or hides
-    /// the controls and lifts the item to the selected z level or restores it;
-    /// position, transform and z changes mark the page modified.
+    /// Returns value unchanged. On a page: selection lifts delegated() to the
+    /// selected z level (and hides it from the display screen with
+    /// HiddenOnDisplay); deselection restores its stored z value (and shows it
+    /// again) and frees the controls; position, transform and z changes mark
+    /// the page modified and, while the controls exist, re-place them.
+    /// Visibility changes rewrite the display-screen layer kind.
     virtual QVariant itemChange(QGraphicsItem::GraphicsItemChange change, const QVariant &value);
-    /// A grey veil (136, 136, 136, alpha 119) over option's rectangle when the
-    /// option says selected, no controls show and the tool is not play.
-    void paintSelection(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget);
+    /// The page (VqGraphicsScene) holding delegated(); empty when none.
+    virtual std::shared_ptr<VqGraphicsScene> pageScene() const;
+    /// A veil of RGBA (136, 136, 136, 119) over option's rect when the option
+    /// is selected, the controls do not exist and the tool is not play: what
+    /// each item of a multiple selection shows.
+    virtual void paintDecorations(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget);
+    /// With the controls existing: for a selected delegatedItem() rewrites its
+    /// display-screen layer kind and Locked data, fits the frame (updateFrame())
+    /// and shows it unless the tool is play, lays out and shows the buttons and
+    /// arranges and shows a tool bar visible on the board; otherwise hides them
+    /// all.
+    virtual void positionHandles();
+    /// positionHandles(): the page and its undo commands call it on a group's
+    /// delegate after changing the group's members.
+    virtual void refresh();
+    /// Does nothing; the media delegate shows its tool bar.
+    virtual void showToolBar(bool autoHide);
+    /// Lays the buttons out around the frame at the anti-scale ratio s: close
+    /// centred on the frame rect's top-left corner; the top-left row to its
+    /// right and the bottom-left row from the bottom-left corner on, spaced
+    /// 1.6 x frameWidth() x s; title-bar buttons at 80 % below the top row.
+    /// With show, shows them at the z value of delegated().
+    void positionButtons(bool show);
+    /// Puts the frame in the scene of delegatedItem() when it is in none, gives
+    /// it antiScaleRatio() and fits it (VqGraphicsDelegateFrame::positionHandles()).
+    void updateFrame();
 
-    /// Records position, transform, z value and (resizable items) size of the
-    /// item as the "before" state of the next transform undo step.
+    /// Records position, transform, z value and (VqResizableGraphicsItem) size
+    /// of delegatedItem() as the state before the next undo step.
     void startUndoStep();
-    /// Pushes a transform undo command when position, transform or size changed
-    /// since startUndoStep().
+    /// Pushes one VqGraphicsItemTransformUndoCommand when the position, the
+    /// transform or the size (fuzzy comparison) differs from startUndoStep()'s;
+    /// nothing otherwise. A change of the z value alone pushes nothing.
     void commitUndoStep();
 
 public Q_SLOTS:
-    /// Takes the item off its page with its controls; with canUndo pushes an
-    /// item undo command. Nothing when the item is in no page.
+    /// Takes delegatedItem() off its page (it stays owned by the page) with its
+    /// controls; with canUndo pushes a VqGraphicsItemUndoCommand. Nothing when
+    /// the item is on no page.
     virtual void remove(bool canUndo);
+    /// remove(true): the close button's command.
+    void remove();
+    /// Builds the menu on its first call, updates its states and runs it at the
+    /// bottom-right corner of the menu button (blocks until it closes).
+    void showMenu();
+    /// Writes LayerKind Object (-1000, shown on the display screen) or Control
+    /// (2000, not shown) on delegatedItem() and every descendant but tool bars
+    /// (controls, never shown there); emits showOnDisplayChanged(show).
+    virtual void showHide(bool show);
+    /// "Visible on Extended Screen": showHide(visible) unless the item hides
+    /// itself while selected; the "Hide ... when selected" entry is enabled
+    /// exactly when visible.
+    virtual void showOnDisplay(bool visible);
+    /// "Hide on Extended Screen when selected": writes HiddenOnDisplay on
+    /// delegated() and every descendant but tool bars; while "Visible ..." is checked the item
+    /// leaves (or comes back to) the display screen at once.
+    virtual void hideOnDisplayWhenSelected(bool hide);
+    /// "Locked": writes Locked on delegatedItem() and every descendant but tool
+    /// bars and re-places the controls (a locked frame shows no handles).
+    virtual void lock(bool locked);
+    /// VqBoardController::duplicateItem(delegated()).
+    virtual void duplicate();
+    /// One step up or down, or to the top or bottom, of delegated() within its
+    /// z-layer, recorded by the page as a z-level undo command.
     void increaseZLevelUp();
     void increaseZLevelDown();
     void increaseZlevelTop();
     void increaseZlevelBottom();
+    /// updateAntiScale(); the zoom value is not used.
     void onZoomChanged(double zoomFactor);
 
+Q_SIGNALS:
+    /// From showHide(); the media item mutes itself off the display screen.
+    void showOnDisplayChanged(bool shown);
+
 protected Q_SLOTS:
-    /// "Set as background": the item, untransformed and centred on the page
-    /// origin, becomes the page's background object with adaptation; one
-    /// transform undo command.
-    void setAsBackground();
+    /// "Set as background": delegated(), its transform reset and centred on the
+    /// page origin, becomes the page background (scaled to fit); one
+    /// VqGraphicsItemTransformUndoCommand marked set-to-background.
+    virtual void setAsBackground();
+    /// "Web Inspector": for a VqItem whose source URL is an http or https URL,
+    /// switches to the web mode and opens it (VqWebController::loadUrl); any
+    /// other URL (file:, empty, other schemes) does nothing.
+    virtual void gotoContentSource();
 
 protected:
-    /// The page that holds the item, empty when none does.
-    std::shared_ptr<VqGraphicsScene> pageScene() const;
+    /// Hook of createControls(), after the base buttons: subclasses make and
+    /// append their own buttons (appendButton()). Does nothing here.
+    virtual void buildButtons();
+    /// Empties buttons() and forgets the base buttons (they die with the frame).
+    virtual void freeButtons();
+    /// Adds the entries "Locked", "Visible on Extended Screen", "Hide on
+    /// Extended Screen when selected" (addLockAndDisplayEntries()), "Set as
+    /// background" when delegated() is BackgroundCapable, and "Web Inspector"
+    /// with HasWebInspectorEntry. Called once per delegate.
+    virtual void buildMenu(QMenu *menu);
+    /// Before each showing: "Locked" checked = isLocked(); unless the item hides
+    /// itself while selected, "Visible ..." checked = LayerKind is not Control;
+    /// "Web Inspector" enabled for a VqItem. Each only when its entry exists.
+    virtual void updateMenuState();
+
+    /// The three checkable entries every item menu starts with, kept in the
+    /// delegate's actions so that updateMenuState() follows them; the group
+    /// delegate's menu is these alone.
+    void addLockAndDisplayEntries(QMenu *menu);
+    /// Appends a button made by a subclass; it is laid out by its section.
+    void appendButton(DelegateButton *button);
+    /// Takes a subclass's button out of buttons() (it is not deleted).
+    void takeButton(DelegateButton *button);
 
 private:
+    /// A new button of the frame, appended to buttons().
+    DelegateButton *makeButton(const QString &fileName, Qt::WindowFrameSection section);
+    /// A bottom-left button with the progress arc.
+    DelegateButton *makeLayerButton(const QString &fileName, const QString &toolTip);
+    /// Parents button to the frame at pos (frame coordinates) with transform;
+    /// with show, shows it at the z value of delegated().
+    void placeButton(DelegateButton *button, const QPointF &pos, const QTransform &transform, bool show) const;
+    /// VqGraphicsScene::changeZLevelTo(delegated(), destination (a
+    /// VqZLayerController::MoveDestination), with undo).
     void changeZLevel(int destination);
-    void showControls(bool show);
 
     QGraphicsItem *m_delegatedItem; // not owned
-    FeatureFlags m_flags;
-    QPointer<VqGraphicsDelegateFrame> m_frame;  // owned; the page may have deleted it first
-    QPointer<VqGraphicsToolBarItem> m_toolBar;  // owned; likewise
-    QPointer<VqGraphicsScene> m_connectedScene; // whose zoomChanged is followed
+    DelegateButton *m_closeButton = nullptr;     // child items of the frame; null without controls
+    DelegateButton *m_duplicateButton = nullptr;
+    DelegateButton *m_menuButton = nullptr;
+    DelegateButton *m_layerUpButton = nullptr;
+    DelegateButton *m_layerDownButton = nullptr;
+    QPointer<QMenu> m_menu;                       // child of the control view; deleted with the delegate
+    QAction *m_lockedAction = nullptr;            // the menu's entries, null until it is built
+    QAction *m_visibleOnDisplayAction = nullptr;
+    QAction *m_hideWhenSelectedAction = nullptr;
+    QAction *m_setAsBackgroundAction = nullptr;
+    QAction *m_webInspectorAction = nullptr;
+    QPointer<VqGraphicsDelegateFrame> m_frame;    // owned (QObject child); the page may delete it first
+    double m_frameWidth;
     double m_antiScaleRatio = 1.0;
+    QList<DelegateButton *> m_buttons;            // not owned: children of the frame
+    QPointer<VqGraphicsToolBarItem> m_toolBar;    // child item of the delegated item
+    QPointer<VqGraphicsScene> m_connectedScene;   // whose zoomChanged is followed
     QTransform m_undoStartTransform;
     QPointF m_undoStartPos;
     qreal m_undoStartZValue = 0;
-    QSizeF m_undoStartSize;
-    std::unique_ptr<QMimeData> m_mimeData;
+    QSizeF m_undoStartSize;                       // invalid for items that are not resizable
+    std::unique_ptr<QMimeData> m_mimeData;        // until a drag takes it
     QPixmap m_dragPixmap;
+    FeatureFlags m_flags;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(VqGraphicsItemDelegate::FeatureFlags)

@@ -1,11 +1,8 @@
 #include "VqDocumentProxy.h"
 
+#include "VqLog.h"
 #include "VqSetting.h"
 #include "VqSettings.h"
-
-namespace {
-const QString sizeKey = QStringLiteral("Size");
-}
 
 VqDocumentProxy::VqDocumentProxy(const QString &persistencePath, QObject *parent)
     : QObject(parent)
@@ -27,7 +24,7 @@ void VqDocumentProxy::setPersistencePath(const QString &path)
 
 QSize VqDocumentProxy::defaultDocumentSize() const
 {
-    const QSize stored = metaData(sizeKey).toSize();
+    const QSize stored = m_metaDatas.value(VqSettings::documentSizeKey).toSize();
     if (stored.isValid())
         return stored;
     return VqSettings::instance()->boardDefaultPageSize->get().toSize();
@@ -36,7 +33,7 @@ QSize VqDocumentProxy::defaultDocumentSize() const
 void VqDocumentProxy::setDefaultDocumentSize(const QSize &size)
 {
     if (size != defaultDocumentSize())
-        setMetaData(sizeKey, size);
+        setMetaData(VqSettings::documentSizeKey, size);
 }
 
 void VqDocumentProxy::setMetaData(const QString &key, const QVariant &value)
@@ -47,7 +44,11 @@ void VqDocumentProxy::setMetaData(const QString &key, const QVariant &value)
 
 QVariant VqDocumentProxy::metaData(const QString &key) const
 {
-    return m_metaDatas.value(key);
+    const auto found = m_metaDatas.constFind(key);
+    if (found != m_metaDatas.constEnd())
+        return *found;
+    qCDebug(lcDocument) << "Unknown metadata key" << key;
+    return QString();
 }
 
 QHash<QString, QVariant> VqDocumentProxy::metaDatas() const
@@ -57,31 +58,27 @@ QHash<QString, QVariant> VqDocumentProxy::metaDatas() const
 
 int VqDocumentProxy::pageCount() const
 {
-    // to be implemented
-    return 0;
+    return m_pageCount;
 }
 
 void VqDocumentProxy::setPageCount(int count)
 {
-    Q_UNUSED(count)
-    // to be implemented
+    m_pageCount = count;
 }
 
 int VqDocumentProxy::pageDpi() const
 {
-    // to be implemented
-    return 0;
+    return m_pageDpi;
 }
 
 void VqDocumentProxy::setPageDpi(int dpi)
 {
-    Q_UNUSED(dpi)
-    // to be implemented
+    m_pageDpi = dpi;
 }
 
 QString stripNullCharacters(const QString &text)
 {
-    Q_UNUSED(text)
-    // to be implemented
-    return {};
+    QString result = text;
+    result.remove(QChar::Null);
+    return result;
 }

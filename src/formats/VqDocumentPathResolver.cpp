@@ -1,11 +1,40 @@
 #include "VqDocumentPathResolver.h"
 
+#include "VqFileSystemUtils.h"
+#include "VqLog.h"
+
+#include <QFileInfo>
+
+namespace {
+bool isPlainName(const QString &segment)
+{
+    return !segment.isEmpty() && segment != QLatin1String(".") && segment != QLatin1String("..");
+}
+
+// A file that exists must stay inside the folder once every symbolic link on
+// its way (the file itself, "images", "objects") is resolved.
+bool staysInside(const QString &documentFolder, const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
+        return true;
+    const QString canonicalFolder = QFileInfo(documentFolder).canonicalFilePath();
+    const QString canonicalFile = file.canonicalFilePath();
+    return !canonicalFolder.isEmpty() && canonicalFile.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+} // namespace
+
 QString VqDocumentPathResolver::resolve(const QString &documentFolder, const QString &subFolder,
                                         const QString &reference)
 {
-    Q_UNUSED(documentFolder)
-    Q_UNUSED(subFolder)
-    Q_UNUSED(reference)
-    // to be implemented
+    const QStringList segments = VqFileSystemUtils::normalizeFilePath(reference).split(QLatin1Char('/'));
+    if (!documentFolder.isEmpty() && segments.size() == 2 && segments.first() == subFolder
+        && isPlainName(segments.last())) {
+        const QString path = documentFolder + QLatin1Char('/') + subFolder + QLatin1Char('/') + segments.last();
+        if (staysInside(documentFolder, path))
+            return path;
+    }
+    qCWarning(lcFormats).noquote() << QStringLiteral("refused file reference outside the document folder: ")
+                                          + reference;
     return {};
 }

@@ -14,8 +14,4 @@ struct VqPageFileSettings
     /// an integer; pageDpi the document's, which is first set to the control
     /// screen's DPI (truncated) when the document has none (0).
     static VqPageFileSettings forDocument(VqDocumentProxy &document);
-    /// GUI thread only. The logical DPI of the control screen
-    /// (VqDisplayManager::logicalDpi of the Control role); 96 without a display
-    /// manager or without a control screen.
-    static double controlScreenDpi();
 };

@@ -1,17 +1,37 @@
 #include "VqSvgAttributeSource.h"
 
+#include "VqSvgSubsetAdaptor.h"
+
 #include <QXmlStreamReader>
+
+#include <optional>
+
+namespace {
+constexpr int versionBeforeRootRead = 40100;
+
+// The attribute list is shared with the stream, so the view points into the
+// stream's own storage and lives until the stream moves on.
+std::optional<QStringView> findAttribute(const QXmlStreamReader &xml, QStringView namespaceUri, QLatin1String name)
+{
+    const QXmlStreamAttributes attributes = xml.attributes();
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        if (attribute.name() == name && attribute.namespaceUri() == namespaceUri)
+            return attribute.value();
+    }
+    return std::nullopt;
+}
+} // namespace
 
 VqSvgAttributeSource::VqSvgAttributeSource(const QXmlStreamReader &xml)
     : m_xml(xml)
 {
-    // to be implemented
+    setFileVersion(versionBeforeRootRead);
 }
 
 void VqSvgAttributeSource::setFileVersion(int versionNumber)
 {
-    Q_UNUSED(versionNumber)
-    // to be implemented
+    m_fileVersion = versionNumber;
+    m_attributeNamespace = VqSvgSubsetAdaptor::namespaceUriForVersion(versionNumber);
 }
 
 int VqSvgAttributeSource::fileVersion() const
@@ -26,16 +46,23 @@ QString VqSvgAttributeSource::attributeNamespace() const
 
 bool VqSvgAttributeSource::has(Space space, QLatin1String name) const
 {
-    Q_UNUSED(space)
-    Q_UNUSED(name)
-    // to be implemented
-    return false;
+    return findAttribute(m_xml, namespaceOf(space), name).has_value();
 }
 
 QStringView VqSvgAttributeSource::value(Space space, QLatin1String name) const
 {
-    Q_UNUSED(space)
-    Q_UNUSED(name)
-    // to be implemented
+    return findAttribute(m_xml, namespaceOf(space), name).value_or(QStringView());
+}
+
+QStringView VqSvgAttributeSource::namespaceOf(Space space) const
+{
+    switch (space) {
+    case Space::None:
+        return {};
+    case Space::Own:
+        return m_attributeNamespace;
+    case Space::XLink:
+        return VqSvgSubsetAdaptor::xlinkNamespaceUri;
+    }
     return {};
 }

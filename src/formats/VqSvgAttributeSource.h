@@ -34,6 +34,8 @@ public:
     QStringView value(Space space, QLatin1String name) const;
 
 private:
+    QStringView namespaceOf(Space space) const;
+
     const QXmlStreamReader &m_xml;
     int m_fileVersion = 40100;
     QString m_attributeNamespace;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QUuid>
 
 #include <memory>
 
@@ -15,8 +16,8 @@ class VqSvgAttributeSource;
 /// user groups (group containers) from the items already read. Moves the
 /// stream: it reads the whole section in one call.
 ///
-/// Members are found by uuid: among the page's top-level items
-/// (VqGraphicsScene::itemForUuid) and among the strokes groups read so far,
+/// Members are found by uuid: among the page's top-level items (the one
+/// VqGraphicsScene::itemForUuid would give) and among the strokes groups read so far,
 /// which reach the page only when reading ends. Anything that does not resolve
 /// is left out without a message. Nesting is bounded (maxGroupDepth), so a
 /// crafted file cannot exhaust the stack.
@@ -52,9 +53,13 @@ private:
     std::unique_ptr<VqGraphicsGroupContainerItem> readGroupElement(int depth);
     /// Resolves one "element" and moves past its end tag; null when nothing matches.
     QGraphicsItem *readGroupMember();
+    /// The page's top-level items by uuid, looked up once per section rather
+    /// than once per member, so a long section stays linear.
+    void indexPageItems();
 
     QXmlStreamReader &m_xml;
     const VqSvgAttributeSource &m_attributes;
     VqGraphicsScene &m_scene;
     const QHash<QString, VqGraphicsStrokesGroup *> &m_strokesGroups;
+    QHash<QUuid, QGraphicsItem *> m_pageItems;
 };

@@ -1,10 +1,41 @@
 #include "VqSvgItemReader.h"
 
+#include "VqDocumentPathResolver.h"
+#include "VqPageFileNumbers.h"
 #include "VqSvgAttributeSource.h"
+#include "VqSvgSubsetAdaptor.h"
 
+#include "VqGraphicsItem.h"
 #include "VqGraphicsPDFItem.h"
 #include "VqGraphicsPixmapItem.h"
 #include "VqGraphicsSvgItem.h"
+#include "VqItem.h"
+#include "VqItemEnums.h"
+#include "VqResizableGraphicsItem.h"
+
+#include "PDFRenderer.h"
+
+#include "VqLog.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
+#include <QUrl>
+
+namespace {
+using Space = VqSvgAttributeSource::Space;
+
+// Positions of files up to 4.2.1 were written separately from the transform.
+constexpr int versionWithScaledPosition = 40201;
+constexpr int versionWithPositionInTransform = 40202;
+constexpr qreal lowestZValue = -999999.0;
+const QLatin1String pdfPageMarker("#page=");
+
+qreal realOf(QStringView text)
+{
+    return VqPageFileNumbers::toReal(text);
+}
+} // namespace
 
 VqSvgItemReader::VqSvgItemReader(const VqSvgAttributeSource &attributes, const QString &documentFolder)
     : m_attributes(attributes)
@@ -14,30 +45,149 @@ VqSvgItemReader::VqSvgItemReader(const VqSvgAttributeSource &attributes, const Q
 
 void VqSvgItemReader::applyItemAttributes(QGraphicsItem *item) const
 {
-    Q_UNUSED(item)
-    // to be implemented
+    applyPosition(item, applyTransform(item));
+
+    if (auto *resizable = dynamic_cast<VqResizableGraphicsItem *>(item)) {
+        if (m_attributes.has(Space::None, QLatin1String("width"))
+            && m_attributes.has(Space::None, QLatin1String("height"))) {
+            resizable->resize(realOf(m_attributes.value(Space::None, QLatin1String("width"))),
+                              realOf(m_attributes.value(Space::None, QLatin1String("height"))));
+        }
+    }
+
+    // The lowest z value content may have lies above the page background band,
+    // where PDF page items live: theirs is kept as written.
+    const bool inBackgroundBand = item->data(VqItemDataKey::ZLayer).toInt() == int(VqZLayer::BackgroundObject);
+    if (const std::optional<qreal> z = inBackgroundBand ? zValueAsWritten() : readItemZValue())
+        VqGraphicsItem::assignZValue(item, *z);
+
+    if (auto *boardItem = dynamic_cast<VqItem *>(item)) {
+        const QStringView uuidText = m_attributes.value(Space::Own, QLatin1String("uuid"));
+        boardItem->setUuid(uuidText.isEmpty() ? QUuid::createUuid() : QUuid::fromString(uuidText));
+        const QStringView source = m_attributes.value(Space::Own, QLatin1String("source"));
+        if (!source.isEmpty())
+            boardItem->setSourceUrl(QUrl(source.toString(), QUrl::TolerantMode));
+    }
+
+    applyTruth(item, VqItemDataKey::Locked, QLatin1String("locked"));
+    applyTruth(item, VqItemDataKey::HiddenOnDisplay, QLatin1String("hidden-on-display"));
+    applyTruth(item, VqItemDataKey::Editable, QLatin1String("editable"));
+
+    bool isInteger = false;
+    const int layer = VqPageFileNumbers::toInt(m_attributes.value(Space::Own, QLatin1String("layer")), &isInteger);
+    if (isInteger)
+        item->setData(VqItemDataKey::LayerKind, layer);
 }
 
 std::optional<qreal> VqSvgItemReader::readItemZValue() const
 {
-    // to be implemented
-    return std::nullopt;
+    const std::optional<qreal> z = zValueAsWritten();
+    return z ? std::optional<qreal>(qMax(*z, lowestZValue)) : std::nullopt;
 }
 
 std::unique_ptr<VqGraphicsPixmapItem> VqSvgItemReader::readImageElement() const
 {
-    // to be implemented
-    return nullptr;
+    const QString path = VqDocumentPathResolver::resolve(m_documentFolder, QStringLiteral("images"), href().toString());
+    if (path.isEmpty())
+        return nullptr;
+    auto item = std::make_unique<VqGraphicsPixmapItem>();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    item->setPixmap(QPixmap::fromImage(reader.read()));
+    applyItemAttributes(item.get());
+    return item;
 }
 
 std::unique_ptr<VqGraphicsSvgItem> VqSvgItemReader::readSvgImageElement() const
 {
-    // to be implemented
-    return nullptr;
+    const QString path = VqDocumentPathResolver::resolve(m_documentFolder, QStringLiteral("images"), href().toString());
+    if (path.isEmpty())
+        return nullptr;
+    auto item = std::make_unique<VqGraphicsSvgItem>(path);
+    applyItemAttributes(item.get());
+    return item;
 }
 
 std::unique_ptr<VqGraphicsPDFItem> VqSvgItemReader::readPdfElement() const
 {
-    // to be implemented
-    return nullptr;
+    const QString pdfHref = href().toString();
+    const QStringList pieces = pdfHref.split(pdfPageMarker);
+    if (pieces.size() != 2) {
+        warnInvalidPdfHref(pdfHref);
+        return nullptr;
+    }
+    const QString path = VqDocumentPathResolver::resolve(m_documentFolder, QStringLiteral("objects"), pieces.first());
+    if (path.isEmpty())
+        return nullptr;
+    // A null uuid would make unrelated files share one renderer.
+    const QUuid fileUuid = QUuid::fromString(QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0));
+    if (fileUuid.isNull()) {
+        warnInvalidPdfHref(pdfHref);
+        return nullptr;
+    }
+    const int pageNumber = VqPageFileNumbers::toInt(pieces.last());
+    auto item = std::make_unique<VqGraphicsPDFItem>(PDFRenderer::rendererForUuid(fileUuid, path, false),
+                                                    pageNumber);
+    applyItemAttributes(item.get());
+    return item;
+}
+
+QTransform VqSvgItemReader::applyTransform(QGraphicsItem *item) const
+{
+    const QStringView text = m_attributes.value(Space::None, QLatin1String("transform"));
+    if (text.isEmpty())
+        return {};
+    const QTransform transform = VqSvgSubsetAdaptor::transformFromMatrixText(text);
+    // A transform that squashes the item to nothing shows nothing and leaves
+    // no way back to the item's coordinates (strokes could not join its group).
+    if (!transform.isInvertible()) {
+        qCWarning(lcFormats).noquote() << QStringLiteral("cannot make sense of 'transform' value ") + text.toString();
+        return {};
+    }
+    item->setTransform(transform);
+    return transform;
+}
+
+std::optional<qreal> VqSvgItemReader::zValueAsWritten() const
+{
+    const QStringView text = m_attributes.value(Space::Own, QLatin1String("z-value"));
+    if (text.isEmpty())
+        return std::nullopt;
+    bool isNumber = false;
+    const qreal z = VqPageFileNumbers::toReal(text, &isNumber);
+    return isNumber ? std::optional<qreal>(z) : std::nullopt;
+}
+
+void VqSvgItemReader::applyPosition(QGraphicsItem *item, const QTransform &transformRead) const
+{
+    const int version = m_attributes.fileVersion();
+    if (version >= versionWithPositionInTransform) {
+        item->setPos(0, 0);
+        return;
+    }
+    if (!m_attributes.has(Space::None, QLatin1String("x")) || !m_attributes.has(Space::None, QLatin1String("y")))
+        return;
+    const qreal x = realOf(m_attributes.value(Space::None, QLatin1String("x")));
+    const qreal y = realOf(m_attributes.value(Space::None, QLatin1String("y")));
+    if (version == versionWithScaledPosition)
+        item->setPos(x * transformRead.m11(), y * transformRead.m22());
+    else
+        item->setPos(x, y);
+}
+
+void VqSvgItemReader::applyTruth(QGraphicsItem *item, int dataKey, QLatin1String name) const
+{
+    const QStringView text = m_attributes.value(Space::Own, name);
+    if (!text.isEmpty())
+        item->setData(dataKey, VqPageFileNumbers::isTrue(text));
+}
+
+QStringView VqSvgItemReader::href() const
+{
+    return m_attributes.value(Space::XLink, QLatin1String("href"));
+}
+
+void VqSvgItemReader::warnInvalidPdfHref(const QString &pdfHref)
+{
+    qCWarning(lcFormats).noquote() << QStringLiteral("invalid pdf href value ") + pdfHref;
 }

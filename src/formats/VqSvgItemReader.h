@@ -1,11 +1,13 @@
 #pragma once
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <memory>
 #include <optional>
 
 class QGraphicsItem;
+class QTransform;
 class VqGraphicsPDFItem;
 class VqGraphicsPixmapItem;
 class VqGraphicsSvgItem;
@@ -27,7 +29,9 @@ public:
     VqSvgItemReader(const VqSvgAttributeSource &attributes, const QString &documentFolder);
 
     /// Applies the common item attributes, in this order: "transform" (matrix
-    /// text, replaces the item's transform; absent or empty: untouched);
+    /// text, replaces the item's transform; absent or empty: untouched; not
+    /// invertible: the warning "cannot make sense of 'transform' value " with
+    /// the text, untouched);
     /// "x"/"y" (version 40202 or later: position (0, 0) whatever they say;
     /// 40201: (x * m11, y * m22) of the transform just read when both are
     /// given; older: (x, y) when both are given); "width"/"height" (resize() of a
@@ -38,7 +42,9 @@ public:
     /// mode; absent or empty: untouched); "locked", "hidden-on-display",
     /// "editable" (item data, VqPageFileNumbers::isTrue; absent or empty:
     /// untouched); "layer" (item data LayerKind when a decimal integer).
-    /// "background" is not read here. item must not be null.
+    /// "background" is not read here. An item of the page background's z-layer
+    /// (a PDF page) keeps a z value below -999999: that band lies below it.
+    /// item must not be null.
     void applyItemAttributes(QGraphicsItem *item) const;
     /// "z-value" in the attribute namespace: nullopt when absent, empty or no
     /// number; values below -999999 read as -999999.
@@ -65,6 +71,19 @@ public:
     std::unique_ptr<VqGraphicsPDFItem> readPdfElement() const;
 
 private:
+    /// "transform", when given and invertible, replaces the item's transform
+    /// (a singular one is warned about); returns what was read, else identity.
+    QTransform applyTransform(QGraphicsItem *item) const;
+    /// "z-value" as written: nullopt when absent, empty or no number.
+    std::optional<qreal> zValueAsWritten() const;
+    /// "x"/"y" by the file version; transformRead is the "transform" just read
+    /// (identity when there was none).
+    void applyPosition(QGraphicsItem *item, const QTransform &transformRead) const;
+    /// Item data dataKey := the truth of the own attribute name, unless it is absent or empty.
+    void applyTruth(QGraphicsItem *item, int dataKey, QLatin1String name) const;
+    QStringView href() const;
+    static void warnInvalidPdfHref(const QString &pdfHref);
+
     const VqSvgAttributeSource &m_attributes;
     QString m_documentFolder;
 };

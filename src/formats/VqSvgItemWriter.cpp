@@ -1,13 +1,63 @@
 #include "VqSvgItemWriter.h"
 
+#include "VqDocumentFileWriter.h"
+#include "VqPageFileNumbers.h"
+#include "VqSvgSubsetAdaptor.h"
+
+#include "VqGraphicsItem.h"
 #include "VqGraphicsPDFItem.h"
 #include "VqGraphicsPixmapItem.h"
 #include "VqGraphicsScene.h"
 #include "VqGraphicsSvgItem.h"
+#include "VqItem.h"
+#include "VqItemEnums.h"
 
+#include "VqLog.h"
+#include "VqSettings.h"
+#include "VqTextUtils.h"
+
+#include <QAbstractGraphicsShapeItem>
+#include <QDir>
+#include <QFileInfo>
+#include <QPen>
+#include <QTransform>
 #include <QXmlStreamWriter>
 
 const QString VqSvgItemWriter::pdfRequiredExtensionsUri = QStringLiteral("http://www.adobe.com/pdf/1.3/");
+
+namespace {
+QString truthText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The bounding rectangle as the page file gives an item's size: a shape's
+// visible pen is not part of it.
+QRectF sizeRect(const QGraphicsItem *item)
+{
+    QRectF rect = item->boundingRect();
+    const auto *shape = dynamic_cast<const QAbstractGraphicsShapeItem *>(item);
+    if (shape && shape->pen().style() != Qt::NoPen) {
+        const qreal halfPen = shape->pen().widthF() / 2;
+        rect.adjust(halfPen, halfPen, -halfPen, -halfPen);
+    }
+    return rect;
+}
+
+// The placement a page file keeps for item: its scene transform. A PDF page's
+// scale property only fits it to the screen's resolution and reading sets it
+// afresh, so it is left out, or every save and read would apply it once more.
+// Qt applies the scale first (about the transform origin, which stays (0, 0)),
+// then the item's transform, position and parents: undoing it first leaves
+// exactly the rest.
+QTransform placementTransform(const QGraphicsItem *item)
+{
+    if (item->type() != VqItemType::PDF)
+        return item->sceneTransform();
+    const qreal unscale = 1 / item->scale();
+    return QTransform::fromScale(unscale, unscale) * item->sceneTransform();
+}
+} // namespace
 
 VqSvgItemWriter::VqSvgItemWriter(QXmlStreamWriter &xml, const VqGraphicsScene &page, const QString &documentFolder)
     : m_xml(xml)
@@ -18,33 +68,84 @@ VqSvgItemWriter::VqSvgItemWriter(QXmlStreamWriter &xml, const VqGraphicsScene &p
 
 qreal VqSvgItemWriter::storedZValue(const QGraphicsItem *item)
 {
-    Q_UNUSED(item)
-    // to be implemented
-    return 0;
+    const QVariant stored = item->data(VqItemDataKey::StoredZValue);
+    return stored.isValid() ? stored.toReal() : item->zValue();
 }
 
 void VqSvgItemWriter::writeItemAttributes(const QGraphicsItem *item)
 {
-    Q_UNUSED(item)
-    // to be implemented
+    const QString &vq = VqSettings::documentNamespaceUri;
+    const QRectF rect = sizeRect(item);
+    m_xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    m_xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    m_xml.writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(rect.width()));
+    m_xml.writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(rect.height()));
+    m_xml.writeAttribute(QStringLiteral("transform"),
+                         VqSvgSubsetAdaptor::transformToMatrixText(placementTransform(item)));
+    m_xml.writeAttribute(vq, QStringLiteral("z-value"), VqPageFileNumbers::sixDecimals(storedZValue(item)));
+    m_xml.writeAttribute(vq, QStringLiteral("background"), truthText(m_page.isBackgroundObject(item)));
+    if (const auto *vqItem = dynamic_cast<const VqItem *>(item)) {
+        m_xml.writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(vqItem->uuid()));
+        if (!vqItem->sourceUrl().isEmpty())
+            m_xml.writeAttribute(vq, QStringLiteral("source"), vqItem->sourceUrl().path(QUrl::FullyDecoded));
+    }
+    m_xml.writeAttribute(vq, QStringLiteral("layer"), QString::number(item->data(VqItemDataKey::LayerKind).toInt()));
+    if (VqGraphicsItem::isLocked(item))
+        m_xml.writeAttribute(vq, QStringLiteral("locked"), truthText(true));
+    m_xml.writeAttribute(vq, QStringLiteral("hidden-on-display"), truthText(VqGraphicsItem::isHiddenOnDisplay(item)));
+    const QVariant editable = item->data(VqItemDataKey::Editable);
+    if (editable.isValid())
+        m_xml.writeAttribute(vq, QStringLiteral("editable"), truthText(editable.toBool()));
 }
 
 void VqSvgItemWriter::writeImageElement(const VqGraphicsPixmapItem *item)
 {
-    Q_UNUSED(item)
-    // to be implemented
+    // QDir's default listing: entries of every kind, by name regardless of case.
+    const QStringList files =
+        QDir(m_documentFolder + QStringLiteral("/images"), item->uuid().toString() + QStringLiteral(".*")).entryList();
+    if (files.isEmpty())
+        return;
+    writeReferringElement(QStringLiteral("image"), QStringLiteral("images/") + files.last(), item);
 }
 
 void VqSvgItemWriter::writeSvgImageElement(const VqGraphicsSvgItem *item)
 {
-    Q_UNUSED(item)
-    // to be implemented
+    writeReferringElement(QStringLiteral("image"),
+                          QStringLiteral("images/") + item->uuid().toString() + QStringLiteral(".svg"), item);
 }
 
 bool VqSvgItemWriter::writePdfElement(const VqGraphicsPDFItem *item, QString *errorMessage)
 {
-    Q_UNUSED(item)
-    Q_UNUSED(errorMessage)
-    // to be implemented
-    return false;
+    const QUuid fileUuid = item->fileUuid();
+    if (fileUuid.isNull()) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("The PDF page item has no PDF file");
+        return false;
+    }
+    const QString relativePath = QStringLiteral("objects/") + fileUuid.toString() + QStringLiteral(".pdf");
+    const QString path = m_documentFolder + u'/' + relativePath;
+    // One file serves every page of the PDF and is never written again.
+    if (!QFileInfo::exists(path)) {
+        QDir(m_documentFolder).mkdir(QStringLiteral("objects"));
+        if (!VqDocumentFileWriter::write(path, item->fileData(), errorMessage)) {
+            qCWarning(lcFormats).noquote()
+                << QStringLiteral("cannot open file for writing embeded pdf content ") + path;
+            return false;
+        }
+    }
+    m_xml.writeStartElement(VqSvgSubsetAdaptor::svgNamespaceUri, QStringLiteral("foreignObject"));
+    m_xml.writeAttribute(QStringLiteral("requiredExtensions"), pdfRequiredExtensionsUri);
+    m_xml.writeAttribute(VqSvgSubsetAdaptor::xlinkNamespaceUri, QStringLiteral("href"),
+                         relativePath + QStringLiteral("#page=") + QString::number(item->pageNumber()));
+    writeItemAttributes(item);
+    m_xml.writeEndElement();
+    return true;
+}
+
+void VqSvgItemWriter::writeReferringElement(const QString &name, const QString &href, const QGraphicsItem *item)
+{
+    m_xml.writeStartElement(VqSvgSubsetAdaptor::svgNamespaceUri, name);
+    m_xml.writeAttribute(VqSvgSubsetAdaptor::xlinkNamespaceUri, QStringLiteral("href"), href);
+    writeItemAttributes(item);
+    m_xml.writeEndElement();
 }

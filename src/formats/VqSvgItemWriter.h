@@ -31,7 +31,8 @@ public:
 
     /// Onto the element just started: "x" "0", "y" "0", "width" and "height"
     /// of the bounding rectangle (short form; a shape item with a visible pen
-    /// loses its pen width), "transform" (the scene transform as matrix text),
+    /// loses its pen width), "transform" (the scene transform as matrix text; a
+    /// PDF page's without its scale property, which reading sets from the DPI),
     /// "z-value" (storedZValue(), six decimals), "background", "uuid" (a VqItem,
     /// without braces), "source" (a VqItem with a source URL: its decoded path),
     /// "layer", "locked" (only when locked), "hidden-on-display", "editable"
@@ -54,6 +55,9 @@ public:
     bool writePdfElement(const VqGraphicsPDFItem *item, QString *errorMessage);
 
 private:
+    /// One element name with XLink "href" and the common attributes of item.
+    void writeReferringElement(const QString &name, const QString &href, const QGraphicsItem *item);
+
     QXmlStreamWriter &m_xml;
     const VqGraphicsScene &m_page;
     QString m_documentFolder;

@@ -9,24 +9,22 @@
 VqSvgReaderContext::VqSvgReaderContext(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes)
     : m_reader(std::make_unique<VqSvgSubsetReader>(std::move(document), pageBytes))
 {
-    // to be implemented
+    m_reader->beginReading();
 }
 
 VqSvgReaderContext::~VqSvgReaderContext() = default;
 
 bool VqSvgReaderContext::isFinished() const
 {
-    // to be implemented
-    return true;
+    return m_reader->isFinished();
 }
 
 void VqSvgReaderContext::step()
 {
-    // to be implemented
+    m_reader->processNextToken();
 }
 
 std::shared_ptr<VqGraphicsScene> VqSvgReaderContext::scene()
 {
-    // to be implemented
-    return {};
+    return m_reader->finishScene();
 }

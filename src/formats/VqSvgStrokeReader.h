@@ -61,6 +61,23 @@ public:
     static QList<QPointF> pointsFromText(QStringView text);
 
 private:
+    /// A brush colour and the opacity that was given for it (1 when none was).
+    struct Paint
+    {
+        QColor color;
+        qreal opacity = 1;
+    };
+
+    static qreal real(QStringView text);
+    /// "stroke-width", else 1.
+    qreal strokeWidth() const;
+    /// colorName parsed (else defaultColor), its alpha from opacityName when given.
+    Paint readPaint(QLatin1String colorName, QLatin1String opacityName, const QColor &defaultColor) const;
+    /// The own attribute name parsed (unparsable when it is no colour), else
+    /// defaultColor (unparsable when invalid and replaceInvalidDefault); alpha opacity.
+    QColor pageColor(QLatin1String name, const QColor &defaultColor, const QColor &unparsable, qreal opacity,
+                     bool replaceInvalidDefault) const;
+
     const VqSvgAttributeSource &m_attributes;
     const VqSvgItemReader &m_itemReader;
 };

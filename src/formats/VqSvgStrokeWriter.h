@@ -50,5 +50,8 @@ public:
     static qreal outlineOpacity(qreal alpha);
 
 private:
+    /// "z-value", "fill-on-dark-background" and "fill-on-light-background" of polygon.
+    void writeGroupAttributes(const VqGraphicsPolygonItem *polygon);
+
     QXmlStreamWriter &m_xml;
 };

@@ -1,11 +1,35 @@
 #include "VqSvgSubsetAdaptor.h"
 
+#include "VqDocumentFileWriter.h"
+#include "VqPageFileNumbers.h"
 #include "VqPageFileSettings.h"
 #include "VqSvgReaderContext.h"
+#include "VqSvgSubsetReader.h"
+#include "VqSvgSubsetWriter.h"
 
+#include "VqGraphicsPDFItem.h"
+#include "VqGraphicsPixmapItem.h"
 #include "VqGraphicsScene.h"
+#include "VqGraphicsSvgItem.h"
+#include "VqItemFiles.h"
 
 #include "VqDocumentProxy.h"
+
+#include "VqFileSystemUtils.h"
+#include "VqLog.h"
+#include "VqSettings.h"
+#include "VqTextUtils.h"
+
+#include "VqApplication.h"
+
+#include <QBuffer>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <optional>
 
 const QString VqSvgSubsetAdaptor::svgNamespaceUri = QStringLiteral("http://www.w3.org/2000/svg");
 const QString VqSvgSubsetAdaptor::xlinkNamespaceUri = QStringLiteral("http://www.w3.org/1999/xlink");
@@ -13,115 +37,325 @@ const QString VqSvgSubsetAdaptor::xhtmlNamespaceUri = QStringLiteral("http://www
 const QString VqSvgSubsetAdaptor::legacyDocumentNamespaceUri =
     QStringLiteral("http://schemas.kestrix.net/orbelle/document");
 
+namespace {
+constexpr int versionWithoutText = 40100;
+constexpr int firstVersionInDocumentNamespace = 40200;
+
+QString pagePath(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+{
+    return document ? VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), pageIndex) : QString();
+}
+
+bool pageFileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+void warnUnreadable(const QString &path)
+{
+    qCWarning(lcFormats).noquote() << QStringLiteral("Cannot open file ") + path + QStringLiteral(" for reading ...");
+}
+
+// The page file's bytes; nullopt for a missing file (silently) and for one that
+// cannot be opened (with the warning).
+std::optional<QByteArray> pageFileBytes(const QString &path)
+{
+    if (!pageFileExists(path))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        warnUnreadable(path);
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+// Where the value of the root element's attribute named qualifiedName lies in
+// the root's start tag, in characters of text: the tag's text runs from the
+// first "<" at or after tagStart to tagEnd.
+std::optional<std::pair<qsizetype, qsizetype>> attributeValueSpan(const QString &text, qsizetype tagStart,
+                                                                  qsizetype tagEnd, QStringView qualifiedName)
+{
+    static const QRegularExpression attribute(QStringLiteral("\\s+([^\\s=/>]+)\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+    const qsizetype open = text.indexOf(u'<', tagStart);
+    if (open < 0 || open >= tagEnd)
+        return std::nullopt;
+    const QStringView tag = QStringView(text).mid(open, tagEnd - open);
+    auto matches = attribute.globalMatch(tag);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.capturedView(1) == qualifiedName)
+            return std::make_pair(open + match.capturedStart(2) + 1, match.capturedLength(2) - 2);
+    }
+    return std::nullopt;
+}
+
+// content with the value of the root's "uuid" in the file's attribute
+// namespace replaced by uuid; nullopt when the root or that attribute is missing.
+std::optional<QByteArray> withRootUuid(const QByteArray &content, const QUuid &uuid)
+{
+    const QString text = QString::fromUtf8(content);
+    QXmlStreamReader xml(text);
+    qsizetype tagStart = 0;
+    while (!xml.atEnd()) {
+        tagStart = xml.characterOffset();
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const int version = VqSvgSubsetAdaptor::fileVersionNumber(
+            xml.attributes().value(VqSettings::documentNamespaceUri, QStringLiteral("version")));
+        const QString attributeNamespace = VqSvgSubsetAdaptor::namespaceUriForVersion(version);
+        for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+            if (attribute.namespaceUri() != attributeNamespace || attribute.name() != u"uuid")
+                continue;
+            const auto span = attributeValueSpan(text, tagStart, xml.characterOffset(), attribute.qualifiedName());
+            if (!span)
+                return std::nullopt;
+            // Offsets count characters; the bytes around the value are kept as they were.
+            const qsizetype valueStart = text.left(span->first).toUtf8().size();
+            const qsizetype valueEnd = text.left(span->first + span->second).toUtf8().size();
+            return content.left(valueStart) + VqTextUtils::uuidWithoutBraces(uuid).toUtf8()
+                + content.mid(valueEnd);
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The item's raster copy, its picture stored in the document for the page file
+// to refer to; null with *errorMessage when the picture cannot be stored.
+template<typename Item>
+VqGraphicsPixmapItem *storedRasterCopy(const Item &item, const QString &documentFolder, QString *errorMessage)
+{
+    std::unique_ptr<VqGraphicsPixmapItem> copy(item.toPixmapItem());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    copy->pixmap().save(&buffer, "PNG");
+    if (!VqItemFiles::writeImageFile(documentFolder, copy->uuid(), QStringLiteral("png"), png, errorMessage))
+        return nullptr;
+    return copy.release();
+}
+
+// Replaces every Item of each page of document by its raster copy and writes
+// the pages that changed.
+template<typename Item>
+bool convertItemsToImages(const std::shared_ptr<VqDocumentProxy> &document, int itemType, QString *errorMessage)
+{
+    if (!document)
+        return true;
+    bool allWritten = true;
+    for (int pageIndex = 0; pageIndex < document->pageCount(); ++pageIndex) {
+        const std::shared_ptr<VqGraphicsScene> scene = VqSvgSubsetAdaptor::loadScene(document, pageIndex);
+        if (!scene)
+            continue;
+        bool replaced = false;
+        bool pageComplete = true;
+        const QList<QGraphicsItem *> items = scene->items();
+        for (QGraphicsItem *item : items) {
+            if (item->type() != itemType)
+                continue;
+            VqGraphicsPixmapItem *copy =
+                storedRasterCopy(*static_cast<Item *>(item), document->persistencePath(), errorMessage);
+            if (!copy) {
+                pageComplete = false;
+                continue;
+            }
+            scene->removeItem(item);
+            scene->addItem(copy);
+            replaced = true;
+        }
+        if (replaced) {
+            scene->setModified(true);
+            pageComplete = VqSvgSubsetAdaptor::persistScene(document, scene, pageIndex, errorMessage) && pageComplete;
+        }
+        allWritten = allWritten && pageComplete;
+    }
+    return allWritten;
+}
+
+bool refuseMissingPage(const std::shared_ptr<VqDocumentProxy> &document,
+                       const std::shared_ptr<VqGraphicsScene> &scene, QString *errorMessage)
+{
+    if (document && scene)
+        return false;
+    if (errorMessage)
+        *errorMessage = VqSvgSubsetAdaptor::tr("No document or no page to write");
+    return true;
+}
+} // namespace
+
 QString VqSvgSubsetAdaptor::pageFilePath(const QString &documentFolder, int pageIndex)
 {
-    Q_UNUSED(documentFolder)
-    Q_UNUSED(pageIndex)
-    // to be implemented
-    return {};
+    return documentFolder + VqFileSystemUtils::formatThreeDigits(QStringLiteral("/page%1.svg"), pageIndex);
 }
 
 std::shared_ptr<VqGraphicsScene> VqSvgSubsetAdaptor::loadScene(const std::shared_ptr<VqDocumentProxy> &document,
                                                                int pageIndex)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(pageIndex)
-    // to be implemented
-    return {};
+    if (!document)
+        return {};
+    VqApplication::showMessage(tr("Loading scene (%1/%2)").arg(pageIndex + 1).arg(document->pageCount()), false);
+    const QString path = pagePath(document, pageIndex);
+    qCInfo(lcFormats).noquote() << QStringLiteral("loading scene. Filename is : ") + path;
+    const std::optional<QByteArray> bytes = pageFileBytes(path);
+    return bytes ? loadSceneFromData(document, *bytes) : nullptr;
 }
 
 QByteArray VqSvgSubsetAdaptor::readPageFile(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(pageIndex)
-    // to be implemented
-    return {};
+    const QString path = pagePath(document, pageIndex);
+    qCDebug(lcFormats).noquote() << QStringLiteral("reading page file ") + path;
+    return pageFileBytes(path).value_or(QByteArray());
 }
 
 std::shared_ptr<VqGraphicsScene> VqSvgSubsetAdaptor::loadSceneFromData(const std::shared_ptr<VqDocumentProxy> &document,
                                                                        const QByteArray &bytes)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(bytes)
-    // to be implemented
-    return {};
+    VqSvgSubsetReader reader(document, withoutNullCharacters(bytes));
+    return reader.loadScene();
 }
 
 std::shared_ptr<VqSvgReaderContext> VqSvgSubsetAdaptor::createReaderContext(const std::shared_ptr<VqDocumentProxy> &document,
                                                                             int pageIndex)
 {
-    Q_UNUSED(pageIndex)
-    // to be implemented
-    return std::make_shared<VqSvgReaderContext>(document, QByteArray());
+    return std::make_shared<VqSvgReaderContext>(document, withoutNullCharacters(readPageFile(document, pageIndex)));
 }
 
 bool VqSvgSubsetAdaptor::persistScene(const std::shared_ptr<VqDocumentProxy> &document,
                                       const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
                                       QString *errorMessage)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(scene)
-    Q_UNUSED(pageIndex)
-    Q_UNUSED(errorMessage)
-    // to be implemented
-    return false;
+    if (refuseMissingPage(document, scene, errorMessage))
+        return false;
+    return persistScene(document, scene, pageIndex, VqPageFileSettings::forDocument(*document), errorMessage);
 }
 
 bool VqSvgSubsetAdaptor::persistScene(const std::shared_ptr<VqDocumentProxy> &document,
                                       const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
                                       const VqPageFileSettings &settings, QString *errorMessage)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(scene)
-    Q_UNUSED(pageIndex)
-    Q_UNUSED(settings)
-    Q_UNUSED(errorMessage)
-    // to be implemented
-    return false;
+    if (refuseMissingPage(document, scene, errorMessage))
+        return false;
+    VqSvgSubsetWriter writer(document, scene, pageIndex, settings);
+    return writer.persistScene(errorMessage);
 }
 
 bool VqSvgSubsetAdaptor::setSceneUuid(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
                                       const QUuid &uuid, QString *errorMessage)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(pageIndex)
-    Q_UNUSED(uuid)
-    Q_UNUSED(errorMessage)
-    // to be implemented
-    return false;
+    const QString path = pagePath(document, pageIndex);
+    if (!pageFileExists(path))
+        return false;
+    return VqDocumentFileWriter::rewrite(
+        path,
+        [&path, &uuid](const QByteArray &content) {
+            const std::optional<QByteArray> rewritten = withRootUuid(content, uuid);
+            if (!rewritten)
+                qCWarning(lcFormats).noquote()
+                    << QStringLiteral("Cannot read UUID from file ") + path + QStringLiteral(" to set new UUID");
+            return rewritten;
+        },
+        errorMessage);
+}
+
+QUuid VqSvgSubsetAdaptor::sceneUuid(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+{
+    const std::optional<QByteArray> bytes = pageFileBytes(pagePath(document, pageIndex));
+    if (!bytes)
+        return {};
+    QXmlStreamReader xml(*bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"svg")
+            continue;
+        QStringView text = xml.attributes().value(VqSettings::documentNamespaceUri, QStringLiteral("uuid"));
+        if (text.isEmpty())
+            text = xml.attributes().value(legacyDocumentNamespaceUri, QStringLiteral("uuid"));
+        return QUuid::fromString(text);
+    }
+    return {};
+}
+
+QDomDocument VqSvgSubsetAdaptor::loadSceneDocument(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+{
+    const QString documentType = QStringLiteral("page");
+    const std::optional<QByteArray> bytes = pageFileBytes(pagePath(document, pageIndex));
+    QDomDocument page(documentType);
+    if (bytes && !page.setContent(*bytes, true))
+        return QDomDocument(documentType); // a parse error leaves a partly filled document behind
+    return page;
+}
+
+bool VqSvgSubsetAdaptor::upgradeScene(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
+                                      QString *errorMessage)
+{
+    const QDomElement root = loadSceneDocument(document, pageIndex).documentElement();
+    if (root.isNull())
+        return true;
+    const QString version = root.attributeNS(VqSettings::documentNamespaceUri, QStringLiteral("version"),
+                                             QStringLiteral("4.1"));
+    const bool old = version.startsWith(QLatin1String("4.1")) || version.startsWith(QLatin1String("4.2"))
+        || version.startsWith(QLatin1String("4.3"));
+    if (!old)
+        return true;
+    const std::shared_ptr<VqGraphicsScene> scene = loadScene(document, pageIndex);
+    if (!scene)
+        return true;
+    scene->setModified(true);
+    return persistScene(document, scene, pageIndex, errorMessage);
+}
+
+bool VqSvgSubsetAdaptor::convertPdfObjectsToImages(const std::shared_ptr<VqDocumentProxy> &document,
+                                                   QString *errorMessage)
+{
+    return convertItemsToImages<VqGraphicsPDFItem>(document, VqItemType::PDF, errorMessage);
+}
+
+bool VqSvgSubsetAdaptor::convertSvgImagesToImages(const std::shared_ptr<VqDocumentProxy> &document,
+                                                  QString *errorMessage)
+{
+    return convertItemsToImages<VqGraphicsSvgItem>(document, VqItemType::Svg, errorMessage);
 }
 
 int VqSvgSubsetAdaptor::fileVersionNumber(QStringView versionText)
 {
-    Q_UNUSED(versionText)
-    // to be implemented
-    return 40100;
+    if (versionText.isEmpty())
+        return versionWithoutText;
+    const QList<QStringView> pieces = versionText.split(u'.');
+    const int weights[] = {10000, 100, 1};
+    int number = 0;
+    for (int i = 0; i < 3 && i < pieces.size(); ++i)
+        number += weights[i] * VqPageFileNumbers::toInt(pieces.at(i));
+    return number;
 }
 
 QString VqSvgSubsetAdaptor::namespaceUriForVersion(int fileVersionNumber)
 {
-    Q_UNUSED(fileVersionNumber)
-    // to be implemented
-    return {};
+    return fileVersionNumber < firstVersionInDocumentNamespace ? legacyDocumentNamespaceUri
+                                                               : VqSettings::documentNamespaceUri;
 }
 
 QString VqSvgSubsetAdaptor::transformToMatrixText(const QTransform &transform)
 {
-    Q_UNUSED(transform)
-    // to be implemented
-    return {};
+    return QStringLiteral("matrix(%1, %2, %3, %4, %5, %6)")
+        .arg(VqPageFileNumbers::shortForm(transform.m11()), VqPageFileNumbers::shortForm(transform.m12()),
+             VqPageFileNumbers::shortForm(transform.m21()), VqPageFileNumbers::shortForm(transform.m22()),
+             VqPageFileNumbers::shortForm(transform.dx()), VqPageFileNumbers::shortForm(transform.dy()));
 }
 
 QTransform VqSvgSubsetAdaptor::transformFromMatrixText(QStringView text)
 {
-    Q_UNUSED(text)
-    // to be implemented
-    return {};
+    QString entries = text.toString();
+    entries.remove(QStringLiteral("matrix(")).remove(u')');
+    const QList<QStringView> pieces = QStringView(entries).split(u',');
+    if (pieces.size() < 6)
+        return {};
+    qreal values[6];
+    for (int i = 0; i < 6; ++i)
+        values[i] = VqPageFileNumbers::toReal(pieces.at(i));
+    return QTransform(values[0], values[1], values[2], values[3], values[4], values[5]);
 }
 
 QByteArray VqSvgSubsetAdaptor::withoutNullCharacters(const QByteArray &bytes)
 {
-    Q_UNUSED(bytes)
-    // to be implemented
-    return {};
+    return stripNullCharacters(QString::fromUtf8(bytes)).toUtf8();
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QDomDocument;
 class VqDocumentProxy;
 class VqGraphicsScene;
 class VqSvgReaderContext;
@@ -85,6 +86,34 @@ public:
     /// new UUID", file untouched, false.
     static bool setSceneUuid(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
                              const QUuid &uuid, QString *errorMessage = nullptr);
+
+    /// The uuid on the page file's root "svg": "uuid" in the document
+    /// namespace, else in the legacy one; null when the file is missing, has
+    /// no root or no such uuid, and for one that cannot be read (the warning of
+    /// loadScene()).
+    static QUuid sceneUuid(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);
+    /// The page file parsed with namespace processing into a DOM document; an
+    /// empty document of type "page" for a missing file, for a parse error and
+    /// for a file that cannot be read (the warning of loadScene()).
+    static QDomDocument loadSceneDocument(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);
+    /// Brings a page of a version before 4.4.0 (its root's document-namespace
+    /// "version" starts with "4.1", "4.2" or "4.3"; "4.1" when absent) to the
+    /// current form: loaded, marked modified and persisted. Other versions and
+    /// a missing or rootless file are left alone. False with *errorMessage only
+    /// when the page could not be written (the old file then whole). GUI thread.
+    static bool upgradeScene(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
+                             QString *errorMessage = nullptr);
+    /// Each page of document (VqDocumentProxy::pageCount) holding PDF page
+    /// items gets raster image items in their place (their pictures stored as
+    /// "images/{uuid}.png", which the page file refers to) and is written
+    /// again; pages without such items are not written. False with
+    /// *errorMessage when a picture or a page could not be written; the other
+    /// pages are still converted. GUI thread.
+    static bool convertPdfObjectsToImages(const std::shared_ptr<VqDocumentProxy> &document,
+                                          QString *errorMessage = nullptr);
+    /// As convertPdfObjectsToImages(), for the SVG image items.
+    static bool convertSvgImagesToImages(const std::shared_ptr<VqDocumentProxy> &document,
+                                         QString *errorMessage = nullptr);
 
     /// 10000 x major + 100 x minor + patch of a "4.8.0"-style text, pieces
     /// that are no number counting 0; 40100 (4.1.0) for an empty text.

@@ -1,16 +1,60 @@
 #include "VqSvgSubsetReader.h"
 
+#include "VqPageFileNumbers.h"
+#include "VqDisplayManager.h"
+#include "VqSvgGroupsReader.h"
+#include "VqSvgSubsetAdaptor.h"
+
+#include "VqGraphicsItem.h"
+#include "VqGraphicsPDFItem.h"
+#include "VqGraphicsPixmapItem.h"
 #include "VqGraphicsPolygonItem.h"
 #include "VqGraphicsScene.h"
 #include "VqGraphicsStroke.h"
 #include "VqGraphicsStrokesGroup.h"
+#include "VqGraphicsSvgItem.h"
+#include "VqItemEnums.h"
 
 #include "VqDocumentProxy.h"
 
+#include "VqLog.h"
+#include "VqSettings.h"
+
+#include <QElapsedTimer>
+#include <QStringTokenizer>
+#include <QUrl>
+#include <QUuid>
+
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
+using Space = VqSvgAttributeSource::Space;
+
 QString folderOf(const std::shared_ptr<VqDocumentProxy> &document)
 {
     return document ? document->persistencePath() : QString();
+}
+
+QString keyOf(const QUuid &uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces);
+}
+
+void warnNoSense(QLatin1String attribute, QStringView value)
+{
+    qCWarning(lcFormats).noquote() << QStringLiteral("cannot make sense of '%1' value ").arg(attribute)
+                                          + value.toString();
+}
+
+bool isExactlyTrue(QStringView text)
+{
+    return text == QLatin1String("true");
+}
+
+bool isOneOf(QStringView name, std::initializer_list<QLatin1String> names)
+{
+    return std::any_of(names.begin(), names.end(), [name](QLatin1String candidate) { return name == candidate; });
 }
 } // namespace
 
@@ -26,18 +70,31 @@ VqSvgSubsetReader::VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, 
 
 VqSvgSubsetReader::~VqSvgSubsetReader()
 {
-    // to be implemented
+    discardRepeatedStrokesGroup();
+    // Groups placed on the page, or taken into a user group, belong to it now.
+    for (VqGraphicsStrokesGroup *group : std::as_const(m_strokesGroupOrder)) {
+        if (!group->scene() && !group->parentItem())
+            delete group;
+    }
 }
 
 std::shared_ptr<VqGraphicsScene> VqSvgSubsetReader::loadScene()
 {
-    // to be implemented
-    return {};
+    QElapsedTimer clock;
+    clock.start();
+    beginReading();
+    while (!isFinished())
+        processNextToken();
+    qCDebug(lcFormats).noquote() << QStringLiteral("spent milliseconds: ") + QString::number(clock.elapsed());
+    return finishScene();
 }
 
 void VqSvgSubsetReader::beginReading()
 {
-    // to be implemented
+    qCDebug(lcFormats) << "loadScene() : starting reading...";
+    m_scene.reset();
+    m_sceneModifiedOnLoad = false;
+    m_attributes.setFileVersion(VqSvgSubsetAdaptor::fileVersionNumber(QStringView()));
 }
 
 bool VqSvgSubsetReader::isFinished() const
@@ -47,78 +104,352 @@ bool VqSvgSubsetReader::isFinished() const
 
 void VqSvgSubsetReader::processNextToken()
 {
-    // to be implemented
+    if (m_xml.atEnd())
+        return;
+    const QXmlStreamReader::TokenType token = m_xml.readNext();
+    if (token == QXmlStreamReader::StartElement)
+        readStartElement();
+    else if (token == QXmlStreamReader::EndElement && m_xml.name() == QLatin1String("g"))
+        endStrokesGroup();
+    if (m_xml.atEnd())
+        m_finished = true;
 }
 
 std::shared_ptr<VqGraphicsScene> VqSvgSubsetReader::finishScene()
 {
-    // to be implemented
-    return {};
+    if (!m_finished)
+        return m_scene;
+    if (m_xml.hasError())
+        qCWarning(lcFormats).noquote() << QStringLiteral("error parsing file ") + m_xml.errorString();
+    qCDebug(lcFormats).noquote() << QStringLiteral("Number of detected strokes: ")
+                                        + QString::number(m_strokesGroups.size());
+    if (m_scene) {
+        discardRepeatedStrokesGroup();
+        m_currentStroke = nullptr;
+        for (VqGraphicsStrokesGroup *group : std::as_const(m_strokesGroupOrder)) {
+            // A strokes group taken into a user group reached the page with it.
+            if (!group->parentItem())
+                m_scene->addItem(group);
+        }
+        // The page owns them now, directly or through a user group.
+        m_strokesGroups.clear();
+        m_strokesGroupOrder.clear();
+        m_scene->setModified(m_sceneModifiedOnLoad);
+        m_scene->enableUndoRedoStack();
+        qCDebug(lcFormats) << "loadScene() : created scene and read file";
+    }
+    m_finished = false;
+    return m_scene;
+}
+
+void VqSvgSubsetReader::readStartElement()
+{
+    const QStringView name = m_xml.name();
+    if (name == QLatin1String("svg")) {
+        readRoot();
+        return;
+    }
+    // Nothing is read before the root has made the page.
+    if (!m_scene)
+        return;
+    if (name == QLatin1String("polygon"))
+        readStrokePolygon(false);
+    else if (name == QLatin1String("g"))
+        readStrokesGroup();
+    else if (name == QLatin1String("polyline"))
+        readStrokePolyline();
+    else if (name == QLatin1String("line"))
+        readStrokePolygon(true);
+    else if (name == QLatin1String("image"))
+        readImage();
+    else if (name == QLatin1String("foreignObject"))
+        readForeignObject();
+    else if (name == QLatin1String("groups"))
+        VqSvgGroupsReader(m_xml, m_attributes, *m_scene, m_strokesGroups).readGroupsElement();
+    else if (isOneOf(name, {QLatin1String("text"), QLatin1String("audio"), QLatin1String("video"),
+                            QLatin1String("curtain"), QLatin1String("ruler"), QLatin1String("axes"),
+                            QLatin1String("compass"), QLatin1String("protractor"), QLatin1String("triangle"),
+                            QLatin1String("cache")}))
+        skipUnsupportedElement();
 }
 
 void VqSvgSubsetReader::readRoot()
 {
-    // to be implemented
+    if (!m_scene) {
+        m_scene = VqGraphicsScene::create(m_document, false);
+        m_scene->setModified(false);
+    }
+    const QStringView versionText =
+        m_xml.attributes().value(VqSettings::documentNamespaceUri, QLatin1String("version"));
+    m_attributes.setFileVersion(VqSvgSubsetAdaptor::fileVersionNumber(versionText));
+
+    const QStringView uuidText = m_attributes.value(Space::Own, QLatin1String("uuid"));
+    if (!uuidText.isEmpty())
+        m_scene->setUuid(QUuid::fromString(uuidText));
+    readViewBox();
+    readPageDpi();
+
+    const bool dark = isExactlyTrue(m_attributes.value(Space::Own, QLatin1String("dark-background")));
+    const bool crossed = isExactlyTrue(m_attributes.value(Space::Own, QLatin1String("crossed-background")));
+    const QStringView gridSize = m_attributes.value(Space::Own, QLatin1String("grid-size"));
+    if (!gridSize.isEmpty())
+        m_scene->setBackgroundGridSize(VqPageFileNumbers::toInt(gridSize));
+    const bool ruled = isExactlyTrue(m_attributes.value(Space::Own, QLatin1String("ruled-background")));
+    if (crossed || ruled) {
+        const QStringView intermediateLines = m_attributes.value(Space::Own, QLatin1String("intermediate-lines"));
+        if (!intermediateLines.isEmpty())
+            m_scene->setIntermediateLines(VqPageFileNumbers::toInt(intermediateLines) != 0);
+    }
+    const VqPageBackground kind = crossed ? VqPageBackground::Crossed
+                                  : ruled ? VqPageBackground::Ruled
+                                          : VqPageBackground::Plain;
+    m_scene->setBackground(dark, kind);
+    readNominalSize();
+}
+
+void VqSvgSubsetReader::readViewBox()
+{
+    const QStringView text = m_attributes.value(Space::None, QLatin1String("viewBox"));
+    if (text.isEmpty())
+        return;
+    qreal numbers[4] = {};
+    int count = 0;
+    bool allNumbers = true;
+    for (const QStringView piece : qTokenize(text, u' ', Qt::SkipEmptyParts)) {
+        if (count == 4)
+            break;
+        bool isNumber = false;
+        numbers[count++] = VqPageFileNumbers::toReal(piece, &isNumber);
+        allNumbers = allNumbers && isNumber;
+    }
+    if (count < 4 || !allNumbers || numbers[2] <= 0 || numbers[3] <= 0) {
+        warnNoSense(QLatin1String("viewBox"), text);
+        return;
+    }
+    m_scene->setSceneRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+}
+
+void VqSvgSubsetReader::readPageDpi()
+{
+    if (!m_document)
+        return;
+    const QStringView text = m_attributes.value(Space::None, QLatin1String("pageDpi"));
+    if (!text.isEmpty()) {
+        bool isNumber = false;
+        const int dpi = VqPageFileNumbers::toInt(text, &isNumber);
+        if (isNumber && dpi > 0) {
+            m_document->setPageDpi(dpi);
+            return;
+        }
+        warnNoSense(QLatin1String("pageDpi"), text);
+    }
+    if (m_document->pageDpi() == 0)
+        m_document->setPageDpi(int(VqDisplayManager::controlScreenLogicalDpi()));
+}
+
+void VqSvgSubsetReader::readNominalSize()
+{
+    const QStringView text = m_attributes.value(Space::Own, QLatin1String("nominal-size"));
+    if (text.isEmpty())
+        return;
+    int sides[2] = {};
+    int count = 0;
+    bool allPositive = true;
+    for (const QStringView piece : qTokenize(text, u'x', Qt::SkipEmptyParts)) {
+        if (count == 2)
+            break;
+        bool isNumber = false;
+        sides[count] = VqPageFileNumbers::toInt(piece, &isNumber);
+        allPositive = allPositive && isNumber && sides[count] > 0;
+        ++count;
+    }
+    // A size of nothing would also become the document's default page size.
+    if (count < 2 || !allPositive) {
+        warnNoSense(QLatin1String("nominal-size"), text);
+        return;
+    }
+    m_scene->setNominalSize(sides[0], sides[1]);
 }
 
 void VqSvgSubsetReader::readStrokesGroup()
 {
-    // to be implemented
+    discardRepeatedStrokesGroup();
+    auto *group = new VqGraphicsStrokesGroup;
+    m_currentStrokesGroup = group;
+    m_itemReader.applyItemAttributes(group);
+    if (const std::optional<qreal> z = m_itemReader.readItemZValue())
+        m_groupZValue = *z;
+    const QStringView onDark = m_attributes.value(Space::Own, QLatin1String("fill-on-dark-background"));
+    if (!onDark.isEmpty())
+        m_defaultFillOnDark = QColor::fromString(onDark);
+    const QStringView onLight = m_attributes.value(Space::Own, QLatin1String("fill-on-light-background"));
+    if (!onLight.isEmpty())
+        m_defaultFillOnLight = QColor::fromString(onLight);
+
+    // The common attributes gave the group its "uuid" (a new one when empty),
+    // which names it for the stroke elements; a repeated one is not entered.
+    const QString key = keyOf(group->uuid());
+    if (!m_strokesGroups.contains(key))
+        enterStrokesGroup(key, group);
 }
 
 void VqSvgSubsetReader::endStrokesGroup()
 {
-    // to be implemented
+    m_defaultFillOnDark = QColor();
+    m_defaultFillOnLight = QColor();
+    discardRepeatedStrokesGroup();
+    m_currentStrokesGroup = nullptr;
+    m_currentStroke = nullptr;
 }
 
 void VqSvgSubsetReader::readStrokePolygon(bool isLine)
 {
-    Q_UNUSED(isLine)
-    // to be implemented
+    const QString key = strokeParentKey();
+    const VqSvgStrokeReader::Defaults defaults = strokeDefaults();
+    std::unique_ptr<VqGraphicsPolygonItem> polygon =
+        isLine ? m_strokeReader.readLineElement(defaults) : m_strokeReader.readPolygonElement(defaults);
+    if (polygon)
+        assemble(std::move(polygon), key);
 }
 
 void VqSvgSubsetReader::readStrokePolyline()
 {
-    // to be implemented
+    const QString key = strokeParentKey();
+    std::vector<std::unique_ptr<VqGraphicsPolygonItem>> pieces =
+        m_strokeReader.readPolylineElement(strokeDefaults());
+    for (std::unique_ptr<VqGraphicsPolygonItem> &piece : pieces)
+        assemble(std::move(piece), key);
+}
+
+template <typename ImageItem>
+void VqSvgSubsetReader::placeImage(std::unique_ptr<ImageItem> item, const QString &href, bool asBackground)
+{
+    if (!item)
+        return;
+    // The source is the reference as written, not the path it was read from.
+    item->setSourceUrl(QUrl::fromLocalFile(href));
+    placeItem(item.release(), asBackground);
 }
 
 void VqSvgSubsetReader::readImage()
 {
-    // to be implemented
+    const QStringView href = m_attributes.value(Space::XLink, QLatin1String("href"));
+    if (href.isEmpty())
+        return;
+    const QString source = href.toString();
+    const bool asBackground = isExactlyTrue(m_attributes.value(Space::Own, QLatin1String("background")));
+    if (href.endsWith(QLatin1String(".svg")))
+        placeImage(m_itemReader.readSvgImageElement(), source, asBackground);
+    else
+        placeImage(m_itemReader.readImageElement(), source, asBackground);
 }
 
 void VqSvgSubsetReader::readForeignObject()
 {
-    // to be implemented
+    const QStringView href = m_attributes.value(Space::XLink, QLatin1String("href"));
+    if (href.contains(QLatin1String(".pdf"))) {
+        readPdf();
+        return;
+    }
+    const QStringView source = m_attributes.value(Space::Own, QLatin1String("src"));
+    if (source.contains(QLatin1String(".wdgt")) || source.contains(QLatin1String(".wgt"))
+        || m_attributes.value(Space::Own, QLatin1String("type")) == QLatin1String("text")) {
+        skipUnsupportedElement();
+        return;
+    }
+    qCWarning(lcFormats).noquote() << QStringLiteral("Ignoring unknown foreignObject: ") + href.toString();
+}
+
+void VqSvgSubsetReader::readPdf()
+{
+    const bool asBackground = isExactlyTrue(m_attributes.value(Space::Own, QLatin1String("background")));
+    std::unique_ptr<VqGraphicsPDFItem> item = m_itemReader.readPdfElement();
+    if (!item)
+        return;
+    // A document without page resolution shows its PDF pages at the screen's.
+    const double screenDpi = VqDisplayManager::controlScreenLogicalDpi();
+    const int pageDpi = m_document ? m_document->pageDpi() : 0;
+    qreal scale = pageDpi > 0 ? pageDpi / screenDpi : 1.0;
+    if (asBackground) {
+        const QRectF bounds = item->sceneBoundingRect();
+        const QSize nominal = m_scene->nominalSize();
+        // An empty page or PDF page has no ratio to fit: the resolution's scale stays.
+        if (!bounds.isEmpty() && !nominal.isEmpty())
+            scale = (nominal.width() / bounds.width() + nominal.height() / bounds.height()) / 2;
+    }
+    item->setScale(scale);
+    placeItem(item.release(), asBackground);
 }
 
 void VqSvgSubsetReader::skipUnsupportedElement()
 {
-    // to be implemented
+    qCWarning(lcFormats).noquote() << QStringLiteral("unsupported element skipped: ") + m_xml.name().toString();
+    m_xml.skipCurrentElement();
 }
 
 void VqSvgSubsetReader::assemble(std::unique_ptr<VqGraphicsPolygonItem> polygon, const QString &key)
 {
-    Q_UNUSED(polygon)
-    Q_UNUSED(key)
-    // to be implemented
+    polygon->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Drawing));
+    VqGraphicsStrokesGroup *group = m_strokesGroups.value(key);
+    if (!group) {
+        group = new VqGraphicsStrokesGroup;
+        group->setTransform(polygon->transform());
+        VqGraphicsItem::assignZValue(group, polygon->zValue());
+        enterStrokesGroup(key, group);
+    }
+    if (!m_currentStroke)
+        m_currentStroke = new VqGraphicsStroke(nullptr);
+    // A polygon without transform of its own sits where its group is.
+    if (polygon->transform().isIdentity())
+        polygon->setTransform(group->transform());
+    VqGraphicsPolygonItem *piece = polygon.release();
+    group->addToGroup(piece);
+    piece->setStrokesGroup(group);
+    piece->setStroke(m_currentStroke);
+    piece->show();
 }
 
 QString VqSvgSubsetReader::strokeParentKey() const
 {
-    // to be implemented
-    return {};
+    QString key = m_attributes.value(Space::Own, QLatin1String("parent")).toString();
+    if (key.isEmpty() && m_currentStrokesGroup)
+        key = keyOf(m_currentStrokesGroup->uuid());
+    if (key.isEmpty())
+        key = QUuid::createUuid().toString();
+    return key;
 }
 
 VqSvgStrokeReader::Defaults VqSvgSubsetReader::strokeDefaults() const
 {
-    // to be implemented
-    return {};
+    VqSvgStrokeReader::Defaults defaults;
+    defaults.color = m_scene->isDarkBackground() ? QColor(Qt::white) : QColor(Qt::black);
+    defaults.fillOnDark = m_defaultFillOnDark;
+    defaults.fillOnLight = m_defaultFillOnLight;
+    defaults.groupZValue = m_groupZValue;
+    return defaults;
 }
 
 void VqSvgSubsetReader::placeItem(QGraphicsItem *item, bool asBackground)
 {
-    Q_UNUSED(item)
-    Q_UNUSED(asBackground)
-    // to be implemented
+    item->setFlag(QGraphicsItem::ItemIsMovable, true);
+    item->setFlag(QGraphicsItem::ItemIsSelectable, true);
+    m_scene->addItem(item);
+    if (asBackground)
+        m_scene->setAsBackgroundObject(item, false, false);
+    item->show();
+}
+
+void VqSvgSubsetReader::enterStrokesGroup(const QString &key, VqGraphicsStrokesGroup *group)
+{
+    m_strokesGroups.insert(key, group);
+    m_strokesGroupOrder.append(group);
+}
+
+void VqSvgSubsetReader::discardRepeatedStrokesGroup()
+{
+    // A "g" whose uuid repeats an earlier one only names that group for the
+    // strokes inside; no polygon ever joins it.
+    if (m_currentStrokesGroup && m_strokesGroups.value(keyOf(m_currentStrokesGroup->uuid())) != m_currentStrokesGroup)
+        delete m_currentStrokesGroup;
+    m_currentStrokesGroup = nullptr;
 }

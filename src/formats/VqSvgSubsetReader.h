@@ -6,11 +6,11 @@
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QXmlStreamReader>
 
 #include <memory>
-#include <optional>
 
 class QGraphicsItem;
 class VqDocumentProxy;
@@ -88,13 +88,21 @@ public:
     std::shared_ptr<VqGraphicsScene> finishScene();
 
 private:
+    void readStartElement();
     void readRoot();
+    void readViewBox();
+    void readPageDpi();
+    void readNominalSize();
     void readStrokesGroup();
     void endStrokesGroup();
     void readStrokePolygon(bool isLine);
     void readStrokePolyline();
     void readImage();
+    /// Source URL: the local-file URL of href; then placeItem(). Nothing for a null item.
+    template <typename ImageItem>
+    void placeImage(std::unique_ptr<ImageItem> item, const QString &href, bool asBackground);
     void readForeignObject();
+    void readPdf();
     void skipUnsupportedElement();
     /// The strokes group of key (new when the table has none), with polygon
     /// joined to it and to the current stroke.
@@ -103,6 +111,10 @@ private:
     VqSvgStrokeReader::Defaults strokeDefaults() const;
     /// Movable, selectable, added to the page, background object when asked, shown.
     void placeItem(QGraphicsItem *item, bool asBackground);
+    void enterStrokesGroup(const QString &key, VqGraphicsStrokesGroup *group);
+    /// Deletes the current strokes group when the table holds another under its
+    /// uuid; no current strokes group afterwards.
+    void discardRepeatedStrokesGroup();
 
     QXmlStreamReader m_xml;
     std::shared_ptr<VqDocumentProxy> m_document;
@@ -113,11 +125,12 @@ private:
     QColor m_defaultFillOnDark;            // from the open "g"; invalid outside one
     QColor m_defaultFillOnLight;
     qreal m_groupZValue = 0;               // of the last "g" that gave one; kept after its end
-    bool m_groupZGiven = false;            // the open "g" gave one
     bool m_sceneModifiedOnLoad = false;
     std::shared_ptr<VqGraphicsScene> m_scene;
-    // Strokes groups by uuid text without braces; owned here until finishScene() adds them.
+    // Strokes groups by uuid text without braces, and in the order they were
+    // made (the page gets them in file order); owned here until finishScene().
     QHash<QString, VqGraphicsStrokesGroup *> m_strokesGroups;
+    QList<VqGraphicsStrokesGroup *> m_strokesGroupOrder;
     VqGraphicsStrokesGroup *m_currentStrokesGroup = nullptr; // of the open "g"; may be a repeated one not in the table
     VqGraphicsStroke *m_currentStroke = nullptr;             // owned by its polygons
     bool m_finished = false;

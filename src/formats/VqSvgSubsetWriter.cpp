@@ -1,21 +1,54 @@
 #include "VqSvgSubsetWriter.h"
 
+#include "VqDocumentFileWriter.h"
+#include "VqPageFileNumbers.h"
 #include "VqSvgItemWriter.h"
 #include "VqSvgStrokeWriter.h"
+#include "VqSvgSubsetAdaptor.h"
 
+#include "VqGraphicsItem.h"
+#include "VqGraphicsPDFItem.h"
+#include "VqGraphicsPixmapItem.h"
 #include "VqGraphicsPolygonItem.h"
 #include "VqGraphicsScene.h"
 #include "VqGraphicsStroke.h"
+#include "VqGraphicsStrokesGroup.h"
+#include "VqGraphicsSvgItem.h"
+#include "VqItemEnums.h"
 
 #include "VqDocumentProxy.h"
 
+#include "VqLog.h"
+#include "VqSettings.h"
+#include "VqTextUtils.h"
+
 #include <QDomDocument>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 namespace {
 QString folderOf(const std::shared_ptr<VqDocumentProxy> &document)
 {
     return document ? document->persistencePath() : QString();
+}
+
+QString truthText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+const QString groupsName = QStringLiteral("groups");
+const QString groupName = QStringLiteral("group");
+const QString memberName = QStringLiteral("element");
+const QString idName = QStringLiteral("id");
+// The group entry's own attributes, in the order they are written.
+const QStringList groupFlagNames = {QStringLiteral("locked"), QStringLiteral("hidden-on-display"),
+                                    QStringLiteral("layer"), QStringLiteral("z-value")};
+
+bool isGroupContainer(const QGraphicsItem *item)
+{
+    return item && item->type() == VqItemType::GroupContainer;
 }
 } // namespace
 
@@ -34,61 +67,237 @@ VqSvgSubsetWriter::~VqSvgSubsetWriter() = default;
 
 std::optional<QByteArray> VqSvgSubsetWriter::pageSvg(QString *errorMessage)
 {
-    Q_UNUSED(errorMessage)
-    // to be implemented
-    return std::nullopt;
+    QDomDocument groups;
+    groups.appendChild(groups.createElement(groupsName));
+
+    QByteArray bytes;
+    m_xml = std::make_unique<QXmlStreamWriter>(&bytes);
+    m_itemWriter = std::make_unique<VqSvgItemWriter>(*m_xml, *m_scene, m_documentFolder);
+    m_strokeWriter = std::make_unique<VqSvgStrokeWriter>(*m_xml);
+    m_xml->setAutoFormatting(true);
+    m_xml->writeStartDocument();
+    m_xml->writeDefaultNamespace(VqSvgSubsetAdaptor::svgNamespaceUri);
+    m_xml->writeNamespace(VqSvgSubsetAdaptor::xlinkNamespaceUri, QStringLiteral("xlink"));
+    m_xml->writeNamespace(VqSettings::documentNamespaceUri, QStringLiteral("vq"));
+    m_xml->writeNamespace(VqSvgSubsetAdaptor::xhtmlNamespaceUri, QStringLiteral("xhtml"));
+    writeSvgElement();
+    if (!writeItems(groups, errorMessage))
+        return std::nullopt;
+    if (groups.documentElement().hasChildNodes())
+        writeGroupsSection(groups);
+    m_xml->writeEndDocument();
+    return bytes;
 }
 
 bool VqSvgSubsetWriter::persistScene(QString *errorMessage)
 {
-    Q_UNUSED(errorMessage)
-    // to be implemented
-    return false;
+    const std::optional<QByteArray> bytes = pageSvg(errorMessage);
+    if (!bytes)
+        return false;
+    const QString path = VqSvgSubsetAdaptor::pageFilePath(m_documentFolder, m_pageIndex);
+    QString writeError;
+    if (!VqDocumentFileWriter::write(path, *bytes, &writeError)) {
+        qCCritical(lcFormats).noquote() << QStringLiteral("cannot open ") + path
+                + QStringLiteral(" for writing. Error : ") + writeError;
+        if (errorMessage)
+            *errorMessage = writeError;
+        return false;
+    }
+    return true;
 }
 
 bool VqSvgSubsetWriter::storedZValueLessThan(const QGraphicsItem *first, const QGraphicsItem *second)
 {
-    Q_UNUSED(first)
-    Q_UNUSED(second)
-    // to be implemented
-    return false;
+    return VqSvgItemWriter::storedZValue(first) < VqSvgItemWriter::storedZValue(second);
 }
 
 void VqSvgSubsetWriter::writeSvgElement()
 {
-    // to be implemented
+    const QString &vq = VqSettings::documentNamespaceUri;
+    const int margin = m_settings.viewBoxMargin;
+    const QRect viewRect = m_scene->normalizedSceneRect(-1).toRect().adjusted(-margin, -margin, margin, margin);
+    const QSize nominalSize = m_scene->nominalSize();
+    const VqPageBackground background = m_scene->pageBackground();
+
+    m_xml->writeStartElement(VqSvgSubsetAdaptor::svgNamespaceUri, QStringLiteral("svg"));
+    m_xml->writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
+    m_xml->writeAttribute(vq, QStringLiteral("version"), VqSettings::currentFileVersion);
+    m_xml->writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(m_scene->uuid()));
+    m_xml->writeAttribute(QStringLiteral("viewBox"), QStringLiteral("%1 %2 %3 %4")
+                                                         .arg(viewRect.left())
+                                                         .arg(viewRect.top())
+                                                         .arg(viewRect.width())
+                                                         .arg(viewRect.height()));
+    if (nominalSize.isValid())
+        m_xml->writeAttribute(vq, QStringLiteral("nominal-size"),
+                              QStringLiteral("%1x%2").arg(nominalSize.width()).arg(nominalSize.height()));
+    m_xml->writeAttribute(vq, QStringLiteral("dark-background"), truthText(m_scene->isDarkBackground()));
+    m_xml->writeAttribute(vq, QStringLiteral("crossed-background"), truthText(background == VqPageBackground::Crossed));
+    m_xml->writeAttribute(vq, QStringLiteral("ruled-background"), truthText(background == VqPageBackground::Ruled));
+    m_xml->writeAttribute(vq, QStringLiteral("grid-size"), QString::number(m_scene->backgroundGridSize()));
+    if (background != VqPageBackground::Plain)
+        m_xml->writeAttribute(vq, QStringLiteral("intermediate-lines"),
+                              m_scene->intermediateLines() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_xml->writeAttribute(QStringLiteral("pageDpi"), QString::number(m_settings.pageDpi));
+
+    m_xml->writeStartElement(VqSvgSubsetAdaptor::svgNamespaceUri, QStringLiteral("rect"));
+    m_xml->writeAttribute(QStringLiteral("fill"),
+                          m_scene->isDarkBackground() ? QStringLiteral("black") : QStringLiteral("white"));
+    m_xml->writeAttribute(QStringLiteral("x"), QString::number(viewRect.left()));
+    m_xml->writeAttribute(QStringLiteral("y"), QString::number(viewRect.top()));
+    m_xml->writeAttribute(QStringLiteral("width"), QString::number(viewRect.width()));
+    m_xml->writeAttribute(QStringLiteral("height"), QString::number(viewRect.height()));
+    m_xml->writeEndElement();
 }
 
 bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
 {
-    Q_UNUSED(groups)
-    Q_UNUSED(errorMessage)
-    // to be implemented
-    return false;
+    QList<QGraphicsItem *> items = m_scene->items(Qt::DescendingOrder);
+    // Stable, so that a page saved twice gives the same bytes.
+    std::stable_sort(items.begin(), items.end(), storedZValueLessThan);
+    QDomElement groupsRoot = groups.documentElement();
+    m_openStroke = nullptr;
+    m_groupHoldsAttributes = false;
+    m_writtenPolygons.clear();
+    for (QGraphicsItem *item : std::as_const(items)) {
+        if (item->type() == VqItemType::Polygon && item->isVisible()) {
+            writeStrokePolygon(static_cast<VqGraphicsPolygonItem *>(item));
+            continue;
+        }
+        closeStrokeGroup();
+        if (!item->isVisible())
+            continue;
+        switch (item->type()) {
+        case VqItemType::Pixmap:
+            m_itemWriter->writeImageElement(static_cast<VqGraphicsPixmapItem *>(item));
+            break;
+        case VqItemType::Svg:
+            m_itemWriter->writeSvgImageElement(static_cast<VqGraphicsSvgItem *>(item));
+            break;
+        case VqItemType::PDF:
+            if (!m_itemWriter->writePdfElement(static_cast<VqGraphicsPDFItem *>(item), errorMessage))
+                return false;
+            break;
+        case VqItemType::GroupContainer:
+            // A group inside a group is entered by its enclosing group's entry.
+            if (!isGroupContainer(item->parentItem()))
+                appendGroupEntry(item, groupsRoot, groups);
+            break;
+        default:
+            break;
+        }
+    }
+    closeStrokeGroup();
+    return true;
 }
 
-void VqSvgSubsetWriter::writeStrokePolygon(VqGraphicsPolygonItem *polygon, QList<QGraphicsItem *> &remaining)
+void VqSvgSubsetWriter::writeStrokePolygon(const VqGraphicsPolygonItem *polygon)
 {
-    Q_UNUSED(polygon)
-    Q_UNUSED(remaining)
-    // to be implemented
+    if (m_writtenPolygons.contains(polygon))
+        return;
+    const VqGraphicsStroke *stroke = polygon->stroke();
+    if (m_openStroke && m_openStroke != stroke)
+        closeStrokeGroup();
+    if (stroke && !m_openStroke) {
+        openStrokeGroup(polygon);
+        if (!stroke->hasPressure()) {
+            m_strokeWriter->writePolylineElement(stroke, m_groupHoldsAttributes);
+            const QList<VqGraphicsPolygonItem *> pieces = stroke->polygons();
+            m_writtenPolygons.unite(QSet<const QGraphicsItem *>(pieces.cbegin(), pieces.cend()));
+            return;
+        }
+    }
+    if (stroke && stroke->hasPressure())
+        m_strokeWriter->writePolygonElement(polygon, m_groupHoldsAttributes);
+    else if (!stroke && polygon->hasOriginalLine())
+        m_strokeWriter->writeLineElement(polygon, m_groupHoldsAttributes);
+}
+
+void VqSvgSubsetWriter::openStrokeGroup(const VqGraphicsPolygonItem *polygon)
+{
+    const QString &vq = VqSettings::documentNamespaceUri;
+    m_xml->writeStartElement(VqSvgSubsetAdaptor::svgNamespaceUri, QStringLiteral("g"));
+    m_openStroke = polygon->stroke();
+    const VqGraphicsStrokesGroup *group = polygon->strokesGroup();
+    const QColor onDark = polygon->colorOnDarkBackground();
+    const QColor onLight = polygon->colorOnLightBackground();
+    if (!group || !onDark.isValid() || !onLight.isValid())
+        return;
+    m_xml->writeAttribute(vq, QStringLiteral("z-value"),
+                          VqPageFileNumbers::shortForm(VqSvgItemWriter::storedZValue(group)));
+    m_xml->writeAttribute(vq, QStringLiteral("fill-on-dark-background"), onDark.name());
+    m_xml->writeAttribute(vq, QStringLiteral("fill-on-light-background"), onLight.name());
+    m_xml->writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(group->uuid()));
+    if (VqGraphicsItem::isLocked(group))
+        m_xml->writeAttribute(vq, QStringLiteral("locked"), truthText(true));
+    m_xml->writeAttribute(vq, QStringLiteral("hidden-on-display"), truthText(VqGraphicsItem::isHiddenOnDisplay(group)));
+    m_xml->writeAttribute(vq, QStringLiteral("layer"), QString::number(group->data(VqItemDataKey::LayerKind).toInt()));
+    const QTransform transform = group->sceneTransform();
+    if (!transform.isIdentity())
+        m_xml->writeAttribute(QStringLiteral("transform"), VqSvgSubsetAdaptor::transformToMatrixText(transform));
+    qCDebug(lcFormats) << "Attributes written";
+    m_groupHoldsAttributes = true;
 }
 
 void VqSvgSubsetWriter::closeStrokeGroup()
 {
-    // to be implemented
+    if (!m_openStroke)
+        return;
+    m_xml->writeEndElement();
+    m_openStroke = nullptr;
+    m_groupHoldsAttributes = false;
 }
 
 void VqSvgSubsetWriter::appendGroupEntry(const QGraphicsItem *group, QDomNode &parent, QDomDocument &document)
 {
-    Q_UNUSED(group)
-    Q_UNUSED(parent)
-    Q_UNUSED(document)
-    // to be implemented
+    const QUuid uuid = VqGraphicsScene::itemUuid(group);
+    if (uuid.isNull())
+        return;
+    QDomElement entry = document.createElement(groupName);
+    entry.setAttribute(idName, uuid.toString());
+    const QString flagValues[] = {truthText(VqGraphicsItem::isLocked(group)),
+                                  truthText(VqGraphicsItem::isHiddenOnDisplay(group)),
+                                  QString::number(group->data(VqItemDataKey::LayerKind).toInt()),
+                                  VqPageFileNumbers::sixDecimals(VqSvgItemWriter::storedZValue(group))};
+    for (int i = 0; i < groupFlagNames.size(); ++i)
+        entry.setAttribute(groupFlagNames.at(i), flagValues[i]);
+    parent.appendChild(entry);
+    const QList<QGraphicsItem *> members = group->childItems();
+    for (const QGraphicsItem *member : members) {
+        if (isGroupContainer(member) && !member->childItems().isEmpty()) {
+            appendGroupEntry(member, parent, document);
+            continue;
+        }
+        const QUuid memberUuid = VqGraphicsScene::itemUuid(member);
+        if (memberUuid.isNull())
+            continue;
+        QDomElement memberEntry = document.createElement(memberName);
+        memberEntry.setAttribute(idName, memberUuid.toString());
+        entry.appendChild(memberEntry);
+    }
 }
 
 void VqSvgSubsetWriter::writeGroupsSection(const QDomDocument &groups)
 {
-    Q_UNUSED(groups)
-    // to be implemented
+    const QString &svg = VqSvgSubsetAdaptor::svgNamespaceUri;
+    m_xml->writeStartElement(svg, groupsName);
+    for (QDomElement entry = groups.documentElement().firstChildElement(); !entry.isNull();
+         entry = entry.nextSiblingElement()) {
+        if (!entry.hasAttribute(idName))
+            continue;
+        m_xml->writeStartElement(svg, entry.tagName());
+        m_xml->writeAttribute(idName, entry.attribute(idName));
+        for (const QString &flag : groupFlagNames) {
+            if (entry.hasAttribute(flag))
+                m_xml->writeAttribute(VqSettings::documentNamespaceUri, flag, entry.attribute(flag));
+        }
+        for (QDomElement member = entry.firstChildElement(); !member.isNull(); member = member.nextSiblingElement()) {
+            if (member.hasAttribute(idName)) {
+                m_xml->writeEmptyElement(svg, member.tagName());
+                m_xml->writeAttribute(idName, member.attribute(idName));
+            }
+        }
+        m_xml->writeEndElement();
+    }
+    m_xml->writeEndElement();
 }

@@ -2,7 +2,7 @@
 #include "VqPageFileSettings.h"
 
 #include <QByteArray>
-#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -57,7 +57,9 @@ public:
     /// "black" or "white", "x" "y" "width" "height" of the view rectangle.
     std::optional<QByteArray> pageSvg(QString *errorMessage = nullptr);
     /// pageSvg() written over the page file through VqDocumentFileWriter. True
-    /// when the file was replaced; false with *errorMessage (the old file whole).
+    /// when the file was replaced; false with *errorMessage (the old file
+    /// whole), a failed file write also logging the critical message "cannot
+    /// open <path> for writing. Error : <reason>".
     bool persistScene(QString *errorMessage = nullptr);
 
     /// By VqSvgItemWriter::storedZValue() (0 for an item without either).
@@ -71,7 +73,9 @@ private:
     /// first piece has both page colours and a group), other kinds to their
     /// element writers, group containers into the groups collector.
     bool writeItems(QDomDocument &groups, QString *errorMessage);
-    void writeStrokePolygon(VqGraphicsPolygonItem *polygon, QList<QGraphicsItem *> &remaining);
+    void writeStrokePolygon(const VqGraphicsPolygonItem *polygon);
+    /// Starts the "g" of polygon's stroke, with its strokes group's attributes when it can.
+    void openStrokeGroup(const VqGraphicsPolygonItem *polygon);
     void closeStrokeGroup();
     /// The entry of one group container (and of nested ones, as entries of
     /// their own) under parent: "id" (braced uuid), vq "locked",
@@ -90,4 +94,5 @@ private:
     std::unique_ptr<VqSvgStrokeWriter> m_strokeWriter;
     const VqGraphicsStroke *m_openStroke = nullptr;   // whose "g" is open; null when none is
     bool m_groupHoldsAttributes = false;              // the open "g" carries z value and colours
+    QSet<const QGraphicsItem *> m_writtenPolygons;    // written with their whole stroke, before their turn
 };

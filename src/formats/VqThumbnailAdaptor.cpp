@@ -1,55 +1,139 @@
 #include "VqThumbnailAdaptor.h"
 
+#include "VqDocumentFileWriter.h"
+#include "VqSvgSubsetAdaptor.h"
+
 #include "VqGraphicsScene.h"
 
 #include "VqDocumentProxy.h"
 
+#include "VqFileSystemUtils.h"
+
+#include "VqApplication.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+// Below this many pages generating the missing thumbnails is quick enough to go unannounced.
+constexpr int pagesForProgressMessages = 6;
+
+// The page's width / height; 4:3 for a page whose size has no area.
+double pageRatio(VqGraphicsScene &scene)
+{
+    const QSize size = scene.nominalSize();
+    if (size.width() <= 0 || size.height() <= 0)
+        return 4.0 / 3.0;
+    return static_cast<double>(size.width()) / size.height();
+}
+
+QImage renderThumbnail(VqGraphicsScene &scene)
+{
+    const double ratio = pageRatio(scene);
+    const QRectF source = scene.normalizedSceneRect(ratio);
+    const QRectF target(0, 0, VqThumbnailAdaptor::thumbnailWidth, VqThumbnailAdaptor::thumbnailWidth / ratio);
+    QImage image(VqThumbnailAdaptor::thumbnailWidth, std::max(1, static_cast<int>(target.height())),
+                 QImage::Format_ARGB32);
+    // The whole picture: a page too flat for one pixel row leaves most of that row outside the target.
+    image.fill(scene.isDarkBackground() ? Qt::black : Qt::white);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    scene.setRenderTarget(VqGraphicsScene::RenderTarget::Offscreen);
+    scene.setRenderingQuality(VqItem::RenderingQuality::Exact, VqItem::CacheBehavior::CacheDisabled);
+    scene.render(&painter, target, source, Qt::KeepAspectRatio);
+    scene.setRenderTarget(VqGraphicsScene::RenderTarget::Screen);
+    scene.setRenderingQuality(VqItem::RenderingQuality::Fast, VqItem::CacheBehavior::CacheEnabled);
+    painter.end();
+    return image;
+}
+
+QByteArray jpegBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPG");
+    writer.setQuality(-1);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+QString documentThumbnailPath(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+{
+    return VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), pageIndex);
+}
+
+bool hasThumbnail(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+{
+    return QFileInfo::exists(documentThumbnailPath(document, pageIndex));
+}
+
+// A null pixmap when the file is missing or unreadable.
+QPixmap thumbnailPixmap(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+{
+    return QPixmap(documentThumbnailPath(document, pageIndex));
+}
+} // namespace
+
 QString VqThumbnailAdaptor::thumbnailPath(const QString &documentFolder, int pageIndex)
 {
-    Q_UNUSED(documentFolder)
-    Q_UNUSED(pageIndex)
-    // to be implemented
-    return {};
+    return documentFolder + VqFileSystemUtils::formatThreeDigits(QStringLiteral("/page%1.thumbnail.jpg"), pageIndex);
 }
 
 QUrl VqThumbnailAdaptor::thumbnailUrl(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(pageIndex)
-    // to be implemented
-    return {};
+    return QUrl::fromLocalFile(documentThumbnailPath(document, pageIndex));
 }
 
 bool VqThumbnailAdaptor::persistScene(const std::shared_ptr<VqDocumentProxy> &document,
                                       const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
                                       bool overrideModified)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(scene)
-    Q_UNUSED(pageIndex)
-    Q_UNUSED(overrideModified)
-    // to be implemented
-    return false;
+    const QString path = documentThumbnailPath(document, pageIndex);
+    if (!scene->isModified() && !overrideModified && QFileInfo::exists(path))
+        return true;
+    const QByteArray bytes = jpegBytes(renderThumbnail(*scene));
+    return !bytes.isEmpty() && VqDocumentFileWriter::write(path, bytes);
 }
 
 QPixmap VqThumbnailAdaptor::get(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(pageIndex)
-    // to be implemented
-    return {};
+    if (!hasThumbnail(document, pageIndex))
+        generateMissingThumbnails(document);
+    return thumbnailPixmap(document, pageIndex);
 }
 
 QPixmap VqThumbnailAdaptor::getOrRender(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(pageIndex)
-    // to be implemented
-    return {};
+    if (!hasThumbnail(document, pageIndex)) {
+        if (const std::shared_ptr<VqGraphicsScene> scene = VqSvgSubsetAdaptor::loadScene(document, pageIndex))
+            persistScene(document, scene, pageIndex, false);
+    }
+    return thumbnailPixmap(document, pageIndex);
 }
 
 void VqThumbnailAdaptor::generateMissingThumbnails(const std::shared_ptr<VqDocumentProxy> &document)
 {
-    Q_UNUSED(document)
-    // to be implemented
+    const int pageCount = document->pageCount();
+    const bool showsProgress = pageCount >= pagesForProgressMessages;
+    int made = 0;
+    for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
+        if (hasThumbnail(document, pageIndex))
+            continue;
+        const std::shared_ptr<VqGraphicsScene> scene = VqSvgSubsetAdaptor::loadScene(document, pageIndex);
+        if (scene) {
+            ++made;
+            if (showsProgress && made == 1)
+                VqApplication::showMessage(tr("Generating preview thumbnails ..."), false);
+            persistScene(document, scene, pageIndex, false);
+        }
+        if (showsProgress && made > 0)
+            VqApplication::showMessage(tr("%1 thumbnails generated ...").arg(made), false);
+    }
 }

@@ -195,6 +195,11 @@ public:
     static int currentGridSize; ///< background grid step of the pages, in scene units (one centimetre of the control screen)
     static int defaultGridSize; ///< the grid step the background palette's default button restores
     static bool intermediateGridLines; ///< whether crossed backgrounds draw lines between the grid lines
+    /// Band width, in scene units at zoom 1, of the delegate frame and the
+    /// selection frame; buttons are spaced by 1.6 times it.
+    static constexpr int itemFrameWidth = 20;
+    /// The translucent grey of the delegate frame, the selection frame and the delegate tool bar.
+    static const QColor controlsColor;
     static constexpr int colorPaletteSize = 5; ///< colours in a selected palette
 
     // Document files. The namespace URI never changes: every stored page,

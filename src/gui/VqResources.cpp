@@ -1,6 +1,7 @@
 #include "VqResources.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
 #include <QPointer>
 
 namespace {
@@ -24,4 +25,10 @@ VqResources *VqResources::instance()
 QCursor VqResources::penCursor() const
 {
     return QCursor(Qt::CrossCursor);
+}
+
+QCursor VqResources::rotateCursor() const
+{
+    // QCursor's default hot spot (-1, -1) is the picture's centre.
+    return QCursor(QPixmap(QStringLiteral(":/images/cursors/rotate.png")));
 }

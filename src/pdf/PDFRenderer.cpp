@@ -1,6 +1,5 @@
 #include "PDFRenderer.h"
 
-#include "VqApplication.h"
 #include "VqDisplayManager.h"
 
 #include <QFile>
@@ -9,7 +8,6 @@
 
 namespace {
 constexpr double pointsPerInch = 72.0;
-constexpr double dpiWithoutScreen = 96.0;
 
 PDFRenderer::Factory &factory()
 {
@@ -29,13 +27,6 @@ QByteArray fileContent(const QString &fileName)
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-double controlScreenDpi()
-{
-    return VqApplication::displayManager
-        ? VqApplication::displayManager->logicalDpi(VqDisplayManager::ScreenRole::Control)
-        : dpiWithoutScreen;
-}
 } // namespace
 
 PDFRenderer *PDFRenderer::rendererForUuid(const QUuid &uuid, const QString &fileName, bool importing)
@@ -51,7 +42,7 @@ PDFRenderer *PDFRenderer::rendererForUuid(const QUuid &uuid, const QString &file
         return nullptr;
     renderer->m_fileUuid = uuid;
     renderer->m_fileData = data;
-    renderer->setDisplayScaleFactor(controlScreenDpi());
+    renderer->setDisplayScaleFactor(VqDisplayManager::controlScreenLogicalDpi());
     registry().insert(uuid, renderer);
     return renderer;
 }

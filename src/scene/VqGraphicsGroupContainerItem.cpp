@@ -254,7 +254,7 @@ QRectF VqGraphicsGroupContainerItem::boundingRect() const
 void VqGraphicsGroupContainerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                                          QWidget *widget)
 {
-    delegate()->paintSelection(painter, option, widget);
+    delegate()->paintDecorations(painter, option, widget);
 }
 
 void VqGraphicsGroupContainerItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

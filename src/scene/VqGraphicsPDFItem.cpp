@@ -86,7 +86,7 @@ void VqGraphicsPDFItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     GraphicsPDFItem::paint(painter, option, widget);
     // The base warns about a missing option; without one there is no selection state either.
     if (option)
-        delegate()->paintSelection(painter, option, widget);
+        delegate()->paintDecorations(painter, option, widget);
 }
 
 void VqGraphicsPDFItem::refreshItem()

@@ -72,7 +72,7 @@ void VqGraphicsPixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsIt
     QStyleOptionGraphicsItem unselected(*option);
     unselected.state &= ~QStyle::State_Selected;
     QGraphicsPixmapItem::paint(painter, &unselected, widget);
-    delegate()->paintSelection(painter, option, widget);
+    delegate()->paintDecorations(painter, option, widget);
     painter->setRenderHint(QPainter::Antialiasing, true);
 }
 

@@ -9,19 +9,6 @@
 #include <QHash>
 #include <QStyleOptionGraphicsItem>
 
-namespace {
-QList<VqGraphicsPolygonItem *> polygonChildren(const QGraphicsItem *group)
-{
-    QList<VqGraphicsPolygonItem *> polygons;
-    const QList<QGraphicsItem *> children = group->childItems();
-    for (QGraphicsItem *child : children) {
-        if (child->type() == VqItemType::Polygon)
-            polygons.append(static_cast<VqGraphicsPolygonItem *>(child));
-    }
-    return polygons;
-}
-} // namespace
-
 VqGraphicsStrokesGroup::VqGraphicsStrokesGroup(QGraphicsItem *parent)
     : QGraphicsItemGroup(parent)
 {
@@ -142,7 +129,7 @@ void VqGraphicsStrokesGroup::paint(QPainter *painter, const QStyleOptionGraphics
     QStyleOptionGraphicsItem unselected(*option);
     unselected.state &= ~QStyle::State_Selected;
     QGraphicsItemGroup::paint(painter, &unselected, widget);
-    delegate()->paintSelection(painter, option, widget);
+    delegate()->paintDecorations(painter, option, widget);
 }
 
 void VqGraphicsStrokesGroup::mousePressEvent(QGraphicsSceneMouseEvent *event)

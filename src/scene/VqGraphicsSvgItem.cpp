@@ -146,7 +146,7 @@ void VqGraphicsSvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     QStyleOptionGraphicsItem unselected(*option);
     unselected.state &= ~QStyle::State_Selected;
     QGraphicsSvgItem::paint(painter, &unselected, widget);
-    delegate()->paintSelection(painter, option, widget);
+    delegate()->paintDecorations(painter, option, widget);
 }
 
 void VqGraphicsSvgItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -136,7 +136,7 @@ void VqGraphicsTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
         }
     }
     if (delegate())
-        delegate()->paintSelection(painter, option, widget);
+        delegate()->paintDecorations(painter, option, widget);
 }
 
 void VqGraphicsTextItem::setTextWidth(qreal width)

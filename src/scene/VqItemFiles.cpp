@@ -1,11 +1,12 @@
 #include "VqItemFiles.h"
 
+#include "VqDocumentFileWriter.h"
+
 #include "VqFileSystemUtils.h"
 #include "VqLog.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 const QString imagesFolderName = QStringLiteral("images");
@@ -39,12 +40,7 @@ bool VqItemFiles::writeImageFile(const QString &documentFolder, const QUuid &uui
         *error = QStringLiteral("cannot create %1").arg(imagesFolder(documentFolder));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return VqDocumentFileWriter::write(path, data, error);
 }
 
 void VqItemFiles::deleteImageFiles(const QString &documentFolder, const QUuid &uuid)

@@ -1,7 +1,15 @@
 #include "VqWebController.h"
 
+#include "VqApplication.h"
+#include "VqApplicationController.h"
 #include "VqMainWindow.h"
 
+#include "VqLog.h"
+#include "VqSetting.h"
+#include "VqSettings.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 #include <QWidget>
 
 VqWebController::VqWebController(VqMainWindow *mainWindow)
@@ -19,6 +27,19 @@ void VqWebController::show()
         m_mainWindow->addWebWidget(m_browserWidget);
     }
     m_mainWindow->switchToWebWidget();
+}
+
+void VqWebController::loadUrl(const QUrl &url)
+{
+    if (VqApplication::applicationController)
+        VqApplication::applicationController->showInternet();
+    // The system's browser gets web pages only: never a local file or a script URL.
+    const bool webPage = isWebUrl(url);
+    if (webPage && VqSettings::instance()->webUseExternalBrowser->get().toBool()) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
+    qCDebug(lcApp) << "Web mode: no browser tab yet for" << url;
 }
 
 void VqWebController::closing()
@@ -45,4 +66,9 @@ void VqWebController::copy()
 
 void VqWebController::paste()
 {
+}
+
+bool VqWebController::isWebUrl(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }

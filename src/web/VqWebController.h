@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QUrl;
 class QWidget;
 class VqMainWindow;
 
@@ -20,6 +21,14 @@ public:
     /// Shows the web mode's widget, handing it to the main window on first use
     /// (an empty page until the browser exists).
     void show();
+    /// Switches the application to the web mode (the application controller's
+    /// showInternet()), then opens url: with Web/UseExternalBrowser in the
+    /// system's browser (QDesktopServices, http and https URLs only), otherwise
+    /// in a new tab of the web mode's browser, which arrives with the web
+    /// mode's own step (until then the URL is only logged at debug level).
+    void loadUrl(const QUrl &url);
+    /// Whether url is an http or https URL, the only ones handed to a browser.
+    static bool isWebUrl(const QUrl &url);
     /// Called at application closing; does nothing.
     void closing();
     /// Browser tabs at the top (true) or at the bottom; kept for the browser.

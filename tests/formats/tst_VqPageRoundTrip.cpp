@@ -1,12 +1,85 @@
 #include "VqTestRunner.h"
 
+#include "VqPageDescription.h"
+#include "VqSamplePage.h"
 #include "VqSceneTestEnvironment.h"
+#include "VqTestFiles.h"
 
+#include "VqSvgReaderContext.h"
+#include "VqSvgSubsetAdaptor.h"
+
+#include "VqGraphicsGroupContainerItem.h"
+#include "VqGraphicsPDFItem.h"
+#include "VqGraphicsPixmapItem.h"
+#include "VqGraphicsPolygonItem.h"
+#include "VqGraphicsScene.h"
+#include "VqItemEnums.h"
+
+#include "VqDocumentProxy.h"
+
+#include "PDFRenderer.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
-// Pages written and read back: equal pages, whole reading and token by token alike, truncated files: to be implemented.
+namespace {
+const QString itemsFile = QStringLiteral("items-4.8.0.svg");
+const QString strokesFile = QStringLiteral("strokes-4.8.0.svg");
+const QString legacyFile = QStringLiteral("legacy-4.1.0-page.svg");
+
+QByteArray dataFile(const QString &name)
+{
+    return VqTestFiles::readFile(QStringLiteral(VQ_TEST_DATA "/") + name);
+}
+
+QString pagePath(const QTemporaryDir &dir)
+{
+    return VqSvgSubsetAdaptor::pageFilePath(dir.path(), 0);
+}
+
+// Steps as the page cache does, one token per step, and takes the page once finished.
+std::shared_ptr<VqGraphicsScene> readStepByStep(const std::shared_ptr<VqDocumentProxy> &document, int *steps = nullptr)
+{
+    const std::shared_ptr<VqSvgReaderContext> context = VqSvgSubsetAdaptor::createReaderContext(document, 0);
+    int count = 0;
+    while (!context->isFinished()) {
+        context->step();
+        ++count;
+    }
+    if (steps)
+        *steps = count;
+    return context->scene();
+}
+
+// Equal as far as a page file keeps numbers: six significant digits.
+bool nearlyEqual(const QTransform &a, const QTransform &b)
+{
+    const qreal entriesA[] = {a.m11(), a.m12(), a.m21(), a.m22(), a.dx(), a.dy()};
+    const qreal entriesB[] = {b.m11(), b.m12(), b.m21(), b.m22(), b.dx(), b.dy()};
+    for (int i = 0; i < 6; ++i) {
+        const qreal magnitude = std::max({1.0, qAbs(entriesA[i]), qAbs(entriesB[i])});
+        if (qAbs(entriesA[i] - entriesB[i]) > 1e-5 * magnitude)
+            return false;
+    }
+    return true;
+}
+
+int topLevelItemCount(const VqGraphicsScene &page)
+{
+    const QList<QGraphicsItem *> items = page.items();
+    return int(std::count_if(items.cbegin(), items.cend(), [&page](const QGraphicsItem *item) {
+        return !item->parentItem() && item->data(VqItemDataKey::LayerKind).toInt() != int(VqItemLayer::Control)
+               && !page.isToolItem(item);
+    }));
+}
+} // namespace
+
+// Pages written and read back: equal pages, whole reading and token by token
+// alike, truncated files, and the state of a page just read.
 class tst_VqPageRoundTrip final : public QObject
 {
     Q_OBJECT
@@ -14,19 +87,316 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void fullPage_writtenAndRead_equal();
+    void readPage_roundTripsAgain();
+    void pdfPagesAtPageDpi_keepPlaceOverSaves_issueE5_data();
+    void pdfPagesAtPageDpi_keepPlaceOverSaves_issueE5();
+    void steppedContext_equalsWholeRead_data();
+    void steppedContext_equalsWholeRead();
+    void steppedContext_oneStepPerToken();
+    void sceneBeforeLastStep_notCompleted();
+    void nulInAttribute_bothPathsEqual_issueE4();
+    void truncatedFile_partialPage_data();
+    void truncatedFile_partialPage();
+    void finishTwice_addsNothing();
+    void readPage_recordsUndo_notModified();
+    void abandonedContext_dropsPage();
+
 private:
+    /// Writes bytes as the document's first page, with the picture, SVG and
+    /// PDF files that the data file items-4.8.0.svg refers to.
+    bool writePage(const QByteArray &bytes);
+
     std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<VqDocumentProxy> m_document;
 };
 
 void tst_VqPageRoundTrip::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_document = VqSceneTestEnvironment::makeDocument(m_dir->path());
+    VqSamplePage::installPdfRendererDouble();
 }
 
 void tst_VqPageRoundTrip::cleanup()
 {
+    PDFRenderer::setFactory({});
+    m_document.reset();
+    m_dir.reset();
     m_env.reset();
+}
+
+bool tst_VqPageRoundTrip::writePage(const QByteArray &bytes)
+{
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::darkYellow);
+    const QString folder = m_dir->path();
+    return VqTestFiles::writeFile(pagePath(*m_dir), bytes)
+           && VqTestFiles::writeFile(folder + "/objects/{5e6f7a8b-0000-4000-8000-0000000002f0}.pdf", "%PDF-1.3")
+           && VqTestFiles::writeFile(folder + "/images/{5e6f7a8b-0000-4000-8000-000000000204}.svg",
+                                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"/>")
+           && picture.save(folder + "/images/{5e6f7a8b-0000-4000-8000-000000000203}.png", "PNG");
+}
+
+void tst_VqPageRoundTrip::fullPage_writtenAndRead_equal()
+{
+    const std::shared_ptr<VqGraphicsScene> page = VqSamplePage::createFull(m_document);
+    const QStringList written = VqPageDescription::describe(*page);
+    QString error;
+    QVERIFY2(VqSvgSubsetAdaptor::persistScene(m_document, page, 0, &error), qPrintable(error));
+
+    const std::shared_ptr<VqGraphicsScene> read = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+
+    QVERIFY(read);
+    QCOMPARE(VqPageDescription::describe(*read), written);
+    // Every kind is there: the description is not trivially equal.
+    const QString all = written.join(QLatin1Char('\n'));
+    for (const char *kind : {"image ", "svg ", "pdf page 1 ", "pdf page 2 ", "strokes ", "group of ", "polygon "})
+        QVERIFY2(all.contains(QLatin1String(kind)), kind);
+}
+
+void tst_VqPageRoundTrip::readPage_roundTripsAgain()
+{
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, VqSamplePage::createFull(m_document), 0));
+    const std::shared_ptr<VqGraphicsScene> read = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+    QVERIFY(read);
+    // The line read back is a one-piece stroke now, written as a "polygon" in a "g".
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, read, 0));
+    const std::shared_ptr<VqGraphicsScene> again = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+    QVERIFY(again);
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, again, 0));
+
+    const std::shared_ptr<VqGraphicsScene> third = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+
+    QVERIFY(third);
+    QCOMPARE(VqPageDescription::describe(*third), VqPageDescription::describe(*again));
+}
+
+void tst_VqPageRoundTrip::pdfPagesAtPageDpi_keepPlaceOverSaves_issueE5_data()
+{
+    QTest::addColumn<int>("pageDpi");
+    QTest::addColumn<qreal>("scale"); // what reading adds on the offscreen screen's 96 DPI
+
+    QTest::newRow("page DPI of the screen") << 96 << 1.0;
+    QTest::newRow("page DPI 144 on a 96 DPI screen") << 144 << 1.5;
+}
+
+void tst_VqPageRoundTrip::pdfPagesAtPageDpi_keepPlaceOverSaves_issueE5()
+{
+    QFETCH(int, pageDpi);
+    QFETCH(qreal, scale);
+    m_document->setPageDpi(pageDpi);
+    const std::shared_ptr<VqGraphicsScene> page = VqSamplePage::create(m_document);
+    const QUuid pdfUuid = QUuid::createUuid();
+    VqGraphicsPDFItem *loose =
+        VqSamplePage::addPdfPage(*page, pdfUuid, 1, QTransform(0.8, 0.6, -0.6, 0.8, -300, -280));
+    VqGraphicsPDFItem *grouped =
+        VqSamplePage::addPdfPage(*page, pdfUuid, 2, QTransform::fromScale(0.5, 0.5).translate(100, -280));
+    // A PDF page has its uuid in the item data, which names group members, only once set.
+    grouped->setUuid(QUuid::createUuid());
+    VqGraphicsPixmapItem *image =
+        VqSamplePage::addImage(*page, QSize(40, 30), Qt::darkCyan, QTransform::fromTranslate(-120.5, 40));
+    // A moved group: the members' scene transforms hold their parent's.
+    VqSamplePage::group(*page, {grouped, image})->setPos(30, -20);
+    const QList<QPair<QUuid, QTransform>> built = {{loose->uuid(), loose->sceneTransform()},
+                                                   {grouped->uuid(), grouped->sceneTransform()}};
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, page, 0));
+
+    std::shared_ptr<VqGraphicsScene> read = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+
+    // The first read fits the PDF pages to the screen, once.
+    QVERIFY(read);
+    for (const auto &[uuid, sceneTransform] : built) {
+        const QGraphicsItem *item = read->itemForUuid(uuid);
+        QVERIFY(item);
+        QCOMPARE(item->scale(), scale);
+        const QTransform expected = QTransform::fromScale(scale, scale) * sceneTransform;
+        QVERIFY2(nearlyEqual(item->sceneTransform(), expected),
+                 qPrintable(VqSvgSubsetAdaptor::transformToMatrixText(item->sceneTransform()) + QStringLiteral(" != ")
+                            + VqSvgSubsetAdaptor::transformToMatrixText(expected)));
+    }
+    QVERIFY(read->itemForUuid(grouped->uuid())->parentItem()); // back in a group container
+    const QStringList firstRead = VqPageDescription::describe(*read);
+    for (int save = 1; save <= 2; ++save) {
+        QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, read, 0));
+        read = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+        QVERIFY(read);
+        QCOMPARE(VqPageDescription::describe(*read), firstRead);
+    }
+}
+
+void tst_VqPageRoundTrip::steppedContext_equalsWholeRead_data()
+{
+    QTest::addColumn<QString>("source"); // a data file, or "sample" for the full sample page
+
+    QTest::newRow("sample page") << "sample";
+    QTest::newRow(qPrintable(itemsFile)) << itemsFile;
+    QTest::newRow(qPrintable(strokesFile)) << strokesFile;
+    QTest::newRow(qPrintable(legacyFile)) << legacyFile;
+}
+
+void tst_VqPageRoundTrip::steppedContext_equalsWholeRead()
+{
+    QFETCH(QString, source);
+    if (source == QLatin1String("sample"))
+        QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, VqSamplePage::createFull(m_document), 0));
+    else
+        QVERIFY(writePage(dataFile(source)));
+
+    const std::shared_ptr<VqGraphicsScene> whole = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+    const std::shared_ptr<VqGraphicsScene> stepped = readStepByStep(m_document);
+
+    QVERIFY(whole && stepped);
+    QVERIFY(whole != stepped);
+    QCOMPARE(VqPageDescription::describe(*stepped), VqPageDescription::describe(*whole));
+    QVERIFY(topLevelItemCount(*whole) > 1);
+}
+
+void tst_VqPageRoundTrip::steppedContext_oneStepPerToken()
+{
+    // The groups section is read whole by the step that meets it.
+    QByteArray bytes = dataFile(strokesFile);
+    bytes.truncate(bytes.indexOf("    <groups>"));
+    bytes += "</svg>\n";
+    QVERIFY(writePage(bytes));
+    int tokens = 0;
+    for (QXmlStreamReader xml(bytes); !xml.atEnd(); xml.readNext())
+        ++tokens;
+
+    int steps = 0;
+    QVERIFY(readStepByStep(m_document, &steps));
+
+    QCOMPARE(steps, tokens);
+}
+
+void tst_VqPageRoundTrip::sceneBeforeLastStep_notCompleted()
+{
+    QVERIFY(writePage(dataFile(strokesFile)));
+    const std::shared_ptr<VqSvgReaderContext> context = VqSvgSubsetAdaptor::createReaderContext(m_document, 0);
+    QVERIFY(!context->scene()); // the root not read yet
+    for (int i = 0; i < 12; ++i)
+        context->step();
+
+    const std::shared_ptr<VqGraphicsScene> partial = context->scene();
+
+    QVERIFY(partial);
+    QVERIFY(!context->isFinished());
+    // Strokes groups reach the page when reading ends.
+    QCOMPARE(topLevelItemCount(*partial), 0);
+    while (!context->isFinished())
+        context->step();
+    QCOMPARE(context->scene(), partial);
+    QVERIFY(topLevelItemCount(*partial) > 0);
+}
+
+void tst_VqPageRoundTrip::nulInAttribute_bothPathsEqual_issueE4()
+{
+    QByteArray bytes = dataFile(strokesFile);
+    const QByteArray fill("fill=\"#ffff00\"");
+    QVERIFY(bytes.contains(fill));
+    bytes.replace(fill, QByteArray("fill=\"#ff\0ff00\"", 15));
+    QVERIFY(writePage(bytes));
+
+    const std::shared_ptr<VqGraphicsScene> whole = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+    const std::shared_ptr<VqGraphicsScene> stepped = readStepByStep(m_document);
+
+    QVERIFY(whole && stepped);
+    const QStringList described = VqPageDescription::describe(*whole);
+    QCOMPARE(VqPageDescription::describe(*stepped), described);
+    // Read as if the character were absent: the whole page, the yellow fill included.
+    QVERIFY(described.join(QLatin1Char('\n')).contains(QLatin1String("fill #ffff00/0.50")));
+}
+
+void tst_VqPageRoundTrip::truncatedFile_partialPage_data()
+{
+    QTest::addColumn<QByteArray>("cutBefore"); // the file ends just before its first occurrence
+    QTest::addColumn<int>("strokesGroups");    // -1: no page
+    QTest::addColumn<bool>("grouped");
+
+    QTest::newRow("inside the root tag") << QByteArray("pageDpi=") << -1 << false;
+    QTest::newRow("after the background rectangle") << QByteArray("    <g vq:z-value=\"2000\"") << 0 << false;
+    QTest::newRow("inside the first polygon") << QByteArray("30,2 60,10") << 1 << false;
+    QTest::newRow("inside the second g") << QByteArray("fill-rule=\"evenodd\"") << 2 << false;
+    QTest::newRow("inside the groups section") << QByteArray("<element id=\"{7d3c2b1a-0000-4000-8000-000000000102}")
+                                               << 4 << false;
+    QTest::newRow("before the end of the root") << QByteArray("</svg>") << 4 << true;
+}
+
+void tst_VqPageRoundTrip::truncatedFile_partialPage()
+{
+    QFETCH(QByteArray, cutBefore);
+    QFETCH(int, strokesGroups);
+    QFETCH(bool, grouped);
+    QByteArray bytes = dataFile(strokesFile);
+    QVERIFY(bytes.contains(cutBefore));
+    bytes.truncate(bytes.indexOf(cutBefore));
+    QVERIFY(writePage(bytes));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^error parsing file .+")));
+
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+
+    QCOMPARE(page != nullptr, strokesGroups >= 0);
+    if (!page)
+        return;
+    const QList<QGraphicsItem *> items = page->items();
+    const auto count = std::count_if(items.cbegin(), items.cend(), [](const QGraphicsItem *item) {
+        return item->type() == VqItemType::StrokesGroup;
+    });
+    QCOMPARE(int(count), strokesGroups);
+    const bool hasGroup = std::any_of(items.cbegin(), items.cend(), [](const QGraphicsItem *item) {
+        return item->type() == VqItemType::GroupContainer;
+    });
+    QCOMPARE(hasGroup, grouped);
+    QCOMPARE(page->uuid(), QUuid::fromString(QStringLiteral("7d3c2b1a-0000-4000-8000-000000000100")));
+}
+
+void tst_VqPageRoundTrip::finishTwice_addsNothing()
+{
+    QVERIFY(writePage(dataFile(strokesFile)));
+    const std::shared_ptr<VqSvgReaderContext> context = VqSvgSubsetAdaptor::createReaderContext(m_document, 0);
+    while (!context->isFinished())
+        context->step();
+    const std::shared_ptr<VqGraphicsScene> page = context->scene();
+    QVERIFY(page);
+    const QStringList described = VqPageDescription::describe(*page);
+    const int items = int(page->items().size());
+
+    context->step();
+
+    QCOMPARE(context->scene(), page);
+    QCOMPARE(int(page->items().size()), items);
+    QCOMPARE(VqPageDescription::describe(*page), described);
+}
+
+void tst_VqPageRoundTrip::readPage_recordsUndo_notModified()
+{
+    QVERIFY(writePage(dataFile(itemsFile)));
+
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+
+    QVERIFY(page);
+    QVERIFY(!page->isModified());
+    QCOMPARE(m_env->undoStack().count(), 0); // reading the groups section recorded nothing
+    page->addGroup(new VqGraphicsGroupContainerItem);
+    QCOMPARE(m_env->undoStack().count(), 1);
+}
+
+void tst_VqPageRoundTrip::abandonedContext_dropsPage()
+{
+    QVERIFY(writePage(dataFile(strokesFile)));
+    std::shared_ptr<VqSvgReaderContext> context = VqSvgSubsetAdaptor::createReaderContext(m_document, 0);
+    for (int i = 0; i < 20; ++i)
+        context->step();
+    const std::weak_ptr<VqGraphicsScene> page = context->scene();
+    QVERIFY(!page.expired());
+
+    context.reset();
+
+    QVERIFY(page.expired());
 }
 
 VQ_TEST_CLASS(tst_VqPageRoundTrip)

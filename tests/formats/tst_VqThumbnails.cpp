@@ -1,18 +1,109 @@
+#include "VqTestFiles.h"
 #include "VqTestRunner.h"
 
 #include "VqSceneTestEnvironment.h"
 
+#include "VqThumbnailAdaptor.h"
+
+#include "VqGraphicsScene.h"
+
+#include "VqDocumentProxy.h"
+
+#include "VqSettings.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
 #include <QtTest>
 
 #include <memory>
 
-// Page thumbnails: size and proportions, background, tools left out, rewriting, generation: to be implemented.
+using VqTestFiles::readFile;
+using VqTestFiles::writeFile;
+
+namespace {
+
+const QByteArray notRewritten("thumbnail that must stay");
+
+QString thumbnailFile(const QTemporaryDir &dir, int pageIndex)
+{
+    return VqThumbnailAdaptor::thumbnailPath(dir.path(), pageIndex);
+}
+
+// A light or dark plain page file of the given size, as the page writer leaves it.
+bool writePageFile(const QString &folder, int pageIndex, const QSize &size, bool dark = false)
+{
+    const QString viewBox = QStringLiteral("%1 %2 %3 %4")
+                                .arg(-size.width() / 2 - 50)
+                                .arg(-size.height() / 2 - 50)
+                                .arg(size.width() + 100)
+                                .arg(size.height() + 100);
+    const QString svg = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:vq=\"%1\" version=\"1.1\" vq:version=\"4.8.0\" "
+        "vq:uuid=\"%2\" viewBox=\"%3\" vq:nominal-size=\"%4x%5\" vq:dark-background=\"%6\" "
+        "vq:crossed-background=\"false\" vq:ruled-background=\"false\" vq:grid-size=\"40\" pageDpi=\"96\">\n"
+        "    <rect fill=\"%7\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>\n"
+        "</svg>\n")
+                            .arg(VqSettings::documentNamespaceUri, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                 viewBox)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dark ? QStringLiteral("true") : QStringLiteral("false"),
+                                 dark ? QStringLiteral("black") : QStringLiteral("white"));
+    return writeFile(folder + QStringLiteral("/page%1.svg").arg(pageIndex, 3, 10, QLatin1Char('0')), svg.toUtf8());
+}
+
+// The page drawn for the board, without any thumbnail step: what a user sees on screen.
+QImage screenImage(VqGraphicsScene &page)
+{
+    QImage image(200, 150, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    page.render(&painter, QRectF(image.rect()), page.normalizedSceneRect(4.0 / 3.0));
+    return image;
+}
+
+int pixelsDarkerThan(const QImage &image, int gray)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qGray(image.pixel(x, y)) < gray ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+// Page thumbnails: size and proportions, background, tools left out, rewriting, generation.
 class tst_VqThumbnails final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void init();
     void cleanup();
+
+    void thumbnailUrl_namesPageFile_data();
+    void thumbnailUrl_namesPageFile();
+    void persistScene_widthAndPageRatio_data();
+    void persistScene_widthAndPageRatio();
+    void thumbnail_invalidPageSize_noDivision_issueE7_data();
+    void thumbnail_invalidPageSize_noDivision_issueE7();
+    void persistScene_backgroundFill_data();
+    void persistScene_backgroundFill();
+    void persistScene_toolsLeftOut_data();
+    void persistScene_toolsLeftOut();
+    void persistScene_rewritesOnlyWhenNeeded_data();
+    void persistScene_rewritesOnlyWhenNeeded();
+    void persistScene_unwritableFolder_fails();
+
+    void getOrRender_rendersOnlyItsPage();
+    void getOrRender_pageNotLoading_givesNullPixmap();
+    void get_generatesEveryMissingThumbnail_noMessage();
+    void generateMissing_manyPages_countsMade_data();
+    void generateMissing_manyPages_countsMade();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
@@ -27,6 +118,287 @@ void tst_VqThumbnails::init()
 void tst_VqThumbnails::cleanup()
 {
     m_env.reset();
+}
+
+void tst_VqThumbnails::thumbnailUrl_namesPageFile_data()
+{
+    QTest::addColumn<int>("pageIndex");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("first page") << 0 << QStringLiteral("page000.thumbnail.jpg");
+    QTest::newRow("index 12") << 12 << QStringLiteral("page012.thumbnail.jpg");
+    QTest::newRow("four digits") << 1234 << QStringLiteral("page1234.thumbnail.jpg");
+}
+
+void tst_VqThumbnails::thumbnailUrl_namesPageFile()
+{
+    QFETCH(int, pageIndex);
+    QFETCH(QString, fileName);
+    const auto document = VqSceneTestEnvironment::makeDocument(QStringLiteral("/documents/lesson %1"));
+
+    const QUrl url = VqThumbnailAdaptor::thumbnailUrl(document, pageIndex);
+
+    QVERIFY(url.isLocalFile());
+    QCOMPARE(url.toLocalFile(), QStringLiteral("/documents/lesson %1/") + fileName);
+    QCOMPARE(VqThumbnailAdaptor::thumbnailPath(QStringLiteral("/documents/lesson %1"), pageIndex),
+             url.toLocalFile());
+}
+
+void tst_VqThumbnails::persistScene_widthAndPageRatio_data()
+{
+    QTest::addColumn<QSize>("pageSize");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("4:3") << QSize(800, 600) << QSize(400, 300);
+    QTest::newRow("16:9") << QSize(1600, 900) << QSize(400, 225);
+    QTest::newRow("portrait twice as high") << QSize(600, 1200) << QSize(400, 800);
+    QTest::newRow("height truncated") << QSize(1024, 769) << QSize(400, 300);
+    QTest::newRow("very flat: one pixel high") << QSize(100000, 1) << QSize(400, 1);
+}
+
+void tst_VqThumbnails::persistScene_widthAndPageRatio()
+{
+    QFETCH(QSize, pageSize);
+    QFETCH(QSize, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    const auto page = VqGraphicsScene::create(document, false);
+    page->setNominalSize(pageSize);
+
+    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 3, false));
+
+    QImageReader reader(thumbnailFile(dir, 3));
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    QCOMPARE(reader.read().size(), expected);
+}
+
+void tst_VqThumbnails::thumbnail_invalidPageSize_noDivision_issueE7_data()
+{
+    QTest::addColumn<QSize>("pageSize");
+    QTest::newRow("page without document size") << QSize();
+    QTest::newRow("zero height") << QSize(800, 0);
+    QTest::newRow("zero width") << QSize(0, 600);
+}
+
+void tst_VqThumbnails::thumbnail_invalidPageSize_noDivision_issueE7()
+{
+    QFETCH(QSize, pageSize);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    // A page of no document keeps an invalid size.
+    const auto page = VqGraphicsScene::create(nullptr, false);
+    if (pageSize.isValid())
+        page->setNominalSize(pageSize);
+
+    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 0, false));
+
+    QCOMPARE(QImage(thumbnailFile(dir, 0)).size(), QSize(400, 300));
+}
+
+void tst_VqThumbnails::persistScene_backgroundFill_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("expectDark");
+    QTest::newRow("dark page on black") << true << true;
+    QTest::newRow("light page on white") << false << false;
+}
+
+void tst_VqThumbnails::persistScene_backgroundFill()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, expectDark);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    const auto page = VqGraphicsScene::create(document, false);
+    page->setNominalSize(800, 600);
+    page->setBackground(dark, VqPageBackground::Plain);
+
+    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 0, false));
+
+    const QImage thumbnail(thumbnailFile(dir, 0));
+    const int darkPixels = pixelsDarkerThan(thumbnail, 128);
+    QCOMPARE(darkPixels, expectDark ? 400 * 300 : 0);
+}
+
+void tst_VqThumbnails::persistScene_toolsLeftOut_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<bool>("inThumbnail");
+    QTest::newRow("ruler") << 0 << false;
+    QTest::newRow("mask") << 1 << false;
+    QTest::newRow("axes") << 2 << true;
+}
+
+void tst_VqThumbnails::persistScene_toolsLeftOut()
+{
+    QFETCH(int, tool);
+    QFETCH(bool, inThumbnail);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    const auto page = VqGraphicsScene::create(document, false);
+    page->setNominalSize(800, 600);
+    const QImage withoutToolOnScreen = screenImage(*page);
+    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 0, true));
+    switch (tool) {
+    case 0:
+        page->addRuler(QPointF(0, 0));
+        break;
+    case 1:
+        page->addCurtain(QPointF(0, 0));
+        break;
+    default:
+        page->addAxes(QPointF(0, 0));
+        break;
+    }
+    QVERIFY2(screenImage(*page) != withoutToolOnScreen, "the tool shows on the board");
+
+    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 1, true));
+
+    QCOMPARE(readFile(thumbnailFile(dir, 1)) != readFile(thumbnailFile(dir, 0)), inThumbnail);
+}
+
+void tst_VqThumbnails::persistScene_rewritesOnlyWhenNeeded_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("overrideModified");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("unchanged page keeps its thumbnail") << false << false << true << false;
+    QTest::newRow("modified page") << true << false << true << true;
+    QTest::newRow("override") << false << true << true << true;
+    QTest::newRow("deleted thumbnail made again") << false << false << false << true;
+}
+
+void tst_VqThumbnails::persistScene_rewritesOnlyWhenNeeded()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, overrideModified);
+    QFETCH(bool, fileExists);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    const auto page = VqGraphicsScene::create(document, false);
+    page->setNominalSize(800, 600);
+    page->setModified(modified);
+    const QString path = thumbnailFile(dir, 0);
+    if (fileExists)
+        QVERIFY(writeFile(path, notRewritten));
+    const QDateTime before = QFileInfo(path).lastModified();
+
+    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 0, overrideModified));
+
+    QCOMPARE(page->isModified(), modified);
+    QCOMPARE(readFile(path) != notRewritten, written);
+    QCOMPARE(QImage(path).size(), written ? QSize(400, 300) : QSize(0, 0));
+    if (!written)
+        QCOMPARE(QFileInfo(path).lastModified(), before);
+}
+
+void tst_VqThumbnails::persistScene_unwritableFolder_fails()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Tests run as root: a plain file where the document folder should be.
+    const QString folder = dir.filePath(QStringLiteral("document"));
+    QVERIFY(writeFile(folder));
+    const auto document = VqSceneTestEnvironment::makeDocument(folder);
+    const auto page = VqGraphicsScene::create(document, false);
+    page->setNominalSize(800, 600);
+
+    QVERIFY(!VqThumbnailAdaptor::persistScene(document, page, 0, true));
+    QCOMPARE(readFile(folder), QByteArray("x"));
+}
+
+void tst_VqThumbnails::getOrRender_rendersOnlyItsPage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    document->setPageCount(3);
+    for (int index = 0; index < 3; ++index)
+        QVERIFY(writePageFile(dir.path(), index, QSize(1600, 900)));
+
+    const QPixmap thumbnail = VqThumbnailAdaptor::getOrRender(document, 1);
+
+    QCOMPARE(thumbnail.size(), QSize(400, 225));
+    QVERIFY(QFileInfo::exists(thumbnailFile(dir, 1)));
+    QVERIFY(!QFileInfo::exists(thumbnailFile(dir, 0)));
+    QVERIFY(!QFileInfo::exists(thumbnailFile(dir, 2)));
+}
+
+void tst_VqThumbnails::getOrRender_pageNotLoading_givesNullPixmap()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    document->setPageCount(1);
+
+    QVERIFY(VqThumbnailAdaptor::getOrRender(document, 0).isNull());
+    QVERIFY(VqThumbnailAdaptor::get(document, 0).isNull());
+    QVERIFY(!QFileInfo::exists(thumbnailFile(dir, 0)));
+}
+
+void tst_VqThumbnails::get_generatesEveryMissingThumbnail_noMessage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    document->setPageCount(5);
+    for (int index = 0; index < 5; ++index)
+        QVERIFY(writePageFile(dir.path(), index, QSize(800, 600), index == 2));
+
+    const QPixmap thumbnail = VqThumbnailAdaptor::get(document, 2);
+
+    QCOMPARE(thumbnail.size(), QSize(400, 300));
+    QCOMPARE(pixelsDarkerThan(thumbnail.toImage(), 128), 400 * 300);
+    for (int index = 0; index < 5; ++index)
+        QVERIFY2(QFileInfo::exists(thumbnailFile(dir, index)), qPrintable(QString::number(index)));
+    // Five pages are few: only the page loader spoke.
+    QCOMPARE(m_env->applicationController().lastMessage(), QStringLiteral("Loading scene (5/5)"));
+}
+
+void tst_VqThumbnails::generateMissing_manyPages_countsMade_data()
+{
+    QTest::addColumn<QList<int>>("missingThumbnails");
+    QTest::addColumn<QList<int>>("missingPages");
+    QTest::addColumn<QString>("lastMessage");
+    QTest::newRow("two of eight missing")
+        << QList<int>{3, 6} << QList<int>() << QStringLiteral("2 thumbnails generated ...");
+    QTest::newRow("last missing page does not load")
+        << QList<int>{3, 7} << QList<int>{7} << QStringLiteral("1 thumbnails generated ...");
+    QTest::newRow("none made: only the page loader spoke")
+        << QList<int>{7} << QList<int>{7} << QStringLiteral("Loading scene (8/8)");
+}
+
+void tst_VqThumbnails::generateMissing_manyPages_countsMade()
+{
+    QFETCH(QList<int>, missingThumbnails);
+    QFETCH(QList<int>, missingPages);
+    QFETCH(QString, lastMessage);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    document->setPageCount(8);
+    for (int index = 0; index < 8; ++index) {
+        if (!missingPages.contains(index))
+            QVERIFY(writePageFile(dir.path(), index, QSize(800, 600)));
+        if (!missingThumbnails.contains(index))
+            QVERIFY(writeFile(thumbnailFile(dir, index), notRewritten));
+    }
+
+    VqThumbnailAdaptor::generateMissingThumbnails(document);
+
+    QCOMPARE(m_env->applicationController().lastMessage(), lastMessage);
+    for (int index = 0; index < 8; ++index) {
+        const QByteArray thumbnail = readFile(thumbnailFile(dir, index));
+        if (!missingThumbnails.contains(index))
+            QCOMPARE(thumbnail, notRewritten);
+        else
+            QCOMPARE(thumbnail.isEmpty(), missingPages.contains(index));
+    }
 }
 
 VQ_TEST_CLASS(tst_VqThumbnails)

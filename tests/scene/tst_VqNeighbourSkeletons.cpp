@@ -143,7 +143,7 @@ void tst_VqNeighbourSkeletons::delegateRemove()
     video->delegate()->remove(canUndo);
     QCOMPARE(video->scene(), nullptr);
     QVERIFY(page->ownsItem(video));
-    QVERIFY(!video->delegate()->frame()->isVisible());
+    QCOMPARE(video->delegate()->frame(), nullptr);
     QVERIFY(page->isEmpty());
     QCOMPARE(undoStack.count(), steps + (canUndo ? 1 : 0));
 

@@ -211,7 +211,8 @@ void tst_VqTextItem::newItem_isEditableRotatableObject()
 void tst_VqTextItem::setSelected_createsControlsWithTextFrame()
 {
     auto *item = new VqGraphicsTextItem;
-    QCOMPARE(item->delegate()->frame(), nullptr); // no scene for the controls yet
+    QVERIFY(item->delegate()->frame());
+    QCOMPARE(item->delegate()->frame()->scene(), nullptr);
     m_page->addItem(item);
 
     item->setSelected(true);

@@ -6,7 +6,7 @@
 #include <optional>
 
 /// Writes the files of a document folder (page files, metadata, thumbnails,
-/// embedded PDF files) so that no failure leaves a half-written file: the bytes
+/// embedded PDF and image files) so that no failure leaves a half-written file: the bytes
 /// go to a temporary file beside the target (QSaveFile), which replaces the
 /// target only when everything was written. On every failure path the old file
 /// is left whole, or absent when there was none.

@@ -1,0 +1,267 @@
+#include "VqTestBoard.h"
+
+#include "DelegateButton.h"
+
+#include "VqGraphicsPixmapItem.h"
+#include "VqGraphicsScene.h"
+
+#include "VqBoardView.h"
+#include "VqDrawingController.h"
+#include "VqStylusTool.h"
+
+#include "VqApplication.h"
+#include "VqApplicationController.h"
+#include "VqDisplayManager.h"
+#include "VqMainWindow.h"
+
+#include "VqWebController.h"
+
+#include "VqPageBackground.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QtTest>
+
+#include <utility>
+
+VqTestBoard::VqTestBoard(const QString &documentFolder)
+    : m_page(VqGraphicsScene::create(
+          documentFolder.isEmpty() ? nullptr : VqSceneTestEnvironment::makeDocument(documentFolder), true))
+    , m_view(std::make_unique<VqBoardView>())
+{
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+
+    m_view->setObjectName(QStringLiteral("ControlView"));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setTransformationAnchor(QGraphicsView::NoAnchor);
+    m_view->setResizeAnchor(QGraphicsView::NoAnchor);
+    m_view->resize(viewSize);
+    // A fixed scene rectangle: otherwise the view follows the items' extent and
+    // every added item would move the scene under the pixels.
+    m_view->setSceneRect(QRectF(-viewSize.width() / 2.0, -viewSize.height() / 2.0, viewSize.width(),
+                                viewSize.height()));
+    m_view->setScene(m_page.get());
+    m_view->show();
+    m_exposed = QTest::qWaitForWindowExposed(m_view.get());
+
+    VqBoardController &board = m_environment.board();
+    board.setControlView(m_view.get());
+    board.setActiveScene(m_page);
+    QObject::connect(m_page.get(), &QGraphicsScene::selectionChanged, m_page.get(),
+                     &VqGraphicsScene::updateSelectionFrame);
+    setZoom(1.0);
+
+    m_menuWatch.setInterval(0);
+    QObject::connect(&m_menuWatch, &QTimer::timeout, [this] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        m_menuWatch.stop();
+        const std::function<void(QMenu *)> act = std::exchange(m_menuAction, nullptr);
+        act(menu);
+        if (menu->isVisible())
+            menu->close();
+    });
+}
+
+QRegularExpression VqTestBoard::unexpectedWarning()
+{
+    return QRegularExpression(QStringLiteral(
+        "^(?!This plugin does not support (raise\\(\\)|grabbing the (keyboard|mouse)|propagateSizeHints\\(\\))$)"));
+}
+
+VqTestBoard::~VqTestBoard()
+{
+    m_menuWatch.stop();
+    // A page destroyed with items still selected signals a selection change
+    // while it is half destroyed; the frame must not be updated then.
+    m_page->clearSelection();
+    QObject::disconnect(m_page.get(), &QGraphicsScene::selectionChanged, m_page.get(), nullptr);
+    if (m_shellController) {
+        VqApplication::applicationController = &m_environment.applicationController();
+        VqApplication::webController = nullptr;
+        VqApplication::displayManager = nullptr;
+        m_shellController.reset();
+        m_webController.reset();
+        m_displays.reset();
+    }
+    if (m_mainWindow && VqApplication::mainWindow == m_mainWindow.get())
+        VqApplication::mainWindow = nullptr;
+    m_environment.board().setControlView(nullptr);
+    m_view->setScene(nullptr);
+    m_view.reset();
+}
+
+QUndoStack &VqTestBoard::undoStack()
+{
+    return m_environment.undoStack();
+}
+
+VqBoardController &VqTestBoard::board()
+{
+    return m_environment.board();
+}
+
+VqSceneTestEnvironment &VqTestBoard::environment()
+{
+    return m_environment;
+}
+
+VqGraphicsScene &VqTestBoard::page()
+{
+    return *m_page;
+}
+
+std::shared_ptr<VqGraphicsScene> VqTestBoard::pagePointer() const
+{
+    return m_page;
+}
+
+VqBoardView &VqTestBoard::view()
+{
+    return *m_view;
+}
+
+bool VqTestBoard::isExposed() const
+{
+    return m_exposed;
+}
+
+void VqTestBoard::setZoom(double zoom, double systemScaleFactor)
+{
+    const double scale = zoom * systemScaleFactor;
+    m_view->setTransform(QTransform::fromScale(scale, scale));
+    m_view->centerOn(0, 0);
+    VqBoardController &board = m_environment.board();
+    const bool scaleFactorChanged = !qFuzzyCompare(board.systemScaleFactor(), systemScaleFactor);
+    const bool zoomChanged = !qFuzzyCompare(board.currentZoom(), zoom);
+    board.setSystemScaleFactor(systemScaleFactor);
+    board.setCurrentZoom(zoom);
+    // setCurrentZoom() is silent when only the scale factor changed.
+    if (scaleFactorChanged && !zoomChanged)
+        emit board.zoomChanged(zoom);
+}
+
+void VqTestBoard::setSnapping(bool on, int gridSize)
+{
+    mainWindow().actionSnap->setChecked(on);
+    m_page->setBackground(m_page->isDarkBackground(), VqPageBackground::Crossed);
+    m_page->setBackgroundGridSize(gridSize);
+}
+
+void VqTestBoard::installShell()
+{
+    if (m_shellController)
+        return;
+    m_displays = std::make_unique<VqDisplayManager>();
+    m_displays->setControlWidget(&mainWindow());
+    VqApplication::displayManager = m_displays.get();
+    m_webController = std::make_unique<VqWebController>(&mainWindow());
+    VqApplication::webController = m_webController.get();
+    m_shellController = std::make_unique<VqApplicationController>(m_view.get(), nullptr, &mainWindow(), nullptr,
+                                                                  nullptr);
+    VqApplication::applicationController = m_shellController.get();
+}
+
+VqApplicationController &VqTestBoard::applicationController()
+{
+    return *VqApplication::applicationController;
+}
+
+VqGraphicsPixmapItem *VqTestBoard::addPicture(const QSize &size, const QPointF &centre)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(QColor(40, 120, 200));
+    return m_page->addPixmap(pixmap, nullptr, centre);
+}
+
+void VqTestBoard::select(const QList<QGraphicsItem *> &items)
+{
+    m_page->clearSelection();
+    for (QGraphicsItem *item : items)
+        item->setSelected(true);
+}
+
+QPoint VqTestBoard::viewPoint(const QPointF &scenePos) const
+{
+    return m_view->mapFromScene(scenePos);
+}
+
+QPointF VqTestBoard::scenePoint(const QPoint &viewPos) const
+{
+    return m_view->mapToScene(viewPos);
+}
+
+QGraphicsItem *VqTestBoard::itemAt(const QPointF &scenePos) const
+{
+    return m_view->itemAt(viewPoint(scenePos));
+}
+
+void VqTestBoard::press(const QPointF &scenePos, Qt::KeyboardModifiers modifiers)
+{
+    m_heldButtons = Qt::LeftButton;
+    sendMouse(QEvent::MouseButtonPress, scenePos, Qt::LeftButton, modifiers);
+}
+
+void VqTestBoard::moveTo(const QPointF &scenePos, Qt::KeyboardModifiers modifiers)
+{
+    sendMouse(QEvent::MouseMove, scenePos, Qt::NoButton, modifiers);
+}
+
+void VqTestBoard::release(const QPointF &scenePos, Qt::KeyboardModifiers modifiers)
+{
+    m_heldButtons = Qt::NoButton;
+    sendMouse(QEvent::MouseButtonRelease, scenePos, Qt::LeftButton, modifiers);
+}
+
+void VqTestBoard::drag(const QPointF &from, const QPointF &to, int steps, Qt::KeyboardModifiers modifiers)
+{
+    press(from, modifiers);
+    for (int step = 1; step <= steps; ++step)
+        moveTo(from + (to - from) * step / steps, modifiers);
+    release(to, modifiers);
+}
+
+void VqTestBoard::click(const QPointF &scenePos, Qt::KeyboardModifiers modifiers)
+{
+    press(scenePos, modifiers);
+    release(scenePos, modifiers);
+}
+
+void VqTestBoard::clickButton(DelegateButton *button, int heldMs)
+{
+    button->setClock([this] { return m_buttonClockMs; });
+    const QPointF centre = button->sceneBoundingRect().center();
+    press(centre);
+    m_buttonClockMs += heldMs;
+    release(centre);
+}
+
+void VqTestBoard::whenMenuOpens(std::function<void(QMenu *)> act)
+{
+    m_menuAction = std::move(act);
+    m_menuWatch.start();
+}
+
+VqMainWindow &VqTestBoard::mainWindow()
+{
+    if (!m_mainWindow) {
+        m_mainWindow = std::make_unique<VqMainWindow>();
+        VqApplication::mainWindow = m_mainWindow.get();
+    }
+    return *m_mainWindow;
+}
+
+void VqTestBoard::sendMouse(QEvent::Type type, const QPointF &scenePos, Qt::MouseButton button,
+                            Qt::KeyboardModifiers modifiers)
+{
+    QWidget *viewport = m_view->viewport();
+    const QPoint local = viewPoint(scenePos);
+    QMouseEvent event(type, local, viewport->mapToGlobal(local), button, m_heldButtons, modifiers);
+    QApplication::sendEvent(viewport, &event);
+}

@@ -1,0 +1,516 @@
+// The item commands and the item menu.
+#include "VqTestBoard.h"
+#include "VqTestRunner.h"
+
+#include "VqPdfRendererDouble.h"
+
+#include "DelegateButton.h"
+#include "VqGraphicsDelegateFrame.h"
+#include "VqGraphicsItemDelegate.h"
+#include "VqGraphicsToolBarItem.h"
+
+#include "VqGraphicsGroupContainerItem.h"
+#include "VqGraphicsPDFItem.h"
+#include "VqGraphicsPixmapItem.h"
+#include "VqGraphicsScene.h"
+#include "VqItemEnums.h"
+#include "VqUndoCommand.h"
+
+#include "VqBoardView.h"
+
+#include "VqApplication.h"
+#include "VqApplicationController.h"
+
+#include "VqWebController.h"
+
+#include "VqGraphicsAppleWidgetItem.h"
+
+#include "VqSetting.h"
+#include "VqSettings.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QGraphicsRectItem>
+#include <QGraphicsSvgItem>
+#include <QLineF>
+#include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QUrl>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using Flag = VqGraphicsItemDelegate::FeatureFlag;
+
+const QString lockedText = QStringLiteral("Locked");
+const QString visibleText = QStringLiteral("Visible on Extended Screen");
+const QString hideWhenSelectedText = QStringLiteral("Hide on Extended Screen when selected");
+const QString backgroundText = QStringLiteral("Set as background");
+const QString webInspectorText = QStringLiteral("Web Inspector");
+
+QAction *entry(const QMenu *menu, const QString &text)
+{
+    const QList<QAction *> actions = menu->actions();
+    const auto found = std::find_if(actions.begin(), actions.end(),
+                                    [&text](const QAction *action) { return action->text() == text; });
+    return found == actions.end() ? nullptr : *found;
+}
+
+/// Triggers the entry text of the menu that pops up next.
+std::function<void(QMenu *)> choose(const QString &text)
+{
+    return [text](QMenu *menu) {
+        QAction *action = entry(menu, text);
+        QVERIFY2(action, qPrintable(text));
+        action->trigger();
+    };
+}
+
+DelegateButton *menuButtonOf(const VqGraphicsItemDelegate *delegate)
+{
+    return delegate->buttons().at(delegate->testFlag(Flag::Duplicable) ? 2 : 1);
+}
+
+DelegateButton *layerButtonOf(const VqGraphicsItemDelegate *delegate, bool up)
+{
+    const QList<DelegateButton *> &buttons = delegate->buttons();
+    const auto firstBottom = std::find_if(buttons.begin(), buttons.end(), [](const DelegateButton *button) {
+        return button->section() == Qt::BottomLeftSection;
+    });
+    return up ? *firstBottom : *(firstBottom + 1);
+}
+
+qreal storedZ(const QGraphicsItem *item)
+{
+    return item->data(VqItemDataKey::StoredZValue).toReal();
+}
+
+int layerKind(const QGraphicsItem *item)
+{
+    return item->data(VqItemDataKey::LayerKind).toInt();
+}
+
+int pictureCount(const QGraphicsScene &page)
+{
+    const QList<QGraphicsItem *> items = page.items();
+    return int(std::count_if(items.begin(), items.end(),
+                             [](const QGraphicsItem *item) { return item->type() == VqItemType::Pixmap; }));
+}
+
+VqUndoType lastCommandType(const QUndoStack &stack)
+{
+    const auto *command = dynamic_cast<const VqUndoCommand *>(stack.command(stack.count() - 1));
+    return command ? command->commandType() : VqUndoType::None;
+}
+
+/// Receives the URLs QDesktopServices would hand to the system.
+class UrlRecorder final : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
+
+class tst_VqItemCommands : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void remove_takesTheItemAndItsControlsOff_data();
+    void remove_takesTheItemAndItsControlsOff();
+    void duplicate_copiesBesideTheItem();
+    void longClick_onCloseOrDuplicate_doesNothing_data();
+    void longClick_onCloseOrDuplicate_doesNothing();
+    void layerButtons_stepOrLongClickToTheEnd_data();
+    void layerButtons_stepOrLongClickToTheEnd();
+    void lock_fromTheMenu();
+    void lock_reachesEveryMemberOfAGroup();
+    void visibleOnDisplay_offLeavesTheDisplayScreen();
+    void hideWhenSelected_leavesTheDisplayScreenWhileSelected();
+    void setAsBackground_centresAndUndoes();
+    void menu_entriesPerItemKind_data();
+    void menu_entriesPerItemKind();
+    void menu_opensAtTheMenuButtonsCorner();
+    void webInspector_opensOnlyHttp_issueD6_data();
+    void webInspector_opensOnlyHttp_issueD6();
+
+private:
+    /// Clicks the item's menu button and runs act on the menu while it shows.
+    void onMenu(const VqGraphicsItemDelegate *delegate, std::function<void(QMenu *)> act);
+    /// A selected widget item with its controls.
+    VqGraphicsItem *addWidget(const QUrl &sourceUrl = QUrl());
+
+    std::unique_ptr<VqTestBoard> m_board;
+};
+
+void tst_VqItemCommands::init()
+{
+    QTest::failOnWarning(VqTestBoard::unexpectedWarning());
+    m_board = std::make_unique<VqTestBoard>();
+}
+
+void tst_VqItemCommands::cleanup()
+{
+    // The page follows its selection changes, which its dying items would cause.
+    m_board->page().clearSelection();
+    m_board.reset();
+}
+
+void tst_VqItemCommands::onMenu(const VqGraphicsItemDelegate *delegate, std::function<void(QMenu *)> act)
+{
+    m_board->whenMenuOpens(std::move(act));
+    m_board->clickButton(menuButtonOf(delegate));
+}
+
+VqGraphicsItem *tst_VqItemCommands::addWidget(const QUrl &sourceUrl)
+{
+    auto *widget = new VqGraphicsAppleWidgetItem(QUrl::fromLocalFile(QStringLiteral("/nowhere/clock.wdgt")));
+    widget->setFlag(QGraphicsItem::ItemIsSelectable);
+    widget->resize(200, 100);
+    widget->setSourceUrl(sourceUrl);
+    m_board->page().addItem(widget);
+    m_board->select({widget});
+    return widget;
+}
+
+void tst_VqItemCommands::remove_takesTheItemAndItsControlsOff_data()
+{
+    QTest::addColumn<bool>("canUndo");
+    QTest::newRow("close button: with an undo step") << true;
+    QTest::newRow("remove(false): without") << false;
+}
+
+void tst_VqItemCommands::remove_takesTheItemAndItsControlsOff()
+{
+    QFETCH(bool, canUndo);
+    VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(200, 100), QPointF(0, 0));
+    m_board->select({picture});
+    const QPointer<VqGraphicsDelegateFrame> frame = picture->delegate()->frame();
+    const int steps = m_board->undoStack().count();
+
+    if (canUndo)
+        m_board->clickButton(picture->delegate()->buttons().first());
+    else
+        picture->delegate()->remove(false);
+
+    QCOMPARE(picture->scene(), nullptr);
+    QVERIFY(m_board->page().ownsItem(picture));
+    QCOMPARE(frame->scene(), nullptr);
+    QCOMPARE(picture->delegate()->frame(), nullptr);
+    QVERIFY(m_board->page().isEmpty());
+    QCOMPARE(m_board->undoStack().count(), steps + (canUndo ? 1 : 0));
+    if (canUndo) {
+        QCOMPARE(lastCommandType(m_board->undoStack()), VqUndoType::Item);
+        m_board->undoStack().undo();
+        QCOMPARE(picture->scene(), &m_board->page());
+    }
+}
+
+void tst_VqItemCommands::duplicate_copiesBesideTheItem()
+{
+    VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(200, 100), QPointF(0, 0));
+    m_board->select({picture});
+    const int steps = m_board->undoStack().count();
+
+    m_board->clickButton(picture->delegate()->buttons().at(1));
+
+    QCOMPARE(pictureCount(m_board->page()), 2);
+    const QList<QGraphicsItem *> selected = m_board->page().selectedItems();
+    QCOMPARE(selected.size(), 1);
+    QGraphicsItem *copy = selected.first();
+    QVERIFY(copy != picture);
+    QCOMPARE(copy->type(), picture->type());
+    QCOMPARE(copy->pos(), picture->pos() + QPointF(20, 20));
+    QCOMPARE(m_board->undoStack().count(), steps + 1);
+}
+
+void tst_VqItemCommands::longClick_onCloseOrDuplicate_doesNothing_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("close") << 0;
+    QTest::newRow("duplicate") << 1;
+}
+
+void tst_VqItemCommands::longClick_onCloseOrDuplicate_doesNothing()
+{
+    QFETCH(int, button);
+    VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(200, 100), QPointF(0, 0));
+    m_board->select({picture});
+    const int steps = m_board->undoStack().count();
+
+    m_board->clickButton(picture->delegate()->buttons().at(button), DelegateButton::longClickMs);
+
+    QCOMPARE(picture->scene(), &m_board->page());
+    QCOMPARE(pictureCount(m_board->page()), 1);
+    QVERIFY(picture->isSelected());
+    QCOMPARE(m_board->undoStack().count(), steps);
+}
+
+void tst_VqItemCommands::layerButtons_stepOrLongClickToTheEnd_data()
+{
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("heldMs");
+    QTest::newRow("layer up: one step") << true << 0;
+    QTest::newRow("layer up held: to the top") << true << 1200;
+    QTest::newRow("layer down: one step") << false << 1199;
+    QTest::newRow("layer down held: to the bottom") << false << 3000;
+}
+
+void tst_VqItemCommands::layerButtons_stepOrLongClickToTheEnd()
+{
+    QFETCH(bool, up);
+    QFETCH(int, heldMs);
+    const bool toTheEnd = heldMs >= DelegateButton::longClickMs;
+    QList<VqGraphicsPixmapItem *> pictures;
+    for (int i = 0; i < 3; ++i)
+        pictures.append(m_board->addPicture(QSize(100, 100), QPointF(-300 + 300 * i, 0)));
+    // The bottom one goes up, the top one down.
+    VqGraphicsPixmapItem *moved = up ? pictures.first() : pictures.last();
+    pictures.removeOne(moved);
+    const qreal before = storedZ(moved);
+    m_board->select({moved});
+    const int steps = m_board->undoStack().count();
+
+    m_board->clickButton(layerButtonOf(moved->delegate(), up), heldMs);
+
+    const qreal after = storedZ(moved);
+    if (toTheEnd) {
+        for (const VqGraphicsPixmapItem *other : std::as_const(pictures))
+            QVERIFY(up ? after > storedZ(other) : after < storedZ(other));
+    } else {
+        QCOMPARE(after, before + (up ? 1 : -1));
+    }
+    QCOMPARE(m_board->undoStack().count(), steps + 1);
+    QCOMPARE(lastCommandType(m_board->undoStack()), VqUndoType::ZLevel);
+    m_board->undoStack().undo();
+    QCOMPARE(storedZ(moved), before);
+}
+
+void tst_VqItemCommands::lock_fromTheMenu()
+{
+    VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(200, 100), QPointF(0, 0));
+    m_board->select({picture});
+    const VqGraphicsItemDelegate *delegate = picture->delegate();
+
+    onMenu(delegate, choose(lockedText));
+
+    QVERIFY(VqGraphicsItem::isLocked(picture));
+    const QList<QGraphicsItem *> frameParts = delegate->frame()->childItems();
+    for (const QGraphicsItem *part : frameParts) {
+        if (part->type() != VqItemType::DelegateButton && dynamic_cast<const QGraphicsSvgItem *>(part))
+            QVERIFY2(!part->isVisible(), "a locked item shows no handles");
+    }
+    bool checked = false;
+    onMenu(delegate, [&checked](QMenu *menu) { checked = entry(menu, lockedText)->isChecked(); });
+    QVERIFY(checked);
+}
+
+void tst_VqItemCommands::lock_reachesEveryMemberOfAGroup()
+{
+    VqGraphicsPixmapItem *first = m_board->addPicture(QSize(100, 100), QPointF(-150, 0));
+    VqGraphicsPixmapItem *second = m_board->addPicture(QSize(100, 100), QPointF(150, 0));
+    VqGraphicsGroupContainerItem *group = m_board->page().createGroup({first, second});
+    m_board->select({group});
+
+    onMenu(group->delegate(), choose(lockedText));
+
+    QVERIFY(VqGraphicsItem::isLocked(group));
+    QVERIFY(VqGraphicsItem::isLocked(first));
+    QVERIFY(VqGraphicsItem::isLocked(second));
+}
+
+void tst_VqItemCommands::visibleOnDisplay_offLeavesTheDisplayScreen()
+{
+    VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(200, 100), QPointF(0, 0));
+    auto *child = new QGraphicsRectItem(0, 0, 20, 20, picture);
+    m_board->select({picture});
+    QSignalSpy shown(picture->delegate(), &VqGraphicsItemDelegate::showOnDisplayChanged);
+
+    onMenu(picture->delegate(), choose(visibleText));
+
+    QCOMPARE(layerKind(picture), int(VqItemLayer::Control));
+    QCOMPARE(layerKind(child), int(VqItemLayer::Control));
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last().first().toBool(), false);
+    // The tool bar is a control: it never gets a layer kind.
+    QVERIFY(!picture->delegate()->toolBarItem()->data(VqItemDataKey::LayerKind).isValid());
+
+    // Selecting it again keeps it off the display screen, and the menu says so.
+    m_board->select({});
+    m_board->select({picture});
+    QCOMPARE(layerKind(picture), int(VqItemLayer::Control));
+    bool checked = true;
+    onMenu(picture->delegate(), [&checked](QMenu *menu) { checked = entry(menu, visibleText)->isChecked(); });
+    QVERIFY(!checked);
+}
+
+void tst_VqItemCommands::hideWhenSelected_leavesTheDisplayScreenWhileSelected()
+{
+    VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(200, 100), QPointF(0, 0));
+    m_board->select({picture});
+
+    onMenu(picture->delegate(), choose(hideWhenSelectedText));
+    QVERIFY(VqGraphicsItem::isHiddenOnDisplay(picture));
+    QCOMPARE(layerKind(picture), int(VqItemLayer::Control));
+    bool visibleEnabled = true;
+    bool visibleChecked = false;
+    onMenu(picture->delegate(), [&](QMenu *menu) {
+        visibleEnabled = entry(menu, visibleText)->isEnabled();
+        visibleChecked = entry(menu, visibleText)->isChecked();
+    });
+    QVERIFY(!visibleEnabled);
+    QVERIFY(visibleChecked);
+
+    m_board->select({});
+    QCOMPARE(layerKind(picture), int(VqItemLayer::Object));
+    m_board->select({picture});
+    QCOMPARE(layerKind(picture), int(VqItemLayer::Control));
+}
+
+void tst_VqItemCommands::setAsBackground_centresAndUndoes()
+{
+    m_board->page().setNominalSize(QSize(1000, 800));
+    VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(200, 100), QPointF(150, 80));
+    picture->setTransform(QTransform().rotate(30));
+    const QPointF pos = picture->pos();
+    const QTransform transform = picture->transform();
+    m_board->select({picture});
+    const int steps = m_board->undoStack().count();
+
+    onMenu(picture->delegate(), choose(backgroundText));
+
+    QVERIFY(m_board->page().isBackgroundObject(picture));
+    QVERIFY(picture->transform().isIdentity());
+    QVERIFY(QLineF(picture->sceneBoundingRect().center(), QPointF(0, 0)).length() <= 1);
+    QCOMPARE(m_board->undoStack().count(), steps + 1);
+    QCOMPARE(lastCommandType(m_board->undoStack()), VqUndoType::Transform);
+
+    m_board->undoStack().undo();
+    QVERIFY(!m_board->page().isBackgroundObject(picture));
+    QCOMPARE(picture->pos(), pos);
+    QCOMPARE(picture->transform(), transform);
+}
+
+void tst_VqItemCommands::menu_entriesPerItemKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList common{lockedText, visibleText, hideWhenSelectedText};
+    QTest::newRow("picture") << QStringLiteral("picture") << common + QStringList{backgroundText};
+    QTest::newRow("PDF page") << QStringLiteral("PDF page") << common;
+    QTest::newRow("widget") << QStringLiteral("widget") << common + QStringList{webInspectorText};
+}
+
+void tst_VqItemCommands::menu_entriesPerItemKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, entries);
+    VqGraphicsItemDelegate *delegate = nullptr;
+    if (kind == QLatin1String("picture")) {
+        VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(200, 100), QPointF(0, 0));
+        m_board->select({picture});
+        delegate = picture->delegate();
+    } else if (kind == QLatin1String("PDF page")) {
+        auto *pdfPage = new VqGraphicsPDFItem(new VqPdfRendererDouble({QSizeF(200, 100)}), 1);
+        pdfPage->setFlag(QGraphicsItem::ItemIsSelectable);
+        m_board->page().addItem(pdfPage);
+        m_board->select({pdfPage});
+        // The page gives a PDF page no controls of its own.
+        delegate = pdfPage->delegate();
+        delegate->createControls();
+        delegate->updateAntiScale();
+    } else {
+        delegate = addWidget()->delegate();
+    }
+
+    QStringList shown;
+    QList<bool> checkable;
+    QList<bool> withIcon;
+    onMenu(delegate, [&](QMenu *menu) {
+        for (const QAction *action : menu->actions()) {
+            shown.append(action->text());
+            checkable.append(action->isCheckable());
+            withIcon.append(!action->icon().isNull());
+        }
+    });
+
+    QCOMPARE(shown, entries);
+    QCOMPARE(checkable.mid(0, 3), (QList<bool>{true, true, true}));
+    QVERIFY(!checkable.mid(3).contains(true));
+    QCOMPARE(withIcon.mid(0, 3), (QList<bool>{true, true, false}));
+    QVERIFY(!withIcon.mid(3).contains(false));
+    QCOMPARE(delegate->menu()->parent(), &m_board->view());
+}
+
+void tst_VqItemCommands::menu_opensAtTheMenuButtonsCorner()
+{
+    VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(100, 100), QPointF(-300, -250));
+    m_board->select({picture});
+    const DelegateButton *menuButton = menuButtonOf(picture->delegate());
+    const QRect onView = m_board->view().mapFromScene(menuButton->sceneBoundingRect()).boundingRect();
+    const QPoint corner = m_board->view().viewport()->mapToGlobal(onView.bottomRight());
+
+    QPoint openedAt;
+    onMenu(picture->delegate(), [&openedAt](QMenu *menu) { openedAt = menu->pos(); });
+
+    QCOMPARE(openedAt, corner);
+}
+
+void tst_VqItemCommands::webInspector_opensOnlyHttp_issueD6_data()
+{
+    QTest::addColumn<QString>("sourceUrl");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("https") << QStringLiteral("https://example.org/clock/") << true;
+    QTest::newRow("http") << QStringLiteral("http://example.org/clock/") << true;
+    QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("ftp") << QStringLiteral("ftp://example.org/clock.zip") << false;
+    QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
+}
+
+void tst_VqItemCommands::webInspector_opensOnlyHttp_issueD6()
+{
+    QFETCH(QString, sourceUrl);
+    QFETCH(bool, opens);
+    m_board->installShell();
+    // With the system's browser chosen, what reaches it is what the system would open.
+    VqSetting *externalBrowser = VqSettings::instance()->webUseExternalBrowser;
+    externalBrowser->set(true);
+    UrlRecorder system;
+    const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+                              QStringLiteral("ftp"), QStringLiteral("javascript")};
+    for (const QString &scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &system, "open");
+    const auto restore = qScopeGuard([&] {
+        for (const QString &scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+        externalBrowser->reset();
+    });
+    const VqGraphicsItem *widget = addWidget(QUrl(sourceUrl));
+
+    onMenu(widget->delegate(), choose(webInspectorText));
+
+    using Mode = VqApplicationController::MainMode;
+    const QList<QUrl> openedBySystem = opens ? QList<QUrl>{QUrl(sourceUrl)} : QList<QUrl>{};
+    QCOMPARE(m_board->applicationController().displayMode(), int(opens ? Mode::Internet : Mode::Board));
+    QCOMPARE(system.opened, openedBySystem);
+
+    // The web controller keeps the system's browser to web pages for every caller.
+    system.opened.clear();
+    VqApplication::webController->loadUrl(QUrl(sourceUrl));
+    QCOMPARE(m_board->applicationController().displayMode(), int(Mode::Internet));
+    QCOMPARE(system.opened, openedBySystem);
+}
+
+VQ_TEST_CLASS(tst_VqItemCommands)
+#include "tst_VqItemCommands.moc"
