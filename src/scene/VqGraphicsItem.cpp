@@ -119,3 +119,13 @@ void VqGraphicsItem::copyPlacement(const QGraphicsItem *item, QGraphicsItem *cop
         copy->setData(key, item->data(key));
     copy->setZValue(item->zValue());
 }
+
+QPixmap VqGraphicsItem::dragPicture(const QPixmap &picture)
+{
+    constexpr qreal dragPictureWidth = 100.0;
+    if (picture.width() <= 0)
+        return QPixmap();
+    const qreal factor = picture.width() / dragPictureWidth;
+    const QSize size(int(picture.width() / factor), int(picture.height() / factor));
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPixmap>
 #include <QUuid>
 #include <QtGlobal>
 
@@ -55,6 +56,9 @@ public:
     /// and becomes movable and selectable.
     static void copyPlacement(const QGraphicsItem *item, QGraphicsItem *copy,
                               std::initializer_list<int> dataKeys);
+    /// The picture under the pointer while an item is dragged: picture scaled to
+    /// 100 pixels wide, its proportions kept; a null pixmap for an empty picture.
+    static QPixmap dragPicture(const QPixmap &picture);
 
 private:
     VqGraphicsItemDelegate *m_delegate = nullptr; // owned

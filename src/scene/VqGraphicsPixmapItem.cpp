@@ -9,10 +9,6 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
-namespace {
-constexpr qreal dragPictureWidth = 100.0;
-}
-
 VqGraphicsPixmapItem::VqGraphicsPixmapItem(QGraphicsItem *parent)
     : QGraphicsPixmapItem(parent)
 {
@@ -83,11 +79,9 @@ void VqGraphicsPixmapItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
     mimeData->setImageData(image.toImage());
     delegate()->setMimeData(mimeData);
     // An empty pixmap has no proportions to keep: it gets no drag picture.
-    if (image.width() > 0) {
-        const qreal factor = image.width() / dragPictureWidth;
-        const QSize size(int(image.width() / factor), int(image.height() / factor));
-        delegate()->setDragPixmap(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
+    const QPixmap picture = dragPicture(image);
+    if (!picture.isNull())
+        delegate()->setDragPixmap(picture);
     // Whatever the delegate decides, the base class never sees the press.
     delegate()->mousePressEvent(event);
 }

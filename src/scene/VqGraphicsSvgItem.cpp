@@ -18,19 +18,7 @@
 namespace {
 
 const QString svgExtension = QStringLiteral("svg");
-constexpr qreal dragPictureWidth = 100.0;
 constexpr qreal cacheSizeFactor = 9.0;
-
-// The picture under the pointer while the item is dragged: 100 pixels wide,
-// the raster's proportions kept; none for an empty raster.
-QPixmap dragPicture(const QPixmap &raster)
-{
-    if (raster.width() <= 0)
-        return QPixmap();
-    const qreal factor = raster.width() / dragPictureWidth;
-    const QSize size(int(raster.width() / factor), int(raster.height() / factor));
-    return raster.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
 
 } // namespace
 
