@@ -54,7 +54,7 @@ QString SingleApplication::primaryUser() const
 
 QString SingleApplication::currentUserName() const
 {
-    return SingleApplicationPrivate::systemEnvironment().userName;
+    return SingleApplicationPrivate::systemUserName();
 }
 
 QStringList SingleApplication::identityTexts() const

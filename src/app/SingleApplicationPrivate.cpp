@@ -56,19 +56,6 @@ QString userRuntimeDirectory()
     return isPrivateFolderOfThisUser(fallback) ? fallback : QString();
 }
 
-QString systemUserName()
-{
-    const QString loginName = VqPlatformUtils::osUserLoginName();
-    if (!loginName.isEmpty())
-        return loginName;
-    for (const char *variable : {"USER", "LOGNAME", "USERNAME"}) {
-        const QString value = qEnvironmentVariable(variable);
-        if (!value.isEmpty())
-            return value;
-    }
-    return QString();
-}
-
 bool processExists(qint64 pid)
 {
     // kill() reads 0 and negative ids as process groups.
@@ -114,6 +101,19 @@ SingleApplicationPrivate::Environment SingleApplicationPrivate::systemEnvironmen
     environment.processId = QCoreApplication::applicationPid();
     environment.isProcessAlive = processExists;
     return environment;
+}
+
+QString SingleApplicationPrivate::systemUserName()
+{
+    const QString loginName = VqPlatformUtils::osUserLoginName();
+    if (!loginName.isEmpty())
+        return loginName;
+    for (const char *variable : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
 }
 
 SingleApplicationPrivate::SingleApplicationPrivate(SingleApplication::Options options, const QString &identityText,

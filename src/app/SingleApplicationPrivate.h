@@ -51,13 +51,15 @@ public:
         int staleConnectTimeoutMs = 1000; ///< longest wait for a recorded primary's server to accept
         int inconsistentBlockTimeoutMs = 5000; ///< how long a block with a wrong checksum is waited for before it is reset
     };
-    /// QStandardPaths' runtime location, SingleApplication::currentUserName()'s
-    /// rule, this process's id, kill(pid, 0) (ESRCH means gone), 1000 ms, 5000 ms.
+    /// QStandardPaths' runtime location, systemUserName(), this process's id,
+    /// kill(pid, 0) (ESRCH means gone), 1000 ms, 5000 ms.
     /// The runtime location counts only when XDG_RUNTIME_DIR names a folder of
     /// this user with mode 0700; otherwise the private folder "<app>-runtime"
     /// (0700) in the user's cache location serves, never the temporary folder;
     /// "" when neither is usable.
     static Environment systemEnvironment();
+    /// The login name of the effective user, else $USER, $LOGNAME, $USERNAME.
+    static QString systemUserName();
 
     enum class Role {
         Primary,
@@ -80,11 +82,12 @@ public:
     /// marks the block free (flag 0, pid -1, no user), keeping the secondary count.
     ~SingleApplicationPrivate() override;
 
-    /// Takes the role once (7.202's start-up procedure). With a primary recorded
-    /// in the block whose process is gone or whose server does not accept a
-    /// connection within staleConnectTimeoutMs, the block is reset and this
-    /// process becomes primary at once (a warning is logged). A primary whose
-    /// server cannot listen logs a critical line and gives Failed.
+    /// Takes the role, once: Primary when the block records no primary, else
+    /// Secondary, or Refused when secondaries are not allowed. With a primary
+    /// recorded in the block whose process is gone or whose server does not
+    /// accept a connection within staleConnectTimeoutMs, the block is reset and
+    /// this process becomes primary at once (a warning is logged). A primary
+    /// whose server cannot listen logs a critical line and gives Failed.
     Role startUp(bool secondaryAllowed, int timeoutMs);
 
     bool isPrimary() const;

@@ -71,11 +71,6 @@ bool isVerboseFlag(const QString &argument)
     return flags.contains(argument);
 }
 
-QList<QToolBar *> modeToolBars(VqMainWindow *window)
-{
-    return {window->boardToolBar, window->webToolBar, window->documentToolBar};
-}
-
 /// The translation of translator's catalogue for language from Qt's own translations folder.
 bool loadQtCatalogue(QTranslator *translator, const QString &catalogue, const QString &language)
 {
@@ -431,7 +426,7 @@ void VqApplication::toolBarPositionChanged(const QVariant &topOrBottom)
         return;
     const bool onTop = topOrBottom.toBool();
     const Qt::ToolBarArea area = onTop ? Qt::TopToolBarArea : Qt::BottomToolBarArea;
-    for (QToolBar *toolBar : modeToolBars(mainWindow))
+    for (QToolBar *toolBar : mainWindow->modeToolBars())
         mainWindow->addToolBar(area, toolBar);
     if (webController)
         webController->setTabsOnTop(onTop);
@@ -442,7 +437,7 @@ void VqApplication::toolBarDisplayTextChanged(const QVariant &display)
     if (!mainWindow)
         return;
     const Qt::ToolButtonStyle style = display.toBool() ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
-    for (QToolBar *toolBar : modeToolBars(mainWindow))
+    for (QToolBar *toolBar : mainWindow->modeToolBars())
         toolBar->setToolButtonStyle(style);
 }
 

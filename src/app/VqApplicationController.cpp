@@ -216,9 +216,7 @@ void VqApplicationController::screenLayoutChanged()
 
 void VqApplicationController::adaptToolbarsToMode()
 {
-    // In MainMode order.
-    const QList<QToolBar *> modeToolBars{m_mainWindow->boardToolBar, m_mainWindow->webToolBar,
-                                         m_mainWindow->documentToolBar};
+    const QList<QToolBar *> modeToolBars = m_mainWindow->modeToolBars();
     for (qsizetype mode = 0; mode < modeToolBars.size(); ++mode)
         modeToolBars.at(mode)->setVisible(mode == qsizetype(m_mainMode));
 

@@ -27,6 +27,7 @@ const ScreenRole kPreviousPageRoles[] = {ScreenRole::PreviousPage0, ScreenRole::
                                          ScreenRole::PreviousPage2, ScreenRole::PreviousPage3,
                                          ScreenRole::PreviousPage4};
 const int kRepositionDelayMs = 3000;
+const double kDpiWithoutScreen = 96;
 const QPoint kWindowOffset(50, 50);
 const QSize kWindowShrink(150, 150);
 
@@ -46,6 +47,11 @@ QObject *resizeEventFilter()
 {
     static ResizeEventFilter filter;
     return &filter;
+}
+
+ScreenRole previousPageRole(int index)
+{
+    return ScreenRole(int(ScreenRole::PreviousPage0) + index);
 }
 
 QRect windowInsideScreen(const QRect &screenGeometry)
@@ -117,7 +123,7 @@ QRect VqDisplayManager::screenGeometry(ScreenRole role) const
 double VqDisplayManager::logicalDpi(ScreenRole role) const
 {
     const QScreen *roleScreen = screen(role);
-    return roleScreen ? roleScreen->logicalDotsPerInch() : 96;
+    return roleScreen ? roleScreen->logicalDotsPerInch() : kDpiWithoutScreen;
 }
 
 QPixmap VqDisplayManager::grabScreen(ScreenRole role, const QRect &rect) const
@@ -165,7 +171,7 @@ void VqDisplayManager::setDisplayWidget(QWidget *widget)
 void VqDisplayManager::setPreviousDisplaysWidgets(const QList<QWidget *> &widgets)
 {
     for (int i = 0; i < widgets.size(); ++i)
-        m_widgetsByRole[ScreenRole(int(ScreenRole::PreviousPage0) + i)] = widgets.at(i);
+        m_widgetsByRole[previousPageRole(i)] = widgets.at(i);
 }
 
 bool VqDisplayManager::useMultiScreen() const
@@ -320,7 +326,7 @@ void VqDisplayManager::assignControlAndPreviousRoles(QScreen *control, const QLi
 {
     m_screensByRole[ScreenRole::Control] = control;
     for (int i = 0; i < previous.size(); ++i)
-        m_screensByRole[ScreenRole(int(ScreenRole::PreviousPage0) + i)] = previous.at(i);
+        m_screensByRole[previousPageRole(i)] = previous.at(i);
     m_screensByRole[ScreenRole::Desktop] = control;
 }
 
@@ -373,7 +379,6 @@ void VqDisplayManager::positionFullScreenRole(ScreenRole role, const char *logLa
 
 double VqDisplayManager::controlScreenLogicalDpi()
 {
-    constexpr double dpiWithoutScreen = 96.0;
     return VqApplication::displayManager ? VqApplication::displayManager->logicalDpi(ScreenRole::Control)
-                                         : dpiWithoutScreen;
+                                         : kDpiWithoutScreen;
 }

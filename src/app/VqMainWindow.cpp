@@ -112,6 +112,11 @@ void VqMainWindow::hideDownloadWidget()
         m_downloadWidget->hide();
 }
 
+QList<QToolBar *> VqMainWindow::modeToolBars() const
+{
+    return {boardToolBar, webToolBar, documentToolBar};
+}
+
 QMenu *VqMainWindow::createPopupMenu()
 {
     return nullptr;

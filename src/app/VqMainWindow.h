@@ -59,6 +59,10 @@ public:
     void showDownloadWidget();
     void hideDownloadWidget();
 
+    /// boardToolBar, webToolBar and documentToolBar, in this order (that of
+    /// VqApplicationController::MainMode).
+    QList<QToolBar *> modeToolBars() const;
+
     /// Always null: right-clicking a tool bar or the frame offers no menu.
     QMenu *createPopupMenu() override;
 

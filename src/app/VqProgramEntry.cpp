@@ -19,8 +19,7 @@ constexpr int pathTimeoutMs = 1000000;
 
 int VqProgramEntry::exec(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qunsetenv("QT_NO_GLIB");
+    qunsetenv("QT_NO_GLIB");
     Q_INIT_RESOURCE(veltro);
     VqLogHandler::install();
 

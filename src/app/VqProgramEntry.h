@@ -7,7 +7,7 @@
 
 class QTextStream;
 
-/// The program's entry: what main does, and the pieces of it that tests call.
+/// The program's entry: what main does, and the steps of it that tests call.
 ///
 /// Order of exec(): QT_NO_GLIB removed; built-in resources registered; the log
 /// handler installed; "--process-per-site" appended to the arguments unless

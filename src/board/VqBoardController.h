@@ -20,10 +20,10 @@ class VqGraphicsWidgetItem;
 class VqItem;
 class VqMainWindow;
 
-/// The board mode's controller. This is the part the page model relies on,
-/// with setters through which tests stand in for the board view: scale factor
-/// 1, zoom 1, no view and no active page until set. The rest arrives with the
-/// board's own step.
+/// The board mode's controller. It has what the page model relies on, with
+/// setters through which tests stand in for the board view: scale factor 1,
+/// zoom 1, no view and no active page until set. The rest of the board mode
+/// is not built yet.
 class VqBoardController final : public VqDocumentContainer
 {
     Q_OBJECT
@@ -62,8 +62,8 @@ public:
     /// member into a new group (one undo step for the whole group); any other
     /// item is its VqItem::deepCopy (a tool's copy joins the page's tools).
     /// Deleting the copy for good never deletes the source's files. Null for a
-    /// null item, without an active page, and for media (their copies arrive
-    /// with downloads).
+    /// null item, without an active page, and for media (copying them needs
+    /// the downloads, which are not built yet).
     VqItem *duplicateItem(VqItem *item);
 
     /// Records whether the active page shows its spotlight cover; emits
@@ -108,7 +108,7 @@ public:
     /// Null before init().
     VqBoardPaletteManager *paletteManager() const;
     /// At application closing: empties the undo stack. Saving the page shown
-    /// arrives with the document model.
+    /// is not built yet.
     void closing();
 
 public Q_SLOTS:
@@ -119,12 +119,12 @@ public Q_SLOTS:
     void setRegularPageSize(bool checked);
     /// freezeW3CWidget() for every item of the active page; nothing without one.
     void freezeW3CWidgets(bool freeze);
-    // The board's clipboard arrives with its own step; until then these do nothing.
+    // The board's clipboard is not built yet: these do nothing.
     void cut();
     void copy();
     void paste();
     /// Connected to the application controller's mainModeChanged(); the
-    /// autosave timer it drives arrives with saving.
+    /// autosave timer it drives is not built yet.
     void appMainModeChanged(VqApplicationController::MainMode mode);
     /// Switches a widget item's web content off (freeze) or on; other items are ignored.
     void freezeW3CWidget(QGraphicsItem *item, bool freeze);

@@ -7,9 +7,9 @@ class QWidget;
 class VqBoardController;
 
 /// Builds and owns the board's palettes and docks and moves them to the window
-/// of the mode in front. This is the part the application shell calls; the
-/// palettes themselves arrive with the interface widgets' step, so until then
-/// the accessors give null and the mode slots have nothing to move.
+/// of the mode in front. It has what the application shell calls; the
+/// palettes themselves are not built yet, so the accessors give null and the
+/// mode slots have nothing to move.
 class VqBoardPaletteManager final : public QObject
 {
     Q_OBJECT

@@ -5,8 +5,8 @@
 class QPointF;
 
 /// A view of the board's pages: the control view (object name "ControlView")
-/// or the display view. This is the part the page model relies on; input and
-/// the rest arrive with the board's own step.
+/// or the display view. It has what the page model relies on; input and the
+/// rest are not built yet.
 class VqBoardView final : public QGraphicsView
 {
     Q_OBJECT
@@ -17,8 +17,8 @@ public:
 
     /// Shows the snap indicator, a 120 x 120 pixel child of the viewport named
     /// "SnapIndicator" created on first use, centred on scenePoint (scene
-    /// coordinates). corner and angleDeg will turn its drawing; the indicator
-    /// of this step is a plain square.
+    /// coordinates). corner and angleDeg are not used yet: the indicator is a
+    /// plain square.
     void updateSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg);
 
 private:

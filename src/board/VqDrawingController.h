@@ -6,8 +6,8 @@
 
 class VqAbstractDrawRuler;
 
-/// The current drawing tool. A singleton. This is the part the page model
-/// relies on; palettes, colours and widths arrive with the board's own step.
+/// The current drawing tool. A singleton. It has what the page model relies
+/// on; palettes, colours and widths are not built yet.
 class VqDrawingController final : public QObject
 {
     Q_OBJECT

@@ -156,11 +156,16 @@ void VqGraphicsDelegateFrame::positionHandles()
     m_rotateHandle->setPos(rect().right() - m_frameWidth - 5 * ratio, rect().top() + 5 * ratio);
     m_rotateHandle->setVisible(m_delegate->testFlag(FeatureFlag::Rotatable) && !locked);
 
+    setBrush(bandColor(locked));
+    setZValue(target->zValue());
+}
+
+QColor VqGraphicsDelegateFrame::bandColor(bool locked)
+{
     QColor colour = VqSettings::controlsColor;
     if (locked)
         colour.setAlpha(colour.alpha() / 3);
-    setBrush(colour);
-    setZValue(target->zValue());
+    return colour;
 }
 
 void VqGraphicsDelegateFrame::setResizeMode(int mode)

@@ -1,6 +1,7 @@
 #pragma once
 #include "VqFrameTransform.h"
 
+#include <QColor>
 #include <QGraphicsRectItem>
 #include <QList>
 #include <QObject>
@@ -83,6 +84,9 @@ public:
     /// (hidden while the item is locked), sets the locked or normal brush and
     /// takes the item's z value. Keeps no geometry between calls.
     void positionHandles();
+    /// VqSettings::controlsColor, with a third of its alpha for a locked item:
+    /// the band of this frame and of the selection frame.
+    static QColor bandColor(bool locked);
     /// A ResizeMode value; stored only.
     void setResizeMode(int mode);
     int resizeMode() const;

@@ -83,6 +83,13 @@ QGraphicsView *controlView()
     return VqApplication::boardController ? VqApplication::boardController->controlView() : nullptr;
 }
 
+// Invalid for items that are not resizable.
+QSizeF resizableSize(const QGraphicsItem *item)
+{
+    const auto *resizable = dynamic_cast<const VqResizableGraphicsItem *>(item);
+    return resizable ? resizable->size() : QSizeF();
+}
+
 } // namespace
 
 VqGraphicsItemDelegate::VqGraphicsItemDelegate(QGraphicsItem *delegated, QObject *parent, FeatureFlags flags)
@@ -499,22 +506,17 @@ void VqGraphicsItemDelegate::startUndoStep()
     m_undoStartPos = m_delegatedItem->pos();
     m_undoStartTransform = m_delegatedItem->transform();
     m_undoStartZValue = m_delegatedItem->zValue();
-    const auto *resizable = dynamic_cast<const VqResizableGraphicsItem *>(m_delegatedItem);
-    m_undoStartSize = resizable ? resizable->size() : QSizeF();
+    m_undoStartSize = resizableSize(m_delegatedItem);
 }
 
 void VqGraphicsItemDelegate::commitUndoStep()
 {
     if (!m_delegatedItem)
         return;
-    const auto *resizable = dynamic_cast<const VqResizableGraphicsItem *>(m_delegatedItem);
-    const QSizeF size = resizable ? resizable->size() : QSizeF();
     if (m_delegatedItem->pos() == m_undoStartPos && m_delegatedItem->transform() == m_undoStartTransform
-        && size == m_undoStartSize)
+        && resizableSize(m_delegatedItem) == m_undoStartSize)
         return;
-    pushOnUndoStack(new VqGraphicsItemTransformUndoCommand(m_delegatedItem, m_undoStartPos,
-                                                           m_undoStartTransform, m_undoStartZValue,
-                                                           m_undoStartSize, false));
+    pushUndoStep(false);
 }
 
 void VqGraphicsItemDelegate::remove(bool canUndo)
@@ -634,9 +636,7 @@ void VqGraphicsItemDelegate::setAsBackground()
     const QRectF bounds = target->sceneBoundingRect();
     target->setPos(-bounds.width() / 2, -bounds.height() / 2);
     page->setAsBackgroundObject(target, true, false);
-    pushOnUndoStack(new VqGraphicsItemTransformUndoCommand(m_delegatedItem, m_undoStartPos,
-                                                           m_undoStartTransform, m_undoStartZValue,
-                                                           m_undoStartSize, true));
+    pushUndoStep(true);
 }
 
 void VqGraphicsItemDelegate::gotoContentSource()
@@ -715,11 +715,6 @@ void VqGraphicsItemDelegate::appendButton(DelegateButton *button)
     m_buttons.append(button);
 }
 
-void VqGraphicsItemDelegate::takeButton(DelegateButton *button)
-{
-    m_buttons.removeOne(button);
-}
-
 DelegateButton *VqGraphicsItemDelegate::makeButton(const QString &fileName, Qt::WindowFrameSection section)
 {
     auto *button = new DelegateButton(fileName, m_delegatedItem, m_frame, section);
@@ -748,6 +743,12 @@ void VqGraphicsItemDelegate::placeButton(DelegateButton *button, const QPointF &
         if (const QGraphicsItem *target = delegated())
             button->setZValue(target->zValue());
     }
+}
+
+void VqGraphicsItemDelegate::pushUndoStep(bool setToBackground)
+{
+    pushOnUndoStack(new VqGraphicsItemTransformUndoCommand(m_delegatedItem, m_undoStartPos, m_undoStartTransform,
+                                                           m_undoStartZValue, m_undoStartSize, setToBackground));
 }
 
 void VqGraphicsItemDelegate::changeZLevel(int destination)

@@ -280,8 +280,6 @@ protected:
     void addLockAndDisplayEntries(QMenu *menu);
     /// Appends a button made by a subclass; it is laid out by its section.
     void appendButton(DelegateButton *button);
-    /// Takes a subclass's button out of buttons() (it is not deleted).
-    void takeButton(DelegateButton *button);
 
 private:
     /// A new button of the frame, appended to buttons().
@@ -291,6 +289,9 @@ private:
     /// Parents button to the frame at pos (frame coordinates) with transform;
     /// with show, shows it at the z value of delegated().
     void placeButton(DelegateButton *button, const QPointF &pos, const QTransform &transform, bool show) const;
+    /// One VqGraphicsItemTransformUndoCommand from the startUndoStep() state to
+    /// the present one, marked set-to-background when asked.
+    void pushUndoStep(bool setToBackground);
     /// VqGraphicsScene::changeZLevelTo(delegated(), destination (a
     /// VqZLayerController::MoveDestination), with undo).
     void changeZLevel(int destination);

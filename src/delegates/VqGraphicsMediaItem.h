@@ -10,7 +10,7 @@
 
 /// An audio or video item playing one media file. This shell carries what the
 /// page model relies on (type numbers, creation by URL, source URL, play
-/// state, size, delegate); playback arrives with the media items' own step.
+/// state, size, delegate); playback is not built yet.
 /// LayerKind Object, ZLayer Object, a delegate with flags CommonFlags |
 /// RespectRatio | HasToolBar.
 class VqGraphicsMediaItem : public QObject,

@@ -1,6 +1,8 @@
 #include "VqSelectionFrame.h"
 
 #include "DelegateButton.h"
+#include "VqFrameTransform.h"
+#include "VqGraphicsDelegateFrame.h"
 #include "VqGraphicsItemDelegate.h"
 
 #include "VqGraphicsGroupContainerItem.h"
@@ -108,10 +110,7 @@ void VqSelectionFrame::setEnclosedItems(const QList<QGraphicsItem *> &items)
     if (rect().isEmpty())
         hide();
 
-    QColor color = VqSettings::controlsColor;
-    if (m_anyLocked)
-        color.setAlpha(color.alpha() / 3);
-    m_frameBrush = QBrush(color);
+    m_frameBrush = QBrush(VqGraphicsDelegateFrame::bandColor(m_anyLocked));
     update();
 }
 
@@ -228,7 +227,7 @@ void VqSelectionFrame::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
             delta += page->snapRect(m_pressedRect.translated(delta));
         } else if (m_operation == rotateOperation) {
             const qreal step = VqSettings::instance()->appRotationAngleStep->get().toDouble();
-            const qreal snapped = qRound(m_rotationAngle / step) * step;
+            const qreal snapped = VqFrameTransform::snapAngle(m_rotationAngle, step);
             increment = m_snappedAngle - snapped;
             m_snappedAngle = std::fmod(snapped + 360, 360);
         }

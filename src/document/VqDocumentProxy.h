@@ -6,8 +6,8 @@
 #include <QVariant>
 
 /// One document of the repository: its folder and its metadata map. Shared
-/// through std::shared_ptr. This is the part the page model relies on; the
-/// rest arrives with the document model's own step.
+/// through std::shared_ptr. It has what the page model relies on; the rest
+/// of the document record is not built yet.
 class VqDocumentProxy final : public QObject
 {
     Q_OBJECT

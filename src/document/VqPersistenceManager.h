@@ -4,9 +4,8 @@
 class VqDocumentTreeModel;
 
 /// The document repository on disk. A singleton, deleted with the application
-/// object (destroy()). This is the part the application shell calls; the
-/// repository, its documents and page files arrive with the document model's
-/// own step.
+/// object (destroy()). It has what the application shell calls; the
+/// repository, its documents and page files are not built yet.
 class VqPersistenceManager final : public QObject
 {
     Q_OBJECT

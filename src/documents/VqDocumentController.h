@@ -8,9 +8,9 @@ class QModelIndex;
 class QWidget;
 class VqMainWindow;
 
-/// The documents mode's controller. This is the part the application shell
-/// calls; the folder tree, thumbnails and message window arrive with the
-/// documents mode's own step. Deleted by VqApplication::cleanup().
+/// The documents mode's controller. It has what the application shell calls;
+/// the folder tree, thumbnails and message window are not built yet. Deleted
+/// by VqApplication::cleanup().
 class VqDocumentController final : public VqDocumentContainer
 {
     Q_OBJECT

@@ -3,9 +3,9 @@
 #include <QPersistentModelIndex>
 
 /// The folder and document tree of the documents mode, held by the persistence
-/// manager. This is the part the application's closing sequence reads; the
-/// root with its fixed folders ("MyDocuments", "_Trash:") arrives with the
-/// documents mode, so until then the model is empty.
+/// manager. It has what the application's closing sequence reads; the root
+/// with its fixed folders ("MyDocuments", "_Trash:") is not built yet, so the
+/// model is empty.
 class VqDocumentTreeModel final : public QAbstractItemModel
 {
     Q_OBJECT

@@ -100,3 +100,8 @@ bool VqPageFileNumbers::isTrue(QStringView text)
 {
     return text == u"true" || text == u"1";
 }
+
+QString VqPageFileNumbers::truthText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}

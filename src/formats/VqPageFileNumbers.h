@@ -31,4 +31,6 @@ public:
     /// is true, any other text false. Callers leave the item untouched for an
     /// absent or empty attribute before asking.
     static bool isTrue(QStringView text);
+    /// The written truth form: "true" or "false".
+    static QString truthText(bool value);
 };

@@ -4,8 +4,6 @@
 
 #include <QXmlStreamReader>
 
-#include <optional>
-
 namespace {
 constexpr int versionBeforeRootRead = 40100;
 
@@ -39,19 +37,14 @@ int VqSvgAttributeSource::fileVersion() const
     return m_fileVersion;
 }
 
-QString VqSvgAttributeSource::attributeNamespace() const
+std::optional<QStringView> VqSvgAttributeSource::find(Space space, QLatin1String name) const
 {
-    return m_attributeNamespace;
-}
-
-bool VqSvgAttributeSource::has(Space space, QLatin1String name) const
-{
-    return findAttribute(m_xml, namespaceOf(space), name).has_value();
+    return findAttribute(m_xml, namespaceOf(space), name);
 }
 
 QStringView VqSvgAttributeSource::value(Space space, QLatin1String name) const
 {
-    return findAttribute(m_xml, namespaceOf(space), name).value_or(QStringView());
+    return find(space, name).value_or(QStringView());
 }
 
 QStringView VqSvgAttributeSource::namespaceOf(Space space) const

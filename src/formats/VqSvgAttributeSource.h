@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 class QXmlStreamReader;
 
 /// The attributes of the page reader's current start element, looked up by the
@@ -26,10 +28,10 @@ public:
     /// selects the attribute namespace (namespaceUriForVersion).
     void setFileVersion(int versionNumber);
     int fileVersion() const;
-    QString attributeNamespace() const;
 
-    /// Whether the current start element has the attribute (empty or not).
-    bool has(Space space, QLatin1String name) const;
+    /// The attribute's text, empty or not; nullopt when the current start
+    /// element has no such attribute.
+    std::optional<QStringView> find(Space space, QLatin1String name) const;
     /// The attribute's text; empty when absent.
     QStringView value(Space space, QLatin1String name) const;
 

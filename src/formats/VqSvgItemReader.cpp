@@ -48,11 +48,10 @@ void VqSvgItemReader::applyItemAttributes(QGraphicsItem *item) const
     applyPosition(item, applyTransform(item));
 
     if (auto *resizable = dynamic_cast<VqResizableGraphicsItem *>(item)) {
-        if (m_attributes.has(Space::None, QLatin1String("width"))
-            && m_attributes.has(Space::None, QLatin1String("height"))) {
-            resizable->resize(realOf(m_attributes.value(Space::None, QLatin1String("width"))),
-                              realOf(m_attributes.value(Space::None, QLatin1String("height"))));
-        }
+        const std::optional<QStringView> width = m_attributes.find(Space::None, QLatin1String("width"));
+        const std::optional<QStringView> height = m_attributes.find(Space::None, QLatin1String("height"));
+        if (width && height)
+            resizable->resize(realOf(*width), realOf(*height));
     }
 
     // The lowest z value content may have lies above the page background band,
@@ -165,10 +164,12 @@ void VqSvgItemReader::applyPosition(QGraphicsItem *item, const QTransform &trans
         item->setPos(0, 0);
         return;
     }
-    if (!m_attributes.has(Space::None, QLatin1String("x")) || !m_attributes.has(Space::None, QLatin1String("y")))
+    const std::optional<QStringView> xText = m_attributes.find(Space::None, QLatin1String("x"));
+    const std::optional<QStringView> yText = m_attributes.find(Space::None, QLatin1String("y"));
+    if (!xText || !yText)
         return;
-    const qreal x = realOf(m_attributes.value(Space::None, QLatin1String("x")));
-    const qreal y = realOf(m_attributes.value(Space::None, QLatin1String("y")));
+    const qreal x = realOf(*xText);
+    const qreal y = realOf(*yText);
     if (version == versionWithScaledPosition)
         item->setPos(x * transformRead.m11(), y * transformRead.m22());
     else

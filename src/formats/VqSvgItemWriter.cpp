@@ -26,11 +26,6 @@
 const QString VqSvgItemWriter::pdfRequiredExtensionsUri = QStringLiteral("http://www.adobe.com/pdf/1.3/");
 
 namespace {
-QString truthText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 // The bounding rectangle as the page file gives an item's size: a shape's
 // visible pen is not part of it.
 QRectF sizeRect(const QGraphicsItem *item)
@@ -83,7 +78,8 @@ void VqSvgItemWriter::writeItemAttributes(const QGraphicsItem *item)
     m_xml.writeAttribute(QStringLiteral("transform"),
                          VqSvgSubsetAdaptor::transformToMatrixText(placementTransform(item)));
     m_xml.writeAttribute(vq, QStringLiteral("z-value"), VqPageFileNumbers::sixDecimals(storedZValue(item)));
-    m_xml.writeAttribute(vq, QStringLiteral("background"), truthText(m_page.isBackgroundObject(item)));
+    m_xml.writeAttribute(vq, QStringLiteral("background"),
+                         VqPageFileNumbers::truthText(m_page.isBackgroundObject(item)));
     if (const auto *vqItem = dynamic_cast<const VqItem *>(item)) {
         m_xml.writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(vqItem->uuid()));
         if (!vqItem->sourceUrl().isEmpty())
@@ -91,11 +87,12 @@ void VqSvgItemWriter::writeItemAttributes(const QGraphicsItem *item)
     }
     m_xml.writeAttribute(vq, QStringLiteral("layer"), QString::number(item->data(VqItemDataKey::LayerKind).toInt()));
     if (VqGraphicsItem::isLocked(item))
-        m_xml.writeAttribute(vq, QStringLiteral("locked"), truthText(true));
-    m_xml.writeAttribute(vq, QStringLiteral("hidden-on-display"), truthText(VqGraphicsItem::isHiddenOnDisplay(item)));
+        m_xml.writeAttribute(vq, QStringLiteral("locked"), VqPageFileNumbers::truthText(true));
+    m_xml.writeAttribute(vq, QStringLiteral("hidden-on-display"),
+                         VqPageFileNumbers::truthText(VqGraphicsItem::isHiddenOnDisplay(item)));
     const QVariant editable = item->data(VqItemDataKey::Editable);
     if (editable.isValid())
-        m_xml.writeAttribute(vq, QStringLiteral("editable"), truthText(editable.toBool()));
+        m_xml.writeAttribute(vq, QStringLiteral("editable"), VqPageFileNumbers::truthText(editable.toBool()));
 }
 
 void VqSvgItemWriter::writeImageElement(const VqGraphicsPixmapItem *item)

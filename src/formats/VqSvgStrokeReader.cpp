@@ -53,13 +53,7 @@ std::unique_ptr<VqGraphicsPolygonItem> VqSvgStrokeReader::readLineElement(const 
     const QLineF line(real(x1), real(y1), real(x2), real(y2));
     auto item = std::make_unique<VqGraphicsPolygonItem>(line, strokeWidth());
     m_itemReader.applyItemAttributes(item.get());
-
-    const Paint paint = readPaint(QLatin1String("stroke"), QLatin1String("stroke-opacity"), defaults.color);
-    item->setColor(paint.color);
-    item->setColorOnDarkBackground(
-        pageColor(QLatin1String("fill-on-dark-background"), defaults.fillOnDark, Qt::white, paint.opacity, false));
-    item->setColorOnLightBackground(
-        pageColor(QLatin1String("fill-on-light-background"), defaults.fillOnLight, Qt::black, paint.opacity, false));
+    applyColors(item.get(), QLatin1String("stroke"), QLatin1String("stroke-opacity"), defaults);
     return item;
 }
 
@@ -74,12 +68,7 @@ std::unique_ptr<VqGraphicsPolygonItem> VqSvgStrokeReader::readPolygonElement(con
     else
         item->setPolygon(QPolygonF(pointsFromText(points)));
 
-    const Paint paint = readPaint(QLatin1String("fill"), QLatin1String("fill-opacity"), defaults.color);
-    item->setColor(paint.color);
-    item->setColorOnDarkBackground(
-        pageColor(QLatin1String("fill-on-dark-background"), defaults.fillOnDark, Qt::white, paint.opacity, false));
-    item->setColorOnLightBackground(
-        pageColor(QLatin1String("fill-on-light-background"), defaults.fillOnLight, Qt::black, paint.opacity, false));
+    applyColors(item.get(), QLatin1String("fill"), QLatin1String("fill-opacity"), defaults);
     const bool oddEven = m_attributes.value(Space::None, QLatin1String("fill-rule")) == QLatin1String("evenodd");
     item->setFillRule(oddEven ? Qt::OddEvenFill : Qt::WindingFill);
     return item;
@@ -143,31 +132,41 @@ qreal VqSvgStrokeReader::real(QStringView text)
 
 qreal VqSvgStrokeReader::strokeWidth() const
 {
-    if (!m_attributes.has(Space::None, QLatin1String("stroke-width")))
-        return 1;
-    return real(m_attributes.value(Space::None, QLatin1String("stroke-width")));
+    const std::optional<QStringView> width = m_attributes.find(Space::None, QLatin1String("stroke-width"));
+    return width ? real(*width) : 1;
 }
 
 VqSvgStrokeReader::Paint VqSvgStrokeReader::readPaint(QLatin1String colorName, QLatin1String opacityName,
                                                       const QColor &defaultColor) const
 {
     Paint paint{defaultColor, 1};
-    if (m_attributes.has(Space::None, colorName))
-        paint.color = QColor::fromString(m_attributes.value(Space::None, colorName));
-    if (m_attributes.has(Space::None, opacityName)) {
+    if (const std::optional<QStringView> color = m_attributes.find(Space::None, colorName))
+        paint.color = QColor::fromString(*color);
+    if (const std::optional<QStringView> opacity = m_attributes.find(Space::None, opacityName)) {
         // QColor warns about an alpha outside 0 to 1; a file may hold anything.
-        paint.opacity = qBound<qreal>(0, real(m_attributes.value(Space::None, opacityName)), 1);
+        paint.opacity = qBound<qreal>(0, real(*opacity), 1);
         paint.color.setAlphaF(paint.opacity);
     }
     return paint;
+}
+
+void VqSvgStrokeReader::applyColors(VqGraphicsPolygonItem *item, QLatin1String colorName,
+                                    QLatin1String opacityName, const Defaults &defaults) const
+{
+    const Paint paint = readPaint(colorName, opacityName, defaults.color);
+    item->setColor(paint.color);
+    item->setColorOnDarkBackground(
+        pageColor(QLatin1String("fill-on-dark-background"), defaults.fillOnDark, Qt::white, paint.opacity, false));
+    item->setColorOnLightBackground(
+        pageColor(QLatin1String("fill-on-light-background"), defaults.fillOnLight, Qt::black, paint.opacity, false));
 }
 
 QColor VqSvgStrokeReader::pageColor(QLatin1String name, const QColor &defaultColor, const QColor &unparsable,
                                     qreal opacity, bool replaceInvalidDefault) const
 {
     QColor color = defaultColor;
-    if (m_attributes.has(Space::Own, name)) {
-        color = QColor::fromString(m_attributes.value(Space::Own, name));
+    if (const std::optional<QStringView> text = m_attributes.find(Space::Own, name)) {
+        color = QColor::fromString(*text);
         if (!color.isValid())
             color = unparsable;
     } else if (replaceInvalidDefault && !color.isValid()) {

@@ -73,6 +73,10 @@ private:
     qreal strokeWidth() const;
     /// colorName parsed (else defaultColor), its alpha from opacityName when given.
     Paint readPaint(QLatin1String colorName, QLatin1String opacityName, const QColor &defaultColor) const;
+    /// The colour of colorName and opacityName (readPaint()) and the page colours
+    /// over the defaults, with the same alpha, given to item.
+    void applyColors(VqGraphicsPolygonItem *item, QLatin1String colorName, QLatin1String opacityName,
+                     const Defaults &defaults) const;
     /// The own attribute name parsed (unparsable when it is no colour), else
     /// defaultColor (unparsable when invalid and replaceInvalidDefault); alpha opacity.
     QColor pageColor(QLatin1String name, const QColor &defaultColor, const QColor &unparsable, qreal opacity,

@@ -48,11 +48,7 @@ void VqSvgStrokeWriter::writePolygonElement(const VqGraphicsPolygonItem *polygon
     m_xml.writeAttribute(QStringLiteral("fill-rule"), oddEven ? QStringLiteral("evenodd") : QStringLiteral("winding"));
     if (!groupHoldsAttributes)
         writeGroupAttributes(polygon);
-    m_xml.writeAttribute(VqSettings::documentNamespaceUri, QStringLiteral("uuid"),
-                         VqTextUtils::uuidWithoutBraces(polygon->uuid()));
-    if (const QGraphicsItem *group = polygon->strokesGroup())
-        m_xml.writeAttribute(VqSettings::documentNamespaceUri, QStringLiteral("parent"),
-                             VqTextUtils::uuidWithoutBraces(VqGraphicsItem::uuidFromData(group)));
+    writeUuidAndParent(polygon, polygon->strokesGroup());
     m_xml.writeEndElement();
 }
 
@@ -99,11 +95,7 @@ void VqSvgStrokeWriter::writePolylineElement(const VqGraphicsStroke *stroke, boo
     m_xml.writeAttribute(QStringLiteral("stroke-linecap"), QStringLiteral("round"));
     if (!groupHoldsAttributes)
         writeGroupAttributes(first);
-    m_xml.writeAttribute(VqSettings::documentNamespaceUri, QStringLiteral("uuid"),
-                         VqTextUtils::uuidWithoutBraces(first->uuid()));
-    if (const QGraphicsItem *group = first->parentItem())
-        m_xml.writeAttribute(VqSettings::documentNamespaceUri, QStringLiteral("parent"),
-                             VqTextUtils::uuidWithoutBraces(VqGraphicsItem::uuidFromData(group)));
+    writeUuidAndParent(first, first->parentItem());
     m_xml.writeEndElement();
 }
 
@@ -142,4 +134,13 @@ void VqSvgStrokeWriter::writeGroupAttributes(const VqGraphicsPolygonItem *polygo
                          polygon->colorOnDarkBackground().name());
     m_xml.writeAttribute(VqSettings::documentNamespaceUri, QStringLiteral("fill-on-light-background"),
                          polygon->colorOnLightBackground().name());
+}
+
+void VqSvgStrokeWriter::writeUuidAndParent(const VqGraphicsPolygonItem *polygon, const QGraphicsItem *parent)
+{
+    m_xml.writeAttribute(VqSettings::documentNamespaceUri, QStringLiteral("uuid"),
+                         VqTextUtils::uuidWithoutBraces(polygon->uuid()));
+    if (parent)
+        m_xml.writeAttribute(VqSettings::documentNamespaceUri, QStringLiteral("parent"),
+                             VqTextUtils::uuidWithoutBraces(VqGraphicsItem::uuidFromData(parent)));
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class QGraphicsItem;
 class QXmlStreamWriter;
 class VqGraphicsPolygonItem;
 class VqGraphicsStroke;
@@ -52,6 +53,8 @@ public:
 private:
     /// "z-value", "fill-on-dark-background" and "fill-on-light-background" of polygon.
     void writeGroupAttributes(const VqGraphicsPolygonItem *polygon);
+    /// "uuid" of polygon and, when parent is not null, "parent" with parent's item data uuid.
+    void writeUuidAndParent(const VqGraphicsPolygonItem *polygon, const QGraphicsItem *parent);
 
     QXmlStreamWriter &m_xml;
 };

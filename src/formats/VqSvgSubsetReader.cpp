@@ -26,7 +26,9 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 using Space = VqSvgAttributeSource::Space;
@@ -55,6 +57,25 @@ bool isExactlyTrue(QStringView text)
 bool isOneOf(QStringView name, std::initializer_list<QLatin1String> names)
 {
     return std::any_of(names.begin(), names.end(), [name](QLatin1String candidate) { return name == candidate; });
+}
+
+// The first Count pieces of text split at separator (empty pieces skipped), read
+// by toNumber; nullopt when there are fewer or one of them is no number.
+template<typename Number, std::size_t Count>
+std::optional<std::array<Number, Count>> leadingNumbers(QStringView text, char16_t separator,
+                                                        Number (*toNumber)(QStringView, bool *))
+{
+    std::array<Number, Count> numbers{};
+    std::size_t count = 0;
+    for (const QStringView piece : qTokenize(text, separator, Qt::SkipEmptyParts)) {
+        if (count == Count)
+            break;
+        bool isNumber = false;
+        numbers[count++] = toNumber(piece, &isNumber);
+        if (!isNumber)
+            return std::nullopt;
+    }
+    return count == Count ? std::optional(numbers) : std::nullopt;
 }
 } // namespace
 
@@ -212,21 +233,12 @@ void VqSvgSubsetReader::readViewBox()
     const QStringView text = m_attributes.value(Space::None, QLatin1String("viewBox"));
     if (text.isEmpty())
         return;
-    qreal numbers[4] = {};
-    int count = 0;
-    bool allNumbers = true;
-    for (const QStringView piece : qTokenize(text, u' ', Qt::SkipEmptyParts)) {
-        if (count == 4)
-            break;
-        bool isNumber = false;
-        numbers[count++] = VqPageFileNumbers::toReal(piece, &isNumber);
-        allNumbers = allNumbers && isNumber;
-    }
-    if (count < 4 || !allNumbers || numbers[2] <= 0 || numbers[3] <= 0) {
+    const auto box = leadingNumbers<qreal, 4>(text, u' ', VqPageFileNumbers::toReal);
+    if (!box || (*box)[2] <= 0 || (*box)[3] <= 0) {
         warnNoSense(QLatin1String("viewBox"), text);
         return;
     }
-    m_scene->setSceneRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+    m_scene->setSceneRect((*box)[0], (*box)[1], (*box)[2], (*box)[3]);
 }
 
 void VqSvgSubsetReader::readPageDpi()
@@ -252,23 +264,13 @@ void VqSvgSubsetReader::readNominalSize()
     const QStringView text = m_attributes.value(Space::Own, QLatin1String("nominal-size"));
     if (text.isEmpty())
         return;
-    int sides[2] = {};
-    int count = 0;
-    bool allPositive = true;
-    for (const QStringView piece : qTokenize(text, u'x', Qt::SkipEmptyParts)) {
-        if (count == 2)
-            break;
-        bool isNumber = false;
-        sides[count] = VqPageFileNumbers::toInt(piece, &isNumber);
-        allPositive = allPositive && isNumber && sides[count] > 0;
-        ++count;
-    }
+    const auto sides = leadingNumbers<int, 2>(text, u'x', VqPageFileNumbers::toInt);
     // A size of nothing would also become the document's default page size.
-    if (count < 2 || !allPositive) {
+    if (!sides || (*sides)[0] <= 0 || (*sides)[1] <= 0) {
         warnNoSense(QLatin1String("nominal-size"), text);
         return;
     }
-    m_scene->setNominalSize(sides[0], sides[1]);
+    m_scene->setNominalSize((*sides)[0], (*sides)[1]);
 }
 
 void VqSvgSubsetReader::readStrokesGroup()

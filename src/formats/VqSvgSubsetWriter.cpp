@@ -33,11 +33,6 @@ QString folderOf(const std::shared_ptr<VqDocumentProxy> &document)
     return document ? document->persistencePath() : QString();
 }
 
-QString truthText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 const QString groupsName = QStringLiteral("groups");
 const QString groupName = QStringLiteral("group");
 const QString memberName = QStringLiteral("element");
@@ -131,9 +126,12 @@ void VqSvgSubsetWriter::writeSvgElement()
     if (nominalSize.isValid())
         m_xml->writeAttribute(vq, QStringLiteral("nominal-size"),
                               QStringLiteral("%1x%2").arg(nominalSize.width()).arg(nominalSize.height()));
-    m_xml->writeAttribute(vq, QStringLiteral("dark-background"), truthText(m_scene->isDarkBackground()));
-    m_xml->writeAttribute(vq, QStringLiteral("crossed-background"), truthText(background == VqPageBackground::Crossed));
-    m_xml->writeAttribute(vq, QStringLiteral("ruled-background"), truthText(background == VqPageBackground::Ruled));
+    m_xml->writeAttribute(vq, QStringLiteral("dark-background"),
+                          VqPageFileNumbers::truthText(m_scene->isDarkBackground()));
+    m_xml->writeAttribute(vq, QStringLiteral("crossed-background"),
+                          VqPageFileNumbers::truthText(background == VqPageBackground::Crossed));
+    m_xml->writeAttribute(vq, QStringLiteral("ruled-background"),
+                          VqPageFileNumbers::truthText(background == VqPageBackground::Ruled));
     m_xml->writeAttribute(vq, QStringLiteral("grid-size"), QString::number(m_scene->backgroundGridSize()));
     if (background != VqPageBackground::Plain)
         m_xml->writeAttribute(vq, QStringLiteral("intermediate-lines"),
@@ -229,8 +227,9 @@ void VqSvgSubsetWriter::openStrokeGroup(const VqGraphicsPolygonItem *polygon)
     m_xml->writeAttribute(vq, QStringLiteral("fill-on-light-background"), onLight.name());
     m_xml->writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(group->uuid()));
     if (VqGraphicsItem::isLocked(group))
-        m_xml->writeAttribute(vq, QStringLiteral("locked"), truthText(true));
-    m_xml->writeAttribute(vq, QStringLiteral("hidden-on-display"), truthText(VqGraphicsItem::isHiddenOnDisplay(group)));
+        m_xml->writeAttribute(vq, QStringLiteral("locked"), VqPageFileNumbers::truthText(true));
+    m_xml->writeAttribute(vq, QStringLiteral("hidden-on-display"),
+                          VqPageFileNumbers::truthText(VqGraphicsItem::isHiddenOnDisplay(group)));
     m_xml->writeAttribute(vq, QStringLiteral("layer"), QString::number(group->data(VqItemDataKey::LayerKind).toInt()));
     const QTransform transform = group->sceneTransform();
     if (!transform.isIdentity())
@@ -255,8 +254,8 @@ void VqSvgSubsetWriter::appendGroupEntry(const QGraphicsItem *group, QDomNode &p
         return;
     QDomElement entry = document.createElement(groupName);
     entry.setAttribute(idName, uuid.toString());
-    const QString flagValues[] = {truthText(VqGraphicsItem::isLocked(group)),
-                                  truthText(VqGraphicsItem::isHiddenOnDisplay(group)),
+    const QString flagValues[] = {VqPageFileNumbers::truthText(VqGraphicsItem::isLocked(group)),
+                                  VqPageFileNumbers::truthText(VqGraphicsItem::isHiddenOnDisplay(group)),
                                   QString::number(group->data(VqItemDataKey::LayerKind).toInt()),
                                   VqPageFileNumbers::sixDecimals(VqSvgItemWriter::storedZValue(group))};
     for (int i = 0; i < groupFlagNames.size(); ++i)

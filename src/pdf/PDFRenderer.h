@@ -10,8 +10,9 @@
 class QPainter;
 
 /// Draws the pages of one PDF document for the page items that show them
-/// (GraphicsPDFItem). An interface: the document renderer arrives with the PDF
-/// import, and tests put a double in its place by deriving from it.
+/// (GraphicsPDFItem). An interface: the document renderer is not built yet
+/// (it comes with the PDF import), and tests put a double in its place by
+/// deriving from it.
 ///
 /// Shared by reference count: each item attach()es on construction and
 /// detach()es on destruction; the last detach() deletes the renderer at once.

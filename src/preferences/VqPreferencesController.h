@@ -3,8 +3,8 @@
 
 class QWidget;
 
-/// The preferences dialog's controller. This is the part the application
-/// creates; the dialog and its tabs arrive with the preferences' own step.
+/// The preferences dialog's controller. It has what the application creates;
+/// the dialog and its tabs are not built yet.
 class VqPreferencesController final : public QObject
 {
     Q_OBJECT

@@ -200,6 +200,14 @@ VqCoreGraphicsScene *VqGraphicsGroupContainerItem::coreScene() const
     return dynamic_cast<VqCoreGraphicsScene *>(scene());
 }
 
+VqGraphicsGroupContainerItem *VqGraphicsGroupContainerItem::containerOf(const QGraphicsItem *item)
+{
+    QGraphicsItem *parent = item->parentItem();
+    if (parent && parent->type() == VqItemType::GroupContainer)
+        return static_cast<VqGraphicsGroupContainerItem *>(parent);
+    return nullptr;
+}
+
 void VqGraphicsGroupContainerItem::setUuid(const QUuid &uuid)
 {
     VqItem::setUuid(uuid);

@@ -48,6 +48,8 @@ public:
     void setCurrentItem(QGraphicsItem *item);
     /// The item's scene when it is a VqCoreGraphicsScene, else null.
     virtual VqCoreGraphicsScene *coreScene() const;
+    /// The group container item is a member of; null when its parent is none.
+    static VqGraphicsGroupContainerItem *containerOf(const QGraphicsItem *item);
 
     void setUuid(const QUuid &uuid) override;
     /// A new group with this uuid holding deep copies of the members that are

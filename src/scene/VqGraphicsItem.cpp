@@ -56,6 +56,11 @@ void VqGraphicsItem::assignZValue(QGraphicsItem *item, qreal z)
     item->setData(VqItemDataKey::StoredZValue, z);
 }
 
+qreal VqGraphicsItem::storedZValue(const QGraphicsItem *item)
+{
+    return item->data(VqItemDataKey::StoredZValue).toReal();
+}
+
 bool VqGraphicsItem::isRotatable(const QGraphicsItem *item)
 {
     return item->data(VqItemDataKey::Rotatable).toBool();

@@ -39,6 +39,9 @@ public:
 
     /// QGraphicsItem::setZValue(z), then VqItemDataKey::StoredZValue = z.
     static void assignZValue(QGraphicsItem *item, qreal z);
+    /// VqItemDataKey::StoredZValue: the item's place in its z-layer, which its
+    /// z value leaves while it is shown selected; 0 when never assigned.
+    static qreal storedZValue(const QGraphicsItem *item);
     static bool isRotatable(const QGraphicsItem *item);
     static bool isFlippable(const QGraphicsItem *item);
     static bool isLocked(const QGraphicsItem *item);

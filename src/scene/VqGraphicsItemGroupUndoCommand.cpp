@@ -30,11 +30,7 @@ void VqGraphicsItemGroupUndoCommand::undo()
 
 void VqGraphicsItemGroupUndoCommand::redo()
 {
-    if (m_firstRedo) {
-        m_firstRedo = false;
-        return;
-    }
-    if (!m_scene || !m_group)
+    if (isFirstRedo() || !m_scene || !m_group)
         return;
     for (QGraphicsItem *member : std::as_const(m_members)) {
         if (member->type() != VqItemType::GroupContainer) {

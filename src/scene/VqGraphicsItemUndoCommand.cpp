@@ -54,8 +54,7 @@ void takeOff(VqGraphicsScene &page, QGraphicsItem *item)
     std::optional<QTransform> sceneTransform;
     VqGraphicsStrokesGroup *strokesGroup = strokesGroupOf(item);
     if (strokesGroup && item->parentItem() == strokesGroup) {
-        const QGraphicsItem *container = strokesGroup->parentItem();
-        if (container && container->type() == VqItemType::GroupContainer)
+        if (VqGraphicsGroupContainerItem::containerOf(strokesGroup))
             sceneTransform = item->sceneTransform();
         else
             item->resetTransform();
@@ -156,11 +155,7 @@ void VqGraphicsItemUndoCommand::undo()
 
 void VqGraphicsItemUndoCommand::redo()
 {
-    if (m_firstRedo) {
-        m_firstRedo = false;
-        return;
-    }
-    if (!m_scene)
+    if (isFirstRedo() || !m_scene)
         return;
     const QList<VqGraphicsGroupContainerItem *> groups = m_groupMembers.uniqueKeys();
     for (VqGraphicsGroupContainerItem *group : groups) {

@@ -55,5 +55,4 @@ private:
     QSet<QGraphicsItem *> m_removedItems; // not owned
     QSet<QGraphicsItem *> m_addedItems;   // not owned
     GroupMembers m_groupMembers;
-    bool m_firstRedo = true;
 };

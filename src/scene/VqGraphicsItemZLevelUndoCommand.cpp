@@ -1,14 +1,7 @@
 #include "VqGraphicsItemZLevelUndoCommand.h"
 
+#include "VqGraphicsItem.h"
 #include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
-
-namespace {
-qreal storedZValue(const QGraphicsItem *item)
-{
-    return item->data(VqItemDataKey::StoredZValue).toReal();
-}
-} // namespace
 
 VqGraphicsItemZLevelUndoCommand::VqGraphicsItemZLevelUndoCommand(const std::shared_ptr<VqGraphicsScene> &scene,
                                                                  const QList<QGraphicsItem *> &items,
@@ -54,7 +47,8 @@ void VqGraphicsItemZLevelUndoCommand::undo()
         QGraphicsItem *item = m_items.at(i);
         // A move to the top or bottom may have jumped far at once; it is undone
         // one step at a time.
-        const qreal distance = qAbs(storedZValue(item) - m_previousZValues.value(i, storedZValue(item)));
+        const qreal storedZ = VqGraphicsItem::storedZValue(item);
+        const qreal distance = qAbs(storedZ - m_previousZValues.value(i, storedZ));
         for (int step = 0; step < distance; ++step)
             m_scene->changeZLevelTo(item, back, false);
     }
@@ -62,11 +56,7 @@ void VqGraphicsItemZLevelUndoCommand::undo()
 
 void VqGraphicsItemZLevelUndoCommand::redo()
 {
-    if (!m_redoArmed) {
-        m_redoArmed = true;
-        return;
-    }
-    if (!m_scene || m_items.isEmpty())
+    if (isFirstRedo() || !m_scene || m_items.isEmpty())
         return;
     for (QGraphicsItem *item : std::as_const(m_items))
         m_scene->changeZLevelTo(item, m_destination, false);

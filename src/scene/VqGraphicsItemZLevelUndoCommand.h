@@ -40,5 +40,4 @@ private:
     QList<QGraphicsItem *> m_items; // not owned
     std::shared_ptr<VqGraphicsScene> m_scene;
     VqZLayerController::MoveDestination m_destination;
-    bool m_redoArmed = false;
 };

@@ -12,7 +12,7 @@ class VqGraphicsPixmapItem;
 /// annotations of an imported PDF. The drawing is GraphicsPDFItem's; this
 /// class adds what every board item has.
 ///
-/// Construction: a delegate with CommonFlags (248: neither flippable nor
+/// Construction: a delegate with CommonFlags (neither flippable nor
 /// rotatable), LayerKind Object, ZLayer BackgroundObject (the page's bottom
 /// band). The item data Uuid is written only by setUuid(), not by the
 /// constructor. No item cache, whatever the rendering quality; deleting the

@@ -42,7 +42,6 @@ void VqGraphicsPolygonItem::setColor(const QColor &color)
 {
     setBrush(QBrush(color, Qt::SolidPattern));
     setPen(Qt::NoPen);
-    m_hasAlpha = color.alphaF() < 1.0;
 }
 
 QColor VqGraphicsPolygonItem::color() const
@@ -52,7 +51,7 @@ QColor VqGraphicsPolygonItem::color() const
 
 bool VqGraphicsPolygonItem::hasAlpha() const
 {
-    return m_hasAlpha;
+    return color().alphaF() < 1.0;
 }
 
 void VqGraphicsPolygonItem::setColorOnDarkBackground(const QColor &color)
@@ -146,6 +145,14 @@ void VqGraphicsPolygonItem::subtract(const QGraphicsPolygonItem *other)
     setPolygon(result);
 }
 
+void VqGraphicsPolygonItem::cutOverlapsWith(const QList<VqGraphicsPolygonItem *> &earlier)
+{
+    if (brush().isOpaque())
+        return;
+    for (const VqGraphicsPolygonItem *piece : earlier)
+        subtract(piece);
+}
+
 void VqGraphicsPolygonItem::setUuid(const QUuid &uuid)
 {
     VqItem::setUuid(uuid);
@@ -170,7 +177,6 @@ void VqGraphicsPolygonItem::copyParametersTo(VqItem *copy) const
     polygonCopy->setTransform(transform());
     polygonCopy->setBrush(brush());
     polygonCopy->setPen(pen());
-    polygonCopy->m_hasAlpha = m_hasAlpha;
     polygonCopy->setFillRule(fillRule());
     polygonCopy->m_colorOnDarkBackground = m_colorOnDarkBackground;
     polygonCopy->m_colorOnLightBackground = m_colorOnLightBackground;
@@ -186,7 +192,7 @@ std::shared_ptr<VqGraphicsScene> VqGraphicsPolygonItem::sharedScene() const
 
 void VqGraphicsPolygonItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    if (m_hasAlpha) {
+    if (hasAlpha()) {
         const std::shared_ptr<VqGraphicsScene> page = sharedScene();
         if (page && !page->isDarkBackground())
             painter->setCompositionMode(QPainter::CompositionMode_SourceOver);

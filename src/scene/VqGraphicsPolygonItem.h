@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QGraphicsPolygonItem>
 #include <QLineF>
+#include <QList>
 #include <QPolygonF>
 
 class VqGraphicsStroke;
@@ -32,10 +33,11 @@ public:
 
     int type() const override { return VqItemType::Polygon; }
 
-    /// Solid brush of color, no pen; hasAlpha() when color's alpha is below 1.
+    /// Solid brush of color, no pen.
     void setColor(const QColor &color);
     /// The brush colour.
     QColor color() const;
+    /// The brush colour's alpha is below 1.
     bool hasAlpha() const;
     // Remembered colours; they do not change the brush.
     void setColorOnDarkBackground(const QColor &color);
@@ -68,13 +70,16 @@ public:
     /// coordinates, which must be the same system). Nothing when the bounding
     /// rectangles do not meet; a changed outline clears hasOriginalLine().
     void subtract(const QGraphicsPolygonItem *other);
+    /// A translucent polygon, whose overlaps with the earlier pieces of its
+    /// stroke would darken, subtract()s each of them; an opaque one stays whole.
+    void cutOverlapsWith(const QList<VqGraphicsPolygonItem *> &earlier);
 
     void setUuid(const QUuid &uuid) override;
     /// Same outline, colours, line, transform, z value and layer kind; a new
     /// uuid, no stroke, no group, position (0, 0).
     VqItem *deepCopy() override;
     /// To a VqGraphicsPolygonItem only: line data, transform, brush, pen,
-    /// hasAlpha, fill rule, both colours, z value, StoredZValue, LayerKind.
+    /// fill rule, both colours, z value, StoredZValue, LayerKind.
     void copyParametersTo(VqItem *copy) const override;
     std::shared_ptr<VqGraphicsScene> sharedScene() const override;
 
@@ -83,7 +88,6 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:
-    bool m_hasAlpha = false;
     QLineF m_originalLine;
     qreal m_originalWidth = -1.0;
     bool m_hasOriginalLine = false;

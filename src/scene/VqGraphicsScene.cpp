@@ -135,14 +135,6 @@ void leaveTextEditing(QGraphicsItem *item)
         static_cast<VqGraphicsTextItem *>(item)->setTextEditorActive(false);
 }
 
-VqGraphicsGroupContainerItem *groupContainerOf(const QGraphicsItem *item)
-{
-    QGraphicsItem *parent = item->parentItem();
-    if (parent && parent->type() == VqItemType::GroupContainer)
-        return static_cast<VqGraphicsGroupContainerItem *>(parent);
-    return nullptr;
-}
-
 // Rebuilds group member by member: the copy's members are deep copies, placed
 // as in the source, and the group takes the source's position and transform.
 VqGraphicsGroupContainerItem *copyOfGroup(const VqGraphicsGroupContainerItem &group)
@@ -267,7 +259,7 @@ void VqGraphicsScene::clearContent(ClearMode mode)
             VqGraphicsItemDelegate *delegate = VqGraphicsItem::delegateOf(item);
             if (!delegate || !isClearedBy(mode, item, isBackgroundObject(item)))
                 continue;
-            if (VqGraphicsGroupContainerItem *group = groupContainerOf(item))
+            if (VqGraphicsGroupContainerItem *group = VqGraphicsGroupContainerItem::containerOf(item))
                 releaseFromGroup(group, item, groupMembers);
             delegate->remove(false);
             removed.insert(item);
@@ -398,11 +390,6 @@ int VqGraphicsScene::backgroundGridSize() const
 bool VqGraphicsScene::intermediateLines() const
 {
     return m_intermediateLines;
-}
-
-bool VqGraphicsScene::isDesktopMode() const
-{
-    return m_desktopMode;
 }
 
 double VqGraphicsScene::backgroundZoomFactor() const
@@ -741,7 +728,7 @@ VqGraphicsTextItem *VqGraphicsScene::addTextHtml(const QString &html, const QPoi
 double VqGraphicsScene::changeZLevelTo(QGraphicsItem *item, VqZLayerController::MoveDestination destination,
                                        bool addUndo)
 {
-    const qreal previousZ = item->data(VqItemDataKey::StoredZValue).toReal();
+    const qreal previousZ = VqGraphicsItem::storedZValue(item);
     const double result = m_zLayerController->changeZLevelTo(item, destination);
     if (addUndo)
         pushUndoCommand(new VqGraphicsItemZLevelUndoCommand(shared_from_this(), item, previousZ, destination));
@@ -755,7 +742,7 @@ void VqGraphicsScene::setSelectedZLevel(QGraphicsItem *item)
 
 void VqGraphicsScene::restoreZLevel(QGraphicsItem *item)
 {
-    item->setZValue(item->data(VqItemDataKey::StoredZValue).toReal());
+    item->setZValue(VqGraphicsItem::storedZValue(item));
 }
 
 void VqGraphicsScene::raiseCurrentZLevel(QGraphicsItem *item, double z)
@@ -1074,7 +1061,7 @@ void VqGraphicsScene::selectionChangedProcessing()
     const QGraphicsItem *item = selected.first();
     VqApplication::showMessage(
         QStringLiteral("ZValue is ") + QString::number(item->zValue(), 'f', 6) + QStringLiteral("own z value is ")
-        + QString::number(item->data(VqItemDataKey::StoredZValue).toReal(), 'f', 6));
+        + QString::number(VqGraphicsItem::storedZValue(item), 'f', 6));
 }
 
 void VqGraphicsScene::controlViewportChanged()

@@ -186,8 +186,6 @@ public:
     int backgroundGridSize() const;
     /// The grid also has lines half-way; snapping then uses half the grid.
     bool intermediateLines() const;
-    /// The page is the transparent desktop-annotation layer.
-    bool isDesktopMode() const;
     /// The zoom the board shows the page at, read by the background painting.
     double backgroundZoomFactor() const;
     QGraphicsItem *backgroundObject() const;

@@ -27,7 +27,6 @@ VqGraphicsStroke::~VqGraphicsStroke()
 {
     for (VqGraphicsPolygonItem *polygon : std::as_const(m_polygons))
         polygon->forgetStroke();
-    m_polygons.clear();
 }
 
 QList<VqGraphicsPolygonItem *> VqGraphicsStroke::polygons() const
@@ -68,7 +67,7 @@ bool VqGraphicsStroke::hasPressure() const
 
 bool VqGraphicsStroke::hasAlpha() const
 {
-    return !m_polygons.isEmpty() && m_polygons.first()->color().alphaF() < 1.0;
+    return !m_polygons.isEmpty() && m_polygons.first()->hasAlpha();
 }
 
 QList<VqGraphicsStroke::StrokePoint> VqGraphicsStroke::drawnPoints() const
@@ -152,11 +151,7 @@ VqGraphicsStroke *VqGraphicsStroke::simplify() const
     const auto addPolygon = [&](const QList<StrokePoint> &segment) {
         VqGraphicsPolygonItem *polygon =
             page->polygonToPolygonItem(VqGeometryUtils::widthCurveToPolygon(segment, true, true));
-        // Translucent pieces must not darken where they overlap the earlier ones.
-        if (!polygon->brush().isOpaque()) {
-            for (const VqGraphicsPolygonItem *earlier : std::as_const(newPolygons))
-                polygon->subtract(earlier);
-        }
+        polygon->cutOverlapsWith(newPolygons);
         newPolygons.append(polygon);
     };
     const bool translucent = hasAlpha();

@@ -14,8 +14,8 @@ class VqGraphicsPixmapItem;
 /// "images/{uuid}.svg", and copies keep the uuid and so name the same file.
 ///
 /// Both constructors: a delegate with flags CommonFlags | Rotatable |
-/// RespectRatio (1276), then Flippable added (1279, which writes Flippable and
-/// Rotatable data); LayerKind Object, ZLayer Object, BackgroundCapable,
+/// RespectRatio, then Flippable added (which writes Flippable and Rotatable
+/// data); LayerKind Object, ZLayer Object, BackgroundCapable,
 /// ItemSendsGeometryChanges, a device-coordinate item cache bounded to nine
 /// times the item's size at construction, a new uuid (setUuid). The creator
 /// makes it movable and selectable. No QObject parent: the item is owned by

@@ -332,7 +332,7 @@ void VqGraphicsTextItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
     if (delegate()) {
         delegate()->mousePressEvent(event);
-        if (auto *group = groupContainer()) {
+        if (auto *group = VqGraphicsGroupContainerItem::containerOf(this)) {
             if (group->currentItem() && group->currentItem() != this)
                 group->deselectCurrentItem();
             group->setCurrentItem(this);
@@ -419,14 +419,6 @@ bool VqGraphicsTextItem::isOnBoardView(const QWidget *widget) const
     const VqBoardController *board = VqApplication::boardController;
     const QGraphicsView *controlView = board ? board->controlView() : nullptr;
     return controlView && widget && widget == controlView->viewport();
-}
-
-VqGraphicsGroupContainerItem *VqGraphicsTextItem::groupContainer() const
-{
-    QGraphicsItem *parent = parentItem();
-    if (parent && parent->type() == VqItemType::GroupContainer)
-        return static_cast<VqGraphicsGroupContainerItem *>(parent);
-    return nullptr;
 }
 
 void VqGraphicsTextItem::countClick()

@@ -11,8 +11,6 @@
 #include <QTextCursor>
 #include <QTime>
 
-class VqGraphicsGroupContainerItem;
-
 /// A block of rich text on a page, typed into in place. Its box is the text
 /// width (at least the text delegate's controls' width) by the text height (at
 /// least one line); both in item coordinates. Each edit the text document
@@ -135,8 +133,6 @@ private:
     void createResizeControls();
     /// Whether widget is the viewport of the board's interactive view.
     bool isOnBoardView(const QWidget *widget) const;
-    /// The group container holding the item, null when it is not grouped.
-    VqGraphicsGroupContainerItem *groupContainer() const;
     /// Counts the press into the current click series (1, 2, 3, then 1 again).
     void countClick();
     void selectAtCursor(QTextCursor::SelectionType selection);

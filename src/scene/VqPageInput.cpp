@@ -428,11 +428,7 @@ void VqPageInput::initStroke()
 
 void VqPageInput::addPolygonItemToCurrentStroke(VqGraphicsPolygonItem *polygon)
 {
-    // Translucent pieces of one stroke must not overlap, or the overlaps darken.
-    if (!polygon->brush().isOpaque()) {
-        for (const VqGraphicsPolygonItem *earlier : std::as_const(m_previousPolygonItems))
-            polygon->subtract(earlier);
-    }
+    polygon->cutOverlapsWith(m_previousPolygonItems);
     m_lastPolygonItem = polygon;
     m_addedItems.insert(polygon);
     m_page.addItem(polygon);

@@ -11,7 +11,7 @@ class QRectF;
 /// shows. Owns the render target. The page (VqGraphicsScene) owns it and
 /// forwards drawBackground() and its render-target accessors here; the
 /// background state itself (darkness, kind, grid size, intermediate lines,
-/// desktop mode, zoom) stays the page's and is read through its getters.
+/// zoom) stays the page's and is read through its getters.
 class VqPagePainter final
 {
 public:

@@ -28,11 +28,8 @@ void VqPageSizeUndoCommand::undo()
 
 void VqPageSizeUndoCommand::redo()
 {
-    if (m_firstRedo) {
-        m_firstRedo = false;
-        return;
-    }
-    applySize(m_newSize);
+    if (!isFirstRedo())
+        applySize(m_newSize);
 }
 
 void VqPageSizeUndoCommand::applySize(const QSize &size)

@@ -33,5 +33,4 @@ private:
     std::shared_ptr<VqGraphicsScene> m_scene;
     QSize m_previousSize;
     QSize m_newSize;
-    bool m_firstRedo = true;
 };

@@ -8,3 +8,10 @@ VqUndoType VqUndoCommand::commandType() const
 {
     return VqUndoType::None;
 }
+
+bool VqUndoCommand::isFirstRedo()
+{
+    const bool first = !m_redoneBefore;
+    m_redoneBefore = true;
+    return first;
+}

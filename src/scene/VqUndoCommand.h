@@ -21,4 +21,12 @@ public:
     /// The command's class; None for the base. The board controller deletes the
     /// items only Item commands still hold when it clears the stack.
     virtual VqUndoType commandType() const;
+
+protected:
+    /// True on the first call only. A command pushed after its change was made
+    /// returns from redo() on it: the push's redo has nothing to do.
+    bool isFirstRedo();
+
+private:
+    bool m_redoneBefore = false;
 };

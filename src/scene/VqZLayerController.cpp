@@ -18,11 +18,6 @@ constexpr double downLimit = -999999.0;
 // Up and Down report the new value shifted so that the Object band starts near 0.
 constexpr double shownLevelOffset = 1000000.0;
 
-qreal storedZValue(const QGraphicsItem *item)
-{
-    return item->data(VqItemDataKey::StoredZValue).toReal();
-}
-
 void showLevel(double z)
 {
     VqApplication::showMessage(QString::number(z + shownLevelOffset, 'g', 6));
@@ -33,8 +28,8 @@ void showLevel(double z)
 void moveToBottom(const QList<QGraphicsItem *> &ordered, int index, const VqZLayerController::LayerRange &band)
 {
     QGraphicsItem *item = ordered.at(index);
-    const qreal oldZ = storedZValue(item);
-    const qreal firstZ = storedZValue(ordered.first());
+    const qreal oldZ = VqGraphicsItem::storedZValue(item);
+    const qreal firstZ = VqGraphicsItem::storedZValue(ordered.first());
     if (firstZ > band.bottom + band.step) {
         VqGraphicsItem::assignZValue(item, firstZ - band.step);
         return;
@@ -42,8 +37,8 @@ void moveToBottom(const QList<QGraphicsItem *> &ordered, int index, const VqZLay
     VqGraphicsItem::assignZValue(item, firstZ);
     int current = 0;
     while (current + 1 != index) {
-        const qreal currentZ = storedZValue(ordered.at(current));
-        const qreal nextZ = storedZValue(ordered.at(current + 1));
+        const qreal currentZ = VqGraphicsItem::storedZValue(ordered.at(current));
+        const qreal nextZ = VqGraphicsItem::storedZValue(ordered.at(current + 1));
         if (nextZ - currentZ >= 2 * band.step) {
             VqGraphicsItem::assignZValue(ordered.at(current), currentZ + band.step);
             return;
@@ -157,24 +152,24 @@ double VqZLayerController::changeZLevelTo(QGraphicsItem *item, MoveDestination d
     const QList<QGraphicsItem *> items = m_scene->items();
     for (QGraphicsItem *other : items) {
         if (layerTypeOf(other) == layer)
-            byStoredZ.insert(storedZValue(other), other);
+            byStoredZ.insert(VqGraphicsItem::storedZValue(other), other);
     }
     const QList<QGraphicsItem *> ordered = byStoredZ.values(); // lowest stored z first
     if (ordered.size() == 1 && ordered.first() == item) {
         qCDebug(lcScene) << "only one item exists in layer. Have nothing to change";
-        return storedZValue(item);
+        return VqGraphicsItem::storedZValue(item);
     }
 
     switch (destination) {
     case MoveDestination::Up: {
-        const qreal z = storedZValue(item) + 1;
+        const qreal z = VqGraphicsItem::storedZValue(item) + 1;
         VqGraphicsItem::assignZValue(item, z);
         raiseCurrent(item, z);
         showLevel(z);
         break;
     }
     case MoveDestination::Down: {
-        const qreal z = storedZValue(item) - 1;
+        const qreal z = VqGraphicsItem::storedZValue(item) - 1;
         if (z >= downLimit) {
             VqGraphicsItem::assignZValue(item, z);
             raiseCurrent(item, z);
@@ -205,7 +200,7 @@ double VqZLayerController::changeZLevelTo(QGraphicsItem *item, MoveDestination d
         qCDebug(lcScene) << (entry == item ? "marked value" : "current value")
                          << QString::number(entry->zValue(), 'f', 6);
     }
-    const qreal storedZ = storedZValue(item);
+    const qreal storedZ = VqGraphicsItem::storedZValue(item);
     item->setZValue(storedZ);
     return storedZ;
 }

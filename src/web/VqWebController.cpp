@@ -48,12 +48,7 @@ void VqWebController::closing()
 
 void VqWebController::setTabsOnTop(bool onTop)
 {
-    m_tabsOnTop = onTop;
-}
-
-bool VqWebController::tabsOnTop() const
-{
-    return m_tabsOnTop;
+    Q_UNUSED(onTop)
 }
 
 void VqWebController::cut()

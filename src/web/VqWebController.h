@@ -6,9 +6,9 @@ class QUrl;
 class QWidget;
 class VqMainWindow;
 
-/// The web mode's controller. This is the part the application shell calls;
-/// the browser, its tabs and the web-content capture arrive with the web
-/// mode's own step. Deleted by VqApplication::cleanup().
+/// The web mode's controller. It has what the application shell calls; the
+/// browser, its tabs and the web-content capture are not built yet. Deleted
+/// by VqApplication::cleanup().
 class VqWebController final : public QObject
 {
     Q_OBJECT
@@ -24,16 +24,15 @@ public:
     /// Switches the application to the web mode (the application controller's
     /// showInternet()), then opens url: with Web/UseExternalBrowser in the
     /// system's browser (QDesktopServices, http and https URLs only), otherwise
-    /// in a new tab of the web mode's browser, which arrives with the web
-    /// mode's own step (until then the URL is only logged at debug level).
+    /// in a new tab of the web mode's browser, which is not built yet (the URL
+    /// is only logged at debug level).
     void loadUrl(const QUrl &url);
     /// Whether url is an http or https URL, the only ones handed to a browser.
     static bool isWebUrl(const QUrl &url);
     /// Called at application closing; does nothing.
     void closing();
-    /// Browser tabs at the top (true) or at the bottom; kept for the browser.
+    /// Browser tabs at the top (true) or at the bottom; nothing while no browser exists.
     void setTabsOnTop(bool onTop);
-    bool tabsOnTop() const;
 
 public Q_SLOTS:
     // The active web view's standard edit actions; nothing while no view exists.
@@ -44,5 +43,4 @@ public Q_SLOTS:
 private:
     VqMainWindow *m_mainWindow;          // not owned
     QPointer<QWidget> m_browserWidget;   // owned by the main window once added; null before the first show()
-    bool m_tabsOnTop = true;
 };

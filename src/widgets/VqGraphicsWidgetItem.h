@@ -9,8 +9,8 @@
 #include <QUrl>
 
 /// A web widget on a page. This shell carries what the page model relies on;
-/// the web view and the script objects arrive with the widgets' own step, so
-/// its operations only record that they ran. LayerKind Object, ZLayer Object,
+/// the web view and the script objects are not built yet, so its operations
+/// only record that they ran. LayerKind Object, ZLayer Object,
 /// a delegate with flags CommonFlags | RespectRatio | HasWebInspectorEntry.
 class VqGraphicsWidgetItem : public QGraphicsProxyWidget,
                              public VqItem,

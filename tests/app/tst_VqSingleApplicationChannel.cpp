@@ -1,4 +1,5 @@
 // The single-instance channel in one process: roles, the block, frames, stale primaries.
+#include "VqTestFiles.h"
 #include "VqTestRunner.h"
 
 #include "SingleApplicationPrivate.h"
@@ -42,12 +43,6 @@ Channel makeChannel(const SingleApplicationPrivate::Environment &environment,
 QString blockPath(const SingleApplicationPrivate &channel)
 {
     return channel.serverPath() + QStringLiteral(".block");
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList entriesOf(const QString &folder)
@@ -372,7 +367,7 @@ void tst_VqSingleApplicationChannel::blockOnDiskFollowsThePrimary()
         QCOMPARE(makeChannel(m_environment)->startUp(true, 1000), Role::Secondary);
 
     const auto expectBlock = [&path](char flag, qint64 pid, const QByteArray &user) {
-        const QByteArray block = readFile(path);
+        const QByteArray block = VqTestFiles::readFile(path);
         QCOMPARE(block.size(), VqInstanceBlock::sizeBytes);
         QCOMPARE(block.at(0), flag);
         QCOMPARE(qFromLittleEndian<quint32>(block.constData() + 4), 2u);

@@ -1,3 +1,4 @@
+#include "VqTestFiles.h"
 #include "VqTestRunner.h"
 
 #include "VqApplication.h"
@@ -15,12 +16,7 @@
 #include <unistd.h>
 
 namespace {
-bool createFile(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly);
-}
+using VqTestFiles::writeFile;
 
 // Alive and not yet a zombie waiting for its new parent to reap it.
 bool processRuns(qint64 pid)
@@ -129,7 +125,7 @@ void tst_VqPlatformUtils::translationsIn()
     const QString i18n = install.filePath(QStringLiteral("i18n"));
     QVERIFY(QDir().mkpath(i18n));
     for (const QString &file : files)
-        QVERIFY2(createFile(i18n + QLatin1Char('/') + file), qPrintable(file));
+        QVERIFY2(writeFile(i18n + QLatin1Char('/') + file), qPrintable(file));
 
     QStringList found = VqPlatformUtils::translationsIn(i18n);
     found.sort();
@@ -153,8 +149,8 @@ void tst_VqPlatformUtils::availableTranslationsReadsTheFolderBesideTheProgram()
 
     const QString ours = VqPlatformUtils::translationPath(QStringLiteral("Veltro_"), QStringLiteral("de_CH"));
     QCOMPARE(ours, i18n + QStringLiteral("/Veltro_de_CH.qm"));
-    QVERIFY(createFile(ours));
-    QVERIFY(createFile(VqPlatformUtils::translationPath(QStringLiteral("qt_"), QStringLiteral("de"))));
+    QVERIFY(writeFile(ours));
+    QVERIFY(writeFile(VqPlatformUtils::translationPath(QStringLiteral("qt_"), QStringLiteral("de"))));
     QCOMPARE(VqPlatformUtils::availableTranslations(), QStringList{QStringLiteral("de_CH")});
 }
 

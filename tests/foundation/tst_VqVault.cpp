@@ -1,3 +1,4 @@
+#include "VqTestFiles.h"
 #include "VqTestRunner.h"
 
 #include "VqSetting.h"
@@ -36,8 +37,7 @@ void setUserFileValue(const QString &key, const QString &value)
 QByteArray userFileOnDisk()
 {
     store()->save(); // syncs the user file
-    QFile file(userFilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return VqTestFiles::readFile(userFilePath());
 }
 
 const QString kSecret = QStringLiteral("Pässwört 42, not for files");
