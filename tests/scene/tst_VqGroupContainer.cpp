@@ -63,7 +63,6 @@ QList<QPointF> sceneCorners(const QGraphicsItem *item)
     return QList<QPointF>(corners.cbegin(), corners.cend());
 }
 
-
 VqGraphicsPixmapItem *pictureAt(qreal x, qreal y)
 {
     auto *picture = new VqGraphicsPixmapItem;
@@ -74,6 +73,23 @@ VqGraphicsPixmapItem *pictureAt(qreal x, qreal y)
     picture->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
     return picture;
 }
+
+// A page holding a group of two pictures side by side.
+struct PageWithGroupOfTwo
+{
+    PageWithGroupOfTwo()
+    {
+        for (QGraphicsItem *item : std::initializer_list<QGraphicsItem *>{group, first, second})
+            page->addItem(item);
+        group->addToGroup(first);
+        group->addToGroup(second);
+    }
+
+    std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
+    VqGraphicsGroupContainerItem *group = new VqGraphicsGroupContainerItem;
+    VqGraphicsPixmapItem *first = pictureAt(0, 0);
+    VqGraphicsPixmapItem *second = pictureAt(50, 0);
+};
 
 } // namespace
 
@@ -242,15 +258,11 @@ void tst_VqGroupContainer::removeFromGroupRecomputesOnlyForRestrictedMember()
 void tst_VqGroupContainer::releaseItemGivesMemberBackToPage()
 {
     VqSceneTestEnvironment environment;
-    const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
-    auto *group = new VqGraphicsGroupContainerItem;
-    VqGraphicsPixmapItem *first = pictureAt(0, 0);
-    VqGraphicsPixmapItem *second = pictureAt(50, 0);
-    page->addItem(group);
-    page->addItem(first);
-    page->addItem(second);
-    group->addToGroup(first);
-    group->addToGroup(second);
+    const PageWithGroupOfTwo fixture;
+    const std::shared_ptr<VqGraphicsScene> &page = fixture.page;
+    VqGraphicsGroupContainerItem *group = fixture.group;
+    VqGraphicsPixmapItem *first = fixture.first;
+    VqGraphicsPixmapItem *second = fixture.second;
     QCOMPARE(group->coreScene(), page.get());
     QVERIFY(!page->ownsItem(first));
 
@@ -269,15 +281,11 @@ void tst_VqGroupContainer::releaseItemGivesMemberBackToPage()
 void tst_VqGroupContainer::dissolveEmptiesGroupAndRemovesIt()
 {
     VqSceneTestEnvironment environment;
-    const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
-    auto *group = new VqGraphicsGroupContainerItem;
-    VqGraphicsPixmapItem *first = pictureAt(0, 0);
-    VqGraphicsPixmapItem *second = pictureAt(50, 0);
-    page->addItem(group);
-    page->addItem(first);
-    page->addItem(second);
-    group->addToGroup(first);
-    group->addToGroup(second);
+    const PageWithGroupOfTwo fixture;
+    const std::shared_ptr<VqGraphicsScene> &page = fixture.page;
+    VqGraphicsGroupContainerItem *group = fixture.group;
+    VqGraphicsPixmapItem *first = fixture.first;
+    VqGraphicsPixmapItem *second = fixture.second;
     const int commandsBefore = environment.undoStack().count();
 
     group->dissolve(true);
