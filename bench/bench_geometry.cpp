@@ -1,7 +1,7 @@
 // Times the outline of a long pen stroke: a 1,000-point wavy width curve
 // turned into a polygon with the tail cut square and a round tip, as the
 // page scene does for every piece of pen input.
-#include "VqGeometryUtils.h"
+#include "foundation/VqGeometryUtils.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -5,17 +5,17 @@
 // against a QXmlStreamReader pass that makes the same QGraphicsPolygonItems in
 // a QGraphicsScene (bound 3x). Prints medians of several runs and the ratios;
 // exits 1 when a bound is exceeded.
-#include "VqPageFileSettings.h"
-#include "VqSvgSubsetAdaptor.h"
+#include "formats/VqPageFileSettings.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStroke.h"
-#include "VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqLogHandler.h"
+#include "app/VqLogHandler.h"
 
 #include <QApplication>
 #include <QBrush>

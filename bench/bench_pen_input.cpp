@@ -4,14 +4,14 @@
 // across a 2,000-point pressure stroke.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_pen_input
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqBoardController.h"
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "VqProgramEntry.h"
+#include "app/VqProgramEntry.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,3 +1,3 @@
-#include "VqProcessingProgressListener.h"
+#include "adaptors/VqProcessingProgressListener.h"
 
 VqProcessingProgressListener::~VqProcessingProgressListener() = default;

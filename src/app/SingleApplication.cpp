@@ -1,6 +1,6 @@
-#include "SingleApplication.h"
+#include "app/SingleApplication.h"
 
-#include "SingleApplicationPrivate.h"
+#include "app/SingleApplicationPrivate.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
-#include "SingleApplicationPrivate.h"
+#include "app/SingleApplicationPrivate.h"
 
-#include "VqInstanceBlock.h"
+#include "app/VqInstanceBlock.h"
 
-#include "VqLog.h"
-#include "VqPlatformUtils.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqPlatformUtils.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

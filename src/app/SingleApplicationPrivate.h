@@ -1,5 +1,5 @@
 #pragma once
-#include "SingleApplication.h"
+#include "app/SingleApplication.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "VqActionGroupHistory.h"
+#include "app/VqActionGroupHistory.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,18 +1,18 @@
-#include "VqApplicationController.h"
+#include "app/VqApplicationController.h"
 
-#include "VqApplication.h"
-#include "VqDisplayManager.h"
-#include "VqMainWindow.h"
+#include "app/VqApplication.h"
+#include "app/VqDisplayManager.h"
+#include "app/VqMainWindow.h"
 
-#include "VqBoardController.h"
-#include "VqDocumentController.h"
-#include "VqDrawingController.h"
-#include "VqWebController.h"
+#include "board/VqBoardController.h"
+#include "documents/VqDocumentController.h"
+#include "board/VqDrawingController.h"
+#include "web/VqWebController.h"
 
-#include "VqLog.h"
-#include "VqPlatformUtils.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqPlatformUtils.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QApplication>
 #include <QFileInfo>

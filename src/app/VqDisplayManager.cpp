@@ -1,16 +1,16 @@
-#include "VqDisplayManager.h"
+#include "app/VqDisplayManager.h"
 
 #include "ui_BlackoutWidget.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
-#include "VqBoardController.h"
-#include "VqBlackoutWidget.h"
+#include "board/VqBoardController.h"
+#include "gui/VqBlackoutWidget.h"
 
-#include "VqLog.h"
-#include "VqPlatformUtils.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqPlatformUtils.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QEvent>
 #include <QGraphicsView>

@@ -1,4 +1,4 @@
-#include "VqInstanceBlock.h"
+#include "app/VqInstanceBlock.h"
 
 #include <QFile>
 #include <QFileInfo>

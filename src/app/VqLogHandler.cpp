@@ -1,4 +1,4 @@
-#include "VqLogHandler.h"
+#include "app/VqLogHandler.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "VqMainWindow.h"
+#include "app/VqMainWindow.h"
 
-#include "VqShortcutManager.h"
+#include "app/VqShortcutManager.h"
 
-#include "VqDownloadWidget.h"
+#include "gui/VqDownloadWidget.h"
 
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

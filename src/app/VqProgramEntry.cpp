@@ -1,9 +1,9 @@
-#include "VqProgramEntry.h"
+#include "app/VqProgramEntry.h"
 
-#include "VqApplication.h"
-#include "VqLogHandler.h"
+#include "app/VqApplication.h"
+#include "app/VqLogHandler.h"
 
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 #include <QFileInfo>
 #include <QTextStream>

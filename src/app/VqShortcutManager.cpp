@@ -1,10 +1,10 @@
-#include "VqShortcutManager.h"
+#include "app/VqShortcutManager.h"
 
-#include "VqActionGroupHistory.h"
-#include "VqMainWindow.h"
+#include "app/VqActionGroupHistory.h"
+#include "app/VqMainWindow.h"
 
-#include "VqPlatformUtils.h"
-#include "VqSettings.h"
+#include "foundation/VqPlatformUtils.h"
+#include "foundation/VqSettings.h"
 
 #include <QAction>
 #include <QActionGroup>

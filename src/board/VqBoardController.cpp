@@ -1,27 +1,27 @@
-#include "VqBoardController.h"
+#include "board/VqBoardController.h"
 
-#include "VqBoardPaletteManager.h"
-#include "VqBoardView.h"
+#include "board/VqBoardPaletteManager.h"
+#include "board/VqBoardView.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItemUndoCommand.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsSvgItem.h"
-#include "VqItemEnums.h"
-#include "VqItemFiles.h"
-#include "VqPageSizeUndoCommand.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItemUndoCommand.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqItemFiles.h"
+#include "scene/VqPageSizeUndoCommand.h"
 
-#include "VqGraphicsMediaItem.h"
+#include "delegates/VqGraphicsMediaItem.h"
 
-#include "VqGraphicsWidgetItem.h"
+#include "widgets/VqGraphicsWidgetItem.h"
 
-#include "VqLog.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
-#include "VqApplication.h"
-#include "VqMainWindow.h"
+#include "app/VqApplication.h"
+#include "app/VqMainWindow.h"
 
 #include <QBuffer>
 #include <QGraphicsView>

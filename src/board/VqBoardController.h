@@ -1,7 +1,7 @@
 #pragma once
-#include "VqDocumentContainer.h"
+#include "document/VqDocumentContainer.h"
 
-#include "VqApplicationController.h"
+#include "app/VqApplicationController.h"
 
 #include <QColor>
 #include <QPointer>

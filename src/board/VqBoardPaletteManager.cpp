@@ -1,6 +1,6 @@
-#include "VqBoardPaletteManager.h"
+#include "board/VqBoardPaletteManager.h"
 
-#include "VqBoardController.h"
+#include "board/VqBoardController.h"
 
 #include <QWidget>
 

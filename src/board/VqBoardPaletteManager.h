@@ -1,5 +1,5 @@
 #pragma once
-#include "VqApplicationController.h"
+#include "app/VqApplicationController.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "VqBoardView.h"
+#include "board/VqBoardView.h"
 
 namespace {
 constexpr int snapIndicatorSidePx = 120;

@@ -1,8 +1,8 @@
-#include "VqDrawingController.h"
+#include "board/VqDrawingController.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
-#include "VqAbstractDrawRuler.h"
+#include "tools/VqAbstractDrawRuler.h"
 
 #include <QGraphicsItem>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "VqStylusTool.h"
+#include "board/VqStylusTool.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "DelegateButton.h"
+#include "delegates/DelegateButton.h"
 
-#include "VqItemEnums.h"
+#include "scene/VqItemEnums.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>

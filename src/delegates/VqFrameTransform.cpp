@@ -1,4 +1,4 @@
-#include "VqFrameTransform.h"
+#include "delegates/VqFrameTransform.h"
 
 #include <QLineF>
 

@@ -1,4 +1,4 @@
-#include "VqGraphicsAudioItem.h"
+#include "delegates/VqGraphicsAudioItem.h"
 
 VqGraphicsAudioItem::VqGraphicsAudioItem(const QUrl &audioFileUrl, QGraphicsItem *parent)
     : VqGraphicsMediaItem(audioFileUrl, parent)

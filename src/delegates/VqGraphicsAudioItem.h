@@ -1,5 +1,5 @@
 #pragma once
-#include "VqGraphicsMediaItem.h"
+#include "delegates/VqGraphicsMediaItem.h"
 
 /// An audio item (shell; see VqGraphicsMediaItem).
 class VqGraphicsAudioItem final : public VqGraphicsMediaItem

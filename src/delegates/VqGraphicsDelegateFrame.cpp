@@ -1,22 +1,22 @@
-#include "VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
 
-#include "VqGraphicsItemDelegate.h"
-#include "VqGraphicsToolBarItem.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsToolBarItem.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
-#include "VqResizableGraphicsItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqResizableGraphicsItem.h"
 
-#include "VqBoardController.h"
-#include "VqBoardView.h"
+#include "board/VqBoardController.h"
+#include "board/VqBoardView.h"
 
-#include "VqResources.h"
+#include "gui/VqResources.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "VqFrameTransform.h"
+#include "delegates/VqFrameTransform.h"
 
 #include <QColor>
 #include <QGraphicsRectItem>

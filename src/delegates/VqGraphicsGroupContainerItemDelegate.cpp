@@ -1,13 +1,13 @@
-#include "VqGraphicsGroupContainerItemDelegate.h"
+#include "delegates/VqGraphicsGroupContainerItemDelegate.h"
 
-#include "DelegateButton.h"
-#include "VqGraphicsDelegateFrame.h"
-#include "VqGraphicsItemUngroupUndoCommand.h"
+#include "delegates/DelegateButton.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsItemUngroupUndoCommand.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 VqGraphicsGroupContainerItemDelegate::VqGraphicsGroupContainerItemDelegate(QGraphicsItem *group,
                                                                            QObject *parent)

@@ -1,27 +1,27 @@
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
-#include "DelegateButton.h"
-#include "VqGraphicsDelegateFrame.h"
-#include "VqGraphicsToolBarItem.h"
+#include "delegates/DelegateButton.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsToolBarItem.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsItemTransformUndoCommand.h"
-#include "VqGraphicsItemUndoCommand.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
-#include "VqResizableGraphicsItem.h"
-#include "VqZLayerController.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsItemTransformUndoCommand.h"
+#include "scene/VqGraphicsItemUndoCommand.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqResizableGraphicsItem.h"
+#include "scene/VqZLayerController.h"
 
-#include "VqBoardController.h"
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
-#include "VqWebController.h"
+#include "web/VqWebController.h"
 
-#include "VqApplication.h"
-#include "VqApplicationController.h"
+#include "app/VqApplication.h"
+#include "app/VqApplicationController.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QAction>
 #include <QDrag>

@@ -1,7 +1,7 @@
-#include "VqGraphicsItemUngroupUndoCommand.h"
+#include "delegates/VqGraphicsItemUngroupUndoCommand.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsScene.h"
 
 VqGraphicsItemUngroupUndoCommand::VqGraphicsItemUngroupUndoCommand(const std::shared_ptr<VqGraphicsScene> &scene,
                                                                    VqGraphicsGroupContainerItem *group,

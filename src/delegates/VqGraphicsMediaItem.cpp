@@ -1,8 +1,8 @@
-#include "VqGraphicsMediaItem.h"
+#include "delegates/VqGraphicsMediaItem.h"
 
-#include "VqGraphicsAudioItem.h"
-#include "VqGraphicsItemDelegate.h"
-#include "VqGraphicsVideoItem.h"
+#include "delegates/VqGraphicsAudioItem.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsVideoItem.h"
 
 VqGraphicsMediaItem::VqGraphicsMediaItem(const QUrl &mediaFileUrl, QGraphicsItem *parent)
     : QGraphicsRectItem(parent)

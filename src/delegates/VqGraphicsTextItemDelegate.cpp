@@ -1,8 +1,8 @@
-#include "VqGraphicsTextItemDelegate.h"
+#include "delegates/VqGraphicsTextItemDelegate.h"
 
-#include "VqGraphicsScene.h"
-#include "VqGraphicsTextItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsTextItem.h"
+#include "scene/VqItemEnums.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

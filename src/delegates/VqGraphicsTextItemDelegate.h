@@ -1,5 +1,5 @@
 #pragma once
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "VqGraphicsToolBarItem.h"
+#include "delegates/VqGraphicsToolBarItem.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "VqGraphicsVideoItem.h"
+#include "delegates/VqGraphicsVideoItem.h"
 
 VqGraphicsVideoItem::VqGraphicsVideoItem(const QUrl &videoFileUrl, QGraphicsItem *parent)
     : VqGraphicsMediaItem(videoFileUrl, parent)

@@ -1,5 +1,5 @@
 #pragma once
-#include "VqGraphicsMediaItem.h"
+#include "delegates/VqGraphicsMediaItem.h"
 
 /// A video item (shell; see VqGraphicsMediaItem).
 class VqGraphicsVideoItem final : public VqGraphicsMediaItem

@@ -1,28 +1,28 @@
-#include "VqSelectionFrame.h"
+#include "delegates/VqSelectionFrame.h"
 
-#include "DelegateButton.h"
-#include "VqFrameTransform.h"
-#include "VqGraphicsDelegateFrame.h"
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/DelegateButton.h"
+#include "delegates/VqFrameTransform.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItem.h"
-#include "VqGraphicsItemZLevelUndoCommand.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
-#include "VqZLayerController.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsItemZLevelUndoCommand.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqZLayerController.h"
 
-#include "VqBoardController.h"
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
-#include "VqResources.h"
+#include "gui/VqResources.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
-#include "VqLog.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>

@@ -1,4 +1,4 @@
-#include "VqDocumentContainer.h"
+#include "document/VqDocumentContainer.h"
 
 VqDocumentContainer::VqDocumentContainer(QObject *parent)
     : QObject(parent)

@@ -1,8 +1,8 @@
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqLog.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 VqDocumentProxy::VqDocumentProxy(const QString &persistencePath, QObject *parent)
     : QObject(parent)

@@ -1,8 +1,8 @@
-#include "VqPersistenceManager.h"
+#include "document/VqPersistenceManager.h"
 
-#include "VqDocumentTreeModel.h"
+#include "documents/VqDocumentTreeModel.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "VqDocumentController.h"
+#include "documents/VqDocumentController.h"
 
-#include "VqMainWindow.h"
+#include "app/VqMainWindow.h"
 
 #include <QModelIndex>
 #include <QWidget>

@@ -1,5 +1,5 @@
 #pragma once
-#include "VqDocumentContainer.h"
+#include "document/VqDocumentContainer.h"
 
 #include <QPointer>
 #include <QString>

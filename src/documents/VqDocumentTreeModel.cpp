@@ -1,4 +1,4 @@
-#include "VqDocumentTreeModel.h"
+#include "documents/VqDocumentTreeModel.h"
 
 VqDocumentTreeModel::VqDocumentTreeModel(QObject *parent)
     : QAbstractItemModel(parent)

@@ -1,7 +1,7 @@
-#include "VqDocumentPathResolver.h"
+#include "formats/VqDocumentPathResolver.h"
 
-#include "VqFileSystemUtils.h"
-#include "VqLog.h"
+#include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
 
 #include <QFileInfo>
 

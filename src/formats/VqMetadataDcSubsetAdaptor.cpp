@@ -1,13 +1,13 @@
-#include "VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqMetadataDcSubsetAdaptor.h"
 
-#include "VqDocumentFileWriter.h"
+#include "foundation/VqDocumentFileWriter.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqLog.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
-#include "VqTextUtils.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
 #include <QDateTime>
 #include <QDir>

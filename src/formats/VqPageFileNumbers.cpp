@@ -1,4 +1,4 @@
-#include "VqPageFileNumbers.h"
+#include "formats/VqPageFileNumbers.h"
 
 #include <QByteArray>
 

@@ -1,11 +1,11 @@
-#include "VqPageFileSettings.h"
+#include "formats/VqPageFileSettings.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
-#include "VqDisplayManager.h"
+#include "app/VqDisplayManager.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "VqSvgAttributeSource.h"
+#include "formats/VqSvgAttributeSource.h"
 
-#include "VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
 #include <QXmlStreamReader>
 

@@ -1,15 +1,15 @@
-#include "VqSvgGroupsReader.h"
+#include "formats/VqSvgGroupsReader.h"
 
-#include "VqPageFileNumbers.h"
-#include "VqSvgAttributeSource.h"
+#include "formats/VqPageFileNumbers.h"
+#include "formats/VqSvgAttributeSource.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 #include <QList>
 #include <QSet>

@@ -1,21 +1,21 @@
-#include "VqSvgItemReader.h"
+#include "formats/VqSvgItemReader.h"
 
-#include "VqDocumentPathResolver.h"
-#include "VqPageFileNumbers.h"
-#include "VqSvgAttributeSource.h"
-#include "VqSvgSubsetAdaptor.h"
+#include "formats/VqDocumentPathResolver.h"
+#include "formats/VqPageFileNumbers.h"
+#include "formats/VqSvgAttributeSource.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsSvgItem.h"
-#include "VqItem.h"
-#include "VqItemEnums.h"
-#include "VqResizableGraphicsItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqResizableGraphicsItem.h"
 
-#include "PDFRenderer.h"
+#include "pdf/PDFRenderer.h"
 
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,20 +1,20 @@
-#include "VqSvgItemWriter.h"
+#include "formats/VqSvgItemWriter.h"
 
-#include "VqDocumentFileWriter.h"
-#include "VqPageFileNumbers.h"
-#include "VqSvgSubsetAdaptor.h"
+#include "foundation/VqDocumentFileWriter.h"
+#include "formats/VqPageFileNumbers.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsSvgItem.h"
-#include "VqItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqLog.h"
-#include "VqSettings.h"
-#include "VqTextUtils.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
 #include <QAbstractGraphicsShapeItem>
 #include <QDir>

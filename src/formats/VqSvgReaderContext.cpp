@@ -1,10 +1,10 @@
-#include "VqSvgReaderContext.h"
+#include "formats/VqSvgReaderContext.h"
 
-#include "VqSvgSubsetReader.h"
+#include "formats/VqSvgSubsetReader.h"
 
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
 VqSvgReaderContext::VqSvgReaderContext(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes)
     : m_reader(std::make_unique<VqSvgSubsetReader>(std::move(document), pageBytes))

@@ -1,13 +1,13 @@
-#include "VqSvgStrokeReader.h"
+#include "formats/VqSvgStrokeReader.h"
 
-#include "VqPageFileNumbers.h"
-#include "VqSvgAttributeSource.h"
-#include "VqSvgItemReader.h"
+#include "formats/VqPageFileNumbers.h"
+#include "formats/VqSvgAttributeSource.h"
+#include "formats/VqSvgItemReader.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
 
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 #include <QLineF>
 #include <QStringTokenizer>

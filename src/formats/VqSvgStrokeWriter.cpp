@@ -1,17 +1,17 @@
-#include "VqSvgStrokeWriter.h"
+#include "formats/VqSvgStrokeWriter.h"
 
-#include "VqPageFileNumbers.h"
-#include "VqSvgItemWriter.h"
-#include "VqSvgSubsetAdaptor.h"
+#include "formats/VqPageFileNumbers.h"
+#include "formats/VqSvgItemWriter.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsStroke.h"
-#include "VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
 
-#include "VqGeometryUtils.h"
-#include "VqSettings.h"
-#include "VqTextUtils.h"
+#include "foundation/VqGeometryUtils.h"
+#include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
 #include <QXmlStreamWriter>
 

@@ -1,26 +1,26 @@
-#include "VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
-#include "VqDocumentFileWriter.h"
-#include "VqPageFileNumbers.h"
-#include "VqPageFileSettings.h"
-#include "VqSvgReaderContext.h"
-#include "VqSvgSubsetReader.h"
-#include "VqSvgSubsetWriter.h"
+#include "foundation/VqDocumentFileWriter.h"
+#include "formats/VqPageFileNumbers.h"
+#include "formats/VqPageFileSettings.h"
+#include "formats/VqSvgReaderContext.h"
+#include "formats/VqSvgSubsetReader.h"
+#include "formats/VqSvgSubsetWriter.h"
 
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsSvgItem.h"
-#include "VqItemFiles.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqItemFiles.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqFileSystemUtils.h"
-#include "VqLog.h"
-#include "VqSettings.h"
-#include "VqTextUtils.h"
+#include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
 #include <QBuffer>
 #include <QDomDocument>

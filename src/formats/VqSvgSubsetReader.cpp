@@ -1,24 +1,24 @@
-#include "VqSvgSubsetReader.h"
+#include "formats/VqSvgSubsetReader.h"
 
-#include "VqPageFileNumbers.h"
-#include "VqDisplayManager.h"
-#include "VqSvgGroupsReader.h"
-#include "VqSvgSubsetAdaptor.h"
+#include "formats/VqPageFileNumbers.h"
+#include "app/VqDisplayManager.h"
+#include "formats/VqSvgGroupsReader.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStroke.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqGraphicsSvgItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqLog.h"
-#include "VqSettings.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSettings.h"
 
 #include <QElapsedTimer>
 #include <QStringTokenizer>

@@ -1,7 +1,7 @@
 #pragma once
-#include "VqSvgAttributeSource.h"
-#include "VqSvgItemReader.h"
-#include "VqSvgStrokeReader.h"
+#include "formats/VqSvgAttributeSource.h"
+#include "formats/VqSvgItemReader.h"
+#include "formats/VqSvgStrokeReader.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,5 +1,5 @@
 #pragma once
-#include "VqPageFileSettings.h"
+#include "formats/VqPageFileSettings.h"
 
 #include <QByteArray>
 #include <QSet>

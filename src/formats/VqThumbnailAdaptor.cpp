@@ -1,15 +1,15 @@
-#include "VqThumbnailAdaptor.h"
+#include "formats/VqThumbnailAdaptor.h"
 
-#include "VqDocumentFileWriter.h"
-#include "VqSvgSubsetAdaptor.h"
+#include "foundation/VqDocumentFileWriter.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqFileSystemUtils.h"
+#include "foundation/VqFileSystemUtils.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "VqColorListSetting.h"
+#include "foundation/VqColorListSetting.h"
 
-#include "VqLog.h"
-#include "VqSettings.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSettings.h"
 
 VqColorListSetting::VqColorListSetting(VqSettings *owner, const QString &domain, const QString &key,
                                        const QVariant &defaultValue, double alpha)

@@ -1,5 +1,5 @@
 #pragma once
-#include "VqSetting.h"
+#include "foundation/VqSetting.h"
 
 #include <QColor>
 #include <QList>

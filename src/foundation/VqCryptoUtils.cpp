@@ -1,8 +1,8 @@
-#include "VqCryptoUtils.h"
+#include "foundation/VqCryptoUtils.h"
 
-#include "VqLog.h"
-#include "VqSettings.h"
-#include "VqApplication.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSettings.h"
+#include "app/VqApplication.h"
 
 #include <QPointer>
 #include <QSettings>

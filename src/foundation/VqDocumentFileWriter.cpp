@@ -1,4 +1,4 @@
-#include "VqDocumentFileWriter.h"
+#include "foundation/VqDocumentFileWriter.h"
 
 #include <QDir>
 #include <QFile>

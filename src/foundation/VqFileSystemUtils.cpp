@@ -1,7 +1,7 @@
-#include "VqFileSystemUtils.h"
+#include "foundation/VqFileSystemUtils.h"
 
-#include "VqLog.h"
-#include "VqProcessingProgressListener.h"
+#include "foundation/VqLog.h"
+#include "adaptors/VqProcessingProgressListener.h"
 
 #include <QDir>
 #include <QFile>

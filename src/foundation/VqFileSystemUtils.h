@@ -1,5 +1,5 @@
 #pragma once
-#include "VqMimeKind.h"
+#include "foundation/VqMimeKind.h"
 
 #include <QFileInfo>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "VqGeometryUtils.h"
+#include "foundation/VqGeometryUtils.h"
 
 #include <QLineF>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 Q_LOGGING_CATEGORY(lcFoundation, "vq.foundation")
 Q_LOGGING_CATEGORY(lcPlatform, "vq.platform")

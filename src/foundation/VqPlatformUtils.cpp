@@ -1,13 +1,13 @@
-#include "VqPlatformUtils.h"
+#include "foundation/VqPlatformUtils.h"
 
-#include "VqFileSystemUtils.h"
-#include "VqLog.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
-#include "VqApplication.h"
-#include "VqDisplayManager.h"
-#include "VqKeyboardLayout.h"
-#include "VqNativePlatform.h"
+#include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+#include "app/VqApplication.h"
+#include "app/VqDisplayManager.h"
+#include "keyboard/VqKeyboardLayout.h"
+#include "platform/VqNativePlatform.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "VqSetting.h"
+#include "foundation/VqSetting.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 VqSetting::VqSetting(VqSettings *owner, const QString &domain, const QString &key, const QVariant &defaultValue)
     : QObject(owner)

@@ -1,11 +1,11 @@
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
-#include "VqColorListSetting.h"
-#include "VqCryptoUtils.h"
-#include "VqLog.h"
-#include "VqPlatformUtils.h"
-#include "VqSetting.h"
-#include "VqToolsManager.h"
+#include "foundation/VqColorListSetting.h"
+#include "foundation/VqCryptoUtils.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqPlatformUtils.h"
+#include "foundation/VqSetting.h"
+#include "tools/VqToolsManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

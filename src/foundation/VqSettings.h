@@ -1,5 +1,5 @@
 #pragma once
-#include "VqPageBackground.h"
+#include "foundation/VqPageBackground.h"
 
 #include <QColor>
 #include <QHash>

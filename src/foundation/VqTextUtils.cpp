@@ -1,4 +1,4 @@
-#include "VqTextUtils.h"
+#include "foundation/VqTextUtils.h"
 
 #include <QRegularExpression>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "VqVersion.h"
+#include "foundation/VqVersion.h"
 
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "VqBlackoutWidget.h"
+#include "gui/VqBlackoutWidget.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "VqDownloadWidget.h"
+#include "gui/VqDownloadWidget.h"
 
 VqDownloadWidget::VqDownloadWidget(QWidget *parent, const char *name)
     : QWidget(parent)

@@ -1,4 +1,4 @@
-#include "VqMagnifier.h"
+#include "gui/VqMagnifier.h"
 
 #include <QPainter>
 #include <QPainterPath>

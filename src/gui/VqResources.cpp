@@ -1,4 +1,4 @@
-#include "VqResources.h"
+#include "gui/VqResources.h"
 
 #include <QCoreApplication>
 #include <QPixmap>

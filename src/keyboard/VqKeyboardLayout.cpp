@@ -1,4 +1,4 @@
-#include "VqKeyboardLayout.h"
+#include "keyboard/VqKeyboardLayout.h"
 
 VqKeyboardLayout::VqKeyboardLayout(const QString &localeCode)
     : m_localeCode(localeCode)

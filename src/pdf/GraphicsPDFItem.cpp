@@ -1,8 +1,8 @@
-#include "GraphicsPDFItem.h"
+#include "pdf/GraphicsPDFItem.h"
 
-#include "PDFRenderer.h"
+#include "pdf/PDFRenderer.h"
 
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 #include <QStyleOptionGraphicsItem>
 

@@ -1,6 +1,6 @@
-#include "PDFRenderer.h"
+#include "pdf/PDFRenderer.h"
 
-#include "VqDisplayManager.h"
+#include "app/VqDisplayManager.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "VqNativePlatform.h"
+#include "platform/VqNativePlatform.h"
 
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 #include <QGuiApplication>
 #include <QProcess>

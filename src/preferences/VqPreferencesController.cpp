@@ -1,4 +1,4 @@
-#include "VqPreferencesController.h"
+#include "preferences/VqPreferencesController.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "VqCoreGraphicsScene.h"
+#include "scene/VqCoreGraphicsScene.h"
 
-#include "VqGraphicsItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqItemEnums.h"
 
 VqCoreGraphicsScene::VqCoreGraphicsScene(QObject *parent)
     : QGraphicsScene(parent)

@@ -1,12 +1,12 @@
-#include "VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
 
-#include "VqCoreGraphicsScene.h"
-#include "VqGraphicsScene.h"
+#include "scene/VqCoreGraphicsScene.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqGraphicsGroupContainerItemDelegate.h"
-#include "VqGraphicsToolBarItem.h"
+#include "delegates/VqGraphicsGroupContainerItemDelegate.h"
+#include "delegates/VqGraphicsToolBarItem.h"
 
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 #include <QGraphicsTransform>
 #include <QMatrix4x4>

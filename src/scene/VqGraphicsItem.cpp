@@ -1,17 +1,17 @@
-#include "VqGraphicsItem.h"
+#include "scene/VqGraphicsItem.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqGraphicsSvgItem.h"
-#include "VqGraphicsTextItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqGraphicsTextItem.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGraphicsItemDelegate.h"
-#include "VqGraphicsMediaItem.h"
-#include "VqGraphicsWidgetItem.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsMediaItem.h"
+#include "widgets/VqGraphicsWidgetItem.h"
 
-#include "VqGraphicsCurtainItem.h"
+#include "tools/VqGraphicsCurtainItem.h"
 
 namespace {
 // The type number has already told the class, so no run-time type check.

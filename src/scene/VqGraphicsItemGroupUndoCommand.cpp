@@ -1,8 +1,8 @@
-#include "VqGraphicsItemGroupUndoCommand.h"
+#include "scene/VqGraphicsItemGroupUndoCommand.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
 VqGraphicsItemGroupUndoCommand::VqGraphicsItemGroupUndoCommand(const std::shared_ptr<VqGraphicsScene> &scene,
                                                                VqGraphicsGroupContainerItem *group)

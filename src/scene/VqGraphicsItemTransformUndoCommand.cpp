@@ -1,7 +1,7 @@
-#include "VqGraphicsItemTransformUndoCommand.h"
+#include "scene/VqGraphicsItemTransformUndoCommand.h"
 
-#include "VqGraphicsScene.h"
-#include "VqResizableGraphicsItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqResizableGraphicsItem.h"
 
 #include <QGraphicsItem>
 

@@ -1,17 +1,17 @@
-#include "VqGraphicsItemUndoCommand.h"
+#include "scene/VqGraphicsItemUndoCommand.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
-#include "VqBoardController.h"
+#include "board/VqBoardController.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
 #include <optional>
 

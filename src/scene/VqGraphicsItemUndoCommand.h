@@ -1,5 +1,5 @@
 #pragma once
-#include "VqUndoCommand.h"
+#include "scene/VqUndoCommand.h"
 
 #include <QMultiMap>
 #include <QSet>

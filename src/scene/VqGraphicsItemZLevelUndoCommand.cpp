@@ -1,7 +1,7 @@
-#include "VqGraphicsItemZLevelUndoCommand.h"
+#include "scene/VqGraphicsItemZLevelUndoCommand.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsScene.h"
 
 VqGraphicsItemZLevelUndoCommand::VqGraphicsItemZLevelUndoCommand(const std::shared_ptr<VqGraphicsScene> &scene,
                                                                  const QList<QGraphicsItem *> &items,

@@ -1,6 +1,6 @@
 #pragma once
-#include "VqUndoCommand.h"
-#include "VqZLayerController.h"
+#include "scene/VqUndoCommand.h"
+#include "scene/VqZLayerController.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
-#include "VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPDFItem.h"
 
-#include "VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
 
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
-#include "PDFRenderer.h"
+#include "pdf/PDFRenderer.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>

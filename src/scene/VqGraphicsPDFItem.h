@@ -1,9 +1,9 @@
 #pragma once
-#include "VqGraphicsItem.h"
-#include "VqItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
 
-#include "GraphicsPDFItem.h"
+#include "pdf/GraphicsPDFItem.h"
 
 class PDFRenderer;
 class VqGraphicsPixmapItem;

@@ -1,8 +1,8 @@
-#include "VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
 
-#include "VqItemFiles.h"
+#include "scene/VqItemFiles.h"
 
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QMimeData>

@@ -1,9 +1,9 @@
-#include "VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
 
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStroke.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStroke.h"
 
-#include "VqGeometryUtils.h"
+#include "foundation/VqGeometryUtils.h"
 
 #include <QPainter>
 

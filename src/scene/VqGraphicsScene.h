@@ -1,9 +1,9 @@
 #pragma once
-#include "VqCoreGraphicsScene.h"
-#include "VqItem.h"
-#include "VqZLayerController.h"
+#include "scene/VqCoreGraphicsScene.h"
+#include "scene/VqItem.h"
+#include "scene/VqZLayerController.h"
 
-#include "VqPageBackground.h"
+#include "foundation/VqPageBackground.h"
 
 #include <QList>
 #include <QPair>

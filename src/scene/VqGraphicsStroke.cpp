@@ -1,11 +1,11 @@
-#include "VqGraphicsStroke.h"
+#include "scene/VqGraphicsStroke.h"
 
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqGeometryUtils.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqGeometryUtils.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsStrokesGroup.h"
 
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsStroke.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsStroke.h"
 
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QHash>

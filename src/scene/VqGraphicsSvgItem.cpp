@@ -1,11 +1,11 @@
-#include "VqGraphicsSvgItem.h"
+#include "scene/VqGraphicsSvgItem.h"
 
-#include "VqGraphicsPixmapItem.h"
-#include "VqItemFiles.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqItemFiles.h"
 
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
-#include "VqFileSystemUtils.h"
+#include "foundation/VqFileSystemUtils.h"
 
 #include <QFile>
 #include <QGraphicsSceneMouseEvent>

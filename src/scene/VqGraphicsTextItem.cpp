@@ -1,18 +1,18 @@
-#include "VqGraphicsTextItem.h"
+#include "scene/VqGraphicsTextItem.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqGraphicsDelegateFrame.h"
-#include "VqGraphicsTextItemDelegate.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsTextItemDelegate.h"
 
-#include "VqBoardController.h"
-#include "VqDrawingController.h"
+#include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
-#include "VqLog.h"
-#include "VqSettings.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSettings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

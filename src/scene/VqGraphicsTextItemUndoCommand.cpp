@@ -1,6 +1,6 @@
-#include "VqGraphicsTextItemUndoCommand.h"
+#include "scene/VqGraphicsTextItemUndoCommand.h"
 
-#include "VqGraphicsTextItem.h"
+#include "scene/VqGraphicsTextItem.h"
 
 #include <QTextDocument>
 

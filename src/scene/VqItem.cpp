@@ -1,6 +1,6 @@
-#include "VqItem.h"
+#include "scene/VqItem.h"
 
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsScene.h"
 
 VqItem::VqItem()
     : m_uuid(QUuid::createUuid())

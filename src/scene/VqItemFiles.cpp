@@ -1,9 +1,9 @@
-#include "VqItemFiles.h"
+#include "scene/VqItemFiles.h"
 
-#include "VqDocumentFileWriter.h"
+#include "foundation/VqDocumentFileWriter.h"
 
-#include "VqFileSystemUtils.h"
-#include "VqLog.h"
+#include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
 
 #include <QDir>
 #include <QFileInfo>

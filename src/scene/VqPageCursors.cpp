@@ -1,16 +1,16 @@
-#include "VqPageCursors.h"
+#include "scene/VqPageCursors.h"
 
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqBoardController.h"
-#include "VqDrawingController.h"
+#include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
-#include "VqResources.h"
+#include "gui/VqResources.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsView>

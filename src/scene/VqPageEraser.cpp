@@ -1,11 +1,11 @@
-#include "VqPageEraser.h"
+#include "scene/VqPageEraser.h"
 
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGeometryUtils.h"
+#include "foundation/VqGeometryUtils.h"
 
 #include <QLineF>
 #include <QPainterPath>

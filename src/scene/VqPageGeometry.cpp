@@ -1,20 +1,20 @@
-#include "VqPageGeometry.h"
+#include "scene/VqPageGeometry.h"
 
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItem.h"
-#include "VqItemEnums.h"
-#include "VqItemFiles.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqItemFiles.h"
 
-#include "VqGraphicsAudioItem.h"
-#include "VqGraphicsMediaItem.h"
-#include "VqGraphicsVideoItem.h"
+#include "delegates/VqGraphicsAudioItem.h"
+#include "delegates/VqGraphicsMediaItem.h"
+#include "delegates/VqGraphicsVideoItem.h"
 
-#include "VqBoardController.h"
-#include "VqBoardView.h"
+#include "board/VqBoardController.h"
+#include "board/VqBoardView.h"
 
-#include "VqApplication.h"
-#include "VqMainWindow.h"
+#include "app/VqApplication.h"
+#include "app/VqMainWindow.h"
 
 #include <QAbstractGraphicsShapeItem>
 #include <QAction>

@@ -1,23 +1,23 @@
-#include "VqPageInput.h"
+#include "scene/VqPageInput.h"
 
-#include "VqGraphicsItemUndoCommand.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStroke.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqPageEraser.h"
+#include "scene/VqGraphicsItemUndoCommand.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqPageEraser.h"
 
-#include "VqAbstractDrawRuler.h"
+#include "tools/VqAbstractDrawRuler.h"
 
-#include "VqBoardController.h"
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
-#include "VqLog.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QGraphicsView>
 #include <QLineF>

@@ -1,9 +1,9 @@
-#include "VqPagePainter.h"
+#include "scene/VqPagePainter.h"
 
-#include "VqItemEnums.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QGraphicsItem>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "VqPageSizeUndoCommand.h"
+#include "scene/VqPageSizeUndoCommand.h"
 
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqBoardController.h"
+#include "board/VqBoardController.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
 VqPageSizeUndoCommand::VqPageSizeUndoCommand(const std::shared_ptr<VqGraphicsScene> &scene,
                                              const QSize &previousSize, const QSize &newSize)

@@ -1,20 +1,20 @@
-#include "VqPageTools.h"
+#include "scene/VqPageTools.h"
 
-#include "VqItemEnums.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGraphicsAxes.h"
-#include "VqGraphicsCache.h"
-#include "VqGraphicsCompass.h"
-#include "VqGraphicsCurtainItem.h"
-#include "VqGraphicsProtractor.h"
-#include "VqGraphicsRuler.h"
-#include "VqGraphicsTriangle.h"
+#include "tools/VqGraphicsAxes.h"
+#include "tools/VqGraphicsCache.h"
+#include "tools/VqGraphicsCompass.h"
+#include "tools/VqGraphicsCurtainItem.h"
+#include "tools/VqGraphicsProtractor.h"
+#include "tools/VqGraphicsRuler.h"
+#include "tools/VqGraphicsTriangle.h"
 
-#include "VqMagnifier.h"
+#include "gui/VqMagnifier.h"
 
-#include "VqBoardController.h"
+#include "board/VqBoardController.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
 #include <QGraphicsView>
 #include <QGuiApplication>

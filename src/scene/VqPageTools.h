@@ -1,5 +1,5 @@
 #pragma once
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsScene.h"
 
 #include <QPoint>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "VqResizableGraphicsItem.h"
+#include "scene/VqResizableGraphicsItem.h"
 
 VqResizableGraphicsItem::~VqResizableGraphicsItem() = default;
 

@@ -1,4 +1,4 @@
-#include "VqUndoCommand.h"
+#include "scene/VqUndoCommand.h"
 
 VqUndoCommand::VqUndoCommand() = default;
 

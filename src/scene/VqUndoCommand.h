@@ -1,5 +1,5 @@
 #pragma once
-#include "VqUndoType.h"
+#include "scene/VqUndoType.h"
 
 #include <QUndoCommand>
 

@@ -1,11 +1,11 @@
-#include "VqZLayerController.h"
+#include "scene/VqZLayerController.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
-#include "VqLog.h"
+#include "foundation/VqLog.h"
 
 #include <QMultiMap>
 

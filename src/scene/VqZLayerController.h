@@ -1,5 +1,5 @@
 #pragma once
-#include "VqItemEnums.h"
+#include "scene/VqItemEnums.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "VqAbstractDrawRuler.h"
+#include "tools/VqAbstractDrawRuler.h"
 
 #include <QPointF>
 

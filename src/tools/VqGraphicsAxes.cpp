@@ -1,6 +1,6 @@
-#include "VqGraphicsAxes.h"
+#include "tools/VqGraphicsAxes.h"
 
-#include "VqGraphicsItem.h"
+#include "scene/VqGraphicsItem.h"
 
 #include <QPen>
 

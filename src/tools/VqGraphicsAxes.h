@@ -1,6 +1,6 @@
 #pragma once
-#include "VqItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
 
 #include <QGraphicsPolygonItem>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "VqGraphicsCache.h"
+#include "tools/VqGraphicsCache.h"
 
-#include "VqGraphicsItem.h"
+#include "scene/VqGraphicsItem.h"
 
 namespace {
 // The cover tells itself apart by this text, whatever its type number says.

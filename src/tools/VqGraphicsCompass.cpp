@@ -1,6 +1,6 @@
-#include "VqGraphicsCompass.h"
+#include "tools/VqGraphicsCompass.h"
 
-#include "VqGraphicsItem.h"
+#include "scene/VqGraphicsItem.h"
 
 #include <QPen>
 

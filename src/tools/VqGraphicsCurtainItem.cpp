@@ -1,4 +1,4 @@
-#include "VqGraphicsCurtainItem.h"
+#include "tools/VqGraphicsCurtainItem.h"
 
 #include <QBrush>
 #include <QPen>

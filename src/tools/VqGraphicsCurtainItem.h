@@ -1,7 +1,7 @@
 #pragma once
-#include "VqGraphicsItem.h"
-#include "VqItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
 
 #include <QGraphicsRectItem>
 #include <QObject>

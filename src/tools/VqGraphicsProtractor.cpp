@@ -1,6 +1,6 @@
-#include "VqGraphicsProtractor.h"
+#include "tools/VqGraphicsProtractor.h"
 
-#include "VqGraphicsItem.h"
+#include "scene/VqGraphicsItem.h"
 
 #include <QPen>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "VqAbstractDrawRuler.h"
+#include "tools/VqAbstractDrawRuler.h"
 
-#include "VqItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
 
 #include <QGraphicsEllipseItem>
 

@@ -1,6 +1,6 @@
-#include "VqGraphicsRuler.h"
+#include "tools/VqGraphicsRuler.h"
 
-#include "VqGraphicsItem.h"
+#include "scene/VqGraphicsItem.h"
 
 #include <QPen>
 

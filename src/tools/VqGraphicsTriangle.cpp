@@ -1,6 +1,6 @@
-#include "VqGraphicsTriangle.h"
+#include "tools/VqGraphicsTriangle.h"
 
-#include "VqGraphicsItem.h"
+#include "scene/VqGraphicsItem.h"
 
 #include <QPen>
 

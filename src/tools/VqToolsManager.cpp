@@ -1,4 +1,4 @@
-#include "VqToolsManager.h"
+#include "tools/VqToolsManager.h"
 
 #include <QCoreApplication>
 #include <QPointer>

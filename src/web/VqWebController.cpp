@@ -1,12 +1,12 @@
-#include "VqWebController.h"
+#include "web/VqWebController.h"
 
-#include "VqApplication.h"
-#include "VqApplicationController.h"
-#include "VqMainWindow.h"
+#include "app/VqApplication.h"
+#include "app/VqApplicationController.h"
+#include "app/VqMainWindow.h"
 
-#include "VqLog.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QDesktopServices>
 #include <QUrl>

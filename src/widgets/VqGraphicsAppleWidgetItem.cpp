@@ -1,4 +1,4 @@
-#include "VqGraphicsAppleWidgetItem.h"
+#include "widgets/VqGraphicsAppleWidgetItem.h"
 
 VqGraphicsAppleWidgetItem::VqGraphicsAppleWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent)
     : VqGraphicsWidgetItem(widgetUrl, parent)

@@ -1,5 +1,5 @@
 #pragma once
-#include "VqGraphicsWidgetItem.h"
+#include "widgets/VqGraphicsWidgetItem.h"
 
 /// An Apple widget package (".wdgt") on a page (shell; see VqGraphicsWidgetItem).
 class VqGraphicsAppleWidgetItem final : public VqGraphicsWidgetItem

@@ -1,4 +1,4 @@
-#include "VqGraphicsW3CWidgetItem.h"
+#include "widgets/VqGraphicsW3CWidgetItem.h"
 
 VqGraphicsW3CWidgetItem::VqGraphicsW3CWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent)
     : VqGraphicsWidgetItem(widgetUrl, parent)

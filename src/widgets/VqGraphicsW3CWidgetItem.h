@@ -1,5 +1,5 @@
 #pragma once
-#include "VqGraphicsWidgetItem.h"
+#include "widgets/VqGraphicsWidgetItem.h"
 
 /// A W3C widget package (".wgt") on a page (shell; see VqGraphicsWidgetItem).
 class VqGraphicsW3CWidgetItem final : public VqGraphicsWidgetItem

@@ -1,8 +1,8 @@
-#include "VqGraphicsWidgetItem.h"
+#include "widgets/VqGraphicsWidgetItem.h"
 
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
-#include "VqFileSystemUtils.h"
+#include "foundation/VqFileSystemUtils.h"
 
 VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent)
     : QGraphicsProxyWidget(parent)

@@ -1,8 +1,8 @@
 #pragma once
-#include "VqGraphicsItem.h"
-#include "VqItem.h"
-#include "VqItemEnums.h"
-#include "VqResizableGraphicsItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqResizableGraphicsItem.h"
 
 #include <QGraphicsProxyWidget>
 #include <QPixmap>

@@ -8,16 +8,16 @@
 // controllers in the order the program created them. With the environment
 // variable VELTRO_DRIVER_TOOLBARS_BOTTOM set to "1" it then moves the board
 // tool bar to the bottom area, as a user would.
-#include "VqApplication.h"
-#include "VqApplicationController.h"
-#include "VqDisplayManager.h"
-#include "VqMainWindow.h"
-#include "VqProgramEntry.h"
+#include "app/VqApplication.h"
+#include "app/VqApplicationController.h"
+#include "app/VqDisplayManager.h"
+#include "app/VqMainWindow.h"
+#include "app/VqProgramEntry.h"
 
-#include "VqBoardController.h"
-#include "VqDocumentController.h"
-#include "VqPreferencesController.h"
-#include "VqWebController.h"
+#include "board/VqBoardController.h"
+#include "documents/VqDocumentController.h"
+#include "preferences/VqPreferencesController.h"
+#include "web/VqWebController.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,20 +1,20 @@
 // The application controller skeleton: modes, tool bars, desktop state, signals, multi-screen, screen layout, import.
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqApplication.h"
-#include "VqApplicationController.h"
-#include "VqDisplayManager.h"
-#include "VqMainWindow.h"
-#include "VqShortcutManager.h"
+#include "app/VqApplication.h"
+#include "app/VqApplicationController.h"
+#include "app/VqDisplayManager.h"
+#include "app/VqMainWindow.h"
+#include "app/VqShortcutManager.h"
 
-#include "VqBoardController.h"
-#include "VqDocumentController.h"
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
-#include "VqWebController.h"
+#include "board/VqBoardController.h"
+#include "documents/VqDocumentController.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
+#include "web/VqWebController.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QStackedLayout>
 #include <QToolBar>

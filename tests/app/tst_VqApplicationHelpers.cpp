@@ -1,13 +1,13 @@
 // The application object's pure helpers: language choice, importable hand-off messages, HTML source URLs,
 // remote URLs, tool-bar spacers and the application menu.
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqApplication.h"
-#include "VqMainWindow.h"
-#include "VqShortcutManager.h"
+#include "app/VqApplication.h"
+#include "app/VqMainWindow.h"
+#include "app/VqShortcutManager.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

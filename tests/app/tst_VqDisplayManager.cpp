@@ -1,14 +1,14 @@
 // The display manager on the single offscreen screen: roles, neutral answers, display widget, blackout.
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqApplication.h"
-#include "VqDisplayManager.h"
+#include "app/VqApplication.h"
+#include "app/VqDisplayManager.h"
 
-#include "VqBoardController.h"
-#include "VqBlackoutWidget.h"
+#include "board/VqBoardController.h"
+#include "gui/VqBlackoutWidget.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

@@ -1,13 +1,13 @@
 // Screen roles on several offscreen screens; each function runs in its own process with its screen file.
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqApplication.h"
-#include "VqDisplayManager.h"
+#include "app/VqApplication.h"
+#include "app/VqDisplayManager.h"
 
-#include "VqBlackoutWidget.h"
+#include "gui/VqBlackoutWidget.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The log file's lines, its size limit and logging from several threads at once.
-#include "VqTestRunner.h"
-#include "VqTestFiles.h"
+#include "support/VqTestRunner.h"
+#include "support/VqTestFiles.h"
 
-#include "VqLogHandler.h"
+#include "app/VqLogHandler.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The main form's actions, texts, shortcuts and tool bars, and the main window's mode widgets, close handling and message boxes.
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqMainWindow.h"
-#include "VqShortcutManager.h"
+#include "app/VqMainWindow.h"
+#include "app/VqShortcutManager.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // The entry's argument handling: decoding, the web-engine process flag, the file to hand off.
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqProgramEntry.h"
+#include "app/VqProgramEntry.h"
 
-#include "VqApplication.h"
+#include "app/VqApplication.h"
 
 #include <QtTest>
 

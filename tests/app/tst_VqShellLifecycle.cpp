@@ -1,9 +1,9 @@
 // The whole program through the driver: log file, translation, start mode, closing sequence.
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqLogHandler.h"
+#include "app/VqLogHandler.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // The shortcut manager's groups, model, stored shortcuts, ignore-Ctrl and hold-to-use.
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqMainWindow.h"
-#include "VqShortcutManager.h"
+#include "app/VqMainWindow.h"
+#include "app/VqShortcutManager.h"
 
-#include "VqPlatformUtils.h"
-#include "VqSettings.h"
+#include "foundation/VqPlatformUtils.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

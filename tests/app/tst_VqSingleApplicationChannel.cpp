@@ -1,9 +1,9 @@
 // The single-instance channel in one process: roles, the block, frames, stale primaries.
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "SingleApplicationPrivate.h"
-#include "VqInstanceBlock.h"
+#include "app/SingleApplicationPrivate.h"
+#include "app/VqInstanceBlock.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

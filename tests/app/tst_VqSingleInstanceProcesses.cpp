@@ -1,7 +1,7 @@
 // Two real program processes sharing one runtime folder: hand-off, a second start without file, a start after the primary was killed.
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QImage>
 #include <QProcess>

@@ -1,22 +1,22 @@
-#include "VqTestBoard.h"
+#include "delegates/VqTestBoard.h"
 
-#include "DelegateButton.h"
+#include "delegates/DelegateButton.h"
 
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqBoardView.h"
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqBoardView.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
-#include "VqApplication.h"
-#include "VqApplicationController.h"
-#include "VqDisplayManager.h"
-#include "VqMainWindow.h"
+#include "app/VqApplication.h"
+#include "app/VqApplicationController.h"
+#include "app/VqDisplayManager.h"
+#include "app/VqMainWindow.h"
 
-#include "VqWebController.h"
+#include "web/VqWebController.h"
 
-#include "VqPageBackground.h"
+#include "foundation/VqPageBackground.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,11 +1,11 @@
 // Delegate buttons: click and long click, progress arc, mouse transparency.
-#include "VqTestBoard.h"
-#include "VqTestRunner.h"
+#include "delegates/VqTestBoard.h"
+#include "support/VqTestRunner.h"
 
-#include "DelegateButton.h"
+#include "delegates/DelegateButton.h"
 
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
 #include <QAbstractEventDispatcher>
 #include <QGraphicsRectItem>

@@ -1,20 +1,20 @@
 // The board controller's duplicateItem.
-#include "VqTestBoard.h"
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "delegates/VqTestBoard.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsMediaItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsSvgItem.h"
-#include "VqGraphicsTextItem.h"
-#include "VqItemEnums.h"
-#include "VqItemFiles.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "delegates/VqGraphicsMediaItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqGraphicsTextItem.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqItemFiles.h"
 
-#include "VqBoardController.h"
+#include "board/VqBoardController.h"
 
-#include "VqApplicationController.h"
+#include "app/VqApplicationController.h"
 
 #include <QDir>
 #include <QFileInfo>

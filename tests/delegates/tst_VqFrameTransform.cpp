@@ -1,7 +1,7 @@
 // The frame's transform geometry: decomposition, rebuilding, snapping, scale factors.
-#include "VqFrameTransform.h"
+#include "delegates/VqFrameTransform.h"
 
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
 #include <QtTest>
 

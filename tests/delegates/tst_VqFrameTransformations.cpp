@@ -1,23 +1,23 @@
 // Frame drags through the view: move, resize, mirror, rotate, snapping, one undo step each.
-#include "VqTestBoard.h"
-#include "VqTestRunner.h"
+#include "delegates/VqTestBoard.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsDelegateFrame.h"
-#include "VqGraphicsItemDelegate.h"
-#include "VqGraphicsMediaItem.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsMediaItem.h"
 
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsTextItem.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsTextItem.h"
 
-#include "VqBoardController.h"
-#include "VqBoardView.h"
+#include "board/VqBoardController.h"
+#include "board/VqBoardView.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
-#include "VqPdfRendererDouble.h"
+#include "support/VqPdfRendererDouble.h"
 
 #include <QDir>
 #include <QFile>

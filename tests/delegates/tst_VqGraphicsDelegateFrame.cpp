@@ -1,18 +1,18 @@
 // The delegate frame: handles, layout, band, hit shape, anti-scale.
-#include "VqTestBoard.h"
-#include "VqTestRunner.h"
+#include "delegates/VqTestBoard.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsDelegateFrame.h"
-#include "VqGraphicsItemDelegate.h"
-#include "VqGraphicsToolBarItem.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsToolBarItem.h"
 
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsTextItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsTextItem.h"
 
-#include "VqBoardView.h"
+#include "board/VqBoardView.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QGraphicsSvgItem>
 #include <QImage>

@@ -1,23 +1,23 @@
 // The item delegate: controls, constant screen size, events, undo steps, veil, drag.
-#include "VqTestBoard.h"
-#include "VqTestRunner.h"
+#include "delegates/VqTestBoard.h"
+#include "support/VqTestRunner.h"
 
-#include "DelegateButton.h"
-#include "VqGraphicsDelegateFrame.h"
-#include "VqGraphicsItemDelegate.h"
-#include "VqGraphicsToolBarItem.h"
+#include "delegates/DelegateButton.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsToolBarItem.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqItemEnums.h"
-#include "VqUndoCommand.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqUndoCommand.h"
 
-#include "VqBoardView.h"
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqBoardView.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
 #include <QDrag>
 #include <QGraphicsSceneMouseEvent>

@@ -1,14 +1,14 @@
 // The tool bar: construction, lining up, painting.
-#include "VqTestBoard.h"
-#include "VqTestRunner.h"
+#include "delegates/VqTestBoard.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsToolBarItem.h"
+#include "delegates/VqGraphicsToolBarItem.h"
 
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QGraphicsRectItem>
 #include <QImage>

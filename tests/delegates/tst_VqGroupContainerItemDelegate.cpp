@@ -1,15 +1,15 @@
 // The group delegate: ungroup button, reduced menu, mouse left to the group.
-#include "VqTestBoard.h"
-#include "VqTestRunner.h"
+#include "delegates/VqTestBoard.h"
+#include "support/VqTestRunner.h"
 
-#include "DelegateButton.h"
-#include "VqGraphicsGroupContainerItemDelegate.h"
-#include "VqGraphicsMediaItem.h"
+#include "delegates/DelegateButton.h"
+#include "delegates/VqGraphicsGroupContainerItemDelegate.h"
+#include "delegates/VqGraphicsMediaItem.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
 #include <QMenu>
 #include <QtTest>

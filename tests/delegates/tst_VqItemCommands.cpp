@@ -1,32 +1,32 @@
 // The item commands and the item menu.
-#include "VqTestBoard.h"
-#include "VqTestRunner.h"
+#include "delegates/VqTestBoard.h"
+#include "support/VqTestRunner.h"
 
-#include "VqPdfRendererDouble.h"
+#include "support/VqPdfRendererDouble.h"
 
-#include "DelegateButton.h"
-#include "VqGraphicsDelegateFrame.h"
-#include "VqGraphicsItemDelegate.h"
-#include "VqGraphicsToolBarItem.h"
+#include "delegates/DelegateButton.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsToolBarItem.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
-#include "VqUndoCommand.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqUndoCommand.h"
 
-#include "VqBoardView.h"
+#include "board/VqBoardView.h"
 
-#include "VqApplication.h"
-#include "VqApplicationController.h"
+#include "app/VqApplication.h"
+#include "app/VqApplicationController.h"
 
-#include "VqWebController.h"
+#include "web/VqWebController.h"
 
-#include "VqGraphicsAppleWidgetItem.h"
+#include "widgets/VqGraphicsAppleWidgetItem.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -1,24 +1,24 @@
 // The selection frame: buttons, layout, drags, macros, layer changes, grouping.
-#include "VqPdfRendererDouble.h"
-#include "VqTestBoard.h"
-#include "VqTestRunner.h"
+#include "support/VqPdfRendererDouble.h"
+#include "delegates/VqTestBoard.h"
+#include "support/VqTestRunner.h"
 
-#include "DelegateButton.h"
-#include "VqGraphicsItemDelegate.h"
-#include "VqSelectionFrame.h"
+#include "delegates/DelegateButton.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqSelectionFrame.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItemUndoCommand.h"
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItemUndoCommand.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqBoardView.h"
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqBoardView.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QPointer>
 #include <QtMath>

@@ -1,13 +1,13 @@
 // The delegate tests' board (the view's geometry at each zoom, mouse events reaching items, menus run)
 // and the pictures of the item controls.
-#include "VqTestBoard.h"
-#include "VqTestRunner.h"
+#include "delegates/VqTestBoard.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqBoardView.h"
+#include "board/VqBoardView.h"
 
-#include "VqApplicationController.h"
+#include "app/VqApplicationController.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>

@@ -1,21 +1,21 @@
-#include "VqSamplePage.h"
+#include "formats/VqSamplePage.h"
 
-#include "VqPdfRendererDouble.h"
-#include "VqTestFiles.h"
+#include "support/VqPdfRendererDouble.h"
+#include "support/VqTestFiles.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStroke.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqGraphicsSvgItem.h"
-#include "VqItemFiles.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqItemFiles.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "PDFRenderer.h"
+#include "pdf/PDFRenderer.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,21 +1,21 @@
-#include "VqPdfRendererDouble.h"
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqPdfRendererDouble.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
-#include "VqDocumentFileWriter.h"
-#include "VqMetadataDcSubsetAdaptor.h"
-#include "VqPageFileSettings.h"
+#include "foundation/VqDocumentFileWriter.h"
+#include "formats/VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqPageFileSettings.h"
 
-#include "VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPDFItem.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
-#include "PDFRenderer.h"
+#include "pdf/PDFRenderer.h"
 
 #include <QDir>
 #include <QFuture>

@@ -1,21 +1,21 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqPageDescription.h"
-#include "VqPdfRendererDouble.h"
-#include "VqSceneTestEnvironment.h"
-#include "VqTestFiles.h"
+#include "formats/VqPageDescription.h"
+#include "support/VqPdfRendererDouble.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestFiles.h"
 
-#include "VqSvgSubsetAdaptor.h"
-#include "VqSvgSubsetReader.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgSubsetReader.h"
 
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QFile>
 #include <QImage>

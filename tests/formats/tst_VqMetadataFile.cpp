@@ -1,15 +1,15 @@
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
-#include "VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqMetadataDcSubsetAdaptor.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
-#include "VqTextUtils.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,22 +1,22 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSamplePage.h"
-#include "VqSceneTestEnvironment.h"
-#include "VqTestFiles.h"
+#include "formats/VqSamplePage.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestFiles.h"
 
-#include "VqPageFileSettings.h"
-#include "VqSvgReaderContext.h"
-#include "VqSvgSubsetAdaptor.h"
-#include "VqSvgSubsetWriter.h"
+#include "formats/VqPageFileSettings.h"
+#include "formats/VqSvgReaderContext.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgSubsetWriter.h"
 
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStrokesGroup.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqSettings.h"
-#include "VqTextUtils.h"
+#include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,17 +1,17 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
-#include "VqPageFileNumbers.h"
-#include "VqSvgStrokeWriter.h"
-#include "VqSvgSubsetAdaptor.h"
+#include "formats/VqPageFileNumbers.h"
+#include "formats/VqSvgStrokeWriter.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsStroke.h"
-#include "VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
 
-#include "VqSettings.h"
-#include "VqTextUtils.h"
+#include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

@@ -1,26 +1,26 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
-#include "VqPdfRendererDouble.h"
-#include "VqTestFiles.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPdfRendererDouble.h"
+#include "support/VqTestFiles.h"
 
-#include "VqSvgStrokeReader.h"
-#include "VqSvgSubsetAdaptor.h"
-#include "VqSvgSubsetReader.h"
+#include "formats/VqSvgStrokeReader.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgSubsetReader.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStroke.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqGraphicsSvgItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,23 +1,23 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqPageDescription.h"
-#include "VqSamplePage.h"
-#include "VqSceneTestEnvironment.h"
-#include "VqTestFiles.h"
+#include "formats/VqPageDescription.h"
+#include "formats/VqSamplePage.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestFiles.h"
 
-#include "VqSvgReaderContext.h"
-#include "VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgReaderContext.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "PDFRenderer.h"
+#include "pdf/PDFRenderer.h"
 
 #include <QImage>
 #include <QTemporaryDir>

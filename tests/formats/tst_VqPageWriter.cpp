@@ -1,28 +1,28 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSamplePage.h"
-#include "VqSceneTestEnvironment.h"
-#include "VqTestFiles.h"
+#include "formats/VqSamplePage.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestFiles.h"
 
-#include "VqPageFileNumbers.h"
-#include "VqPageFileSettings.h"
-#include "VqSvgItemWriter.h"
-#include "VqSvgSubsetAdaptor.h"
-#include "VqSvgSubsetWriter.h"
+#include "formats/VqPageFileNumbers.h"
+#include "formats/VqPageFileSettings.h"
+#include "formats/VqSvgItemWriter.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgSubsetWriter.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStroke.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqGraphicsSvgItem.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsSvgItem.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqSettings.h"
-#include "VqTextUtils.h"
+#include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,15 +1,15 @@
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
-#include "VqThumbnailAdaptor.h"
+#include "formats/VqThumbnailAdaptor.h"
 
-#include "VqGraphicsScene.h"
+#include "scene/VqGraphicsScene.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqFileSystemUtils.h"
-#include "VqProcessingProgressListener.h"
+#include "foundation/VqFileSystemUtils.h"
+#include "adaptors/VqProcessingProgressListener.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqApplication.h"
-#include "VqCryptoUtils.h"
-#include "VqSettings.h"
+#include "app/VqApplication.h"
+#include "foundation/VqCryptoUtils.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

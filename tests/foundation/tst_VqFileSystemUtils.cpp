@@ -1,7 +1,7 @@
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqFileSystemUtils.h"
+#include "foundation/VqFileSystemUtils.h"
 
 #include <QtTest>
 

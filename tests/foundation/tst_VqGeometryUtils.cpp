@@ -1,5 +1,5 @@
-#include "VqGeometryUtils.h"
-#include "VqTestRunner.h"
+#include "foundation/VqGeometryUtils.h"
+#include "support/VqTestRunner.h"
 
 #include <QLineF>
 #include <QtMath>

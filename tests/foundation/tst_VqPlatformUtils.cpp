@@ -1,13 +1,13 @@
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqApplication.h"
-#include "VqDisplayManager.h"
-#include "VqKeyboardLayout.h"
-#include "VqNativePlatform.h"
-#include "VqPlatformUtils.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "app/VqApplication.h"
+#include "app/VqDisplayManager.h"
+#include "keyboard/VqKeyboardLayout.h"
+#include "platform/VqNativePlatform.h"
+#include "foundation/VqPlatformUtils.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqColorListSetting.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqColorListSetting.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

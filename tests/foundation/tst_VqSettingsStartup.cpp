@@ -1,10 +1,10 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqColorListSetting.h"
-#include "VqCryptoUtils.h"
-#include "VqPlatformUtils.h"
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqColorListSetting.h"
+#include "foundation/VqCryptoUtils.h"
+#include "foundation/VqPlatformUtils.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

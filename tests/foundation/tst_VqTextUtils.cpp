@@ -1,6 +1,6 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqTextUtils.h"
+#include "foundation/VqTextUtils.h"
 
 #include <QtTest>
 

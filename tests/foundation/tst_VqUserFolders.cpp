@@ -1,7 +1,7 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqPlatformUtils.h"
-#include "VqSettings.h"
+#include "foundation/VqPlatformUtils.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QNetworkProxy>
 #include <QtTest>

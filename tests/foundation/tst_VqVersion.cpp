@@ -1,6 +1,6 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqVersion.h"
+#include "foundation/VqVersion.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqCoreGraphicsScene.h"
-#include "VqGraphicsItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqCoreGraphicsScene.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqItemEnums.h"
 
 #include <QGraphicsRectItem>
 #include <QtTest>

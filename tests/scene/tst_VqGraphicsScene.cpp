@@ -1,23 +1,23 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStroke.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqGraphicsW3CWidgetItem.h"
+#include "widgets/VqGraphicsW3CWidgetItem.h"
 
-#include "VqDrawingController.h"
+#include "board/VqDrawingController.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QGraphicsRectItem>
 #include <QPixmap>

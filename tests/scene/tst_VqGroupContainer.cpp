@@ -1,16 +1,16 @@
-#include "VqSceneTestEnvironment.h"
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGraphicsItemDelegate.h"
-#include "VqGraphicsToolBarItem.h"
-#include "VqGraphicsVideoItem.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsToolBarItem.h"
+#include "delegates/VqGraphicsVideoItem.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>

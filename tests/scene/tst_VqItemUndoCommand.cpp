@@ -1,18 +1,18 @@
-#include "VqSceneTestEnvironment.h"
-#include "VqTestRunner.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItemUndoCommand.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItemUndoCommand.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGraphicsW3CWidgetItem.h"
+#include "widgets/VqGraphicsW3CWidgetItem.h"
 
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
 #include <QtTest>
 

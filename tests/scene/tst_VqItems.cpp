@@ -1,19 +1,19 @@
-#include "VqSceneTestEnvironment.h"
-#include "VqTestRunner.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqItem.h"
-#include "VqItemEnums.h"
-#include "VqResizableGraphicsItem.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqResizableGraphicsItem.h"
 
-#include "VqGraphicsAudioItem.h"
-#include "VqGraphicsItemDelegate.h"
-#include "VqGraphicsVideoItem.h"
-#include "VqGraphicsW3CWidgetItem.h"
+#include "delegates/VqGraphicsAudioItem.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsVideoItem.h"
+#include "widgets/VqGraphicsW3CWidgetItem.h"
 
 #include <QGraphicsRectItem>
 #include <QtTest>

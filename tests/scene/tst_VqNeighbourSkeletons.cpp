@@ -1,20 +1,20 @@
-#include "VqSceneTestEnvironment.h"
-#include "VqTestRunner.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGraphicsDelegateFrame.h"
-#include "VqGraphicsItemDelegate.h"
-#include "VqGraphicsMediaItem.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsMediaItem.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

@@ -1,21 +1,21 @@
-#include "VqPdfRendererDouble.h"
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqPdfRendererDouble.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPDFItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPDFItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqDrawingController.h"
+#include "board/VqDrawingController.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>

@@ -1,12 +1,12 @@
-#include "VqTestFiles.h"
-#include "VqSceneTestEnvironment.h"
-#include "VqTestRunner.h"
+#include "support/VqTestFiles.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
 #include <QDrag>
 #include <QGraphicsScene>

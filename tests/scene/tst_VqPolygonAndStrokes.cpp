@@ -1,17 +1,17 @@
-#include "VqSceneTestEnvironment.h"
-#include "VqTestRunner.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStroke.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
-#include "VqGeometryUtils.h"
+#include "foundation/VqGeometryUtils.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,24 +1,24 @@
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItem.h"
-#include "VqGraphicsItemUndoCommand.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsItemUndoCommand.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGraphicsItemDelegate.h"
-#include "VqGraphicsMediaItem.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsMediaItem.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqGraphicsAppleWidgetItem.h"
-#include "VqGraphicsW3CWidgetItem.h"
+#include "widgets/VqGraphicsAppleWidgetItem.h"
+#include "widgets/VqGraphicsW3CWidgetItem.h"
 
-#include "VqDrawingController.h"
+#include "board/VqDrawingController.h"
 
 #include <QBuffer>
 #include <QGraphicsRectItem>

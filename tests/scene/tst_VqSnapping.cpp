@@ -1,29 +1,29 @@
-#include "VqTestFiles.h"
-#include "VqTestRunner.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqGraphicsSvgItem.h"
-#include "VqItemEnums.h"
-#include "VqItemFiles.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqItemFiles.h"
 
-#include "VqGraphicsMediaItem.h"
+#include "delegates/VqGraphicsMediaItem.h"
 
-#include "VqGraphicsW3CWidgetItem.h"
+#include "widgets/VqGraphicsW3CWidgetItem.h"
 
-#include "VqBoardView.h"
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqBoardView.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
-#include "VqApplication.h"
-#include "VqMainWindow.h"
+#include "app/VqApplication.h"
+#include "app/VqMainWindow.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QBuffer>
 #include <QGraphicsRectItem>

@@ -1,13 +1,13 @@
-#include "VqSceneTestEnvironment.h"
-#include "VqTestRunner.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPolygonItem.h"
-#include "VqGraphicsStroke.h"
-#include "VqGraphicsStrokesGroup.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsItemDelegate.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>

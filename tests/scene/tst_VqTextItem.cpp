@@ -1,23 +1,23 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItem.h"
-#include "VqGraphicsScene.h"
-#include "VqGraphicsTextItem.h"
-#include "VqGraphicsTextItemUndoCommand.h"
-#include "VqItemEnums.h"
-#include "VqUndoCommand.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsTextItem.h"
+#include "scene/VqGraphicsTextItemUndoCommand.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqUndoCommand.h"
 
-#include "VqGraphicsDelegateFrame.h"
-#include "VqGraphicsTextItemDelegate.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsTextItemDelegate.h"
 
-#include "VqDocumentProxy.h"
+#include "document/VqDocumentProxy.h"
 
-#include "VqDrawingController.h"
+#include "board/VqDrawingController.h"
 
-#include "VqSettings.h"
+#include "foundation/VqSettings.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,21 +1,21 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
-#include "VqGraphicsCache.h"
-#include "VqGraphicsRuler.h"
+#include "tools/VqGraphicsCache.h"
+#include "tools/VqGraphicsRuler.h"
 
-#include "VqMagnifier.h"
+#include "gui/VqMagnifier.h"
 
-#include "VqBoardView.h"
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqBoardView.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsView>

@@ -1,22 +1,22 @@
-#include "VqSceneTestEnvironment.h"
-#include "VqTestRunner.h"
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestRunner.h"
 
-#include "VqGraphicsGroupContainerItem.h"
-#include "VqGraphicsItemGroupUndoCommand.h"
-#include "VqGraphicsItemTransformUndoCommand.h"
-#include "VqGraphicsItemZLevelUndoCommand.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
-#include "VqPageSizeUndoCommand.h"
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItemGroupUndoCommand.h"
+#include "scene/VqGraphicsItemTransformUndoCommand.h"
+#include "scene/VqGraphicsItemZLevelUndoCommand.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqPageSizeUndoCommand.h"
 
-#include "VqGraphicsMediaItem.h"
+#include "delegates/VqGraphicsMediaItem.h"
 
-#include "VqDrawingController.h"
-#include "VqStylusTool.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
-#include "VqSetting.h"
-#include "VqSettings.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include <QtTest>
 

@@ -1,14 +1,14 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
-#include "VqGraphicsItem.h"
-#include "VqGraphicsPixmapItem.h"
-#include "VqGraphicsScene.h"
-#include "VqItemEnums.h"
-#include "VqZLayerController.h"
+#include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
+#include "scene/VqZLayerController.h"
 
-#include "VqDrawingController.h"
+#include "board/VqDrawingController.h"
 
 #include <QGraphicsRectItem>
 #include <QPixmap>

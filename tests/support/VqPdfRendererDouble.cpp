@@ -1,4 +1,4 @@
-#include "VqPdfRendererDouble.h"
+#include "support/VqPdfRendererDouble.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "PDFRenderer.h"
+#include "pdf/PDFRenderer.h"
 
 #include <QColor>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "VqSceneTestEnvironment.h"
+#include "support/VqSceneTestEnvironment.h"
 
 #include <QGraphicsSceneMouseEvent>
 
-#include "VqApplication.h"
-#include "VqDocumentProxy.h"
+#include "app/VqApplication.h"
+#include "document/VqDocumentProxy.h"
 
 VqSceneTestEnvironment::VqSceneTestEnvironment()
 {

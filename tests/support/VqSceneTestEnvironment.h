@@ -1,6 +1,6 @@
 #pragma once
-#include "VqApplicationController.h"
-#include "VqBoardController.h"
+#include "app/VqApplicationController.h"
+#include "board/VqBoardController.h"
 
 #include <QString>
 #include <QUndoStack>

@@ -1,4 +1,4 @@
-#include "VqTestFiles.h"
+#include "support/VqTestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "VqTestRunner.h"
+#include "support/VqTestRunner.h"
 
 #include <QApplication>
 #include <QTest>
