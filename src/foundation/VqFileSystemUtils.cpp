@@ -3,6 +3,7 @@
 #include "foundation/VqLog.h"
 #include "adaptors/VqProcessingProgressListener.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>

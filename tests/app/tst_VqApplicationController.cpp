@@ -16,9 +16,12 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QGraphicsView>
+#include <QSignalSpy>
 #include <QStackedLayout>
+#include <QTest>
 #include <QToolBar>
-#include <QtTest>
+#include <QWidget>
 
 #include <memory>
 

@@ -9,7 +9,11 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
-#include <QtTest>
+#include <QActionGroup>
+#include <QMenu>
+#include <QObject>
+#include <QTest>
+#include <QToolButton>
 
 #include <memory>
 

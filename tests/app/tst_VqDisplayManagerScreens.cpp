@@ -9,7 +9,7 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QApplication>
 #include <QLabel>

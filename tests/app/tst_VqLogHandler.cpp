@@ -4,7 +4,9 @@
 
 #include "app/VqLogHandler.h"
 
-#include <QtTest>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTest>
 
 #include <memory>
 #include <vector>

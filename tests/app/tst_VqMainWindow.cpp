@@ -4,7 +4,7 @@
 #include "app/VqMainWindow.h"
 #include "app/VqShortcutManager.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 

@@ -5,7 +5,7 @@
 
 #include "app/VqApplication.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

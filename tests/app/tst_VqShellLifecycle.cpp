@@ -5,7 +5,10 @@
 
 #include "foundation/VqSettings.h"
 
-#include <QtTest>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTest>
 
 class tst_VqShellLifecycle : public QObject
 {

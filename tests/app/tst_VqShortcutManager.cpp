@@ -7,7 +7,9 @@
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSettings.h"
 
-#include <QtTest>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <QActionGroup>
 #include <QFont>

@@ -7,8 +7,11 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
 #include <QtEndian>
-#include <QtTest>
 
 #include <atomic>
 #include <functional>

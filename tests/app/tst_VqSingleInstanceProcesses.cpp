@@ -5,7 +5,7 @@
 
 #include <QImage>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <vector>

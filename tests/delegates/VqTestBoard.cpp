@@ -23,7 +23,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QtTest>
+#include <QTest>
 
 #include <utility>
 

@@ -14,8 +14,8 @@
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
 #include <QSvgRenderer>
+#include <QTest>
 #include <QTimerEvent>
-#include <QtTest>
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include "support/VqTestRunner.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

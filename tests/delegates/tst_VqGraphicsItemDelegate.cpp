@@ -26,7 +26,7 @@
 #include <QMimeData>
 #include <QPainterPath>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -15,7 +15,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QStyleOptionGraphicsItem>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

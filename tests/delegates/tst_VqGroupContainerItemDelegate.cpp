@@ -12,7 +12,7 @@
 #include "scene/VqItemEnums.h"
 
 #include <QMenu>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

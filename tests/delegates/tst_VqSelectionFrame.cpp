@@ -21,8 +21,8 @@
 #include "foundation/VqSettings.h"
 
 #include <QPointer>
+#include <QTest>
 #include <QtMath>
-#include <QtTest>
 
 #include <memory>
 

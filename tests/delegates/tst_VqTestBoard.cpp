@@ -13,8 +13,9 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QSvgRenderer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

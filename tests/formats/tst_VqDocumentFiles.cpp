@@ -22,8 +22,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSemaphore>
-#include <QtConcurrent>
-#include <QtTest>
+#include <QTest>
+#include <QtConcurrentRun>
 
 #include <cerrno>
 #include <csignal>

@@ -14,8 +14,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QScopeGuard>
-#include <QtConcurrent>
-#include <QtTest>
+#include <QTest>
+#include <QtConcurrentRun>
 
 #include <memory>
 #include <optional>

@@ -22,8 +22,8 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtConcurrent>
-#include <QtTest>
+#include <QTest>
+#include <QtConcurrentRun>
 
 #include <csignal>
 #include <memory>

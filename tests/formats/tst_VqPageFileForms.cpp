@@ -13,9 +13,9 @@
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 
+#include <QTest>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <QtTest>
 
 #include <functional>
 #include <memory>

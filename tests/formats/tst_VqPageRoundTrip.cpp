@@ -21,7 +21,8 @@
 
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <memory>

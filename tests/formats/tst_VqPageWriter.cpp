@@ -28,9 +28,9 @@
 #include <QDomDocument>
 #include <QGraphicsRectItem>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <QtTest>
 
 #include <memory>
 

@@ -15,7 +15,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

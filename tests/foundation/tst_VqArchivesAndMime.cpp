@@ -4,7 +4,7 @@
 #include "foundation/VqFileSystemUtils.h"
 #include "adaptors/VqProcessingProgressListener.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <quazip.h>
 #include <quazipfile.h>

@@ -4,7 +4,9 @@
 #include "foundation/VqCryptoUtils.h"
 #include "foundation/VqSettings.h"
 
-#include <QtTest>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTest>
 
 namespace {
 const QString kPassPhraseKey = QStringLiteral("Crypto/PassPhrase");

@@ -3,7 +3,8 @@
 
 #include "foundation/VqFileSystemUtils.h"
 
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <sys/stat.h>
 

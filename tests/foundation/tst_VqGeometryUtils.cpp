@@ -2,8 +2,8 @@
 #include "support/VqTestRunner.h"
 
 #include <QLineF>
+#include <QTest>
 #include <QtMath>
-#include <QtTest>
 
 #include <algorithm>
 #include <cmath>

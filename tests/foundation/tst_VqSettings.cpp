@@ -4,7 +4,9 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
-#include <QtTest>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
 
 // These tests share the process's one settings store; each uses keys of its own
 // under "Test/" or restores what it changes.

@@ -6,7 +6,10 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
-#include <QtTest>
+#include <QSettings>
+#include <QString>
+#include <QTest>
+#include <QVariant>
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "foundation/VqTextUtils.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_VqTextUtils final : public QObject
 {

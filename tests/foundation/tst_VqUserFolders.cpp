@@ -3,7 +3,9 @@
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSettings.h"
 
-#include <QtTest>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
 
 // The folders are computed once per process from a machine file written
 // before anything opens it, so this class runs in a process of its own

@@ -5,7 +5,9 @@
 #include "foundation/VqSettings.h"
 
 #include <QNetworkProxy>
-#include <QtTest>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
 
 // Shares the process's one settings store; every test leaves the vault, the
 // proxy group and the community credentials as it found them.

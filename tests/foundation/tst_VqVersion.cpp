@@ -2,7 +2,7 @@
 
 #include "foundation/VqVersion.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_VqVersion final : public QObject
 {

@@ -16,7 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

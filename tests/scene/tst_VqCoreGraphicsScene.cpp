@@ -5,7 +5,7 @@
 #include "scene/VqItemEnums.h"
 
 #include <QGraphicsRectItem>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -16,7 +16,7 @@
 #include "foundation/VqSettings.h"
 
 #include <QPixmap>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>

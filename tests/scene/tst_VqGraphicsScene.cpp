@@ -22,7 +22,8 @@
 #include <QGraphicsRectItem>
 #include <QPixmap>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

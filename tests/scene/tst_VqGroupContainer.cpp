@@ -14,7 +14,7 @@
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -14,7 +14,7 @@
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>

@@ -16,7 +16,7 @@
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 
 #include <QGraphicsRectItem>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

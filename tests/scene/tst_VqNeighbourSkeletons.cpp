@@ -16,7 +16,7 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -22,8 +22,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

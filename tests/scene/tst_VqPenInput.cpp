@@ -25,7 +25,7 @@
 #include <QGraphicsView>
 #include <QPixmap>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>

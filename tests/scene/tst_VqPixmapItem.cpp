@@ -13,8 +13,8 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMimeData>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
-#include <QtTest>
 
 #include <memory>
 

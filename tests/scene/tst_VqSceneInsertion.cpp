@@ -24,7 +24,7 @@
 #include <QGraphicsRectItem>
 #include <QImage>
 #include <QPropertyAnimation>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -25,7 +25,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -29,7 +29,7 @@
 #include <QGraphicsRectItem>
 #include <QPixmap>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

@@ -15,7 +15,7 @@
 #include "foundation/VqSettings.h"
 
 #include <QPainterPath>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>

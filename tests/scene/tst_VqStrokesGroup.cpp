@@ -11,7 +11,7 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -22,8 +22,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTest>
 #include <QWidget>
-#include <QtTest>
 
 #include <memory>
 

@@ -18,7 +18,7 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

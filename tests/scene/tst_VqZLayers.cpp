@@ -12,7 +12,7 @@
 
 #include <QGraphicsRectItem>
 #include <QPixmap>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "support/VqSceneTestEnvironment.h"
 
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 
 #include "app/VqApplication.h"

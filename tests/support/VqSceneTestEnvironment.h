@@ -2,12 +2,16 @@
 #include "app/VqApplicationController.h"
 #include "board/VqBoardController.h"
 
+#include <QEvent>
 #include <QString>
 #include <QUndoStack>
 
 #include <memory>
 
 class VqDocumentProxy;
+class QGraphicsItem;
+class QGraphicsScene;
+class QWidget;
 
 /// Stands in for the application's start-up in scene tests, which run without
 /// a VqApplication: installs an undo stack, a board controller (scale factor 1,
