@@ -103,7 +103,7 @@ private Q_SLOTS:
     void veil_onEachItemOfASelectionWithoutControls_data();
     void veil_onEachItemOfASelectionWithoutControls();
     void groupedItem_selectionAndLayersActOnTheGroup();
-    void drag_forgetsMimeDataWhenDone_issueE15();
+    void drag_forgetsMimeDataWhenDone();
 
 private:
     std::unique_ptr<VqTestBoard> m_board;
@@ -419,7 +419,7 @@ void tst_VqGraphicsItemDelegate::groupedItem_selectionAndLayersActOnTheGroup()
     QVERIFY(!VqGraphicsItem::isLocked(otherMember));
 }
 
-void tst_VqGraphicsItemDelegate::drag_forgetsMimeDataWhenDone_issueE15()
+void tst_VqGraphicsItemDelegate::drag_forgetsMimeDataWhenDone()
 {
     VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
     QWidget *viewport = m_board->view().viewport();

@@ -89,8 +89,8 @@ private Q_SLOTS:
     void thumbnailUrl_namesPageFile();
     void persistScene_widthAndPageRatio_data();
     void persistScene_widthAndPageRatio();
-    void thumbnail_invalidPageSize_noDivision_issueE7_data();
-    void thumbnail_invalidPageSize_noDivision_issueE7();
+    void thumbnail_invalidPageSize_givesDefaultSize_data();
+    void thumbnail_invalidPageSize_givesDefaultSize();
     void persistScene_backgroundFill_data();
     void persistScene_backgroundFill();
     void persistScene_toolsLeftOut_data();
@@ -171,7 +171,7 @@ void tst_VqThumbnails::persistScene_widthAndPageRatio()
     QCOMPARE(reader.read().size(), expected);
 }
 
-void tst_VqThumbnails::thumbnail_invalidPageSize_noDivision_issueE7_data()
+void tst_VqThumbnails::thumbnail_invalidPageSize_givesDefaultSize_data()
 {
     QTest::addColumn<QSize>("pageSize");
     QTest::newRow("page without document size") << QSize();
@@ -179,7 +179,7 @@ void tst_VqThumbnails::thumbnail_invalidPageSize_noDivision_issueE7_data()
     QTest::newRow("zero width") << QSize(0, 600);
 }
 
-void tst_VqThumbnails::thumbnail_invalidPageSize_noDivision_issueE7()
+void tst_VqThumbnails::thumbnail_invalidPageSize_givesDefaultSize()
 {
     QFETCH(QSize, pageSize);
     QTemporaryDir dir;

@@ -76,7 +76,7 @@ private Q_SLOTS:
     void deepCopy_sameRendererPageAndPlace();
     void toPixmapItem_rendersWholePageAfresh_data();
     void toPixmapItem_rendersWholePageAfresh();
-    void toPixmapItem_startsTransparent_issueE16();
+    void toPixmapItem_startsTransparent();
     void press_declinedByDelegate_reachesBaseClass_data();
     void press_declinedByDelegate_reachesBaseClass();
     void deleteForGood_leavesEveryFile();
@@ -298,7 +298,7 @@ void tst_VqPdfItem::toPixmapItem_rendersWholePageAfresh()
     QCOMPARE(raster->zValue(), 0.0);
 }
 
-void tst_VqPdfItem::toPixmapItem_startsTransparent_issueE16()
+void tst_VqPdfItem::toPixmapItem_startsTransparent()
 {
     m_renderer->setValid(false);
     const VqGraphicsPDFItem item(m_renderer, 1);

@@ -91,8 +91,8 @@ private Q_SLOTS:
     void addImage_placesCentreScalesAndRecordsReplacement();
     void addImage_withAnimation_startsTransparent();
     void addPixmap_storesPng();
-    void addImage_unwritableFolder_issueE3();
-    void imageFiles_followOwnDocument_issueE5();
+    void addImage_unwritableFolder_addsNothingAndTellsUser();
+    void imageFiles_goToThePagesOwnDocument();
     void deleteItem_removesEveryFileOfItsUuidOnly();
 
     void addMedia_data();
@@ -264,7 +264,7 @@ void tst_VqSceneInsertion::addPixmap_storesPng()
     QCOMPARE(stored.pixelColor(5, 5), QColor(Qt::red));
 }
 
-void tst_VqSceneInsertion::addImage_unwritableFolder_issueE3()
+void tst_VqSceneInsertion::addImage_unwritableFolder_addsNothingAndTellsUser()
 {
     QVERIFY(writeFile(m_folderA->filePath(QStringLiteral("images"))));
     const QList<QGraphicsItem *> before = m_page->items();
@@ -276,7 +276,7 @@ void tst_VqSceneInsertion::addImage_unwritableFolder_issueE3()
     QCOMPARE(m_env->applicationController().lastMessage(), storeFailedMessage);
 }
 
-void tst_VqSceneInsertion::imageFiles_followOwnDocument_issueE5()
+void tst_VqSceneInsertion::imageFiles_goToThePagesOwnDocument()
 {
     QTemporaryDir folderB;
     QVERIFY(folderB.isValid());

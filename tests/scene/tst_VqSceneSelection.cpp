@@ -136,7 +136,7 @@ private Q_SLOTS:
     void newPage_createsCursorItems();
     void hideTool_hidesCirclesButNotPointer();
 
-    void isEmpty_ignoresToolsAndControls_issueE6();
+    void isEmpty_ignoresToolsAndControls();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
@@ -472,7 +472,7 @@ void tst_VqSceneSelection::hideTool_hidesCirclesButNotPointer()
     QVERIFY(pointer->isVisible());
 }
 
-void tst_VqSceneSelection::isEmpty_ignoresToolsAndControls_issueE6()
+void tst_VqSceneSelection::isEmpty_ignoresToolsAndControls()
 {
     QVERIFY(m_page->isEmpty());
     m_page->updateSelectionFrame();

@@ -84,7 +84,7 @@ private Q_SLOTS:
     void newItem_isCachedBackgroundCapableObject();
     void unreadableFile_givesEmptyDataAndEmptyCopy();
     void toPixmapItem_rastersViewBoxInPlace();
-    void toPixmapItem_startsTransparent_issueE16();
+    void toPixmapItem_startsTransparent();
     void press_dragCarriesRasterAndSmallPicture();
     void press_declinedByDelegate_reachesBaseClass_data();
     void press_declinedByDelegate_reachesBaseClass();
@@ -95,8 +95,8 @@ private Q_SLOTS:
     void addSvg_storesBytesAndRecordsOneStep();
     void addSvg_scalesBySystemScaleFactor();
     void addSvg_withoutDocument_keepsItemAndStep();
-    void addSvg_unwritableFolder_issueE4();
-    void svgFiles_followOwnDocument_issueE5();
+    void addSvg_unwritableFolder_addsNothingAndTellsUser();
+    void svgFiles_goToThePagesOwnDocument();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
@@ -198,7 +198,7 @@ void tst_VqSvgItem::toPixmapItem_rastersViewBoxInPlace()
     QVERIFY(!VqGraphicsItem::isLocked(raster.get()));
 }
 
-void tst_VqSvgItem::toPixmapItem_startsTransparent_issueE16()
+void tst_VqSvgItem::toPixmapItem_startsTransparent()
 {
     const VqGraphicsSvgItem item(halfPaintedSvg());
     leaveOpaqueMemoryBehind(QSize(200, 100));
@@ -355,7 +355,7 @@ void tst_VqSvgItem::addSvg_withoutDocument_keepsItemAndStep()
     QCOMPARE(m_env->undoStack().count(), 1);
 }
 
-void tst_VqSvgItem::addSvg_unwritableFolder_issueE4()
+void tst_VqSvgItem::addSvg_unwritableFolder_addsNothingAndTellsUser()
 {
     QVERIFY(writeFile(m_folderA->filePath(QStringLiteral("images"))));
 
@@ -369,7 +369,7 @@ void tst_VqSvgItem::addSvg_unwritableFolder_issueE4()
     QVERIFY(!m_documentA->metaDatas().contains(QStringLiteral("UpdatedAt")));
 }
 
-void tst_VqSvgItem::svgFiles_followOwnDocument_issueE5()
+void tst_VqSvgItem::svgFiles_goToThePagesOwnDocument()
 {
     QTemporaryDir folderB;
     QVERIFY(folderB.isValid());
