@@ -1,6 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "support/VqSceneTestEnvironment.h"
+#include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsPolygonItem.h"
@@ -333,13 +334,12 @@ void tst_VqSceneSelection::setDocumentUpdated_stampsOnlyAnExistingDocument()
 {
     m_page->setDocumentUpdated();
 
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(folder.path());
-    const auto page = VqGraphicsScene::create(document, true);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    const auto page = document.newPage();
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     page->setDocumentUpdated();
-    const QDateTime stamp = VqTextUtils::parseUtcIsoDateTime(document->metaData(updatedAtKey).toString());
+    const QDateTime stamp = VqTextUtils::parseUtcIsoDateTime(document.proxy()->metaData(updatedAtKey).toString());
     QVERIFY(stamp.isValid());
     QVERIFY(stamp >= before);
     QVERIFY(stamp <= QDateTime::currentDateTimeUtc());
