@@ -1,4 +1,4 @@
-// The application controller skeleton: modes, tool bars, desktop state, signals, multi-screen, screen layout, import.
+// The application controller: modes, tool bars, desktop state, signals, multi-screen, screen layout, import.
 #include "support/VqTestRunner.h"
 
 #include "app/VqApplication.h"

@@ -1,5 +1,6 @@
 // The shortcut manager's groups, model, stored shortcuts, ignore-Ctrl and hold-to-use.
 #include "support/VqTestRunner.h"
+#include "support/VqTestSettings.h"
 
 #include "app/VqMainWindow.h"
 #include "app/VqShortcutManager.h"
@@ -7,9 +8,9 @@
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSettings.h"
 
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariant>
 
 #include <QActionGroup>
 #include <QFont>
@@ -28,21 +29,11 @@ const QString kIgnoreCtrlKey = QStringLiteral("Shortcut/IgnoreCtrl");
 const QStringList kGroups = {"Common", "Board", "Stylus Palette", "Lines and colours", "Background", "Podcast",
                              "Built-in (not editable)"};
 
-QString userFilePath()
-{
-    return VqSettings::userDataDirectory() + QStringLiteral("/VeltroUser.config");
-}
-
 /// Puts value into the user's settings file as if an earlier run had saved it.
 void storeInUserFile(const QString &key, const QVariant &value)
 {
     VqSettings::instance()->removeSetting(key); // drops the cached value too
-    QSettings(userFilePath(), QSettings::IniFormat).setValue(key, value);
-}
-
-QVariant userFileValue(const QString &key)
-{
-    return QSettings(userFilePath(), QSettings::IniFormat).value(key);
+    VqTestSettings::setUserFileValue(key, value);
 }
 
 std::unique_ptr<VqMainWindow> makeWindow(VqShortcutManager &manager)
@@ -390,7 +381,7 @@ void tst_VqShortcutManager::switchingIgnoreCtrlOff()
         QVERIFY2(action->shortcuts().size() <= 1, qPrintable(action->objectName()));
     QCOMPARE(window->actionPen->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
     VqSettings::instance()->save();
-    QCOMPARE(userFileValue(kIgnoreCtrlKey).toBool(), false);
+    QCOMPARE(VqTestSettings::userFileValue(kIgnoreCtrlKey).toBool(), false);
 }
 
 void tst_VqShortcutManager::newKeyWhileIgnoringCtrlReplacesBoth()
@@ -437,7 +428,7 @@ void tst_VqShortcutManager::editsReachTheUserFile()
     else
         QVERIFY(manager.setData(manager.index(row, column), value));
     VqSettings::instance()->save();
-    QCOMPARE(userFileValue(kPenKey), saved);
+    QCOMPARE(VqTestSettings::userFileValue(kPenKey), saved);
 }
 
 void tst_VqShortcutManager::editsSignalTheirCells()

@@ -66,8 +66,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void construction();
-    void release_clickOrLongClick_issueE16_data();
-    void release_clickOrLongClick_issueE16();
+    void release_clicksOrLongClicksByTimeHeld_data();
+    void release_clicksOrLongClicksByTimeHeld();
     void progressDegrees_data();
     void progressDegrees();
     void progressTimer_runsOnlyWhileHeld();
@@ -117,7 +117,7 @@ void tst_DelegateButton::construction()
     QCOMPARE(button.boundingRect(), QRectF(0, 0, 42, 42));
 }
 
-void tst_DelegateButton::release_clickOrLongClick_issueE16_data()
+void tst_DelegateButton::release_clicksOrLongClicksByTimeHeld_data()
 {
     QTest::addColumn<bool>("progressIndicator");
     QTest::addColumn<int>("heldMs");
@@ -131,7 +131,7 @@ void tst_DelegateButton::release_clickOrLongClick_issueE16_data()
     QTest::newRow("clock a day behind the press") << true << -86400000 + 300 << false;
 }
 
-void tst_DelegateButton::release_clickOrLongClick_issueE16()
+void tst_DelegateButton::release_clicksOrLongClicksByTimeHeld()
 {
     QFETCH(bool, progressIndicator);
     QFETCH(int, heldMs);

@@ -1,10 +1,11 @@
-// The item delegate: controls, constant screen size, events, undo steps, veil, drag.
+// The item delegate: flags, controls, constant screen size, events, undo steps, removal, veil, drag.
 #include "delegates/VqTestBoard.h"
 #include "support/VqTestRunner.h"
 
 #include "delegates/DelegateButton.h"
 #include "delegates/VqGraphicsDelegateFrame.h"
 #include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsMediaItem.h"
 #include "delegates/VqGraphicsToolBarItem.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
@@ -20,6 +21,8 @@
 #include "board/VqStylusTool.h"
 
 #include <QDrag>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QLineF>
@@ -27,6 +30,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTest>
+#include <QUndoStack>
+#include <QUrl>
 
 #include <memory>
 
@@ -34,6 +39,18 @@ namespace {
 
 using Flag = VqGraphicsItemDelegate::FeatureFlag;
 using Flags = VqGraphicsItemDelegate::FeatureFlags;
+
+// The flag sets the program's items give their delegates.
+const Flags pictureFlags =
+    Flag::CommonFlags | Flag::Flippable | Flag::Rotatable | Flag::RespectRatio | Flag::HasToolBar;
+const Flags strokesGroupFlags = Flag::CommonFlags | Flag::Flippable | Flag::Rotatable | Flag::RespectRatio;
+const Flags groupFlags = Flag::CommonFlags | Flag::RespectRatio;
+const Flags pdfPageFlags = Flag::CommonFlags;
+const Flags textFlags =
+    (Flags(Flag::CommonFlags) & ~Flags(Flag::ResizableVertically)) | Flag::Rotatable | Flag::ExtraTopBand;
+// Flippable takes two bits; either alone does not make an item flippable.
+const Flags lowFlippableBit = Flags::fromInt(1);
+const Flags highFlippableBit = Flags::fromInt(2);
 
 constexpr QSize pictureSize(200, 100);
 const QColor pictureColor(40, 120, 200); // VqTestBoard::addPicture's
@@ -80,6 +97,22 @@ QList<QDrag *> dragsOf(const QWidget *widget)
     return widget->findChildren<QDrag *>(Qt::FindDirectChildrenOnly);
 }
 
+bool isFlippable(const QGraphicsItem &item)
+{
+    return item.data(VqItemDataKey::Flippable).toBool();
+}
+
+bool isRotatable(const QGraphicsItem &item)
+{
+    return item.data(VqItemDataKey::Rotatable).toBool();
+}
+
+VqGraphicsMediaItem *newVideo()
+{
+    return VqGraphicsMediaItem::createMediaItem(QUrl::fromLocalFile(QStringLiteral("/doc/videos/clip.mp4")),
+                                                nullptr);
+}
+
 } // namespace
 
 class tst_VqGraphicsItemDelegate : public QObject
@@ -88,6 +121,9 @@ class tst_VqGraphicsItemDelegate : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void flags_markItemFlippableAndRotatable_data();
+    void flags_markItemFlippableAndRotatable();
+    void setFlag_updatesItemMarks();
     void buttons_keepTheirPlaceAndSizeOnScreen_data();
     void buttons_keepTheirPlaceAndSizeOnScreen();
     void buttons_followTheFlags_data();
@@ -103,7 +139,10 @@ private Q_SLOTS:
     void veil_onEachItemOfASelectionWithoutControls_data();
     void veil_onEachItemOfASelectionWithoutControls();
     void groupedItem_selectionAndLayersActOnTheGroup();
-    void drag_forgetsMimeDataWhenDone_issueE15();
+    void remove_takesItemOffThePage_data();
+    void remove_takesItemOffThePage();
+    void remove_ofItemInNoPage_doesNothing();
+    void drag_forgetsMimeDataWhenDone();
 
 private:
     std::unique_ptr<VqTestBoard> m_board;
@@ -120,6 +159,53 @@ void tst_VqGraphicsItemDelegate::cleanup()
     // The page follows its selection changes, which its dying items would cause.
     m_board->page().clearSelection();
     m_board.reset();
+}
+
+void tst_VqGraphicsItemDelegate::flags_markItemFlippableAndRotatable_data()
+{
+    QTest::addColumn<Flags>("flags");
+    QTest::addColumn<bool>("flippable");
+    QTest::addColumn<bool>("rotatable");
+    QTest::newRow("picture") << pictureFlags << true << true;
+    QTest::newRow("strokes group") << strokesGroupFlags << true << true;
+    QTest::newRow("group") << groupFlags << false << false;
+    QTest::newRow("PDF page") << pdfPageFlags << false << false;
+    QTest::newRow("one of the two flippable bits") << lowFlippableBit << false << false;
+    QTest::newRow("the other flippable bit") << highFlippableBit << false << false;
+    QTest::newRow("rotatable only") << Flags(Flag::Rotatable) << false << true;
+    QTest::newRow("none") << Flags() << false << false;
+}
+
+void tst_VqGraphicsItemDelegate::flags_markItemFlippableAndRotatable()
+{
+    QFETCH(Flags, flags);
+    QFETCH(bool, flippable);
+    QFETCH(bool, rotatable);
+    QGraphicsRectItem item;
+    item.setData(VqItemDataKey::Flippable, !flippable);
+    item.setData(VqItemDataKey::Rotatable, !rotatable);
+
+    const VqGraphicsItemDelegate delegate(&item, nullptr, flags);
+
+    QCOMPARE(delegate.flags().toInt(), flags.toInt());
+    QCOMPARE(isFlippable(item), flippable);
+    QCOMPARE(isRotatable(item), rotatable);
+}
+
+void tst_VqGraphicsItemDelegate::setFlag_updatesItemMarks()
+{
+    QGraphicsRectItem item;
+    VqGraphicsItemDelegate delegate(&item, nullptr, pictureFlags);
+
+    delegate.setFlag(Flag::Flippable, false);
+    QVERIFY(!isFlippable(item));
+    QVERIFY(isRotatable(item));
+    QCOMPARE(delegate.flags().toInt(), (pictureFlags & ~Flags(Flag::Flippable)).toInt());
+
+    delegate.setFlag(Flag::Rotatable, false);
+    delegate.setFlag(Flag::Flippable, true);
+    QVERIFY(isFlippable(item));
+    QVERIFY(!isRotatable(item));
 }
 
 void tst_VqGraphicsItemDelegate::buttons_keepTheirPlaceAndSizeOnScreen_data()
@@ -173,7 +259,7 @@ void tst_VqGraphicsItemDelegate::buttons_keepTheirPlaceAndSizeOnScreen()
 
 void tst_VqGraphicsItemDelegate::buttons_followTheFlags_data()
 {
-    QTest::addColumn<int>("flags");
+    QTest::addColumn<Flags>("flags");
     QTest::addColumn<QList<int>>("sections");
     QTest::addColumn<QStringList>("toolTips");
     QTest::addColumn<bool>("toolBar");
@@ -181,24 +267,27 @@ void tst_VqGraphicsItemDelegate::buttons_followTheFlags_data()
     const int bottom = Qt::BottomLeftSection;
     const QStringList fiveTips{QString(), QStringLiteral("Duplicate"), QString(), QStringLiteral("Layer up"),
                                QStringLiteral("Layer down")};
-    QTest::newRow("picture (1535)") << 1535 << QList<int>{top, top, top, bottom, bottom} << fiveTips << true;
-    QTest::newRow("PDF page (248)") << 248 << QList<int>{top, top, top, bottom, bottom} << fiveTips << false;
-    QTest::newRow("curtain (120)") << 120 << QList<int>{top, top, top, bottom, bottom} << fiveTips << false;
-    QTest::newRow("text (2284)") << 2284 << QList<int>{top, top, top, bottom, bottom} << fiveTips << false;
-    QTest::newRow("not duplicable (216)")
-        << 216 << QList<int>{top, top, bottom, bottom}
+    const Flags withoutLayerButtons = Flags(Flag::CommonFlags) & ~Flags(Flag::LayerButtons);
+    const Flags notDuplicable = Flags(Flag::CommonFlags) & ~Flags(Flag::Duplicable);
+    QTest::newRow("picture") << pictureFlags << QList<int>{top, top, top, bottom, bottom} << fiveTips << true;
+    QTest::newRow("PDF page") << pdfPageFlags << QList<int>{top, top, top, bottom, bottom} << fiveTips << false;
+    QTest::newRow("curtain")
+        << withoutLayerButtons << QList<int>{top, top, top, bottom, bottom} << fiveTips << false;
+    QTest::newRow("text") << textFlags << QList<int>{top, top, top, bottom, bottom} << fiveTips << false;
+    QTest::newRow("not duplicable")
+        << notDuplicable << QList<int>{top, top, bottom, bottom}
         << QStringList{QString(), QString(), QStringLiteral("Layer up"), QStringLiteral("Layer down")} << false;
 }
 
 void tst_VqGraphicsItemDelegate::buttons_followTheFlags()
 {
-    QFETCH(int, flags);
+    QFETCH(Flags, flags);
     QFETCH(QList<int>, sections);
     QFETCH(QStringList, toolTips);
     QFETCH(bool, toolBar);
     VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
     VqGraphicsItemDelegate *delegate = picture->delegate();
-    delegate->setFlags(Flags::fromInt(flags));
+    delegate->setFlags(flags);
 
     m_board->select({picture});
 
@@ -419,7 +508,52 @@ void tst_VqGraphicsItemDelegate::groupedItem_selectionAndLayersActOnTheGroup()
     QVERIFY(!VqGraphicsItem::isLocked(otherMember));
 }
 
-void tst_VqGraphicsItemDelegate::drag_forgetsMimeDataWhenDone_issueE15()
+void tst_VqGraphicsItemDelegate::remove_takesItemOffThePage_data()
+{
+    QTest::addColumn<bool>("canUndo");
+    QTest::newRow("with undo") << true;
+    QTest::newRow("without undo") << false;
+}
+
+void tst_VqGraphicsItemDelegate::remove_takesItemOffThePage()
+{
+    QFETCH(bool, canUndo);
+    QUndoStack &undoStack = m_board->undoStack();
+    VqGraphicsScene &page = m_board->page();
+    VqGraphicsMediaItem *video = newVideo();
+    video->setFlag(QGraphicsItem::ItemIsSelectable);
+    page.addItem(video);
+    video->delegate()->createControls();
+    video->setSelected(true);
+    const int steps = undoStack.count();
+
+    video->delegate()->remove(canUndo);
+    QCOMPARE(video->scene(), nullptr);
+    QVERIFY(page.ownsItem(video));
+    QCOMPARE(video->delegate()->frame(), nullptr);
+    QVERIFY(page.isEmpty());
+    QCOMPARE(undoStack.count(), steps + (canUndo ? 1 : 0));
+
+    if (canUndo) {
+        undoStack.undo();
+        QCOMPARE(video->scene(), &page);
+    }
+}
+
+void tst_VqGraphicsItemDelegate::remove_ofItemInNoPage_doesNothing()
+{
+    QGraphicsScene plainScene;
+    VqGraphicsMediaItem *video = newVideo();
+    plainScene.addItem(video);
+    const int steps = m_board->undoStack().count();
+
+    video->delegate()->remove(true);
+
+    QCOMPARE(video->scene(), &plainScene);
+    QCOMPARE(m_board->undoStack().count(), steps);
+}
+
+void tst_VqGraphicsItemDelegate::drag_forgetsMimeDataWhenDone()
 {
     VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
     QWidget *viewport = m_board->view().viewport();

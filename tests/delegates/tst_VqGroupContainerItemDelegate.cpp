@@ -50,7 +50,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void selectedGroup_showsUngroupButtonInTheTopRow();
-    void ungroup_isOneUndoStepThatRegroups_issueE8();
+    void ungroup_isOneUndoStepThatRegroups();
     void ungroupingAnEmptyGroup_onlyRemovesTheGroup();
     void menu_holdsTheLockAndDisplayEntriesOnly_data();
     void menu_holdsTheLockAndDisplayEntriesOnly();
@@ -152,7 +152,7 @@ void tst_VqGroupContainerItemDelegate::selectedGroup_showsUngroupButtonInTheTopR
     }
 }
 
-void tst_VqGroupContainerItemDelegate::ungroup_isOneUndoStepThatRegroups_issueE8()
+void tst_VqGroupContainerItemDelegate::ungroup_isOneUndoStepThatRegroups()
 {
     VqGraphicsGroupContainerItem *group = addGroupOfTwoPictures();
     const QPolygonF leftCorners = sceneCorners(m_left);

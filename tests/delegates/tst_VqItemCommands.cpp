@@ -141,8 +141,8 @@ private Q_SLOTS:
     void menu_entriesPerItemKind_data();
     void menu_entriesPerItemKind();
     void menu_opensAtTheMenuButtonsCorner();
-    void webInspector_opensOnlyHttp_issueD6_data();
-    void webInspector_opensOnlyHttp_issueD6();
+    void webInspector_refusesNonHttpUrls_data();
+    void webInspector_refusesNonHttpUrls();
 
 private:
     /// Clicks the item's menu button and runs act on the menu while it shows.
@@ -466,7 +466,7 @@ void tst_VqItemCommands::menu_opensAtTheMenuButtonsCorner()
     QCOMPARE(openedAt, corner);
 }
 
-void tst_VqItemCommands::webInspector_opensOnlyHttp_issueD6_data()
+void tst_VqItemCommands::webInspector_refusesNonHttpUrls_data()
 {
     QTest::addColumn<QString>("sourceUrl");
     QTest::addColumn<bool>("opens");
@@ -478,7 +478,7 @@ void tst_VqItemCommands::webInspector_opensOnlyHttp_issueD6_data()
     QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
 }
 
-void tst_VqItemCommands::webInspector_opensOnlyHttp_issueD6()
+void tst_VqItemCommands::webInspector_refusesNonHttpUrls()
 {
     QFETCH(QString, sourceUrl);
     QFETCH(bool, opens);

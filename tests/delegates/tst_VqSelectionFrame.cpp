@@ -87,8 +87,8 @@ private Q_SLOTS:
     void lockedSelection_dragsNothingButButtonsWork();
     void closeButton_removesAllInOneUndoStep();
     void duplicateButton_copiesLowestStoredZFirstInOneMacro();
-    void layerChangeUndo_restoresEachItem_issueE9_data();
-    void layerChangeUndo_restoresEachItem_issueE9();
+    void layerButtons_moveEachSelectedItemInOneUndoStep_data();
+    void layerButtons_moveEachSelectedItemInOneUndoStep();
     void groupButton_groupsSelectsAndPicksTheSelector();
 
 private:
@@ -431,7 +431,7 @@ void tst_VqSelectionFrame::duplicateButton_copiesLowestStoredZFirstInOneMacro()
     QCOMPARE(copies.at(1)->scene(), nullptr);
 }
 
-void tst_VqSelectionFrame::layerChangeUndo_restoresEachItem_issueE9_data()
+void tst_VqSelectionFrame::layerButtons_moveEachSelectedItemInOneUndoStep_data()
 {
     // Stored z values before: lowest -999990, middle -999985 (both selected),
     // highest -999980, the last value the band handed out.
@@ -447,7 +447,7 @@ void tst_VqSelectionFrame::layerChangeUndo_restoresEachItem_issueE9_data()
         << 4 << DelegateButton::longClickMs << -999992.0 << -999991.0;
 }
 
-void tst_VqSelectionFrame::layerChangeUndo_restoresEachItem_issueE9()
+void tst_VqSelectionFrame::layerButtons_moveEachSelectedItemInOneUndoStep()
 {
     QFETCH(int, button);
     QFETCH(int, heldMs);

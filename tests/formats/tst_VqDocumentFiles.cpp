@@ -101,15 +101,15 @@ private Q_SLOTS:
     void write_replacesWholeFile();
     void write_unwritablePlace_reportsPath_data();
     void write_unwritablePlace_reportsPath();
-    void writeFailure_keepsOldFile_issueE1_data();
-    void writeFailure_keepsOldFile_issueE1();
-    void metadataWriteFailure_keepsOldFile_issueE1();
+    void writeFailure_keepsOldFile_data();
+    void writeFailure_keepsOldFile();
+    void metadataWriteFailure_keepsOldFile();
     void rewrite_data();
     void rewrite();
-    void sameFileWrites_neverOverlap_issueE13();
+    void sameFileWrites_neverOverlap();
 
-    void pageSettings_giveDocumentScreenDpi_issueE13_data();
-    void pageSettings_giveDocumentScreenDpi_issueE13();
+    void pageSettings_giveDocumentScreenDpi_data();
+    void pageSettings_giveDocumentScreenDpi();
 
     void metaData_unknownKey_readsEmptyText();
     void stripNullCharacters_data();
@@ -190,7 +190,7 @@ void tst_VqDocumentFiles::write_unwritablePlace_reportsPath()
     QCOMPARE(QFileInfo(dir.filePath(folderName)).isFile(), folderIsFile);
 }
 
-void tst_VqDocumentFiles::writeFailure_keepsOldFile_issueE1_data()
+void tst_VqDocumentFiles::writeFailure_keepsOldFile_data()
 {
     QTest::addColumn<std::optional<QByteArray>>("before");
     QTest::addColumn<int>("newSize");
@@ -201,7 +201,7 @@ void tst_VqDocumentFiles::writeFailure_keepsOldFile_issueE1_data()
     QTest::newRow("no file before") << std::optional<QByteArray>() << 8000;
 }
 
-void tst_VqDocumentFiles::writeFailure_keepsOldFile_issueE1()
+void tst_VqDocumentFiles::writeFailure_keepsOldFile()
 {
     QFETCH(std::optional<QByteArray>, before);
     QFETCH(int, newSize);
@@ -227,7 +227,7 @@ void tst_VqDocumentFiles::writeFailure_keepsOldFile_issueE1()
     QCOMPARE(folderEntries(dir.path()), before ? QStringList{QStringLiteral("page000.svg")} : QStringList());
 }
 
-void tst_VqDocumentFiles::metadataWriteFailure_keepsOldFile_issueE1()
+void tst_VqDocumentFiles::metadataWriteFailure_keepsOldFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -297,7 +297,7 @@ void tst_VqDocumentFiles::rewrite()
         QVERIFY2(error.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(error));
 }
 
-void tst_VqDocumentFiles::sameFileWrites_neverOverlap_issueE13()
+void tst_VqDocumentFiles::sameFileWrites_neverOverlap()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -325,7 +325,7 @@ void tst_VqDocumentFiles::sameFileWrites_neverOverlap_issueE13()
     QCOMPARE(readFile(path), QByteArray("<svg uuid=\"later\"/>"));
 }
 
-void tst_VqDocumentFiles::pageSettings_giveDocumentScreenDpi_issueE13_data()
+void tst_VqDocumentFiles::pageSettings_giveDocumentScreenDpi_data()
 {
     QTest::addColumn<int>("documentDpi");
     QTest::addColumn<std::optional<int>>("marginSetting");
@@ -338,7 +338,7 @@ void tst_VqDocumentFiles::pageSettings_giveDocumentScreenDpi_issueE13_data()
     QTest::newRow("no margin") << 96 << std::optional<int>(0) << 96 << 0;
 }
 
-void tst_VqDocumentFiles::pageSettings_giveDocumentScreenDpi_issueE13()
+void tst_VqDocumentFiles::pageSettings_giveDocumentScreenDpi()
 {
     QFETCH(int, documentDpi);
     QFETCH(std::optional<int>, marginSetting);

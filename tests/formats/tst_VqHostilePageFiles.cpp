@@ -98,14 +98,14 @@ private Q_SLOTS:
     void hostileFile_loadsWhatItCan_data();
     void hostileFile_loadsWhatItCan();
     void externalEntity_neverRead();
-    void badPageSize_ignored_issueE7_data();
-    void badPageSize_ignored_issueE7();
-    void badPageDpi_ignored_issueE7_data();
-    void badPageDpi_ignored_issueE7();
-    void imageHrefOutsideDocument_refused_issueD2_data();
-    void imageHrefOutsideDocument_refused_issueD2();
-    void pdfHrefOutsideDocument_refused_issueD2_data();
-    void pdfHrefOutsideDocument_refused_issueD2();
+    void badPageSize_keepsDocumentSize_data();
+    void badPageSize_keepsDocumentSize();
+    void badPageDpi_fallsBackToDocumentOrScreenDpi_data();
+    void badPageDpi_fallsBackToDocumentOrScreenDpi();
+    void imageHrefOutsideDocument_refused_data();
+    void imageHrefOutsideDocument_refused();
+    void pdfHrefOutsideDocument_refused_data();
+    void pdfHrefOutsideDocument_refused();
 
 private:
     std::shared_ptr<VqGraphicsScene> read(const QByteArray &bytes);
@@ -299,7 +299,7 @@ void tst_VqHostilePageFiles::externalEntity_neverRead()
     QVERIFY(!VqPageDescription::describe(*page).join(QLatin1Char('\n')).contains(QLatin1String(secret)));
 }
 
-void tst_VqHostilePageFiles::badPageSize_ignored_issueE7_data()
+void tst_VqHostilePageFiles::badPageSize_keepsDocumentSize_data()
 {
     QTest::addColumn<QString>("value");
 
@@ -311,7 +311,7 @@ void tst_VqHostilePageFiles::badPageSize_ignored_issueE7_data()
     QTest::newRow("one number") << "800";
 }
 
-void tst_VqHostilePageFiles::badPageSize_ignored_issueE7()
+void tst_VqHostilePageFiles::badPageSize_keepsDocumentSize()
 {
     QFETCH(QString, value);
     m_document->setDefaultDocumentSize(QSize(1024, 768));
@@ -324,7 +324,7 @@ void tst_VqHostilePageFiles::badPageSize_ignored_issueE7()
     QCOMPARE(m_document->defaultDocumentSize(), QSize(1024, 768));
 }
 
-void tst_VqHostilePageFiles::badPageDpi_ignored_issueE7_data()
+void tst_VqHostilePageFiles::badPageDpi_fallsBackToDocumentOrScreenDpi_data()
 {
     QTest::addColumn<int>("documentDpi");
     QTest::addColumn<QString>("value");
@@ -339,7 +339,7 @@ void tst_VqHostilePageFiles::badPageDpi_ignored_issueE7_data()
     QTest::newRow("0: the document keeps its own") << 144 << "0" << 144 << 1.5;
 }
 
-void tst_VqHostilePageFiles::badPageDpi_ignored_issueE7()
+void tst_VqHostilePageFiles::badPageDpi_fallsBackToDocumentOrScreenDpi()
 {
     QFETCH(int, documentDpi);
     QFETCH(QString, value);
@@ -361,7 +361,7 @@ void tst_VqHostilePageFiles::badPageDpi_ignored_issueE7()
     QCOMPARE(pdfPage->scale(), pdfScale);
 }
 
-void tst_VqHostilePageFiles::imageHrefOutsideDocument_refused_issueD2_data()
+void tst_VqHostilePageFiles::imageHrefOutsideDocument_refused_data()
 {
     QTest::addColumn<QString>("href"); // "%outside%": the folder holding the document folder
 
@@ -380,7 +380,7 @@ void tst_VqHostilePageFiles::imageHrefOutsideDocument_refused_issueD2_data()
     QTest::newRow("images a symbolic link to the folder outside") << "images/secret.png";
 }
 
-void tst_VqHostilePageFiles::imageHrefOutsideDocument_refused_issueD2()
+void tst_VqHostilePageFiles::imageHrefOutsideDocument_refused()
 {
     QFETCH(QString, href);
     QImage picture(8, 8, QImage::Format_ARGB32);
@@ -409,7 +409,7 @@ void tst_VqHostilePageFiles::imageHrefOutsideDocument_refused_issueD2()
     QVERIFY(page->itemForUuid(uuidOf(markerAfter)));
 }
 
-void tst_VqHostilePageFiles::pdfHrefOutsideDocument_refused_issueD2_data()
+void tst_VqHostilePageFiles::pdfHrefOutsideDocument_refused_data()
 {
     QTest::addColumn<QString>("file"); // before "#page=1"; "%outside%": a PDF file outside the document
 
@@ -421,7 +421,7 @@ void tst_VqHostilePageFiles::pdfHrefOutsideDocument_refused_issueD2_data()
     QTest::newRow("symbolic link to a file outside") << QStringLiteral("objects/") + name;
 }
 
-void tst_VqHostilePageFiles::pdfHrefOutsideDocument_refused_issueD2()
+void tst_VqHostilePageFiles::pdfHrefOutsideDocument_refused()
 {
     QFETCH(QString, file);
     installPdfFactory();

@@ -62,15 +62,15 @@ private Q_SLOTS:
     void persist_writesRdfDescription();
     void roundTrip_keepsDocumentMetadata_data();
     void roundTrip_keepsDocumentMetadata();
-    void persist_onWorkerThread_issueE13();
-    void persistMetadata_missingFolder_reportsError_issueE2();
+    void persist_worksOnWorkerThread();
+    void persistMetadata_missingFolder_reportsError();
 
     void load_elements_data();
     void load_elements();
     void load_size_data();
     void load_size();
-    void metadataSize_nonNumeric_ignored_issueE7_data();
-    void metadataSize_nonNumeric_ignored_issueE7();
+    void metadataSize_invalid_fallsBackToDefaultSize_data();
+    void metadataSize_invalid_fallsBackToDefaultSize();
     void load_noFile_givesDefaultsOnly();
     void load_unreadableFile_givesEmptyMap();
     void load_damagedFile_keepsWhatWasRead();
@@ -183,7 +183,7 @@ void tst_VqMetadataFile::roundTrip_keepsDocumentMetadata()
     QCOMPARE(read.size(), kept.size() + 3);
 }
 
-void tst_VqMetadataFile::persist_onWorkerThread_issueE13()
+void tst_VqMetadataFile::persist_worksOnWorkerThread()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -200,7 +200,7 @@ void tst_VqMetadataFile::persist_onWorkerThread_issueE13()
     QCOMPARE(read.value(VqSettings::documentSizeKey).toSize(), QSize(1696, 960));
 }
 
-void tst_VqMetadataFile::persistMetadata_missingFolder_reportsError_issueE2()
+void tst_VqMetadataFile::persistMetadata_missingFolder_reportsError()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -288,7 +288,7 @@ void tst_VqMetadataFile::load_size()
     QCOMPARE(VqMetadataDcSubsetAdaptor::load(dir.path()).value(VqSettings::documentSizeKey).toSize(), expected);
 }
 
-void tst_VqMetadataFile::metadataSize_nonNumeric_ignored_issueE7_data()
+void tst_VqMetadataFile::metadataSize_invalid_fallsBackToDefaultSize_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("height not a number") << QStringLiteral("800xabc");
@@ -301,7 +301,7 @@ void tst_VqMetadataFile::metadataSize_nonNumeric_ignored_issueE7_data()
     QTest::newRow("empty") << QString();
 }
 
-void tst_VqMetadataFile::metadataSize_nonNumeric_ignored_issueE7()
+void tst_VqMetadataFile::metadataSize_invalid_fallsBackToDefaultSize()
 {
     QFETCH(QString, text);
     QTemporaryDir dir;

@@ -122,14 +122,14 @@ private Q_SLOTS:
 
     void persistScene_writesPage_leavesModifiedFlag();
     void persistScene_withoutPage_refused();
-    void persistScene_failedWrite_keepsOldPage_issueE1();
-    void persistScene_unwritableFolder_reportsError_issueE2();
-    void pdfFileUnwritable_failsPageWrite_issueE1();
-    void persistScene_onWorkerThread_usesGivenSettings_issueE13();
+    void persistScene_failedWrite_keepsOldPage();
+    void persistScene_unwritableFolder_reportsError();
+    void pdfFileUnwritable_failsPageWriteAndKeepsOldPage();
+    void persistScene_onWorkerThread_usesGivenSettings();
     void persistScene_onGuiThread_givesDocumentScreenDpi();
 
-    void setSceneUuid_changesRootOnly_issueE17_data();
-    void setSceneUuid_changesRootOnly_issueE17();
+    void setSceneUuid_changesRootOnly_data();
+    void setSceneUuid_changesRootOnly();
     void setSceneUuid_missingFile_false();
     void sceneUuid_data();
     void sceneUuid();
@@ -307,7 +307,7 @@ void tst_VqPageFileEntryPoints::persistScene_withoutPage_refused()
     QVERIFY(!QFileInfo::exists(pagePath()));
 }
 
-void tst_VqPageFileEntryPoints::persistScene_failedWrite_keepsOldPage_issueE1()
+void tst_VqPageFileEntryPoints::persistScene_failedWrite_keepsOldPage()
 {
     const std::shared_ptr<VqGraphicsScene> page = VqSamplePage::create(m_document);
     VqSamplePage::addPressureStroke(*page, 2, Qt::red, QPointF());
@@ -332,7 +332,7 @@ void tst_VqPageFileEntryPoints::persistScene_failedWrite_keepsOldPage_issueE1()
     QVERIFY(page->isModified());
 }
 
-void tst_VqPageFileEntryPoints::persistScene_unwritableFolder_reportsError_issueE2()
+void tst_VqPageFileEntryPoints::persistScene_unwritableFolder_reportsError()
 {
     const QString folderThatIsAFile = m_dir->filePath(QStringLiteral("document"));
     QVERIFY(VqTestFiles::writeFile(folderThatIsAFile));
@@ -347,7 +347,7 @@ void tst_VqPageFileEntryPoints::persistScene_unwritableFolder_reportsError_issue
     QCOMPARE(VqTestFiles::readFile(folderThatIsAFile), QByteArray("x"));
 }
 
-void tst_VqPageFileEntryPoints::pdfFileUnwritable_failsPageWrite_issueE1()
+void tst_VqPageFileEntryPoints::pdfFileUnwritable_failsPageWriteAndKeepsOldPage()
 {
     const std::shared_ptr<VqGraphicsScene> page = VqSamplePage::create(m_document);
     VqSamplePage::addPressureStroke(*page, 2, Qt::red, QPointF());
@@ -366,7 +366,7 @@ void tst_VqPageFileEntryPoints::pdfFileUnwritable_failsPageWrite_issueE1()
     QCOMPARE(VqTestFiles::readFile(pagePath()), oldPage);
 }
 
-void tst_VqPageFileEntryPoints::persistScene_onWorkerThread_usesGivenSettings_issueE13()
+void tst_VqPageFileEntryPoints::persistScene_onWorkerThread_usesGivenSettings()
 {
     const std::shared_ptr<VqGraphicsScene> page = VqSamplePage::create(m_document);
     const VqPageFileSettings settings{10, 144};
@@ -390,7 +390,7 @@ void tst_VqPageFileEntryPoints::persistScene_onGuiThread_givesDocumentScreenDpi(
     QCOMPARE(rootOf(VqTestFiles::readFile(pagePath())).attribute(QStringLiteral("pageDpi")), QStringLiteral("96"));
 }
 
-void tst_VqPageFileEntryPoints::setSceneUuid_changesRootOnly_issueE17_data()
+void tst_VqPageFileEntryPoints::setSceneUuid_changesRootOnly_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("expected"); // "@NEW@" stands for the new uuid; empty: untouched, warned
@@ -420,7 +420,7 @@ void tst_VqPageFileEntryPoints::setSceneUuid_changesRootOnly_issueE17_data()
     QTest::newRow("no root element") << declaration + "uuid=\"" + oldUuid + "\"" << QByteArray();
 }
 
-void tst_VqPageFileEntryPoints::setSceneUuid_changesRootOnly_issueE17()
+void tst_VqPageFileEntryPoints::setSceneUuid_changesRootOnly()
 {
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, expected);

@@ -300,9 +300,9 @@ void tst_VqPageReader::viewBox_data()
     QTest::newRow("fifth number ignored") << "1 2 3 4 5" << QRectF(1, 2, 3, 4);
     QTest::newRow("fractions") << "0.5 -0.25 10.75 20" << QRectF(0.5, -0.25, 10.75, 20);
     QTest::newRow("three numbers") << "0 0 100" << QRectF();
-    QTest::newRow("zero width_issueE7") << "0 0 0 600" << QRectF();
-    QTest::newRow("negative height_issueE7") << "0 0 800 -600" << QRectF();
-    QTest::newRow("not a number_issueE7") << "0 0 abc 600" << QRectF();
+    QTest::newRow("zero width") << "0 0 0 600" << QRectF();
+    QTest::newRow("negative height") << "0 0 800 -600" << QRectF();
+    QTest::newRow("not a number") << "0 0 abc 600" << QRectF();
 }
 
 void tst_VqPageReader::viewBox()

@@ -90,13 +90,13 @@ private Q_SLOTS:
 
     void fullPage_writtenAndRead_equal();
     void readPage_roundTripsAgain();
-    void pdfPagesAtPageDpi_keepPlaceOverSaves_issueE5_data();
-    void pdfPagesAtPageDpi_keepPlaceOverSaves_issueE5();
+    void pdfPagesAtPageDpi_keepPlaceOverSaves_data();
+    void pdfPagesAtPageDpi_keepPlaceOverSaves();
     void steppedContext_equalsWholeRead_data();
     void steppedContext_equalsWholeRead();
     void steppedContext_oneStepPerToken();
     void sceneBeforeLastStep_notCompleted();
-    void nulInAttribute_bothPathsEqual_issueE4();
+    void nulInAttribute_readAsIfAbsentWholeOrStepped();
     void truncatedFile_partialPage_data();
     void truncatedFile_partialPage();
     void finishTwice_addsNothing();
@@ -177,7 +177,7 @@ void tst_VqPageRoundTrip::readPage_roundTripsAgain()
     QCOMPARE(VqPageDescription::describe(*third), VqPageDescription::describe(*again));
 }
 
-void tst_VqPageRoundTrip::pdfPagesAtPageDpi_keepPlaceOverSaves_issueE5_data()
+void tst_VqPageRoundTrip::pdfPagesAtPageDpi_keepPlaceOverSaves_data()
 {
     QTest::addColumn<int>("pageDpi");
     QTest::addColumn<qreal>("scale"); // what reading adds on the offscreen screen's 96 DPI
@@ -186,7 +186,7 @@ void tst_VqPageRoundTrip::pdfPagesAtPageDpi_keepPlaceOverSaves_issueE5_data()
     QTest::newRow("page DPI 144 on a 96 DPI screen") << 144 << 1.5;
 }
 
-void tst_VqPageRoundTrip::pdfPagesAtPageDpi_keepPlaceOverSaves_issueE5()
+void tst_VqPageRoundTrip::pdfPagesAtPageDpi_keepPlaceOverSaves()
 {
     QFETCH(int, pageDpi);
     QFETCH(qreal, scale);
@@ -294,7 +294,7 @@ void tst_VqPageRoundTrip::sceneBeforeLastStep_notCompleted()
     QVERIFY(topLevelItemCount(*partial) > 0);
 }
 
-void tst_VqPageRoundTrip::nulInAttribute_bothPathsEqual_issueE4()
+void tst_VqPageRoundTrip::nulInAttribute_readAsIfAbsentWholeOrStepped()
 {
     QByteArray bytes = dataFile(strokesFile);
     const QByteArray fill("fill=\"#ffff00\"");

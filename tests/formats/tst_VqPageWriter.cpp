@@ -140,7 +140,7 @@ private Q_SLOTS:
     void groupsSection_absentWithoutGroups();
     void groupsSection_entriesAfterItems();
     void groupsSection_nestedGroupFollowsItsGroup();
-    void storedZValueWritten_notSelectedZ_issueE3();
+    void selectedItems_writeTheirStoredZValue();
 
 private:
     QByteArray pageSvg(const VqPageFileSettings &settings = {});
@@ -717,7 +717,7 @@ void tst_VqPageWriter::groupsSection_nestedGroupFollowsItsGroup()
     QCOMPARE(entries.at(1).firstChildElement().attribute("id"), innerImage->uuid().toString());
 }
 
-void tst_VqPageWriter::storedZValueWritten_notSelectedZ_issueE3()
+void tst_VqPageWriter::selectedItems_writeTheirStoredZValue()
 {
     VqGraphicsPixmapItem *image = VqSamplePage::addImage(*m_page, QSize(4, 4), Qt::red, QTransform());
     VqGraphicsStrokesGroup *stroke = VqSamplePage::addPressureStroke(*m_page, 2, Qt::red, QPointF());

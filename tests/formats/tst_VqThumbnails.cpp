@@ -2,6 +2,7 @@
 #include "support/VqTestRunner.h"
 
 #include "support/VqSceneTestEnvironment.h"
+#include "support/VqTemporaryDocument.h"
 
 #include "formats/VqThumbnailAdaptor.h"
 
@@ -26,9 +27,9 @@ namespace {
 
 const QByteArray notRewritten("thumbnail that must stay");
 
-QString thumbnailFile(const QTemporaryDir &dir, int pageIndex)
+QString thumbnailFile(const VqTemporaryDocument &document, int pageIndex)
 {
-    return VqThumbnailAdaptor::thumbnailPath(dir.path(), pageIndex);
+    return VqThumbnailAdaptor::thumbnailPath(document.path(), pageIndex);
 }
 
 // A light or dark plain page file of the given size, as the page writer leaves it.
@@ -89,8 +90,8 @@ private Q_SLOTS:
     void thumbnailUrl_namesPageFile();
     void persistScene_widthAndPageRatio_data();
     void persistScene_widthAndPageRatio();
-    void thumbnail_invalidPageSize_noDivision_issueE7_data();
-    void thumbnail_invalidPageSize_noDivision_issueE7();
+    void thumbnail_invalidPageSize_givesDefaultSize_data();
+    void thumbnail_invalidPageSize_givesDefaultSize();
     void persistScene_backgroundFill_data();
     void persistScene_backgroundFill();
     void persistScene_toolsLeftOut_data();
@@ -158,20 +159,19 @@ void tst_VqThumbnails::persistScene_widthAndPageRatio()
 {
     QFETCH(QSize, pageSize);
     QFETCH(QSize, expected);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
-    const auto page = VqGraphicsScene::create(document, false);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    const auto page = document.newPage(false);
     page->setNominalSize(pageSize);
 
-    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 3, false));
+    QVERIFY(VqThumbnailAdaptor::persistScene(document.proxy(), page, 3, false));
 
-    QImageReader reader(thumbnailFile(dir, 3));
+    QImageReader reader(thumbnailFile(document, 3));
     QCOMPARE(reader.format(), QByteArray("jpeg"));
     QCOMPARE(reader.read().size(), expected);
 }
 
-void tst_VqThumbnails::thumbnail_invalidPageSize_noDivision_issueE7_data()
+void tst_VqThumbnails::thumbnail_invalidPageSize_givesDefaultSize_data()
 {
     QTest::addColumn<QSize>("pageSize");
     QTest::newRow("page without document size") << QSize();
@@ -179,20 +179,19 @@ void tst_VqThumbnails::thumbnail_invalidPageSize_noDivision_issueE7_data()
     QTest::newRow("zero width") << QSize(0, 600);
 }
 
-void tst_VqThumbnails::thumbnail_invalidPageSize_noDivision_issueE7()
+void tst_VqThumbnails::thumbnail_invalidPageSize_givesDefaultSize()
 {
     QFETCH(QSize, pageSize);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
     // A page of no document keeps an invalid size.
     const auto page = VqGraphicsScene::create(nullptr, false);
     if (pageSize.isValid())
         page->setNominalSize(pageSize);
 
-    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 0, false));
+    QVERIFY(VqThumbnailAdaptor::persistScene(document.proxy(), page, 0, false));
 
-    QCOMPARE(QImage(thumbnailFile(dir, 0)).size(), QSize(400, 300));
+    QCOMPARE(QImage(thumbnailFile(document, 0)).size(), QSize(400, 300));
 }
 
 void tst_VqThumbnails::persistScene_backgroundFill_data()
@@ -207,16 +206,15 @@ void tst_VqThumbnails::persistScene_backgroundFill()
 {
     QFETCH(bool, dark);
     QFETCH(bool, expectDark);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
-    const auto page = VqGraphicsScene::create(document, false);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    const auto page = document.newPage(false);
     page->setNominalSize(800, 600);
     page->setBackground(dark, VqPageBackground::Plain);
 
-    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 0, false));
+    QVERIFY(VqThumbnailAdaptor::persistScene(document.proxy(), page, 0, false));
 
-    const QImage thumbnail(thumbnailFile(dir, 0));
+    const QImage thumbnail(thumbnailFile(document, 0));
     const int darkPixels = pixelsDarkerThan(thumbnail, 128);
     QCOMPARE(darkPixels, expectDark ? 400 * 300 : 0);
 }
@@ -234,13 +232,12 @@ void tst_VqThumbnails::persistScene_toolsLeftOut()
 {
     QFETCH(int, tool);
     QFETCH(bool, inThumbnail);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
-    const auto page = VqGraphicsScene::create(document, false);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    const auto page = document.newPage(false);
     page->setNominalSize(800, 600);
     const QImage withoutToolOnScreen = screenImage(*page);
-    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 0, true));
+    QVERIFY(VqThumbnailAdaptor::persistScene(document.proxy(), page, 0, true));
     switch (tool) {
     case 0:
         page->addRuler(QPointF(0, 0));
@@ -254,9 +251,9 @@ void tst_VqThumbnails::persistScene_toolsLeftOut()
     }
     QVERIFY2(screenImage(*page) != withoutToolOnScreen, "the tool shows on the board");
 
-    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 1, true));
+    QVERIFY(VqThumbnailAdaptor::persistScene(document.proxy(), page, 1, true));
 
-    QCOMPARE(readFile(thumbnailFile(dir, 1)) != readFile(thumbnailFile(dir, 0)), inThumbnail);
+    QCOMPARE(readFile(thumbnailFile(document, 1)) != readFile(thumbnailFile(document, 0)), inThumbnail);
 }
 
 void tst_VqThumbnails::persistScene_rewritesOnlyWhenNeeded_data()
@@ -277,18 +274,17 @@ void tst_VqThumbnails::persistScene_rewritesOnlyWhenNeeded()
     QFETCH(bool, overrideModified);
     QFETCH(bool, fileExists);
     QFETCH(bool, written);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
-    const auto page = VqGraphicsScene::create(document, false);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    const auto page = document.newPage(false);
     page->setNominalSize(800, 600);
     page->setModified(modified);
-    const QString path = thumbnailFile(dir, 0);
+    const QString path = thumbnailFile(document, 0);
     if (fileExists)
         QVERIFY(writeFile(path, notRewritten));
     const QDateTime before = QFileInfo(path).lastModified();
 
-    QVERIFY(VqThumbnailAdaptor::persistScene(document, page, 0, overrideModified));
+    QVERIFY(VqThumbnailAdaptor::persistScene(document.proxy(), page, 0, overrideModified));
 
     QCOMPARE(page->isModified(), modified);
     QCOMPARE(readFile(path) != notRewritten, written);
@@ -314,48 +310,45 @@ void tst_VqThumbnails::persistScene_unwritableFolder_fails()
 
 void tst_VqThumbnails::getOrRender_rendersOnlyItsPage()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
-    document->setPageCount(3);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    document.proxy()->setPageCount(3);
     for (int index = 0; index < 3; ++index)
-        QVERIFY(writePageFile(dir.path(), index, QSize(1600, 900)));
+        QVERIFY(writePageFile(document.path(), index, QSize(1600, 900)));
 
-    const QPixmap thumbnail = VqThumbnailAdaptor::getOrRender(document, 1);
+    const QPixmap thumbnail = VqThumbnailAdaptor::getOrRender(document.proxy(), 1);
 
     QCOMPARE(thumbnail.size(), QSize(400, 225));
-    QVERIFY(QFileInfo::exists(thumbnailFile(dir, 1)));
-    QVERIFY(!QFileInfo::exists(thumbnailFile(dir, 0)));
-    QVERIFY(!QFileInfo::exists(thumbnailFile(dir, 2)));
+    QVERIFY(QFileInfo::exists(thumbnailFile(document, 1)));
+    QVERIFY(!QFileInfo::exists(thumbnailFile(document, 0)));
+    QVERIFY(!QFileInfo::exists(thumbnailFile(document, 2)));
 }
 
 void tst_VqThumbnails::getOrRender_pageNotLoading_givesNullPixmap()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
-    document->setPageCount(1);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    document.proxy()->setPageCount(1);
 
-    QVERIFY(VqThumbnailAdaptor::getOrRender(document, 0).isNull());
-    QVERIFY(VqThumbnailAdaptor::get(document, 0).isNull());
-    QVERIFY(!QFileInfo::exists(thumbnailFile(dir, 0)));
+    QVERIFY(VqThumbnailAdaptor::getOrRender(document.proxy(), 0).isNull());
+    QVERIFY(VqThumbnailAdaptor::get(document.proxy(), 0).isNull());
+    QVERIFY(!QFileInfo::exists(thumbnailFile(document, 0)));
 }
 
 void tst_VqThumbnails::get_generatesEveryMissingThumbnail_noMessage()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
-    document->setPageCount(5);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    document.proxy()->setPageCount(5);
     for (int index = 0; index < 5; ++index)
-        QVERIFY(writePageFile(dir.path(), index, QSize(800, 600), index == 2));
+        QVERIFY(writePageFile(document.path(), index, QSize(800, 600), index == 2));
 
-    const QPixmap thumbnail = VqThumbnailAdaptor::get(document, 2);
+    const QPixmap thumbnail = VqThumbnailAdaptor::get(document.proxy(), 2);
 
     QCOMPARE(thumbnail.size(), QSize(400, 300));
     QCOMPARE(pixelsDarkerThan(thumbnail.toImage(), 128), 400 * 300);
     for (int index = 0; index < 5; ++index)
-        QVERIFY2(QFileInfo::exists(thumbnailFile(dir, index)), qPrintable(QString::number(index)));
+        QVERIFY2(QFileInfo::exists(thumbnailFile(document, index)), qPrintable(QString::number(index)));
     // Five pages are few: only the page loader spoke.
     QCOMPARE(m_env->applicationController().lastMessage(), QStringLiteral("Loading scene (5/5)"));
 }
@@ -378,22 +371,21 @@ void tst_VqThumbnails::generateMissing_manyPages_countsMade()
     QFETCH(QList<int>, missingThumbnails);
     QFETCH(QList<int>, missingPages);
     QFETCH(QString, lastMessage);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
-    document->setPageCount(8);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    document.proxy()->setPageCount(8);
     for (int index = 0; index < 8; ++index) {
         if (!missingPages.contains(index))
-            QVERIFY(writePageFile(dir.path(), index, QSize(800, 600)));
+            QVERIFY(writePageFile(document.path(), index, QSize(800, 600)));
         if (!missingThumbnails.contains(index))
-            QVERIFY(writeFile(thumbnailFile(dir, index), notRewritten));
+            QVERIFY(writeFile(thumbnailFile(document, index), notRewritten));
     }
 
-    VqThumbnailAdaptor::generateMissingThumbnails(document);
+    VqThumbnailAdaptor::generateMissingThumbnails(document.proxy());
 
     QCOMPARE(m_env->applicationController().lastMessage(), lastMessage);
     for (int index = 0; index < 8; ++index) {
-        const QByteArray thumbnail = readFile(thumbnailFile(dir, index));
+        const QByteArray thumbnail = readFile(thumbnailFile(document, index));
         if (!missingThumbnails.contains(index))
             QCOMPARE(thumbnail, notRewritten);
         else

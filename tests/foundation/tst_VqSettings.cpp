@@ -1,4 +1,5 @@
 #include "support/VqTestRunner.h"
+#include "support/VqTestSettings.h"
 
 #include "foundation/VqColorListSetting.h"
 #include "foundation/VqSetting.h"
@@ -11,29 +12,11 @@
 // These tests share the process's one settings store; each uses keys of its own
 // under "Test/" or restores what it changes.
 
+using VqTestSettings::store;
+using VqTestSettings::userFileHolds;
+using VqTestSettings::userFileValue;
+
 namespace {
-
-VqSettings *store()
-{
-    return VqSettings::instance();
-}
-
-QString userFilePath()
-{
-    return VqSettings::userDataDirectory() + QStringLiteral("/VeltroUser.config");
-}
-
-// Another settings object on the same file sees what the store's object holds;
-// after a sync that is the file's content.
-QVariant userFileValue(const QString &key)
-{
-    return QSettings(userFilePath(), QSettings::IniFormat).value(key);
-}
-
-bool userFileHolds(const QString &key)
-{
-    return QSettings(userFilePath(), QSettings::IniFormat).contains(key);
-}
 
 using Choice = std::function<void(VqSettings *)>;
 using SettingOf = std::function<VqSetting *(VqSettings *)>;

@@ -1,5 +1,6 @@
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
+#include "support/VqTestSettings.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -12,29 +13,12 @@
 // Shares the process's one settings store; every test leaves the vault, the
 // proxy group and the community credentials as it found them.
 
+using VqTestSettings::setUserFileValue;
+using VqTestSettings::store;
+using VqTestSettings::userFilePath;
+using VqTestSettings::userFileValue;
+
 namespace {
-
-VqSettings *store()
-{
-    return VqSettings::instance();
-}
-
-QString userFilePath()
-{
-    return VqSettings::userDataDirectory() + QStringLiteral("/VeltroUser.config");
-}
-
-// A second settings object on the user file: it sees and changes the same
-// entries as the store's, as another writer of the file in this process would.
-QVariant userFileValue(const QString &key)
-{
-    return QSettings(userFilePath(), QSettings::IniFormat).value(key);
-}
-
-void setUserFileValue(const QString &key, const QString &value)
-{
-    QSettings(userFilePath(), QSettings::IniFormat).setValue(key, value);
-}
 
 QByteArray userFileOnDisk()
 {

@@ -66,7 +66,7 @@ private Q_SLOTS:
     void nothingErasable_changesNothing_data();
     void nothingErasable_changesNothing();
     void loosePolygon_piecesStayOnPage();
-    void isEmpty_afterErasing_issueE6();
+    void erasingAllInk_leavesPageEmpty();
 
 private:
     /// A line-tool stroke from (-200, 0) to (200, 0): one polygon in one strokes group.
@@ -277,7 +277,7 @@ void tst_VqErasing::loosePolygon_piecesStayOnPage()
         QVERIFY(piece.left() >= 9.5 || piece.right() <= -9.5);
 }
 
-void tst_VqErasing::isEmpty_afterErasing_issueE6()
+void tst_VqErasing::erasingAllInk_leavesPageEmpty()
 {
     VqGraphicsStrokesGroup *line = drawLongLine();
     QVERIFY(!m_page->isEmpty());

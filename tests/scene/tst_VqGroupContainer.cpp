@@ -110,7 +110,7 @@ private Q_SLOTS:
     void dissolveEmptiesGroupAndRemovesIt();
     void deepCopyCopiesMembers();
     void shallowCopyIsEmpty();
-    void deleteSourceFile_forwardsFolderToMembers_issueE5();
+    void deleteSourceFile_forwardsFolderToMembers();
     void selectionChangeDeselectsCurrentMedia_data();
     void selectionChangeDeselectsCurrentMedia();
 };
@@ -356,7 +356,7 @@ void tst_VqGroupContainer::shallowCopyIsEmpty()
     QCOMPARE(copy->scene(), nullptr);
 }
 
-void tst_VqGroupContainer::deleteSourceFile_forwardsFolderToMembers_issueE5()
+void tst_VqGroupContainer::deleteSourceFile_forwardsFolderToMembers()
 {
     QTemporaryDir ownDocument;
     QTemporaryDir otherDocument;

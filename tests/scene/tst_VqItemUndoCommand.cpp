@@ -82,7 +82,7 @@ private Q_SLOTS:
     void backgroundObject_undoRedo();
     void widget_frozenOnlyWhileOffPage();
     void clearStrokes_undoRestoresOnlyTheGroup();
-    void redoClear_dissolvesEveryGroup_issueE8();
+    void redoClear_dissolvesEveryGroup();
     void withoutPage_undoRedoChangeNothing();
 
 private:
@@ -273,7 +273,7 @@ void tst_VqItemUndoCommand::clearStrokes_undoRestoresOnlyTheGroup()
     QCOMPARE(image->scene(), page.get());
 }
 
-void tst_VqItemUndoCommand::redoClear_dissolvesEveryGroup_issueE8()
+void tst_VqItemUndoCommand::redoClear_dissolvesEveryGroup()
 {
     const auto page = VqGraphicsScene::create(nullptr, true);
     QList<QGraphicsItem *> images;

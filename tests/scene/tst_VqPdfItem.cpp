@@ -3,6 +3,7 @@
 #include "support/VqTestRunner.h"
 
 #include "support/VqSceneTestEnvironment.h"
+#include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsItem.h"
@@ -12,8 +13,6 @@
 #include "scene/VqItemEnums.h"
 
 #include "delegates/VqGraphicsItemDelegate.h"
-
-#include "document/VqDocumentProxy.h"
 
 #include "board/VqDrawingController.h"
 
@@ -76,7 +75,7 @@ private Q_SLOTS:
     void deepCopy_sameRendererPageAndPlace();
     void toPixmapItem_rendersWholePageAfresh_data();
     void toPixmapItem_rendersWholePageAfresh();
-    void toPixmapItem_startsTransparent_issueE16();
+    void toPixmapItem_startsTransparent();
     void press_declinedByDelegate_reachesBaseClass_data();
     void press_declinedByDelegate_reachesBaseClass();
     void deleteForGood_leavesEveryFile();
@@ -298,7 +297,7 @@ void tst_VqPdfItem::toPixmapItem_rendersWholePageAfresh()
     QCOMPARE(raster->zValue(), 0.0);
 }
 
-void tst_VqPdfItem::toPixmapItem_startsTransparent_issueE16()
+void tst_VqPdfItem::toPixmapItem_startsTransparent()
 {
     m_renderer->setValid(false);
     const VqGraphicsPDFItem item(m_renderer, 1);
@@ -346,15 +345,15 @@ void tst_VqPdfItem::press_declinedByDelegate_reachesBaseClass()
 
 void tst_VqPdfItem::deleteForGood_leavesEveryFile()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const auto page = VqGraphicsScene::create(VqSceneTestEnvironment::makeDocument(folder.path()), true);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    const auto page = document.newPage();
     auto *item = new VqGraphicsPDFItem(m_renderer, 1);
     page->addItem(item);
     const QString uuidText = item->uuid().toString();
-    const QStringList files = {folder.filePath(QStringLiteral("objects/") + uuidText + QStringLiteral(".pdf")),
-                               folder.filePath(QStringLiteral("images/") + uuidText + QStringLiteral(".png")),
-                               folder.filePath(QStringLiteral("images/") + uuidText + QStringLiteral(".svg"))};
+    const QStringList files = {document.filePath(QStringLiteral("objects/") + uuidText + QStringLiteral(".pdf")),
+                               document.filePath(QStringLiteral("images/") + uuidText + QStringLiteral(".png")),
+                               document.filePath(QStringLiteral("images/") + uuidText + QStringLiteral(".svg"))};
     for (const QString &path : files)
         QVERIFY2(writeFile(path), qPrintable(path));
 

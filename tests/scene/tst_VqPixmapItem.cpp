@@ -47,7 +47,7 @@ private Q_SLOTS:
     void newItemIsBackgroundCapableObject();
     void deepCopyKeepsUuidAndParameters_data();
     void deepCopyKeepsUuidAndParameters();
-    void deleteSourceFile_onlyOwnDocument_issueE5();
+    void deleteSourceFile_deletesOnlyOwnDocumentsFiles();
     void dragCarriesImageAndSmallPicture_data();
     void dragCarriesImageAndSmallPicture();
     void pressNeverReachesBaseClass_data();
@@ -121,7 +121,7 @@ void tst_VqPixmapItem::deepCopyKeepsUuidAndParameters()
     QVERIFY(copy->delegate() != item->delegate());
 }
 
-void tst_VqPixmapItem::deleteSourceFile_onlyOwnDocument_issueE5()
+void tst_VqPixmapItem::deleteSourceFile_deletesOnlyOwnDocumentsFiles()
 {
     QTemporaryDir ownDocument;
     QTemporaryDir otherDocument;

@@ -2,6 +2,7 @@
 #include "support/VqTestRunner.h"
 
 #include "support/VqSceneTestEnvironment.h"
+#include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsItem.h"
@@ -91,8 +92,8 @@ private Q_SLOTS:
     void addImage_placesCentreScalesAndRecordsReplacement();
     void addImage_withAnimation_startsTransparent();
     void addPixmap_storesPng();
-    void addImage_unwritableFolder_issueE3();
-    void imageFiles_followOwnDocument_issueE5();
+    void addImage_unwritableFolder_addsNothingAndTellsUser();
+    void imageFiles_goToThePagesOwnDocument();
     void deleteItem_removesEveryFileOfItsUuidOnly();
 
     void addMedia_data();
@@ -113,8 +114,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
-    std::unique_ptr<QTemporaryDir> m_folderA;
-    std::shared_ptr<VqDocumentProxy> m_documentA;
+    std::unique_ptr<VqTemporaryDocument> m_documentA;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
 
@@ -123,18 +123,16 @@ void tst_VqSceneInsertion::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_env = std::make_unique<VqSceneTestEnvironment>();
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
-    m_folderA = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folderA->isValid());
-    m_documentA = VqSceneTestEnvironment::makeDocument(m_folderA->path());
-    m_page = VqGraphicsScene::create(m_documentA, true);
+    m_documentA = std::make_unique<VqTemporaryDocument>();
+    QVERIFY(m_documentA->isValid());
+    m_page = m_documentA->newPage();
 }
 
 void tst_VqSceneInsertion::cleanup()
 {
     m_page.reset();
-    m_documentA.reset();
     m_env.reset();
-    m_folderA.reset();
+    m_documentA.reset();
 }
 
 void tst_VqSceneInsertion::addAndRemove_markContentChanges()
@@ -164,7 +162,7 @@ void tst_VqSceneInsertion::addItem_connectsDelegateToPageZoom()
 
 void tst_VqSceneInsertion::addAndRemove_widgetRegistersAndFreezes()
 {
-    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_folderA->filePath(QStringLiteral("a.wgt"))));
+    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("a.wgt"))));
     m_page->addItem(widget);
     QVERIFY(widget->isApiInitialized());
     QVERIFY(!widget->isFrozen());
@@ -208,8 +206,8 @@ void tst_VqSceneInsertion::addImage_storesBytesUnderFormatName()
 
     VqGraphicsPixmapItem *image = m_page->addImage(bytes, nullptr, QPointF(), 1.0, false, true);
     QVERIFY(image);
-    const QString path = imagePath(m_folderA->path(), image->uuid(), extension);
-    QCOMPARE(imageFileNames(m_folderA->path()), QStringList(QFileInfo(path).fileName()));
+    const QString path = imagePath(m_documentA->path(), image->uuid(), extension);
+    QCOMPARE(imageFileNames(m_documentA->path()), QStringList(QFileInfo(path).fileName()));
     QCOMPARE(readFile(path), bytes);
     QCOMPARE(image->pixmap().size(), QSize(8, 8));
 }
@@ -218,7 +216,7 @@ void tst_VqSceneInsertion::addImage_placesCentreScalesAndRecordsReplacement()
 {
     QGraphicsItem *replaced = plainItem();
     m_page->addItem(replaced);
-    m_documentA->setMetaData(updatedAtKey, QString());
+    m_documentA->proxy()->setMetaData(updatedAtKey, QString());
 
     VqGraphicsPixmapItem *image =
         m_page->addImage(encodedImage("PNG", QSize(40, 20)), replaced, QPointF(100, 100), 2.0);
@@ -236,7 +234,7 @@ void tst_VqSceneInsertion::addImage_placesCentreScalesAndRecordsReplacement()
     QCOMPARE(command->removedItems(), QSet<QGraphicsItem *>{replaced});
     QCOMPARE(command->addedItems(), QSet<QGraphicsItem *>{image});
     QCOMPARE(replaced->scene(), m_page.get());
-    QVERIFY(!m_documentA->metaData(updatedAtKey).toString().isEmpty());
+    QVERIFY(!m_documentA->proxy()->metaData(updatedAtKey).toString().isEmpty());
 }
 
 void tst_VqSceneInsertion::addImage_withAnimation_startsTransparent()
@@ -259,14 +257,14 @@ void tst_VqSceneInsertion::addPixmap_storesPng()
 
     VqGraphicsPixmapItem *image = m_page->addPixmap(pixmap, nullptr);
     QImage stored;
-    QVERIFY(stored.load(imagePath(m_folderA->path(), image->uuid(), QStringLiteral("png")), "PNG"));
+    QVERIFY(stored.load(imagePath(m_documentA->path(), image->uuid(), QStringLiteral("png")), "PNG"));
     QCOMPARE(stored.size(), QSize(30, 10));
     QCOMPARE(stored.pixelColor(5, 5), QColor(Qt::red));
 }
 
-void tst_VqSceneInsertion::addImage_unwritableFolder_issueE3()
+void tst_VqSceneInsertion::addImage_unwritableFolder_addsNothingAndTellsUser()
 {
-    QVERIFY(writeFile(m_folderA->filePath(QStringLiteral("images"))));
+    QVERIFY(writeFile(m_documentA->filePath(QStringLiteral("images"))));
     const QList<QGraphicsItem *> before = m_page->items();
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot store the image")));
@@ -276,14 +274,14 @@ void tst_VqSceneInsertion::addImage_unwritableFolder_issueE3()
     QCOMPARE(m_env->applicationController().lastMessage(), storeFailedMessage);
 }
 
-void tst_VqSceneInsertion::imageFiles_followOwnDocument_issueE5()
+void tst_VqSceneInsertion::imageFiles_goToThePagesOwnDocument()
 {
     QTemporaryDir folderB;
     QVERIFY(folderB.isValid());
     m_env->board().setSelectedDocument(VqSceneTestEnvironment::makeDocument(folderB.path()));
 
     VqGraphicsPixmapItem *image = m_page->addImage(encodedImage("PNG"), nullptr);
-    const QString fileInA = imagePath(m_folderA->path(), image->uuid(), QStringLiteral("png"));
+    const QString fileInA = imagePath(m_documentA->path(), image->uuid(), QStringLiteral("png"));
     QVERIFY(QFileInfo::exists(fileInA));
     QVERIFY(imageFileNames(folderB.path()).isEmpty());
 
@@ -299,7 +297,7 @@ void tst_VqSceneInsertion::imageFiles_followOwnDocument_issueE5()
     QVERIFY(loose);
     QCOMPARE(loose->scene(), pageWithoutDocument.get());
     QCOMPARE(m_env->undoStack().count(), 2);
-    QVERIFY(imageFileNames(m_folderA->path()).isEmpty());
+    QVERIFY(imageFileNames(m_documentA->path()).isEmpty());
     const QString looseInB = imagePath(folderB.path(), loose->uuid(), QStringLiteral("png"));
     QVERIFY(writeFile(looseInB));
     pageWithoutDocument->removeItem(loose, true);
@@ -310,13 +308,13 @@ void tst_VqSceneInsertion::deleteItem_removesEveryFileOfItsUuidOnly()
 {
     VqGraphicsPixmapItem *image = m_page->addImage(encodedImage("JPEG"), nullptr);
     const QUuid uuid = image->uuid();
-    QVERIFY(writeFile(imagePath(m_folderA->path(), uuid, QStringLiteral("png"))));
-    const QString otherFile = imagePath(m_folderA->path(), QUuid::createUuid(), QStringLiteral("png"));
+    QVERIFY(writeFile(imagePath(m_documentA->path(), uuid, QStringLiteral("png"))));
+    const QString otherFile = imagePath(m_documentA->path(), QUuid::createUuid(), QStringLiteral("png"));
     QVERIFY(writeFile(otherFile));
-    QCOMPARE(imageFileNames(m_folderA->path()).size(), 3);
+    QCOMPARE(imageFileNames(m_documentA->path()).size(), 3);
 
     QVERIFY(m_page->deleteItem(image));
-    QCOMPARE(imageFileNames(m_folderA->path()), QStringList(QFileInfo(otherFile).fileName()));
+    QCOMPARE(imageFileNames(m_documentA->path()), QStringList(QFileInfo(otherFile).fileName()));
     QCOMPARE(m_page->itemForUuid(uuid), nullptr);
 }
 
@@ -338,13 +336,13 @@ void tst_VqSceneInsertion::addMedia()
     QFETCH(bool, fileExists);
     QFETCH(int, expectedType);
     QFETCH(bool, stamped);
-    const QString file = m_folderA->filePath(path);
+    const QString file = m_documentA->filePath(path);
     if (fileExists)
         QVERIFY(writeFile(file));
     const QList<QGraphicsItem *> before = m_page->items();
 
     VqGraphicsMediaItem *media = m_page->addMedia(QUrl::fromLocalFile(file), false, QPointF(10, 20));
-    QCOMPARE(m_documentA->metaDatas().contains(updatedAtKey), stamped);
+    QCOMPARE(m_documentA->proxy()->metaDatas().contains(updatedAtKey), stamped);
     if (!expectedType) {
         QCOMPARE(media, nullptr);
         QCOMPARE(m_page->items(), before);
@@ -365,7 +363,7 @@ void tst_VqSceneInsertion::addMedia()
 
 void tst_VqSceneInsertion::addMedia_followsActivePageAndPlaysAsap()
 {
-    const QString file = m_folderA->filePath(QStringLiteral("videos/clip.mp4"));
+    const QString file = m_documentA->filePath(QStringLiteral("videos/clip.mp4"));
     QVERIFY(writeFile(file));
 
     VqGraphicsMediaItem *video = m_page->addVideo(QUrl::fromLocalFile(file), true, QPointF());
@@ -377,7 +375,7 @@ void tst_VqSceneInsertion::addMedia_followsActivePageAndPlaysAsap()
 void tst_VqSceneInsertion::addGraphicsWidget_contentWidget_isCentredSelectedAndRecorded()
 {
     m_env->board().setSystemScaleFactor(2.0);
-    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_folderA->filePath(QStringLiteral("a.wgt"))));
+    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("a.wgt"))));
     widget->resize(40, 20);
 
     m_page->addGraphicsWidget(widget, QPointF(100, 100));
@@ -387,12 +385,12 @@ void tst_VqSceneInsertion::addGraphicsWidget_contentWidget_isCentredSelectedAndR
     QVERIFY(widget->isMainHtmlLoaded());
     QVERIFY(widget->isSelected());
     QCOMPARE(m_env->undoStack().count(), 1);
-    QVERIFY(m_documentA->metaDatas().contains(updatedAtKey));
+    QVERIFY(m_documentA->proxy()->metaDatas().contains(updatedAtKey));
 }
 
 void tst_VqSceneInsertion::addGraphicsWidget_otherWidget_goesToControlViewUnrecorded()
 {
-    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_folderA->filePath(QStringLiteral("a.wgt"))));
+    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("a.wgt"))));
     widget->setCanBeContent(false);
 
     m_page->addGraphicsWidget(widget, QPointF());
@@ -400,12 +398,12 @@ void tst_VqSceneInsertion::addGraphicsWidget_otherWidget_goesToControlViewUnreco
     QVERIFY(m_page->ownsItem(widget));
     QVERIFY(!widget->isMainHtmlLoaded());
     QCOMPARE(m_env->undoStack().count(), 0);
-    QVERIFY(!m_documentA->metaDatas().contains(updatedAtKey));
+    QVERIFY(!m_documentA->proxy()->metaDatas().contains(updatedAtKey));
 }
 
 void tst_VqSceneInsertion::addWidget_makesItsClass()
 {
-    const QUrl url = QUrl::fromLocalFile(m_folderA->filePath(QStringLiteral("a.wgt")));
+    const QUrl url = QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("a.wgt")));
     QVERIFY(dynamic_cast<VqGraphicsW3CWidgetItem *>(m_page->addW3CWidget(url, QPointF())));
     QVERIFY(dynamic_cast<VqGraphicsAppleWidgetItem *>(m_page->addAppleWidget(url, QPointF())));
     QCOMPARE(m_env->undoStack().count(), 2);
@@ -418,7 +416,7 @@ void tst_VqSceneInsertion::createGroup_ofGroupAndImage_dissolvesOldGroup()
     VqGraphicsPixmapItem *third = m_page->addImage(encodedImage("PNG"), nullptr);
     VqGraphicsGroupContainerItem *oldGroup = m_page->createGroup({first, second});
     const int commands = m_env->undoStack().count();
-    m_documentA->setMetaData(updatedAtKey, QString());
+    m_documentA->proxy()->setMetaData(updatedAtKey, QString());
 
     VqGraphicsGroupContainerItem *group = m_page->createGroup({oldGroup, third});
     QVERIFY(!oldGroup->scene());
@@ -427,7 +425,7 @@ void tst_VqSceneInsertion::createGroup_ofGroupAndImage_dissolvesOldGroup()
     QCOMPARE(group->scene(), m_page.get());
     QVERIFY(group->isVisible());
     QCOMPARE(m_env->undoStack().count(), commands + 2); // the old group's dissolving, then the grouping
-    QVERIFY(!m_documentA->metaData(updatedAtKey).toString().isEmpty());
+    QVERIFY(!m_documentA->proxy()->metaData(updatedAtKey).toString().isEmpty());
 }
 
 void tst_VqSceneInsertion::addGroup_givesUuidAndRecordsStep()
@@ -442,7 +440,7 @@ void tst_VqSceneInsertion::addGroup_givesUuidAndRecordsStep()
     QVERIFY(group->isVisible());
     QCOMPARE(m_env->undoStack().count(), 1);
     QCOMPARE(topItemCommand(m_env->undoStack())->addedItems(), QSet<QGraphicsItem *>{group});
-    QVERIFY(m_documentA->metaDatas().contains(updatedAtKey));
+    QVERIFY(m_documentA->proxy()->metaDatas().contains(updatedAtKey));
 }
 
 void tst_VqSceneInsertion::setAsBackgroundObject_keepsOnlyTheLastOne()

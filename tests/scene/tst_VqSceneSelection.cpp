@@ -1,6 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "support/VqSceneTestEnvironment.h"
+#include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsPolygonItem.h"
@@ -136,7 +137,7 @@ private Q_SLOTS:
     void newPage_createsCursorItems();
     void hideTool_hidesCirclesButNotPointer();
 
-    void isEmpty_ignoresToolsAndControls_issueE6();
+    void isEmpty_ignoresToolsAndControls();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
@@ -333,13 +334,12 @@ void tst_VqSceneSelection::setDocumentUpdated_stampsOnlyAnExistingDocument()
 {
     m_page->setDocumentUpdated();
 
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(folder.path());
-    const auto page = VqGraphicsScene::create(document, true);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    const auto page = document.newPage();
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     page->setDocumentUpdated();
-    const QDateTime stamp = VqTextUtils::parseUtcIsoDateTime(document->metaData(updatedAtKey).toString());
+    const QDateTime stamp = VqTextUtils::parseUtcIsoDateTime(document.proxy()->metaData(updatedAtKey).toString());
     QVERIFY(stamp.isValid());
     QVERIFY(stamp >= before);
     QVERIFY(stamp <= QDateTime::currentDateTimeUtc());
@@ -472,7 +472,7 @@ void tst_VqSceneSelection::hideTool_hidesCirclesButNotPointer()
     QVERIFY(pointer->isVisible());
 }
 
-void tst_VqSceneSelection::isEmpty_ignoresToolsAndControls_issueE6()
+void tst_VqSceneSelection::isEmpty_ignoresToolsAndControls()
 {
     QVERIFY(m_page->isEmpty());
     m_page->updateSelectionFrame();

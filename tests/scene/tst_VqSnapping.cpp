@@ -2,6 +2,7 @@
 #include "support/VqTestRunner.h"
 
 #include "support/VqSceneTestEnvironment.h"
+#include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
@@ -28,7 +29,6 @@
 #include <QBuffer>
 #include <QGraphicsRectItem>
 #include <QPixmap>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -380,17 +380,17 @@ void tst_VqSnapping::snapRect_offGrid_showsIndicatorAtSnappedCorner()
 
 void tst_VqSnapping::fileDependencies_listsFilesOfItems()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const auto page = VqGraphicsScene::create(VqSceneTestEnvironment::makeDocument(folder.path()), true);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    const auto page = document.newPage();
 
-    auto *video = VqGraphicsMediaItem::createMediaItem(QUrl::fromLocalFile(folder.filePath(QStringLiteral("videos/clip.mp4"))),
+    auto *video = VqGraphicsMediaItem::createMediaItem(QUrl::fromLocalFile(document.filePath(QStringLiteral("videos/clip.mp4"))),
                                                        nullptr);
     page->addItem(video);
-    auto *audio = VqGraphicsMediaItem::createMediaItem(QUrl::fromLocalFile(folder.filePath(QStringLiteral("audios/song.ogg"))),
+    auto *audio = VqGraphicsMediaItem::createMediaItem(QUrl::fromLocalFile(document.filePath(QStringLiteral("audios/song.ogg"))),
                                                        nullptr);
     page->addItem(audio);
-    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(folder.filePath(QStringLiteral("clock.wgt"))));
+    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(document.filePath(QStringLiteral("clock.wgt"))));
     page->addItem(widget);
     auto *svg = new VqGraphicsSvgItem(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>"));
     page->addItem(svg);
@@ -402,8 +402,8 @@ void tst_VqSnapping::fileDependencies_listsFilesOfItems()
 
     const QString pngFile = QStringLiteral("images/") + png->uuid().toString() + QStringLiteral(".png");
     const QString jpegFile = QStringLiteral("images/") + jpeg->uuid().toString() + QStringLiteral(".png.jpeg");
-    QVERIFY2(QFileInfo::exists(folder.filePath(pngFile)), qPrintable(pngFile));
-    QVERIFY2(QFileInfo::exists(folder.filePath(jpegFile)), qPrintable(jpegFile));
+    QVERIFY2(QFileInfo::exists(document.filePath(pngFile)), qPrintable(pngFile));
+    QVERIFY2(QFileInfo::exists(document.filePath(jpegFile)), qPrintable(jpegFile));
     const QList<QUrl> expected = {
         QUrl(QStringLiteral("videos/clip.mp4")),
         QUrl(QStringLiteral("audios/song.ogg")),
@@ -431,12 +431,12 @@ void tst_VqSnapping::fileDependencies_listsFilesOfItems()
 
 void tst_VqSnapping::fileDependencies_pixmapWithoutFile_listsNothing()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const auto withDocument = VqGraphicsScene::create(VqSceneTestEnvironment::makeDocument(folder.path()), true);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    const auto withDocument = document.newPage();
     auto *unsaved = new VqGraphicsPixmapItem;
     withDocument->addItem(unsaved);
-    const QString othersFile = VqItemFiles::imageFilePath(folder.path(), QUuid::createUuid(), QStringLiteral("png"));
+    const QString othersFile = VqItemFiles::imageFilePath(document.path(), QUuid::createUuid(), QStringLiteral("png"));
     QVERIFY2(VqTestFiles::writeFile(othersFile), qPrintable(othersFile));
     const auto withoutDocument = newPage();
     VqGraphicsPixmapItem *undocumented = withoutDocument->addPixmap(filledPixmap(4, 4), nullptr);

@@ -2,6 +2,7 @@
 #include "support/VqTestRunner.h"
 
 #include "support/VqSceneTestEnvironment.h"
+#include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
@@ -84,7 +85,7 @@ private Q_SLOTS:
     void newItem_isCachedBackgroundCapableObject();
     void unreadableFile_givesEmptyDataAndEmptyCopy();
     void toPixmapItem_rastersViewBoxInPlace();
-    void toPixmapItem_startsTransparent_issueE16();
+    void toPixmapItem_startsTransparent();
     void press_dragCarriesRasterAndSmallPicture();
     void press_declinedByDelegate_reachesBaseClass_data();
     void press_declinedByDelegate_reachesBaseClass();
@@ -95,13 +96,12 @@ private Q_SLOTS:
     void addSvg_storesBytesAndRecordsOneStep();
     void addSvg_scalesBySystemScaleFactor();
     void addSvg_withoutDocument_keepsItemAndStep();
-    void addSvg_unwritableFolder_issueE4();
-    void svgFiles_followOwnDocument_issueE5();
+    void addSvg_unwritableFolder_addsNothingAndTellsUser();
+    void svgFiles_goToThePagesOwnDocument();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
-    std::unique_ptr<QTemporaryDir> m_folderA;
-    std::shared_ptr<VqDocumentProxy> m_documentA;
+    std::unique_ptr<VqTemporaryDocument> m_documentA;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
 
@@ -110,18 +110,16 @@ void tst_VqSvgItem::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_env = std::make_unique<VqSceneTestEnvironment>();
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
-    m_folderA = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folderA->isValid());
-    m_documentA = VqSceneTestEnvironment::makeDocument(m_folderA->path());
-    m_page = VqGraphicsScene::create(m_documentA, true);
+    m_documentA = std::make_unique<VqTemporaryDocument>();
+    QVERIFY(m_documentA->isValid());
+    m_page = m_documentA->newPage();
 }
 
 void tst_VqSvgItem::cleanup()
 {
     m_page.reset();
-    m_documentA.reset();
     m_env.reset();
-    m_folderA.reset();
+    m_documentA.reset();
 }
 
 void tst_VqSvgItem::newItem_isCachedBackgroundCapableObject_data()
@@ -136,7 +134,7 @@ void tst_VqSvgItem::newItem_isCachedBackgroundCapableObject()
 {
     QFETCH(bool, fromFile);
     QFETCH(QSize, cacheBound);
-    const QString path = m_folderA->filePath(QStringLiteral("picture.svg"));
+    const QString path = m_documentA->filePath(QStringLiteral("picture.svg"));
     QVERIFY(writeFile(path, halfPaintedSvg()));
 
     const std::unique_ptr<VqGraphicsSvgItem> item(fromFile ? new VqGraphicsSvgItem(path)
@@ -161,7 +159,7 @@ void tst_VqSvgItem::newItem_isCachedBackgroundCapableObject()
 
 void tst_VqSvgItem::unreadableFile_givesEmptyDataAndEmptyCopy()
 {
-    const QString missing = m_folderA->filePath(QStringLiteral("missing.svg"));
+    const QString missing = m_documentA->filePath(QStringLiteral("missing.svg"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open file .*missing.svg")));
     VqGraphicsSvgItem item(missing);
     QVERIFY(item.fileData().isEmpty());
@@ -198,7 +196,7 @@ void tst_VqSvgItem::toPixmapItem_rastersViewBoxInPlace()
     QVERIFY(!VqGraphicsItem::isLocked(raster.get()));
 }
 
-void tst_VqSvgItem::toPixmapItem_startsTransparent_issueE16()
+void tst_VqSvgItem::toPixmapItem_startsTransparent()
 {
     const VqGraphicsSvgItem item(halfPaintedSvg());
     leaveOpaqueMemoryBehind(QSize(200, 100));
@@ -286,7 +284,7 @@ void tst_VqSvgItem::deepCopy_sharesPictureUuidAndFile()
     QVERIFY(copy->flags().testFlag(QGraphicsItem::ItemIsSelectable));
 
     // Deleting the copy for good takes the file it shares with its source.
-    const QString file = svgPath(m_folderA->path(), item->uuid());
+    const QString file = svgPath(m_documentA->path(), item->uuid());
     QVERIFY(QFileInfo::exists(file));
     m_page->addItem(copy);
     m_page->removeItem(copy, true);
@@ -323,12 +321,12 @@ void tst_VqSvgItem::addSvg_storesBytesAndRecordsOneStep()
     QVERIFY(item);
     QCOMPARE(item->scene(), m_page.get());
     QCOMPARE(item->fileData(), halfPaintedSvg());
-    QCOMPARE(readFile(svgPath(m_folderA->path(), item->uuid())), halfPaintedSvg());
+    QCOMPARE(readFile(svgPath(m_documentA->path(), item->uuid())), halfPaintedSvg());
     QCOMPARE(item->sceneBoundingRect(), QRectF(0, 0, 200, 100));
     QVERIFY(item->isVisible());
     QVERIFY(item->flags().testFlag(QGraphicsItem::ItemIsMovable));
     QVERIFY(item->flags().testFlag(QGraphicsItem::ItemIsSelectable));
-    QVERIFY(m_documentA->metaDatas().contains(QStringLiteral("UpdatedAt")));
+    QVERIFY(m_documentA->proxy()->metaDatas().contains(QStringLiteral("UpdatedAt")));
 
     QCOMPARE(m_env->undoStack().count(), 1);
     m_env->undoStack().undo();
@@ -355,9 +353,9 @@ void tst_VqSvgItem::addSvg_withoutDocument_keepsItemAndStep()
     QCOMPARE(m_env->undoStack().count(), 1);
 }
 
-void tst_VqSvgItem::addSvg_unwritableFolder_issueE4()
+void tst_VqSvgItem::addSvg_unwritableFolder_addsNothingAndTellsUser()
 {
-    QVERIFY(writeFile(m_folderA->filePath(QStringLiteral("images"))));
+    QVERIFY(writeFile(m_documentA->filePath(QStringLiteral("images"))));
 
     const QRegularExpression warning(QStringLiteral("^cannot open file for writing embeded svg content .*/images/"
                                                     "\\{[-0-9a-f]+\\}\\.svg$"));
@@ -366,10 +364,10 @@ void tst_VqSvgItem::addSvg_unwritableFolder_issueE4()
     QVERIFY(m_page->isEmpty());
     QCOMPARE(m_env->undoStack().count(), 0);
     QCOMPARE(m_env->applicationController().lastMessage(), storeFailedMessage);
-    QVERIFY(!m_documentA->metaDatas().contains(QStringLiteral("UpdatedAt")));
+    QVERIFY(!m_documentA->proxy()->metaDatas().contains(QStringLiteral("UpdatedAt")));
 }
 
-void tst_VqSvgItem::svgFiles_followOwnDocument_issueE5()
+void tst_VqSvgItem::svgFiles_goToThePagesOwnDocument()
 {
     QTemporaryDir folderB;
     QVERIFY(folderB.isValid());
@@ -377,14 +375,14 @@ void tst_VqSvgItem::svgFiles_followOwnDocument_issueE5()
 
     VqGraphicsSvgItem *item = m_page->addSvg(QUrl(), QPointF(), halfPaintedSvg());
     QVERIFY(item);
-    const QString fileInA = svgPath(m_folderA->path(), item->uuid());
+    const QString fileInA = svgPath(m_documentA->path(), item->uuid());
     QVERIFY(QFileInfo::exists(fileInA));
     QVERIFY(!QFileInfo::exists(folderB.filePath(QStringLiteral("images"))));
 
     // A copy of the page in document B keeps the item's uuid and so its file name.
     const QString fileInB = svgPath(folderB.path(), item->uuid());
-    const QString otherItemsSvg = svgPath(m_folderA->path(), QUuid::createUuid());
-    const QString samePicturePng = m_folderA->filePath(QStringLiteral("images/") + item->uuid().toString()
+    const QString otherItemsSvg = svgPath(m_documentA->path(), QUuid::createUuid());
+    const QString samePicturePng = m_documentA->filePath(QStringLiteral("images/") + item->uuid().toString()
                                                        + QStringLiteral(".png"));
     for (const QString &path : {fileInB, otherItemsSvg, samePicturePng})
         QVERIFY2(writeFile(path), qPrintable(path));

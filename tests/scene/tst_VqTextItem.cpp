@@ -1,6 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "support/VqSceneTestEnvironment.h"
+#include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsItem.h"
@@ -156,8 +157,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::shared_ptr<VqDocumentProxy> m_document;
+    std::unique_ptr<VqTemporaryDocument> m_document;
     std::shared_ptr<VqGraphicsScene> m_page;
     int m_doubleClickInterval = 0;
 };
@@ -168,19 +168,17 @@ void tst_VqTextItem::init()
     m_doubleClickInterval = QApplication::doubleClickInterval();
     m_env = std::make_unique<VqSceneTestEnvironment>();
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Text));
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
-    m_document = VqSceneTestEnvironment::makeDocument(m_folder->path());
-    m_page = VqGraphicsScene::create(m_document, true);
+    m_document = std::make_unique<VqTemporaryDocument>();
+    QVERIFY(m_document->isValid());
+    m_page = m_document->newPage();
     activate(*m_page);
 }
 
 void tst_VqTextItem::cleanup()
 {
     m_page.reset();
-    m_document.reset();
     m_env.reset();
-    m_folder.reset();
+    m_document.reset();
     QApplication::setDoubleClickInterval(m_doubleClickInterval);
     VqGraphicsTextItem::lastUsedTextColor = Qt::black;
     VqSettings::instance()->setDarkBackground(false);
@@ -555,7 +553,7 @@ void tst_VqTextItem::addTextWithFont_sizesSelectsAndRecords()
     QVERIFY(item->isVisible());
     QVERIFY(item->isSelected());
     QVERIFY(item->hasFocus());
-    QVERIFY(m_document->metaDatas().contains(updatedAtKey));
+    QVERIFY(m_document->proxy()->metaDatas().contains(updatedAtKey));
     QCOMPARE(m_env->undoStack().count(), 1);
     m_env->undoStack().undo();
     QCOMPARE(item->scene(), nullptr);
@@ -581,7 +579,7 @@ void tst_VqTextItem::addTextHtml_takesDocumentInDefaultFormat()
     QCOMPARE(item->pos(), QPointF(70, -30));
     QVERIFY(item->isVisible());
     QVERIFY(item->hasFocus());
-    QVERIFY(m_document->metaDatas().contains(updatedAtKey));
+    QVERIFY(m_document->proxy()->metaDatas().contains(updatedAtKey));
     QCOMPARE(m_env->undoStack().count(), 1);
 }
 

@@ -89,10 +89,10 @@ private Q_SLOTS:
     void transformUndo_restoresPlacement_data();
     void transformUndo_restoresPlacement();
     void setAsBackgroundUndo_releasesItem();
-    void pageSizeUndo_resizesOwnPage_issueE7();
+    void pageSizeUndo_resizesOwnPage();
     void groupUndo_dissolvesAndRedoRebuildsSameGroup();
-    void zLevelUndo_restoresEachItem_issueE17_data();
-    void zLevelUndo_restoresEachItem_issueE17();
+    void zLevelUndo_restoresEachItem_data();
+    void zLevelUndo_restoresEachItem();
     void zLevelUndo_pageStep_undoneAndRedone();
     void commandsWithoutPageOrItems_changeNothing();
 
@@ -183,7 +183,7 @@ void tst_VqUndoCommands::setAsBackgroundUndo_releasesItem()
     QVERIFY(Placement::of(video) == after);
 }
 
-void tst_VqUndoCommands::pageSizeUndo_resizesOwnPage_issueE7()
+void tst_VqUndoCommands::pageSizeUndo_resizesOwnPage()
 {
     const QSize storedDefault = defaultPageSize();
     const auto restoreDefault = qScopeGuard([storedDefault] {
@@ -242,7 +242,7 @@ void tst_VqUndoCommands::groupUndo_dissolvesAndRedoRebuildsSameGroup()
     QCOMPARE(right->parentItem(), group);
 }
 
-void tst_VqUndoCommands::zLevelUndo_restoresEachItem_issueE17_data()
+void tst_VqUndoCommands::zLevelUndo_restoresEachItem_data()
 {
     QTest::addColumn<Destination>("destination");
     QTest::addColumn<QList<int>>("moved");  // indexes of the moved images, in list order
@@ -253,7 +253,7 @@ void tst_VqUndoCommands::zLevelUndo_restoresEachItem_issueE17_data()
     QTest::newRow("both to the top") << Destination::Top << QList<int>{0, 1} << QList<int>{1, 1};
 }
 
-void tst_VqUndoCommands::zLevelUndo_restoresEachItem_issueE17()
+void tst_VqUndoCommands::zLevelUndo_restoresEachItem()
 {
     QFETCH(Destination, destination);
     QFETCH(QList<int>, moved);

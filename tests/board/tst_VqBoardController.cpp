@@ -1,0 +1,81 @@
+// The board controller: page size.
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTemporaryDocument.h"
+#include "support/VqTestRunner.h"
+
+#include "board/VqBoardController.h"
+
+#include "scene/VqGraphicsScene.h"
+
+#include "document/VqDocumentProxy.h"
+
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSize>
+#include <QTest>
+
+#include <memory>
+
+class tst_VqBoardController final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void changePageSize_resizesActivePageAndKeepsSizeForNewPages_data();
+    void changePageSize_resizesActivePageAndKeepsSizeForNewPages();
+
+private:
+    std::unique_ptr<VqSceneTestEnvironment> m_environment;
+};
+
+void tst_VqBoardController::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_environment = std::make_unique<VqSceneTestEnvironment>();
+}
+
+void tst_VqBoardController::cleanup()
+{
+    m_environment.reset();
+}
+
+void tst_VqBoardController::changePageSize_resizesActivePageAndKeepsSizeForNewPages_data()
+{
+    QTest::addColumn<bool>("withActivePage");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("new size") << true << QSize(1600, 1200) << true;
+    QTest::newRow("same size") << true << QSize(1024, 768) << false;
+    QTest::newRow("no active page") << false << QSize(1600, 1200) << false;
+}
+
+void tst_VqBoardController::changePageSize_resizesActivePageAndKeepsSizeForNewPages()
+{
+    QFETCH(bool, withActivePage);
+    QFETCH(QSize, size);
+    QFETCH(bool, changed);
+    VqSetting *defaultPageSize = VqSettings::instance()->boardDefaultPageSize;
+    const QSize storedDefault = defaultPageSize->get().toSize();
+    const auto restoreDefault = qScopeGuard([&] { defaultPageSize->set(storedDefault); });
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    const auto page = document.newPage();
+    page->setNominalSize(QSize(1024, 768));
+    if (withActivePage)
+        m_environment->board().setActiveScene(page);
+
+    QCOMPARE(m_environment->board().changePageSize(size), changed);
+
+    QCOMPARE(page->nominalSize(), changed ? size : QSize(1024, 768));
+    QCOMPARE(defaultPageSize->get().toSize(), changed ? size : storedDefault);
+    QCOMPARE(page->document()->metaDatas().contains(QStringLiteral("UpdatedAt")), changed);
+}
+
+VQ_TEST_CLASS(tst_VqBoardController)
+#include "tst_VqBoardController.moc"
