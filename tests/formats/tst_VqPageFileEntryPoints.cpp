@@ -203,8 +203,9 @@ void tst_VqPageFileEntryPoints::pageFilePath()
 void tst_VqPageFileEntryPoints::loadScene_showsLoadingMessage()
 {
     m_document->setPageCount(5);
-    QVERIFY(!VqSvgSubsetAdaptor::loadScene(m_document, 2));
-    QCOMPARE(m_env->applicationController().lastMessage(), QStringLiteral("Loading scene (3/5)"));
+    QStringList messages;
+    QVERIFY(!VqSvgSubsetAdaptor::loadScene(m_document, 2, [&messages](const QString &message) { messages << message; }));
+    QCOMPARE(messages, QStringList{QStringLiteral("Loading scene (3/5)")});
 }
 
 void tst_VqPageFileEntryPoints::missingPageFile_givesNothingSilently()
