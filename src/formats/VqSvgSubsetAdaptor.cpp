@@ -210,14 +210,15 @@ QByteArray VqSvgSubsetAdaptor::readPageFile(const std::shared_ptr<VqDocumentProx
 std::shared_ptr<VqGraphicsScene> VqSvgSubsetAdaptor::loadSceneFromData(const std::shared_ptr<VqDocumentProxy> &document,
                                                                        const QByteArray &bytes)
 {
-    VqSvgSubsetReader reader(document, withoutNullCharacters(bytes));
+    VqSvgSubsetReader reader(document, withoutNullCharacters(bytes), VqPageFileSettings::controlScreenDpi());
     return reader.loadScene();
 }
 
 std::shared_ptr<VqSvgReaderContext> VqSvgSubsetAdaptor::createReaderContext(const std::shared_ptr<VqDocumentProxy> &document,
                                                                             int pageIndex)
 {
-    return std::make_shared<VqSvgReaderContext>(document, withoutNullCharacters(readPageFile(document, pageIndex)));
+    return std::make_shared<VqSvgReaderContext>(document, withoutNullCharacters(readPageFile(document, pageIndex)),
+                                                VqPageFileSettings::controlScreenDpi());
 }
 
 bool VqSvgSubsetAdaptor::persistScene(const std::shared_ptr<VqDocumentProxy> &document,
