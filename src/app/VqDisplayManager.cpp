@@ -350,7 +350,7 @@ void VqDisplayManager::publishControlScreenDpi()
     disconnect(m_controlScreenDpiChanges);
     if (QScreen *control = screen(ScreenRole::Control)) {
         m_controlScreenDpiChanges = connect(control, &QScreen::logicalDotsPerInchChanged, this,
-                                            [](qreal dpi) { VqPageFileSettings::setControlScreenDpi(dpi); });
+                                            &VqPageFileSettings::setControlScreenDpi);
     }
     VqPageFileSettings::setControlScreenDpi(logicalDpi(ScreenRole::Control));
 }
