@@ -121,7 +121,8 @@ void VqApplicationController::showBoard()
     m_mainWindow->switchToBoardWidget();
     m_showingDesktop = false;
     VqPlatformUtils::adjustForMode();
-    VqPlatformUtils::showFullScreen(m_mainWindow);
+    const VqDisplayManager *displays = VqApplication::displayManager;
+    VqPlatformUtils::showFullScreen(m_mainWindow, displays && displays->isControlWidget(m_mainWindow));
     emit mainModeChanged(MainMode::Board);
     if (VqApplication::boardController)
         VqApplication::boardController->freezeW3CWidgets(false);

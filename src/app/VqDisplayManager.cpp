@@ -7,6 +7,8 @@
 #include "board/VqBoardController.h"
 #include "gui/VqBlackoutWidget.h"
 
+#include "formats/VqPageFileSettings.h"
+
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
@@ -80,6 +82,7 @@ VqDisplayManager::~VqDisplayManager()
 {
     qDeleteAll(m_blackoutWidgets);
     qDeleteAll(m_blackoutForms);
+    VqPageFileSettings::setControlScreenDpi(kDpiWithoutScreen);
 }
 
 int VqDisplayManager::numScreens() const
@@ -139,6 +142,11 @@ bool VqDisplayManager::hasDisplay() const
     return m_useMultiScreen && widget(ScreenRole::Display);
 }
 
+bool VqDisplayManager::isControlWidget(const QWidget *widget) const
+{
+    return widget && widget == this->widget(ScreenRole::Control);
+}
+
 void VqDisplayManager::setControlWidget(QWidget *widget)
 {
     if (widget)
@@ -164,7 +172,7 @@ void VqDisplayManager::setDisplayWidget(QWidget *widget)
     m_widgetsByRole[ScreenRole::Display] = widget;
     if (QScreen *displayScreen = screen(ScreenRole::Display)) {
         widget->setGeometry(displayScreen->geometry());
-        VqPlatformUtils::showFullScreen(widget);
+        showFullScreen(widget);
     }
 }
 
@@ -186,7 +194,7 @@ void VqDisplayManager::setUseMultiScreen(bool use)
 
 void VqDisplayManager::assignDefaultRoles()
 {
-    m_screensByRole.clear();
+    clearRoles();
     if (m_availableScreens.isEmpty())
         return;
     QList<QScreen *> ordered = m_availableScreens;
@@ -207,7 +215,7 @@ void VqDisplayManager::assignRoles()
         emit screenRolesAssigned();
         return;
     }
-    m_screensByRole.clear();
+    clearRoles();
     QStringList entries = stored.toStringList();
     if (entries.isEmpty() || entries.first().isEmpty()) {
         entries.clear();
@@ -253,7 +261,7 @@ void VqDisplayManager::positionScreens()
 
 void VqDisplayManager::updateAvailableScreens()
 {
-    m_screensByRole.clear();
+    clearRoles();
     QList<QScreen *> screens;
     if (QScreen *primary = QGuiApplication::primaryScreen())
         screens = QList<QScreen *>{primary} + primary->virtualSiblings();
@@ -297,7 +305,7 @@ void VqDisplayManager::blackout()
     VqPlatformUtils::fadeDisplayOut();
     for (VqBlackoutWidget *widget : std::as_const(m_blackoutWidgets)) {
         if (widget)
-            VqPlatformUtils::showFullScreen(widget);
+            showFullScreen(widget);
     }
 }
 
@@ -322,12 +330,34 @@ void VqDisplayManager::addOrRemoveScreen(QScreen *screen)
     QTimer::singleShot(kRepositionDelayMs, Qt::CoarseTimer, this, &VqDisplayManager::positionScreens);
 }
 
+void VqDisplayManager::clearRoles()
+{
+    m_screensByRole.clear();
+    publishControlScreenDpi();
+}
+
 void VqDisplayManager::assignControlAndPreviousRoles(QScreen *control, const QList<QScreen *> &previous)
 {
     m_screensByRole[ScreenRole::Control] = control;
     for (int i = 0; i < previous.size(); ++i)
         m_screensByRole[previousPageRole(i)] = previous.at(i);
     m_screensByRole[ScreenRole::Desktop] = control;
+    publishControlScreenDpi();
+}
+
+void VqDisplayManager::publishControlScreenDpi()
+{
+    disconnect(m_controlScreenDpiChanges);
+    if (QScreen *control = screen(ScreenRole::Control)) {
+        m_controlScreenDpiChanges = connect(control, &QScreen::logicalDotsPerInchChanged, this,
+                                            &VqPageFileSettings::setControlScreenDpi);
+    }
+    VqPageFileSettings::setControlScreenDpi(logicalDpi(ScreenRole::Control));
+}
+
+void VqDisplayManager::showFullScreen(QWidget *widget) const
+{
+    VqPlatformUtils::showFullScreen(widget, isControlWidget(widget));
 }
 
 void VqDisplayManager::positionControlWidget(QWidget *widget, QScreen *controlScreen)
@@ -358,7 +388,7 @@ void VqDisplayManager::positionControlWidget(QWidget *widget, QScreen *controlSc
     widget->setGeometry(target);
     widget->move(target.topLeft());
     widget->resize(target.size());
-    VqPlatformUtils::showFullScreen(widget);
+    showFullScreen(widget);
 }
 
 void VqDisplayManager::positionFullScreenRole(ScreenRole role, const char *logLabel)
@@ -374,11 +404,5 @@ void VqDisplayManager::positionFullScreenRole(ScreenRole role, const char *logLa
     qCDebug(lcApp) << logLabel << roleScreen->geometry();
     roleWidget->showNormal();
     roleWidget->setGeometry(roleScreen->geometry());
-    VqPlatformUtils::showFullScreen(roleWidget);
-}
-
-double VqDisplayManager::controlScreenLogicalDpi()
-{
-    return VqApplication::displayManager ? VqApplication::displayManager->logicalDpi(ScreenRole::Control)
-                                         : kDpiWithoutScreen;
+    showFullScreen(roleWidget);
 }

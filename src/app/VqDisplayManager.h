@@ -62,16 +62,19 @@ public:
     QSize screenSize(ScreenRole role) const;
     /// Null rectangle when role has no screen.
     QRect screenGeometry(ScreenRole role) const;
-    /// 96 when role has no screen.
+    /// 96 when role has no screen. logicalDpi(Control) is also handed down to
+    /// the page files (VqPageFileSettings::setControlScreenDpi) whenever it
+    /// changes, and 96 once this manager is gone.
     double logicalDpi(ScreenRole role) const;
-    /// logicalDpi(Control) of the application's display manager; 96 while there is none.
-    static double controlScreenLogicalDpi();
     /// rect (x, y, width, height; -1 for the whole extent) of role's screen,
     /// grabbed from the desktop window; null pixmap when role has no screen or
     /// the platform cannot grab.
     QPixmap grabScreen(ScreenRole role, const QRect &rect) const;
     /// Multi-screen on and a Display widget registered.
     bool hasDisplay() const;
+    /// widget is the Control role's widget (never for null); App/RunInWindow
+    /// keeps that one out of full screen (VqPlatformUtils::showFullScreen).
+    bool isControlWidget(const QWidget *widget) const;
 
     /// The widgets are not owned; a null widget is ignored.
     void setControlWidget(QWidget *widget);
@@ -125,8 +128,14 @@ private Q_SLOTS:
     void addOrRemoveScreen(QScreen *screen);
 
 private:
+    void clearRoles();
     /// Control and Desktop = control; previous in order for the roles 4, 5, …
     void assignControlAndPreviousRoles(QScreen *control, const QList<QScreen *> &previous);
+    /// Hands logicalDpi(Control) down to the page files and follows the control
+    /// screen's DPI until the roles change again.
+    void publishControlScreenDpi();
+    /// VqPlatformUtils::showFullScreen(), telling it whether widget is the control widget.
+    void showFullScreen(QWidget *widget) const;
     /// The control screen's area, or with App/RunInWindow a normal window inside it.
     void positionControlWidget(QWidget *widget, QScreen *controlScreen);
     /// Full screen on role's screen with multi-screen on; hidden otherwise.
@@ -138,4 +147,5 @@ private:
     QMap<ScreenRole, QPointer<QScreen>> m_screensByRole;
     QMap<ScreenRole, QPointer<QWidget>> m_widgetsByRole;
     bool m_useMultiScreen = true;
+    QMetaObject::Connection m_controlScreenDpiChanges; // to the control screen's DPI signal
 };

@@ -67,6 +67,7 @@ QGraphicsView *VqBoardController::controlView() const
 void VqBoardController::setControlView(QGraphicsView *view)
 {
     m_controlView = view;
+    showSnapsOfActiveScene();
 }
 
 QGraphicsView *VqBoardController::displayView() const
@@ -276,7 +277,20 @@ void VqBoardController::setActiveScene(const std::shared_ptr<VqGraphicsScene> &s
     if (scene == m_activeScene)
         return;
     m_activeScene = scene;
+    showSnapsOfActiveScene();
     emit activeSceneChanged();
+}
+
+void VqBoardController::showSnapsOfActiveScene()
+{
+    disconnect(m_snapIndicatorConnection);
+    auto *view = qobject_cast<VqBoardView *>(m_controlView.data());
+    if (!view || !m_activeScene)
+        return;
+    m_snapIndicatorConnection = connect(m_activeScene.get(), &VqGraphicsScene::rectSnapped, view,
+                                        [view](Qt::Corner corner, const QPointF &scenePoint) {
+                                            view->updateSnapIndicator(corner, scenePoint, 0);
+                                        });
 }
 
 bool VqBoardController::changePageSize(const QSize &size)

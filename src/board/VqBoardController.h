@@ -40,7 +40,8 @@ public:
     /// Stores zoom and emits zoomChanged when it changed.
     void setCurrentZoom(double zoom);
 
-    /// The interactive board view; null when none. Not owned.
+    /// The interactive board view; null when none. Not owned. A VqBoardView
+    /// there shows the snap indicator where the active page snaps a rectangle.
     QGraphicsView *controlView() const;
     void setControlView(QGraphicsView *view);
     /// The board view on the display screen; null when none. Not owned.
@@ -145,10 +146,13 @@ private:
     QPointer<QWidget> m_controlContainer;
     bool m_cacheEnabled = false;
     std::shared_ptr<VqGraphicsScene> m_activeScene;
+    QMetaObject::Connection m_snapIndicatorConnection;
 
     void setupViews();
     void setupToolBars();
     void changeActivePageSize(const QSize &size);
+    /// Connects the active page's rectSnapped() to the control view's snap indicator.
+    void showSnapsOfActiveScene();
 
     VqMainWindow *m_mainWindow = nullptr;                 // not owned; null for the page model's tests
     std::unique_ptr<VqBoardView> m_ownedDisplayView;      // the display view init() made (no parent)

@@ -12,6 +12,11 @@ struct VqPageFileSettings
 
     /// GUI thread only (asserted). viewBoxMargin from SVG/ViewBoxMargin read as
     /// an integer; pageDpi the document's, which is first set to the control
-    /// screen's DPI (truncated) when the document has none (0).
+    /// screen's DPI (controlScreenDpi(), truncated) when the document has none (0).
     static VqPageFileSettings forDocument(VqDocumentProxy &document);
+
+    /// The control screen's logical DPI as the display manager last handed it
+    /// down; 96 while there is none. GUI thread.
+    static double controlScreenDpi();
+    static void setControlScreenDpi(double dpi);
 };

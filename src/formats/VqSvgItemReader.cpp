@@ -107,7 +107,7 @@ std::unique_ptr<VqGraphicsSvgItem> VqSvgItemReader::readSvgImageElement() const
     return item;
 }
 
-std::unique_ptr<VqGraphicsPDFItem> VqSvgItemReader::readPdfElement() const
+std::unique_ptr<VqGraphicsPDFItem> VqSvgItemReader::readPdfElement(double screenDpi) const
 {
     const QString pdfHref = href().toString();
     const QStringList pieces = pdfHref.split(pdfPageMarker);
@@ -125,7 +125,7 @@ std::unique_ptr<VqGraphicsPDFItem> VqSvgItemReader::readPdfElement() const
         return nullptr;
     }
     const int pageNumber = VqPageFileNumbers::toInt(pieces.last());
-    auto item = std::make_unique<VqGraphicsPDFItem>(PDFRenderer::rendererForUuid(fileUuid, path, false),
+    auto item = std::make_unique<VqGraphicsPDFItem>(PDFRenderer::rendererForUuid(fileUuid, path, false, screenDpi),
                                                     pageNumber);
     applyItemAttributes(item.get());
     return item;

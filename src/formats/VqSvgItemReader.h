@@ -65,10 +65,10 @@ public:
     /// no uuid: the warning "invalid pdf href value" followed by the href, null.
     /// A file name the resolver refuses: its warning, null. Page N a decimal
     /// integer (0 when not). Otherwise a PDF item over
-    /// PDFRenderer::rendererForUuid(uuid, resolved path, false) (the renderer
-    /// already registered for the uuid, else one over the file's bytes) with the
-    /// common attributes.
-    std::unique_ptr<VqGraphicsPDFItem> readPdfElement() const;
+    /// PDFRenderer::rendererForUuid(uuid, resolved path, false, screenDpi) (the
+    /// renderer already registered for the uuid, else one over the file's
+    /// bytes) with the common attributes.
+    std::unique_ptr<VqGraphicsPDFItem> readPdfElement(double screenDpi) const;
 
 private:
     /// "transform", when given and invertible, replaces the item's transform

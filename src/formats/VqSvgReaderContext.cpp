@@ -6,8 +6,9 @@
 
 #include "document/VqDocumentProxy.h"
 
-VqSvgReaderContext::VqSvgReaderContext(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes)
-    : m_reader(std::make_unique<VqSvgSubsetReader>(std::move(document), pageBytes))
+VqSvgReaderContext::VqSvgReaderContext(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes,
+                                       double screenDpi)
+    : m_reader(std::make_unique<VqSvgSubsetReader>(std::move(document), pageBytes, screenDpi))
 {
     m_reader->beginReading();
 }

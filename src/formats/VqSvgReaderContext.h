@@ -15,8 +15,8 @@ class VqSvgSubsetReader;
 class VqSvgReaderContext final
 {
 public:
-    /// A reader over pageBytes, its reading begun.
-    VqSvgReaderContext(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes);
+    /// A reader over pageBytes, its reading begun (screenDpi: see VqSvgSubsetReader).
+    VqSvgReaderContext(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes, double screenDpi);
     /// Drops the reader: strokes groups not yet on the page are deleted; the
     /// page lives on in the shares scene() handed out.
     ~VqSvgReaderContext();

@@ -20,8 +20,6 @@
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 
-#include "app/VqApplication.h"
-
 #include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
@@ -190,11 +188,12 @@ QString VqSvgSubsetAdaptor::pageFilePath(const QString &documentFolder, int page
 }
 
 std::shared_ptr<VqGraphicsScene> VqSvgSubsetAdaptor::loadScene(const std::shared_ptr<VqDocumentProxy> &document,
-                                                               int pageIndex)
+                                                               int pageIndex, const MessageCallback &showMessage)
 {
     if (!document)
         return {};
-    VqApplication::showMessage(tr("Loading scene (%1/%2)").arg(pageIndex + 1).arg(document->pageCount()), false);
+    if (showMessage)
+        showMessage(tr("Loading scene (%1/%2)").arg(pageIndex + 1).arg(document->pageCount()));
     const QString path = pagePath(document, pageIndex);
     qCInfo(lcFormats).noquote() << QStringLiteral("loading scene. Filename is : ") + path;
     const std::optional<QByteArray> bytes = pageFileBytes(path);
@@ -211,14 +210,15 @@ QByteArray VqSvgSubsetAdaptor::readPageFile(const std::shared_ptr<VqDocumentProx
 std::shared_ptr<VqGraphicsScene> VqSvgSubsetAdaptor::loadSceneFromData(const std::shared_ptr<VqDocumentProxy> &document,
                                                                        const QByteArray &bytes)
 {
-    VqSvgSubsetReader reader(document, withoutNullCharacters(bytes));
+    VqSvgSubsetReader reader(document, withoutNullCharacters(bytes), VqPageFileSettings::controlScreenDpi());
     return reader.loadScene();
 }
 
 std::shared_ptr<VqSvgReaderContext> VqSvgSubsetAdaptor::createReaderContext(const std::shared_ptr<VqDocumentProxy> &document,
                                                                             int pageIndex)
 {
-    return std::make_shared<VqSvgReaderContext>(document, withoutNullCharacters(readPageFile(document, pageIndex)));
+    return std::make_shared<VqSvgReaderContext>(document, withoutNullCharacters(readPageFile(document, pageIndex)),
+                                                VqPageFileSettings::controlScreenDpi());
 }
 
 bool VqSvgSubsetAdaptor::persistScene(const std::shared_ptr<VqDocumentProxy> &document,

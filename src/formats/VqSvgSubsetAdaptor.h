@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 class QDomDocument;
@@ -40,14 +41,18 @@ public:
     /// documentFolder + "/page%1.svg", %1 the index with at least three digits.
     static QString pageFilePath(const QString &documentFolder, int pageIndex);
 
-    /// Shows "Loading scene (%1/%2)" (index + 1, the document's page count)
-    /// through VqApplication::showMessage, then reads the page file whole
+    /// Receives a translated progress message for the user; the caller decides
+    /// where it shows (the board's message window, say).
+    using MessageCallback = std::function<void(const QString &message)>;
+
+    /// Hands "Loading scene (%1/%2)" (index + 1, the document's page count)
+    /// to showMessage when given, then reads the page file whole
     /// (readPageFile) and builds its page (loadSceneFromData). Null for a
     /// missing file (no message) and for one that cannot be read (the warning
     /// "Cannot open file <path> for reading ..."). A damaged file gives the
     /// page as far as it could be read. GUI thread.
     static std::shared_ptr<VqGraphicsScene> loadScene(const std::shared_ptr<VqDocumentProxy> &document,
-                                                      int pageIndex);
+                                                      int pageIndex, const MessageCallback &showMessage = {});
     /// The page file's bytes; empty for a missing file (no message) or one that
     /// cannot be opened (the warning of loadScene()).
     static QByteArray readPageFile(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);

@@ -1,7 +1,6 @@
 #include "formats/VqSvgSubsetReader.h"
 
 #include "formats/VqPageFileNumbers.h"
-#include "app/VqDisplayManager.h"
 #include "formats/VqSvgGroupsReader.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 
@@ -79,9 +78,11 @@ std::optional<std::array<Number, Count>> leadingNumbers(QStringView text, char16
 }
 } // namespace
 
-VqSvgSubsetReader::VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes)
+VqSvgSubsetReader::VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes,
+                                     double screenDpi)
     : m_xml(pageBytes)
     , m_document(std::move(document))
+    , m_screenDpi(screenDpi)
     , m_documentFolder(folderOf(m_document))
     , m_attributes(m_xml)
     , m_itemReader(m_attributes, m_documentFolder)
@@ -256,7 +257,7 @@ void VqSvgSubsetReader::readPageDpi()
         warnNoSense(QLatin1String("pageDpi"), text);
     }
     if (m_document->pageDpi() == 0)
-        m_document->setPageDpi(int(VqDisplayManager::controlScreenLogicalDpi()));
+        m_document->setPageDpi(int(m_screenDpi));
 }
 
 void VqSvgSubsetReader::readNominalSize()
@@ -365,13 +366,12 @@ void VqSvgSubsetReader::readForeignObject()
 void VqSvgSubsetReader::readPdf()
 {
     const bool asBackground = isExactlyTrue(m_attributes.value(Space::Own, QLatin1String("background")));
-    std::unique_ptr<VqGraphicsPDFItem> item = m_itemReader.readPdfElement();
+    std::unique_ptr<VqGraphicsPDFItem> item = m_itemReader.readPdfElement(m_screenDpi);
     if (!item)
         return;
     // A document without page resolution shows its PDF pages at the screen's.
-    const double screenDpi = VqDisplayManager::controlScreenLogicalDpi();
     const int pageDpi = m_document ? m_document->pageDpi() : 0;
-    qreal scale = pageDpi > 0 ? pageDpi / screenDpi : 1.0;
+    qreal scale = pageDpi > 0 ? pageDpi / m_screenDpi : 1.0;
     if (asBackground) {
         const QRectF bounds = item->sceneBoundingRect();
         const QSize nominal = m_scene->nominalSize();

@@ -40,8 +40,9 @@ class VqSvgSubsetReader final
 {
 public:
     /// The stream over pageBytes (taken as they are: NUL removal is the
-    /// adaptor's); the document's folder resolves file references.
-    VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes);
+    /// adaptor's); the document's folder resolves file references. screenDpi
+    /// is the control screen's logical DPI (VqPageFileSettings::controlScreenDpi).
+    VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes, double screenDpi);
     /// Deletes the strokes groups that never reached the page (a reading
     /// abandoned before finishScene(), or "g" elements whose uuid repeated an
     /// earlier one); releases its share of the page.
@@ -66,7 +67,7 @@ public:
     /// too few pieces, a non-numeric or a non-positive size, and a "pageDpi"
     /// that is not a positive integer, are ignored with the warning
     /// "cannot make sense of '<attribute>' value " followed by the value; a
-    /// document without page resolution then gets the control screen's DPI.
+    /// document without page resolution then gets screenDpi.
     /// "g": a strokes group with the common attributes, its z value and page
     /// colours as defaults for the stroke elements inside, entered in the table
     /// under its uuid unless one is there already. Stroke elements join the
@@ -75,7 +76,7 @@ public:
     /// are read by VqSvgItemReader and placed: an image's source URL set to the
     /// local-file URL of its href as written; movable, selectable, added,
     /// background object when "background" is exactly "true", shown; a PDF page
-    /// scaled by document DPI / control screen DPI, or as a background to the
+    /// scaled by document DPI / screenDpi, or as a background to the
     /// nominal page size (its scale kept when its bounding rectangle is empty).
     /// "groups": VqSvgGroupsReader.
     void processNextToken();
@@ -118,6 +119,7 @@ private:
 
     QXmlStreamReader m_xml;
     std::shared_ptr<VqDocumentProxy> m_document;
+    double m_screenDpi;
     QString m_documentFolder;
     VqSvgAttributeSource m_attributes;     // over m_xml; holds the file version
     VqSvgItemReader m_itemReader;

@@ -1,15 +1,12 @@
 #include "formats/VqThumbnailAdaptor.h"
 
 #include "foundation/VqDocumentFileWriter.h"
-#include "formats/VqSvgSubsetAdaptor.h"
 
 #include "scene/VqGraphicsScene.h"
 
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqFileSystemUtils.h"
-
-#include "app/VqApplication.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -102,38 +99,42 @@ bool VqThumbnailAdaptor::persistScene(const std::shared_ptr<VqDocumentProxy> &do
     return !bytes.isEmpty() && VqDocumentFileWriter::write(path, bytes);
 }
 
-QPixmap VqThumbnailAdaptor::get(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+QPixmap VqThumbnailAdaptor::get(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
+                                const VqSvgSubsetAdaptor::MessageCallback &showMessage)
 {
     if (!hasThumbnail(document, pageIndex))
-        generateMissingThumbnails(document);
+        generateMissingThumbnails(document, showMessage);
     return thumbnailPixmap(document, pageIndex);
 }
 
-QPixmap VqThumbnailAdaptor::getOrRender(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+QPixmap VqThumbnailAdaptor::getOrRender(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
+                                        const VqSvgSubsetAdaptor::MessageCallback &showMessage)
 {
     if (!hasThumbnail(document, pageIndex)) {
-        if (const std::shared_ptr<VqGraphicsScene> scene = VqSvgSubsetAdaptor::loadScene(document, pageIndex))
+        if (const std::shared_ptr<VqGraphicsScene> scene =
+                VqSvgSubsetAdaptor::loadScene(document, pageIndex, showMessage))
             persistScene(document, scene, pageIndex, false);
     }
     return thumbnailPixmap(document, pageIndex);
 }
 
-void VqThumbnailAdaptor::generateMissingThumbnails(const std::shared_ptr<VqDocumentProxy> &document)
+void VqThumbnailAdaptor::generateMissingThumbnails(const std::shared_ptr<VqDocumentProxy> &document,
+                                                   const VqSvgSubsetAdaptor::MessageCallback &showMessage)
 {
     const int pageCount = document->pageCount();
-    const bool showsProgress = pageCount >= pagesForProgressMessages;
+    const bool showsProgress = showMessage && pageCount >= pagesForProgressMessages;
     int made = 0;
     for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
         if (hasThumbnail(document, pageIndex))
             continue;
-        const std::shared_ptr<VqGraphicsScene> scene = VqSvgSubsetAdaptor::loadScene(document, pageIndex);
+        const std::shared_ptr<VqGraphicsScene> scene = VqSvgSubsetAdaptor::loadScene(document, pageIndex, showMessage);
         if (scene) {
             ++made;
             if (showsProgress && made == 1)
-                VqApplication::showMessage(tr("Generating preview thumbnails ..."), false);
+                showMessage(tr("Generating preview thumbnails ..."));
             persistScene(document, scene, pageIndex, false);
         }
         if (showsProgress && made > 0)
-            VqApplication::showMessage(tr("%1 thumbnails generated ...").arg(made), false);
+            showMessage(tr("%1 thumbnails generated ...").arg(made));
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "formats/VqSvgSubsetAdaptor.h"
+
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QString>
@@ -44,15 +46,19 @@ public:
     /// GUI thread. When the page's thumbnail is missing, first
     /// generateMissingThumbnails() for the whole document; then the file's
     /// picture, or a null pixmap.
-    static QPixmap get(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);
+    static QPixmap get(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
+                       const VqSvgSubsetAdaptor::MessageCallback &showMessage = {});
     /// GUI thread. When the thumbnail is missing, loads only that page
     /// (VqSvgSubsetAdaptor::loadScene) and writes its thumbnail; then the
     /// file's picture, or a null pixmap.
-    static QPixmap getOrRender(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);
+    static QPixmap getOrRender(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
+                               const VqSvgSubsetAdaptor::MessageCallback &showMessage = {});
     /// GUI thread. Loads every page (0 .. pageCount - 1) whose thumbnail is
     /// missing and writes its thumbnail; pages that do not load get none. In a
-    /// document of 6 pages or more it shows "Generating preview thumbnails ..."
-    /// before the first one made and "%1 thumbnails generated ..." after every
-    /// missing one once at least one was made (VqApplication::showMessage).
-    static void generateMissingThumbnails(const std::shared_ptr<VqDocumentProxy> &document);
+    /// document of 6 pages or more it hands showMessage "Generating preview
+    /// thumbnails ..." before the first one made and "%1 thumbnails generated
+    /// ..." after every missing one once at least one was made; the page
+    /// loader's messages go there too.
+    static void generateMissingThumbnails(const std::shared_ptr<VqDocumentProxy> &document,
+                                          const VqSvgSubsetAdaptor::MessageCallback &showMessage = {});
 };

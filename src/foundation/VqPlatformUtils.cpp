@@ -4,8 +4,6 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
-#include "app/VqApplication.h"
-#include "app/VqDisplayManager.h"
 #include "keyboard/VqKeyboardLayout.h"
 #include "platform/VqNativePlatform.h"
 
@@ -105,12 +103,10 @@ void VqPlatformUtils::showSystemOnScreenKeyboard(bool show)
     VqNativePlatform::startOnScreenKeyboard(VqNativePlatform::onScreenKeyboardProgram());
 }
 
-void VqPlatformUtils::showFullScreen(QWidget *widget)
+void VqPlatformUtils::showFullScreen(QWidget *widget, bool isControlWidget)
 {
     if (!widget)
         return;
-    const bool isControlWidget = VqApplication::displayManager
-        && widget == VqApplication::displayManager->widget(VqDisplayManager::ScreenRole::Control);
     if (isControlWidget && VqSettings::instance()->appRunInWindow->get().toBool())
         widget->showNormal();
     else

@@ -54,9 +54,10 @@ public:
     /// started. Without a system keyboard, showing logs a warning and does
     /// nothing; hiding when none was started does nothing.
     static void showSystemOnScreenKeyboard(bool show);
-    /// Shows widget full screen, except the display manager's control widget
-    /// while App/RunInWindow is on, which is shown as a normal window.
-    static void showFullScreen(QWidget *widget);
+    /// Shows widget full screen, except the control screen's widget
+    /// (isControlWidget, as the display manager tells) while App/RunInWindow is
+    /// on, which is shown as a normal window.
+    static void showFullScreen(QWidget *widget, bool isControlWidget);
 
     /// True while the keyboard layout list exists and is not empty.
     static bool hasVirtualKeyboard();

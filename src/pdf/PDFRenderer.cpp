@@ -1,7 +1,5 @@
 #include "pdf/PDFRenderer.h"
 
-#include "app/VqDisplayManager.h"
-
 #include <QFile>
 #include <QHash>
 #include <QPointer>
@@ -29,7 +27,8 @@ QByteArray fileContent(const QString &fileName)
 }
 } // namespace
 
-PDFRenderer *PDFRenderer::rendererForUuid(const QUuid &uuid, const QString &fileName, bool importing)
+PDFRenderer *PDFRenderer::rendererForUuid(const QUuid &uuid, const QString &fileName, bool importing,
+                                          double screenDpi)
 {
     Q_UNUSED(importing)
     if (uuid.isNull() || !factory())
@@ -42,7 +41,7 @@ PDFRenderer *PDFRenderer::rendererForUuid(const QUuid &uuid, const QString &file
         return nullptr;
     renderer->m_fileUuid = uuid;
     renderer->m_fileData = data;
-    renderer->setDisplayScaleFactor(VqDisplayManager::controlScreenLogicalDpi());
+    renderer->setDisplayScaleFactor(screenDpi);
     registry().insert(uuid, renderer);
     return renderer;
 }

@@ -33,11 +33,12 @@ public:
     /// again); otherwise a new one made by the factory over fileName's whole
     /// content (an unreadable file gives empty bytes and so an invalid renderer),
     /// registered under uuid, with fileUuid() = uuid, fileData() = the bytes and
-    /// displayScaleFactor() = the control screen's logical DPI (96 without a
-    /// display manager). The caller attaches it at once; the last detach()
-    /// deletes it and it leaves the registry. Null for the null uuid and while
-    /// no factory is installed. importing is not used. GUI thread.
-    static PDFRenderer *rendererForUuid(const QUuid &uuid, const QString &fileName, bool importing);
+    /// displayScaleFactor() = screenDpi, the control screen's logical DPI. The
+    /// caller attaches it at once; the last detach() deletes it and it leaves
+    /// the registry. Null for the null uuid and while no factory is installed.
+    /// importing is not used. GUI thread.
+    static PDFRenderer *rendererForUuid(const QUuid &uuid, const QString &fileName, bool importing,
+                                        double screenDpi);
     /// The kind of renderer rendererForUuid() makes; an empty factory makes none.
     static void setFactory(Factory factory);
     /// The registry key; null for a renderer rendererForUuid() did not make.

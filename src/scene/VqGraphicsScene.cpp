@@ -995,7 +995,14 @@ QPointF VqGraphicsScene::snapPoints(const QList<QPointF> &points, int *index) co
 
 QPointF VqGraphicsScene::snapRect(const QRectF &rect, Qt::Corner *corner) const
 {
-    return m_geometry->snapRect(rect, corner);
+    Qt::Corner winner = Qt::TopLeftCorner;
+    QPointF snappedCorner;
+    const QPointF offset = m_geometry->snapRect(rect, &winner, &snappedCorner);
+    if (corner)
+        *corner = winner;
+    if (!offset.isNull())
+        emit rectSnapped(winner, snappedCorner);
+    return offset;
 }
 
 QList<QUrl> VqGraphicsScene::fileDependencies() const

@@ -394,6 +394,7 @@ public:
     QPointF snapPoint(const QPointF &point, double *strength = nullptr,
                       const std::optional<QPointF> &candidate = std::nullopt, QPointF *gridPoint = nullptr) const;
     QPointF snapPoints(const QList<QPointF> &points, int *index = nullptr) const;
+    /// Emits rectSnapped() when the offset is not zero.
     QPointF snapRect(const QRectF &rect, Qt::Corner *corner = nullptr) const;
     QList<QUrl> fileDependencies() const;
     QList<QUrl> relativeDependencies(const QGraphicsItem *item) const;
@@ -473,6 +474,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     /// Re-emits the board controller's zoomChanged; item delegates follow it.
     void zoomChanged(double zoomFactor);
+    /// snapRect() snapped corner of a rectangle to scenePoint; the board's
+    /// control view shows its snap indicator there.
+    void rectSnapped(Qt::Corner corner, const QPointF &scenePoint) const;
 
 protected:
     /// Desktop mode: QGraphicsScene's own (the scene's background brush, none

@@ -10,9 +10,6 @@
 #include "delegates/VqGraphicsMediaItem.h"
 #include "delegates/VqGraphicsVideoItem.h"
 
-#include "board/VqBoardController.h"
-#include "board/VqBoardView.h"
-
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
 
@@ -150,20 +147,16 @@ QPointF VqPageGeometry::snapPoints(const QList<QPointF> &points, int *index) con
     return bestOffset;
 }
 
-QPointF VqPageGeometry::snapRect(const QRectF &rect, Qt::Corner *corner) const
+QPointF VqPageGeometry::snapRect(const QRectF &rect, Qt::Corner *corner, QPointF *snappedCorner) const
 {
     // In the order of Qt::Corner.
     const QList<QPointF> corners = {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()};
     int index = 0;
     const QPointF offset = snapPoints(corners, &index);
-    const auto winner = Qt::Corner(index);
     if (corner)
-        *corner = winner;
-
-    const VqBoardController *board = VqApplication::boardController;
-    auto *view = board ? qobject_cast<VqBoardView *>(board->controlView()) : nullptr;
-    if (view && !offset.isNull())
-        view->updateSnapIndicator(winner, corners.at(index) + offset, 0);
+        *corner = Qt::Corner(index);
+    if (snappedCorner)
+        *snappedCorner = corners.at(index) + offset;
     return offset;
 }
 

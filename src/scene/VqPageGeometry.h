@@ -52,9 +52,8 @@ public:
     /// index receives its position, -1 and (0, 0) for an empty list.
     QPointF snapPoints(const QList<QPointF> &points, int *index = nullptr) const;
     /// snapPoints() of rect's corners in Qt::Corner order; corner receives the
-    /// winner. A non-zero offset shows the control view's snap indicator at the
-    /// winner's snapped position (VqBoardView::updateSnapIndicator).
-    QPointF snapRect(const QRectF &rect, Qt::Corner *corner = nullptr) const;
+    /// winner and snappedCorner its snapped position.
+    QPointF snapRect(const QRectF &rect, Qt::Corner *corner = nullptr, QPointF *snappedCorner = nullptr) const;
 
     /// The files of the page's document folder that its items use, relative to
     /// the folder ("images/{uuid}.svg", "videos/clip.mp4", ...), in item order;

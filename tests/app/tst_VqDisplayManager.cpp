@@ -79,6 +79,8 @@ private Q_SLOTS:
     void hasDisplay_data();
     void hasDisplay();
     void displayWidgetHandOver();
+    void isControlWidget_onlyForTheControlRole_data();
+    void isControlWidget_onlyForTheControlRole();
     void positionControlWidget_data();
     void positionControlWidget();
     void controlViewNeverSeesTheNullGeometry();
@@ -247,6 +249,34 @@ void tst_VqDisplayManager::displayWidgetHandOver()
     QCOMPARE(manager.widget(Role::Display), &next);
 }
 
+void tst_VqDisplayManager::isControlWidget_onlyForTheControlRole_data()
+{
+    QTest::addColumn<Role>("role"); // Role::None: a widget of no role
+    QTest::addColumn<bool>("isControl");
+    QTest::newRow("control") << Role::Control << true;
+    QTest::newRow("display") << Role::Display << false;
+    QTest::newRow("desktop") << Role::Desktop << false;
+    QTest::newRow("other widget") << Role::None << false;
+}
+
+void tst_VqDisplayManager::isControlWidget_onlyForTheControlRole()
+{
+    QFETCH(Role, role);
+    QFETCH(bool, isControl);
+    VqDisplayManager manager;
+    QWidget control;
+    QWidget display;
+    QWidget desktop;
+    QWidget other;
+    manager.setControlWidget(&control);
+    manager.setDisplayWidget(&display);
+    manager.setDesktopWidget(&desktop);
+    QWidget *widget = manager.widget(role);
+
+    QCOMPARE(manager.isControlWidget(widget ? widget : &other), isControl);
+    QVERIFY(!manager.isControlWidget(nullptr));
+}
+
 void tst_VqDisplayManager::positionControlWidget_data()
 {
     QTest::addColumn<bool>("runInWindow");
@@ -274,8 +304,6 @@ void tst_VqDisplayManager::positionControlWidget()
     QFETCH(bool, fullScreen);
     settings()->appRunInWindow->set(runInWindow);
     VqDisplayManager manager;
-    VqApplication::displayManager = &manager; // showing full screen asks it for the control widget
-    const auto forget = qScopeGuard([] { VqApplication::displayManager = nullptr; });
     manager.assignRoles();
     QWidget control;
     QWidget desktop;

@@ -1,10 +1,11 @@
 // Screen roles on several offscreen screens; each function runs in its own process with its screen file.
 #include "support/VqTestRunner.h"
 
-#include "app/VqApplication.h"
 #include "app/VqDisplayManager.h"
 
 #include "gui/VqBlackoutWidget.h"
+
+#include "formats/VqPageFileSettings.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -144,6 +145,8 @@ void tst_VqDisplayManagerScreens::twoScreens()
 {
     QCOMPARE(QGuiApplication::screens().size(), 2);
     checkRow({"first", "second"});
+    // The manager is gone: the page files fall back to the neutral DPI.
+    QCOMPARE(VqPageFileSettings::controlScreenDpi(), 96.0);
 }
 
 void tst_VqDisplayManagerScreens::fourScreens_data()
@@ -194,8 +197,6 @@ void tst_VqDisplayManagerScreens::checkRow(const QStringList &availableNames)
     settings()->appSwapControlAndDisplayScreens->set(swap);
     settings()->appUseMultiscreenMode->set(multiScreen);
     VqDisplayManager manager;
-    VqApplication::displayManager = &manager; // showing full screen asks it for the control widget
-    const auto forget = qScopeGuard([] { VqApplication::displayManager = nullptr; });
     QCOMPARE(namesOf(manager.availableScreens()), availableNames);
 
     for (const QString &entry : std::as_const(skipped))
@@ -226,6 +227,8 @@ void tst_VqDisplayManagerScreens::checkRoles(const VqDisplayManager &manager)
     QCOMPARE(previousNames, previous);
     QCOMPARE(manager.numPreviousViews(), previous.size());
     QCOMPARE(manager.screenGeometry(Role::Control), manager.screen(Role::Control)->geometry());
+    // "second" of two screens has 120 DPI, every other screen 96.
+    QCOMPARE(VqPageFileSettings::controlScreenDpi(), manager.logicalDpi(Role::Control));
 }
 
 void tst_VqDisplayManagerScreens::checkPositions(VqDisplayManager &manager)

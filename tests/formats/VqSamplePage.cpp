@@ -3,6 +3,8 @@
 #include "support/VqPdfRendererDouble.h"
 #include "support/VqTestFiles.h"
 
+#include "formats/VqPageFileSettings.h"
+
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsPDFItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
@@ -180,8 +182,9 @@ VqGraphicsPDFItem *VqSamplePage::addPdfPage(VqGraphicsScene &page, const QUuid &
     const QString path = QDir::temp().filePath(pdfUuid.toString(QUuid::WithoutBraces) + QStringLiteral(".pdf"));
     if (!QFile::exists(path) && !VqTestFiles::writeFile(path, "%PDF-1.3 sample " + pdfUuid.toByteArray()))
         qFatal("sample PDF not written: %s", qPrintable(path));
-    return placed(page, new VqGraphicsPDFItem(PDFRenderer::rendererForUuid(pdfUuid, path, false), pageNumber),
-                  transform);
+    // At the DPI the page reader is handed, so that a page read back matches.
+    PDFRenderer *renderer = PDFRenderer::rendererForUuid(pdfUuid, path, false, VqPageFileSettings::controlScreenDpi());
+    return placed(page, new VqGraphicsPDFItem(renderer, pageNumber), transform);
 }
 
 void VqSamplePage::installPdfRendererDouble()

@@ -400,24 +400,25 @@ void tst_VqDocumentFiles::rendererForUuid_oneRendererPerFile()
     probe.install();
     const QUuid uuid = QUuid::createUuid();
 
-    QPointer<PDFRenderer> renderer = PDFRenderer::rendererForUuid(uuid, path, false);
+    const double screenDpi = 120;
+    QPointer<PDFRenderer> renderer = PDFRenderer::rendererForUuid(uuid, path, false, screenDpi);
     QVERIFY(renderer);
     auto item = std::make_unique<VqGraphicsPDFItem>(renderer, 1);
     QCOMPARE(renderer->fileUuid(), uuid);
     QCOMPARE(renderer->fileData(), QByteArray("%PDF first"));
-    QCOMPARE(renderer->displayScaleFactor(), 96.0);
+    QCOMPARE(renderer->displayScaleFactor(), screenDpi);
     QCOMPARE(item->fileUuid(), uuid);
     QCOMPARE(item->fileData(), QByteArray("%PDF first"));
 
     // While it lives the file is not read again.
     QVERIFY(writeFile(path, "%PDF second"));
-    QCOMPARE(PDFRenderer::rendererForUuid(uuid, path, false), renderer.data());
+    QCOMPARE(PDFRenderer::rendererForUuid(uuid, path, false, screenDpi), renderer.data());
     QCOMPARE(probe.calls, 1);
 
     // The last item gone, the renderer goes and the next one reads the file anew.
     item.reset();
     QVERIFY(renderer.isNull());
-    PDFRenderer *next = PDFRenderer::rendererForUuid(uuid, path, false);
+    PDFRenderer *next = PDFRenderer::rendererForUuid(uuid, path, false, screenDpi);
     const VqGraphicsPDFItem nextItem(next, 1);
     QCOMPARE(probe.calls, 2);
     QCOMPARE(nextItem.fileData(), QByteArray("%PDF second"));
@@ -443,7 +444,7 @@ void tst_VqDocumentFiles::rendererForUuid_nullUuidOrNoFactory_givesNone()
     if (withFactory)
         probe.install();
 
-    QCOMPARE(PDFRenderer::rendererForUuid(uuid, path, false), nullptr);
+    QCOMPARE(PDFRenderer::rendererForUuid(uuid, path, false, 96), nullptr);
     QCOMPARE(probe.calls, 0);
 }
 
@@ -456,7 +457,8 @@ void tst_VqDocumentFiles::rendererForUuid_unreadableFile_givesEmptyData()
     probe.lastData = "not called";
     const QUuid uuid = QUuid::createUuid();
 
-    PDFRenderer *renderer = PDFRenderer::rendererForUuid(uuid, dir.filePath(QStringLiteral("missing.pdf")), false);
+    PDFRenderer *renderer =
+        PDFRenderer::rendererForUuid(uuid, dir.filePath(QStringLiteral("missing.pdf")), false, 96);
     QVERIFY(renderer);
     const VqGraphicsPDFItem item(renderer, 1);
 

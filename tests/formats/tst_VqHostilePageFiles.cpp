@@ -29,6 +29,8 @@ namespace {
 const QString markerBefore = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
 const QString markerAfter = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
 const QString pdfUuid = QStringLiteral("eeeeeeee-0000-4000-8000-00000000000e");
+// The control screen's DPI the page reader is handed.
+constexpr double screenDpi = 96;
 const QString imageUuid = QStringLiteral("cccccccc-0000-4000-8000-00000000000c");
 
 /// A page file: prolog (a DOCTYPE, for instance), then the root with the
@@ -142,7 +144,7 @@ void tst_VqHostilePageFiles::cleanup()
 
 std::shared_ptr<VqGraphicsScene> tst_VqHostilePageFiles::read(const QByteArray &bytes)
 {
-    return VqSvgSubsetReader(m_document, bytes).loadScene();
+    return VqSvgSubsetReader(m_document, bytes, screenDpi).loadScene();
 }
 
 QString tst_VqHostilePageFiles::outsideFile(const QString &name) const
@@ -331,7 +333,7 @@ void tst_VqHostilePageFiles::badPageDpi_fallsBackToDocumentOrScreenDpi_data()
     QTest::addColumn<int>("expectedDpi");
     QTest::addColumn<qreal>("pdfScale");
 
-    // The offscreen control screen has 96 DPI.
+    // The reader is handed a control screen of 96 DPI (screenDpi).
     QTest::newRow("0: the screen's") << 0 << "0" << 96 << 1.0;
     QTest::newRow("negative: the screen's") << 0 << "-96" << 96 << 1.0;
     QTest::newRow("not a number: the screen's") << 0 << "abc" << 96 << 1.0;

@@ -113,6 +113,8 @@ private Q_SLOTS:
     void pageFilePath_data();
     void pageFilePath();
     void loadScene_showsLoadingMessage();
+    void loadScene_takesHandedDownScreenDpi_data();
+    void loadScene_takesHandedDownScreenDpi();
     void missingPageFile_givesNothingSilently();
     void unreadablePageFile_warns_data();
     void unreadablePageFile_warns();
@@ -168,6 +170,7 @@ void tst_VqPageFileEntryPoints::init()
 
 void tst_VqPageFileEntryPoints::cleanup()
 {
+    VqPageFileSettings::setControlScreenDpi(96);
     m_document.reset();
     m_dir.reset();
     m_env.reset();
@@ -203,8 +206,56 @@ void tst_VqPageFileEntryPoints::pageFilePath()
 void tst_VqPageFileEntryPoints::loadScene_showsLoadingMessage()
 {
     m_document->setPageCount(5);
-    QVERIFY(!VqSvgSubsetAdaptor::loadScene(m_document, 2));
-    QCOMPARE(m_env->applicationController().lastMessage(), QStringLiteral("Loading scene (3/5)"));
+    QStringList messages;
+    QVERIFY(!VqSvgSubsetAdaptor::loadScene(m_document, 2, [&messages](const QString &message) { messages << message; }));
+    QCOMPARE(messages, QStringList{QStringLiteral("Loading scene (3/5)")});
+}
+
+void tst_VqPageFileEntryPoints::loadScene_takesHandedDownScreenDpi_data()
+{
+    QTest::addColumn<bool>("stepwise");
+    QTest::addColumn<QByteArray>("pageDpi"); // the root's attribute; empty: none
+    QTest::addColumn<int>("documentDpi");
+    QTest::addColumn<qreal>("pdfScale");
+    // A 120 DPI control screen shows a 96 DPI page's PDF pages at 96 / 120.
+    QTest::newRow("whole page, page DPI 96") << false << QByteArray("pageDpi=\"96\"") << 96 << 0.8;
+    QTest::newRow("whole page, no page DPI: the screen's") << false << QByteArray() << 120 << 1.0;
+    QTest::newRow("step by step, page DPI 96") << true << QByteArray("pageDpi=\"96\"") << 96 << 0.8;
+    QTest::newRow("step by step, no page DPI: the screen's") << true << QByteArray() << 120 << 1.0;
+}
+
+void tst_VqPageFileEntryPoints::loadScene_takesHandedDownScreenDpi()
+{
+    QFETCH(bool, stepwise);
+    QFETCH(QByteArray, pageDpi);
+    QFETCH(int, documentDpi);
+    QFETCH(qreal, pdfScale);
+    const QByteArray pdfUuid = "eeeeeeee-0000-4000-8000-00000000000e";
+    const QByteArray itemUuid = "aaaaaaaa-0000-4000-8000-00000000000a";
+    QVERIFY(VqTestFiles::writeFile(
+        pagePath(), svgRoot("xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:vq=\"" + documentNamespace()
+                                + "\" vq:version=\"4.8.0\" " + pageDpi,
+                            "<foreignObject xlink:href=\"objects/{" + pdfUuid + "}.pdf#page=1\" vq:uuid=\"" + itemUuid
+                                + "\"/>\r\n")));
+    VqPageFileSettings::setControlScreenDpi(120);
+
+    std::shared_ptr<VqGraphicsScene> page;
+    if (stepwise) {
+        const std::shared_ptr<VqSvgReaderContext> context = VqSvgSubsetAdaptor::createReaderContext(m_document, 0);
+        while (!context->isFinished())
+            context->step();
+        page = context->scene();
+    } else {
+        page = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+    }
+
+    QVERIFY(page);
+    QCOMPARE(m_document->pageDpi(), documentDpi);
+    const QGraphicsItem *pdfPage = page->itemForUuid(QUuid::fromString(QString::fromLatin1(itemUuid)));
+    QVERIFY(pdfPage);
+    QCOMPARE(pdfPage->scale(), pdfScale);
+    // An A4 page, 595 points wide, in scene units of the 120 DPI screen.
+    QCOMPARE(pdfPage->boundingRect().width(), 595.0 * 120 / 72);
 }
 
 void tst_VqPageFileEntryPoints::missingPageFile_givesNothingSilently()
@@ -385,9 +436,10 @@ void tst_VqPageFileEntryPoints::persistScene_onWorkerThread_usesGivenSettings()
 
 void tst_VqPageFileEntryPoints::persistScene_onGuiThread_givesDocumentScreenDpi()
 {
+    VqPageFileSettings::setControlScreenDpi(120.7);
     persist(VqSamplePage::create(m_document));
-    QCOMPARE(m_document->pageDpi(), 96);
-    QCOMPARE(rootOf(VqTestFiles::readFile(pagePath())).attribute(QStringLiteral("pageDpi")), QStringLiteral("96"));
+    QCOMPARE(m_document->pageDpi(), 120);
+    QCOMPARE(rootOf(VqTestFiles::readFile(pagePath())).attribute(QStringLiteral("pageDpi")), QStringLiteral("120"));
 }
 
 void tst_VqPageFileEntryPoints::setSceneUuid_changesRootOnly_data()

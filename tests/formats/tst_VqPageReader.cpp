@@ -35,6 +35,8 @@ const QString uuidB = QStringLiteral("bbbbbbbb-0000-4000-8000-000000000002");
 const QString uuidC = QStringLiteral("cccccccc-0000-4000-8000-000000000003");
 const QString uuidS = QStringLiteral("dddddddd-0000-4000-8000-000000000004");
 const QString pdfUuid = QStringLiteral("eeeeeeee-0000-4000-8000-000000000005");
+// The control screen's DPI the page reader is handed.
+constexpr double screenDpi = 96;
 
 /// A page file: the root (namespaces, "vq" for the document namespace and "ub"
 /// for the legacy one, vq:version unless empty, then rootAttributes) holding body.
@@ -185,7 +187,7 @@ void tst_VqPageReader::cleanup()
 
 std::shared_ptr<VqGraphicsScene> tst_VqPageReader::read(const QByteArray &bytes)
 {
-    return VqSvgSubsetReader(m_document, bytes).loadScene();
+    return VqSvgSubsetReader(m_document, bytes, screenDpi).loadScene();
 }
 
 bool tst_VqPageReader::writeImage(const QString &name, const QSize &size)
@@ -1023,8 +1025,8 @@ void tst_VqPageReader::pdfScale_data()
     QTest::addColumn<QString>("background");
     QTest::addColumn<qreal>("scale");
 
-    // The offscreen control screen has 96 DPI; the double's pages are 480 x 360
-    // points, 640 x 480 scene units.
+    // The control screen has 96 DPI (screenDpi); the double's pages are 480 x
+    // 360 points, 640 x 480 scene units.
     QTest::newRow("page DPI of the screen: 1") << "pageDpi=\"96\"" << "false" << 1.0;
     QTest::newRow("page DPI 144: 1.5") << "pageDpi=\"144\"" << "false" << 1.5;
     QTest::newRow("page DPI 64: 2/3") << "pageDpi=\"64\"" << "false" << 2.0 / 3.0;

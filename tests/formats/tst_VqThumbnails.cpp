@@ -66,6 +66,16 @@ QImage screenImage(VqGraphicsScene &page)
     return image;
 }
 
+// The messages handed to the callback it makes, in order.
+struct MessageRecorder
+{
+    QStringList messages;
+    VqSvgSubsetAdaptor::MessageCallback callback()
+    {
+        return [this](const QString &message) { messages << message; };
+    }
+};
+
 int pixelsDarkerThan(const QImage &image, int gray)
 {
     int count = 0;
@@ -343,34 +353,40 @@ void tst_VqThumbnails::get_generatesEveryMissingThumbnail_noMessage()
     for (int index = 0; index < 5; ++index)
         QVERIFY(writePageFile(document.path(), index, QSize(800, 600), index == 2));
 
-    const QPixmap thumbnail = VqThumbnailAdaptor::get(document.proxy(), 2);
+    MessageRecorder recorder;
+    const QPixmap thumbnail = VqThumbnailAdaptor::get(document.proxy(), 2, recorder.callback());
 
     QCOMPARE(thumbnail.size(), QSize(400, 300));
     QCOMPARE(pixelsDarkerThan(thumbnail.toImage(), 128), 400 * 300);
     for (int index = 0; index < 5; ++index)
         QVERIFY2(QFileInfo::exists(thumbnailFile(document, index)), qPrintable(QString::number(index)));
     // Five pages are few: only the page loader spoke.
-    QCOMPARE(m_env->applicationController().lastMessage(), QStringLiteral("Loading scene (5/5)"));
+    QCOMPARE(recorder.messages, QStringList({"Loading scene (1/5)", "Loading scene (2/5)", "Loading scene (3/5)",
+                                             "Loading scene (4/5)", "Loading scene (5/5)"}));
 }
 
 void tst_VqThumbnails::generateMissing_manyPages_countsMade_data()
 {
     QTest::addColumn<QList<int>>("missingThumbnails");
     QTest::addColumn<QList<int>>("missingPages");
-    QTest::addColumn<QString>("lastMessage");
+    QTest::addColumn<QStringList>("messages");
     QTest::newRow("two of eight missing")
-        << QList<int>{3, 6} << QList<int>() << QStringLiteral("2 thumbnails generated ...");
+        << QList<int>{3, 6} << QList<int>()
+        << QStringList{"Loading scene (4/8)", "Generating preview thumbnails ...", "1 thumbnails generated ...",
+                       "Loading scene (7/8)", "2 thumbnails generated ..."};
     QTest::newRow("last missing page does not load")
-        << QList<int>{3, 7} << QList<int>{7} << QStringLiteral("1 thumbnails generated ...");
+        << QList<int>{3, 7} << QList<int>{7}
+        << QStringList{"Loading scene (4/8)", "Generating preview thumbnails ...", "1 thumbnails generated ...",
+                       "Loading scene (8/8)", "1 thumbnails generated ..."};
     QTest::newRow("none made: only the page loader spoke")
-        << QList<int>{7} << QList<int>{7} << QStringLiteral("Loading scene (8/8)");
+        << QList<int>{7} << QList<int>{7} << QStringList{"Loading scene (8/8)"};
 }
 
 void tst_VqThumbnails::generateMissing_manyPages_countsMade()
 {
     QFETCH(QList<int>, missingThumbnails);
     QFETCH(QList<int>, missingPages);
-    QFETCH(QString, lastMessage);
+    QFETCH(QStringList, messages);
     const VqTemporaryDocument document;
     QVERIFY(document.isValid());
     document.proxy()->setPageCount(8);
@@ -381,9 +397,10 @@ void tst_VqThumbnails::generateMissing_manyPages_countsMade()
             QVERIFY(writeFile(thumbnailFile(document, index), notRewritten));
     }
 
-    VqThumbnailAdaptor::generateMissingThumbnails(document.proxy());
+    MessageRecorder recorder;
+    VqThumbnailAdaptor::generateMissingThumbnails(document.proxy(), recorder.callback());
 
-    QCOMPARE(m_env->applicationController().lastMessage(), lastMessage);
+    QCOMPARE(recorder.messages, messages);
     for (int index = 0; index < 8; ++index) {
         const QByteArray thumbnail = readFile(thumbnailFile(document, index));
         if (!missingThumbnails.contains(index))

@@ -1,8 +1,6 @@
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
-#include "app/VqApplication.h"
-#include "app/VqDisplayManager.h"
 #include "keyboard/VqKeyboardLayout.h"
 #include "platform/VqNativePlatform.h"
 #include "foundation/VqPlatformUtils.h"
@@ -10,6 +8,9 @@
 #include "foundation/VqSettings.h"
 
 #include <QTest>
+
+#include <QScopeGuard>
+#include <QWidget>
 
 #include <pwd.h>
 #include <sys/utsname.h>
@@ -266,40 +267,26 @@ void tst_VqPlatformUtils::missingKeyboardProgramIsReported()
 void tst_VqPlatformUtils::showFullScreen_data()
 {
     QTest::addColumn<bool>("runInWindow");
-    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("isControlWidget");
     QTest::addColumn<bool>("fullScreen");
-    using Role = VqDisplayManager::ScreenRole;
-    QTest::newRow("control, run in window") << true << int(Role::Control) << false;
-    QTest::newRow("display, run in window") << true << int(Role::Display) << true;
-    QTest::newRow("other widget, run in window") << true << int(Role::None) << true;
-    QTest::newRow("control, full screen") << false << int(Role::Control) << true;
+    QTest::newRow("control, run in window") << true << true << false;
+    QTest::newRow("other widget, run in window") << true << false << true;
+    QTest::newRow("control, full screen") << false << true << true;
 }
 
 void tst_VqPlatformUtils::showFullScreen()
 {
     QFETCH(bool, runInWindow);
-    QFETCH(int, role);
+    QFETCH(bool, isControlWidget);
     QFETCH(bool, fullScreen);
     VqSetting *setting = VqSettings::instance()->appRunInWindow;
     setting->set(runInWindow);
-    VqDisplayManager manager;
-    VqApplication::displayManager = &manager;
-    const auto restore = qScopeGuard([setting] {
-        VqApplication::displayManager = nullptr;
-        setting->reset();
-    });
-    QWidget control;
-    QWidget display;
-    QWidget other;
-    manager.setControlWidget(&control);
-    manager.setDisplayWidget(&display);
-    QWidget *shown = manager.widget(VqDisplayManager::ScreenRole(role));
-    if (!shown)
-        shown = &other;
+    const auto restore = qScopeGuard([setting] { setting->reset(); });
+    QWidget shown;
 
-    VqPlatformUtils::showFullScreen(shown);
-    QVERIFY(shown->isVisible());
-    QCOMPARE(shown->isFullScreen(), fullScreen);
+    VqPlatformUtils::showFullScreen(&shown, isControlWidget);
+    QVERIFY(shown.isVisible());
+    QCOMPARE(shown.isFullScreen(), fullScreen);
 }
 
 VQ_TEST_CLASS(tst_VqPlatformUtils)

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void snapPoints();
     void snapRect_onGrid_showsNoIndicator();
     void snapRect_offGrid_showsIndicatorAtSnappedCorner();
+    void snapRect_pageNotShown_showsNoIndicator();
 
     void fileDependencies_listsFilesOfItems();
     void fileDependencies_pixmapWithoutFile_listsNothing();
@@ -351,6 +352,7 @@ void tst_VqSnapping::snapRect_onGrid_showsNoIndicator()
     VqBoardView view;
     view.setScene(page.get());
     m_env->board().setControlView(&view);
+    m_env->board().setActiveScene(page);
 
     Qt::Corner corner = Qt::BottomRightCorner;
     QCOMPARE(page->snapRect(QRectF(24, 48, 48, 24), &corner), QPointF(0, 0));
@@ -365,6 +367,7 @@ void tst_VqSnapping::snapRect_offGrid_showsIndicatorAtSnappedCorner()
     view.setScene(page.get());
     view.resize(400, 300);
     m_env->board().setControlView(&view);
+    m_env->board().setActiveScene(page);
 
     // The bottom-right corner (71.5, 71.5) lies nearest to a grid point.
     Qt::Corner corner = Qt::TopLeftCorner;
@@ -376,6 +379,19 @@ void tst_VqSnapping::snapRect_offGrid_showsIndicatorAtSnappedCorner()
     QVERIFY(indicator->isVisibleTo(&view));
     QCOMPARE(indicator->pos() + QPoint(indicator->width() / 2, indicator->height() / 2),
              view.mapFromScene(QPointF(72, 72)));
+}
+
+void tst_VqSnapping::snapRect_pageNotShown_showsNoIndicator()
+{
+    const auto page = newPage();
+    VqBoardView view;
+    view.setScene(page.get());
+    m_env->board().setControlView(&view);
+    m_env->board().setActiveScene(page);
+    m_env->board().setActiveScene(newPage());
+
+    QCOMPARE(page->snapRect(QRectF(25, 47, 46.5, 24.5)), QPointF(0.5, 0.5));
+    QVERIFY(!view.findChild<QWidget *>(QStringLiteral("SnapIndicator")));
 }
 
 void tst_VqSnapping::fileDependencies_listsFilesOfItems()

@@ -1,0 +1,3 @@
+#include "board/VqBoard.h"
+
+#include "app/VqApplication.h"

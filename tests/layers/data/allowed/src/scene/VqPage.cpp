@@ -1,0 +1,7 @@
+#include "scene/VqPage.h"
+
+#include "board/VqBoardController.h"
+
+#include "foundation/VqLog.h"
+
+// #include "app/VqApplication.h"

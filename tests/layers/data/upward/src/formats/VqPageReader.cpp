@@ -1,0 +1,5 @@
+#include "formats/VqPageReader.h"
+
+#include "scene/VqGraphicsScene.h"
+
+#include "app/VqApplication.h"
