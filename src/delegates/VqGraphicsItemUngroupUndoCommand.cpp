@@ -33,10 +33,7 @@ void VqGraphicsItemUngroupUndoCommand::undo()
 
 void VqGraphicsItemUngroupUndoCommand::redo()
 {
-    if (m_firstRedo) {
-        m_firstRedo = false;
+    if (isFirstRedo() || !m_scene || !m_group)
         return;
-    }
-    if (m_scene && m_group)
-        m_group->dissolve(false);
+    m_group->dissolve(false);
 }

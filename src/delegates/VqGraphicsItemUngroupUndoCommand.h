@@ -33,5 +33,4 @@ private:
     std::shared_ptr<VqGraphicsScene> m_scene;
     VqGraphicsGroupContainerItem *m_group; // not owned
     QList<QGraphicsItem *> m_members;      // not owned
-    bool m_firstRedo = true;
 };

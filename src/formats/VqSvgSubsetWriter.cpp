@@ -23,6 +23,8 @@
 #include "foundation/VqTextUtils.h"
 
 #include <QDomDocument>
+#include <QHash>
+#include <QSet>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -44,6 +46,34 @@ const QStringList groupFlagNames = {QStringLiteral("locked"), QStringLiteral("hi
 bool isGroupContainer(const QGraphicsItem *item)
 {
     return item && item->type() == VqItemType::GroupContainer;
+}
+
+const VqGraphicsStroke *strokeOf(const QGraphicsItem *item)
+{
+    return item->type() == VqItemType::Polygon ? static_cast<const VqGraphicsPolygonItem *>(item)->stroke() : nullptr;
+}
+
+// The pieces of each stroke keep the places they have in items, in the
+// stroke's own order. The page lists pieces of equal z value newest first;
+// written so, a stroke would turn round at every save and read.
+void putPiecesInStrokeOrder(QList<QGraphicsItem *> &items)
+{
+    QHash<const VqGraphicsStroke *, QList<qsizetype>> places;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (const VqGraphicsStroke *stroke = strokeOf(items.at(i)))
+            places[stroke].append(i);
+    }
+    for (auto entry = places.cbegin(); entry != places.cend(); ++entry) {
+        QSet<const QGraphicsItem *> listed;
+        for (qsizetype place : entry.value())
+            listed.insert(items.at(place));
+        auto place = entry.value().cbegin();
+        const QList<VqGraphicsPolygonItem *> pieces = entry.key()->polygons();
+        for (VqGraphicsPolygonItem *piece : pieces) {
+            if (listed.contains(piece))
+                items[*place++] = piece;
+        }
+    }
 }
 } // namespace
 
@@ -153,6 +183,7 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
     QList<QGraphicsItem *> items = m_scene->items(Qt::DescendingOrder);
     // Stable, so that a page saved twice gives the same bytes.
     std::stable_sort(items.begin(), items.end(), storedZValueLessThan);
+    putPiecesInStrokeOrder(items);
     QDomElement groupsRoot = groups.documentElement();
     m_openStroke = nullptr;
     m_groupHoldsAttributes = false;

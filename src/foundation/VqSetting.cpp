@@ -2,6 +2,29 @@
 
 #include "foundation/VqSettings.h"
 
+#include <QMetaType>
+#include <QStringList>
+
+namespace {
+
+// An INI file gives a string list back as an invalid value when it has no
+// entry, as a plain string when it has one, and as a list only from two on.
+bool mayBeStringList(const QVariant &value)
+{
+    const int type = value.typeId();
+    return !value.isValid() || type == QMetaType::QString || type == QMetaType::QStringList;
+}
+
+bool isSameValue(const QVariant &value, const QVariant &stored)
+{
+    const bool eitherIsList = value.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QStringList;
+    if (eitherIsList && mayBeStringList(value) && mayBeStringList(stored))
+        return value.toStringList() == stored.toStringList();
+    return value == stored;
+}
+
+} // namespace
+
 VqSetting::VqSetting(VqSettings *owner, const QString &domain, const QString &key, const QVariant &defaultValue)
     : QObject(owner)
     , m_owner(owner)
@@ -21,7 +44,7 @@ VqSetting::~VqSetting() = default;
 
 void VqSetting::set(const QVariant &value)
 {
-    if (!m_owner || value == get())
+    if (!m_owner || isSameValue(value, get()))
         return;
     m_owner->setValue(m_path, value);
     Q_EMIT changed(value);

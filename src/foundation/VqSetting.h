@@ -24,7 +24,9 @@ public:
     ~VqSetting() override;
 
     /// Stores value and emits changed() when it differs from get(); otherwise
-    /// does nothing. The settings files learn of it at the store's next save.
+    /// does nothing. String lists compare by their entries, whatever form the
+    /// settings file gave them back in. The settings files learn of it at the
+    /// store's next save.
     virtual void set(const QVariant &value);
     /// The store's value for path(), the default when no settings file holds it.
     virtual QVariant get();

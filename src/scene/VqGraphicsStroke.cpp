@@ -113,6 +113,11 @@ QList<VqGraphicsStroke::StrokePoint> VqGraphicsStroke::addPoint(const QPointF &p
     return result;
 }
 
+void VqGraphicsStroke::setEndPoint(const QPointF &point, qreal width)
+{
+    m_endPoint = StrokePoint(point, width);
+}
+
 VqGraphicsStroke *VqGraphicsStroke::simplify() const
 {
     if (m_drawnPoints.size() < 3)
@@ -124,6 +129,9 @@ VqGraphicsStroke *VqGraphicsStroke::simplify() const
     auto *simplified = new VqGraphicsStroke(nullptr);
     simplified->m_drawnPoints = m_drawnPoints;
     QList<StrokePoint> &points = simplified->m_drawnPoints;
+    // A repeated point would leave no direction to measure a bend by.
+    if (m_endPoint && m_endPoint->first != points.last().first)
+        points.append(*m_endPoint);
 
     VqSettings *settings = VqSettings::instance();
     const qreal angleThreshold = settings->boardSimplifyPenStrokesThresholdAngle->get().toReal();

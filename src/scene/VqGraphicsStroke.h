@@ -4,6 +4,7 @@
 #include <QPointF>
 
 #include <memory>
+#include <optional>
 
 class VqGraphicsPolygonItem;
 class VqGraphicsScene;
@@ -52,10 +53,14 @@ public:
     /// With interpolate, pieces after the first run smoothed from the middle of
     /// the previous segment to the middle of the new one.
     QList<StrokePoint> addPoint(const QPointF &point, qreal width, bool interpolate);
+    /// Where the pen was lifted, past the last drawn point (the page has drawn
+    /// the way there already).
+    void setEndPoint(const QPointF &point, qreal width);
     /// A new stroke of thinned drawn points (Board/SimplifyPenStrokesThresholdAngle
-    /// and ...ThresholdWidthDifference) with new polygon items made by this
-    /// stroke's page, in no scene; null for fewer than 3 drawn points or when the
-    /// page is gone. This stroke is unchanged; the caller owns the result.
+    /// and ...ThresholdWidthDifference), reaching the end point when one is set,
+    /// with new polygon items made by this stroke's page, in no scene; null for
+    /// fewer than 3 drawn points or when the page is gone. This stroke is
+    /// unchanged; the caller owns the result.
     VqGraphicsStroke *simplify() const;
 
 private:
@@ -63,4 +68,5 @@ private:
     QList<VqGraphicsPolygonItem *> m_polygons; // not owned
     QList<StrokePoint> m_receivedPoints;
     QList<StrokePoint> m_drawnPoints;
+    std::optional<StrokePoint> m_endPoint;
 };

@@ -313,6 +313,9 @@ void VqPageInput::finishStroke(int tool)
         auto *segment = static_cast<VqGraphicsPolygonItem *>(m_tempPolygonItem->deepCopy());
         discardPreview();
         addPolygonItemToCurrentStroke(segment);
+        // Simplifying redraws the stroke from its drawn points, which end
+        // where the preview starts.
+        m_currentStroke->setEndPoint(segment->originalLine().p2(), segment->originalWidth());
     }
     if (simplifies(tool))
         simplifyCurrentStroke();

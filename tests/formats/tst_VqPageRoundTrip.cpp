@@ -13,6 +13,7 @@
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
 
 #include "document/VqDocumentProxy.h"
@@ -20,6 +21,8 @@
 #include "pdf/PDFRenderer.h"
 
 #include <QImage>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -69,6 +72,15 @@ bool nearlyEqual(const QTransform &a, const QTransform &b)
     return true;
 }
 
+// The lines of a page file, without the uuids that reading renews: those of
+// group containers and of a polyline's pieces (the file names the first one's).
+QStringList withoutRenewedParts(const QByteArray &pageFile)
+{
+    static const QRegularExpression renewedUuid(
+        QStringLiteral(R"(((?:<polyline [^>]*vq:uuid|<group id)=")[^"]*)"));
+    return QString::fromUtf8(pageFile).replace(renewedUuid, QStringLiteral("\\1")).split(QLatin1Char('\n'));
+}
+
 int topLevelItemCount(const VqGraphicsScene &page)
 {
     const QList<QGraphicsItem *> items = page.items();
@@ -90,6 +102,7 @@ private Q_SLOTS:
 
     void fullPage_writtenAndRead_equal();
     void readPage_roundTripsAgain();
+    void unchangedPage_writtenAgain_sameBytes();
     void pdfPagesAtPageDpi_keepPlaceOverSaves_data();
     void pdfPagesAtPageDpi_keepPlaceOverSaves();
     void steppedContext_equalsWholeRead_data();
@@ -107,6 +120,9 @@ private:
     /// Writes bytes as the document's first page, with the picture, SVG and
     /// PDF files that the data file items-4.8.0.svg refers to.
     bool writePage(const QByteArray &bytes);
+    /// Reads the document's first page and writes it back; the bytes written,
+    /// empty when either fails.
+    QByteArray readAndWriteBack();
 
     std::unique_ptr<VqSceneTestEnvironment> m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -143,6 +159,14 @@ bool tst_VqPageRoundTrip::writePage(const QByteArray &bytes)
            && picture.save(folder + "/images/{5e6f7a8b-0000-4000-8000-000000000203}.png", "PNG");
 }
 
+QByteArray tst_VqPageRoundTrip::readAndWriteBack()
+{
+    const std::shared_ptr<VqGraphicsScene> read = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+    if (!read || !VqSvgSubsetAdaptor::persistScene(m_document, read, 0))
+        return QByteArray();
+    return VqTestFiles::readFile(pagePath(*m_dir));
+}
+
 void tst_VqPageRoundTrip::fullPage_writtenAndRead_equal()
 {
     const std::shared_ptr<VqGraphicsScene> page = VqSamplePage::createFull(m_document);
@@ -175,6 +199,28 @@ void tst_VqPageRoundTrip::readPage_roundTripsAgain()
 
     QVERIFY(third);
     QCOMPARE(VqPageDescription::describe(*third), VqPageDescription::describe(*again));
+}
+
+void tst_VqPageRoundTrip::unchangedPage_writtenAgain_sameBytes()
+{
+    // Pressure strokes of several pieces, and a stroke without pressure grouped with an image.
+    const std::shared_ptr<VqGraphicsScene> page = VqSamplePage::create(m_document);
+    VqSamplePage::addPressureStroke(*page, 4, QColor(200, 30, 40), QPointF(-250.25, -100.5));
+    VqSamplePage::addPressureStroke(*page, 3, QColor(20, 200, 90, 128), QPointF(50, -150));
+    QGraphicsItem *image =
+        VqSamplePage::addImage(*page, QSize(40, 30), Qt::darkCyan, QTransform::fromTranslate(-120.5, 40));
+    const QList<QPointF> linePoints = {{-200, 200}, {-150.5, 210}, {-100, 190}, {-50, 220}};
+    QGraphicsItem *lineStroke = VqSamplePage::addLineStroke(*page, linePoints, 3.5, QColor(10, 10, 160));
+    VqSamplePage::group(*page, {image, lineStroke});
+    // Reading adds an image's source and gives stroke pieces their group's z
+    // value, which a page built in code lacks: from then on it is unchanged.
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, page, 0));
+
+    const QByteArray first = readAndWriteBack();
+    const QByteArray second = readAndWriteBack();
+
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(withoutRenewedParts(second), withoutRenewedParts(first));
 }
 
 void tst_VqPageRoundTrip::pdfPagesAtPageDpi_keepPlaceOverSaves_data()

@@ -7,6 +7,7 @@
 #include "foundation/VqSettings.h"
 
 #include <QSettings>
+#include <QSignalSpy>
 #include <QString>
 #include <QTest>
 #include <QVariant>
@@ -91,6 +92,19 @@ Reading heldAfterSave(const QString &key)
     };
 }
 
+// Sets the value at key again, as a user's choice would, and tells how many
+// changes that announced.
+Reading changesWhenSetTo(const QString &key, const QVariant &value)
+{
+    return [key, value] {
+        const int slash = key.indexOf(QLatin1Char('/'));
+        VqSetting setting(VqSettings::instance(), key.left(slash), key.mid(slash + 1), QVariant());
+        QSignalSpy changed(&setting, &VqSetting::changed);
+        setting.set(value);
+        return QVariant(changed.count());
+    };
+}
+
 Reading distinctAlphas(const std::function<QList<VqColorListSetting *>(VqSettings *)> &palettes)
 {
     return [palettes] {
@@ -140,6 +154,8 @@ QList<StoredValue> storedValues()
     const QString zoomFactor = QStringLiteral("Board/ZoomFactor");
     const QString keySize = QStringLiteral("Board/KeyboardPaletteKeyBtnSize");
     const QString password = QStringLiteral("Community/Password");
+    const QString screenList = QStringLiteral("App/ScreenList");
+    const QString otherList = QStringLiteral("Test/OtherScreenList");
 
     return {
         {1, "zoom base of 1 is corrected", zoomBase, absent, QStringLiteral("1.0"), valueOf(zoomBase), 1.0005},
@@ -210,6 +226,17 @@ QList<StoredValue> storedValues()
          valueOf(QStringLiteral("Web/HistoryLimit")), 30},
         {1, "user file wins over machine file", QStringLiteral("Document/ThumbnailWidth"), QStringLiteral("180"),
          QStringLiteral("210"), valueOf(QStringLiteral("Document/ThumbnailWidth")), 210},
+        // The texts a save writes for string lists of one, two and no entries.
+        {1, "one-entry list set again after a restart is no change", screenList, absent, QStringLiteral("2"),
+         changesWhenSetTo(screenList, QStringList{QStringLiteral("2")}), 0},
+        {2, "two-entry list set again after a restart is no change", screenList, absent, QStringLiteral("1, 2"),
+         changesWhenSetTo(screenList, QStringList{QStringLiteral("1"), QStringLiteral("2")}), 0},
+        {3, "empty list set again after a restart is no change", screenList, absent, QStringLiteral("@Invalid()"),
+         changesWhenSetTo(screenList, QStringList()), 0},
+        {1, "another one-entry list is a change", otherList, absent, QStringLiteral("2"),
+         changesWhenSetTo(otherList, QStringList{QStringLiteral("3")}), 1},
+        {2, "an empty text is not an empty list", otherList, absent, QStringLiteral(""),
+         changesWhenSetTo(otherList, QStringList()), 1},
         {3, "obsolete swap-screens entry leaves the user file", QStringLiteral("App/HideSwapDisplayScreens"), absent,
          QStringLiteral("true"), heldAfterSave(QStringLiteral("App/HideSwapDisplayScreens")), false},
         {3, "obsolete microphone entry leaves the user file", QStringLiteral("Podcast/RecordMicrophone"), absent,

@@ -151,6 +151,8 @@ private Q_SLOTS:
     void zoom_scalesWidthAndPointSpacing_data();
     void zoom_scalesWidthAndPointSpacing();
     void interpolationOff_drawsStraightSegmentsWithoutPreview();
+    void stroke_endsWhereThePenIsLifted_data();
+    void stroke_endsWhereThePenIsLifted();
     void markerOnDarkPage_takesMarkerColours();
 
     void lineTool_keepsOnlySegmentFromPressToRelease();
@@ -189,7 +191,7 @@ void tst_VqPenInput::cleanup()
     m_env.reset();
     VqSettings *settings = VqSettings::instance();
     for (VqSetting *setting : {settings->boardInterpolatePenStrokes, settings->boardSimplifyPenStrokes,
-                               settings->appRotationAngleStep})
+                               settings->boardSimplifyMarkerStrokes, settings->appRotationAngleStep})
         setting->reset();
     VqDrawingController::instance()->setActiveRuler(nullptr);
 }
@@ -398,6 +400,37 @@ void tst_VqPenInput::interpolationOff_drawsStraightSegmentsWithoutPreview()
 
     m_page->inputDeviceRelease();
     QCOMPARE(strokesGroups(*m_page).first()->polygons().size(), 3);
+}
+
+void tst_VqPenInput::stroke_endsWhereThePenIsLifted_data()
+{
+    QTest::addColumn<VqStylusTool>("tool");
+    QTest::addColumn<bool>("simplify");
+    QTest::newRow("pen, simplified") << VqStylusTool::Pen << true;
+    QTest::newRow("pen, not simplified") << VqStylusTool::Pen << false;
+    QTest::newRow("marker, simplified") << VqStylusTool::Marker << true;
+    QTest::newRow("marker, not simplified") << VqStylusTool::Marker << false;
+}
+
+void tst_VqPenInput::stroke_endsWhereThePenIsLifted()
+{
+    QFETCH(VqStylusTool, tool);
+    QFETCH(bool, simplify);
+    setTool(tool);
+    VqSettings *settings = VqSettings::instance();
+    (tool == VqStylusTool::Marker ? settings->boardSimplifyMarkerStrokes : settings->boardSimplifyPenStrokes)
+        ->set(simplify);
+
+    // Every move is a stroke point; the smoothed curve stops half a step short
+    // of the last one, where the preview segment takes over.
+    drawHorizontalStroke(*m_page, QPointF(0, 0), 8, 12);
+    const double liftedAtX = 96;
+
+    const QList<VqGraphicsStrokesGroup *> groups = strokesGroups(*m_page);
+    QCOMPARE(groups.size(), 1);
+    const QRectF ink = groups.first()->sceneBoundingRect();
+    const double inkEnd = liftedAtX + toolWidth() / 2; // the round cap around the end point
+    QVERIFY2(qAbs(ink.right() - inkEnd) < 0.1, qPrintable(QString::number(ink.right())));
 }
 
 void tst_VqPenInput::markerOnDarkPage_takesMarkerColours()
