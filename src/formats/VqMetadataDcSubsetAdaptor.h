@@ -30,9 +30,9 @@ public:
 
     /// The metadata of documentFolder's file. Missing values fall back:
     /// "Version" to "4.1", "UpdatedAt" to the creation date, "Size" to
-    /// Board/DefaultPageSize (with a warning; so does the old default 1024x768).
-    /// An unreadable size is left out with a warning. A missing file gives only
-    /// the fallbacks; one that cannot be opened an empty map; an XML error keeps
-    /// what was read before it.
+    /// Board/DefaultPageSize with a warning; the old default size 1024x768 also
+    /// reads as Board/DefaultPageSize. An unreadable size is left out with a
+    /// warning. A missing file gives only the fallbacks, one that cannot be
+    /// opened an empty map; an XML error keeps what was read before it.
     static QHash<QString, QVariant> load(const QString &documentFolder);
 };
