@@ -57,32 +57,25 @@ public:
     /// document import itself arrives with the document manager; until then the
     /// request is logged ("import requested" and the path).
     void importFile(const QString &path);
-    /// Once, from run(): default roles, then the roles of App/ScreenList; the
-    /// main window becomes the Control widget and the board's display view the
-    /// Display widget; multi-screen set to useMultiScreen; screens positioned.
+    /// Once, from run(): assigns the screen roles, puts the main window on the
+    /// control screen and the board's display view on the display screen.
     void initScreenLayout(bool useMultiScreen);
     /// Nothing yet: mirroring and the desktop layer arrive with the board's steps.
     void closing();
 
 public Q_SLOTS:
-    /// Board tool bar only, mode Board, the board widget in front, the main
-    /// window shown (full screen unless App/RunInWindow), mainModeChanged(Board),
-    /// the page's web widgets woken.
+    // Each mode brings its tool bar and widget to the front and emits
+    // mainModeChanged().
     void showBoard();
-    /// Web tool bar only, mode Internet, the web controller shown, screens
-    /// re-assigned and positioned, mainModeChanged(Internet).
     void showInternet();
-    /// Documents tool bar only, mode Document, the documents widget in front,
-    /// the documents controller shown, mainModeChanged(Document).
     void showDocument();
-    /// Showing the desktop, desktopMode(true), the selector tool. The main window
-    /// stays shown until the desktop annotation layer exists.
+    /// Shows the desktop with the selector tool and emits desktopMode(true).
+    /// The main window stays shown until the desktop annotation layer exists.
     void showDesktop(bool dontSwitchFrontProcess);
     void showDesktop();
     /// Back to the mode that is set; desktopMode(false).
     void hideDesktop();
-    /// Multi-screen on or off: the display manager's flag, roles re-assigned,
-    /// screens positioned, App/UseMultiscreenMode stored.
+    /// Lays the screens out again for multi-screen on or off, and stores the choice.
     void useMultiScreen(bool use);
     /// Nothing yet: the update check arrives with its own step.
     void checkUpdateRequest();
