@@ -17,7 +17,7 @@ class VqWebController;
 ///
 /// This is the skeleton the application shell needs; mirroring, previous-page
 /// views, the desktop annotation layer, captured pictures and the update check
-/// arrive with the board's steps. One instance, created by VqApplication::run()
+/// are not built yet. One instance, created by VqApplication::run()
 /// and reached through VqApplication::applicationController.
 class VqApplicationController final : public QObject
 {
@@ -48,19 +48,19 @@ public:
 
     /// Nothing while the application is closing down. In Document mode the
     /// documents controller shows message, otherwise the board (its message
-    /// window arrives with the board's steps). Always recorded for lastMessage().
+    /// window is not built yet). Always recorded for lastMessage().
     void showMessage(const QString &message, bool showSpinningWheel);
     /// The last message shown; empty before the first.
     QString lastMessage() const;
 
     /// Imports path when it names an existing file, then shows the board. The
     /// document import itself arrives with the document manager; until then the
-    /// request is logged ("import requested" and the path).
+    /// request is only logged.
     void importFile(const QString &path);
     /// Once, from run(): assigns the screen roles, puts the main window on the
     /// control screen and the board's display view on the display screen.
     void initScreenLayout(bool useMultiScreen);
-    /// Nothing yet: mirroring and the desktop layer arrive with the board's steps.
+    /// Nothing yet: mirroring and the desktop layer are not built.
     void closing();
 
 public Q_SLOTS:
@@ -77,7 +77,7 @@ public Q_SLOTS:
     void hideDesktop();
     /// Lays the screens out again for multi-screen on or off, and stores the choice.
     void useMultiScreen(bool use);
-    /// Nothing yet: the update check arrives with its own step.
+    /// Nothing yet: the update check is not built.
     void checkUpdateRequest();
     // Nothing while the application is closing down; otherwise to the mode in
     // front: the board's, the documents controller's or the web controller's.

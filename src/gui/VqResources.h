@@ -3,7 +3,7 @@
 #include <QObject>
 
 /// The program's shared cursors and pictures. This is the part the page scene
-/// relies on; the rest arrives with the interface widgets' own step.
+/// relies on; the rest is not built yet.
 class VqResources final : public QObject
 {
     Q_OBJECT

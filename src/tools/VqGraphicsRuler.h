@@ -7,7 +7,7 @@
 #include <QGraphicsRectItem>
 
 /// The ruler: a straight edge the pen draws along. Its marks, handles and
-/// edge strokes arrive with the tools' own step; this shell has its type, its
+/// edge strokes are not built yet; this shell has its type, its
 /// z-layer (DrawingTool) and its default rectangle, 800 x 70 scene units from
 /// (0, 0).
 class VqGraphicsRuler final : public VqAbstractDrawRuler, public QGraphicsRectItem, public VqItem
