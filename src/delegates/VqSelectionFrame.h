@@ -31,12 +31,11 @@ class VqGraphicsScene;
 /// z-level undo command whose undo gives each item its own previous stored z
 /// value back.
 ///
-/// One per page, created and owned by the page (VqGraphicsScene::
-/// updateSelectionFrame), which hands it the selection. LayerKind Control,
-/// ZLayer SelectionFrame; selectable, movable, no pen. Its rectangle is in scene
-/// coordinates (the frame stays at (0, 0) untransformed). The band and the
-/// buttons are scaled by 1 / (system scale factor x zoom) of the board, following
-/// the board controller's zoomChanged. Items without a delegate take no part.
+/// One per page, created and owned by the page (VqGraphicsScene::updateSelectionFrame()),
+/// which hands it the selection; a control, never content. Its rectangle is in
+/// scene coordinates (the frame stays at (0, 0) untransformed). The band and
+/// the buttons keep their size on screen at any zoom of the board. Items
+/// without a delegate take no part.
 class VqSelectionFrame final : public QObject, public QGraphicsRectItem
 {
     Q_OBJECT
