@@ -218,7 +218,7 @@ public:
     /// Makes item (may be null) the page's only background object, replacing
     /// the previous one, without an undo step. The background object cannot be
     /// selected, moved or clicked. With pAdaptTransformation it is fitted to the
-    /// page (scaleToFitDocumentSize(), centred, no margin).
+    /// page (scaleToFitDocumentSize(), centred, no margin, growing with pExpand).
     QGraphicsItem *setAsBackgroundObject(QGraphicsItem *item, bool pAdaptTransformation, bool pExpand);
     /// The background object, if any, stays on the page as an ordinary item.
     void unsetBackgroundObject();
@@ -228,8 +228,8 @@ public:
     QGraphicsItem *scaleToFitDocumentSize(QGraphicsItem *item, bool center, int margin, bool expand);
     /// A new SVG item of data, or of the URL's local file when data is null,
     /// centred on pos at its natural screen size, as one undo step. Its bytes
-    /// are stored in the page's document first; when they cannot be, the item
-    /// is deleted, the user is told and the result is null.
+    /// are stored in the page's document (when it has one) first; when they
+    /// cannot be, the item is deleted, the user is told and the result is null.
     VqGraphicsSvgItem *addSvg(const QUrl &svgFileUrl, const QPointF &pos, const QByteArray &data = QByteArray());
     /// A new text item of plain text, its top-left corner at topLeft, selected
     /// and focused, as one undo step; its later edits join the page's undo
@@ -403,8 +403,9 @@ public Q_SLOTS:
     /// A new pixmap item of the encoded picture pData, centred on pPos and
     /// scaled by scaleFactor, fading in with pUseAnimation. One undo step
     /// replaces replaceFor (may be null; the caller takes it off the page). The
-    /// bytes are stored unchanged in the page's document first; when they
-    /// cannot be, the item is deleted, the user is told and the result is null.
+    /// bytes are stored unchanged in the page's document (when it has one)
+    /// first; when they cannot be, the item is deleted, the user is told and
+    /// the result is null.
     /// The file always goes to the page's own document: useProxyForDocumentPath
     /// stays for the callers that pass it and changes nothing.
     VqGraphicsPixmapItem *addImage(const QByteArray &pData, QGraphicsItem *replaceFor,
