@@ -56,9 +56,9 @@ public:
     void setCursorFromAngle(double angle, const QPoint &offset);
     /// A selected copy of item on the active page, 20 scene units right of and
     /// below it, as one undo step. Pictures get files of their own, so deleting
-    /// the copy for good never deletes the source's files. Null for a null item, without an
-    /// active page, and for media (copying them needs the downloads, which are
-    /// not built yet).
+    /// the copy for good never deletes the source's files. Null for a null
+    /// item, without an active page, and for media (copying them needs the
+    /// downloads, which are not built yet).
     VqItem *duplicateItem(VqItem *item);
 
     /// Records whether the active page shows its spotlight cover; emits

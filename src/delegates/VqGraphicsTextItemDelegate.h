@@ -7,9 +7,9 @@ class QGraphicsTextItem;
 class VqGraphicsTextItem;
 
 /// The delegate of a text item: rotatable, duplicable, resized in width only,
-/// with a thicker top band. It has what the text item and the
-/// page rely on; the font, colour, size and alignment buttons and the editable
-/// switch are not built yet.
+/// with a thicker top band. It has what the text item and the page rely on;
+/// the font, colour, size and alignment buttons and the editable switch are
+/// not built yet.
 class VqGraphicsTextItemDelegate final : public VqGraphicsItemDelegate
 {
     Q_OBJECT
