@@ -51,12 +51,10 @@ public:
         int staleConnectTimeoutMs = 1000; ///< longest wait for a recorded primary's server to accept
         int inconsistentBlockTimeoutMs = 5000; ///< how long a block with a wrong checksum is waited for before it is reset
     };
-    /// QStandardPaths' runtime location, systemUserName(), this process's id,
-    /// kill(pid, 0) (ESRCH means gone), 1000 ms, 5000 ms.
-    /// The runtime location counts only when XDG_RUNTIME_DIR names a folder of
-    /// this user with mode 0700; otherwise the private folder "<app>-runtime"
-    /// (0700) in the user's cache location serves, never the temporary folder;
-    /// "" when neither is usable.
+    /// The real system. The runtime folder must belong to this user with mode
+    /// 0700 (XDG_RUNTIME_DIR, else a private folder in the user's cache
+    /// location), never the shared temporary folder, where another user could
+    /// plant the block or the socket; "" when neither is usable.
     static Environment systemEnvironment();
     /// The login name of the effective user, else $USER, $LOGNAME, $USERNAME.
     static QString systemUserName();

@@ -31,32 +31,22 @@ class VqApplication : public SingleApplication
 {
     Q_OBJECT
 public:
-    /// As SingleApplication with secondaries allowed, UserScope, 1000 ms and no
-    /// identity text (it may end the process there); then organisation "Veltro",
-    /// domain "veltro.app", application "Veltro", version "1.0.0"; the folder of
-    /// logFilePath() created; the verbose flag and, with it, the log file
-    /// (VqLogHandler::setLogFilePath(logFilePath()));
-    /// language and translators; the undo stack when none exists; platform
-    /// start-up; the tool-bar setting connections; receivedMessage() to
-    /// handleOpenMessage(); icon, style "fusion", the style sheet
-    /// "<etc>/Veltro.css" when not empty; start-drag distance 8; itself as its
-    /// own event filter.
+    /// Takes the single-instance role (a start that is not admitted ends the
+    /// process here), fixes the program's identity, the interface language and
+    /// the look, starts logging to logFilePath() when verbose, and creates the
+    /// undo stack unless a test made one.
     VqApplication(int &argc, char **argv);
-    /// Platform shut-down, session temporary folders, the main window, the
-    /// singletons (persistence manager, drawing controller, settings store
-    /// without saving, cipher, tools manager), the translators, then
-    /// staticParent with its children; the log file is unset.
+    /// Deletes the main window, the singletons (the settings without saving)
+    /// and staticParent with its children, and removes the session's
+    /// temporary folders.
     ~VqApplication() override;
 
-    /// Creates the display manager, main window and controllers, wires them,
-    /// shows the start mode (App/StartMode: 1 desktop, 2 documents, else board)
-    /// and returns the event loop's result. fileToOpen, when not empty, is
-    /// imported once the controllers exist. Right before the event loop starts,
-    /// a zero-time timer logs the debug line "main window shown" on the loop's
-    /// first turn.
+    /// Creates the display manager, main window and controllers, shows the
+    /// start mode (App/StartMode) and returns the event loop's result.
+    /// fileToOpen, when not empty, is imported once the controllers exist.
     int run(const QString &fileToOpen);
-    /// Deletes the application, board, web and document controllers, in this
-    /// order, each when it exists, and clears the four pointers.
+    /// Deletes the application, board, web and document controllers that exist
+    /// and clears their pointers.
     static void cleanup();
 
     /// Started with "-v", "-verbose", "verbose", "-log" or "log" (whole arguments).
@@ -67,35 +57,31 @@ public:
     /// The status line of the whole program: forwards to the application
     /// controller; nothing before it exists.
     static void showMessage(const QString &message, bool showSpinningWheel = false);
-    /// Gives each QToolButton that shows menuAction and has no menu yet the
-    /// application menu (page sizes, clipboard, hide, sleep, tutorial, hints,
-    /// preferences, multi-screen, update check unless App/HideCheckForSoftwareUpdate,
-    /// podcast, quit), object name "vqButtonMenu" and instant pop-up.
+    /// Gives each tool button showing menuAction the application menu, unless
+    /// it has a menu already.
     static void attachMainMenu(QAction *menuAction);
     /// Inserts an empty widget into toolBar before the action before: with a
     /// negative width it takes the free room, otherwise it is width pixels wide.
     static void addToolbarSpacer(QToolBar *toolBar, QAction *before, int width);
-    /// The "src" attribute of an HTML fragment: comments and NULs removed, read
-    /// as XML; of the first child element when the root's tag contains "meta"
-    /// (any case), else of the root. "" when unreadable or absent.
+    /// The "src" attribute of an HTML fragment's element (the one after a
+    /// leading "meta"); "" when unreadable or absent.
     static QString sourceUrlFromHtml(const QString &html);
     /// False when url starts with "Veltrotool://", "file://" or "/"
     /// (case-sensitive), true otherwise.
     static bool isRemoteUrl(const QString &url);
 
     /// code when available lists it (any case); else, for a code longer than
-    /// two characters, its first two characters when an available code contains
-    /// them (case-sensitive); else "".
+    /// two characters, its language part when an available code contains it;
+    /// else "".
     static QString availableLanguage(const QString &code, const QStringList &available);
-    /// The interface language: the code after "-lang" in arguments (a "-lang"
-    /// without a following argument counts as absent), else preferredLanguage;
-    /// checked with availableLanguage(); when that gives "", systemLanguage
-    /// checked the same way; when that gives "" too, "ru".
+    /// The interface language: the first available of the code after "-lang"
+    /// in arguments (else preferredLanguage) and systemLanguage; "ru" when
+    /// neither is available.
     static QString chooseLanguage(const QStringList &arguments, const QString &preferredLanguage,
                                   const QString &systemLanguage, const QStringList &available);
     /// Whether a hand-off message may be imported: an absolute path of an
-    /// existing regular file. Anything else (relative paths, URLs, folders,
-    /// missing files) is ignored.
+    /// existing regular file. Any peer of the user can send messages, so
+    /// anything else is ignored.
     static bool isImportableFile(const QString &text);
 
     static VqApplication *app;                ///< this object while it exists; else null
@@ -129,22 +115,18 @@ public Q_SLOTS:
     void toolBarDisplayTextChanged(const QVariant &display);
     /// Runs closing(); the event is neither accepted nor ignored here.
     void closeEvent(QCloseEvent *event);
-    /// The ping is logged ("received ping") and dropped; an importable file
-    /// (isImportableFile()) is logged ("importing file") and imported; anything
-    /// else is logged as ignored, URLs without user info and query. A file that
-    /// arrives before the application controller exists is kept in
-    /// pendingFileToOpen.
+    /// A second start's message: an importable file (isImportableFile()) is
+    /// imported, or kept in pendingFileToOpen until the application controller
+    /// exists; the ping and anything else are only logged. instanceId comes
+    /// with receivedMessage() and is not needed.
     void handleOpenMessage(quint32 instanceId, const QByteArray &message);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
-    /// The closing sequence: isClosing; the trash purge (Document/
-    /// emptyTrashForOlderDocuments); the board, application and web controllers'
-    /// closing; App/ToolBarPositionedAtTop stored; the settings store's closing;
-    /// quit. The tool-bar position is stored before the settings are saved, so
-    /// it reaches the file.
+    /// Empties the trash when the settings ask, lets the controllers close,
+    /// saves the settings and ends the event loop.
     void closing();
     /// actionMultiScreen enabled exactly when newCount > 1.
     void onScreenCountChanged(int newCount);

@@ -192,7 +192,7 @@ void VqApplicationController::useMultiScreen(bool use)
 
 void VqApplicationController::checkUpdateRequest()
 {
-    // The manifest request arrives with the update check's own step.
+    // The manifest request is not built yet.
 }
 
 void VqApplicationController::actionCut()

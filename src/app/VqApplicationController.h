@@ -17,7 +17,7 @@ class VqWebController;
 ///
 /// This is the skeleton the application shell needs; mirroring, previous-page
 /// views, the desktop annotation layer, captured pictures and the update check
-/// arrive with the board's steps. One instance, created by VqApplication::run()
+/// are not built yet. One instance, created by VqApplication::run()
 /// and reached through VqApplication::applicationController.
 class VqApplicationController final : public QObject
 {
@@ -48,43 +48,36 @@ public:
 
     /// Nothing while the application is closing down. In Document mode the
     /// documents controller shows message, otherwise the board (its message
-    /// window arrives with the board's steps). Always recorded for lastMessage().
+    /// window is not built yet). Always recorded for lastMessage().
     void showMessage(const QString &message, bool showSpinningWheel);
     /// The last message shown; empty before the first.
     QString lastMessage() const;
 
     /// Imports path when it names an existing file, then shows the board. The
     /// document import itself arrives with the document manager; until then the
-    /// request is logged ("import requested" and the path).
+    /// request is only logged.
     void importFile(const QString &path);
-    /// Once, from run(): default roles, then the roles of App/ScreenList; the
-    /// main window becomes the Control widget and the board's display view the
-    /// Display widget; multi-screen set to useMultiScreen; screens positioned.
+    /// Once, from run(): assigns the screen roles, puts the main window on the
+    /// control screen and the board's display view on the display screen.
     void initScreenLayout(bool useMultiScreen);
-    /// Nothing yet: mirroring and the desktop layer arrive with the board's steps.
+    /// Nothing yet: mirroring and the desktop layer are not built.
     void closing();
 
 public Q_SLOTS:
-    /// Board tool bar only, mode Board, the board widget in front, the main
-    /// window shown (full screen unless App/RunInWindow), mainModeChanged(Board),
-    /// the page's web widgets woken.
+    // Each mode brings its tool bar and widget to the front and emits
+    // mainModeChanged().
     void showBoard();
-    /// Web tool bar only, mode Internet, the web controller shown, screens
-    /// re-assigned and positioned, mainModeChanged(Internet).
     void showInternet();
-    /// Documents tool bar only, mode Document, the documents widget in front,
-    /// the documents controller shown, mainModeChanged(Document).
     void showDocument();
-    /// Showing the desktop, desktopMode(true), the selector tool. The main window
-    /// stays shown until the desktop annotation layer exists.
+    /// Shows the desktop with the selector tool and emits desktopMode(true).
+    /// The main window stays shown until the desktop annotation layer exists.
     void showDesktop(bool dontSwitchFrontProcess);
     void showDesktop();
     /// Back to the mode that is set; desktopMode(false).
     void hideDesktop();
-    /// Multi-screen on or off: the display manager's flag, roles re-assigned,
-    /// screens positioned, App/UseMultiscreenMode stored.
+    /// Lays the screens out again for multi-screen on or off, and stores the choice.
     void useMultiScreen(bool use);
-    /// Nothing yet: the update check arrives with its own step.
+    /// Nothing yet: the update check is not built.
     void checkUpdateRequest();
     // Nothing while the application is closing down; otherwise to the mode in
     // front: the board's, the documents controller's or the web controller's.

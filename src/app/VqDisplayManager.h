@@ -94,26 +94,23 @@ public:
     /// (swapped by App/SwapControlAndDisplayScreens) are Control and Display and
     /// the rest roles 4, 5, …; Desktop = Control. Emits nothing.
     void assignDefaultRoles();
-    /// From App/ScreenList (1-based screen numbers; invalid → assignDefaultRoles();
-    /// empty or first entry empty → 1, 2, …; out-of-range entries skipped with
-    /// "Warning: Screen index out of range, skipped:"): first → Control (first
-    /// available screen when none is kept), second → Display only with
-    /// multi-screen on, the rest → roles 4, 5, … Emits screenRolesAssigned().
+    /// Assigns the roles in the order of App/ScreenList (1-based screen
+    /// numbers; out-of-range ones skipped with a warning): Control, then Display
+    /// with multi-screen on, then the previous-page roles. An invalid list gives
+    /// assignDefaultRoles(). Emits screenRolesAssigned().
     void assignRoles();
-    /// Places the desktop, control (normal window inside the control screen
-    /// with App/RunInWindow, else full screen), display and previous-page
-    /// widgets on their screens, hides those without one (or with multi-screen
-    /// off), activates the control window, emits screenLayoutChanged().
+    /// Places each role's widget on its screen (the control window as a normal
+    /// window with App/RunInWindow, else full screen), hides those without one,
+    /// and emits screenLayoutChanged().
     void positionScreens();
     /// Rebuilds the available screens; clears every role; emits
     /// availableScreenCountChanged() when the list changed.
     void updateAvailableScreens();
 
 public Q_SLOTS:
-    /// One black widget per role that has a screen (so two on the control
-    /// screen: Control and Desktop); only those on the control screen show the
-    /// icon button and "Click to Return to Application". A click, the key B or
-    /// the icon button on any of them ends the blackout everywhere.
+    /// Blacks out every screen that has a role; the control screen offers the
+    /// way back. A click or the key B on any of them ends the blackout
+    /// everywhere.
     void blackout();
     /// Closes every blackout widget, deletes the forms, unfreezes the board's web widgets.
     void unBlackout();

@@ -8,9 +8,8 @@ class QMessageLogContext;
 /// The program's Qt message handler. Every message except debug messages goes
 /// to the output of the handler installed before it (Qt's default); while a log
 /// file is set, every message, debug included, is also appended to it as one
-/// line: local date and time "yyyy-MM-ddTHH:mm:ss.zzz", six blanks, the message,
-/// "\n". A log file larger than maxLogFileSizeBytes is deleted before the next
-/// line is written; there is no rotation.
+/// time-stamped line (formatLine()). A log file larger than maxLogFileSizeBytes
+/// is deleted before the next line is written; there is no rotation.
 ///
 /// Safe on any thread: the handler stays installed for the whole process, file
 /// writes are serialised by one mutex, and a message produced while a thread is
@@ -36,7 +35,7 @@ public:
     static void setLogFilePath(const QString &path);
     static QString logFilePath();
 
-    /// One line of the log file for message at localTime, "\n" included.
+    /// One line of the log file: localTime to the millisecond, message, "\n".
     static QString formatLine(const QDateTime &localTime, const QString &message);
     /// Appends line (UTF-8) to the file at path, deleting the file first when
     /// it is larger than maxLogFileSizeBytes (a file of exactly that size is

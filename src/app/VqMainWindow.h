@@ -23,13 +23,10 @@ class VqMainWindow final : public QMainWindow, public Ui::MainWindow
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqMainWindow)
 public:
-    /// setupUi(); the download window (no parent, object name "VqDownloadWidget",
-    /// application-modal); tool tips black on "#FFFFDC" application-wide; a
-    /// fresh central widget holding the stacked layout (the form's centralwidget
-    /// is replaced); actionPreferences Alt+Return and actionQuit Alt+F4; then the
-    /// shortcut manager's addMainActions(this), so those two become the recorded
-    /// defaults and stored user shortcuts apply. shortcutManager (not owned) is
-    /// VqShortcutManager::instance() when null; tests hand in their own.
+    /// Registers the form's actions with shortcutManager (not owned;
+    /// VqShortcutManager::instance() when null, tests hand in their own), so
+    /// the user's stored shortcuts apply. Also sets the application's tool-tip
+    /// colours.
     explicit VqMainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = {},
                           VqShortcutManager *shortcutManager = nullptr);
     /// Deletes the download window; the rest goes with the Qt parent chain.
@@ -41,7 +38,6 @@ public:
     void addBoardWidget(QWidget *widget);
     void switchToBoardWidget();
     void addWebWidget(QWidget *widget);
-    /// Logs the web widget's height and width (debug) before making it current.
     void switchToWebWidget();
     void addDocumentsWidget(QWidget *widget);
     void switchToDocumentsWidget();

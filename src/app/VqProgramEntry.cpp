@@ -14,6 +14,7 @@
 namespace {
 const char processPerSiteFlag[] = "--process-per-site";
 constexpr int pingTimeoutMs = 20000;
+// The running instance acknowledges the path only once it has imported the file.
 constexpr int pathTimeoutMs = 1000000;
 } // namespace
 

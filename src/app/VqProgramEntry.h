@@ -7,47 +7,35 @@
 
 class QTextStream;
 
-/// The program's entry: what main does, and the steps of it that tests call.
-///
-/// Order of exec(): QT_NO_GLIB removed; built-in resources registered; the log
-/// handler installed; "--process-per-site" appended to the arguments unless
-/// "--single-process" or "--process-per-site" is given; the application object
-/// constructed (it creates the log folder); a file argument handed to a running
-/// instance, or else (in the primary instance only) VqApplication::run();
-/// VqApplication::cleanup(); the debug line "application is quitting". A
-/// secondary start with a file hands it off (handOff()); one without a file
-/// ends at once.
+/// The program's entry: what main() runs, with the steps tests call on their own.
 class VqProgramEntry final
 {
 public:
     VqProgramEntry() = delete;
 
-    /// Runs the program; the process exit code. 0 after handing a file to the
-    /// running instance, 0 for a secondary instance without a file (no window),
-    /// the event loop's result in the primary instance, and 1 when a file was
-    /// given but could not be handed to the running instance (a line naming the
-    /// file goes to standard error).
+    /// Runs the program and returns its exit code: the event loop's result in
+    /// the primary instance. A second start shows no window: it hands a file
+    /// named on its command line to the running instance (handOff()) and
+    /// returns 0, or 1 when that failed.
     static int exec(int argc, char **argv);
 
     /// argv as text, each argument decoded from the local 8-bit encoding;
     /// entry 0 is the program path.
     static QStringList decodedArguments(int argc, char **argv);
-    /// True unless "--single-process" or "--process-per-site" (exact, case-
-    /// sensitive) is among arguments after the program path (entry 0).
+    /// Whether the web engine's process model is still to be chosen: neither
+    /// "--single-process" nor "--process-per-site" follows the program path.
     static bool needsProcessPerSiteFlag(const QStringList &arguments);
-    /// The absolute path of the first entry, from index 1 on, that names an
-    /// existing regular file (a folder does not count); "" when there is none
-    /// or when arguments has at most two entries (the program path and the
-    /// appended web-engine flag). Relative names are resolved against the
-    /// current folder, so the running instance gets a path it can open.
+    /// The absolute path of the first argument after the program path that
+    /// names an existing regular file, so the running instance can open it from
+    /// any folder; "" when none does. arguments end with the appended web-engine
+    /// flag, so two entries or fewer hold no file.
     static QString fileToHandOff(const QStringList &arguments);
 
     /// Sends message to the running instance and waits at most timeoutMs for
     /// its acknowledgement; SingleApplication::sendMessage in the program.
     using MessageSender = std::function<bool(const QByteArray &message, int timeoutMs)>;
-    /// A secondary start's hand-off of file: the ping (VqApplication::pingMessage,
-    /// 20000 ms), then the path (UTF-8, 1000000 ms). 0 when both were
-    /// acknowledged; otherwise 1, after the line "Veltro: could not hand <file>
-    /// to the running instance" on errors (standard error in the program).
+    /// Hands file to the running instance: the ping (VqApplication::pingMessage),
+    /// then the path. 0 when both were acknowledged; otherwise 1, after a line
+    /// naming the file on errors (standard error in the program).
     static int handOff(const QString &file, const MessageSender &send, QTextStream &errors);
 };

@@ -46,10 +46,8 @@ public:
     /// instance(); tests make their own and hand it to VqMainWindow.
     explicit VqShortcutManager(QObject *parent = nullptr);
 
-    /// Registers the form's actions group by group ("Common", "Board", "Stylus
-    /// Palette", "Lines and colours", "Background", "Podcast"; actionVirtualKeyboard
-    /// a second time when the keyboard layouts exist), the twelve built-in
-    /// entries under "Built-in (not editable)", then applies Shortcut/IgnoreCtrl.
+    /// Registers the form's actions in their groups and the built-in entries,
+    /// then applies Shortcut/IgnoreCtrl.
     void addMainActions(VqMainWindow *mainWindow);
     /// Registers actions (separators skipped) in groupName: adds each to window
     /// (may be null) when it lacks it, records its default shortcut and tool tip,

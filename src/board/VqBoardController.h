@@ -55,16 +55,11 @@ public:
     /// control view's cursor, displaced by offset (view pixels) from the
     /// pointer. Nothing without a control view.
     void setCursorFromAngle(double angle, const QPoint &offset);
-    /// A copy of item on the active page, 20 scene units right of and below it,
-    /// selected, recorded as one item undo step; the source is deselected.
-    /// Pictures and SVG images are inserted anew on the page (their own uuid and
-    /// file in the page's document, VqGraphicsScene::addImage and addSvg) and
-    /// take the source's parameters; a group container is copied member by
-    /// member into a new group (one undo step for the whole group); any other
-    /// item is its VqItem::deepCopy (a tool's copy joins the page's tools).
-    /// Deleting the copy for good never deletes the source's files. Null for a
-    /// null item, without an active page, and for media (copying them needs
-    /// the downloads, which are not built yet).
+    /// A selected copy of item on the active page, 20 scene units right of and
+    /// below it, as one undo step. Pictures get files of their own, so deleting
+    /// the copy for good never deletes the source's files. Null for a null
+    /// item, without an active page, and for media (copying them needs the
+    /// downloads, which are not built yet).
     VqItem *duplicateItem(VqItem *item);
 
     /// Records whether the active page shows its spotlight cover; emits
@@ -96,13 +91,8 @@ public:
     /// The base's parent is the main window's central widget; call init() at
     /// once. mainWindow is not owned.
     explicit VqBoardController(VqMainWindow *mainWindow);
-    /// Second stage: the control container ("vqBoardControlContainer", handed
-    /// to the main window as its board widget) holding the control view
-    /// ("ControlView"), the display view (no parent, owned, not interactive)
-    /// and the palette manager; on the board tool bar an expanding spacer before
-    /// actionBoard and the application menu on actionMenu; actionBoard hidden,
-    /// the web and documents tool bars hidden; the tool bars' text style from
-    /// App/ToolBarDisplayText.
+    /// Second stage: builds the board's views and palette manager, hands the
+    /// main window its board widget and sets up the board tool bar.
     void init();
     /// Called once the screen roles are set: the palette manager's layout hook.
     void setupLayout();
@@ -114,8 +104,8 @@ public:
 
 public Q_SLOTS:
     /// Changes the active page to the wide (16:9) or regular (4:3) document
-    /// size through one VqPageSizeUndoCommand; nothing when it has that size or
-    /// there is no active page. The argument is not used.
+    /// size as one undo step; nothing when it has that size or there is no
+    /// active page. checked comes with the actions' triggered() and is not needed.
     void setWidePageSize(bool checked);
     void setRegularPageSize(bool checked);
     /// freezeW3CWidget() for every item of the active page; nothing without one.

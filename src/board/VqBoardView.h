@@ -15,10 +15,10 @@ public:
     explicit VqBoardView(QWidget *parent = nullptr);
     ~VqBoardView() override;
 
-    /// Shows the snap indicator, a 120 x 120 pixel child of the viewport named
-    /// "SnapIndicator" created on first use, centred on scenePoint (scene
-    /// coordinates). corner and angleDeg are not used yet: the indicator is a
-    /// plain square.
+    /// Shows where an item snapped: the snap indicator, created on first use,
+    /// centred on scenePoint (scene coordinates). corner and angleDeg, which
+    /// the callers pass, will turn its mark; the plain square does not use them
+    /// yet.
     void updateSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg);
 
 private:

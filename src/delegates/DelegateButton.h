@@ -20,9 +20,9 @@ class QWidget;
 /// longClickMs or more, clicked(false) otherwise. Times come from a monotonic
 /// clock (never the time of day), which tests may replace (setClock()).
 ///
-/// With the progress indicator on, a press still held after 300 ms starts a
-/// 37 ms timer that redraws a white arc growing clockwise from 12 o'clock; the
-/// arc closes to a full circle when the press becomes a long click.
+/// With the progress indicator on, a press held a moment shows an arc growing
+/// clockwise from 12 o'clock, which closes to a full circle when the press
+/// becomes a long click.
 class DelegateButton : public QGraphicsSvgItem
 {
     Q_OBJECT
@@ -66,8 +66,7 @@ public:
     /// arithmetic); 180 for 600 ms, 360 from longClickMs on, 0 for 0 or less.
     static int progressDegrees(int elapsedMs);
 
-    /// The SVG in Source Over; while pressed with the indicator on, the arc
-    /// (pen width 3, white) inside option's rect shrunk by the pen width.
+    /// The picture, and the progress arc while it runs.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 Q_SIGNALS:

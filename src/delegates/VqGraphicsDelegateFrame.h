@@ -64,14 +64,10 @@ public:
 
     /// delegate owns the frame (its QObject parent); the frame reads its flags,
     /// lock, anti-scale ratio and tool bar and records undo steps through it.
-    /// rect is the item's rectangle (the delegate passes an empty one; the first
-    /// positionHandles() replaces it); frameWidth the band width at zoom 1 (20);
-    /// respectRatio: corner drags keep the aspect ratio (RespectRatio);
-    /// hasExtraTopBand: the top band is 20 thicker (ExtraTopBand). Reads
-    /// App/RotationAngleStep once. Makes the handles the delegate's flags call
-    /// for (corner: both resizable flags; left and right: horizontal; top and
-    /// bottom: vertical) and always the rotation handle (shown only with
-    /// Rotatable), then lays them out at anti-scale 1.
+    /// rect is the item's rectangle until the first positionHandles();
+    /// frameWidth the band width at zoom 1; respectRatio: corner drags keep the
+    /// aspect ratio; hasExtraTopBand: a thicker top band. Makes the handles the
+    /// delegate's flags call for.
     VqGraphicsDelegateFrame(VqGraphicsItemDelegate *delegate, const QRectF &rect, qreal frameWidth,
                             bool respectRatio, bool hasExtraTopBand);
     ~VqGraphicsDelegateFrame() override;
@@ -97,9 +93,7 @@ public:
     void initializeTransform();
     /// The item transform the decomposed members describe (VqFrameTransform::build).
     QTransform buildTransform() const;
-    /// Gives the side and corner areas resize cursors turned by the item's angle
-    /// (":/images/cursors/resize.png"; the top and bottom ones a further -90
-    /// degrees, the corner one a further -45).
+    /// Turns the side and corner areas' resize cursors with the item.
     void updateResizeCursors();
     /// The operation a press at scenePos starts: NoOperation for a locked item,
     /// Rotate on the rotation handle of a Rotatable item, a resize on a handle

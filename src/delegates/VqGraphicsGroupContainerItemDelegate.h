@@ -3,11 +3,11 @@
 
 class VqGraphicsGroupContainerItem;
 
-/// The delegate of a user group (VqGraphicsGroupContainerItem), with the flags
-/// CommonFlags | RespectRatio (1272): all resize handles, aspect ratio kept
-/// from the corner, no rotation handle, the duplicate button. It adds an
-/// ungroup button to the top row, offers a menu of the lock and display
-/// entries only, and leaves presses, moves and releases to the group item.
+/// The delegate of a user group (VqGraphicsGroupContainerItem): all resize
+/// handles, the aspect ratio kept from the corner, no rotation handle, the
+/// duplicate button. It adds an ungroup button, offers a menu of the lock and
+/// display entries only, and leaves presses, moves and releases to the group
+/// item.
 class VqGraphicsGroupContainerItemDelegate final : public VqGraphicsItemDelegate
 {
     Q_OBJECT
@@ -29,8 +29,7 @@ public:
     bool mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 protected:
-    /// The ungroup button (":/images/ungroupItems.svg", top-left row, no
-    /// progress arc), made once per set of controls; clicked() ungroups.
+    /// The ungroup button, made once per set of controls.
     void buildButtons() override;
     /// The base's, then forgets the ungroup button (it dies with the frame).
     void freeButtons() override;
@@ -39,10 +38,9 @@ protected:
     void buildMenu(QMenu *menu) override;
 
 private Q_SLOTS:
-    /// The ungroup button: logs "Destroying group" at debug level; every member
-    /// goes back to the page where it is, selectable and focusable, and the
-    /// group leaves the page, as one undo step whose undo puts the same group
-    /// back around the same members (VqGraphicsItemUngroupUndoCommand).
+    /// The ungroup button: every member goes back to the page where it is and
+    /// the group leaves the page, as one undo step whose undo puts the same
+    /// group back around the same members.
     void destroyGroup();
 
 private:

@@ -131,11 +131,9 @@ public:
     /// The item menu; null before its first showing.
     QMenu *menu() const;
 
-    /// Makes whatever control is missing (tool bar with HasToolBar, frame,
-    /// close and duplicate, menu, layer up and down, then buildButtons()) and
-    /// hides every button; the frame is made hidden and is not in any scene yet.
-    /// The page calls it (then updateAntiScale()) when the item becomes the only
-    /// selected one; the text and media items call it themselves.
+    /// Makes whatever control is missing, all hidden; the frame enters no scene
+    /// yet. The page calls it (then updateAntiScale()) when the item becomes the
+    /// only selected one; the text and media items call it themselves.
     virtual void createControls();
     /// Takes the frame out of its scene, deletes it later (its buttons with it)
     /// and empties the buttons (freeButtons()). The tool bar stays.
@@ -151,10 +149,8 @@ public:
     /// Starts the undo step; selects delegated() and returns true when it was
     /// not selected, else returns false.
     virtual bool mousePressEvent(QGraphicsSceneMouseEvent *event);
-    /// Without mime data: false. With it: runs a move drag carrying it (a QDrag
-    /// child of the event's widget, deleted later), centred on the drag pixmap
-    /// when there is one; afterwards the delegate holds neither mime data nor
-    /// drag pixmap. Returns true.
+    /// With mime data set, runs a move drag carrying it (which uses it up) and
+    /// returns true; false otherwise.
     virtual bool mouseMoveEvent(QGraphicsSceneMouseEvent *event);
     /// Unless the modifiers are exactly Ctrl: deselects every other selected
     /// item of the scene of delegated(). Commits the undo step. True.
@@ -166,35 +162,26 @@ public:
     /// True: the item goes on with its own key handling.
     virtual bool keyPressEvent(QKeyEvent *event);
     virtual bool keyReleaseEvent(QKeyEvent *event);
-    /// Returns value unchanged. On a page: selection lifts delegated() to the
-    /// selected z level (and hides it from the display screen with
-    /// HiddenOnDisplay); deselection restores its stored z value (and shows it
-    /// again) and frees the controls; position, transform and z changes mark
-    /// the page modified and, while the controls exist, re-place them.
-    /// Visibility changes rewrite the display-screen layer kind.
+    /// Returns value unchanged. On a page, selection lifts delegated() above the
+    /// content (hiding it from the display screen with HiddenOnDisplay) and
+    /// deselection puts it back and frees the controls; moves mark the page
+    /// modified and carry the controls along.
     virtual QVariant itemChange(QGraphicsItem::GraphicsItemChange change, const QVariant &value);
     /// The page (VqGraphicsScene) holding delegated(); empty when none.
     virtual std::shared_ptr<VqGraphicsScene> pageScene() const;
-    /// A veil of RGBA (136, 136, 136, 119) over option's rect when the option
-    /// is selected, the controls do not exist and the tool is not play: what
-    /// each item of a multiple selection shows.
+    /// A grey veil over a selected item without controls, what each item of a
+    /// multiple selection shows; nothing with the play tool.
     virtual void paintDecorations(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget);
-    /// With the controls existing: for a selected delegatedItem() rewrites its
-    /// display-screen layer kind and Locked data, fits the frame (updateFrame())
-    /// and shows it unless the tool is play, lays out and shows the buttons and
-    /// arranges and shows a tool bar visible on the board; otherwise hides them
-    /// all.
+    /// Fits and shows the controls around a selected item (the frame not with
+    /// the play tool); hides them otherwise. Nothing without controls.
     virtual void positionHandles();
     /// positionHandles(): the page and its undo commands call it on a group's
     /// delegate after changing the group's members.
     virtual void refresh();
     /// Does nothing; the media delegate shows its tool bar.
     virtual void showToolBar(bool autoHide);
-    /// Lays the buttons out around the frame at the anti-scale ratio s: close
-    /// centred on the frame rect's top-left corner; the top-left row to its
-    /// right and the bottom-left row from the bottom-left corner on, spaced
-    /// 1.6 x frameWidth() x s; title-bar buttons at 80 % below the top row.
-    /// With show, shows them at the z value of delegated().
+    /// Lays the buttons out around the frame by their sections, at the
+    /// anti-scale ratio; with show, shows them.
     void positionButtons(bool show);
     /// Puts the frame in the scene of delegatedItem() when it is in none, gives
     /// it antiScaleRatio() and fits it (VqGraphicsDelegateFrame::positionHandles()).
@@ -218,20 +205,19 @@ public Q_SLOTS:
     /// Builds the menu on its first call, updates its states and runs it at the
     /// bottom-right corner of the menu button (blocks until it closes).
     void showMenu();
-    /// Writes LayerKind Object (-1000, shown on the display screen) or Control
-    /// (2000, not shown) on delegatedItem() and every descendant but tool bars
-    /// (controls, never shown there); emits showOnDisplayChanged(show).
+    /// Shows delegatedItem() and its descendants on the display screen or
+    /// hides them there (their layer kind); emits showOnDisplayChanged(show).
     virtual void showHide(bool show);
     /// "Visible on Extended Screen": showHide(visible) unless the item hides
     /// itself while selected; the "Hide ... when selected" entry is enabled
     /// exactly when visible.
     virtual void showOnDisplay(bool visible);
-    /// "Hide on Extended Screen when selected": writes HiddenOnDisplay on
-    /// delegated() and every descendant but tool bars; while "Visible ..." is checked the item
-    /// leaves (or comes back to) the display screen at once.
+    /// "Hide on Extended Screen when selected", for delegated() and its
+    /// descendants; while "Visible ..." is checked the display screen follows
+    /// at once.
     virtual void hideOnDisplayWhenSelected(bool hide);
-    /// "Locked": writes Locked on delegatedItem() and every descendant but tool
-    /// bars and re-places the controls (a locked frame shows no handles).
+    /// "Locked", for delegatedItem() and its descendants; a locked frame shows
+    /// no handles.
     virtual void lock(bool locked);
     /// VqBoardController::duplicateItem(delegated()).
     virtual void duplicate();
@@ -241,7 +227,8 @@ public Q_SLOTS:
     void increaseZLevelDown();
     void increaseZlevelTop();
     void increaseZlevelBottom();
-    /// updateAntiScale(); the zoom value is not used.
+    /// updateAntiScale() for the page's zoomChanged(), which carries the zoom;
+    /// the board controller's current values are read instead.
     void onZoomChanged(double zoomFactor);
 
 Q_SIGNALS:
@@ -249,13 +236,11 @@ Q_SIGNALS:
     void showOnDisplayChanged(bool shown);
 
 protected Q_SLOTS:
-    /// "Set as background": delegated(), its transform reset and centred on the
-    /// page origin, becomes the page background (scaled to fit); one
-    /// VqGraphicsItemTransformUndoCommand marked set-to-background.
+    /// "Set as background": delegated() becomes the page background, fitted and
+    /// centred, as one undo step.
     virtual void setAsBackground();
-    /// "Web Inspector": for a VqItem whose source URL is an http or https URL,
-    /// switches to the web mode and opens it (VqWebController::loadUrl); any
-    /// other URL (file:, empty, other schemes) does nothing.
+    /// "Web Inspector": opens the item's source in the web mode when it is an
+    /// http or https URL; any other source is never opened.
     virtual void gotoContentSource();
 
 protected:
@@ -264,14 +249,11 @@ protected:
     virtual void buildButtons();
     /// Empties buttons() and forgets the base buttons (they die with the frame).
     virtual void freeButtons();
-    /// Adds the entries "Locked", "Visible on Extended Screen", "Hide on
-    /// Extended Screen when selected" (addLockAndDisplayEntries()), "Set as
-    /// background" when delegated() is BackgroundCapable, and "Web Inspector"
-    /// with HasWebInspectorEntry. Called once per delegate.
+    /// Adds the lock and display entries, "Set as background" when the item
+    /// may be the background, and "Web Inspector" with HasWebInspectorEntry.
+    /// Called once per delegate.
     virtual void buildMenu(QMenu *menu);
-    /// Before each showing: "Locked" checked = isLocked(); unless the item hides
-    /// itself while selected, "Visible ..." checked = LayerKind is not Control;
-    /// "Web Inspector" enabled for a VqItem. Each only when its entry exists.
+    /// Before each showing: the entries follow the item's state.
     virtual void updateMenuState();
 
     /// The three checkable entries every item menu starts with, kept in the

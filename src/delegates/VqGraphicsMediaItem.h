@@ -10,9 +10,7 @@
 
 /// An audio or video item playing one media file. This shell carries what the
 /// page model relies on (type numbers, creation by URL, source URL, play
-/// state, size, delegate); playback is not built yet.
-/// LayerKind Object, ZLayer Object, a delegate with flags CommonFlags |
-/// RespectRatio | HasToolBar.
+/// state, size, delegate with its tool bar); playback is not built yet.
 class VqGraphicsMediaItem : public QObject,
                             public VqItem,
                             public VqGraphicsItem,
@@ -37,7 +35,7 @@ public:
     void setUuid(const QUuid &uuid) override;
     /// A new item of the same class for the same file, with this uuid.
     VqItem *deepCopy() override;
-    /// To a media item: position, transform, size, LayerKind, Locked, z value.
+    /// Placement, size, layer kind, lock and z value; only to a media item.
     void copyParametersTo(VqItem *copy) const override;
     std::shared_ptr<VqGraphicsScene> sharedScene() const override;
 

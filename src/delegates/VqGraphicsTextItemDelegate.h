@@ -6,10 +6,10 @@
 class QGraphicsTextItem;
 class VqGraphicsTextItem;
 
-/// The delegate of a text item: feature flags Rotatable, ResizableHorizontally,
-/// Duplicable, bit 64, LayerButtons and ExtraTopBand (2284). It has what the
-/// text item and the page rely on; the font, colour, size and alignment
-/// buttons and the editable switch are not built yet.
+/// The delegate of a text item: rotatable, duplicable, resized in width only,
+/// with a thicker top band. It has what the text item and the page rely on;
+/// the font, colour, size and alignment buttons and the editable switch are
+/// not built yet.
 class VqGraphicsTextItemDelegate final : public VqGraphicsItemDelegate
 {
     Q_OBJECT

@@ -7,15 +7,11 @@ class QPainter;
 class QStyleOptionGraphicsItem;
 class QWidget;
 
-/// A rounded translucent bar (VqSettings::controlsColor, corner radii 10, no
-/// outline) that lines up items from left to right: the media items' play
-/// controls. A child item of the board item it serves, living as long as that
-/// item. It carries no layer kind, so the display screen does not show it.
-///
-/// Its rect starts at (0, 0), 26 high and as wide as the parent's bounding
-/// rect; it starts hidden. The delegate's positionHandles() arranges and shows
-/// it only while it is marked visible on the board; its owner (the media
-/// delegate) places it and sets its width.
+/// A rounded translucent bar that lines up items from left to right: the media
+/// items' play controls. A child item of the board item it serves, living as
+/// long as that item. It carries no layer kind, so the display screen does not
+/// show it. It starts hidden, as wide as its parent; the delegate shows it only
+/// while it is marked visible on the board.
 class VqGraphicsToolBarItem final : public QGraphicsRectItem, public QObject
 {
     Q_DISABLE_COPY_MOVE(VqGraphicsToolBarItem)

@@ -31,12 +31,11 @@ class VqGraphicsScene;
 /// z-level undo command whose undo gives each item its own previous stored z
 /// value back.
 ///
-/// One per page, created and owned by the page (VqGraphicsScene::
-/// updateSelectionFrame), which hands it the selection. LayerKind Control,
-/// ZLayer SelectionFrame; selectable, movable, no pen. Its rectangle is in scene
-/// coordinates (the frame stays at (0, 0) untransformed). The band and the
-/// buttons are scaled by 1 / (system scale factor x zoom) of the board, following
-/// the board controller's zoomChanged. Items without a delegate take no part.
+/// One per page, created and owned by the page (VqGraphicsScene::updateSelectionFrame()),
+/// which hands it the selection; a control, never content. Its rectangle is in
+/// scene coordinates (the frame stays at (0, 0) untransformed). The band and
+/// the buttons keep their size on screen at any zoom of the board. Items
+/// without a delegate take no part.
 class VqSelectionFrame final : public QObject, public QGraphicsRectItem
 {
     Q_OBJECT
@@ -62,10 +61,8 @@ public:
     /// Fits the rectangle to the enclosed items' scene bounding rectangles after
     /// they moved, and lays the buttons out; hidden when it is empty.
     void updateRect();
-    /// Lays the buttons out around the band at the anti-scale ratio: close
-    /// centred on the band's top-left corner, the other top-left buttons and the
-    /// bottom-left row spaced 1.6 x the scaled band width, rotation near the
-    /// top-right corner. Nothing without buttons.
+    /// Lays the buttons out around the band at the anti-scale ratio, as the
+    /// item delegates do, with rotation near the top-right corner.
     void placeButtons();
     /// The buttons of the current set, in layout order: close; duplicate with
     /// Duplicable; group; layer up and layer down with LayerButtons; rotation
@@ -106,8 +103,8 @@ private Q_SLOTS:
     void increaseZlevelTop();
     void increaseZlevelDown();
     void increaseZlevelBottom();
-    /// A group of the enclosed items (VqGraphicsScene::createGroup), selected;
-    /// the selector tool; the debug message "Grouping items".
+    /// Groups the enclosed items (VqGraphicsScene::createGroup), selects the
+    /// group and switches to the selector tool.
     void groupItems();
 
 private:
@@ -116,9 +113,8 @@ private:
     /// Makes once (and connects) the buttons the combined flags call for and
     /// returns them in layout order.
     QList<DelegateButton *> buttonsFor(int combinedFlags);
-    /// button, made first when it is null: the image ":/images/<image>" in
-    /// section, clicked() to onClick and, when given, longClicked() to
-    /// onLongClick with the progress arc on.
+    /// button, made first when it is null: image in section, onClick on a
+    /// click and, when given, onLongClick on a long click with the progress arc.
     DelegateButton *madeButton(DelegateButton *&button, const QString &image, Qt::WindowFrameSection section,
                                Action onClick, Action onLongClick = nullptr);
     /// The integer part of frameWidth x antiScaleRatio.

@@ -29,15 +29,13 @@ public:
 
     /// Stores value under key when it differs from the stored one.
     void setMetaData(const QString &key, const QVariant &value);
-    /// The stored value. A key never stored logs "Unknown metadata key" with
-    /// the key at debug level and reads as an empty text (a valid QVariant:
-    /// test presence with metaDatas().contains()).
+    /// The stored value; a key never stored reads as an empty text, a valid
+    /// QVariant (test presence with metaDatas().contains()).
     QVariant metaData(const QString &key) const;
     QHash<QString, QVariant> metaDatas() const;
 
     /// The number of pages (page files page000.svg ...); 0 for a new record.
     int pageCount() const;
-    /// Stored unchanged.
     void setPageCount(int count);
     /// Dots per inch of the document's pages, as the page files record it; 0
     /// until a page file is read or written. Read and set on the GUI thread:

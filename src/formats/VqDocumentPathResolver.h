@@ -11,15 +11,11 @@ class VqDocumentPathResolver final
 public:
     VqDocumentPathResolver() = delete;
 
-    /// documentFolder + "/" + subFolder + "/" + name when reference, with
-    /// every backslash read as a slash (VqFileSystemUtils::normalizeFilePath),
-    /// is exactly subFolder + "/" + name, name being one non-empty path segment
-    /// other than "." and ".." (subFolder compared case-sensitively). When that
-    /// file exists it must also lie inside documentFolder once symbolic links
-    /// are resolved. A file that does not exist passes (the item then shows
-    /// nothing, as for any missing file). Anything else (absolute paths, drive
-    /// letters, URLs, "..", other folders, an empty documentFolder) gives an
-    /// empty text and the warning "refused file reference outside the document
-    /// folder: " followed by reference.
+    /// The path of reference inside documentFolder when reference is exactly
+    /// subFolder + "/" + a plain file name (backslashes read as slashes) and,
+    /// should the file exist, it stays inside documentFolder once symbolic
+    /// links are resolved. A missing file passes: its item shows nothing, as
+    /// for any missing file. Anything else (absolute paths, URLs, "..", other
+    /// folders, an empty documentFolder) gives "" with a warning.
     static QString resolve(const QString &documentFolder, const QString &subFolder, const QString &reference);
 };

@@ -10,9 +10,8 @@ struct VqPageFileSettings
     int viewBoxMargin = 50; ///< scene units added on every side of the written view rectangle
     int pageDpi = 96;       ///< the document's page resolution, written as "pageDpi"
 
-    /// GUI thread only (asserted). viewBoxMargin from SVG/ViewBoxMargin read as
-    /// an integer; pageDpi the document's, which is first set to the control
-    /// screen's DPI (controlScreenDpi(), truncated) when the document has none (0).
+    /// GUI thread only (asserted): SVG/ViewBoxMargin, and the document's page
+    /// resolution, first set to controlScreenDpi() when it has none.
     static VqPageFileSettings forDocument(VqDocumentProxy &document);
 
     /// The control screen's logical DPI as the display manager last handed it

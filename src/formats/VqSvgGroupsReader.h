@@ -38,18 +38,11 @@ public:
     void readGroupsElement();
 
 private:
-    /// One "group" from its start tag to past its end tag: a new container (new
-    /// uuid, not the entry's "id"); "locked" and "hidden-on-display" (item data,
-    /// true when the text contains "true"), "layer" (a decimal integer) and
-    /// "z-value" (a number: z value and stored z value); then the members: page
-    /// items and strokes groups named by "element" ids (last 38 characters;
-    /// ids with more than one "{" ignored; all "element"s ignored when the
-    /// group's own id names a strokes group) and nested "group"s. Two or more
-    /// members, or none: the container holding them. Exactly one member: no
-    /// container is made; the member stays where it is (a nested container is
-    /// put on the page with addGroup) and the result is null. A "group" deeper
-    /// than maxGroupDepth is skipped whole with the warning "group nesting too
-    /// deep, skipped".
+    /// One "group" from its start tag to past its end tag: a new container
+    /// (with a new uuid) holding the members its "element"s name and its nested
+    /// "group"s. A group of exactly one member makes no container: the member
+    /// stays where it is and the result is null. A group deeper than
+    /// maxGroupDepth is skipped whole with a warning.
     std::unique_ptr<VqGraphicsGroupContainerItem> readGroupElement(int depth);
     /// Resolves one "element" and moves past its end tag; null when nothing matches.
     QGraphicsItem *readGroupMember();

@@ -24,62 +24,41 @@ class VqSvgAttributeSource;
 class VqSvgItemReader final
 {
 public:
-    /// attributes: the page reader's (not owned, outlives this).
-    /// documentFolder: the document's persistence path.
+    /// attributes: the page reader's (not owned, outlives this). documentFolder:
+    /// the folder file references resolve in.
     VqSvgItemReader(const VqSvgAttributeSource &attributes, const QString &documentFolder);
 
-    /// Applies the common item attributes, in this order: "transform" (matrix
-    /// text, replaces the item's transform; absent or empty: untouched; not
-    /// invertible: the warning "cannot make sense of 'transform' value " with
-    /// the text, untouched);
-    /// "x"/"y" (version 40202 or later: position (0, 0) whatever they say;
-    /// 40201: (x * m11, y * m22) of the transform just read when both are
-    /// given; older: (x, y) when both are given); "width"/"height" (resize() of a
-    /// VqResizableGraphicsItem when both are given); "z-value" (readItemZValue;
-    /// when found, VqGraphicsItem::assignZValue); "uuid" (a VqItem: setUuid of
-    /// the text with or without braces; absent or empty: a new random uuid; no
-    /// uuid text: the null uuid); "source" (a VqItem: setSourceUrl, tolerant
-    /// mode; absent or empty: untouched); "locked", "hidden-on-display",
-    /// "editable" (item data, VqPageFileNumbers::isTrue; absent or empty:
-    /// untouched); "layer" (item data LayerKind when a decimal integer).
-    /// "background" is not read here. An item of the page background's z-layer
-    /// (a PDF page) keeps a z value below -999999: that band lies below it.
-    /// item must not be null.
+    /// Applies the common item attributes present on the element (transform,
+    /// position by file version, size, z value, uuid, source, flags, layer
+    /// kind); absent ones leave the item as it is, except a missing uuid, which
+    /// gets a new one. A transform that cannot be inverted is ignored with a
+    /// warning. "background" is the page reader's. item must not be null.
     void applyItemAttributes(QGraphicsItem *item) const;
-    /// "z-value" in the attribute namespace: nullopt when absent, empty or no
-    /// number; values below -999999 read as -999999.
+    /// The element's z value, clamped to the content's lowest (-999999);
+    /// nullopt when absent or no number.
     std::optional<qreal> readItemZValue() const;
 
-    /// An "image" whose XLink "href" does not end in ".svg": a pixmap item of
-    /// the picture at the resolved "images/<name>" (format guessed, stored
-    /// orientation applied; an unreadable or missing file gives an empty
-    /// picture, no message), with the common attributes applied. Null, with the
-    /// resolver's warning, when the href leads outside the document's images.
+    /// A pixmap item of the picture the "image" element refers to in the
+    /// document's "images" folder; an unreadable picture gives an empty one.
+    /// Null, with a warning, when the reference leads outside that folder.
     std::unique_ptr<VqGraphicsPixmapItem> readImageElement() const;
-    /// An "image" whose href ends in ".svg" (case-sensitive): an SVG item over
-    /// the resolved file (a missing file gives an item without drawing), with
-    /// the common attributes. Null, with the resolver's warning, when refused.
+    /// As readImageElement(), for an "image" of an SVG file.
     std::unique_ptr<VqGraphicsSvgItem> readSvgImageElement() const;
-    /// A "foreignObject" whose href contains ".pdf": href "objects/<uuid>.pdf#page=N".
-    /// Splits at "#page="; not exactly two pieces, or a file base name that is
-    /// no uuid: the warning "invalid pdf href value" followed by the href, null.
-    /// A file name the resolver refuses: its warning, null. Page N a decimal
-    /// integer (0 when not). Otherwise a PDF item over
-    /// PDFRenderer::rendererForUuid(uuid, resolved path, false, screenDpi) (the
-    /// renderer already registered for the uuid, else one over the file's
-    /// bytes) with the common attributes.
+    /// A PDF page item for a "foreignObject" referring to
+    /// "objects/{uuid}.pdf#page=N", sharing the renderer already made for that
+    /// file (a new one renders at screenDpi). Null, with a warning, for any
+    /// other reference.
     std::unique_ptr<VqGraphicsPDFItem> readPdfElement(double screenDpi) const;
 
 private:
-    /// "transform", when given and invertible, replaces the item's transform
-    /// (a singular one is warned about); returns what was read, else identity.
+    /// Returns the transform applied; identity when none was.
     QTransform applyTransform(QGraphicsItem *item) const;
-    /// "z-value" as written: nullopt when absent, empty or no number.
+    /// Not clamped, for the items below the content's band.
     std::optional<qreal> zValueAsWritten() const;
-    /// "x"/"y" by the file version; transformRead is the "transform" just read
-    /// (identity when there was none).
+    /// transformRead: the transform just applied (identity for none), which
+    /// scaled the positions of some older files.
     void applyPosition(QGraphicsItem *item, const QTransform &transformRead) const;
-    /// Item data dataKey := the truth of the own attribute name, unless it is absent or empty.
+    /// Leaves dataKey alone when the attribute is absent or empty.
     void applyTruth(QGraphicsItem *item, int dataKey, QLatin1String name) const;
     QStringView href() const;
     static void warnInvalidPdfHref(const QString &pdfHref);

@@ -29,29 +29,21 @@ public:
     /// value of a selected item, which would otherwise stay on top after reload.
     static qreal storedZValue(const QGraphicsItem *item);
 
-    /// Onto the element just started: "x" "0", "y" "0", "width" and "height"
-    /// of the bounding rectangle (short form; a shape item with a visible pen
-    /// loses its pen width), "transform" (the scene transform as matrix text; a
-    /// PDF page's without its scale property, which reading sets from the DPI),
-    /// "z-value" (storedZValue(), six decimals), "background", "uuid" (a VqItem,
-    /// without braces), "source" (a VqItem with a source URL: its decoded path),
-    /// "layer", "locked" (only when locked), "hidden-on-display", "editable"
-    /// (only when item data Editable is set). Opens and closes no element.
+    /// Writes the common item attributes onto the element just started: size,
+    /// scene transform, stored z value, background flag, uuid, source, layer
+    /// kind and the flags that are set. Opens and closes no element.
     void writeItemAttributes(const QGraphicsItem *item);
 
-    /// "image" with XLink "href" "images/" + the last (case-insensitive name
-    /// order) file of the images folder named "{uuid}.*", then the common
-    /// attributes. No such file: nothing is written, no message.
+    /// An "image" element referring to the item's file in the "images" folder;
+    /// nothing, silently, when the item has no file there.
     void writeImageElement(const VqGraphicsPixmapItem *item);
-    /// "image" with href "images/{uuid}.svg" (not looked up), then the common attributes.
+    /// An "image" element referring to "images/{uuid}.svg", which is not looked up.
     void writeSvgImageElement(const VqGraphicsSvgItem *item);
-    /// "foreignObject" with "requiredExtensions", href
-    /// "objects/{file uuid}.pdf#page=N" and the common attributes. The PDF file
-    /// is written (from GraphicsPDFItem::fileData, atomically, the "objects"
-    /// folder created) only when it does not exist yet. False with
-    /// *errorMessage, and nothing written to the stream, when the item has no
-    /// file (null fileUuid) or its PDF file cannot be written: the page must not
-    /// be saved without its PDF.
+    /// A "foreignObject" element referring to the page of the item's PDF file
+    /// in the "objects" folder, writing that file first when it is missing.
+    /// False with *errorMessage, and nothing written to the stream, when the
+    /// item has no file or its file cannot be written: the page must not be
+    /// saved without its PDF.
     bool writePdfElement(const VqGraphicsPDFItem *item, QString *errorMessage);
 
 private:

@@ -33,31 +33,23 @@ public:
     /// Both not owned, outliving this.
     VqSvgStrokeReader(const VqSvgAttributeSource &attributes, const VqSvgItemReader &itemReader);
 
-    /// A polygon from the line "x1","y1"-"x2","y2" ("stroke-width", else 1),
-    /// the common attributes applied, colour "stroke" (else the default) with
-    /// alpha "stroke-opacity" (else 1), page colours from "fill-on-dark-background"
-    /// (white when unparsable, the default when absent) and
-    /// "fill-on-light-background" (black / default) with the same alpha. A
-    /// missing or empty coordinate: the warning "cannot make sense of 'line'
-    /// value", null.
+    /// The polygon of a "line" element, with the common attributes; colours
+    /// missing from the element come from defaults. Null, with a warning, when
+    /// a coordinate is missing.
     std::unique_ptr<VqGraphicsPolygonItem> readLineElement(const Defaults &defaults) const;
-    /// A polygon item, the common attributes applied first; "points" (absent or
-    /// empty: the warning "cannot make sense of 'points' value " with the value,
-    /// no points), colour "fill"/"fill-opacity", page colours as for a line,
-    /// fill rule odd-even exactly for "evenodd", else winding. Never null.
+    /// The polygon of a "polygon" element, with the common attributes; colours
+    /// missing from the element come from defaults. Missing points give an
+    /// empty polygon with a warning. Never null.
     std::unique_ptr<VqGraphicsPolygonItem> readPolygonElement(const Defaults &defaults) const;
-    /// One line polygon per pair of consecutive "points" (N points, N - 1
-    /// pieces), each "stroke-width" wide (else 1), colour "stroke"/"stroke-opacity",
-    /// z value "z-value" or else defaults.groupZValue, page colours from the
-    /// attributes over the defaults (white / black when still invalid). The
-    /// common attributes are not read: each piece keeps its new uuid. No
-    /// "points": the warning of readPolygonElement(), no pieces.
+    /// One line polygon per pair of consecutive points of a "polyline" element;
+    /// colours and z value missing from the element come from defaults. The
+    /// common attributes are not read: each piece keeps its new uuid. Missing
+    /// points give no piece, with a warning.
     std::vector<std::unique_ptr<VqGraphicsPolygonItem>> readPolylineElement(const Defaults &defaults) const;
 
-    /// Points text: pieces split at blanks, each split at commas (empty parts
-    /// dropped); two parts give (x, y), four parts (a.b, c.d) for decimal
-    /// commas; any other count: the warning "cannot make sense of a 'point'
-    /// value" with the parts, piece skipped. Numbers that are no number read 0.
+    /// The points of a "points" text: "x,y" pairs separated by blanks, or
+    /// "a,b,c,d" for numbers written with decimal commas. Other pieces are
+    /// skipped with a warning; what is no number reads 0.
     static QList<QPointF> pointsFromText(QStringView text);
 
 private:

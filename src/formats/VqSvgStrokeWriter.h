@@ -23,28 +23,18 @@ public:
     /// xml: not owned, outlives this.
     explicit VqSvgStrokeWriter(QXmlStreamWriter &xml);
 
-    /// "points", "transform" (the polygon's own transform), "fill" ("#rrggbb"),
-    /// "fill-opacity" (two decimals), for alpha below 1 "stroke" (= fill),
-    /// "stroke-width" "1" and "stroke-opacity" (outlineOpacity(), two
-    /// decimals), "fill-rule" ("evenodd" or "winding"), the three group
-    /// attributes, "uuid", "parent" (its strokes group's uuid) when it has a
-    /// group. A polygon without points writes nothing.
+    /// The polygon's points, transform, fill and uuid, with its strokes group
+    /// as "parent"; a translucent polygon also gets an outline (outlineOpacity())
+    /// for other SVG viewers. Nothing for a polygon without points.
     void writePolygonElement(const VqGraphicsPolygonItem *polygon, bool groupHoldsAttributes);
-    /// "x1" "y1" "x2" "y2" (two decimals; a zero-length line gets 0.01 added
-    /// to x2), "stroke-width" (six decimals), "stroke", "stroke-opacity" (alpha
-    /// below 1), "stroke-linecap" "round", the three group attributes. No
-    /// transform, uuid or parent.
+    /// The polygon's original line with round caps; no transform, uuid or parent.
     void writeLineElement(const VqGraphicsPolygonItem *polygon, bool groupHoldsAttributes);
-    /// One "polyline" of the stroke's line start points and the last line's end
-    /// (two equal points: the second's x + 0.01), "fill" "none", the first
-    /// piece's "stroke-width" (two decimals), "stroke", "stroke-opacity" (short
-    /// form), "stroke-linecap" "round", the three group attributes, the first
-    /// piece's "uuid", "parent" (its group's item data uuid) when it has a
-    /// parent item. A stroke without polygons writes nothing.
+    /// The stroke's lines as one poly-line with round caps, the width, uuid and
+    /// parent of its first piece. Nothing for a stroke without polygons.
     void writePolylineElement(const VqGraphicsStroke *stroke, bool groupHoldsAttributes);
 
-    /// "x,y " per point (short form; the text ends with a blank), consecutive
-    /// duplicates dropped first; "" for no point.
+    /// "x,y " per point (the text ends with a blank), consecutive duplicates
+    /// dropped first; "" for no point.
     static QString pointListText(QList<QPointF> points);
     /// The outline alpha other SVG viewers draw translucent polygons with:
     /// a / 5 for 0.2 <= a < 0.6, else a / 3 below 0.8, else a.

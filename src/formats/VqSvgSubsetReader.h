@@ -27,15 +27,14 @@ class VqGraphicsStrokesGroup;
 /// Element names are matched by local name in any namespace. GUI thread.
 ///
 /// Bad input never stops the reading: unreadable values are warned about and
-/// left out, unknown elements are skipped silently, a parse error ends the
-/// reading with the page as read so far and the warning "error parsing file "
-/// followed by the error. Text, audio, video, widget and drawing-tool elements
-/// are not read by this version: each is skipped whole with the warning
-/// "unsupported element skipped: " followed by its local name ("foreignObject"
-/// for text and widget foreign objects). The reader relies on QXmlStreamReader
-/// for XML safety: no external entity is ever resolved, entity expansion stays
-/// within Qt's default limit (never raised), and nesting costs no recursion
-/// here (the groups section is bounded by VqSvgGroupsReader::maxGroupDepth).
+/// left out, unknown elements are skipped silently, and a parse error ends the
+/// reading, with a warning, with the page as read so far. Text, audio, video,
+/// widget and drawing-tool elements are not read by this version: each is
+/// skipped whole with a warning. Page files come from outside, so the reader
+/// relies on QXmlStreamReader's safety: no external entity is ever resolved,
+/// entity expansion stays within Qt's default limit (never raised), and nesting
+/// costs no recursion here (the groups section is bounded by
+/// VqSvgGroupsReader::maxGroupDepth).
 class VqSvgSubsetReader final
 {
 public:
@@ -43,49 +42,30 @@ public:
     /// adaptor's); the document's folder resolves file references. screenDpi
     /// is the control screen's logical DPI (VqPageFileSettings::controlScreenDpi).
     VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes, double screenDpi);
-    /// Deletes the strokes groups that never reached the page (a reading
-    /// abandoned before finishScene(), or "g" elements whose uuid repeated an
-    /// earlier one); releases its share of the page.
+    /// Deletes the strokes groups that never reached the page; releases its
+    /// share of the page.
     ~VqSvgSubsetReader();
     Q_DISABLE_COPY_MOVE(VqSvgSubsetReader)
 
-    /// beginReading(), processNextToken() until the stream's end, then
-    /// finishScene(); logs the milliseconds spent at debug level.
+    /// The whole reading in one call: beginReading(), processNextToken() until
+    /// the stream's end, then finishScene().
     std::shared_ptr<VqGraphicsScene> loadScene();
-    /// Debug "loadScene() : starting reading..."; no page yet; not modified on
-    /// load; file version 40100.
+    /// Starts a reading: no page yet, the oldest file version assumed.
     void beginReading();
     /// The stream is at its end (document end or error).
     bool isFinished() const;
-    /// One step. A start tag before the root "svg" has made the page is
-    /// skipped. Root: makes the page (VqGraphicsScene::create(document, false),
-    /// not modified) and reads, in this order, "uuid", "viewBox", "pageDpi",
-    /// "dark-background", "crossed-background", "grid-size",
-    /// "intermediate-lines" (crossed pages), "ruled-background",
-    /// "intermediate-lines" (ruled pages that are not crossed), then
-    /// setBackground(), then "nominal-size". A "viewBox" or "nominal-size" with
-    /// too few pieces, a non-numeric or a non-positive size, and a "pageDpi"
-    /// that is not a positive integer, are ignored with the warning
-    /// "cannot make sense of '<attribute>' value " followed by the value; a
-    /// document without page resolution then gets screenDpi.
-    /// "g": a strokes group with the common attributes, its z value and page
-    /// colours as defaults for the stroke elements inside, entered in the table
-    /// under its uuid unless one is there already. Stroke elements join the
-    /// group their "parent" names, else the enclosing "g"'s, else a new one;
-    /// they share the current stroke until the next "</g>". Images and PDF pages
-    /// are read by VqSvgItemReader and placed: an image's source URL set to the
-    /// local-file URL of its href as written; movable, selectable, added,
-    /// background object when "background" is exactly "true", shown; a PDF page
-    /// scaled by document DPI / screenDpi, or as a background to the
-    /// nominal page size (its scale kept when its bounding rectangle is empty).
-    /// "groups": VqSvgGroupsReader.
+    /// Reads and handles one XML token. The root "svg" makes the page from the
+    /// page's settings; unreadable settings are ignored with a warning, and a
+    /// document without page resolution gets screenDpi. Stroke elements join
+    /// the strokes group their "parent" names, else the enclosing "g"'s, else a
+    /// new one. Images and PDF pages are placed on the page, PDF pages scaled
+    /// from the document's resolution to screenDpi. Start tags before the root
+    /// are skipped.
     void processNextToken();
-    /// Once the stream has ended: warns about a parse error, adds every strokes
-    /// group of the table to the page, sets the page's modified flag to
-    /// whether reading changed an item, enables its undo recording
-    /// (VqGraphicsScene::enableUndoRedoStack) and returns it; a second call
-    /// returns it without adding anything again. Before the end: the page as
-    /// built so far, not completed. Null when no root "svg" was met.
+    /// Once the stream has ended: the completed page, its strokes groups added
+    /// and its undo recording on, modified only when reading changed an item;
+    /// later calls return it as it is. Before the end: the page as built so
+    /// far, not completed. Null when no root "svg" was met.
     std::shared_ptr<VqGraphicsScene> finishScene();
 
 private:

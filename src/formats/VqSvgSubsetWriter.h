@@ -20,11 +20,10 @@ class VqSvgItemWriter;
 class VqSvgStrokeWriter;
 
 /// Writes one page into its page file "page%1.svg": the whole SVG document is
-/// built in memory (declaration; default SVG namespace, "xlink", "vq" for
-/// VqSettings::documentNamespaceUri, "xhtml"; the root "svg" with the page's
-/// settings and the background "rect"; the items in increasing stored z
-/// order, the pieces of each stroke inside one "g"; the "groups" section
-/// last), then replaces the file atomically. One writer per write.
+/// built in memory (the root "svg" with the page's settings and background,
+/// the items in increasing stored z order with each stroke inside one "g",
+/// the "groups" section last), then replaces the file atomically. One writer
+/// per write.
 ///
 /// Reads only the page, the document's folder and the settings it was given,
 /// so it may run on the repository's writer thread over a deep copy of the
@@ -42,24 +41,13 @@ public:
     ~VqSvgSubsetWriter();
     Q_DISABLE_COPY_MOVE(VqSvgSubsetWriter)
 
-    /// The page file's bytes (UTF-8, indented by four blanks). As a side
-    /// effect the PDF files of PDF items are written into "objects" when
-    /// missing. nullopt with *errorMessage when one cannot be written.
-    ///
-    /// Root attributes in order: "version" "1.1"; vq "version"
-    /// (VqSettings::currentFileVersion); vq "uuid"; "viewBox" (the page's
-    /// normalizedSceneRect() without ratio, rounded, widened by
-    /// settings.viewBoxMargin on every side: an empty 800 x 600 page gives
-    /// "-450 -350 900 700"); vq "nominal-size" "WxH" when valid; vq
-    /// "dark-background", "crossed-background", "ruled-background" ("true" or
-    /// "false"); vq "grid-size"; vq "intermediate-lines" ("1"/"0", crossed or
-    /// ruled pages only); "pageDpi" (settings.pageDpi). The "rect" child: "fill"
-    /// "black" or "white", "x" "y" "width" "height" of the view rectangle.
+    /// The page file's bytes (UTF-8). Its view box is the page's content
+    /// rectangle widened by settings.viewBoxMargin on every side. Writes the
+    /// PDF files of PDF items into "objects" when missing; nullopt with
+    /// *errorMessage when one cannot be written.
     std::optional<QByteArray> pageSvg(QString *errorMessage = nullptr);
-    /// pageSvg() written over the page file through VqDocumentFileWriter. True
-    /// when the file was replaced; false with *errorMessage (the old file
-    /// whole), a failed file write also logging the critical message "cannot
-    /// open <path> for writing. Error : <reason>".
+    /// Replaces the page file with pageSvg(). False with *errorMessage when it
+    /// could not be; the old file then stays whole.
     bool persistScene(QString *errorMessage = nullptr);
 
     /// By VqSvgItemWriter::storedZValue() (0 for an item without either).
@@ -67,20 +55,15 @@ public:
 
 private:
     void writeSvgElement();
-    /// Walks the items in stored z order: visible polygons into strokes ("g"
-    /// per stroke, with the group's z value, page colours, uuid, locked,
-    /// hidden-on-display, layer and non-identity scene transform when the
-    /// first piece has both page colours and a group), other kinds to their
-    /// element writers, group containers into the groups collector.
+    /// Writes the items in stored z order, each stroke whole inside one "g";
+    /// group containers go to the groups collector instead.
     bool writeItems(QDomDocument &groups, QString *errorMessage);
     void writeStrokePolygon(const VqGraphicsPolygonItem *polygon);
     /// Starts the "g" of polygon's stroke, with its strokes group's attributes when it can.
     void openStrokeGroup(const VqGraphicsPolygonItem *polygon);
     void closeStrokeGroup();
-    /// The entry of one group container (and of nested ones, as entries of
-    /// their own) under parent: "id" (braced uuid), vq "locked",
-    /// "hidden-on-display", "layer", "z-value" (stored), one "element" per
-    /// member with a uuid. A group with a null uuid gets no entry.
+    /// The entry of one group container under parent, nested containers as
+    /// entries of their own; a group without uuid gets none.
     void appendGroupEntry(const QGraphicsItem *group, QDomNode &parent, QDomDocument &document);
     void writeGroupsSection(const QDomDocument &groups);
 

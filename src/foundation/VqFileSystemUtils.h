@@ -11,11 +11,11 @@ class QuaZipFile;
 class VqProcessingProgressListener;
 
 /// File and folder operations shared by the whole program: temporary folders,
-/// folder trees, single files, file-name helpers, zip archives and MIME types.
+/// folder trees, single files, file names, zip archives and MIME types.
 ///
-/// Paths use "/" separators. No operation throws; failures give false, an
-/// empty text or an empty list. Recursive operations never follow symbolic
-/// links. Everything is static; the class is never instantiated in normal use.
+/// Paths use "/" separators. Failures give false, an empty text or an empty
+/// list. Recursive operations never follow symbolic links, so a link planted in
+/// a tree cannot lead them outside it. Static operations only.
 class VqFileSystemUtils final : public QObject
 {
     Q_OBJECT
@@ -26,22 +26,20 @@ public:
 
     // Temporary folders
 
-    /// The local path of a "file:///" URL text; any other text is returned
-    /// unchanged (a "file://" text with only two slashes included).
+    /// The local path of a "file:///" URL text; any other text unchanged.
     static QString removeFileScheme(const QString &path);
     /// Temporary location + "/" + application name.
     static QString defaultTempDirPath();
-    /// Creates a new private folder (mode 0700, never an existing one) named
-    /// nameTemplate + "-" + a random part in the temporary location and returns
-    /// its path; "" with a warning when it cannot be created. With deleteAtExit
-    /// the folder is removed by deleteSessionTempDirs().
+    /// The path of a new private folder (mode 0700) in the temporary location,
+    /// named after nameTemplate; never an existing folder, so nothing another
+    /// user placed there is used. "" with a warning on failure. With
+    /// deleteAtExit, deleteSessionTempDirs() removes it.
     static QString createTempDir(const QString &nameTemplate, bool deleteAtExit);
-    /// Deletes the folders directly in the temporary location whose names start
-    /// with prefix (case-sensitive), but only those that createTempDir() made in
-    /// this process; other users' and other runs' folders are left alone.
+    /// Deletes the folders createTempDir() made in this process whose names
+    /// start with prefix; other users' and other runs' folders stay.
     static void cleanupTempDirs(const QString &prefix);
-    /// Deletes every folder created with deleteAtExit, logging a warning before
-    /// each. Called once, by the application object's destructor.
+    /// Deletes every folder created with deleteAtExit. Called once, by the
+    /// application object's destructor.
     static void deleteSessionTempDirs();
 
     // Folder trees
@@ -50,34 +48,31 @@ public:
     /// name with folders first.
     static QFileInfoList directoryEntries(const QString &folder);
     /// Absolute paths of folder's entries (hidden ones excluded), sorted by
-    /// name. Without recursion sub-folders are listed next to files; with it
-    /// their files take their place. Links are listed but never entered.
-    /// "", "." and ".." give an empty list.
+    /// name; recursive lists the files of sub-folders in their place. Empty for
+    /// "", "." and "..", which would name the current folder.
     static QStringList allFiles(const QString &folder, bool recursive);
-    /// Deletes folder and everything in it, hidden and system entries included.
-    /// A link is removed itself, its target untouched (folder itself too, when
-    /// it is a link). Stops at the first file that cannot be removed. False for
-    /// "", "." and "..", a missing folder, or a folder left non-empty.
+    /// Deletes folder and everything in it; links go, their targets stay.
+    /// Stops at the first file that cannot be removed. False for "", "." and
+    /// "..", a missing folder, or a folder left non-empty.
     static bool deleteDir(const QString &folder);
-    /// Copies source's tree into destination (created with missing parents),
-    /// hidden entries included, system entries and links skipped (links with a
-    /// warning). Existing files are replaced only with overwrite; without it they
-    /// are kept and count as copied. Stops at the first failure, leaving what was
-    /// copied. False for a source of "", "." or "..".
+    /// Copies source's tree into destination (created as needed), hidden
+    /// entries included, links and system entries left out. Existing files are
+    /// replaced only with overwrite; without it they are kept and count as
+    /// copied. Stops at the first failure, keeping what was copied. False for
+    /// "", "." and "..".
     static bool copyDir(const QString &source, const QString &destination, bool overwrite);
-    /// Moves source's tree into destination, then deletes source. When a file
-    /// of source already exists in destination, nothing is copied or deleted and
-    /// the result is false with a warning, so no content is ever lost. After a
-    /// failed copy the source is kept and the copied part stays in destination.
+    /// Moves source's tree into destination. False with a warning, and nothing
+    /// touched, when a file of source exists in destination already, so no
+    /// content is lost; after a failed copy source stays whole.
     static bool moveDir(const QString &source, const QString &destination);
-    /// Copies one file. A missing source gives false. An existing destination
-    /// file is kept (true, nothing copied) unless overwrite is set. A missing
-    /// destination has its "\\" turned into "/" and its folder created first.
+    /// Copies one file, creating the destination's folder. An existing
+    /// destination is kept (true, nothing copied) unless overwrite. False for a
+    /// missing source.
     static bool copyFile(const QString &source, const QString &destination, bool overwrite);
     /// copyDir() for a folder, copyFile() for anything else.
     static bool copy(const QString &source, const QString &destination, bool overwrite);
-    /// Makes the file writable by its owner, then removes it. A link is removed
-    /// itself, leaving its target's permissions alone.
+    /// Removes the file even when it is read-only; a link goes, its target stays
+    /// untouched.
     static bool deleteFile(const QString &path);
 
     // File names
@@ -87,8 +82,7 @@ public:
     /// format with its lowest place marker replaced by n, zero-padded to at
     /// least three digits: ("/page%1.svg", 7) gives "/page007.svg".
     static QString formatThreeDigits(const QString &format, int n);
-    /// Absolute folder of path + "/" + its name without the last suffix +
-    /// ".thumbnail.png".
+    /// "<folder>/<name without its last suffix>.thumbnail.png" beside path.
     static QString thumbnailPath(const QString &path);
     /// path with every "\\" turned into "/"; meant for names from Windows
     /// archives, since "\\" is a legal file-name character on Linux.
@@ -110,21 +104,19 @@ public:
 
     // Zip archives
 
-    /// Packs folder's files (hidden and system entries and links skipped, links
-    /// with a warning) into the archive that outFile is bound to, as entries named
-    /// prefix + the path relative to folder; empty folders give no entry. With
-    /// root, listener (may be null, not owned) hears ("Page", index, count) before
-    /// each top-level SVG file, counted among those; without root, (folder name,
-    /// index, count) before each top-level file, counted among all entries.
-    /// Stops at the first failure with a warning; the archive is left as is.
+    /// Packs folder's files into the archive outFile is bound to, as entries
+    /// named prefix + the path relative to folder; links, hidden and system
+    /// entries and empty folders are left out. listener (may be null, not owned)
+    /// hears of each top-level file, or with root of each page file ("Page").
+    /// Stops at the first failure with a warning, leaving the archive as it is.
     static bool compressDirInZip(const QString &folder, const QString &prefix, QuaZipFile *outFile,
                                  bool root, VqProcessingProgressListener *listener);
     /// Unpacks the archive at zipFile's path into targetFolder (created when
-    /// missing). The whole archive is refused, with nothing written into the
-    /// target, when an entry is a link or its name is absolute, has a drive
-    /// letter, a ".." component or a "\\", or leads outside the target, and when
-    /// the content would pass 100 times the archive's size or the free space.
-    /// A later failure leaves the files already written. False with a warning.
+    /// missing). An archive from elsewhere may be crafted: one with an entry
+    /// that is a link or could land outside the target, or whose content would
+    /// pass 100 times its own size or the free space, is refused whole before
+    /// anything is written. A later failure keeps the files already written.
+    /// False with a warning.
     static bool expandZipToDir(const QFile &zipFile, const QString &targetFolder);
     /// Whether path is a file that opens and starts with "pk", ignoring case.
     static bool isZipArchive(const QString &path);

@@ -9,6 +9,6 @@ class VqDownloadWidget final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqDownloadWidget)
 public:
-    /// name becomes the object name; the window title is "Downloading files".
+    /// name becomes the object name.
     VqDownloadWidget(QWidget *parent, const char *name);
 };

@@ -11,8 +11,8 @@
 /// mirror over the display view that only shows.
 ///
 /// This is the part the page scene relies on; the buttons, dragging and the
-/// shaped painting arrive with the palettes' own step (until then no signal is
-/// emitted by the window itself). Points given to updatePosition() are global.
+/// shaped painting are not built yet, so the window emits no signal itself.
+/// Points given to updatePosition() are global.
 class VqMagnifier final : public QWidget
 {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include <QObject>
 
 /// The program's shared cursors and pictures. This is the part the page scene
-/// relies on; the rest arrives with the interface widgets' own step.
+/// relies on; the rest is not built yet.
 class VqResources final : public QObject
 {
     Q_OBJECT
@@ -16,8 +16,7 @@ public:
     /// Shown over the control view for the pen: the cross cursor.
     QCursor penCursor() const;
     /// The cursor of the delegate frame's rotation handle and of the selection
-    /// frame's rotation button: ":/images/cursors/rotate.png", hot spot at its
-    /// centre.
+    /// frame's rotation button.
     QCursor rotateCursor() const;
 
 private:

@@ -23,9 +23,8 @@ public:
     /// From (0, 0) with the page's scene size when the renderer is valid, else empty.
     QRectF boundingRect() const override;
     /// Draws the page's exposed part through the renderer, from its cached page
-    /// images when cache is allowed. Warns "GraphicsPDFItem::paint: Invalid
-    /// renderer" without a valid renderer and "GraphicsPDFItem::paint: option is
-    /// null, ignoring painting" without option, and then draws nothing.
+    /// images when cache is allowed. Nothing, with a warning, without a valid
+    /// renderer or without option.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     /// Whether paint() may draw from the renderer's cached page images; true at first.

@@ -29,14 +29,13 @@ public:
 
     /// Makes a renderer over a PDF file's content; fileName is the file it was read from.
     using Factory = std::function<PDFRenderer *(const QString &fileName, const QByteArray &fileData)>;
-    /// The renderer registered under uuid while it lives (the file is not read
-    /// again); otherwise a new one made by the factory over fileName's whole
-    /// content (an unreadable file gives empty bytes and so an invalid renderer),
-    /// registered under uuid, with fileUuid() = uuid, fileData() = the bytes and
-    /// displayScaleFactor() = screenDpi, the control screen's logical DPI. The
-    /// caller attaches it at once; the last detach() deletes it and it leaves
-    /// the registry. Null for the null uuid and while no factory is installed.
-    /// importing is not used. GUI thread.
+    /// The renderer registered under uuid while it lives, so one file is read
+    /// once however many pages show it; otherwise a new one over fileName's
+    /// content (an unreadable file gives an invalid renderer) at screenDpi, the
+    /// control screen's logical DPI, registered under uuid. The caller attaches
+    /// it at once; the last detach() deletes it. Null for the null uuid and
+    /// while no factory is installed. importing tells the importer's calls from
+    /// the page reader's; no renderer depends on it. GUI thread.
     static PDFRenderer *rendererForUuid(const QUuid &uuid, const QString &fileName, bool importing,
                                         double screenDpi);
     /// The kind of renderer rendererForUuid() makes; an empty factory makes none.

@@ -17,10 +17,8 @@ class QGraphicsItem;
 class VqCoreGraphicsScene : public QGraphicsScene
 {
 public:
-    /// Empty owned set, not modified.
     explicit VqCoreGraphicsScene(QObject *parent = nullptr);
-    /// Deletes each owned item whose scene() is null or this scene (walking a
-    /// snapshot of the set), then QGraphicsScene deletes what is left in it.
+    /// Deletes the owned items, except those another scene holds by now.
     ~VqCoreGraphicsScene() override;
     Q_DISABLE_COPY_MOVE(VqCoreGraphicsScene)
 

@@ -13,11 +13,8 @@ class VqCoreGraphicsScene;
 /// set) and lose their own selecting and moving. The group is flippable or
 /// rotatable only while all members are, and locked as soon as one is.
 /// One member at a time may be the current item (a text being edited, a video
-/// playing) without breaking the group up.
-///
-/// Construction: a VqGraphicsGroupContainerItemDelegate, LayerKind Object,
-/// selectable, movable, ItemSendsGeometryChanges, hover events, a new uuid,
-/// ZLayer Object. Its sharedScene() stays empty.
+/// playing) without breaking the group up. A new group is selectable and
+/// movable, with a new uuid; its sharedScene() is always empty.
 class VqGraphicsGroupContainerItem final : public QGraphicsItem, public VqItem, public VqGraphicsItem
 {
 public:
@@ -36,7 +33,7 @@ public:
     /// group's state when the member was not both flippable and rotatable.
     void removeFromGroup(QGraphicsItem *item);
     /// removeFromGroup() with the page taking ownership back; the item's flags
-    /// become exactly selectable and focusable. Null logs at debug level.
+    /// become exactly selectable and focusable. Null is ignored.
     void releaseItem(QGraphicsItem *item);
     /// Every member leaves (selectable and focusable added), then the group
     /// removes itself through its delegate (with an undo step when canUndo).
@@ -57,8 +54,7 @@ public:
     VqGraphicsGroupContainerItem *deepCopy() override;
     /// An empty group with this uuid and parameters (the page copy fills it).
     VqGraphicsGroupContainerItem *shallowCopy() const;
-    /// To a group container: position, transform, movable and selectable,
-    /// LayerKind, Locked, StoredZValue, z value.
+    /// Placement, flags, layer kind, lock and z values; only to a group container.
     void copyParametersTo(VqItem *copy) const override;
     /// Every member that is a VqGraphicsItem deletes its files.
     void deleteSourceFile(const QString &documentFolder) override;

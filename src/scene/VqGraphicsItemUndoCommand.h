@@ -41,10 +41,8 @@ public:
 
     VqUndoType commandType() const override;
     void undo() override;
-    /// The first call (the push) does nothing. Later calls take the group
-    /// members out again (found by uuid among the container's members): a
-    /// container left with one member is dissolved and the walk goes on with the
-    /// next container.
+    /// Nothing on the push. Later calls also take the group members out again;
+    /// a container left with one member dissolves.
     void redo() override;
 
     QSet<QGraphicsItem *> removedItems() const;

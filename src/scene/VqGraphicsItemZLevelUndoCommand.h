@@ -10,13 +10,10 @@ class QGraphicsItem;
 class VqGraphicsScene;
 
 /// A move of items within their z-layer (up, down, to the top or bottom).
-/// Undo gives each item its own previous stored z value back by moving it one
-/// step at a time the other way (VqGraphicsScene::changeZLevelTo without
-/// undo), as many steps as its stored z value now differs from its previous
-/// one, rounded up; Down and Bottom undo from the last item to the first, Up and
-/// Top from the first to the last. Redo (after the first, which does nothing)
-/// moves each item to the destination again. Nothing with an empty page pointer
-/// or an empty list.
+/// Undo steps each item back one level at a time until its stored z value is
+/// restored, so the items it passed keep their order; redo moves each item to
+/// the destination again (nothing on the push). Nothing with an empty page
+/// pointer or an empty list.
 class VqGraphicsItemZLevelUndoCommand final : public VqUndoCommand
 {
 public:

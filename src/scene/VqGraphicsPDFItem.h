@@ -10,13 +10,9 @@ class VqGraphicsPixmapItem;
 
 /// One page of a PDF document on a board page, the base under the user's
 /// annotations of an imported PDF. The drawing is GraphicsPDFItem's; this
-/// class adds what every board item has.
-///
-/// Construction: a delegate with CommonFlags (neither flippable nor
-/// rotatable), LayerKind Object, ZLayer BackgroundObject (the page's bottom
-/// band). The item data Uuid is written only by setUuid(), not by the
-/// constructor. No item cache, whatever the rendering quality; deleting the
-/// item for good deletes no file.
+/// class adds what every board item has. It lies in the page's bottom z band,
+/// can be neither flipped nor rotated, never uses an item cache, and deletes no
+/// file when deleted for good (the PDF file may serve other pages).
 class VqGraphicsPDFItem final : public GraphicsPDFItem, public VqItem, public VqGraphicsItem
 {
 public:
@@ -26,11 +22,8 @@ public:
 
     int type() const override { return VqItemType::PDF; }
 
-    /// A raster copy: a new pixmap item (own uuid, z value and z-layer, in no
-    /// scene; the caller owns it) of the page's scene size (each side rounded
-    /// to an integer, QSizeF::toSize()), the whole page rendered afresh (no
-    /// cache) onto a transparent pixmap, with this item's position, transform,
-    /// LayerKind, movable and selectable.
+    /// A new pixmap item of the whole page rendered afresh at its scene size,
+    /// placed like this item, with its own uuid; in no scene, the caller owns it.
     VqGraphicsPixmapItem *toPixmapItem() const;
 
     void setUuid(const QUuid &uuid) override;
@@ -39,13 +32,11 @@ public:
     /// CacheEnabled lets the page draw from the renderer's cached page images
     /// (GraphicsPDFItem::setCacheAllowed); CacheDisabled renders afresh.
     void setCacheBehavior(CacheBehavior behavior) override;
-    /// A new item over the same renderer and page, a child of this item's parent
-    /// item (not through a group's addToGroup), with this uuid and
-    /// copyParametersTo().
+    /// A new item over the same renderer and page, with this uuid and
+    /// copyParametersTo(), a child of this item's parent item.
     VqItem *deepCopy() override;
-    /// To a VqGraphicsPDFItem: position, transform, scale, movable and
-    /// selectable, LayerKind, StoredZValue, source URL, z value. Not Locked or
-    /// HiddenOnDisplay.
+    /// Placement, flags, layer kind, source and z values, not lock or display
+    /// visibility; only to a PDF page item.
     void copyParametersTo(VqItem *copy) const override;
     std::shared_ptr<VqGraphicsScene> sharedScene() const override;
 

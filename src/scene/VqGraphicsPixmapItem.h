@@ -7,14 +7,11 @@
 #include <QObject>
 
 /// A raster image on a page. Its image file lives in the page's document as
-/// "images/{uuid}.<ext>"; copies keep the uuid and so name the same file.
-///
-/// Construction: a delegate with flags CommonFlags | Flippable | Rotatable |
-/// RespectRatio | HasToolBar, LayerKind Object, ZLayer Object,
-/// BackgroundCapable, smooth transformation, only ItemSendsGeometryChanges (the
-/// creator makes it movable and selectable), a new uuid. The QObject base has no
-/// parent: the item is owned by its scene or group. It serves the "opacity"
-/// property, which the page animates.
+/// "images/{uuid}.<ext>"; copies keep the uuid and so name the same file. A
+/// new item has a new uuid and may become the page background; its creator
+/// makes it movable and selectable. Owned by its scene or group, never by a
+/// QObject parent. The QObject base serves the "opacity" property, which the
+/// page animates.
 class VqGraphicsPixmapItem final : public QObject,
                                    public QGraphicsPixmapItem,
                                    public VqItem,
@@ -31,9 +28,8 @@ public:
     void setUuid(const QUuid &uuid) override;
     /// A new item with this uuid (the same files) and copyParametersTo().
     VqItem *deepCopy() override;
-    /// To a VqGraphicsPixmapItem: pixmap, position, transform, movable and
-    /// selectable, LayerKind, Locked, HiddenOnDisplay, StoredZValue, source URL,
-    /// z value.
+    /// Picture, placement, flags, item data, source and z values; only to a
+    /// pixmap item.
     void copyParametersTo(VqItem *copy) const override;
     std::shared_ptr<VqGraphicsScene> sharedScene() const override;
     /// Deletes every "{uuid}.*" file of documentFolder's "images" folder
@@ -44,8 +40,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 protected:
-    /// Hands the delegate the image as mime data and a 100 pixels wide drag
-    /// picture, then the press; never QGraphicsItem::mousePressEvent().
+    /// Arms the delegate's drag with the picture, then hands it the press; the
+    /// base class never sees it.
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;

@@ -784,17 +784,20 @@ void VqGraphicsScene::pushUndoCommand(QUndoCommand *command)
 
 bool VqGraphicsScene::inputDevicePress(const QPointF &scenePos, double pressure, Qt::KeyboardModifiers modifiers)
 {
-    return m_input->press(scenePos, pressure, modifiers);
+    Q_UNUSED(modifiers)
+    return m_input->press(scenePos, pressure);
 }
 
 bool VqGraphicsScene::inputDeviceMove(const QPointF &scenePos, double pressure, Qt::KeyboardModifiers modifiers)
 {
-    return m_input->move(scenePos, pressure, modifiers);
+    Q_UNUSED(modifiers)
+    return m_input->move(scenePos, pressure);
 }
 
 bool VqGraphicsScene::inputDeviceRelease(int tool, Qt::KeyboardModifiers modifiers)
 {
-    return m_input->release(tool, modifiers);
+    Q_UNUSED(modifiers)
+    return m_input->release(tool);
 }
 
 void VqGraphicsScene::moveTo(const QPointF &point)

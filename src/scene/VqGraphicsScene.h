@@ -40,26 +40,20 @@ class VqPagePainter;
 class VqPageTools;
 class VqSelectionFrame;
 
-/// One page of a document: the scene on which the user draws and places items.
+/// One page of a document: the scene the user draws on and places items on.
 ///
-/// A page is always held by a std::shared_ptr (create()); it hands shared
-/// pointers to itself to the undo commands it pushes, and items reach it
-/// through VqItem::sharedSceneOf(). shared_from_this() is not available in the
-/// constructor nor in the destructor.
+/// Always held by a std::shared_ptr (create()): the page hands shared pointers
+/// to itself to its undo commands, and items reach it through
+/// VqItem::sharedSceneOf(). The page owns every item added to it. Positions are
+/// scene coordinates with the origin at the page's centre; sizes are scene
+/// units. Content changes mark the page modified; user actions also stamp the
+/// document (setDocumentUpdated()) and become one undo step each, pushed after
+/// the change is made. GUI thread; the repository's writer thread reads only
+/// copies made by sceneDeepCopy().
 ///
-/// The page owns every item added to it (VqCoreGraphicsScene). Positions are
-/// scene coordinates, whose origin is the page's centre; sizes are scene units.
-/// Content changes mark the page modified and, where noted, stamp the
-/// document's "UpdatedAt" (setDocumentUpdated()). Undo commands are pushed on
-/// VqApplication::undoStack only when the page records undo and the stack
-/// exists; a command pushed here never redoes on its push.
-///
-/// The page's duties are split among collaborators it owns, each holding its
-/// own state, to which the operations of the same names are forwarded:
-/// VqPageInput (pen, marker, line, compass and eraser input, stroke assembly),
-/// VqPagePainter (background painting, render-target filter), VqPageGeometry
-/// (normalized rectangle, snapping, file dependencies), VqPageCursors (tool
-/// cursors) and VqPageTools (drawing instruments, magnifier).
+/// Input, painting, geometry, tool cursors and instruments live in collaborators
+/// the page owns (VqPageInput, VqPagePainter, VqPageGeometry, VqPageCursors,
+/// VqPageTools); the operations of the same names forward to them.
 class VqGraphicsScene final : public VqCoreGraphicsScene,
                               public VqItem,
                               public std::enable_shared_from_this<VqGraphicsScene>
@@ -95,77 +89,56 @@ public:
         double sizePercentFromScene = 20.0; ///< width, % of the width of the widget it floats over
     };
 
-    /// A new page of document (which may be empty). With undoRedoStackEnabled
-    /// false the page never pushes undo commands. The page: object name
-    /// "BoardScene", BSP index, a new uuid, not modified, empty; its cursor
-    /// circles created (eraser, pointer, marker, pen; the eraser, marker and pen
-    /// ones only when Board/ShowEraserPreviewCircle, Board/ShowMarkerPreviewCircle,
-    /// Board/ShowPenPreviewCircle are on); the view state's scroll values from
-    /// the application controller when one exists; grid size and intermediate
-    /// lines from VqSettings::currentGridSize and VqSettings::intermediateGridLines.
-    /// Connects the undo stack's indexChanged to updateSelectionFrameWrapper and
-    /// forwards the board controller's zoomChanged, each when it exists, and the
-    /// drawing controller's stylusToolChanged to stylusToolChanged().
+    /// A new, empty, unmodified page of document (which may be null). With
+    /// undoRedoStackEnabled false it pushes no undo command until
+    /// enableUndoRedoStack(). Grid, cursor circles and scroll position follow the
+    /// settings and the board as they are now; the page then follows the board's
+    /// zoom, the drawing controller's tool and the undo stack.
     static std::shared_ptr<VqGraphicsScene> create(std::shared_ptr<VqDocumentProxy> document,
                                                    bool undoRedoStackEnabled);
-    /// Cuts every connection of zoomChanged; a stroke without polygon and an
-    /// unplaced spotlight cover are deleted; the owned items go with the base.
+    /// Deletes the owned items, and a stroke or spotlight cover not yet placed.
     ~VqGraphicsScene() override;
 
     // Identity and copies
 
-    /// Refused: logs the warning "VqGraphicsScene::deepCopy must not be called"
-    /// and returns null. Pages are copied with sceneDeepCopy().
+    /// Always null, with a warning: pages are copied with sceneDeepCopy().
     VqItem *deepCopy() override;
     /// Does nothing for a page.
     void copyParametersTo(VqItem *copy) const override;
-    /// An independent copy with the same document, undo flag, background, grid
-    /// size, scene rectangle and (when set) nominal size, holding copies of the
-    /// visible top-level VqItems; group containers are rebuilt member by member.
-    /// The copy shares no item with this page; the background object's copy is
-    /// the copy's background object, tool items' copies are the copy's tools.
-    /// Undo state, selection and strokes under way are not copied. The
-    /// repository's writer thread reads the copy.
+    /// A copy sharing no item with this page, for the repository's writer
+    /// thread: the same document, background and sizes, and copies of the
+    /// visible top-level items (background object and tools keep their roles).
+    /// Undo state, selection and strokes under way are not copied.
     std::shared_ptr<VqGraphicsScene> sceneDeepCopy() const;
 
-    /// Removes one class of content and pushes one item undo command for it
-    /// (even when nothing was removed), then stamps the document. Items without
-    /// a delegate are skipped; group containers are never removed themselves:
-    /// they lose the removed members and dissolve (without an undo step) when one
-    /// member is left. Background removes the background object.
+    /// Removes one class of content as one undo step, even when nothing was
+    /// removed. Items without a delegate stay; a group container left with one
+    /// member dissolves.
     void clearContent(ClearMode mode);
-    /// Every widget item of the page (children included) renders its snapshot
-    /// and writes it to its snapshot file.
+    /// Every widget item, nested ones included, writes its snapshot file.
     void saveWidgetSnapshots();
 
     std::shared_ptr<VqDocumentProxy> document() const;
-    /// A different document first marks the page modified when it had one; the
-    /// same document changes nothing.
+    /// Moving the page from one document to another marks it modified.
     void setDocument(const std::shared_ptr<VqDocumentProxy> &document);
-    /// The document's persistencePath(); empty without document. Item files are
-    /// written to and deleted from this folder only, never another document's.
+    /// The document's folder; empty without document. Items write and delete
+    /// their files here only, never in another document's folder.
     QString documentFolder() const override;
 
-    /// True when the page holds no content item: no top-level item other than
-    /// the tool items (drawing tools, mask, cursor circles, pointer), the
-    /// controls (VqItemLayer::Control: selection frame, delegate frames and tool
-    /// bars) and ink that was erased whole (strokes groups without polygon, and
-    /// group containers holding only such). Computed from the items, so
-    /// controls, erasing and undo never skew it.
+    /// True when the page holds no content: tools, controls and ink erased
+    /// whole do not count. Computed from the items, so undo never skews it.
     bool isEmpty() const;
 
-    /// The page size; when it is invalid and the page has a document, first
-    /// taken from the document's default size. Invalid (-1 x -1) for a page
-    /// without document whose size was never set.
+    /// The page size, taken from the document's default size while unset;
+    /// invalid (-1 x -1) without either.
     QSize nominalSize();
     /// The background PDF page's size (rounded) when the background object is a
-    /// PDF item, else nominalSize().
+    /// PDF page, else nominalSize().
     QSize sceneSize();
-    /// As sceneSize(), unrounded; the document's default size is not stored.
+    /// As sceneSize(), unrounded; never stores the document's default size.
     QSizeF sceneSizeF() const;
-    /// A size different from nominalSize() is stored, every view drops its
-    /// cached content and the document takes it as its default page size. An
-    /// equal size changes nothing.
+    /// A new size also becomes the document's default page size and drops the
+    /// views' cached content; an equal size changes nothing.
     void setNominalSize(const QSize &size);
     void setNominalSize(int width, int height);
 
@@ -175,7 +148,7 @@ public:
 
     void setViewState(const ViewState &state);
     ViewState viewState() const;
-    /// Called by the board view when the pointer leaves it: hideTool().
+    /// The pointer left the board view: the cursor circles hide.
     void leaveEvent(QEvent *event);
 
     // Background and painting (VqPagePainter)
@@ -190,7 +163,7 @@ public:
     double backgroundZoomFactor() const;
     QGraphicsItem *backgroundObject() const;
     bool isBackgroundObject(const QGraphicsItem *item) const;
-    /// QGraphicsView::resetCachedContent() on every view of the page.
+    /// Every view of the page repaints from scratch.
     void resetViewsCachedContent();
     /// Code that renders the page sets a target, renders, and sets Screen again.
     void setRenderTarget(RenderTarget target);
@@ -198,32 +171,27 @@ public:
 
     // Adding and removing items
 
-    /// The page owns item and shows it. An item whose z value is 0 or
-    /// VqZLayerController::errorZValue() gets the next value of its z-layer,
-    /// any other keeps its z value and raises its layer's current value to it.
-    /// An item that is not a tool marks the page modified. A widget item
-    /// registers its script objects; a delegate connects to this page's
-    /// zoomChanged. item must not be null.
+    /// Takes ownership of item (not null) and shows it. An item without a z
+    /// value (0 or VqZLayerController::errorZValue()) gets the next one of its
+    /// z-layer; items other than tools mark the page modified.
     void addItem(QGraphicsItem *item) override;
     using VqCoreGraphicsScene::removeItem;
-    /// Deselects item and takes it out of the scene, still owned so that undo
-    /// can bring it back; a W3C widget is frozen through the board controller.
-    /// An item that is not a tool marks the page modified.
+    /// Takes item off the page but keeps owning it, so undo can bring it back;
+    /// a web widget is frozen. Items other than tools mark the page modified.
     void removeItem(QGraphicsItem *item);
-    /// item enters the page's tools (not content: never counted, never marks
-    /// the page modified, left out of off-screen renders), then addItem().
+    /// Adds item as a tool: never content, never marks the page modified, left
+    /// out of off-screen renders.
     void addToolItem(QGraphicsItem *item);
-    /// Enters item in the page's tools without adding it (the page reader calls
-    /// it after addItem() for the drawing tools it reads). Null is ignored; the
-    /// modified flag is not touched.
+    /// Makes an item already added a tool, leaving the modified flag alone (the
+    /// page reader's drawing tools). Null is ignored.
     void registerTool(QGraphicsItem *item);
-    /// From now on the page's undo steps are recorded; the page reader calls it
-    /// once a page is read. A page is never switched back.
+    /// Undo steps are recorded from now on, for good; the page reader calls it
+    /// once a page is read.
     void enableUndoRedoStack();
-    /// Whether item is in the page's tools (drawing tools, mask, cursor circles, pointer).
+    /// Drawing tools, mask, cursor circles and pointer spot.
     bool isToolItem(const QGraphicsItem *item) const;
-    /// The last item of items() (children included) whose item data uuid is
-    /// uuid; null when none is, and always for the null uuid.
+    /// The item, nested ones included, whose item data holds uuid (the last
+    /// in items() order); null for none and for the null uuid.
     QGraphicsItem *itemForUuid(const QUuid &uuid) const;
     /// VqGraphicsItem::uuidFromData(item).
     static QUuid itemUuid(const QGraphicsItem *item);
@@ -231,76 +199,58 @@ public:
     /// A new Apple or W3C widget item for the package, placed with addGraphicsWidget().
     VqGraphicsWidgetItem *addAppleWidget(const QUrl &widgetUrl, const QPointF &pos);
     VqGraphicsWidgetItem *addW3CWidget(const QUrl &widgetUrl, const QPointF &pos);
-    /// Adds the widget selectable, scaled by 1 / system scale factor and centred
-    /// on pos. A widget that may be content loads its page, is selected, pushes
-    /// an item undo command and stamps the document; another one is moved out to
-    /// the control view by the board controller, without undo step. The control
-    /// view takes the focus.
+    /// Takes ownership of item and centres it on pos at its natural screen
+    /// size. A widget that may be content is selected as one undo step; any
+    /// other is shown over the control view instead.
     void addGraphicsWidget(VqGraphicsWidgetItem *item, const QPointF &pos);
-    /// Null, and nothing else, when the URL names no existing file. Otherwise a
-    /// video item (path containing "videos") or audio item ("audios") at pos,
-    /// movable and selectable, following the board's active page, with an undo
-    /// step; played when shouldPlayAsap. Stamps the document whenever the file exists.
+    /// A video ("videos" in the path) or audio ("audios") item at pos as one
+    /// undo step, played at once with shouldPlayAsap. Null, and nothing else,
+    /// when the URL names no existing file.
     VqGraphicsMediaItem *addMedia(const QUrl &mediaFileUrl, bool shouldPlayAsap, const QPointF &pos);
     VqGraphicsMediaItem *addVideo(const QUrl &videoFileUrl, bool shouldPlayAsap, const QPointF &pos);
     VqGraphicsMediaItem *addAudio(const QUrl &audioFileUrl, bool shouldPlayAsap, const QPointF &pos);
-    /// A new group container holding items; a listed group container is
-    /// dissolved (with an undo step of its own) and its children join instead.
-    /// The group is visible and focused; pushes one group undo command and
-    /// stamps the document.
+    /// A new group of items as one undo step; a listed group container is
+    /// dissolved (an undo step of its own) and its members join instead.
     VqGraphicsGroupContainerItem *createGroup(const QList<QGraphicsItem *> &items);
-    /// Adds a group built by its caller (page reader, importer): visible,
-    /// focused, given a uuid when it has none; item undo step; stamps the document.
+    /// Takes ownership of a group its caller built (page reader, importer) and
+    /// adds it as one undo step; a group without uuid gets one.
     void addGroup(VqGraphicsGroupContainerItem *group);
-    /// Makes item the page's only background object: the previous one leaves the
-    /// page; item becomes unselectable, unmovable, deaf to mouse buttons,
-    /// LayerKind Background, z-layer BackgroundObject with its next z value;
-    /// with pAdaptTransformation it is scaled to the page and centred
-    /// (scaleToFitDocumentSize, margin 0, pExpand). No undo step. A null item
-    /// only removes the previous one and gives null.
+    /// Makes item (may be null) the page's only background object, replacing
+    /// the previous one, without an undo step. The background object cannot be
+    /// selected, moved or clicked. With pAdaptTransformation it is fitted to the
+    /// page (scaleToFitDocumentSize(), centred, no margin, growing with pExpand).
     QGraphicsItem *setAsBackgroundObject(QGraphicsItem *item, bool pAdaptTransformation, bool pExpand);
-    /// The background object, if any, becomes selectable, movable and accepts
-    /// the left button again, and stays on the page as an ordinary item.
+    /// The background object, if any, stays on the page as an ordinary item.
     void unsetBackgroundObject();
-    /// Scales item uniformly to fit nominalSize() less twice margin and, with
-    /// center, centres it on the page origin. An item that fits is left as it is
-    /// (not centred either) unless expand.
+    /// Scales item uniformly to fit the page less margin on every side and,
+    /// with center, centres it on the origin. An item that fits already is left
+    /// alone unless expand.
     QGraphicsItem *scaleToFitDocumentSize(QGraphicsItem *item, bool center, int margin, bool expand);
-    /// A new movable, selectable SVG item of data (when not null) or of the
-    /// URL's local file, scaled by 1 / system scale factor and centred on pos.
-    /// Its bytes are written to this page's document as "images/{uuid}.svg"
-    /// unless that file exists; then one item undo command and the document
-    /// stamp. Without document nothing is written and the item stays. When the
-    /// file cannot be written the item is taken off and deleted, nothing is
-    /// pushed, the warning "cannot open file for writing embeded svg content "
-    /// with the path is logged, the board shows "Could not store the image in
-    /// the document" and the result is null.
+    /// A new SVG item of data, or of the URL's local file when data is null,
+    /// centred on pos at its natural screen size, as one undo step. Its bytes
+    /// are stored in the page's document (when it has one) first; when they
+    /// cannot be, the item is deleted, the user is told and the result is null.
     VqGraphicsSvgItem *addSvg(const QUrl &svgFileUrl, const QPointF &pos, const QByteArray &data = QByteArray());
-    /// A new text item of the plain text with its top-left corner at topLeft:
-    /// font family fontFamily (the settings' when empty), point size pointSize
-    /// when above 0 (else the settings' pixel size), bold and italic as given;
-    /// text width the larger of the text's width + 50 and 200, height the
-    /// text's. One item undo command; its text edits join the page's undo
-    /// history (textUndoCommandAdded); selected, focused; the document stamped.
+    /// A new text item of plain text, its top-left corner at topLeft, selected
+    /// and focused, as one undo step; its later edits join the page's undo
+    /// history. An empty fontFamily and a pointSize of 0 or less take the
+    /// settings' font.
     VqGraphicsTextItem *addTextWithFont(const QString &text, const QPointF &topLeft, int pointSize,
                                         const QString &fontFamily, bool bold, bool italic);
-    /// A new text item of the HTML document inside html (VqTextUtils::extractHtmlDocument)
-    /// in the default format, added, with one item undo command and its text
-    /// edits joining the page's undo history; focused; the document stamped;
-    /// placed at pos last.
+    /// A new text item of the HTML document found in html, in the default
+    /// format, at pos, as one undo step; its later edits join the page's undo
+    /// history.
     VqGraphicsTextItem *addTextHtml(const QString &html, const QPointF &pos);
 
     // Z values
 
-    /// VqZLayerController::changeZLevelTo(); with addUndo also pushes a z-level
-    /// undo command with the item's stored z value from before the move, even
-    /// when nothing moved. Returns the controller's result.
+    /// VqZLayerController::changeZLevelTo(); with addUndo the move is one undo
+    /// step, even when nothing moved.
     double changeZLevelTo(QGraphicsItem *item, VqZLayerController::MoveDestination destination,
                           bool addUndo);
-    /// Shows a selected item above content and tools: z value (not the stored
-    /// one) = the SelectedItem band's value.
+    /// Lifts a selected item above content and tools; its stored z value stays.
     void setSelectedZLevel(QGraphicsItem *item);
-    /// z value = the item's stored z value.
+    /// Puts item back at its stored z value.
     void restoreZLevel(QGraphicsItem *item);
     /// VqZLayerController::raiseCurrent().
     void raiseCurrentZLevel(QGraphicsItem *item, double z);
@@ -309,8 +259,8 @@ public:
 
     /// Deselects every selected item but item; focus and selection frame stay.
     void deselectAllItemsExcept(QGraphicsItem *item);
-    /// Writes the current UTC date-time (VqTextUtils::utcIsoDateTime) as the
-    /// document's "UpdatedAt"; nothing without document. Does not mark modified.
+    /// Stamps the document's "UpdatedAt" with the current UTC time; nothing
+    /// without document. Does not mark the page modified.
     void setDocumentUpdated();
 
     /// Takes ownership of command: pushes it on VqApplication::undoStack when
@@ -319,14 +269,15 @@ public:
 
     // Pen, marker, line, compass and eraser input (VqPageInput)
 
-    /// The board view's press, move and release of the pointing device, for
-    /// the drawing controller's current tool; see VqPageInput. Each gesture
-    /// records at most one item undo command.
+    /// The board view's press, move and release of the pointing device, for the
+    /// drawing controller's current tool (VqPageInput); each gesture is at most
+    /// one undo step. The board passes its keyboard modifiers, which no tool
+    /// uses yet.
     bool inputDevicePress(const QPointF &scenePos, double pressure = 1.0,
                           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     bool inputDeviceMove(const QPointF &scenePos, double pressure = 1.0,
                          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    /// tool -1: the current tool.
+    /// A negative tool means the current one.
     bool inputDeviceRelease(int tool = -1, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     /// Drawing primitives of the instruments and the widget scripting API; see VqPageInput.
     void moveTo(const QPointF &point);
@@ -342,9 +293,8 @@ public:
     /// A new polygon item of polygon, coloured by initPolygonItem(), not added
     /// to the page; the caller owns it.
     VqGraphicsPolygonItem *polygonToPolygonItem(const QPolygonF &polygon);
-    /// Gives a new stroke polygon the board controller's colours of the current
-    /// tool (marker or pen) for dark and light pages, shows the one of this
-    /// page's background, and sets LayerKind Drawing.
+    /// Gives a new stroke polygon the current tool's colours for dark and light
+    /// pages, showing the one of this page's background.
     void initPolygonItem(VqGraphicsPolygonItem *polygon);
     // Builders of new stroke polygons, coloured by initPolygonItem(), not added
     // to the page; the caller owns them. Widths are full widths, scene units.
@@ -400,27 +350,24 @@ public:
     QList<QUrl> relativeDependencies(const QGraphicsItem *item) const;
 
 public Q_SLOTS:
-    /// Creates the selection frame on first use (without marking the page
-    /// modified); none or one item selected: the frame is hidden and empty, and
-    /// a single item with a delegate shows its own controls; two or more: the
-    /// frame encloses them.
+    /// Two or more selected items get the selection frame; a single one shows
+    /// its own controls. Creating the frame does not mark the page modified.
     void updateSelectionFrame();
-    /// updateSelectionFrame(); the argument (an undo stack index) is ignored.
+    /// updateSelectionFrame() for the undo stack's indexChanged(int), so the
+    /// frame follows every undo and redo; the index is not needed.
     void updateSelectionFrameWrapper(int);
     /// Clears focus and selection of every selected item and empties the frame.
     void deselectAllItems();
-    /// Shows the first selected item's z value and stored z value in the
-    /// board's message window; nothing without selection.
+    /// Shows the first selected item's z values in the board's message window.
     void selectionChangedProcessing();
-    /// Every widget item resizes its web view to its own size.
+    /// Every widget item lays its web content out again.
     void controlViewportChanged();
     /// Hides the eraser, marker and pen circles (not the pointer spot).
     void hideTool();
-    /// The board sets tool's cursor: the selector, play and text tools deselect
-    /// every item and hide the marker and pen circles; then, for any tool, a
-    /// current stroke without polygon is deleted.
+    /// The board switched to tool: the selector, play and text tools clear the
+    /// selection and hide the marker and pen circles.
     void setToolCursor(int tool);
-    /// Connected to the drawing controller's signal of the same name; see
+    /// Follows the drawing controller's signal of the same name; see
     /// VqPageInput::stylusToolChanged().
     void stylusToolChanged(int tool, int previousTool);
     /// A new current stroke (the compass starts its arcs with it); see VqPageInput::initStroke().
@@ -439,13 +386,12 @@ public Q_SLOTS:
     /// Pushes a text undo command for textItem's newest edit when the page records undo.
     void textUndoCommandAdded(VqGraphicsTextItem *textItem);
 
-    /// A change of darkness recolours the cursor circles and the strokes groups
-    /// that show the old background's colour; any change resets the views'
-    /// cached content. Does not mark the page modified.
+    /// A change of darkness recolours the cursor circles, the text and the ink
+    /// the user did not recolour. Does not mark the page modified.
     void setBackground(bool pIsDark, VqPageBackground pBackground);
     /// Stored for the background painting; nothing is repainted.
     void setBackgroundZoomFactor(double zoom);
-    /// A size above 0 is stored and the views' cached content reset; others are ignored.
+    /// Sizes of 0 or less are ignored.
     void setBackgroundGridSize(int pSize);
     void setIntermediateLines(bool checked);
     /// Stored only: the page is the transparent desktop-annotation layer.
@@ -455,18 +401,14 @@ public Q_SLOTS:
     VqGraphicsPixmapItem *addPixmap(const QPixmap &pPixmap, QGraphicsItem *replaceFor,
                                     const QPointF &pPos = QPointF(), double scaleFactor = 1.0,
                                     bool pUseAnimation = false, bool useProxyForDocumentPath = false);
-    /// A new movable, selectable pixmap item of the decoded bytes (format
-    /// detected, orientation applied), centred on pPos and scaled by
-    /// scaleFactor; with pUseAnimation its opacity goes from 0 to 1 in 1000 ms.
-    /// pData, unchanged, is written to this page's document as
-    /// "images/{uuid}.png" (PNG data) or "images/{uuid}.png.<format>" unless that
-    /// file exists. Then one item undo command (replaceFor as removed item, not
-    /// taken off here; the new item as added) and the document stamp.
-    /// Files always go to this page's own document: useProxyForDocumentPath is
-    /// kept for callers and changes nothing. Without document nothing is
-    /// written and the item stays. When the file cannot be written the item is
-    /// taken off and deleted, nothing is pushed, a warning is logged, the board
-    /// shows "Could not store the image in the document" and the result is null.
+    /// A new pixmap item of the encoded picture pData, centred on pPos and
+    /// scaled by scaleFactor, fading in with pUseAnimation. One undo step
+    /// replaces replaceFor (may be null; the caller takes it off the page). The
+    /// bytes are stored unchanged in the page's document (when it has one)
+    /// first; when they cannot be, the item is deleted, the user is told and
+    /// the result is null.
+    /// The file always goes to the page's own document: useProxyForDocumentPath
+    /// stays for the callers that pass it and changes nothing.
     VqGraphicsPixmapItem *addImage(const QByteArray &pData, QGraphicsItem *replaceFor,
                                    const QPointF &pPos = QPointF(), double scaleFactor = 1.0,
                                    bool pUseAnimation = false, bool useProxyForDocumentPath = false);
@@ -479,16 +421,14 @@ Q_SIGNALS:
     void rectSnapped(Qt::Corner corner, const QPointF &scenePoint) const;
 
 protected:
-    /// Desktop mode: QGraphicsScene's own (the scene's background brush, none
-    /// by default); otherwise VqPagePainter::drawBackground().
+    /// Nothing of the page's own in desktop mode, where the page is a
+    /// transparent layer; otherwise VqPagePainter::drawBackground().
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     /// Draws only the items VqPagePainter::isDrawn() passes for the render target.
     void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
                    const QStyleOptionGraphicsItem options[], QWidget *widget = nullptr) override;
-    /// Handled on release, after the focus item had its chance: select-all
-    /// selects every VqGraphicsItem; delete removes every selected item (a
-    /// VqGraphicsItem through its delegate with an undo step, another item
-    /// without one, staying owned); then updateSelectionFrame().
+    /// Select-all and delete, unless the focus item took the key first; a
+    /// board item's deletion is an undo step.
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:

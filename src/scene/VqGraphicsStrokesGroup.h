@@ -6,13 +6,12 @@
 #include <QColor>
 #include <QGraphicsItemGroup>
 
-/// Finished ink: the polygons of one or more strokes as the children of one
-/// selectable, movable board item. LayerKind Object, ZLayer Object, a
-/// delegate with flags CommonFlags | RespectRatio | Rotatable | Flippable.
-/// Polygons join with addToGroup() plus VqGraphicsPolygonItem::setStrokesGroup(),
-/// done by the group's creators. Deleting the group deletes its polygons.
 class VqGraphicsPolygonItem;
 
+/// Finished ink: the polygons of one or more strokes as the children of one
+/// selectable, movable board item. Polygons join with addToGroup() plus
+/// VqGraphicsPolygonItem::setStrokesGroup(), done by the group's creators.
+/// Deleting the group deletes its polygons.
 class VqGraphicsStrokesGroup final : public QGraphicsItemGroup, public VqItem, public VqGraphicsItem
 {
 public:
@@ -36,8 +35,7 @@ public:
     /// the copies of one stroke's polygons share one new stroke record. This
     /// group is unchanged afterwards.
     VqItem *deepCopy() override;
-    /// To a QGraphicsItem: transform, position, movable and selectable,
-    /// LayerKind, Locked, HiddenOnDisplay, StoredZValue, z value.
+    /// Placement, flags, item data and z values, to any graphics item.
     void copyParametersTo(VqItem *copy) const override;
 
     /// Selected: its bounding rectangle; otherwise the union of the children's shapes.

@@ -15,15 +15,8 @@
 /// width (at least the text delegate's controls' width) by the text height (at
 /// least one line); both in item coordinates. Each edit the text document
 /// records is handed to the page's undo history through textUndoCommandAdded().
-///
-/// Construction: the placeholder "<Type Text Here>"; a VqGraphicsTextItemDelegate
-/// (its controls created and its frame in resize mode 1 when the item is
-/// already in a scene), then Flippable cleared and Rotatable set; LayerKind
-/// Object, ZLayer Object, selectable, ItemSendsGeometryChanges, editor
-/// interaction, a new uuid; the document's contentsChanged to the delegate, its
-/// undoCommandAdded to undoCommandAdded() and its layout's documentSizeChanged
-/// to documentSizeChanged(). The text height is 0 until setTextHeight() (the
-/// first layout or a copy sets it).
+/// A new item is selectable, editable, rotatable but not flippable, with a new
+/// uuid; its text height is 0 until the first layout or a copy sets it.
 class VqGraphicsTextItem final : public QGraphicsTextItem,
                                  public VqItem,
                                  public VqResizableGraphicsItem,
@@ -44,18 +37,16 @@ public:
     void setUuid(const QUuid &uuid) override;
     /// A new text item (own new uuid) and copyParametersTo().
     VqItem *deepCopy() override;
-    /// To a VqGraphicsTextItem: HTML, position, transform, movable and
-    /// selectable, LayerKind, Locked, HiddenOnDisplay, Editable (as bool),
-    /// StoredZValue, text width, text height, source URL, z value.
+    /// Text, box, placement, flags, item data, source and z values; only to a
+    /// text item.
     void copyParametersTo(VqItem *copy) const override;
     std::shared_ptr<VqGraphicsScene> sharedScene() const override;
 
     /// From (0, 0): text width x text height.
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    /// Without Qt's selection and focus frames; on the board's control view an
-    /// unselected item leaves editing and, when empty, shows the placeholder in
-    /// grey (127, 127, 127, 127); then the delegate's selection mark.
+    /// Without Qt's selection and focus frames. On the board's control view an
+    /// unselected item leaves editing and, when empty, shows a grey placeholder.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     /// Sets the larger of width and the text delegate's controlsWidth() (0 with
@@ -112,11 +103,10 @@ protected:
     /// A key the delegate rejects goes nowhere.
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
-    /// Play tool: plain text-item handling, focus dropped. Otherwise the
-    /// delegate and a group container see the press first; a non-editable text
-    /// ends there; then presses within the application's double-click interval
-    /// count 1, 2, 3 (then 1 again): 1 starts editing, 2 selects the word, 3
-    /// the whole text.
+    /// With the play tool the text is only read. Otherwise the delegate and a
+    /// group container see the press first; then, in an editable text, a
+    /// click starts editing, a double click selects the word and a triple
+    /// click the whole text.
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     /// The release of a double or triple click keeps its selection.

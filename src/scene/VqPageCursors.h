@@ -17,10 +17,8 @@ class VqGraphicsScene;
 class VqPageCursors final
 {
 public:
-    /// Creates, in this order, the eraser circle, the pointer spot, the marker
-    /// circle and the pen circle, and adds them to page as tools; the circles
-    /// only when Board/ShowEraserPreviewCircle, Board/ShowMarkerPreviewCircle
-    /// and Board/ShowPenPreviewCircle are on now. page outlives this object.
+    /// Adds the pointer spot and the circles the settings ask for now to page,
+    /// as tools. page outlives this object.
     explicit VqPageCursors(VqGraphicsScene &page);
     ~VqPageCursors();
     Q_DISABLE_COPY_MOVE(VqPageCursors)
@@ -42,11 +40,9 @@ public:
     /// The marker circle: the marker width's diameter centred on point; shown.
     void drawMarkerCircle(const QPointF &point);
     void hideMarkerCircle();
-    /// The pen circle, when it exists, Board/ShowPenPreviewCircle is on and the
-    /// pen width is at least Board/PenPreviewFromSize: the pen width's diameter
-    /// centred on point, shown, with a blank cursor; otherwise the cross cursor
-    /// (VqResources::penCursor) and the circle is left as it is. The control
-    /// view's viewport takes that cursor unless a ruler is active.
+    /// The pen circle centred on point while the settings show it for the pen's
+    /// width, the control view then hiding its cursor; otherwise the control
+    /// view shows the pen cursor. With a ruler active the cursor is the ruler's.
     void drawPenCircle(const QPointF &point);
     void hidePenCircle();
 

@@ -131,13 +131,13 @@ VqPageInput::~VqPageInput()
     discardEmptyStroke();
 }
 
-bool VqPageInput::press(const QPointF &scenePos, double pressure, Qt::KeyboardModifiers modifiers)
+bool VqPageInput::press(const QPointF &scenePos, double pressure)
 {
     bool accepted = false;
     if (m_inputDeviceIsPressed) {
         qCWarning(lcScene, "scene received input device pressed, without input device release, muting event as "
                            "input device move");
-        accepted = move(scenePos, pressure, modifiers);
+        accepted = move(scenePos, pressure);
     } else {
         m_inputDeviceIsPressed = true;
         const int tool = currentTool();
@@ -186,9 +186,8 @@ void VqPageInput::pressDrawingTool(int tool, const QPointF &scenePos, double pre
     m_currentStroke->addPoint(position, width, false);
 }
 
-bool VqPageInput::move(const QPointF &scenePos, double pressure, Qt::KeyboardModifiers modifiers)
+bool VqPageInput::move(const QPointF &scenePos, double pressure)
 {
-    Q_UNUSED(modifiers)
     m_currentPoint = scenePos;
     const int tool = currentTool();
     bool cursorDrawn = true;
@@ -282,9 +281,8 @@ void VqPageInput::extendStroke(int tool, const QPointF &scenePos, double width)
     m_page.addItem(m_tempPolygonItem);
 }
 
-bool VqPageInput::release(int tool, Qt::KeyboardModifiers modifiers)
+bool VqPageInput::release(int tool)
 {
-    Q_UNUSED(modifiers)
     m_page.hidePointer();
     const int releasedTool = tool < 0 ? currentTool() : tool;
     if (VqDrawingController::instance()->isDrawingTool(releasedTool) || m_drawWithCompass) {
@@ -499,10 +497,10 @@ void VqPageInput::stylusToolChanged(int tool, int previousTool)
         return;
     m_page.hideTool();
     if (m_inputDeviceIsPressed) {
-        release(previousTool, Qt::NoModifier);
-        press(m_currentPoint, 1.0, Qt::NoModifier);
+        release(previousTool);
+        press(m_currentPoint, 1.0);
     } else if (previousTool >= 0) {
-        move(m_currentPoint, 1.0, Qt::NoModifier);
+        move(m_currentPoint, 1.0);
     }
 }
 

@@ -35,26 +35,19 @@ public:
     ~VqPageInput();
     Q_DISABLE_COPY_MOVE(VqPageInput)
 
-    /// Dispatches on the drawing controller's tool: pen, marker and line start a
-    /// stroke (or the active ruler's edge stroke), the eraser erases a disc,
-    /// the pointer shows its spot; other tools are not handled (false). A press
-    /// while pressed warns "scene received input device pressed, without input
-    /// device release, muting event as input device move" and acts as move().
-    /// pressure is taken as it comes. modifiers are only handed on.
-    bool press(const QPointF &scenePos, double pressure, Qt::KeyboardModifiers modifiers);
-    /// Draws the tool's cursor; while pressed extends the stroke (pressure at
-    /// least 0.2; a stroke point after more than 10 view pixels of travel; the
-    /// line tool redraws from its start, angle- and grid-snapped when snapping
-    /// is on), erases, or moves the pointer spot. True when pressed or when a
-    /// cursor circle was drawn.
-    bool move(const QPointF &scenePos, double pressure, Qt::KeyboardModifiers modifiers);
-    /// Ends the gesture of tool (negative: the current tool): hides the pointer
-    /// spot; a stroke is simplified when the settings ask, its polygons move
-    /// into a new strokes group (a compass arc likewise; a stroke that drew
-    /// nothing makes no group); the gesture's added
-    /// and removed items are pushed as one item undo command; the document is
-    /// stamped. Always true: hiding the pointer spot counts as handling it.
-    bool release(int tool, Qt::KeyboardModifiers modifiers);
+    /// Starts the current tool's gesture: a stroke (or the active ruler's edge
+    /// stroke) for pen, marker and line, erasing, or the pointer spot. False for
+    /// the tools not handled here. A press while pressed is taken as a move,
+    /// with a warning.
+    bool press(const QPointF &scenePos, double pressure);
+    /// Draws the tool's cursor and, while pressed, goes on with the gesture.
+    /// True when pressed or when a cursor circle was drawn.
+    bool move(const QPointF &scenePos, double pressure);
+    /// Ends the gesture of tool (negative: the current tool): a stroke's
+    /// polygons become one strokes group (none for a stroke that drew nothing),
+    /// and the gesture's changes one undo step. Always true: hiding the pointer
+    /// spot counts as handling the release.
+    bool release(int tool);
 
     /// Starts a new line sequence at point: no width known, no previous polygons, no arc.
     void moveTo(const QPointF &point);
@@ -88,11 +81,9 @@ public:
     /// gesture and are deleted (the old stroke with them): nothing refers to them.
     void simplifyCurrentStroke();
 
-    /// The drawing controller's tool changed: the cursor circles hide; a
-    /// gesture under way ends as previousTool would and starts again with the
-    /// new tool at the last moved point with pressure 1; otherwise a move there
-    /// with pressure 1 shows the new tool's cursor (not before the first tool).
-    /// Nothing when the tool is unchanged.
+    /// The drawing controller's tool changed: a gesture under way ends as
+    /// previousTool would and goes on with the new tool from the last point;
+    /// otherwise the new tool's cursor shows there.
     void stylusToolChanged(int tool, int previousTool);
     /// Deletes a current stroke without polygon and clears it.
     void discardEmptyStroke();

@@ -20,26 +20,20 @@ public:
     ~VqPagePainter();
     Q_DISABLE_COPY_MOVE(VqPagePainter)
 
-    /// Paints exposedRect (scene coordinates) of a page that is not in desktop
-    /// mode (the page leaves its desktop layer to QGraphicsScene): a black or
-    /// white fill, then, above a background zoom of 0.5, the lines of the page's kind with
-    /// integer end points on multiples of the grid size (crossed: square grid;
-    /// ruled: horizontal rules, or the Seyes ruling with its red margin when
-    /// Board/SeyesRuledBackground is on; intermediate lines half a step before
-    /// each line at half alpha, not for Seyes). Below a zoom of 0.7 the line
-    /// colour's alpha is int(255 x zoom / 2). Colours: Board/CrossColorDarkBackground
-    /// or Board/CrossColorLightBackground.
+    /// Paints exposedRect (scene coordinates): the page's dark or light fill
+    /// and the lines of its kind (square grid, rules or Seyes ruling) on
+    /// multiples of the grid size, fading out as the board zooms out. Pages in
+    /// desktop mode are not painted here.
     void drawBackground(QPainter *painter, const QRectF &exposedRect);
 
     /// Screen at first. Code that renders a page sets a target, renders and
     /// sets Screen again.
     VqGraphicsScene::RenderTarget renderTarget() const;
     void setRenderTarget(VqGraphicsScene::RenderTarget target);
-    /// Whether a render for the current target draws item: Screen draws every
-    /// item; Offscreen and MergeOverlay leave out items whose top-level item is
-    /// a tool of the page, and MergeOverlay also PDF page items; Recording
-    /// draws only items whose LayerKind is an int from -2000 to 1000 (no
-    /// controls, no items without a layer kind).
+    /// Whether a render for the current target draws item: Screen draws
+    /// everything; Offscreen and MergeOverlay leave out the page's tools, and
+    /// MergeOverlay also PDF pages (the PDF itself lies under the overlay);
+    /// Recording leaves out controls and items without a layer kind.
     bool isDrawn(const QGraphicsItem *item) const;
 
 private:

@@ -31,39 +31,27 @@ public:
     ~VqPageTools();
     Q_DISABLE_COPY_MOVE(VqPageTools)
 
-    /// A new ruler, a tool of the page with LayerKind Tool, its rectangle
-    /// centred on center; visible.
+    /// Each instrument is new, visible and centred on center.
     void addRuler(const QPointF &center);
-    /// New axes with LayerKind Tool, moved so that their scene bounding
-    /// rectangle is centred on center; visible. Content: marks the page modified.
+    /// The axes are content: they mark the page modified.
     void addAxes(const QPointF &center);
-    /// A new protractor, a tool with LayerKind Tool, its scene bounding
-    /// rectangle centred on center; visible.
     void addProtractor(const QPointF &center);
-    /// A new compass, a tool with LayerKind Tool, its rectangle centred on center; visible.
     void addCompass(const QPointF &center);
-    /// A new set square, placed as the protractor.
     void addTriangle(const QPointF &center);
-    /// A new mask, a tool, half as wide and half as high as the board's active
-    /// page's normalized rectangle (aspect ratio -1), centred on center;
-    /// visible and selected.
+    /// A selected mask, half the active page's width and height.
     void addCurtain(const QPointF &center);
     /// The page's spotlight cover, created on the first call; owned by this
     /// object until the page takes it (addCache()), then by the page.
     VqGraphicsCache *cacheInstance();
-    /// Adds the cover (LayerKind Tool, visible, selected) unless it is on the
-    /// page already, then tells the board controller: setCacheEnabled(true),
-    /// notifyActiveSceneChanged(). A second call does nothing.
+    /// Puts the cover on the page, selected, and tells the board controller;
+    /// nothing when it is there already.
     void addCache();
 
-    /// Opens the magnifier pair at params (control container coordinates) with
-    /// its zoom and size; connects the interactive one's signals to the page's
-    /// magnifier slots; marks the page modified. Nothing when one is open or
-    /// without the board controller's control container, control view and
-    /// display view.
+    /// Opens the magnifier pair at params (control container coordinates);
+    /// marks the page modified. Nothing when one is open or the board has no
+    /// control container, control view or display view.
     void addMagnifier(const VqGraphicsScene::MagnifierParams &params);
-    /// moveMagnifier(its centre in its parent, true), when a magnifier is open;
-    /// marks the page modified.
+    /// Grabs again where the open magnifier stands; marks the page modified.
     void moveMagnifier();
     /// newPos in control container coordinates: the interactive magnifier
     /// magnifies there without moving, the display one moves to the matching
@@ -72,15 +60,14 @@ public:
     /// Hides and deletes both windows, restores the application's override
     /// cursor, marks the page modified. Nothing more when none is open.
     void closeMagnifier();
-    /// Both zooms + 0.5 while the interactive one's is below 8.0; not a page change.
+    /// Both zooms + 0.5 while below 8.0; the page stays unmodified.
     void zoomInMagnifier();
-    /// Both zooms - 0.5 while the interactive one's is above 1.0; marks the page modified.
+    /// Both zooms - 0.5 while above 1.0; marks the page modified.
     void zoomOutMagnifier();
     /// Each open magnifier's drawing mode (0 rounded rectangle, 1 circle).
     void changeMagnifierMode(int mode);
-    /// For newPercent strictly between 18 and 50: each magnifier, the
-    /// interactive one first, takes the size and grabs again; marks the page
-    /// modified. Other sizes are ignored.
+    /// Both magnifiers take the size and grab again, for newPercent strictly
+    /// between 18 and 50; other sizes are ignored. Marks the page modified.
     void resizedMagnifier(qreal newPercent);
 
 private:

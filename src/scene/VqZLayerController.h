@@ -59,11 +59,10 @@ public:
     /// False when another item of the scene has exactly the item's z value.
     bool zLevelAvailable(const QGraphicsItem *item) const;
     /// Moves item inside its band and returns its new stored z value; the item
-    /// ends selected (the scene's other selection cleared) at its stored z value.
-    /// Up and Down show the new value + 1000000 in the board's message window
-    /// (VqApplication::showMessage); Down below -999999, in any band, is refused
-    /// with the translated "Bottom layer limit reached". errorZValue() for an item
-    /// without a layer; a layer holding only this item changes nothing.
+    /// ends the only one selected. Up and Down show the new level in the
+    /// board's message window; Down past -999999 is refused with a message.
+    /// errorZValue() for an item without a layer; an item alone in its layer
+    /// stays where it is.
     double changeZLevelTo(QGraphicsItem *item, MoveDestination destination);
 
 private:

@@ -16,9 +16,9 @@ public:
     explicit VqAbstractDrawRuler(QObject *parent = nullptr);
     ~VqAbstractDrawRuler() override;
 
-    /// Starts a straight stroke along the edge nearest scenePoint, drawn with
-    /// the drawing controller's current tool width (width is not used). The
-    /// base draws nothing.
+    /// Starts a straight stroke along the edge nearest scenePoint. It is drawn
+    /// with the drawing controller's current tool width: the width the page's
+    /// input passes is not needed. The base draws nothing.
     virtual void beginEdgeStroke(const QPointF &scenePoint, double width);
     /// Draws on to scenePoint projected onto that edge. The base draws nothing.
     virtual void continueEdgeStroke(const QPointF &scenePoint, double width);

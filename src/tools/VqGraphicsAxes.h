@@ -7,9 +7,9 @@
 
 /// The axes: a horizontal and a vertical axis crossing at the item's origin.
 /// Unlike the other instruments they are page content (not in the page's
-/// tools). Their scales and handles arrive with the tools' own step; this
-/// shell has its type, its z-layer (DrawingTool) and its default axes, 400
-/// scene units wide and 300 high, placed by its scene bounding rectangle.
+/// tools). Their scales and handles are not built yet; this shell has its type,
+/// its z-layer (DrawingTool) and its default axes, 400 scene units wide and 300
+/// high, placed by its scene bounding rectangle.
 class VqGraphicsAxes final : public QObject, public QGraphicsPolygonItem, public VqItem
 {
     Q_OBJECT

@@ -6,9 +6,8 @@
 
 /// The spotlight cover: darkens the whole page except a hole around the
 /// pointer. A page has at most one (VqGraphicsScene::cacheInstance). Its
-/// painting and the hole arrive with the tools' own step; this shell has its
-/// type, ZLayer Cache and the text "Cache" as item data 256, and an empty
-/// rectangle.
+/// painting and the hole are not built yet; this shell has its type, its
+/// z-layer (Cache) and an empty rectangle.
 class VqGraphicsCache final : public QGraphicsRectItem, public VqItem
 {
 public:

@@ -5,10 +5,10 @@
 #include <QGraphicsRectItem>
 #include <QObject>
 
-/// The compass, which draws arcs through VqGraphicsScene::drawArcTo. Its
-/// legs, handles and arc drawing arrive with the tools' own step; this shell
-/// has its type, its z-layer (DrawingTool) and its default rectangle, 300 x 36
-/// scene units from (0, 0).
+/// The compass, which draws arcs through VqGraphicsScene::drawArcTo. Its legs,
+/// handles and arc drawing are not built yet; this shell has its type, its
+/// z-layer (DrawingTool) and its default rectangle, 300 x 36 scene units from
+/// (0, 0).
 class VqGraphicsCompass final : public QObject, public QGraphicsRectItem, public VqItem
 {
     Q_OBJECT

@@ -9,8 +9,7 @@
 /// The mask: an opaque rectangle the presenter moves over the page to hide
 /// part of it. A movable, selectable item with LayerKind Tool and ZLayer
 /// Curtain; the page sets its rectangle (setRect) when it places it. Its
-/// delegate and handles arrive with the tools' own step (until then
-/// delegate() is null).
+/// delegate and handles are not built yet: delegate() is null.
 class VqGraphicsCurtainItem final : public QObject,
                                     public QGraphicsRectItem,
                                     public VqItem,

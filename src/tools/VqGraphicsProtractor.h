@@ -7,9 +7,9 @@
 #include <QGraphicsEllipseItem>
 
 /// The protractor: a half disc the pen draws along and measures angles with.
-/// Its scale, handles and edge strokes arrive with the tools' own step; this
-/// shell has its type, its z-layer (DrawingTool) and its default half disc of
-/// radius 150 scene units around (0, 0), placed by its scene bounding rectangle.
+/// Its scale, handles and edge strokes are not built yet; this shell has its
+/// type, its z-layer (DrawingTool) and its default half disc of radius 150
+/// scene units around (0, 0), placed by its scene bounding rectangle.
 class VqGraphicsProtractor final : public VqAbstractDrawRuler, public QGraphicsEllipseItem, public VqItem
 {
     Q_OBJECT

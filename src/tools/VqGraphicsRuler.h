@@ -6,10 +6,9 @@
 
 #include <QGraphicsRectItem>
 
-/// The ruler: a straight edge the pen draws along. Its marks, handles and
-/// edge strokes arrive with the tools' own step; this shell has its type, its
-/// z-layer (DrawingTool) and its default rectangle, 800 x 70 scene units from
-/// (0, 0).
+/// The ruler: a straight edge the pen draws along. Its marks, handles and edge
+/// strokes are not built yet; this shell has its type, its z-layer
+/// (DrawingTool) and its default rectangle, 800 x 70 scene units from (0, 0).
 class VqGraphicsRuler final : public VqAbstractDrawRuler, public QGraphicsRectItem, public VqItem
 {
     Q_OBJECT

@@ -6,11 +6,10 @@
 
 #include <QGraphicsPolygonItem>
 
-/// The set square: a right triangle the pen draws along. Its marks, handles
-/// and edge strokes arrive with the tools' own step; this shell has its type,
-/// its z-layer (DrawingTool) and its default triangle with the right angle at
-/// (0, 200) and legs of 200 and 400 scene units, placed by its scene bounding
-/// rectangle.
+/// The set square: a right triangle the pen draws along. Its marks, handles and
+/// edge strokes are not built yet; this shell has its type, its z-layer
+/// (DrawingTool) and its default triangle with the right angle at (0, 200) and
+/// legs of 200 and 400 scene units, placed by its scene bounding rectangle.
 class VqGraphicsTriangle final : public VqAbstractDrawRuler, public QGraphicsPolygonItem, public VqItem
 {
     Q_OBJECT

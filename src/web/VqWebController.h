@@ -21,11 +21,9 @@ public:
     /// Shows the web mode's widget, handing it to the main window on first use
     /// (an empty page until the browser exists).
     void show();
-    /// Switches the application to the web mode (the application controller's
-    /// showInternet()), then opens url: with Web/UseExternalBrowser in the
-    /// system's browser (QDesktopServices, http and https URLs only), otherwise
-    /// in a new tab of the web mode's browser, which is not built yet (the URL
-    /// is only logged at debug level).
+    /// Switches to the web mode and opens url in a new tab there (the browser is
+    /// not built yet), or with Web/UseExternalBrowser in the system's browser;
+    /// only http and https URLs ever reach a browser.
     void loadUrl(const QUrl &url);
     /// Whether url is an http or https URL, the only ones handed to a browser.
     static bool isWebUrl(const QUrl &url);
