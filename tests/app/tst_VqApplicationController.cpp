@@ -1,5 +1,6 @@
 // The application controller: modes, tool bars, desktop state, signals, multi-screen, screen layout, import.
 #include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
 
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
@@ -26,13 +27,6 @@
 #include <memory>
 
 using MainMode = VqApplicationController::MainMode;
-
-namespace {
-// The offscreen platform warns about this whenever a window with a layout is
-// shown; every other warning fails the test.
-const QRegularExpression anyWarningButThePlatforms(
-    QStringLiteral("^(?!This plugin does not support propagateSizeHints\\(\\)$)"));
-} // namespace
 
 class tst_VqApplicationController : public QObject
 {
@@ -79,7 +73,7 @@ void tst_VqApplicationController::initTestCase()
 
 void tst_VqApplicationController::init()
 {
-    QTest::failOnWarning(anyWarningButThePlatforms);
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
     m_shortcuts = std::make_unique<VqShortcutManager>();
     m_displays = std::make_unique<VqDisplayManager>();
     VqApplication::displayManager = m_displays.get();

@@ -1,5 +1,7 @@
 // The display manager on the single offscreen screen: roles, neutral answers, display widget, blackout.
 #include "support/VqTestRunner.h"
+#include "support/VqTestSettings.h"
+#include "support/VqTestWarnings.h"
 
 #include "app/VqApplication.h"
 #include "app/VqDisplayManager.h"
@@ -20,19 +22,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using VqTestSettings::store;
+
 namespace {
 
 using Role = VqDisplayManager::ScreenRole;
-
-// The offscreen platform warns about this whenever a window with a layout is
-// shown; every other warning fails the test.
-const QRegularExpression kAnyWarningButThePlatforms(
-    QStringLiteral("^(?!This plugin does not support propagateSizeHints\\(\\)$)"));
-
-VqSettings *settings()
-{
-    return VqSettings::instance();
-}
 
 QList<VqBlackoutWidget *> blackoutWidgets(bool shownOnly = true)
 {
@@ -93,13 +87,13 @@ private Q_SLOTS:
 
 void tst_VqDisplayManager::init()
 {
-    QTest::failOnWarning(kAnyWarningButThePlatforms);
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
 }
 
 void tst_VqDisplayManager::cleanup()
 {
-    for (VqSetting *setting : {settings()->appScreenList, settings()->appUseMultiscreenMode,
-                               settings()->appSwapControlAndDisplayScreens, settings()->appRunInWindow})
+    for (VqSetting *setting : {store()->appScreenList, store()->appUseMultiscreenMode,
+                               store()->appSwapControlAndDisplayScreens, store()->appRunInWindow})
         setting->reset();
     VqApplication::boardController = nullptr;
     // Closed blackout widgets delete themselves on the next turn of the event loop.
@@ -122,7 +116,7 @@ void tst_VqDisplayManager::rolesOnOneScreen()
 {
     QFETCH(QVariant, screenList);
     QFETCH(QString, skipped);
-    settings()->appScreenList->set(screenList);
+    store()->appScreenList->set(screenList);
     const QStringList skippedEntries = skipped.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &entry : skippedEntries)
         QTest::ignoreMessage(QtDebugMsg, qPrintable("Warning: Screen index out of range, skipped: " + entry));
@@ -184,7 +178,7 @@ void tst_VqDisplayManager::newScreenListReassignsAndPositions()
     VqDisplayManager manager;
     QSignalSpy assigned(&manager, &VqDisplayManager::screenRolesAssigned);
     QSignalSpy laidOut(&manager, &VqDisplayManager::screenLayoutChanged);
-    settings()->appScreenList->set(QStringList{"1"});
+    store()->appScreenList->set(QStringList{"1"});
     QCOMPARE(assigned.count(), 1);
     QCOMPARE(laidOut.count(), 1);
     QCOMPARE(manager.screen(Role::Control), QGuiApplication::primaryScreen());
@@ -217,7 +211,7 @@ void tst_VqDisplayManager::hasDisplay()
     QFETCH(bool, multiScreen);
     QFETCH(bool, withWidget);
     QFETCH(bool, hasDisplay);
-    settings()->appUseMultiscreenMode->set(multiScreen);
+    store()->appUseMultiscreenMode->set(multiScreen);
     VqDisplayManager manager;
     QCOMPARE(manager.useMultiScreen(), multiScreen);
     QWidget display;
@@ -302,7 +296,7 @@ void tst_VqDisplayManager::positionControlWidget()
     QFETCH(QRect, placedByUser);
     QFETCH(QRect, expected);
     QFETCH(bool, fullScreen);
-    settings()->appRunInWindow->set(runInWindow);
+    store()->appRunInWindow->set(runInWindow);
     VqDisplayManager manager;
     manager.assignRoles();
     QWidget control;
@@ -330,7 +324,7 @@ void tst_VqDisplayManager::positionControlWidget()
 
 void tst_VqDisplayManager::controlViewNeverSeesTheNullGeometry()
 {
-    settings()->appRunInWindow->set(true);
+    store()->appRunInWindow->set(true);
     VqDisplayManager manager;
     manager.assignRoles();
     QWidget control;

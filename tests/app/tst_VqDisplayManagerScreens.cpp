@@ -1,5 +1,7 @@
 // Screen roles on several offscreen screens; each function runs in its own process with its screen file.
 #include "support/VqTestRunner.h"
+#include "support/VqTestSettings.h"
+#include "support/VqTestWarnings.h"
 
 #include "app/VqDisplayManager.h"
 
@@ -23,22 +25,14 @@
 // "fourth", "second", "third"; "clone" before "first". Screen numbers in
 // App/ScreenList count in that order, after the primary screen (the first).
 
+using VqTestSettings::store;
+
 namespace {
 
 using Role = VqDisplayManager::ScreenRole;
 
-// The offscreen platform warns about this whenever a window with a layout is
-// shown; every other warning fails the test.
-const QRegularExpression kAnyWarningButThePlatforms(
-    QStringLiteral("^(?!This plugin does not support propagateSizeHints\\(\\)$)"));
-
 const Role kPreviousRoles[] = {Role::PreviousPage0, Role::PreviousPage1, Role::PreviousPage2,
                                Role::PreviousPage3, Role::PreviousPage4};
-
-VqSettings *settings()
-{
-    return VqSettings::instance();
-}
 
 QString nameOf(const QScreen *screen)
 {
@@ -109,13 +103,13 @@ private:
 
 void tst_VqDisplayManagerScreens::init()
 {
-    QTest::failOnWarning(kAnyWarningButThePlatforms);
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
 }
 
 void tst_VqDisplayManagerScreens::cleanup()
 {
-    for (VqSetting *setting : {settings()->appScreenList, settings()->appUseMultiscreenMode,
-                               settings()->appSwapControlAndDisplayScreens})
+    for (VqSetting *setting : {store()->appScreenList, store()->appUseMultiscreenMode,
+                               store()->appSwapControlAndDisplayScreens})
         setting->reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -193,9 +187,9 @@ void tst_VqDisplayManagerScreens::checkRow(const QStringList &availableNames)
     QFETCH(bool, swap);
     QFETCH(bool, multiScreen);
     QFETCH(QStringList, skipped);
-    settings()->appScreenList->set(screenList);
-    settings()->appSwapControlAndDisplayScreens->set(swap);
-    settings()->appUseMultiscreenMode->set(multiScreen);
+    store()->appScreenList->set(screenList);
+    store()->appSwapControlAndDisplayScreens->set(swap);
+    store()->appUseMultiscreenMode->set(multiScreen);
     VqDisplayManager manager;
     QCOMPARE(namesOf(manager.availableScreens()), availableNames);
 

@@ -1,5 +1,6 @@
 // The main form's actions, texts, shortcuts and tool bars, and the main window's mode widgets, close handling and message boxes.
 #include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
 
 #include "app/VqMainWindow.h"
 #include "app/VqShortcutManager.h"
@@ -20,11 +21,6 @@
 #include <memory>
 
 namespace {
-
-// The offscreen platform warns about this whenever a window with a layout is
-// shown; every other warning fails the test.
-const QRegularExpression kAnyWarningButThePlatforms(
-    QStringLiteral("^(?!This plugin does not support propagateSizeHints\\(\\)$)"));
 
 const QStringList kActionNames = {
     "actionStylus", "actionBackgrounds", "actionUndo", "actionRedo", "actionBack", "actionForward",
@@ -179,7 +175,7 @@ private:
 
 void tst_VqMainWindow::init()
 {
-    QTest::failOnWarning(kAnyWarningButThePlatforms);
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
     m_manager = std::make_unique<VqShortcutManager>();
     m_window = std::make_unique<VqMainWindow>(nullptr, Qt::WindowFlags(), m_manager.get());
 }

@@ -22,10 +22,10 @@
 #include <unistd.h>
 
 namespace {
-using Role = SingleApplicationPrivate::Role;
+using InstanceRole = SingleApplicationPrivate::Role;
 using Channel = std::unique_ptr<SingleApplicationPrivate>;
 
-constexpr int generousTimeoutMs = 30000;
+constexpr int channelTimeoutMs = 30000;
 const QByteArray acknowledgement("\n");
 
 SingleApplicationPrivate::Environment testEnvironment(const QString &runtimeDirectory)
@@ -160,7 +160,7 @@ Reply exchange(QLocalSocket &peer, const QByteArray &frame)
     QEventLoop loop;
     QObject::connect(&peer, &QLocalSocket::readyRead, &loop, &QEventLoop::quit);
     QObject::connect(&peer, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
-    QTimer::singleShot(generousTimeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(channelTimeoutMs, &loop, &QEventLoop::quit);
     peer.write(frame);
     loop.exec();
     if (peer.bytesAvailable() > 0)
@@ -316,15 +316,15 @@ void tst_VqSingleApplicationChannel::filesLiveInTheRuntimeFolderOnly()
 {
     const QStringList temporaryBefore = entriesOf(QDir::tempPath());
     Channel primary = makeChannel(m_environment);
-    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
     QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
     bool delivered = false;
     SenderThread sender([this, &delivered] {
         Channel secondary = makeChannel(m_environment);
-        delivered = secondary->startUp(true, 1000) == Role::Secondary
-            && secondary->sendMessage("hello", generousTimeoutMs);
+        delivered = secondary->startUp(true, 1000) == InstanceRole::Secondary
+            && secondary->sendMessage("hello", channelTimeoutMs);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), generousTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), channelTimeoutMs);
     QVERIFY(delivered);
     QCOMPARE(received.size(), 1);
 
@@ -340,34 +340,34 @@ void tst_VqSingleApplicationChannel::filesLiveInTheRuntimeFolderOnly()
 void tst_VqSingleApplicationChannel::firstStartIsPrimaryAndLaterStartsAreNumbered()
 {
     Channel primary = makeChannel(m_environment);
-    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
     QVERIFY(primary->isPrimary());
     QCOMPARE(primary->instanceId(), 0u);
     QCOMPARE(primary->primaryPid(), QCoreApplication::applicationPid());
     QCOMPARE(primary->primaryUser(), QStringLiteral("tester"));
-    QVERIFY(!primary->sendMessage("to myself", generousTimeoutMs));
+    QVERIFY(!primary->sendMessage("to myself", channelTimeoutMs));
 
     std::vector<Channel> secondaries;
     for (quint32 n = 1; n <= 3; ++n) {
         secondaries.push_back(makeChannel(m_environment));
-        QCOMPARE(secondaries.back()->startUp(true, 1000), Role::Secondary);
+        QCOMPARE(secondaries.back()->startUp(true, 1000), InstanceRole::Secondary);
         QVERIFY(!secondaries.back()->isPrimary());
         QCOMPARE(secondaries.back()->instanceId(), n);
     }
     QCOMPARE(secondaries.back()->primaryPid(), QCoreApplication::applicationPid());
     secondaries.clear();
     Channel later = makeChannel(m_environment);
-    QCOMPARE(later->startUp(true, 1000), Role::Secondary);
+    QCOMPARE(later->startUp(true, 1000), InstanceRole::Secondary);
     QCOMPARE(later->instanceId(), 4u);
 }
 
 void tst_VqSingleApplicationChannel::blockOnDiskFollowsThePrimary()
 {
     Channel primary = makeChannel(m_environment);
-    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
     const QString path = blockPath(*primary);
     for (int n = 0; n < 2; ++n)
-        QCOMPARE(makeChannel(m_environment)->startUp(true, 1000), Role::Secondary);
+        QCOMPARE(makeChannel(m_environment)->startUp(true, 1000), InstanceRole::Secondary);
 
     const auto expectBlock = [&path](char flag, qint64 pid, const QByteArray &user) {
         const QByteArray block = VqTestFiles::readFile(path);
@@ -383,7 +383,7 @@ void tst_VqSingleApplicationChannel::blockOnDiskFollowsThePrimary()
     primary.reset();
     expectBlock(0, -1, QByteArray());
 
-    QCOMPARE(makeChannel(m_environment)->startUp(true, 1000), Role::Primary);
+    QCOMPARE(makeChannel(m_environment)->startUp(true, 1000), InstanceRole::Primary);
 }
 
 void tst_VqSingleApplicationChannel::userNameIsCutTo127Bytes_data()
@@ -415,7 +415,7 @@ void tst_VqSingleApplicationChannel::userNameIsCutTo127Bytes()
 void tst_VqSingleApplicationChannel::messageIsAcknowledgedAfterTheReceiversReturned()
 {
     Channel primary = makeChannel(m_environment);
-    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
     std::atomic<int> sendsReturned{0};
     QList<int> sendsReturnedAtReceipt;
     QList<QPair<quint32, QByteArray>> messages;
@@ -428,14 +428,14 @@ void tst_VqSingleApplicationChannel::messageIsAcknowledgedAfterTheReceiversRetur
     QList<bool> results;
     SenderThread sender([&] {
         Channel secondary = makeChannel(m_environment);
-        if (secondary->startUp(true, 1000) != Role::Secondary)
+        if (secondary->startUp(true, 1000) != InstanceRole::Secondary)
             return;
         for (const QByteArray &message : {QByteArray("hello"), QByteArray("again")}) {
-            results << secondary->sendMessage(message, generousTimeoutMs);
+            results << secondary->sendMessage(message, channelTimeoutMs);
             ++sendsReturned;
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), generousTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), channelTimeoutMs);
 
     QCOMPARE(results, QList<bool>({true, true}));
     const QList<QPair<quint32, QByteArray>> expected{{1u, "hello"}, {1u, "again"}};
@@ -454,13 +454,13 @@ void tst_VqSingleApplicationChannel::wireFormatSendsTheOpeningOncePerConnection(
     quint32 instanceId = 0;
     SenderThread sender([&] {
         Channel secondary = makeChannel(m_environment);
-        if (secondary->startUp(true, 1000) != Role::Secondary)
+        if (secondary->startUp(true, 1000) != InstanceRole::Secondary)
             return;
         instanceId = secondary->instanceId();
         for (const QByteArray &message : {QByteArray(), QByteArray("hello"), QByteArray("again")})
-            results << secondary->sendMessage(message, generousTimeoutMs);
+            results << secondary->sendMessage(message, channelTimeoutMs);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), generousTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), channelTimeoutMs);
 
     QCOMPARE(results, QList<bool>({false, true, true}));
     QCOMPARE(instanceId, 1u);
@@ -479,7 +479,7 @@ void tst_VqSingleApplicationChannel::unansweredMessageFails()
     RecordingPrimary primary(m_runtime->filePath(name));
     QVERIFY(primary.isListening());
     Channel secondary = makeChannel(m_environment);
-    QCOMPARE(secondary->startUp(true, 1000), Role::Secondary);
+    QCOMPARE(secondary->startUp(true, 1000), InstanceRole::Secondary);
 
     QVERIFY(!secondary->sendMessage("hello", 200));
 }
@@ -532,11 +532,11 @@ void tst_VqSingleApplicationChannel::frames()
     QFETCH(QByteArray, delivered);
 
     Channel primary = makeChannel(m_environment);
-    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
     QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
     QLocalSocket peer;
     peer.connectToServer(primary->serverPath());
-    QVERIFY(peer.waitForConnected(generousTimeoutMs));
+    QVERIFY(peer.waitForConnected(channelTimeoutMs));
     for (const QByteArray &earlier : acknowledgedFrames)
         QCOMPARE(exchange(peer, earlier), Reply::Acknowledged);
     if (reply == Reply::Closed)
@@ -551,13 +551,13 @@ void tst_VqSingleApplicationChannel::frames()
 void tst_VqSingleApplicationChannel::messageOfASenderThatLeftIsDelivered()
 {
     Channel primary = makeChannel(m_environment);
-    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
     QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
     const QByteArray opening = SingleApplicationPrivate::openingBody(
         primary->blockName(), SingleApplicationPrivate::ConnectionKind::MessageSender, 2);
     QLocalSocket peer;
     peer.connectToServer(primary->serverPath());
-    QVERIFY(peer.waitForConnected(generousTimeoutMs));
+    QVERIFY(peer.waitForConnected(channelTimeoutMs));
     for (const QByteArray &frame : {SingleApplicationPrivate::headerFrame(55), opening,
                                     SingleApplicationPrivate::headerFrame(5)})
         QCOMPARE(exchange(peer, frame), Reply::Acknowledged);
@@ -565,7 +565,7 @@ void tst_VqSingleApplicationChannel::messageOfASenderThatLeftIsDelivered()
     peer.write("bye!!");
     peer.disconnectFromServer();
 
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, generousTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, channelTimeoutMs);
     QCOMPARE(received.first().at(1).toByteArray(), QByteArray("bye!!"));
 }
 
@@ -573,31 +573,31 @@ void tst_VqSingleApplicationChannel::announcingStarts_data()
 {
     QTest::addColumn<int>("options");
     QTest::addColumn<bool>("secondaryAllowed");
-    QTest::addColumn<Role>("role");
+    QTest::addColumn<InstanceRole>("role");
 
     QTest::newRow("secondary that notifies")
-        << int(SingleApplication::UserScope | SingleApplication::NotifySecondary) << true << Role::Secondary;
-    QTest::newRow("start that is refused") << int(SingleApplication::UserScope) << false << Role::Refused;
+        << int(SingleApplication::UserScope | SingleApplication::NotifySecondary) << true << InstanceRole::Secondary;
+    QTest::newRow("start that is refused") << int(SingleApplication::UserScope) << false << InstanceRole::Refused;
 }
 
 void tst_VqSingleApplicationChannel::announcingStarts()
 {
     QFETCH(int, options);
     QFETCH(bool, secondaryAllowed);
-    QFETCH(Role, role);
+    QFETCH(InstanceRole, role);
 
     Channel primary = makeChannel(m_environment, SingleApplication::Options(options));
-    QCOMPARE(primary->startUp(true, 1000), Role::Primary);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
     QSignalSpy started(primary.get(), &SingleApplicationPrivate::instanceStarted);
-    Role taken = Role::Failed;
+    InstanceRole taken = InstanceRole::Failed;
     SenderThread starter([&] {
         taken = makeChannel(m_environment, SingleApplication::Options(options))
-                    ->startUp(secondaryAllowed, generousTimeoutMs);
+                    ->startUp(secondaryAllowed, channelTimeoutMs);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(starter.isFinished(), generousTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(starter.isFinished(), channelTimeoutMs);
 
     QCOMPARE(taken, role);
-    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, generousTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, channelTimeoutMs);
 }
 
 void tst_VqSingleApplicationChannel::deadPrimaryIsReplacedAtOnce_data()
@@ -635,10 +635,10 @@ void tst_VqSingleApplicationChannel::deadPrimaryIsReplacedAtOnce()
     }
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
 
-    QCOMPARE(channel->startUp(true, 1000), Role::Primary);
+    QCOMPARE(channel->startUp(true, 1000), InstanceRole::Primary);
     QCOMPARE(channel->primaryPid(), QCoreApplication::applicationPid());
     QCOMPARE(channel->primaryUser(), QStringLiteral("tester"));
-    QCOMPARE(makeChannel(testEnvironment(m_runtime->path()))->startUp(true, 1000), Role::Secondary);
+    QCOMPARE(makeChannel(testEnvironment(m_runtime->path()))->startUp(true, 1000), InstanceRole::Secondary);
 }
 
 void tst_VqSingleApplicationChannel::unusableBlockFails_data()
@@ -666,7 +666,7 @@ void tst_VqSingleApplicationChannel::unusableBlockFails()
         QVERIFY(QDir().mkdir(channel->serverPath() + folderInTheWay));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(critical));
 
-    QCOMPARE(channel->startUp(true, 1000), Role::Failed);
+    QCOMPARE(channel->startUp(true, 1000), InstanceRole::Failed);
     QVERIFY(!channel->isPrimary());
     if (socketBlocked) {
         channel.reset();

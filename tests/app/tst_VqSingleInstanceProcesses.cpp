@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace {
-constexpr int generousTimeoutMs = 60000;
+constexpr int processTimeoutMs = 60000;
 const QString windowShown = QStringLiteral("main window shown");
 
 QString logFilePath()
@@ -77,7 +77,7 @@ void tst_VqSingleInstanceProcesses::cleanup()
     for (const std::unique_ptr<QProcess> &process : m_processes) {
         if (process->state() != QProcess::NotRunning) {
             process->kill();
-            process->waitForFinished(generousTimeoutMs);
+            process->waitForFinished(processTimeoutMs);
         }
     }
     m_processes.clear();
@@ -88,18 +88,18 @@ void tst_VqSingleInstanceProcesses::cleanup()
 void tst_VqSingleInstanceProcesses::laterStartsHandTheirFileToTheFirst()
 {
     QProcess *primary = start({QStringLiteral("-log")});
-    QTRY_VERIFY_WITH_TIMEOUT(newLog().contains(windowShown), generousTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(newLog().contains(windowShown), processTimeoutMs);
     const QString first = makePicture(QStringLiteral("first.png"));
     const QString second = makePicture(QStringLiteral("second.png"));
     const QString missing = m_files->filePath(QStringLiteral("missing.png"));
     QVERIFY(!first.isEmpty() && !second.isEmpty());
 
     QCOMPARE(runToEnd({first}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), first), generousTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), first), processTimeoutMs);
     QVERIFY(newLog().contains(QStringLiteral("received ping")));
 
     QCOMPARE(runToEnd({missing, second}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), second), generousTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), second), processTimeoutMs);
     QVERIFY(!newLog().contains(missing));
 
     QCOMPARE(runToEnd({QStringLiteral("-log")}), 0);
@@ -110,20 +110,20 @@ void tst_VqSingleInstanceProcesses::laterStartsHandTheirFileToTheFirst()
 void tst_VqSingleInstanceProcesses::startAfterTheFirstWasKilledBecomesPrimary()
 {
     QProcess *killed = start({QStringLiteral("-log")});
-    QTRY_VERIFY_WITH_TIMEOUT(newLog().contains(windowShown), generousTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(newLog().contains(windowShown), processTimeoutMs);
     killed->kill();
-    QVERIFY(killed->waitForFinished(generousTimeoutMs));
+    QVERIFY(killed->waitForFinished(processTimeoutMs));
 
     QProcess *successor = start({QStringLiteral("-log")});
-    QTRY_COMPARE_WITH_TIMEOUT(newLog().count(windowShown), 2, generousTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(newLog().count(windowShown), 2, processTimeoutMs);
     QByteArray errors;
     QTRY_VERIFY_WITH_TIMEOUT((errors += successor->readAllStandardError()).contains("SingleApplication: the primary instance"),
-                             generousTimeoutMs);
+                             processTimeoutMs);
 
     const QString picture = makePicture(QStringLiteral("after.png"));
     QVERIFY(!picture.isEmpty());
     QCOMPARE(runToEnd({picture}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), picture), generousTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), picture), processTimeoutMs);
     QCOMPARE(successor->state(), QProcess::Running);
 }
 
@@ -140,7 +140,7 @@ QProcess *tst_VqSingleInstanceProcesses::start(const QStringList &arguments)
 int tst_VqSingleInstanceProcesses::runToEnd(const QStringList &arguments)
 {
     QProcess *process = start(arguments);
-    const bool ended = process->waitForFinished(generousTimeoutMs) && process->exitStatus() == QProcess::NormalExit;
+    const bool ended = process->waitForFinished(processTimeoutMs) && process->exitStatus() == QProcess::NormalExit;
     return ended ? process->exitCode() : -1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqUndoCommand.h"
 
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
@@ -100,6 +101,13 @@ VqTestBoard::~VqTestBoard()
 QUndoStack &VqTestBoard::undoStack()
 {
     return m_environment.undoStack();
+}
+
+VqUndoType VqTestBoard::lastCommandType()
+{
+    const QUndoStack &stack = undoStack();
+    const auto *command = dynamic_cast<const VqUndoCommand *>(stack.command(stack.count() - 1));
+    return command ? command->commandType() : VqUndoType::None;
 }
 
 VqBoardController &VqTestBoard::board()

@@ -1,6 +1,8 @@
 #pragma once
 #include "support/VqSceneTestEnvironment.h"
 
+#include "scene/VqUndoType.h"
+
 #include <QList>
 #include <QPoint>
 #include <QPointF>
@@ -44,6 +46,10 @@ class VqTestBoard final
 {
 public:
     static constexpr QSize viewSize{1000, 800};
+    /// A picture of this size centred on the origin has the bounding rectangle
+    /// (-100, -50) to (100, 50) (a selectable pixmap item's has half a unit of
+    /// margin all round), so at zoom 1 its frame spans (-120, -70) to (120, 70).
+    static constexpr QSize roundFramePictureSize{199, 99};
 
     /// For QTest::failOnWarning() in init(): every warning fails the test except
     /// the offscreen platform's notes that it cannot raise windows or grab the
@@ -57,6 +63,9 @@ public:
     Q_DISABLE_COPY_MOVE(VqTestBoard)
 
     QUndoStack &undoStack();
+    /// The type of the undo stack's last command; None when there is none or
+    /// it is no VqUndoCommand.
+    VqUndoType lastCommandType();
     VqBoardController &board();
     VqSceneTestEnvironment &environment();
     VqGraphicsScene &page();

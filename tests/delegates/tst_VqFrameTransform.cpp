@@ -16,15 +16,15 @@ QList<QPointF> corners(const QTransform &transform, const QRectF &rect)
             transform.map(rect.bottomRight())};
 }
 
-bool fuzzyEqual(const QPointF &a, const QPointF &b)
+bool equalUpToRounding(const QPointF &a, const QPointF &b)
 {
     return QLineF(a, b).length() < 1e-9;
 }
 
-bool fuzzyEqual(const QList<QPointF> &a, const QList<QPointF> &b)
+bool equalUpToRounding(const QList<QPointF> &a, const QList<QPointF> &b)
 {
     for (int i = 0; i < a.size(); ++i) {
-        if (!fuzzyEqual(a.at(i), b.at(i)))
+        if (!equalUpToRounding(a.at(i), b.at(i)))
             return false;
     }
     return true;
@@ -105,7 +105,7 @@ void tst_VqFrameTransform::decompose_rebuildsTheTransform()
     QCOMPARE(decomposed.totalScaleY, scaleY);
     QCOMPARE(decomposed.mirrorX, mirrorX);
     QCOMPARE(decomposed.mirrorY, mirrorY);
-    QVERIFY(fuzzyEqual(corners(decomposed.build(rect), rect), corners(own, rect)));
+    QVERIFY(equalUpToRounding(corners(decomposed.build(rect), rect), corners(own, rect)));
 }
 
 void tst_VqFrameTransform::commitDrag_keepsTheTransform()
@@ -124,7 +124,7 @@ void tst_VqFrameTransform::commitDrag_keepsTheTransform()
     QCOMPARE(transform.totalScaleY, -2.0);
     QCOMPARE(transform.scaleX, 1.0);
     QCOMPARE(transform.translateX, 0.0);
-    QVERIFY(fuzzyEqual(corners(transform.build(bounds), bounds), corners(dragged, bounds)));
+    QVERIFY(equalUpToRounding(corners(transform.build(bounds), bounds), corners(dragged, bounds)));
 }
 
 void tst_VqFrameTransform::keepInPlace_resizesFromEveryHandle_data()
@@ -174,8 +174,8 @@ void tst_VqFrameTransform::keepInPlace_resizesFromEveryHandle()
     }
 
     const QTransform resized = transform.build(bounds);
-    QVERIFY(fuzzyEqual(resized.map(anchor), own.map(anchor)));
-    QVERIFY2(fuzzyEqual(resized.map(opposite), oppositeOnPage),
+    QVERIFY(equalUpToRounding(resized.map(anchor), own.map(anchor)));
+    QVERIFY2(equalUpToRounding(resized.map(opposite), oppositeOnPage),
              qPrintable(QStringLiteral("(%1, %2)").arg(resized.map(opposite).x()).arg(resized.map(opposite).y())));
 }
 

@@ -31,11 +31,6 @@
 namespace {
 using Flag = VqGraphicsItemDelegate::FeatureFlag;
 
-// Centred on the origin, the picture's bounding rectangle (a selectable pixmap
-// item's has half a unit of margin all round) spans (-100, -50) to (100, 50):
-// at zoom 1 its frame spans (-120, -70) to (120, 70).
-const QSize pictureSize(199, 99);
-
 // The helpers map through sceneTransform(): QGraphicsItem's mapToScene() and
 // mapFromScene() may lag behind a transform set since the last event loop turn.
 
@@ -110,8 +105,9 @@ private Q_SLOTS:
     void resizeSnapping_onlyAtRightAngles();
 
 private:
-    /// A picture of pictureSize centred on the origin, selected, with its frame.
-    VqGraphicsDelegateFrame *selectNewPicture(VqGraphicsPixmapItem **picture, const QSize &size = pictureSize);
+    /// A picture of size centred on the origin, selected, with its frame.
+    VqGraphicsDelegateFrame *selectNewPicture(VqGraphicsPixmapItem **picture,
+                                              const QSize &size = VqTestBoard::roundFramePictureSize);
     /// The last drag is the stack's one new entry since countBefore, and undoing
     /// it gives item its transformBefore again.
     bool undoesInOneStep(const QGraphicsItem *item, int countBefore, const QTransform &transformBefore);
@@ -238,7 +234,7 @@ void tst_VqFrameTransformations::resize_fromEveryHandle()
     QFETCH(QPointF, drag);
     QFETCH(QRectF, onPage);
     m_board->setZoom(zoom);
-    VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
+    VqGraphicsPixmapItem *picture = m_board->addPicture(VqTestBoard::roundFramePictureSize, QPointF(0, 0));
     if (mirrored)
         picture->setTransform(QTransform(-1, 0, 0, 1, 2 * picture->boundingRect().center().x(), 0));
     picture->delegate()->setFlag(Flag::RespectRatio, respectRatio);
@@ -496,7 +492,7 @@ void tst_VqFrameTransformations::resizeSnapping_onlyAtRightAngles()
     QFETCH(QPointF, drag);
     QFETCH(bool, snaps);
     m_board->setSnapping(true, 20);
-    VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
+    VqGraphicsPixmapItem *picture = m_board->addPicture(VqTestBoard::roundFramePictureSize, QPointF(0, 0));
     turnAboutCentre(picture, angle);
     m_board->select({picture});
     const VqGraphicsDelegateFrame *frame = picture->delegate()->frame();

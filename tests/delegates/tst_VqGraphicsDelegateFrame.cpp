@@ -27,11 +27,6 @@ using Flag = VqGraphicsItemDelegate::FeatureFlag;
 using Flags = VqGraphicsItemDelegate::FeatureFlags;
 using Op = VqGraphicsDelegateFrame::FrameOperation;
 
-// The picture every test selects: centred on the origin, its bounding rectangle
-// (a selectable pixmap item's has half a unit of margin all round) spans
-// (-100, -50) to (100, 50), so at zoom 1 its frame spans (-120, -70) to (120, 70).
-const QSize pictureSize(199, 99);
-
 QList<QGraphicsSvgItem *> handlePictures(const VqGraphicsDelegateFrame *frame)
 {
     QList<QGraphicsSvgItem *> pictures;
@@ -142,7 +137,7 @@ void tst_VqGraphicsDelegateFrame::handles_followTheFlags()
     QFETCH(int, made);
     QFETCH(int, shown);
     QFETCH(QList<Op>, operations);
-    VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
+    VqGraphicsPixmapItem *picture = m_board->addPicture(VqTestBoard::roundFramePictureSize, QPointF(0, 0));
     picture->delegate()->setFlags(Flags::fromInt(flags));
 
     const VqGraphicsDelegateFrame *frame = selectPicture(picture);
@@ -158,7 +153,7 @@ void tst_VqGraphicsDelegateFrame::handles_followTheFlags()
 
 void tst_VqGraphicsDelegateFrame::locked_faintBandWithoutHandles()
 {
-    VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
+    VqGraphicsPixmapItem *picture = m_board->addPicture(VqTestBoard::roundFramePictureSize, QPointF(0, 0));
     const VqGraphicsDelegateFrame *frame = selectPicture(picture);
     QCOMPARE(visibleCount(handlePictures(frame)), 6);
 
@@ -193,7 +188,7 @@ void tst_VqGraphicsDelegateFrame::zoom_keepsBandAndHandlesOnScreen()
     QFETCH(double, zoom);
     QFETCH(double, systemScaleFactor);
     QFETCH(qreal, bandWidth);
-    VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
+    VqGraphicsPixmapItem *picture = m_board->addPicture(VqTestBoard::roundFramePictureSize, QPointF(0, 0));
     const VqGraphicsDelegateFrame *frame = selectPicture(picture);
 
     m_board->setZoom(zoom, systemScaleFactor);
@@ -237,7 +232,7 @@ void tst_VqGraphicsDelegateFrame::topBand_growsForTextAndToolBar()
         textItem->setSelected(true);
         item = textItem;
     } else {
-        item = m_board->addPicture(pictureSize, QPointF(0, 0));
+        item = m_board->addPicture(VqTestBoard::roundFramePictureSize, QPointF(0, 0));
         m_board->select({item});
     }
     VqGraphicsItemDelegate *delegate = VqGraphicsItem::delegateOf(item);
@@ -270,7 +265,7 @@ void tst_VqGraphicsDelegateFrame::turnedItem_isEnclosed_data()
 void tst_VqGraphicsDelegateFrame::turnedItem_isEnclosed()
 {
     QFETCH(qreal, angle);
-    VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
+    VqGraphicsPixmapItem *picture = m_board->addPicture(VqTestBoard::roundFramePictureSize, QPointF(0, 0));
     const QPointF centre = picture->boundingRect().center();
     picture->setTransform(QTransform::fromTranslate(centre.x(), centre.y()).rotate(-angle).translate(-centre.x(),
                                                                                                    -centre.y()));
@@ -294,7 +289,7 @@ void tst_VqGraphicsDelegateFrame::turnedItem_isEnclosed()
 
 void tst_VqGraphicsDelegateFrame::shape_pressInsideReachesTheItem()
 {
-    VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
+    VqGraphicsPixmapItem *picture = m_board->addPicture(VqTestBoard::roundFramePictureSize, QPointF(0, 0));
     const VqGraphicsDelegateFrame *frame = selectPicture(picture);
 
     // The inner rectangle is the item's.
@@ -340,7 +335,7 @@ void tst_VqGraphicsDelegateFrame::paint_holeOnlyInFramesWiderThanOneUnit()
 
 void tst_VqGraphicsDelegateFrame::resizeCursors_turnWithTheItem()
 {
-    VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
+    VqGraphicsPixmapItem *picture = m_board->addPicture(VqTestBoard::roundFramePictureSize, QPointF(0, 0));
     VqGraphicsDelegateFrame *frame = selectPicture(picture);
     const auto cursorAt = [this](const QPointF &scenePos) {
         m_board->moveTo(scenePos);
@@ -365,7 +360,7 @@ void tst_VqGraphicsDelegateFrame::resizeCursors_turnWithTheItem()
 
 void tst_VqGraphicsDelegateFrame::rotationHandle_showsTheRotateCursor()
 {
-    VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
+    VqGraphicsPixmapItem *picture = m_board->addPicture(VqTestBoard::roundFramePictureSize, QPointF(0, 0));
     selectPicture(picture);
 
     m_board->moveTo(QPointF(116, -44));

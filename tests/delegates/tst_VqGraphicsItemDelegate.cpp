@@ -14,7 +14,7 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
-#include "scene/VqUndoCommand.h"
+#include "scene/VqUndoType.h"
 
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
@@ -84,12 +84,6 @@ bool isNear(const QColor &actual, const QColor &expected)
     const auto close = [](int a, int b) { return qAbs(a - b) <= 2; };
     return close(actual.red(), expected.red()) && close(actual.green(), expected.green())
         && close(actual.blue(), expected.blue());
-}
-
-VqUndoType lastCommandType(const QUndoStack &stack)
-{
-    const auto *command = dynamic_cast<const VqUndoCommand *>(stack.command(stack.count() - 1));
-    return command ? command->commandType() : VqUndoType::None;
 }
 
 QList<QDrag *> dragsOf(const QWidget *widget)
@@ -388,7 +382,7 @@ void tst_VqGraphicsItemDelegate::drag_ofAStrokesGroupIsOneTransformStep()
     QVERIFY(strokes->isSelected());
     QCOMPARE(strokes->pos(), start + QPointF(40, 30));
     QCOMPARE(m_board->undoStack().count(), steps + 1);
-    QCOMPARE(lastCommandType(m_board->undoStack()), VqUndoType::Transform);
+    QCOMPARE(m_board->lastCommandType(), VqUndoType::Transform);
     m_board->undoStack().undo();
     QCOMPARE(strokes->pos(), start);
 }
@@ -497,7 +491,7 @@ void tst_VqGraphicsItemDelegate::groupedItem_selectionAndLayersActOnTheGroup()
     const int steps = m_board->undoStack().count();
     delegate->increaseZlevelBottom();
     QCOMPARE(m_board->undoStack().count(), steps + 1);
-    QCOMPARE(lastCommandType(m_board->undoStack()), VqUndoType::ZLevel);
+    QCOMPARE(m_board->lastCommandType(), VqUndoType::ZLevel);
     QVERIFY(group->data(VqItemDataKey::StoredZValue).toReal()
             < outsider->data(VqItemDataKey::StoredZValue).toReal());
 

@@ -1,5 +1,6 @@
 // The group delegate: ungroup button, reduced menu, mouse left to the group.
 #include "delegates/VqTestBoard.h"
+#include "support/VqTestComparisons.h"
 #include "support/VqTestRunner.h"
 
 #include "delegates/DelegateButton.h"
@@ -16,6 +17,9 @@
 
 #include <memory>
 
+using VqTestComparisons::asSet;
+using VqTestComparisons::fuzzyEqual;
+
 namespace {
 constexpr qreal buttonSpacing = 32; // 1.6 x the frame width at zoom 1
 
@@ -24,22 +28,6 @@ constexpr qreal buttonSpacing = 32; // 1.6 x the frame width at zoom 1
 QPolygonF sceneCorners(const QGraphicsPixmapItem *picture)
 {
     return picture->mapToScene(QRectF(picture->offset(), picture->pixmap().size()));
-}
-
-bool fuzzyEqual(const QPolygonF &a, const QPolygonF &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        if (qAbs(a.at(i).x() - b.at(i).x()) > 1e-6 || qAbs(a.at(i).y() - b.at(i).y()) > 1e-6)
-            return false;
-    }
-    return true;
-}
-
-QSet<QGraphicsItem *> asSet(const QList<QGraphicsItem *> &items)
-{
-    return QSet<QGraphicsItem *>(items.cbegin(), items.cend());
 }
 } // namespace
 

@@ -10,11 +10,12 @@
 #include "delegates/VqGraphicsToolBarItem.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsPDFItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
-#include "scene/VqUndoCommand.h"
+#include "scene/VqUndoType.h"
 
 #include "board/VqBoardView.h"
 
@@ -85,11 +86,6 @@ DelegateButton *layerButtonOf(const VqGraphicsItemDelegate *delegate, bool up)
     return up ? *firstBottom : *(firstBottom + 1);
 }
 
-qreal storedZ(const QGraphicsItem *item)
-{
-    return item->data(VqItemDataKey::StoredZValue).toReal();
-}
-
 int layerKind(const QGraphicsItem *item)
 {
     return item->data(VqItemDataKey::LayerKind).toInt();
@@ -100,12 +96,6 @@ int pictureCount(const QGraphicsScene &page)
     const QList<QGraphicsItem *> items = page.items();
     return int(std::count_if(items.begin(), items.end(),
                              [](const QGraphicsItem *item) { return item->type() == VqItemType::Pixmap; }));
-}
-
-VqUndoType lastCommandType(const QUndoStack &stack)
-{
-    const auto *command = dynamic_cast<const VqUndoCommand *>(stack.command(stack.count() - 1));
-    return command ? command->commandType() : VqUndoType::None;
 }
 
 /// Receives the URLs QDesktopServices would hand to the system.
@@ -210,7 +200,7 @@ void tst_VqItemCommands::remove_takesTheItemAndItsControlsOff()
     QVERIFY(m_board->page().isEmpty());
     QCOMPARE(m_board->undoStack().count(), steps + (canUndo ? 1 : 0));
     if (canUndo) {
-        QCOMPARE(lastCommandType(m_board->undoStack()), VqUndoType::Item);
+        QCOMPARE(m_board->lastCommandType(), VqUndoType::Item);
         m_board->undoStack().undo();
         QCOMPARE(picture->scene(), &m_board->page());
     }
@@ -277,23 +267,23 @@ void tst_VqItemCommands::layerButtons_stepOrLongClickToTheEnd()
     // The bottom one goes up, the top one down.
     VqGraphicsPixmapItem *moved = up ? pictures.first() : pictures.last();
     pictures.removeOne(moved);
-    const qreal before = storedZ(moved);
+    const qreal before = VqGraphicsItem::storedZValue(moved);
     m_board->select({moved});
     const int steps = m_board->undoStack().count();
 
     m_board->clickButton(layerButtonOf(moved->delegate(), up), heldMs);
 
-    const qreal after = storedZ(moved);
+    const qreal after = VqGraphicsItem::storedZValue(moved);
     if (toTheEnd) {
         for (const VqGraphicsPixmapItem *other : std::as_const(pictures))
-            QVERIFY(up ? after > storedZ(other) : after < storedZ(other));
+            QVERIFY(up ? after > VqGraphicsItem::storedZValue(other) : after < VqGraphicsItem::storedZValue(other));
     } else {
         QCOMPARE(after, before + (up ? 1 : -1));
     }
     QCOMPARE(m_board->undoStack().count(), steps + 1);
-    QCOMPARE(lastCommandType(m_board->undoStack()), VqUndoType::ZLevel);
+    QCOMPARE(m_board->lastCommandType(), VqUndoType::ZLevel);
     m_board->undoStack().undo();
-    QCOMPARE(storedZ(moved), before);
+    QCOMPARE(VqGraphicsItem::storedZValue(moved), before);
 }
 
 void tst_VqItemCommands::lock_fromTheMenu()
@@ -393,7 +383,7 @@ void tst_VqItemCommands::setAsBackground_centresAndUndoes()
     QVERIFY(picture->transform().isIdentity());
     QVERIFY(QLineF(picture->sceneBoundingRect().center(), QPointF(0, 0)).length() <= 1);
     QCOMPARE(m_board->undoStack().count(), steps + 1);
-    QCOMPARE(lastCommandType(m_board->undoStack()), VqUndoType::Transform);
+    QCOMPARE(m_board->lastCommandType(), VqUndoType::Transform);
 
     m_board->undoStack().undo();
     QVERIFY(!m_board->page().isBackgroundObject(picture));

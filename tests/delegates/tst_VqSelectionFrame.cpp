@@ -1,5 +1,6 @@
 // The selection frame: buttons, layout, drags, macros, layer changes, grouping.
 #include "support/VqPdfRendererDouble.h"
+#include "support/VqTestComparisons.h"
 #include "delegates/VqTestBoard.h"
 #include "support/VqTestRunner.h"
 
@@ -8,6 +9,7 @@
 #include "delegates/VqSelectionFrame.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsItemUndoCommand.h"
 #include "scene/VqGraphicsPDFItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
@@ -26,22 +28,15 @@
 
 #include <memory>
 
+using VqTestComparisons::asSet;
+using VqTestComparisons::fuzzyEqual;
+
 namespace {
 constexpr qreal buttonSizePx = 42; // the buttons' pictures, on screen at any zoom
-
-bool fuzzyEqual(const QPointF &a, const QPointF &b)
-{
-    return qAbs(a.x() - b.x()) < 1e-6 && qAbs(a.y() - b.y()) < 1e-6;
-}
 
 QPointF centreOf(const QGraphicsItem *item)
 {
     return item->sceneBoundingRect().center();
-}
-
-qreal storedZ(const QGraphicsItem *item)
-{
-    return item->data(VqItemDataKey::StoredZValue).toReal();
 }
 
 /// The turn of item's transform, in degrees clockwise on screen.
@@ -55,11 +50,6 @@ QPointF turned(const QPointF &point, const QPointF &centre, qreal angleDeg)
 {
     return QTransform().translate(centre.x(), centre.y()).rotate(angleDeg).translate(-centre.x(), -centre.y())
         .map(point);
-}
-
-QSet<QGraphicsItem *> asSet(const QList<QGraphicsItem *> &items)
-{
-    return QSet<QGraphicsItem *>(items.cbegin(), items.cend());
 }
 
 bool onGrid(const QPointF &point, int gridSize)
@@ -405,7 +395,7 @@ void tst_VqSelectionFrame::duplicateButton_copiesLowestStoredZFirstInOneMacro()
     m_left = m_board->addPicture(QSize(100, 80), QPointF(-150, 0));
     m_right = m_board->addPicture(QSize(100, 80), QPointF(100, 50));
     m_board->page().changeZLevelTo(m_left, VqZLayerController::MoveDestination::Top, false);
-    QVERIFY(storedZ(m_right) < storedZ(m_left));
+    QVERIFY(VqGraphicsItem::storedZValue(m_right) < VqGraphicsItem::storedZValue(m_left));
     m_board->select({m_left, m_right});
     const int steps = undoStack().count();
 
@@ -467,13 +457,13 @@ void tst_VqSelectionFrame::layerButtons_moveEachSelectedItemInOneUndoStep()
 
     m_board->clickButton(frame()->buttons().at(button), heldMs);
 
-    QCOMPARE(storedZ(lowest), lowestZ);
-    QCOMPARE(storedZ(middle), middleZ);
+    QCOMPARE(VqGraphicsItem::storedZValue(lowest), lowestZ);
+    QCOMPARE(VqGraphicsItem::storedZValue(middle), middleZ);
     QCOMPARE(undoStack().count(), steps + 1);
 
     undoStack().undo();
-    QCOMPARE(storedZ(lowest), -999990.0);
-    QCOMPARE(storedZ(middle), -999985.0);
+    QCOMPARE(VqGraphicsItem::storedZValue(lowest), -999990.0);
+    QCOMPARE(VqGraphicsItem::storedZValue(middle), -999985.0);
 }
 
 void tst_VqSelectionFrame::groupButton_groupsSelectsAndPicksTheSelector()

@@ -30,13 +30,6 @@ QString transformText(const QTransform &transform)
              number(transform.dx()), number(transform.dy()));
 }
 
-QString colorText(const QColor &color)
-{
-    if (!color.isValid())
-        return QStringLiteral("invalid");
-    return color.name() + QLatin1Char('/') + QString::number(color.alphaF(), 'f', 2);
-}
-
 // A PDF page item has its uuid in the item data only once it was set.
 QString uuidText(const QGraphicsItem *item)
 {
@@ -97,10 +90,10 @@ QString polygonLine(const VqGraphicsPolygonItem *polygon)
     return QStringLiteral("polygon %1 %2%3 fill %4 rule %5 dark %6 light %7 points %8")
         .arg(keepsUuid(polygon) ? uuidText(polygon) : QStringLiteral("-"), transformText(polygon->sceneTransform()),
              isLine(polygon) ? QStringLiteral(" z ") + number(polygon->zValue()) : QString(),
-             colorText(polygon->color()), polygon->fillRule() == Qt::OddEvenFill ? QStringLiteral("evenodd")
-                                                                                  : QStringLiteral("winding"),
-             colorText(polygon->colorOnDarkBackground()), colorText(polygon->colorOnLightBackground()),
-             points.join(QLatin1Char(' ')));
+             VqPageDescription::colorText(polygon->color()),
+             polygon->fillRule() == Qt::OddEvenFill ? QStringLiteral("evenodd") : QStringLiteral("winding"),
+             VqPageDescription::colorText(polygon->colorOnDarkBackground()),
+             VqPageDescription::colorText(polygon->colorOnLightBackground()), points.join(QLatin1Char(' ')));
 }
 
 void describeItem(VqGraphicsScene &page, const QGraphicsItem *item, QStringList &lines)
@@ -154,4 +147,11 @@ QStringList VqPageDescription::describe(VqGraphicsScene &page)
                       .arg(size.width())
                       .arg(size.height()));
     return lines;
+}
+
+QString VqPageDescription::colorText(const QColor &color)
+{
+    if (!color.isValid())
+        return QStringLiteral("invalid");
+    return color.name() + QLatin1Char('/') + QString::number(color.alphaF(), 'f', 2);
 }

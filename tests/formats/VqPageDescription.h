@@ -1,6 +1,8 @@
 #pragma once
+#include <QString>
 #include <QStringList>
 
+class QColor;
 class VqGraphicsScene;
 
 /// What a user or a page file would notice of a page, as sorted text lines,
@@ -26,4 +28,7 @@ public:
     VqPageDescription() = delete;
 
     static QStringList describe(VqGraphicsScene &page);
+    /// "#rrggbb/a.aa": the colour's name and its alpha in two decimals; "invalid"
+    /// for an invalid colour.
+    static QString colorText(const QColor &color);
 };

@@ -1,3 +1,4 @@
+#include "support/VqFileSizeLimit.h"
 #include "support/VqPdfRendererDouble.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
@@ -26,43 +27,14 @@
 #include <QtConcurrentRun>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <memory>
 #include <optional>
-
-#include <sys/resource.h>
 
 using VqTestFiles::readFile;
 using VqTestFiles::writeFile;
 
 namespace {
-
-// Lowers the process's file-size limit while it lives: a write past the limit
-// then fails part-way (EFBIG), as on a full disk. Verify nothing while it lives:
-// the test log may be a file too.
-class FileSizeLimit final
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previousLimit);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previousLimit;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previousLimit);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    Q_DISABLE_COPY_MOVE(FileSizeLimit)
-
-private:
-    rlimit m_previousLimit {};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 QStringList folderEntries(const QString &folder)
 {
@@ -214,7 +186,7 @@ void tst_VqDocumentFiles::writeFailure_keepsOldFile()
     QString error;
     bool written = true;
     {
-        const FileSizeLimit limit(4096);
+        const VqFileSizeLimit limit(4096);
         written = VqDocumentFileWriter::write(path, QByteArray(newSize, 'x'), &error);
     }
 
@@ -243,7 +215,7 @@ void tst_VqDocumentFiles::metadataWriteFailure_keepsOldFile()
     QString error;
     bool persisted = true;
     {
-        const FileSizeLimit limit(oldFile.size() + 100);
+        const VqFileSizeLimit limit(oldFile.size() + 100);
         persisted = VqMetadataDcSubsetAdaptor::persist(document, &error);
     }
 

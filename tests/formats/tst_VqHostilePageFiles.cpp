@@ -1,6 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "formats/VqPageDescription.h"
+#include "formats/VqTestPageFiles.h"
 #include "support/VqPdfRendererDouble.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
@@ -25,19 +26,20 @@
 #include <cmath>
 #include <memory>
 
+using VqTestPageFiles::pdfUuid;
+using VqTestPageFiles::screenDpi;
+using VqTestPageFiles::uuidOf;
+
 namespace {
 const QString markerBefore = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
 const QString markerAfter = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
-const QString pdfUuid = QStringLiteral("eeeeeeee-0000-4000-8000-00000000000e");
-// The control screen's DPI the page reader is handed.
-constexpr double screenDpi = 96;
 const QString imageUuid = QStringLiteral("cccccccc-0000-4000-8000-00000000000c");
 
 /// A page file: prolog (a DOCTYPE, for instance), then the root with the
 /// program's namespaces holding a well-formed strokes group named markerBefore,
 /// body, and one named markerAfter.
-QByteArray pageText(const QString &body, const QString &rootAttributes = QString(),
-                    const QString &prolog = QString())
+QByteArray markedPageText(const QString &body, const QString &rootAttributes = QString(),
+                          const QString &prolog = QString())
 {
     const QString marker = QStringLiteral("<g vq:uuid=\"%1\"><polygon points=\"0,0 9,0 9,9 \"/></g>");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n%1\n"
@@ -79,11 +81,6 @@ QString firstNonFinite(const QGraphicsScene &page)
             return QStringLiteral("item of type %1").arg(item->type());
     }
     return isFinite(page.sceneRect()) ? QString() : QStringLiteral("scene rectangle");
-}
-
-QUuid uuidOf(const QString &text)
-{
-    return QUuid::fromString(text);
 }
 } // namespace
 
@@ -171,45 +168,48 @@ void tst_VqHostilePageFiles::hostileFile_loadsWhatItCan_data()
     const QString points = QStringLiteral("points=\"0,0 9,0 9,9 \"");
 
     QTest::newRow("NaN, infinity and overflow in transforms")
-        << pageText(QStringLiteral("<g transform=\"matrix(nan, inf, -inf, 1e999, NaN, -1e999)\"><polygon %1 "
-                                   "transform=\"matrix(1, 0, 0, 1, nan, inf)\"/></g>").arg(points))
+        << markedPageText(QStringLiteral("<g transform=\"matrix(nan, inf, -inf, 1e999, NaN, -1e999)\"><polygon %1 "
+                                         "transform=\"matrix(1, 0, 0, 1, nan, inf)\"/></g>").arg(points))
         << QStringList{noSense.arg("transform") + QStringLiteral("matrix\\(nan")} << true;
     QTest::newRow("transforms squashing to nothing")
-        << pageText(QStringLiteral("<g transform=\"matrix(0, 0, 0, 0, 5, 5)\"><polygon %1 vq:parent=\"p\" "
-                                   "transform=\"matrix(1, 2, 2, 4, 0, 0)\"/></g>").arg(points))
+        << markedPageText(QStringLiteral("<g transform=\"matrix(0, 0, 0, 0, 5, 5)\"><polygon %1 vq:parent=\"p\" "
+                                         "transform=\"matrix(1, 2, 2, 4, 0, 0)\"/></g>").arg(points))
         << QStringList{noSense.arg("transform"), noSense.arg("transform")} << true;
     QTest::newRow("NaN and infinity in the view box")
-        << pageText(QString(), QStringLiteral("viewBox=\"nan 0 inf 100\"")) << QStringList{noSense.arg("viewBox")}
-        << true;
+        << markedPageText(QString(), QStringLiteral("viewBox=\"nan 0 inf 100\""))
+        << QStringList{noSense.arg("viewBox")} << true;
     QTest::newRow("overflow in the view box")
-        << pageText(QString(), QStringLiteral("viewBox=\"0 0 1e999 100\"")) << QStringList{noSense.arg("viewBox")}
-        << true;
+        << markedPageText(QString(), QStringLiteral("viewBox=\"0 0 1e999 100\""))
+        << QStringList{noSense.arg("viewBox")} << true;
     QTest::newRow("NaN and overflow in points and line ends")
-        << pageText(QStringLiteral("<g><polygon points=\"nan,1 1e999,-inf 1,1 \"/><polyline points=\"nan,nan inf,1 \"/>"
-                                   "<line x1=\"nan\" y1=\"inf\" x2=\"1e999\" y2=\"0\" stroke-width=\"nan\"/></g>"))
+        << markedPageText(QStringLiteral("<g><polygon points=\"nan,1 1e999,-inf 1,1 \"/>"
+                                         "<polyline points=\"nan,nan inf,1 \"/>"
+                                         "<line x1=\"nan\" y1=\"inf\" x2=\"1e999\" y2=\"0\""
+                                         " stroke-width=\"nan\"/></g>"))
         << QStringList() << true;
     QTest::newRow("NaN and overflow in z values and widths")
-        << pageText(QStringLiteral("<g vq:z-value=\"nan\"><polygon %1 vq:z-value=\"1e999\"/>"
-                                   "<polyline points=\"0,0 1,1 \" vq:z-value=\"-inf\" stroke-width=\"1e999\"/></g>"
-                                   "<groups><group vq:z-value=\"nan\"><element id=\"{%2}\"/><element id=\"{%3}\"/>"
-                                   "</group></groups>").arg(points, markerBefore, markerAfter))
+        << markedPageText(QStringLiteral("<g vq:z-value=\"nan\"><polygon %1 vq:z-value=\"1e999\"/>"
+                                         "<polyline points=\"0,0 1,1 \" vq:z-value=\"-inf\" stroke-width=\"1e999\"/>"
+                                         "</g><groups><group vq:z-value=\"nan\">"
+                                         "<element id=\"{%2}\"/><element id=\"{%3}\"/></group></groups>")
+                              .arg(points, markerBefore, markerAfter))
         << QStringList() << true;
     QTest::newRow("huge but finite numbers")
-        << pageText(QStringLiteral("<g transform=\"matrix(3e38, 0, 0, -3e38, 3e38, -3e38)\" vq:z-value=\"3e38\">"
-                                   "<polygon points=\"3e38,3e38 -3e38,1 1,1 \"/></g>"))
+        << markedPageText(QStringLiteral("<g transform=\"matrix(3e38, 0, 0, -3e38, 3e38, -3e38)\" vq:z-value=\"3e38\">"
+                                         "<polygon points=\"3e38,3e38 -3e38,1 1,1 \"/></g>"))
         << QStringList() << true;
     QTest::newRow("missing attributes on every element")
-        << pageText(QStringLiteral("<g/><g><polygon/><line/><polyline/></g><image/><foreignObject/>"
-                                   "<groups><group><element/></group><group/></groups>"))
+        << markedPageText(QStringLiteral("<g/><g><polygon/><line/><polyline/></g><image/><foreignObject/>"
+                                         "<groups><group><element/></group><group/></groups>"))
         << QStringList{noSense.arg("points"), QStringLiteral("^cannot make sense of 'line' value$"),
                        noSense.arg("points"), QStringLiteral("^Ignoring unknown foreignObject: $")}
         << true;
     QTest::newRow("unknown elements, text and comments")
-        << pageText(QStringLiteral("<foo vq:z-value=\"x\"><bar><g/></bar></foo>text<!-- comment --><?pi data?>"
-                                   "<![CDATA[<g>]]><vq:unknown/>"))
+        << markedPageText(QStringLiteral("<foo vq:z-value=\"x\"><bar><g/></bar></foo>text<!-- comment --><?pi data?>"
+                                         "<![CDATA[<g>]]><vq:unknown/>"))
         << QStringList() << true;
     QTest::newRow("every unsupported kind")
-        << pageText(QStringLiteral(
+        << markedPageText(QStringLiteral(
                "<text x=\"0\">old text<tspan>x</tspan></text><audio xlink:href=\"audios/a.wav\"/>"
                "<video xlink:href=\"videos/v.webm\"/><vq:curtain/><vq:ruler/><vq:axes/><vq:compass/>"
                "<vq:protractor/><vq:triangle/><vq:cache/>"
@@ -225,44 +225,45 @@ void tst_VqHostilePageFiles::hostileFile_loadsWhatItCan_data()
                        "^unsupported element skipped: foreignObject$"}
         << true;
     QTest::newRow("100,000 nested g")
-        << pageText(repeated(QStringLiteral("<g>"), 100000) + QStringLiteral("<polygon %1/>").arg(points)
-                    + repeated(QStringLiteral("</g>"), 100000))
+        << markedPageText(repeated(QStringLiteral("<g>"), 100000) + QStringLiteral("<polygon %1/>").arg(points)
+                          + repeated(QStringLiteral("</g>"), 100000))
         << QStringList() << true;
     QTest::newRow("1,000 nested groups")
-        << pageText(QStringLiteral("<groups>%1<element id=\"{%2}\"/><element id=\"{%3}\"/>%4</groups>")
-                        .arg(repeated(QStringLiteral("<group>"), 1000), markerBefore, markerAfter,
-                             repeated(QStringLiteral("</group>"), 1000)))
+        << markedPageText(QStringLiteral("<groups>%1<element id=\"{%2}\"/><element id=\"{%3}\"/>%4</groups>")
+                              .arg(repeated(QStringLiteral("<group>"), 1000), markerBefore, markerAfter,
+                                   repeated(QStringLiteral("</group>"), 1000)))
         << QStringList{"^group nesting too deep, skipped$"} << true;
     QTest::newRow("groups naming polygons and unknown ids")
-        << pageText(QStringLiteral("<g vq:uuid=\"%1\"><polygon %2 vq:uuid=\"%3\"/><polygon %2 vq:uuid=\"%4\"/></g>"
-                                   "<groups><group><element id=\"{%3}\"/><element id=\"{%4}\"/>"
-                                   "<element id=\"{00000000-0000-0000-0000-000000000000}\"/><element id=\"x\"/>"
-                                   "<element id=\"\"/></group></groups>")
-                        .arg(QStringLiteral("dddddddd-0000-4000-8000-00000000000d"), points,
-                             QStringLiteral("dddddddd-0000-4000-8000-0000000000d1"),
-                             QStringLiteral("dddddddd-0000-4000-8000-0000000000d2")))
+        << markedPageText(QStringLiteral("<g vq:uuid=\"%1\"><polygon %2 vq:uuid=\"%3\"/>"
+                                         "<polygon %2 vq:uuid=\"%4\"/></g>"
+                                         "<groups><group><element id=\"{%3}\"/><element id=\"{%4}\"/>"
+                                         "<element id=\"{00000000-0000-0000-0000-000000000000}\"/><element id=\"x\"/>"
+                                         "<element id=\"\"/></group></groups>")
+                              .arg(QStringLiteral("dddddddd-0000-4000-8000-00000000000d"), points,
+                                   QStringLiteral("dddddddd-0000-4000-8000-0000000000d1"),
+                                   QStringLiteral("dddddddd-0000-4000-8000-0000000000d2")))
         << QStringList() << true;
     QTest::newRow("billion laughs")
-        << pageText(QStringLiteral("<g vq:uuid=\"&l9;\"/>"), QString(),
-                    QStringLiteral("<!DOCTYPE svg [<!ENTITY l0 \"ha\">"
-                                   "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
-                                   "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
-                                   "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
-                                   "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
-                                   "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
-                                   "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
-                                   "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">"
-                                   "<!ENTITY l8 \"&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;\">"
-                                   "<!ENTITY l9 \"&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;\">]>"))
+        << markedPageText(QStringLiteral("<g vq:uuid=\"&l9;\"/>"), QString(),
+                          QStringLiteral("<!DOCTYPE svg [<!ENTITY l0 \"ha\">"
+                                         "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
+                                         "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
+                                         "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
+                                         "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
+                                         "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
+                                         "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
+                                         "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">"
+                                         "<!ENTITY l8 \"&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;\">"
+                                         "<!ENTITY l9 \"&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;\">]>"))
         << QStringList{parseError} << false;
     QTest::newRow("second root")
-        << pageText(QString()) + "<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>" << QStringList{parseError}
+        << markedPageText(QString()) + "<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>" << QStringList{parseError}
         << true;
     QTest::newRow("nested root reuses the page")
-        << pageText(QStringLiteral("<svg vq:version=\"4.8.0\" viewBox=\"0 0 10 10\"><g/></svg>")) << QStringList()
+        << markedPageText(QStringLiteral("<svg vq:version=\"4.8.0\" viewBox=\"0 0 10 10\"><g/></svg>")) << QStringList()
         << true;
     QTest::newRow("NUL character")
-        << pageText(QStringLiteral("<g vq:uuid=\"x%1y\"/>").arg(QChar(0))) << QStringList{parseError} << false;
+        << markedPageText(QStringLiteral("<g vq:uuid=\"x%1y\"/>").arg(QChar(0))) << QStringList{parseError} << false;
 }
 
 void tst_VqHostilePageFiles::hostileFile_loadsWhatItCan()
@@ -293,7 +294,7 @@ void tst_VqHostilePageFiles::externalEntity_neverRead()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^error parsing file .*external entity")));
 
     const std::shared_ptr<VqGraphicsScene> page =
-        read(pageText(QStringLiteral("<g>&secret;</g><g vq:uuid=\"&secret;\"/>"), QString(), prolog));
+        read(markedPageText(QStringLiteral("<g>&secret;</g><g vq:uuid=\"&secret;\"/>"), QString(), prolog));
 
     QVERIFY(page);
     QVERIFY(page->itemForUuid(uuidOf(markerBefore)));
@@ -319,7 +320,8 @@ void tst_VqHostilePageFiles::badPageSize_keepsDocumentSize()
     m_document->setDefaultDocumentSize(QSize(1024, 768));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("cannot make sense of 'nominal-size' value ") + value));
 
-    const std::shared_ptr<VqGraphicsScene> page = read(pageText(QString(), QStringLiteral("vq:nominal-size=\"%1\"").arg(value)));
+    const std::shared_ptr<VqGraphicsScene> page =
+        read(markedPageText(QString(), QStringLiteral("vq:nominal-size=\"%1\"").arg(value)));
 
     QVERIFY(page);
     QCOMPARE(page->nominalSize(), QSize(1024, 768));
@@ -352,9 +354,9 @@ void tst_VqHostilePageFiles::badPageDpi_fallsBackToDocumentOrScreenDpi()
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("cannot make sense of 'pageDpi' value ") + value));
 
     const std::shared_ptr<VqGraphicsScene> page = read(
-        pageText(QStringLiteral("<foreignObject xlink:href=\"objects/{%1}.pdf#page=1\" vq:uuid=\"%2\"/>")
-                     .arg(pdfUuid, imageUuid),
-                 QStringLiteral("pageDpi=\"%1\"").arg(value)));
+        markedPageText(QStringLiteral("<foreignObject xlink:href=\"objects/{%1}.pdf#page=1\" vq:uuid=\"%2\"/>")
+                           .arg(pdfUuid, imageUuid),
+                       QStringLiteral("pageDpi=\"%1\"").arg(value)));
 
     QVERIFY(page);
     QCOMPARE(m_document->pageDpi(), expectedDpi);
@@ -403,8 +405,8 @@ void tst_VqHostilePageFiles::imageHrefOutsideDocument_refused()
     QTest::ignoreMessage(QtWarningMsg,
                          qPrintable(QStringLiteral("refused file reference outside the document folder: ") + href));
 
-    const std::shared_ptr<VqGraphicsScene> page = read(
-        pageText(QStringLiteral("<image xlink:href=\"%1\" vq:uuid=\"%2\"/>").arg(href.toHtmlEscaped(), imageUuid)));
+    const std::shared_ptr<VqGraphicsScene> page = read(markedPageText(
+        QStringLiteral("<image xlink:href=\"%1\" vq:uuid=\"%2\"/>").arg(href.toHtmlEscaped(), imageUuid)));
 
     QVERIFY(page);
     QVERIFY(!page->itemForUuid(uuidOf(imageUuid)));
@@ -435,7 +437,7 @@ void tst_VqHostilePageFiles::pdfHrefOutsideDocument_refused()
     QTest::ignoreMessage(QtWarningMsg,
                          qPrintable(QStringLiteral("refused file reference outside the document folder: ") + file));
 
-    const std::shared_ptr<VqGraphicsScene> page = read(pageText(
+    const std::shared_ptr<VqGraphicsScene> page = read(markedPageText(
         QStringLiteral("<foreignObject xlink:href=\"%1#page=1\" vq:uuid=\"%2\"/>").arg(file, imageUuid)));
 
     QVERIFY(page);

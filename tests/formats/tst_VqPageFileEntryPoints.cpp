@@ -1,6 +1,8 @@
 #include "support/VqTestRunner.h"
 
 #include "formats/VqSamplePage.h"
+#include "formats/VqTestPageFiles.h"
+#include "support/VqFileSizeLimit.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
 
@@ -25,35 +27,11 @@
 #include <QTest>
 #include <QtConcurrentRun>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
+
+using VqTestPageFiles::vq;
 
 namespace {
-// While it lives, no file of the process may grow beyond the limit: a write
-// past it fails part-way, as on a full disk.
-class FileSizeLimit final
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        const rlimit limit{bytes, m_previous.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    Q_DISABLE_COPY_MOVE(FileSizeLimit)
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
-
 enum class Reader { LoadScene, ReadPageFile, SceneUuid, LoadSceneDocument };
 
 const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
@@ -77,11 +55,6 @@ QByteArray documentNamespace()
 QByteArray legacyNamespace()
 {
     return VqSvgSubsetAdaptor::legacyDocumentNamespaceUri.toUtf8();
-}
-
-QString vq(const QDomElement &element, const QString &name)
-{
-    return element.attributeNS(VqSettings::documentNamespaceUri, name);
 }
 
 QDomElement rootOf(const QByteArray &svg)
@@ -373,7 +346,7 @@ void tst_VqPageFileEntryPoints::persistScene_failedWrite_keepsOldPage()
     QString error;
     bool written = true;
     {
-        const FileSizeLimit limit(oldPage.size());
+        const VqFileSizeLimit limit(oldPage.size());
         written = VqSvgSubsetAdaptor::persistScene(m_document, page, 0, &error);
     }
 

@@ -1,5 +1,7 @@
 #include "support/VqTestRunner.h"
 
+#include "formats/VqPageDescription.h"
+#include "formats/VqTestPageFiles.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqPdfRendererDouble.h"
 #include "support/VqTestFiles.h"
@@ -29,14 +31,15 @@
 #include <functional>
 #include <memory>
 
+using VqTestPageFiles::pdfUuid;
+using VqTestPageFiles::screenDpi;
+using VqTestPageFiles::uuidOf;
+
 namespace {
 const QString uuidA = QStringLiteral("aaaaaaaa-0000-4000-8000-000000000001");
 const QString uuidB = QStringLiteral("bbbbbbbb-0000-4000-8000-000000000002");
 const QString uuidC = QStringLiteral("cccccccc-0000-4000-8000-000000000003");
 const QString uuidS = QStringLiteral("dddddddd-0000-4000-8000-000000000004");
-const QString pdfUuid = QStringLiteral("eeeeeeee-0000-4000-8000-000000000005");
-// The control screen's DPI the page reader is handed.
-constexpr double screenDpi = 96;
 
 /// A page file: the root (namespaces, "vq" for the document namespace and "ub"
 /// for the legacy one, vq:version unless empty, then rootAttributes) holding body.
@@ -73,16 +76,6 @@ QList<VqGraphicsStrokesGroup *> strokesGroups(const QGraphicsScene &scene)
 QList<VqGraphicsPolygonItem *> polygons(const QGraphicsScene &scene)
 {
     return itemsOfType<VqGraphicsPolygonItem>(scene, VqItemType::Polygon);
-}
-
-QString colorText(const QColor &color)
-{
-    return color.name() + QLatin1Char('/') + QString::number(color.alphaF(), 'f', 2);
-}
-
-QUuid uuidOf(const QString &text)
-{
-    return QUuid::fromString(text);
 }
 } // namespace
 
@@ -413,14 +406,15 @@ void tst_VqPageReader::legacyDataFile_readInLegacyNamespace()
     QCOMPARE(pen->pos(), QPointF(10, 20));
     QCOMPARE(pen->zValue(), 2.5);
     QCOMPARE(pen->polygons().size(), 2);
-    QCOMPARE(colorText(pen->polygons().first()->color()), QStringLiteral("#ffffff/1.00"));
-    QCOMPARE(colorText(pen->polygons().first()->colorOnLightBackground()), QStringLiteral("#000000/1.00"));
+    QCOMPARE(VqPageDescription::colorText(pen->polygons().first()->color()), QStringLiteral("#ffffff/1.00"));
+    QCOMPARE(VqPageDescription::colorText(pen->polygons().first()->colorOnLightBackground()),
+             QStringLiteral("#000000/1.00"));
     QVERIFY(VqGraphicsItem::isLocked(pen));
     const auto *marker = static_cast<VqGraphicsStrokesGroup *>(
         page->itemForUuid(uuidOf(QStringLiteral("1a2b3c4d-0000-4000-8000-00000000000b"))));
     QVERIFY(marker);
     QCOMPARE(marker->polygons().size(), 3); // a polyline of four points
-    QCOMPARE(colorText(marker->polygons().first()->color()), QStringLiteral("#ffff00/0.50"));
+    QCOMPARE(VqPageDescription::colorText(marker->polygons().first()->color()), QStringLiteral("#ffff00/0.50"));
 }
 
 void tst_VqPageReader::repeatedGroupUuid_strokesJoinFirstGroup()
@@ -575,9 +569,9 @@ void tst_VqPageReader::strokeColors()
     QVERIFY(page);
     const QList<VqGraphicsPolygonItem *> pieces = polygons(*page);
     QVERIFY(!pieces.isEmpty());
-    QCOMPARE(colorText(pieces.first()->color()), color);
-    QCOMPARE(colorText(pieces.first()->colorOnDarkBackground()), onDark);
-    QCOMPARE(colorText(pieces.first()->colorOnLightBackground()), onLight);
+    QCOMPARE(VqPageDescription::colorText(pieces.first()->color()), color);
+    QCOMPARE(VqPageDescription::colorText(pieces.first()->colorOnDarkBackground()), onDark);
+    QCOMPARE(VqPageDescription::colorText(pieces.first()->colorOnLightBackground()), onLight);
 }
 
 void tst_VqPageReader::fillRule_data()

@@ -1,6 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "formats/VqSamplePage.h"
+#include "formats/VqTestPageFiles.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
 
@@ -34,13 +35,10 @@
 
 #include <memory>
 
+using VqTestPageFiles::vq;
+
 namespace {
 using NamedValues = QList<QPair<QString, QString>>;
-
-QString vq(const QDomElement &element, const QString &name)
-{
-    return element.attributeNS(VqSettings::documentNamespaceUri, name);
-}
 
 QList<QDomElement> childElements(const QDomElement &parent)
 {

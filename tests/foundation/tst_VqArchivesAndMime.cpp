@@ -12,6 +12,7 @@
 
 #include <zlib.h>
 
+using VqTestFiles::namesIn;
 using VqTestFiles::readFile;
 using VqTestFiles::writeFile;
 
@@ -23,14 +24,6 @@ struct ZipEntry
     QByteArray content;
     quint32 unixMode = 0;  // file type and permission bits, 0 for QuaZip's default
 };
-
-
-
-QStringList namesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 bool writeZip(const QString &path, const QList<ZipEntry> &entries)
 {

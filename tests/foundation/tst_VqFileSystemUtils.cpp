@@ -8,22 +8,15 @@
 
 #include <sys/stat.h>
 
+using VqTestFiles::namesIn;
 using VqTestFiles::readFile;
 using VqTestFiles::writeFile;
 
 namespace {
 
-
-
 QString tempLocation()
 {
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-}
-
-QStringList namesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/VqTestRunner.h"
 
+#include "scene/VqPdfPageStandIn.h"
+#include "scene/VqTestPages.h"
 #include "support/VqSceneTestEnvironment.h"
 
 #include "scene/VqGraphicsPolygonItem.h"
@@ -20,25 +22,15 @@
 
 #include <memory>
 
+using VqTestPages::gridSize;
+using VqTestPages::newGridPage;
+
 namespace {
 
 using RenderTarget = VqGraphicsScene::RenderTarget;
 
-constexpr int gridSize = 24;
 const QColor defaultDarkLineColor = QColor::fromRgba(0xC8C0C0C0);
 const QColor defaultLightLineColor(0xA5, 0xE1, 0xFF);
-
-std::shared_ptr<VqGraphicsScene> newPage(bool dark, VqPageBackground background, double zoom = 1.0,
-                                         bool intermediateLines = false)
-{
-    auto page = VqGraphicsScene::create(nullptr, true);
-    page->setNominalSize(1280, 960);
-    page->setBackground(dark, background);
-    page->setBackgroundGridSize(gridSize);
-    page->setIntermediateLines(intermediateLines);
-    page->setBackgroundZoomFactor(zoom);
-    return page;
-}
 
 // The page's area sourceRect (scene coordinates, integers) at one pixel per
 // scene unit: pixel (i, j) shows scene point (left + i, top + j).
@@ -100,14 +92,6 @@ bool showsSomethingAround(const QImage &image, const QRect &sourceRect, const QP
     return false;
 }
 
-// Stands in for a PDF page item by its type number.
-class PdfPageStandIn final : public QGraphicsRectItem
-{
-public:
-    using QGraphicsRectItem::QGraphicsRectItem;
-    int type() const override { return VqItemType::PDF; }
-};
-
 QGraphicsRectItem *filledRect(const QPointF &center, QGraphicsRectItem *item = nullptr)
 {
     if (!item)
@@ -137,7 +121,7 @@ void place(VqGraphicsScene &page, Placed what, const QPointF &center)
         page.drawEraser(center, false);
         break;
     case Placed::PdfPage: {
-        QGraphicsRectItem *pdfPage = filledRect(center, new PdfPageStandIn);
+        QGraphicsRectItem *pdfPage = filledRect(center, new VqPdfPageStandIn);
         pdfPage->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
         page.addItem(pdfPage);
         break;
@@ -212,7 +196,7 @@ void tst_VqBackgroundPainting::crossed_linesOnGridMultiples_data()
 void tst_VqBackgroundPainting::crossed_linesOnGridMultiples()
 {
     QFETCH(QRect, sourceRect);
-    const auto page = newPage(true, VqPageBackground::Crossed);
+    const auto page = newGridPage(VqPageBackground::Crossed, true);
 
     const QImage image = render(*page, sourceRect);
 
@@ -253,7 +237,7 @@ void tst_VqBackgroundPainting::lineAlpha_followsZoom()
     QFETCH(bool, dark);
     QFETCH(double, zoom);
     QFETCH(int, lineAlpha);
-    const auto page = newPage(dark, VqPageBackground::Crossed, zoom);
+    const auto page = newGridPage(VqPageBackground::Crossed, dark, zoom);
     const QRect sourceRect(-30, -30, 60, 60);
 
     const QImage image = render(*page, sourceRect);
@@ -269,7 +253,7 @@ void tst_VqBackgroundPainting::lineAlpha_followsZoom()
 
 void tst_VqBackgroundPainting::crossed_intermediateLinesHalfAStepBefore()
 {
-    const auto page = newPage(true, VqPageBackground::Crossed, 1.0, true);
+    const auto page = newGridPage(VqPageBackground::Crossed, true, 1.0, true);
     const QRect sourceRect(-50, -50, 100, 100);
 
     const QImage image = render(*page, sourceRect);
@@ -298,7 +282,7 @@ void tst_VqBackgroundPainting::ruled_horizontalLinesOnly_data()
 void tst_VqBackgroundPainting::ruled_horizontalLinesOnly()
 {
     QFETCH(bool, intermediateLines);
-    const auto page = newPage(false, VqPageBackground::Ruled, 1.0, intermediateLines);
+    const auto page = newGridPage(VqPageBackground::Ruled, false, 1.0, intermediateLines);
     const QRect sourceRect(-61, -53, 120, 110);
 
     const QImage image = render(*page, sourceRect);
@@ -323,7 +307,7 @@ void tst_VqBackgroundPainting::seyes_marginAndLargeSquares()
     const auto restore = qScopeGuard([=] { settings->setSeyesRuledBackground(wasSeyes); });
     settings->setSeyesRuledBackground(true);
     // Intermediate lines do not apply to the Seyes ruling.
-    const auto page = newPage(false, VqPageBackground::Ruled, 1.0, true);
+    const auto page = newGridPage(VqPageBackground::Ruled, false, 1.0, true);
     const QRect sourceRect(-640, -100, 400, 200);
 
     const QImage image = render(*page, sourceRect);
@@ -370,7 +354,7 @@ void tst_VqBackgroundPainting::plainAndDesktopMode()
     QFETCH(VqPageBackground, background);
     QFETCH(bool, desktopMode);
     QFETCH(QColor, everyPixel);
-    const auto page = newPage(dark, background);
+    const auto page = newGridPage(background, dark);
     page->setDrawingMode(desktopMode);
 
     QImage expected(QSize(100, 80), QImage::Format_ARGB32);
@@ -392,7 +376,7 @@ void tst_VqBackgroundPainting::setBackgroundGridSize()
 {
     QFETCH(int, newSize);
     QFETCH(int, expectedSize);
-    const auto page = newPage(true, VqPageBackground::Crossed);
+    const auto page = newGridPage(VqPageBackground::Crossed, true);
 
     page->setBackgroundGridSize(newSize);
 
@@ -439,7 +423,7 @@ void tst_VqBackgroundPainting::renderTarget_filtersItems()
     QFETCH(RenderTarget, target);
     QFETCH(Placed, placed);
     QFETCH(bool, drawn);
-    const auto page = newPage(false, VqPageBackground::Plain);
+    const auto page = newGridPage(VqPageBackground::Plain, false);
     const QPointF probe(100, 50);
     place(*page, placed, probe);
     const QRect sourceRect(0, 0, 200, 100);
@@ -452,7 +436,7 @@ void tst_VqBackgroundPainting::renderTarget_filtersItems()
 
 void tst_VqBackgroundPainting::setBackground_recoloursOnlyInkOfOldBackground()
 {
-    const auto page = newPage(false, VqPageBackground::Plain);
+    const auto page = newGridPage(VqPageBackground::Plain, false);
     const auto addInk = [&page](const QColor &current) {
         auto *group = new VqGraphicsStrokesGroup;
         auto *polygon = new VqGraphicsPolygonItem(QLineF(0, 0, 50, 0), 4.0);

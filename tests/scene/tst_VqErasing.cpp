@@ -1,5 +1,6 @@
 #include "support/VqTestRunner.h"
 
+#include "scene/VqTestPages.h"
 #include "support/VqSceneTestEnvironment.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
@@ -10,7 +11,6 @@
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
 
-#include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
 
 #include "foundation/VqSettings.h"
@@ -21,12 +21,9 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
+using VqTestPages::setTool;
 
-void setTool(VqStylusTool tool)
-{
-    VqDrawingController::instance()->setStylusTool(int(tool));
-}
+namespace {
 
 /// The scene bounding rectangles of group's polygons, left to right.
 QList<QRectF> piecePlaces(const VqGraphicsStrokesGroup *group)

@@ -1,5 +1,8 @@
 #include "support/VqTestRunner.h"
 
+#include "scene/VqPdfPageStandIn.h"
+#include "scene/VqTestPages.h"
+#include "scene/VqTestPictures.h"
 #include "support/VqSceneTestEnvironment.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
@@ -27,17 +30,13 @@
 
 #include <memory>
 
+using VqTestPages::itemsOfType;
+using VqTestPages::updatedAtKey;
+using VqTestPictures::somePixmap;
+
 namespace {
 
 const QString sizeKey = QStringLiteral("Size");
-const QString updatedAtKey = QStringLiteral("UpdatedAt");
-
-QPixmap somePixmap()
-{
-    QPixmap pixmap(8, 8);
-    pixmap.fill(Qt::blue);
-    return pixmap;
-}
 
 // Ink of several strokes in one group: strokeOfPolygon[i] names the stroke of
 // polygon i; polygons of equal names share one stroke record.
@@ -59,18 +58,6 @@ VqGraphicsStrokesGroup *addStrokesGroup(const std::shared_ptr<VqGraphicsScene> &
     return group;
 }
 
-template<typename T>
-QList<T *> itemsOfType(const QGraphicsScene &scene, int type)
-{
-    QList<T *> found;
-    const QList<QGraphicsItem *> all = scene.items();
-    for (QGraphicsItem *item : all) {
-        if (item->type() == type)
-            found.append(static_cast<T *>(item));
-    }
-    return found;
-}
-
 QSet<QUuid> uuidsOf(const QList<VqGraphicsPixmapItem *> &items)
 {
     QSet<QUuid> uuids;
@@ -78,18 +65,6 @@ QSet<QUuid> uuidsOf(const QList<VqGraphicsPixmapItem *> &items)
         uuids.insert(item->uuid());
     return uuids;
 }
-
-// Reports the type number of a PDF page item.
-class PdfPageStandIn final : public QGraphicsRectItem
-{
-public:
-    explicit PdfPageStandIn(const QRectF &rect)
-        : QGraphicsRectItem(rect)
-    {
-        setPen(Qt::NoPen);
-    }
-    int type() const override { return VqItemType::PDF; }
-};
 
 } // namespace
 
@@ -263,7 +238,7 @@ void tst_VqGraphicsScene::sceneSize_followsPdfBackground()
 {
     const auto page = VqGraphicsScene::create(m_document, true);
     page->setNominalSize(1000, 700);
-    page->setAsBackgroundObject(new PdfPageStandIn(QRectF(0, 0, 300.4, 200.6)), false, false);
+    page->setAsBackgroundObject(new VqPdfPageStandIn(QRectF(0, 0, 300.4, 200.6)), false, false);
 
     QCOMPARE(page->sceneSize(), QSize(300, 201));
     QCOMPARE(page->sceneSizeF(), QSizeF(300.4, 200.6));

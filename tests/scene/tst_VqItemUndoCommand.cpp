@@ -1,3 +1,4 @@
+#include "scene/VqTestPictures.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestRunner.h"
 
@@ -19,16 +20,11 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-QPixmap picture()
-{
-    QPixmap pixmap(20, 10);
-    pixmap.fill(Qt::red);
-    return pixmap;
-}
+using VqTestPictures::somePixmap;
 
+namespace {
 /// A strokes group on page holding one polygon, the page's usual ink.
-VqGraphicsStrokesGroup *addInk(VqGraphicsScene &page, VqGraphicsPolygonItem **polygon)
+VqGraphicsStrokesGroup *addInkGroup(VqGraphicsScene &page, VqGraphicsPolygonItem **polygon)
 {
     auto *strokes = new VqGraphicsStrokesGroup;
     *polygon = new VqGraphicsPolygonItem(QPolygonF(QRectF(0, 0, 40, 10)));
@@ -140,7 +136,7 @@ void tst_VqItemUndoCommand::constructor_singleItems()
 void tst_VqItemUndoCommand::deletedImage_undoRedo()
 {
     const auto page = VqGraphicsScene::create(nullptr, true);
-    QGraphicsItem *image = page->addPixmap(picture(), nullptr);
+    QGraphicsItem *image = page->addPixmap(somePixmap(20, 10), nullptr);
     QVERIFY(image);
     const int steps = undoStack().count();
 
@@ -172,9 +168,10 @@ void tst_VqItemUndoCommand::erasedStroke_undoRedo()
     QFETCH(bool, inGroupContainer);
     const auto page = VqGraphicsScene::create(nullptr, true);
     VqGraphicsPolygonItem *polygon = nullptr;
-    VqGraphicsStrokesGroup *strokes = addInk(*page, &polygon);
+    VqGraphicsStrokesGroup *strokes = addInkGroup(*page, &polygon);
     if (inGroupContainer) {
-        VqGraphicsGroupContainerItem *group = page->createGroup({strokes, page->addPixmap(picture(), nullptr)});
+        VqGraphicsGroupContainerItem *group =
+            page->createGroup({strokes, page->addPixmap(somePixmap(20, 10), nullptr)});
         group->setPos(group->pos() + QPointF(15, -5));
     }
     const QRectF polygonPlace = polygon->sceneBoundingRect();
@@ -213,7 +210,7 @@ void tst_VqItemUndoCommand::backgroundObject_undoRedo()
 {
     QFETCH(bool, removed);
     const auto page = VqGraphicsScene::create(nullptr, true);
-    QGraphicsItem *image = page->addPixmap(picture(), nullptr);
+    QGraphicsItem *image = page->addPixmap(somePixmap(20, 10), nullptr);
     page->setAsBackgroundObject(image, false, false);
     if (removed)
         page->clearContent(VqGraphicsScene::ClearMode::Background);
@@ -254,8 +251,8 @@ void tst_VqItemUndoCommand::clearStrokes_undoRestoresOnlyTheGroup()
 {
     const auto page = VqGraphicsScene::create(nullptr, true);
     VqGraphicsPolygonItem *polygon = nullptr;
-    VqGraphicsStrokesGroup *strokes = addInk(*page, &polygon);
-    QGraphicsItem *image = page->addPixmap(picture(), nullptr);
+    VqGraphicsStrokesGroup *strokes = addInkGroup(*page, &polygon);
+    QGraphicsItem *image = page->addPixmap(somePixmap(20, 10), nullptr);
     const int steps = undoStack().count();
 
     page->clearContent(VqGraphicsScene::ClearMode::Strokes);
@@ -278,7 +275,7 @@ void tst_VqItemUndoCommand::redoClear_dissolvesEveryGroup()
     const auto page = VqGraphicsScene::create(nullptr, true);
     QList<QGraphicsItem *> images;
     for (int i = 0; i < 4; ++i)
-        images.append(page->addPixmap(picture(), nullptr, QPointF(50 * i, 0)));
+        images.append(page->addPixmap(somePixmap(20, 10), nullptr, QPointF(50 * i, 0)));
     VqGraphicsGroupContainerItem *first = page->createGroup({images.at(0), images.at(1)});
     VqGraphicsGroupContainerItem *second = page->createGroup({images.at(2), images.at(3)});
 

@@ -1,5 +1,6 @@
 #include "support/VqTestRunner.h"
 
+#include "scene/VqTestPages.h"
 #include "support/VqSceneTestEnvironment.h"
 
 #include "scene/VqGraphicsPixmapItem.h"
@@ -31,37 +32,18 @@
 #include <cmath>
 #include <memory>
 
+using VqTestPages::loosePolygons;
+using VqTestPages::setTool;
+using VqTestPages::topLevelItemsOfType;
+
 namespace {
 
 const QString doublePressWarning = QStringLiteral(
     "scene received input device pressed, without input device release, muting event as input device move");
 
-void setTool(VqStylusTool tool)
-{
-    VqDrawingController::instance()->setStylusTool(int(tool));
-}
-
 double toolWidth()
 {
     return VqDrawingController::instance()->currentToolWidth();
-}
-
-template<typename Item>
-QList<Item *> topLevelItemsOfType(const VqGraphicsScene &page, int type)
-{
-    QList<Item *> found;
-    const QList<QGraphicsItem *> items = page.items(Qt::AscendingOrder);
-    for (QGraphicsItem *item : items) {
-        if (!item->parentItem() && item->type() == type)
-            found.append(static_cast<Item *>(item));
-    }
-    return found;
-}
-
-/// The polygons of the gesture under way (they are on the page until release).
-QList<VqGraphicsPolygonItem *> loosePolygons(const VqGraphicsScene &page)
-{
-    return topLevelItemsOfType<VqGraphicsPolygonItem>(page, VqItemType::Polygon);
 }
 
 QList<VqGraphicsStrokesGroup *> strokesGroups(const VqGraphicsScene &page)

@@ -1,3 +1,4 @@
+#include "scene/VqTestPictures.h"
 #include "support/VqTestFiles.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestRunner.h"
@@ -19,24 +20,8 @@
 #include <memory>
 
 using VqTestFiles::writeFile;
-
-namespace {
-
-QPixmap filledPixmap(int width, int height)
-{
-    QPixmap pixmap(width, height);
-    pixmap.fill(Qt::darkCyan);
-    return pixmap;
-}
-
-
-QString imagePath(const QString &documentFolder, const QUuid &uuid, const QString &extension)
-{
-    return documentFolder + QStringLiteral("/images/") + uuid.toString() + QLatin1Char('.') + extension;
-}
-
-
-} // namespace
+using VqTestPictures::imagePath;
+using VqTestPictures::somePixmap;
 
 class tst_VqPixmapItem final : public QObject
 {
@@ -90,7 +75,7 @@ void tst_VqPixmapItem::deepCopyKeepsUuidAndParameters()
     QGraphicsScene scene;
     auto *item = new VqGraphicsPixmapItem;
     scene.addItem(item);
-    item->setPixmap(filledPixmap(40, 30));
+    item->setPixmap(somePixmap(40, 30));
     item->setPos(15, -5);
     item->setTransform(QTransform().rotate(45).scale(2, 2));
     VqGraphicsItem::assignZValue(item, 12);
@@ -167,7 +152,7 @@ void tst_VqPixmapItem::dragCarriesImageAndSmallPicture()
     QGraphicsScene scene;
     QWidget view;
     auto *item = new VqGraphicsPixmapItem;
-    item->setPixmap(imageSize.isEmpty() ? QPixmap() : filledPixmap(imageSize.width(), imageSize.height()));
+    item->setPixmap(imageSize.isEmpty() ? QPixmap() : somePixmap(imageSize.width(), imageSize.height()));
     scene.addItem(item);
 
     VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::LeftButton, &view);
@@ -194,7 +179,7 @@ void tst_VqPixmapItem::pressNeverReachesBaseClass()
     QFETCH(bool, alreadySelected);
     QGraphicsScene scene;
     auto *item = new VqGraphicsPixmapItem;
-    item->setPixmap(filledPixmap(40, 30));
+    item->setPixmap(somePixmap(40, 30));
     item->setFlag(QGraphicsItem::ItemIsSelectable);
     scene.addItem(item);
     item->setSelected(alreadySelected);

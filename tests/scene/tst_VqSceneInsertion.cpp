@@ -1,3 +1,5 @@
+#include "scene/VqTestPages.h"
+#include "scene/VqTestPictures.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
@@ -31,11 +33,11 @@
 
 using VqTestFiles::readFile;
 using VqTestFiles::writeFile;
+using VqTestPages::updatedAtKey;
+using VqTestPictures::imagePath;
+using VqTestPictures::storeFailedMessage;
 
 namespace {
-
-const QString updatedAtKey = QStringLiteral("UpdatedAt");
-const QString storeFailedMessage = QStringLiteral("Could not store the image in the document");
 
 QByteArray encodedImage(const char *format, const QSize &size = QSize(8, 8))
 {
@@ -48,13 +50,6 @@ QByteArray encodedImage(const char *format, const QSize &size = QSize(8, 8))
     return bytes;
 }
 
-QString imagePath(const QString &documentFolder, const QUuid &uuid, const QString &extension)
-{
-    return documentFolder + QStringLiteral("/images/") + uuid.toString() + QLatin1Char('.') + extension;
-}
-
-
-
 QStringList imageFileNames(const QString &documentFolder)
 {
     return QDir(documentFolder + QStringLiteral("/images")).entryList(QDir::Files, QDir::Name);
@@ -65,7 +60,7 @@ const VqGraphicsItemUndoCommand *topItemCommand(const QUndoStack &stack)
     return dynamic_cast<const VqGraphicsItemUndoCommand *>(stack.command(stack.count() - 1));
 }
 
-QGraphicsRectItem *plainItem(const QRectF &rect = QRectF(0, 0, 10, 10))
+QGraphicsRectItem *borderlessItem(const QRectF &rect = QRectF(0, 0, 10, 10))
 {
     auto *item = new QGraphicsRectItem(rect);
     item->setPen(Qt::NoPen);
@@ -138,7 +133,7 @@ void tst_VqSceneInsertion::cleanup()
 void tst_VqSceneInsertion::addAndRemove_markContentChanges()
 {
     QVERIFY(!m_page->isModified());
-    QGraphicsItem *item = plainItem();
+    QGraphicsItem *item = borderlessItem();
     m_page->addItem(item);
     QVERIFY(m_page->isModified());
     QVERIFY(m_page->ownsItem(item));
@@ -173,7 +168,7 @@ void tst_VqSceneInsertion::addAndRemove_widgetRegistersAndFreezes()
 
 void tst_VqSceneInsertion::itemForUuid_findsMembersButNeverTheNullUuid()
 {
-    QGraphicsItem *withoutUuid = plainItem();
+    QGraphicsItem *withoutUuid = borderlessItem();
     m_page->addItem(withoutUuid);
     QCOMPARE(m_page->itemForUuid(QUuid()), nullptr);
     QCOMPARE(VqGraphicsScene::itemUuid(withoutUuid), QUuid());
@@ -214,7 +209,7 @@ void tst_VqSceneInsertion::addImage_storesBytesUnderFormatName()
 
 void tst_VqSceneInsertion::addImage_placesCentreScalesAndRecordsReplacement()
 {
-    QGraphicsItem *replaced = plainItem();
+    QGraphicsItem *replaced = borderlessItem();
     m_page->addItem(replaced);
     m_documentA->proxy()->setMetaData(updatedAtKey, QString());
 
@@ -470,7 +465,7 @@ void tst_VqSceneInsertion::setAsBackgroundObject_keepsOnlyTheLastOne()
 void tst_VqSceneInsertion::setAsBackgroundObject_adapted_fitsPage()
 {
     m_page->setNominalSize(800, 600);
-    QGraphicsItem *wide = plainItem(QRectF(0, 0, 1600, 600));
+    QGraphicsItem *wide = borderlessItem(QRectF(0, 0, 1600, 600));
 
     m_page->setAsBackgroundObject(wide, true, false);
     QCOMPARE(wide->scene(), m_page.get());
@@ -523,7 +518,7 @@ void tst_VqSceneInsertion::scaleToFitDocumentSize()
     const auto page = VqGraphicsScene::create(nullptr, true);
     if (pageSize.isValid())
         page->setNominalSize(pageSize);
-    QGraphicsItem *item = plainItem(QRectF(QPointF(), itemSize));
+    QGraphicsItem *item = borderlessItem(QRectF(QPointF(), itemSize));
     item->setPos(10, 10);
     page->addItem(item);
 

@@ -1,7 +1,10 @@
 #include "support/VqTestRunner.h"
 
+#include "scene/VqTestPages.h"
+#include "scene/VqTestPictures.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
+#include "support/VqTestComparisons.h"
 
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsPolygonItem.h"
@@ -30,16 +33,11 @@
 
 #include <memory>
 
+using VqTestComparisons::asSet;
+using VqTestPages::updatedAtKey;
+using VqTestPictures::somePixmap;
+
 namespace {
-
-const QString updatedAtKey = QStringLiteral("UpdatedAt");
-
-QPixmap somePixmap()
-{
-    QPixmap pixmap(8, 8);
-    pixmap.fill(Qt::blue);
-    return pixmap;
-}
 
 QGraphicsRectItem *plainItem()
 {
@@ -52,11 +50,6 @@ void releaseKey(QGraphicsScene &page, int key, Qt::KeyboardModifiers modifiers =
 {
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QCoreApplication::sendEvent(&page, &release);
-}
-
-QSet<QGraphicsItem *> asSet(const QList<QGraphicsItem *> &items)
-{
-    return QSet<QGraphicsItem *>(items.cbegin(), items.cend());
 }
 
 QList<QGraphicsItem *> itemsOfZLayer(const QGraphicsScene &page, VqZLayer layer)
@@ -78,7 +71,7 @@ VqSelectionFrame *selectionFrameOf(const QGraphicsScene &page)
 
 // A strokes group of one polygon that shows colour on the page; its colours
 // for dark and light pages are white and black.
-VqGraphicsPolygonItem *addInk(VqGraphicsScene &page, const QColor &color)
+VqGraphicsPolygonItem *addColouredInk(VqGraphicsScene &page, const QColor &color)
 {
     auto *group = new VqGraphicsStrokesGroup;
     auto *polygon = new VqGraphicsPolygonItem(QLineF(0, 0, 50, 0), 4.0);
@@ -348,8 +341,8 @@ void tst_VqSceneSelection::setDocumentUpdated_stampsOnlyAnExistingDocument()
 
 void tst_VqSceneSelection::setBackground_darkRecolorsCursorsAndUntouchedInk()
 {
-    VqGraphicsPolygonItem *untouchedInk = addInk(*m_page, Qt::black);
-    VqGraphicsPolygonItem *recoloredInk = addInk(*m_page, Qt::red);
+    VqGraphicsPolygonItem *untouchedInk = addColouredInk(*m_page, Qt::black);
+    VqGraphicsPolygonItem *recoloredInk = addColouredInk(*m_page, Qt::red);
     m_page->setModified(false);
 
     m_page->setBackground(true, VqPageBackground::Crossed);
@@ -373,7 +366,7 @@ void tst_VqSceneSelection::setBackground_darkRecolorsCursorsAndUntouchedInk()
 
 void tst_VqSceneSelection::setBackground_sameValuesChangeNothing()
 {
-    VqGraphicsPolygonItem *ink = addInk(*m_page, Qt::green); // recoloured by the user
+    VqGraphicsPolygonItem *ink = addColouredInk(*m_page, Qt::green); // recoloured by the user
     m_page->setBackground(false, VqPageBackground::Plain);
     QVERIFY(!m_page->isDarkBackground());
     QCOMPARE(ink->color(), QColor(Qt::green));

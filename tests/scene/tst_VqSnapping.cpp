@@ -1,3 +1,6 @@
+#include "scene/VqTestPages.h"
+#include "scene/VqTestPictures.h"
+#include "support/VqTestComparisons.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
@@ -34,29 +37,14 @@
 #include <functional>
 #include <memory>
 
+using VqTestComparisons::asSet;
+using VqTestPages::gridSize;
+using VqTestPages::newGridPage;
+using VqTestPictures::somePixmap;
+
 namespace {
 
 using PageSetup = std::function<void(VqGraphicsScene &)>;
-
-constexpr int gridSize = 24;
-
-std::shared_ptr<VqGraphicsScene> newPage(VqPageBackground background = VqPageBackground::Crossed,
-                                         bool intermediateLines = false)
-{
-    auto page = VqGraphicsScene::create(nullptr, true);
-    page->setNominalSize(1280, 960);
-    page->setBackground(false, background);
-    page->setBackgroundGridSize(gridSize);
-    page->setIntermediateLines(intermediateLines);
-    return page;
-}
-
-QPixmap filledPixmap(int width, int height)
-{
-    QPixmap pixmap(width, height);
-    pixmap.fill(Qt::darkGreen);
-    return pixmap;
-}
 
 QByteArray encoded(const QPixmap &pixmap, const char *format)
 {
@@ -85,11 +73,6 @@ VqGraphicsStrokesGroup *strokesGroupOf(const QList<QLineF> &lines)
         polygon->setStrokesGroup(group);
     }
     return group;
-}
-
-QSet<QUrl> asSet(const QList<QUrl> &urls)
-{
-    return QSet<QUrl>(urls.cbegin(), urls.cend());
 }
 
 } // namespace
@@ -189,7 +172,7 @@ void tst_VqSnapping::normalizedSceneRect()
     QFETCH(PageSetup, setup);
     QFETCH(double, aspectRatio);
     QFETCH(QRectF, expected);
-    const auto page = newPage();
+    const auto page = newGridPage(VqPageBackground::Crossed);
     setup(*page);
 
     QCOMPARE(page->normalizedSceneRect(aspectRatio), expected);
@@ -197,7 +180,7 @@ void tst_VqSnapping::normalizedSceneRect()
 
 void tst_VqSnapping::normalizedSceneRect_visibleAxesWiden()
 {
-    const auto page = newPage();
+    const auto page = newGridPage(VqPageBackground::Crossed);
     page->addAxes(QPointF(900, 0));
     const QGraphicsItem *axes = page->itemAt(QPointF(1000, 0), QTransform());
     QVERIFY(axes);
@@ -228,7 +211,7 @@ void tst_VqSnapping::itemRect_data()
     auto twoLines = std::shared_ptr<QGraphicsItem>(strokesGroupOf({QLineF(0, 0, 10, 10), QLineF(0, 30, 40, 30)}));
     QTest::newRow("two lines: bounding rectangle") << twoLines << twoLines->boundingRect();
     auto pixmap = std::make_shared<VqGraphicsPixmapItem>();
-    pixmap->setPixmap(filledPixmap(30, 20));
+    pixmap->setPixmap(somePixmap(30, 20));
     QTest::newRow("other item: bounding rectangle") << std::shared_ptr<QGraphicsItem>(pixmap)
                                                     << QRectF(0, 0, 30, 20);
 }
@@ -243,7 +226,7 @@ void tst_VqSnapping::itemRect()
 
 void tst_VqSnapping::isSnapping_followsMainWindowAction()
 {
-    const auto page = newPage();
+    const auto page = newGridPage(VqPageBackground::Crossed);
     QVERIFY(!page->isSnapping());
 
     m_mainWindow = std::make_unique<VqMainWindow>();
@@ -308,7 +291,7 @@ void tst_VqSnapping::snapPoint()
     QFETCH(QPointF, expectedOffset);
     QFETCH(double, expectedStrength);
     QFETCH(QPointF, expectedGridPoint);
-    const auto page = newPage(background, intermediateLines);
+    const auto page = newGridPage(background, false, 1.0, intermediateLines);
 
     double strength = -1;
     QPointF gridPoint;
@@ -339,7 +322,7 @@ void tst_VqSnapping::snapPoints()
     QFETCH(QList<QPointF>, points);
     QFETCH(QPointF, expectedOffset);
     QFETCH(int, expectedIndex);
-    const auto page = newPage();
+    const auto page = newGridPage(VqPageBackground::Crossed);
 
     int index = -2;
     QCOMPARE(page->snapPoints(points, &index), expectedOffset);
@@ -348,7 +331,7 @@ void tst_VqSnapping::snapPoints()
 
 void tst_VqSnapping::snapRect_onGrid_showsNoIndicator()
 {
-    const auto page = newPage();
+    const auto page = newGridPage(VqPageBackground::Crossed);
     VqBoardView view;
     view.setScene(page.get());
     m_env->board().setControlView(&view);
@@ -362,7 +345,7 @@ void tst_VqSnapping::snapRect_onGrid_showsNoIndicator()
 
 void tst_VqSnapping::snapRect_offGrid_showsIndicatorAtSnappedCorner()
 {
-    const auto page = newPage();
+    const auto page = newGridPage(VqPageBackground::Crossed);
     VqBoardView view;
     view.setScene(page.get());
     view.resize(400, 300);
@@ -383,12 +366,12 @@ void tst_VqSnapping::snapRect_offGrid_showsIndicatorAtSnappedCorner()
 
 void tst_VqSnapping::snapRect_pageNotShown_showsNoIndicator()
 {
-    const auto page = newPage();
+    const auto page = newGridPage(VqPageBackground::Crossed);
     VqBoardView view;
     view.setScene(page.get());
     m_env->board().setControlView(&view);
     m_env->board().setActiveScene(page);
-    m_env->board().setActiveScene(newPage());
+    m_env->board().setActiveScene(newGridPage(VqPageBackground::Crossed));
 
     QCOMPARE(page->snapRect(QRectF(25, 47, 46.5, 24.5)), QPointF(0.5, 0.5));
     QVERIFY(!view.findChild<QWidget *>(QStringLiteral("SnapIndicator")));
@@ -410,8 +393,8 @@ void tst_VqSnapping::fileDependencies_listsFilesOfItems()
     page->addItem(widget);
     auto *svg = new VqGraphicsSvgItem(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>"));
     page->addItem(svg);
-    VqGraphicsPixmapItem *png = page->addImage(encoded(filledPixmap(8, 8), "PNG"), nullptr);
-    VqGraphicsPixmapItem *jpeg = page->addImage(encoded(filledPixmap(8, 8), "JPEG"), nullptr);
+    VqGraphicsPixmapItem *png = page->addImage(encoded(somePixmap(), "PNG"), nullptr);
+    VqGraphicsPixmapItem *jpeg = page->addImage(encoded(somePixmap(), "JPEG"), nullptr);
     QVERIFY(png && jpeg);
     page->addItem(strokesGroupOf({QLineF(0, 0, 10, 10)}));
     page->addRuler(QPointF(0, 0));
@@ -454,8 +437,8 @@ void tst_VqSnapping::fileDependencies_pixmapWithoutFile_listsNothing()
     withDocument->addItem(unsaved);
     const QString othersFile = VqItemFiles::imageFilePath(document.path(), QUuid::createUuid(), QStringLiteral("png"));
     QVERIFY2(VqTestFiles::writeFile(othersFile), qPrintable(othersFile));
-    const auto withoutDocument = newPage();
-    VqGraphicsPixmapItem *undocumented = withoutDocument->addPixmap(filledPixmap(4, 4), nullptr);
+    const auto withoutDocument = newGridPage(VqPageBackground::Crossed);
+    VqGraphicsPixmapItem *undocumented = withoutDocument->addPixmap(somePixmap(4, 4), nullptr);
 
     QVERIFY(withDocument->fileDependencies().isEmpty());
     QVERIFY(withoutDocument->relativeDependencies(undocumented).isEmpty());

@@ -1,5 +1,6 @@
 #include "support/VqTestRunner.h"
 
+#include "scene/VqTestPages.h"
 #include "support/VqSceneTestEnvironment.h"
 
 #include "scene/VqGraphicsPolygonItem.h"
@@ -8,7 +9,6 @@
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
 
-#include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
 
 #include "foundation/VqSetting.h"
@@ -22,12 +22,10 @@
 #include <iterator>
 #include <memory>
 
-namespace {
+using VqTestPages::loosePolygons;
+using VqTestPages::setTool;
 
-void setTool(VqStylusTool tool)
-{
-    VqDrawingController::instance()->setStylusTool(int(tool));
-}
+namespace {
 
 QList<VqGraphicsPolygonItem *> polygonsIn(const QList<QGraphicsItem *> &items)
 {
@@ -37,16 +35,6 @@ QList<VqGraphicsPolygonItem *> polygonsIn(const QList<QGraphicsItem *> &items)
             polygons.append(static_cast<VqGraphicsPolygonItem *>(item));
     }
     return polygons;
-}
-
-/// The polygons of the gesture under way, oldest first.
-QList<VqGraphicsPolygonItem *> loosePolygons(const VqGraphicsScene &page)
-{
-    QList<QGraphicsItem *> topLevel;
-    const QList<QGraphicsItem *> items = page.items(Qt::AscendingOrder);
-    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(topLevel),
-                 [](const QGraphicsItem *item) { return !item->parentItem(); });
-    return polygonsIn(topLevel);
 }
 
 /// The polygons of the page's only strokes group; empty when there is not exactly one group.

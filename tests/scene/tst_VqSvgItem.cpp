@@ -1,3 +1,4 @@
+#include "scene/VqTestPictures.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
@@ -30,10 +31,11 @@
 
 using VqTestFiles::readFile;
 using VqTestFiles::writeFile;
+using VqTestPictures::imagePath;
+using VqTestPictures::storeFailedMessage;
 
 namespace {
 
-const QString storeFailedMessage = QStringLiteral("Could not store the image in the document");
 const QColor svgRed(255, 0, 0);
 
 // A 200 x 100 view box whose left half only is painted.
@@ -42,11 +44,6 @@ QByteArray halfPaintedSvg()
     return QByteArrayLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100")"
                              R"( viewBox="0 0 200 100"><rect x="0" y="0" width="100" height="100")"
                              R"( fill="#ff0000"/></svg>)");
-}
-
-QString svgPath(const QString &documentFolder, const QUuid &uuid)
-{
-    return documentFolder + QStringLiteral("/images/") + uuid.toString() + QStringLiteral(".svg");
 }
 
 // Frees an opaque image of size, so that the next image of that size likely
@@ -284,7 +281,7 @@ void tst_VqSvgItem::deepCopy_sharesPictureUuidAndFile()
     QVERIFY(copy->flags().testFlag(QGraphicsItem::ItemIsSelectable));
 
     // Deleting the copy for good takes the file it shares with its source.
-    const QString file = svgPath(m_documentA->path(), item->uuid());
+    const QString file = imagePath(m_documentA->path(), item->uuid(), QStringLiteral("svg"));
     QVERIFY(QFileInfo::exists(file));
     m_page->addItem(copy);
     m_page->removeItem(copy, true);
@@ -321,7 +318,7 @@ void tst_VqSvgItem::addSvg_storesBytesAndRecordsOneStep()
     QVERIFY(item);
     QCOMPARE(item->scene(), m_page.get());
     QCOMPARE(item->fileData(), halfPaintedSvg());
-    QCOMPARE(readFile(svgPath(m_documentA->path(), item->uuid())), halfPaintedSvg());
+    QCOMPARE(readFile(imagePath(m_documentA->path(), item->uuid(), QStringLiteral("svg"))), halfPaintedSvg());
     QCOMPARE(item->sceneBoundingRect(), QRectF(0, 0, 200, 100));
     QVERIFY(item->isVisible());
     QVERIFY(item->flags().testFlag(QGraphicsItem::ItemIsMovable));
@@ -375,13 +372,13 @@ void tst_VqSvgItem::svgFiles_goToThePagesOwnDocument()
 
     VqGraphicsSvgItem *item = m_page->addSvg(QUrl(), QPointF(), halfPaintedSvg());
     QVERIFY(item);
-    const QString fileInA = svgPath(m_documentA->path(), item->uuid());
+    const QString fileInA = imagePath(m_documentA->path(), item->uuid(), QStringLiteral("svg"));
     QVERIFY(QFileInfo::exists(fileInA));
     QVERIFY(!QFileInfo::exists(folderB.filePath(QStringLiteral("images"))));
 
     // A copy of the page in document B keeps the item's uuid and so its file name.
-    const QString fileInB = svgPath(folderB.path(), item->uuid());
-    const QString otherItemsSvg = svgPath(m_documentA->path(), QUuid::createUuid());
+    const QString fileInB = imagePath(folderB.path(), item->uuid(), QStringLiteral("svg"));
+    const QString otherItemsSvg = imagePath(m_documentA->path(), QUuid::createUuid(), QStringLiteral("svg"));
     const QString samePicturePng = m_documentA->filePath(QStringLiteral("images/") + item->uuid().toString()
                                                        + QStringLiteral(".png"));
     for (const QString &path : {fileInB, otherItemsSvg, samePicturePng})

@@ -1,5 +1,6 @@
 #include "support/VqTestRunner.h"
 
+#include "scene/VqTestPages.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 
@@ -36,9 +37,10 @@
 #include <functional>
 #include <memory>
 
+using VqTestPages::updatedAtKey;
+
 namespace {
 
-const QString updatedAtKey = QStringLiteral("UpdatedAt");
 constexpr int slowClicks = 0;        // every press is a first click
 constexpr int patientClicks = 600000; // every press continues the series
 

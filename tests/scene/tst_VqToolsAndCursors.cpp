@@ -1,5 +1,6 @@
 #include "support/VqTestRunner.h"
 
+#include "scene/VqTestPages.h"
 #include "support/VqSceneTestEnvironment.h"
 
 #include "scene/VqGraphicsScene.h"
@@ -26,6 +27,9 @@
 
 #include <memory>
 
+using VqTestPages::itemsOfType;
+using VqTestPages::newPage;
+
 namespace {
 
 using AddInstrument = void (VqGraphicsScene::*)(const QPointF &);
@@ -33,24 +37,6 @@ using AddInstrument = void (VqGraphicsScene::*)(const QPointF &);
 const QColor lightPageOutline(0, 0, 0, 127);
 const QColor darkPageOutline(255, 255, 255, 127);
 const QColor cursorFill(127, 127, 127, 80);
-
-std::shared_ptr<VqGraphicsScene> newPage()
-{
-    auto page = VqGraphicsScene::create(nullptr, true);
-    page->setNominalSize(1280, 960);
-    return page;
-}
-
-QList<QGraphicsItem *> itemsOfType(const QGraphicsScene &page, int type)
-{
-    QList<QGraphicsItem *> found;
-    const QList<QGraphicsItem *> all = page.items();
-    for (QGraphicsItem *item : all) {
-        if (item->type() == type)
-            found.append(item);
-    }
-    return found;
-}
 
 // The cursor circles and the pointer spot, visible or not.
 QList<QGraphicsEllipseItem *> cursorItems(const QGraphicsScene &page, bool visibleOnly)
@@ -186,7 +172,7 @@ void tst_VqToolsAndCursors::addInstrument()
 
     (page.get()->*add)(center);
 
-    const QList<QGraphicsItem *> placed = itemsOfType(*page, type);
+    const QList<QGraphicsItem *> placed = itemsOfType<QGraphicsItem>(*page, type);
     QCOMPARE(placed.size(), 1);
     const QGraphicsItem *instrument = placed.first();
     QCOMPARE(instrument->sceneBoundingRect().center(), center);
@@ -210,7 +196,7 @@ void tst_VqToolsAndCursors::addCache_twice_addsOnce()
     page->addCache();
     page->addCache();
 
-    QCOMPARE(itemsOfType(*page, VqItemType::Cache), QList<QGraphicsItem *>{cache});
+    QCOMPARE(itemsOfType<QGraphicsItem>(*page, VqItemType::Cache), QList<QGraphicsItem *>{cache});
     QCOMPARE(page->cacheInstance(), cache);
     QVERIFY(cache->isVisible());
     QCOMPARE(cache->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Tool));
@@ -247,7 +233,7 @@ void tst_VqToolsAndCursors::addCurtain()
 
     page->addCurtain(QPointF(10, 20));
 
-    const QList<QGraphicsItem *> masks = itemsOfType(*page, VqItemType::Curtain);
+    const QList<QGraphicsItem *> masks = itemsOfType<QGraphicsItem>(*page, VqItemType::Curtain);
     QCOMPARE(masks.size(), 1);
     const auto *mask = static_cast<const QGraphicsRectItem *>(masks.first());
     QCOMPARE(mask->rect(), expected);

@@ -1,3 +1,4 @@
+#include "scene/VqTestPictures.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestRunner.h"
 
@@ -25,24 +26,14 @@
 using Destination = VqZLayerController::MoveDestination;
 Q_DECLARE_METATYPE(Destination)
 
+using VqTestPictures::somePixmap;
+
 namespace {
-QPixmap picture()
-{
-    QPixmap pixmap(20, 10);
-    pixmap.fill(Qt::blue);
-    return pixmap;
-}
-
-qreal storedZ(const QGraphicsItem *item)
-{
-    return item->data(VqItemDataKey::StoredZValue).toReal();
-}
-
 QList<qreal> storedZValues(const QList<QGraphicsItem *> &items)
 {
     QList<qreal> values;
     for (const QGraphicsItem *item : items)
-        values.append(storedZ(item));
+        values.append(VqGraphicsItem::storedZValue(item));
     return values;
 }
 
@@ -148,7 +139,7 @@ void tst_VqUndoCommands::transformUndo_restoresPlacement()
     QVERIFY(Placement::of(item.get()) == before);
     undoStack().redo();
     QVERIFY(Placement::of(item.get()) == after);
-    QCOMPARE(storedZ(item.get()), -999990.0); // its place in its layer is not a transform
+    QCOMPARE(VqGraphicsItem::storedZValue(item.get()), -999990.0); // its place in its layer is not a transform
 }
 
 void tst_VqUndoCommands::setAsBackgroundUndo_releasesItem()
@@ -222,8 +213,8 @@ void tst_VqUndoCommands::pageSizeUndo_resizesOwnPage()
 void tst_VqUndoCommands::groupUndo_dissolvesAndRedoRebuildsSameGroup()
 {
     const auto page = VqGraphicsScene::create(nullptr, true);
-    QGraphicsItem *left = page->addPixmap(picture(), nullptr, QPointF(0, 0));
-    QGraphicsItem *right = page->addPixmap(picture(), nullptr, QPointF(60, 0));
+    QGraphicsItem *left = page->addPixmap(somePixmap(20, 10), nullptr, QPointF(0, 0));
+    QGraphicsItem *right = page->addPixmap(somePixmap(20, 10), nullptr, QPointF(60, 0));
     VqGraphicsGroupContainerItem *group = page->createGroup({left, right});
     const QUuid groupUuid = group->uuid();
 
@@ -261,7 +252,7 @@ void tst_VqUndoCommands::zLevelUndo_restoresEachItem()
     const auto page = VqGraphicsScene::create(nullptr, true);
     QList<QGraphicsItem *> images;
     for (int i = 0; i < 6; ++i)
-        images.append(page->addPixmap(picture(), nullptr, QPointF(30 * i, 0)));
+        images.append(page->addPixmap(somePixmap(20, 10), nullptr, QPointF(30 * i, 0)));
     const QList<qreal> original = storedZValues(images);
 
     QList<QGraphicsItem *> movedItems;
@@ -282,18 +273,18 @@ void tst_VqUndoCommands::zLevelUndo_restoresEachItem()
 void tst_VqUndoCommands::zLevelUndo_pageStep_undoneAndRedone()
 {
     const auto page = VqGraphicsScene::create(nullptr, true);
-    page->addPixmap(picture(), nullptr);
-    page->addPixmap(picture(), nullptr);
-    QGraphicsItem *top = page->addPixmap(picture(), nullptr);
-    const qreal topZ = storedZ(top);
+    page->addPixmap(somePixmap(20, 10), nullptr);
+    page->addPixmap(somePixmap(20, 10), nullptr);
+    QGraphicsItem *top = page->addPixmap(somePixmap(20, 10), nullptr);
+    const qreal topZ = VqGraphicsItem::storedZValue(top);
 
     page->changeZLevelTo(top, Destination::Down, true);
-    QCOMPARE(storedZ(top), topZ - 1); // the push did not move it again
+    QCOMPARE(VqGraphicsItem::storedZValue(top), topZ - 1); // the push did not move it again
 
     undoStack().undo();
-    QCOMPARE(storedZ(top), topZ);
+    QCOMPARE(VqGraphicsItem::storedZValue(top), topZ);
     undoStack().redo();
-    QCOMPARE(storedZ(top), topZ - 1);
+    QCOMPARE(VqGraphicsItem::storedZValue(top), topZ - 1);
 }
 
 void tst_VqUndoCommands::commandsWithoutPageOrItems_changeNothing()
@@ -302,10 +293,10 @@ void tst_VqUndoCommands::commandsWithoutPageOrItems_changeNothing()
     page->setNominalSize(QSize(800, 600));
     auto *group = new VqGraphicsGroupContainerItem;
     page->addItem(group);
-    QGraphicsItem *member = page->addPixmap(picture(), nullptr);
+    QGraphicsItem *member = page->addPixmap(somePixmap(20, 10), nullptr);
     group->addToGroup(member);
-    QGraphicsItem *image = page->addPixmap(picture(), nullptr);
-    const qreal imageZ = storedZ(image);
+    QGraphicsItem *image = page->addPixmap(somePixmap(20, 10), nullptr);
+    const qreal imageZ = VqGraphicsItem::storedZValue(image);
     const int steps = undoStack().count();
 
     undoStack().push(new VqPageSizeUndoCommand(nullptr, QSize(1024, 768), QSize(800, 600)));
@@ -318,7 +309,7 @@ void tst_VqUndoCommands::commandsWithoutPageOrItems_changeNothing()
     QCOMPARE(page->nominalSize(), QSize(800, 600));
     QCOMPARE(member->parentItem(), group);
     QCOMPARE(group->scene(), page.get());
-    QCOMPARE(storedZ(image), imageZ);
+    QCOMPARE(VqGraphicsItem::storedZValue(image), imageZ);
 }
 
 VQ_TEST_CLASS(tst_VqUndoCommands)

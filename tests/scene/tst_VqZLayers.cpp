@@ -1,5 +1,6 @@
 #include "support/VqTestRunner.h"
 
+#include "scene/VqTestPictures.h"
 #include "support/VqSceneTestEnvironment.h"
 
 #include "scene/VqGraphicsItem.h"
@@ -16,14 +17,11 @@
 
 #include <memory>
 
+using VqTestPictures::somePixmap;
+
 namespace {
 
 using Destination = VqZLayerController::MoveDestination;
-
-qreal storedZ(const QGraphicsItem *item)
-{
-    return item->data(VqItemDataKey::StoredZValue).toReal();
-}
 
 // A plain selectable item of layer; with a z value other than 0 it arrives
 // with that value, as items of a loaded page do.
@@ -36,13 +34,6 @@ QGraphicsRectItem *addLayerItem(VqGraphicsScene &page, VqZLayer layer, qreal z =
         VqGraphicsItem::assignZValue(item, z);
     page.addItem(item);
     return item;
-}
-
-QPixmap somePixmap()
-{
-    QPixmap pixmap(8, 8);
-    pixmap.fill(Qt::blue);
-    return pixmap;
 }
 
 } // namespace
@@ -156,7 +147,7 @@ void tst_VqZLayers::addedObjects_takeBandValuesInTurn()
     QCOMPARE(images.at(0)->zValue(), -999999.0);
     QCOMPARE(images.at(1)->zValue(), -999998.0);
     QCOMPARE(images.at(2)->zValue(), -999997.0);
-    QCOMPARE(storedZ(images.at(2)), -999997.0);
+    QCOMPARE(VqGraphicsItem::storedZValue(images.at(2)), -999997.0);
 
     QGraphicsItem *background = m_page->setAsBackgroundObject(m_page->addPixmap(somePixmap(), nullptr), false, false);
     QCOMPARE(background->zValue(), -1000001.0);
@@ -237,7 +228,7 @@ void tst_VqZLayers::down()
     addLayerItem(*m_page, VqZLayer(layer), z + 10);
 
     QCOMPARE(m_page->changeZLevelTo(moved, Destination::Down, false), expectedZ);
-    QCOMPARE(storedZ(moved), expectedZ);
+    QCOMPARE(VqGraphicsItem::storedZValue(moved), expectedZ);
     QCOMPARE(moved->zValue(), expectedZ);
     QCOMPARE(m_env->applicationController().lastMessage(), message);
 }
@@ -290,7 +281,7 @@ void tst_VqZLayers::bottom()
     QCOMPARE(m_page->changeZLevelTo(objects.at(movedIndex), Destination::Bottom, false), expected.at(movedIndex));
     QList<qreal> stored;
     for (const QGraphicsItem *object : std::as_const(objects))
-        stored.append(storedZ(object));
+        stored.append(VqGraphicsItem::storedZValue(object));
     QCOMPARE(stored, expected);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 /// File helpers shared by the tests.
 namespace VqTestFiles {
@@ -8,4 +9,6 @@ namespace VqTestFiles {
 bool writeFile(const QString &path, const QByteArray &content = QByteArray("x"));
 /// The whole file, or empty bytes when it cannot be read.
 QByteArray readFile(const QString &path);
+/// The names of everything in folder, hidden and system entries too, sorted by name.
+QStringList namesIn(const QString &folder);
 } // namespace VqTestFiles
