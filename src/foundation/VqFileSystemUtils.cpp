@@ -9,9 +9,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QStringView>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -25,6 +28,11 @@ namespace {
 // Unpacked content beyond this many times the archive's size is taken for a zip bomb.
 constexpr quint64 MaxExpansionRatio = 100;
 constexpr qint64 CopyChunkBytes = 64 * 1024;
+// Linux's PATH_MAX and NAME_MAX: a longer entry name could never be written.
+constexpr int MaxEntryNameBytes = 4096;
+constexpr int MaxNameComponentBytes = 255;
+// How much of a refused long name a warning shows.
+constexpr int ShownNameChars = 40;
 
 bool isDotPath(const QString &path)
 {
@@ -113,9 +121,31 @@ void warnExpandFailed(const QString &cause)
 bool resolvesInside(const QString &path, const QString &root)
 {
     QFileInfo info(path);
-    while (!info.exists() && !info.isSymLink())
-        info.setFile(info.absolutePath());
+    while (!info.exists() && !info.isSymLink()) {
+        const QString parent = info.absolutePath();
+        // Qt 6.4 hands a path back unchanged when its last "/" lies 32768 characters or more in.
+        if (parent == info.absoluteFilePath())
+            return false;
+        info.setFile(parent);
+    }
     return isInside(info.canonicalFilePath(), root);
+}
+
+// Why name is too long to unpack, or "". Only its start is quoted, as it may be huge.
+QString refusalOfNameLength(const QString &name)
+{
+    const QString start = name.left(ShownNameChars);
+    if (name.toUtf8().size() > MaxEntryNameBytes)
+        return QStringLiteral("entry name longer than %1 bytes: %2...").arg(MaxEntryNameBytes).arg(start);
+    const QList<QStringView> components = QStringView(name).split(u'/');
+    const bool overlong = std::any_of(components.cbegin(), components.cend(), [](QStringView component) {
+        return component.toUtf8().size() > MaxNameComponentBytes;
+    });
+    if (overlong)
+        return QStringLiteral("entry name with a component longer than %1 bytes: %2...")
+            .arg(MaxNameComponentBytes)
+            .arg(start);
+    return {};
 }
 
 bool isSafeEntry(const QuaZipFileInfo64 &info, const QString &root)
@@ -139,6 +169,9 @@ QString refusalOfArchive(QuaZip &zip, const QString &root, qint64 archiveBytes)
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info))
             return QStringLiteral("getCurrentFileInfo(): %1").arg(zip.getZipError());
+        const QString lengthRefusal = refusalOfNameLength(info.name);
+        if (!lengthRefusal.isEmpty())
+            return lengthRefusal;
         if (!isSafeEntry(info, root))
             return QStringLiteral("unsafe entry name %1").arg(info.name);
         if (info.uncompressedSize > maxTotal - total)
@@ -162,7 +195,7 @@ bool makeFolder(const QString &path, QString *cause)
 }
 
 // Copies the open entry to destination; returns why it failed, or "".
-QString writeEntry(QuaZipFile &entry, const QString &destination, quint64 declaredBytes)
+QString writeEntry(QuaZipFile &entry, const QuaZipFileInfo64 &info, const QString &destination)
 {
     QString cause;
     if (!makeFolder(QFileInfo(destination).absolutePath(), &cause))
@@ -177,8 +210,8 @@ QString writeEntry(QuaZipFile &entry, const QString &destination, quint64 declar
             break;
         written += quint64(chunk.size());
         // The archive-wide limits were checked on the declared sizes, so they hold only while this does.
-        if (written > declaredBytes)
-            return QStringLiteral("entry %1 larger than its declared size").arg(entry.getActualFileName());
+        if (written > info.uncompressedSize)
+            return QStringLiteral("entry %1 larger than its declared size").arg(info.name);
         if (out.write(chunk) != chunk.size())
             return QStringLiteral("out.write(): %1").arg(out.errorString());
     }
@@ -197,17 +230,15 @@ QString expandCurrentEntry(QuaZip &zip, const QString &root)
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::ReadOnly))
         return QStringLiteral("file.open(): %1").arg(zip.getZipError());
-    const QString name = entry.getActualFileName();
-    if (entry.getZipError() != UNZ_OK)
-        return QStringLiteral("file.getFileName(): %1").arg(zip.getZipError());
-
+    // Not getActualFileName(): it cuts names at 256 bytes.
+    const QString &name = info.name;
     const QString destination = QDir::cleanPath(root + QLatin1Char('/') + name);
     QString cause;
     // Archives from other tools hold folder entries; they only name a folder to create.
     if (name.endsWith(QLatin1Char('/')))
         makeFolder(destination, &cause);
     else
-        cause = writeEntry(entry, destination, info.uncompressedSize);
+        cause = writeEntry(entry, info, destination);
     if (!cause.isEmpty())
         return cause;
     if (entry.getZipError() != UNZ_OK)

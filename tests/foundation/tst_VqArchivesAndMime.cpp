@@ -125,6 +125,9 @@ private Q_SLOTS:
     void expandRefusesHostileArchive();
     void expandRefusesWritingThroughLinkInTarget();
     void expandRefusesContentBeyondHundredTimesArchive();
+    void expandRefusesNameTooLongForFileSystem_data();
+    void expandRefusesNameTooLongForFileSystem();
+    void expandAcceptsComponentOfMaximalLength();
     void expandFailsOnEntryLargerThanDeclared();
     void expandFailsWhenFileCannotBeWritten();
     void expandFailsOnDamagedArchive();
@@ -370,6 +373,50 @@ void tst_VqArchivesAndMime::expandRefusesContentBeyondHundredTimesArchive()
     QTest::ignoreMessage(QtWarningMsg, "ZIP expand failed. Cause: content larger than 100 times the archive");
     QVERIFY(!VqFileSystemUtils::expandZipToDir(QFile(archive), tmp.filePath(QStringLiteral("target"))));
     QCOMPARE(namesIn(tmp.filePath(QStringLiteral("target"))), QStringList());
+}
+
+void tst_VqArchivesAndMime::expandRefusesNameTooLongForFileSystem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cause");
+    const QString longName = QStringLiteral("entry name longer than 4096 bytes: ");
+    const QString longComponent = QStringLiteral("entry name with a component longer than 255 bytes: ");
+    const QString shownStart = QStringLiteral("a/").repeated(20) + "...";
+    QTest::newRow("40,000 characters") << QStringLiteral("a/").repeated(19999) + "bb" << longName + shownStart;
+    QTest::newRow("4,097 bytes") << QStringLiteral("a/").repeated(2048) + "b" << longName + shownStart;
+    QTest::newRow("component of 300 bytes")
+        << "folder/" + QString(300, u'c') << longComponent + "folder/" + QString(33, u'c') + "...";
+    QTest::newRow("component of 256 bytes in 128 characters")
+        << QString(128, u'\u00e9') << longComponent + QString(40, u'\u00e9') + "...";
+}
+
+void tst_VqArchivesAndMime::expandRefusesNameTooLongForFileSystem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cause);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString archive = tmp.filePath(QStringLiteral("long.zip"));
+    QVERIFY(writeZip(archive, {{"ok.txt", "harmless"}, {name, "long"}}));
+
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("ZIP expand failed. Cause: " + cause));
+    QVERIFY(!VqFileSystemUtils::expandZipToDir(QFile(archive), tmp.filePath(QStringLiteral("target"))));
+
+    QCOMPARE(namesIn(tmp.path()), QStringList({"long.zip", "target"}));
+    QCOMPARE(namesIn(tmp.filePath(QStringLiteral("target"))), QStringList());
+}
+
+void tst_VqArchivesAndMime::expandAcceptsComponentOfMaximalLength()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString archive = tmp.filePath(QStringLiteral("long.zip"));
+    const QString name = QString(127, u'\u00e9') + "x/" + QString(255, u'n');  // 255 bytes each
+    QVERIFY(writeZip(archive, {{name, "longest"}}));
+
+    const QString target = tmp.filePath(QStringLiteral("target"));
+    QVERIFY(VqFileSystemUtils::expandZipToDir(QFile(archive), target));
+    QCOMPARE(readFile(target + "/" + name), QByteArray("longest"));
 }
 
 void tst_VqArchivesAndMime::expandFailsOnEntryLargerThanDeclared()
