@@ -251,6 +251,7 @@ QString expandCurrentEntry(QuaZip &zip, const QString &root)
     return {};
 }
 
+// Unpacks every entry of zip under root, then closes zip; returns why it failed, or "".
 QString expandEntries(QuaZip &zip, const QString &root)
 {
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
@@ -258,7 +259,91 @@ QString expandEntries(QuaZip &zip, const QString &root)
         if (!cause.isEmpty())
             return cause;
     }
+    zip.close();
+    if (zip.getZipError() != UNZ_OK)
+        return QStringLiteral("zip.close(): %1").arg(zip.getZipError());
     return {};
+}
+
+// Placing unpacked entries
+
+struct Rename
+{
+    QString from;
+    QString to;
+};
+
+bool renameRecorded(const QString &from, const QString &to, QList<Rename> *done)
+{
+    if (!QDir().rename(from, to))
+        return false;
+    done->append({from, to});
+    return true;
+}
+
+void undoRenames(const QList<Rename> &done)
+{
+    for (auto it = done.crbegin(); it != done.crend(); ++it) {
+        if (!QDir().rename(it->to, it->from))
+            qCWarning(lcFoundation).noquote() << "Cannot move" << it->to << "back to" << it->from;
+    }
+}
+
+// Moves the unpacked file or new folder entry to destination. What is there already goes to backups,
+// where a later failure finds it again; a file and a folder never replace each other.
+QString placeEntry(const QFileInfo &entry, const QFileInfo &destination, const QString &backups,
+                   QList<Rename> *done)
+{
+    const QString destinationPath = destination.absoluteFilePath();
+    const bool occupied = destination.exists() || destination.isSymLink();
+    if (occupied && destination.isDir())
+        return QStringLiteral("cannot replace folder %1 with a file").arg(destinationPath);
+    if (occupied && entry.isDir())
+        return QStringLiteral("cannot replace file %1 with a folder").arg(destinationPath);
+    const QString backup = backups + QLatin1Char('/') + QString::number(done->size());
+    if (occupied && !renameRecorded(destinationPath, backup, done))
+        return QStringLiteral("cannot move %1 aside").arg(destinationPath);
+    if (!renameRecorded(entry.absoluteFilePath(), destinationPath, done))
+        return QStringLiteral("cannot move %1 into place").arg(destinationPath);
+    return {};
+}
+
+// Moves the tree in staged into target, merging folders both hold; every rename lands in done.
+QString placeTree(const QString &staged, const QString &target, const QString &backups, QList<Rename> *done)
+{
+    const QFileInfoList entries =
+        QDir(staged).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QFileInfo destination(target + QLatin1Char('/') + entry.fileName());
+        const QString cause = entry.isDir() && destination.isDir()
+                                  ? placeTree(entry.absoluteFilePath(), destination.absoluteFilePath(), backups, done)
+                                  : placeEntry(entry, destination, backups, done);
+        if (!cause.isEmpty())
+            return cause;
+    }
+    return {};
+}
+
+// Unpacks into a private folder beside root and moves the entries into root only once every one
+// is written, so a failure leaves root as it was; the private folder goes in any case.
+QString expandIntoPlace(QuaZip &zip, const QString &root)
+{
+    QTemporaryDir privateFolder(QFileInfo(root).absolutePath() + QLatin1String("/.unpacking-XXXXXX"));
+    if (!privateFolder.isValid())
+        return QStringLiteral("cannot create a folder beside %1: %2").arg(root, privateFolder.errorString());
+    const QString staged = privateFolder.filePath(QStringLiteral("entries"));
+    const QString backups = privateFolder.filePath(QStringLiteral("replaced"));
+    QString cause;
+    if (!makeFolder(staged, &cause) || !makeFolder(backups, &cause))
+        return cause;
+    cause = expandEntries(zip, staged);
+    if (!cause.isEmpty())
+        return cause;
+    QList<Rename> done;
+    cause = placeTree(staged, root, backups, &done);
+    if (!cause.isEmpty())
+        undoRenames(done);
+    return cause;
 }
 
 // MIME tables
@@ -649,14 +734,9 @@ bool VqFileSystemUtils::expandZipToDir(const QFile &zipFile, const QString &targ
     const QString root = QFileInfo(target).canonicalFilePath();
     cause = refusalOfArchive(zip, root, QFileInfo(zipFile.fileName()).size());
     if (cause.isEmpty())
-        cause = expandEntries(zip, root);
+        cause = expandIntoPlace(zip, root);
     if (!cause.isEmpty()) {
         warnExpandFailed(cause);
-        return false;
-    }
-    zip.close();
-    if (zip.getZipError() != UNZ_OK) {
-        warnExpandFailed(QStringLiteral("zip.close(): %1").arg(zip.getZipError()));
         return false;
     }
     return true;

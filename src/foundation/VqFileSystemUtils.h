@@ -112,11 +112,13 @@ public:
     static bool compressDirInZip(const QString &folder, const QString &prefix, QuaZipFile *outFile,
                                  bool root, VqProcessingProgressListener *listener);
     /// Unpacks the archive at zipFile's path into targetFolder (created when
-    /// missing). An archive from elsewhere may be crafted: one with an entry
-    /// that is a link, could land outside the target or has a name too long
-    /// for the file system, or whose content would pass 100 times its own size
-    /// or the free space, is refused whole before anything is written. A later
-    /// failure keeps the files already written. False with a warning.
+    /// missing), replacing files of the same name. An archive from elsewhere
+    /// may be crafted: one with an entry that is a link, could land outside the
+    /// target or has a name too long for the file system, or whose content
+    /// would pass 100 times its own size or the free space, is refused whole
+    /// before anything is written. Entries are unpacked in a private folder
+    /// beside the target and moved in once all are written, so on any failure
+    /// the target's content stays as it was. False with a warning.
     static bool expandZipToDir(const QFile &zipFile, const QString &targetFolder);
     /// Whether path is a file that opens and starts with "pk", ignoring case.
     static bool isZipArchive(const QString &path);

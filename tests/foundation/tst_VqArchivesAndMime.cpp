@@ -14,6 +14,7 @@
 
 using VqTestFiles::namesIn;
 using VqTestFiles::readFile;
+using VqTestFiles::treeWithContents;
 using VqTestFiles::writeFile;
 
 namespace {
@@ -22,8 +23,26 @@ struct ZipEntry
 {
     QString name;
     QByteArray content;
-    quint32 unixMode = 0;  // file type and permission bits, 0 for QuaZip's default
+    quint32 unixMode = 0;       // file type and permission bits, 0 for QuaZip's default
+    qint64 declaredBytes = -1;  // the size the entry's header states, -1 for the real one
 };
+
+bool addZipEntry(QuaZipFile &file, const ZipEntry &entry)
+{
+    QuaZipNewInfo info(entry.name);
+    if (entry.unixMode != 0)
+        info.externalAttr = entry.unixMode << 16;
+    if (entry.declaredBytes < 0)
+        return file.open(QIODevice::WriteOnly, info) && file.write(entry.content) == entry.content.size();
+    // Only a raw entry keeps a size that is not its own. qCompress gives a 4-byte length and a zlib
+    // stream; the entry takes the bare deflate data.
+    const QByteArray deflated = qCompress(entry.content).mid(6).chopped(4);
+    info.uncompressedSize = ulong(entry.declaredBytes);
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef *>(entry.content.constData()), uInt(entry.content.size())));
+    return file.open(QIODevice::WriteOnly, info, nullptr, crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true)
+        && file.write(deflated) == deflated.size();
+}
 
 bool writeZip(const QString &path, const QList<ZipEntry> &entries)
 {
@@ -33,35 +52,12 @@ bool writeZip(const QString &path, const QList<ZipEntry> &entries)
         return false;
     QuaZipFile file(&zip);
     for (const ZipEntry &entry : entries) {
-        QuaZipNewInfo info(entry.name);
-        if (entry.unixMode != 0)
-            info.externalAttr = entry.unixMode << 16;
-        if (!file.open(QIODevice::WriteOnly, info) || file.write(entry.content) != entry.content.size())
+        if (!addZipEntry(file, entry))
             return false;
         file.close();
         if (file.getZipError() != UNZ_OK)
             return false;
     }
-    zip.close();
-    return zip.getZipError() == UNZ_OK;
-}
-
-// One deflated entry whose header declares fewer bytes than it inflates to.
-bool writeUnderstatedZip(const QString &path, const QByteArray &content, ulong declaredBytes)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    // qCompress gives a 4-byte length and a zlib stream; the entry takes the bare deflate data.
-    const QByteArray deflated = qCompress(content).mid(6).chopped(4);
-    QuaZipNewInfo info(QStringLiteral("bomb.txt"));
-    info.uncompressedSize = declaredBytes;
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size())));
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, info, nullptr, crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true)
-        || file.write(deflated) != deflated.size())
-        return false;
-    file.close();
     zip.close();
     return zip.getZipError() == UNZ_OK;
 }
@@ -102,6 +98,8 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<ZipEntry>)
+
 class tst_VqArchivesAndMime final : public QObject
 {
     Q_OBJECT
@@ -121,6 +119,7 @@ private Q_SLOTS:
     void packAndExpandRoundTrip_data();
     void packAndExpandRoundTrip();
     void expandCreatesTargetAndSubfolders();
+    void expandIntoFilledTargetReplacesFilesAndKeepsOthers();
     void expandRefusesHostileArchive_data();
     void expandRefusesHostileArchive();
     void expandRefusesWritingThroughLinkInTarget();
@@ -128,6 +127,8 @@ private Q_SLOTS:
     void expandRefusesNameTooLongForFileSystem_data();
     void expandRefusesNameTooLongForFileSystem();
     void expandAcceptsComponentOfMaximalLength();
+    void failedExpandLeavesTargetAsItWas_data();
+    void failedExpandLeavesTargetAsItWas();
     void expandFailsOnEntryLargerThanDeclared();
     void expandFailsWhenFileCannotBeWritten();
     void expandFailsOnDamagedArchive();
@@ -314,6 +315,24 @@ void tst_VqArchivesAndMime::expandCreatesTargetAndSubfolders()
     QVERIFY(QFileInfo(target + QStringLiteral("/e")).isDir());
 }
 
+void tst_VqArchivesAndMime::expandIntoFilledTargetReplacesFilesAndKeepsOthers()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString target = tmp.filePath(QStringLiteral("target"));
+    QVERIFY(writeFile(target + QStringLiteral("/ok.txt"), "old"));
+    QVERIFY(writeFile(target + QStringLiteral("/keep.txt"), "keep"));
+    QVERIFY(writeFile(target + QStringLiteral("/sub/page.svg"), "<svg/>"));
+    const QString archive = tmp.filePath(QStringLiteral("package.zip"));
+    QVERIFY(writeZip(archive, {{"ok.txt", "new"}, {"sub/new.svg", "n"}, {"fresh/x.txt", "x"}}));
+
+    QVERIFY(VqFileSystemUtils::expandZipToDir(QFile(archive), target));
+
+    QCOMPARE(treeWithContents(target), QStringList({"fresh/", "fresh/x.txt: x", "keep.txt: keep", "ok.txt: new",
+                                                    "sub/", "sub/new.svg: n", "sub/page.svg: <svg/>"}));
+    QCOMPARE(namesIn(tmp.path()), QStringList({"package.zip", "target"}));
+}
+
 void tst_VqArchivesAndMime::expandRefusesHostileArchive_data()
 {
     QTest::addColumn<QString>("name");
@@ -419,12 +438,69 @@ void tst_VqArchivesAndMime::expandAcceptsComponentOfMaximalLength()
     QCOMPARE(readFile(target + "/" + name), QByteArray("longest"));
 }
 
+void tst_VqArchivesAndMime::failedExpandLeavesTargetAsItWas_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QList<ZipEntry>>("entries");
+    QTest::addColumn<QString>("cause");
+    const ZipEntry replacement{"ok.txt", "new"};
+    const QString tooDeep = QStringLiteral("d/").repeated(2040) + "deep.txt";  // 4,088 bytes
+    for (const bool filled : {false, true}) {
+        const char *const target = filled ? ", filled target" : ", empty target";
+        QTest::addRow("entry larger than declared%s", target)
+            << filled << QList<ZipEntry>({replacement, {"bomb.txt", QByteArray(100000, 'a'), 0, 10}})
+            << "(file\\.close\\(\\): -105|entry bomb\\.txt larger than its declared size)";
+        QTest::addRow("entry smaller than declared%s", target)
+            << filled << QList<ZipEntry>({replacement, {"short.txt", "abc", 0, 1000}})
+            << "read all but not EOF";
+        QTest::addRow("file, then folder of the same name%s", target)
+            << filled << QList<ZipEntry>({replacement, {"a", "file"}, {"a/b.txt", "b"}})
+            << "cannot create folder .*/a";
+        QTest::addRow("folder, then file of the same name%s", target)
+            << filled << QList<ZipEntry>({replacement, {"a/b.txt", "b"}, {"a", "file"}})
+            << "out\\.open\\(\\): .*";
+        QTest::addRow("name too deep for the file system%s", target)
+            << filled << QList<ZipEntry>({replacement, {tooDeep, "deep"}})
+            << "cannot create folder .*";
+    }
+    // The replaced file is already in place when the folder in the way stops the move.
+    QTest::newRow("file where the target holds a folder, filled target")
+        << true << QList<ZipEntry>({replacement, {"sub", "file"}}) << "cannot replace folder .*/sub with a file";
+    QTest::newRow("folder where the target holds a file, filled target")
+        << true << QList<ZipEntry>({replacement, {"sub/page.svg/x.txt", "x"}})
+        << "cannot replace file .*/sub/page\\.svg with a folder";
+}
+
+void tst_VqArchivesAndMime::failedExpandLeavesTargetAsItWas()
+{
+    QFETCH(bool, filled);
+    QFETCH(QList<ZipEntry>, entries);
+    QFETCH(QString, cause);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString target = tmp.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(target));
+    if (filled) {
+        QVERIFY(writeFile(target + QStringLiteral("/ok.txt"), "old"));
+        QVERIFY(writeFile(target + QStringLiteral("/sub/page.svg"), "<svg/>"));
+    }
+    const QString archive = tmp.filePath(QStringLiteral("failing.zip"));
+    QVERIFY(writeZip(archive, entries));
+    const QStringList targetBefore = treeWithContents(target);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ZIP expand failed\\. Cause: " + cause + "$"));
+    QVERIFY(!VqFileSystemUtils::expandZipToDir(QFile(archive), target));
+
+    QCOMPARE(treeWithContents(target), targetBefore);
+    QCOMPARE(namesIn(tmp.path()), QStringList({"failing.zip", "target"}));
+}
+
 void tst_VqArchivesAndMime::expandFailsOnEntryLargerThanDeclared()
 {
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QString archive = tmp.filePath(QStringLiteral("bomb.zip"));
-    QVERIFY(writeUnderstatedZip(archive, QByteArray(100000, 'a'), 10));
+    QVERIFY(writeZip(archive, {{"bomb.txt", QByteArray(100000, 'a'), 0, 10}}));
 
     // Either the size count or, when the zip reader already stops at the declared size, the checksum catches it.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
@@ -442,7 +518,8 @@ void tst_VqArchivesAndMime::expandFailsWhenFileCannotBeWritten()
     const QString archive = tmp.filePath(QStringLiteral("package.zip"));
     QVERIFY(writeZip(archive, {{"page.svg", "<svg/>"}}));
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^ZIP expand failed\\. Cause: out\\.open\\(\\): ")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+        "^ZIP expand failed\\. Cause: cannot replace folder .*/page\\.svg with a file$")));
     QVERIFY(!VqFileSystemUtils::expandZipToDir(QFile(archive), target));
 }
 

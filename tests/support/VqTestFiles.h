@@ -11,4 +11,7 @@ bool writeFile(const QString &path, const QByteArray &content = QByteArray("x"))
 QByteArray readFile(const QString &path);
 /// The names of everything in folder, hidden and system entries too, sorted by name.
 QStringList namesIn(const QString &folder);
+/// Everything under folder, hidden entries too, sorted: "path/" for a folder and
+/// "path: content" for a file, paths relative to folder.
+QStringList treeWithContents(const QString &folder);
 } // namespace VqTestFiles
