@@ -457,7 +457,9 @@ void SingleApplicationPrivate::track(QLocalSocket *socket)
     auto *frameDeadline = new QTimer(socket);
     frameDeadline->setSingleShot(true);
     frameDeadline->setInterval(m_environment.frameTimeoutMs);
-    connect(frameDeadline, &QTimer::timeout, this, [this, socket] { expireFrame(socket); });
+    connect(frameDeadline, &QTimer::timeout, this, [this, socket] {
+        refuse(socket, QStringLiteral("delivered no whole frame within %1 ms").arg(m_environment.frameTimeoutMs));
+    });
     ConnectionInfo info;
     info.frameDeadline = frameDeadline;
     m_connections.insert(socket, info);
@@ -488,18 +490,6 @@ void SingleApplicationPrivate::dispatch(QLocalSocket *socket)
         slotDataAvailable(socket, info.instanceId);
         break;
     }
-}
-
-void SingleApplicationPrivate::expireFrame(QLocalSocket *socket)
-{
-    // A primary kept busy past the deadline (by an import) may fire it before
-    // reading a frame that came in time: take what has come before judging.
-    const ConnectionStage stage = m_connections.value(socket).stage;
-    const QPointer<QLocalSocket> alive(socket);
-    socket->waitForReadyRead(0);
-    const auto record = m_connections.constFind(socket);
-    if (alive && record != m_connections.cend() && record->stage == stage)
-        refuse(socket, QStringLiteral("delivered no whole frame within %1 ms").arg(m_environment.frameTimeoutMs));
 }
 
 int SingleApplicationPrivate::connectionsInProgress() const

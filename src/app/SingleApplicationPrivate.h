@@ -154,8 +154,6 @@ private:
     bool writeConfirmedMessage(const QByteArray &message, int timeoutMs);
     void track(QLocalSocket *socket);
     void dispatch(QLocalSocket *socket);
-    // Closes the connection unless the frame it owes is complete after all.
-    void expireFrame(QLocalSocket *socket);
     int connectionsInProgress() const;
     void readHeader(QLocalSocket *socket, ConnectionStage nextStage);
     void readOpeningBody(QLocalSocket *socket);

@@ -181,7 +181,6 @@ private Q_SLOTS:
     void messageOfASenderThatLeftIsDelivered();
     void connectionOwingAFrameIsClosedAfterTheTimeout_data();
     void connectionOwingAFrameIsClosedAfterTheTimeout();
-    void frameUnreadAtTheDeadlineIsTaken();
     void connectionBeyondTheLimitInProgressIsClosedAtOnce();
     void serverListensAgainAfterLosingItsSocket_data();
     void serverListensAgainAfterLosingItsSocket();
@@ -597,29 +596,6 @@ void tst_VqSingleApplicationChannel::connectionOwingAFrameIsClosedAfterTheTimeou
 
     QCOMPARE(exchange(peer, lastBytes), Reply::Closed);
     QVERIFY(received.isEmpty());
-}
-
-void tst_VqSingleApplicationChannel::frameUnreadAtTheDeadlineIsTaken()
-{
-    // Every frame is due at once.
-    m_environment.frameTimeoutMs = 0;
-    Channel primary = makeChannel(m_environment);
-    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
-    QLocalSocket peer;
-    peer.connectToServer(primary->serverPath());
-    QVERIFY(peer.waitForConnected(channelTimeoutMs));
-    peer.write(SingleApplicationPrivate::headerFrame(55));
-    QVERIFY(peer.flush());
-
-    // The primary accepts the connection, then, like a primary that was busy
-    // with an import, meets the deadline before it reads the socket.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-
-    QCOMPARE(exchange(peer, QByteArray()), Reply::Acknowledged);
-    QTest::ignoreMessage(QtWarningMsg, "SingleApplication: closing a connection that delivered no whole frame within "
-                                       "0 ms");
-    QTRY_COMPARE_WITH_TIMEOUT(peer.state(), QLocalSocket::UnconnectedState, channelTimeoutMs);
 }
 
 void tst_VqSingleApplicationChannel::connectionBeyondTheLimitInProgressIsClosedAtOnce()
