@@ -144,7 +144,9 @@ SingleApplicationPrivate::~SingleApplicationPrivate()
             socket->disconnect(this);
         delete m_server;
         m_server = nullptr;
-        m_block->clearPrimary();
+        // A start may have taken the role while this server had lost its socket.
+        if (m_block->primaryPid() == m_environment.processId)
+            m_block->clearPrimary();
     }
     m_block->unlock();
 }

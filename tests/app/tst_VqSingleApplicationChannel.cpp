@@ -184,6 +184,7 @@ private Q_SLOTS:
     void connectionBeyondTheLimitInProgressIsClosedAtOnce();
     void serverListensAgainAfterLosingItsSocket_data();
     void serverListensAgainAfterLosingItsSocket();
+    void primaryThatLostItsRoleLeavesTheSuccessorsRecord();
     void announcingStarts_data();
     void announcingStarts();
     void deadPrimaryIsReplacedAtOnce_data();
@@ -672,6 +673,23 @@ void tst_VqSingleApplicationChannel::serverListensAgainAfterLosingItsSocket()
     QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), channelTimeoutMs);
     QVERIFY(delivered);
     QCOMPARE(received.size(), 1);
+}
+
+void tst_VqSingleApplicationChannel::primaryThatLostItsRoleLeavesTheSuccessorsRecord()
+{
+    Channel first = makeChannel(m_environment);
+    QCOMPARE(first->startUp(true, 1000), InstanceRole::Primary);
+    QVERIFY(QFile::remove(first->serverPath()));
+    // Started before the first primary looks after its server, it finds no answer and takes the role.
+    SingleApplicationPrivate::Environment successorEnvironment = m_environment;
+    successorEnvironment.processId = m_environment.processId + 1;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SingleApplication: the primary instance ")));
+    Channel successor = makeChannel(successorEnvironment);
+    QCOMPARE(successor->startUp(true, 1000), InstanceRole::Primary);
+
+    first.reset();
+
+    QCOMPARE(successor->primaryPid(), successorEnvironment.processId);
 }
 
 void tst_VqSingleApplicationChannel::announcingStarts_data()
