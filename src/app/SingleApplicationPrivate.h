@@ -86,8 +86,9 @@ public:
     /// opens nothing.
     SingleApplicationPrivate(SingleApplication::Options options, const QString &identityText,
                              Environment environment, QObject *parent = nullptr);
-    /// Clean-up: closes the client socket; in the primary closes the server and
-    /// marks the block free (flag 0, pid -1, no user), keeping the secondary count.
+    /// Clean-up: closes the client socket; in the primary closes the server and,
+    /// unless another start has taken the role, marks the block free (flag 0,
+    /// pid -1, no user), keeping the secondary count.
     ~SingleApplicationPrivate() override;
 
     /// Takes the role, once: Primary when the block records no primary, else
