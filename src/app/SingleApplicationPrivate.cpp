@@ -17,7 +17,9 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -29,6 +31,8 @@ constexpr char blockNameSalt[] = "Veltro-SingleApp1";
 static_assert(sizeof(blockNameSalt) - 1 == 17, "every copy of the program hashes the same 17 bytes");
 constexpr QDataStream::Version wireVersion = QDataStream::Qt_5_6;
 constexpr char acknowledgement = '\n';
+// Seldom enough to cost nothing, often enough that few starts meet a primary without its socket.
+constexpr int listenCheckIntervalMs = 1000;
 
 bool isPrivateFolderOfThisUser(const QString &path)
 {
@@ -140,7 +144,9 @@ SingleApplicationPrivate::~SingleApplicationPrivate()
             socket->disconnect(this);
         delete m_server;
         m_server = nullptr;
-        m_block->clearPrimary();
+        // A start may have taken the role while this server had lost its socket.
+        if (m_block->primaryPid() == m_environment.processId)
+            m_block->clearPrimary();
     }
     m_block->unlock();
 }
@@ -255,28 +261,16 @@ QByteArray SingleApplicationPrivate::headerFrame(quint64 lengthBytes)
 void SingleApplicationPrivate::slotConnectionEstablished()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        m_connections.insert(socket, ConnectionInfo());
-        connect(socket, &QLocalSocket::aboutToClose, this,
-                [this, socket] { slotClientConnectionClosed(socket, m_connections.value(socket).instanceId); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            const ConnectionInfo info = m_connections.value(socket);
-            switch (info.stage) {
-            case ConnectionStage::AwaitInitHeader:
-                readHeader(socket, ConnectionStage::AwaitInitBody);
-                break;
-            case ConnectionStage::AwaitInitBody:
-                readOpeningBody(socket);
-                break;
-            case ConnectionStage::AwaitMessageHeader:
-                readHeader(socket, ConnectionStage::AwaitMessageBody);
-                break;
-            case ConnectionStage::AwaitMessageBody:
-                slotDataAvailable(socket, info.instanceId);
-                break;
-            }
-        });
+        // Each connection holds a descriptor: peers that connect and never
+        // finish must not take them all.
+        if (connectionsInProgress() >= maxConnectionsInProgress) {
+            qCDebug(lcApp) << "SingleApplication: closing a new connection while" << maxConnectionsInProgress
+                           << "are in progress";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        track(socket);
     }
 }
 
@@ -284,7 +278,10 @@ void SingleApplicationPrivate::slotDataAvailable(QLocalSocket *socket, quint32 i
 {
     if (m_connections.value(socket).stage != ConnectionStage::AwaitMessageBody || !isFrameComplete(socket))
         return;
-    const QByteArray message = socket->read(qint64(m_connections.value(socket).frameLength));
+    const ConnectionInfo info = m_connections.value(socket);
+    // The receivers may take long (an import) and run an event loop; meanwhile the peer owes nothing.
+    info.frameDeadline->stop();
+    const QByteArray message = socket->read(qint64(info.frameLength));
     const QPointer<QLocalSocket> alive(socket);
     emit receivedMessage(instanceId, message);
     // The acknowledgement tells the sender that the receivers are done.
@@ -358,8 +355,7 @@ SingleApplicationPrivate::Role SingleApplicationPrivate::becomePrimary()
     m_server->setSocketOptions(m_options.testFlag(SingleApplication::UserScope) ? QLocalServer::UserAccessOption
                                                                                  : QLocalServer::WorldAccessOption);
     // The block records no live primary, so whatever is left at the path is stale.
-    QLocalServer::removeServer(serverPath());
-    if (!m_server->listen(serverPath())) {
+    if (!listen()) {
         qCCritical(lcApp).noquote() << "SingleApplication: Unable to listen on" << serverPath() + QLatin1Char(':')
                                     << m_server->errorString();
         delete m_server;
@@ -368,10 +364,45 @@ SingleApplicationPrivate::Role SingleApplicationPrivate::becomePrimary()
         return Role::Failed;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleApplicationPrivate::slotConnectionEstablished);
+    m_listenCheck = new QTimer(this);
+    connect(m_listenCheck, &QTimer::timeout, this, &SingleApplicationPrivate::keepListening);
+    m_listenCheck->start(listenCheckIntervalMs);
     m_block->setPrimary(m_environment.processId, m_environment.userName.toUtf8());
     m_instanceId = 0;
     unlockOrLog(*m_block, "SingleApplication: Unable to unlock memory after primary start.");
     return Role::Primary;
+}
+
+bool SingleApplicationPrivate::listen()
+{
+    QLocalServer::removeServer(serverPath());
+    return m_server->listen(serverPath());
+}
+
+void SingleApplicationPrivate::keepListening()
+{
+    // Qt closes the server, removing its socket file, when an accept fails (as
+    // when descriptors run out), and anyone may delete the file. Without it the
+    // next start finds no answering primary and takes the role itself.
+    if (m_server->isListening() && QFileInfo::exists(serverPath()))
+        return;
+    if (!m_block->lock()) {
+        qCDebug(lcApp).noquote() << "SingleApplication: Unable to lock memory to listen again." << m_block->errorString();
+        return;
+    }
+    // A start may have taken the role meanwhile; its socket must stay.
+    if (m_block->hasPrimary() && m_block->primaryPid() == m_environment.processId) {
+        m_server->close();
+        if (listen())
+            qCWarning(lcApp).noquote() << "SingleApplication: listening again on" << serverPath();
+        else
+            qCDebug(lcApp).noquote() << "SingleApplication: Unable to listen again on" << serverPath() + QLatin1Char(':')
+                                     << m_server->errorString();
+    } else {
+        qCWarning(lcApp) << "SingleApplication: another instance has taken the primary role";
+        m_listenCheck->stop();
+    }
+    unlockOrLog(*m_block, "SingleApplication: Unable to unlock memory after listening again.");
 }
 
 SingleApplicationPrivate::Role SingleApplicationPrivate::becomeSecondary(int timeoutMs)
@@ -423,22 +454,75 @@ bool SingleApplicationPrivate::writeConfirmedMessage(const QByteArray &message, 
         && writeConfirmedFrame(message, remainingMs(timer, timeoutMs));
 }
 
+void SingleApplicationPrivate::track(QLocalSocket *socket)
+{
+    auto *frameDeadline = new QTimer(socket);
+    frameDeadline->setSingleShot(true);
+    frameDeadline->setInterval(m_environment.frameTimeoutMs);
+    connect(frameDeadline, &QTimer::timeout, this, [this, socket] {
+        refuse(socket, QStringLiteral("delivered no whole frame within %1 ms").arg(m_environment.frameTimeoutMs));
+    });
+    ConnectionInfo info;
+    info.frameDeadline = frameDeadline;
+    m_connections.insert(socket, info);
+    connect(socket, &QLocalSocket::aboutToClose, this,
+            [this, socket] { slotClientConnectionClosed(socket, m_connections.value(socket).instanceId); });
+    // A closed connection owes nothing, though its record stays until the socket is gone.
+    connect(socket, &QLocalSocket::disconnected, frameDeadline, &QTimer::stop);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { dispatch(socket); });
+    frameDeadline->start();
+}
+
+void SingleApplicationPrivate::dispatch(QLocalSocket *socket)
+{
+    const ConnectionInfo info = m_connections.value(socket);
+    switch (info.stage) {
+    case ConnectionStage::AwaitInitHeader:
+        readHeader(socket, ConnectionStage::AwaitInitBody);
+        break;
+    case ConnectionStage::AwaitInitBody:
+        readOpeningBody(socket);
+        break;
+    case ConnectionStage::AwaitMessageHeader:
+        readHeader(socket, ConnectionStage::AwaitMessageBody);
+        break;
+    case ConnectionStage::AwaitMessageBody:
+        slotDataAvailable(socket, info.instanceId);
+        break;
+    }
+}
+
+int SingleApplicationPrivate::connectionsInProgress() const
+{
+    return int(std::count_if(m_connections.cbegin(), m_connections.cend(),
+                             [](const ConnectionInfo &info) { return info.frameDeadline->isActive(); }));
+}
+
 void SingleApplicationPrivate::readHeader(QLocalSocket *socket, ConnectionStage nextStage)
 {
     const auto record = m_connections.find(socket);
-    if (record == m_connections.end() || socket->bytesAvailable() < qint64(sizeof(quint64)))
+    if (record == m_connections.end())
         return;
+    if (socket->bytesAvailable() < qint64(sizeof(quint64))) {
+        // Between messages a connection owes nothing until a header begins.
+        if (socket->bytesAvailable() > 0 && !record->frameDeadline->isActive())
+            record->frameDeadline->start();
+        return;
+    }
     QDataStream in(socket);
     in.setVersion(wireVersion);
     quint64 lengthBytes = 0;
     in >> lengthBytes;
     // The primary buffers a whole frame, so its peers do not choose its size freely.
     if (lengthBytes == 0 || lengthBytes > maxFrameLengthBytes) {
-        refuse(socket, QStringLiteral("a frame header of %1 bytes").arg(lengthBytes));
+        refuse(socket, QStringLiteral("sent a frame header of %1 bytes").arg(lengthBytes));
         return;
     }
     record->frameLength = lengthBytes;
     record->stage = nextStage;
+    record->frameDeadline->start();
     acknowledge(socket);
 }
 
@@ -459,11 +543,12 @@ void SingleApplicationPrivate::readOpeningBody(QLocalSocket *socket)
     const bool valid = in.status() == QDataStream::Ok && in.atEnd() && name == m_blockName.toLatin1()
         && checksum == qChecksum(QByteArrayView(body).chopped(2), Qt::ChecksumIso3309);
     if (!valid) {
-        refuse(socket, QStringLiteral("an invalid opening"));
+        refuse(socket, QStringLiteral("sent an invalid opening"));
         return;
     }
     record.instanceId = instanceId;
     record.stage = ConnectionStage::AwaitMessageHeader;
+    record.frameDeadline->stop();
     const QPointer<QLocalSocket> alive(socket);
     if (kind == quint8(ConnectionKind::RefusedStart)
         || (kind == quint8(ConnectionKind::SecondaryStart) && m_options.testFlag(SingleApplication::NotifySecondary)))
@@ -478,9 +563,9 @@ bool SingleApplicationPrivate::isFrameComplete(QLocalSocket *socket) const
     return record != m_connections.cend() && socket->bytesAvailable() >= qint64(record->frameLength);
 }
 
-void SingleApplicationPrivate::refuse(QLocalSocket *socket, const QString &what)
+void SingleApplicationPrivate::refuse(QLocalSocket *socket, const QString &why)
 {
-    qCWarning(lcApp).noquote() << "SingleApplication: closing a connection that sent" << what;
+    qCWarning(lcApp).noquote() << "SingleApplication: closing a connection that" << why;
     // Without its record the closing socket's remaining bytes are never taken for a message.
     m_connections.remove(socket);
     socket->abort();

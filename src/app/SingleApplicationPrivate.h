@@ -12,6 +12,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 class VqInstanceBlock;
 
 /// The working part of SingleApplication, usable without one (tests build it
@@ -34,12 +35,20 @@ class VqInstanceBlock;
 /// byte 0x0A; a message is acknowledged only after receivedMessage() returned.
 /// A header announcing 0 bytes or more than maxFrameLengthBytes, or an invalid
 /// opening body, closes the connection without an acknowledgement.
+///
+/// So that a flood of peers cannot use up its descriptors, the primary closes
+/// a connection that owes a frame (from its acceptance until its opening is
+/// acknowledged, and from the first byte of a message header until the whole
+/// message arrived) when the frame is not complete within frameTimeoutMs, and
+/// a new connection at once while maxConnectionsInProgress others owe one. It
+/// listens again when its server stopped or its socket file is gone.
 class SingleApplicationPrivate final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SingleApplicationPrivate)
 public:
     static constexpr quint64 maxFrameLengthBytes = 64 * 1024;
+    static constexpr int maxConnectionsInProgress = 16;
 
     /// What the channel asks of the system; tests replace parts of it.
     struct Environment
@@ -50,6 +59,7 @@ public:
         std::function<bool(qint64 pid)> isProcessAlive; ///< false only when no process has that id
         int staleConnectTimeoutMs = 1000; ///< longest wait for a recorded primary's server to accept
         int inconsistentBlockTimeoutMs = 5000; ///< how long a block with a wrong checksum is waited for before it is reset
+        int frameTimeoutMs = 5000;      ///< longest a primary waits for a whole frame on one connection
     };
     /// The real system. The runtime folder must belong to this user with mode
     /// 0700 (XDG_RUNTIME_DIR, else a private folder in the user's cache
@@ -76,8 +86,9 @@ public:
     /// opens nothing.
     SingleApplicationPrivate(SingleApplication::Options options, const QString &identityText,
                              Environment environment, QObject *parent = nullptr);
-    /// Clean-up: closes the client socket; in the primary closes the server and
-    /// marks the block free (flag 0, pid -1, no user), keeping the secondary count.
+    /// Clean-up: closes the client socket; in the primary closes the server and,
+    /// unless another start has taken the role, marks the block free (flag 0,
+    /// pid -1, no user), keeping the secondary count.
     ~SingleApplicationPrivate() override;
 
     /// Takes the role, once: Primary when the block records no primary, else
@@ -128,21 +139,28 @@ private:
         quint64 frameLength = 0;
         quint32 instanceId = 0;
         ConnectionStage stage = ConnectionStage::AwaitInitHeader;
+        QTimer *frameDeadline = nullptr; // child of the socket; active while the connection owes a frame
     };
 
     QString computeBlockName() const;
     bool waitForConsistentBlock();
     bool isRecordedPrimaryAlive();
     Role becomePrimary();
+    // Replaces whatever is left at the server path by this server.
+    bool listen();
+    void keepListening();
     Role becomeSecondary(int timeoutMs);
     bool connectToPrimary(int timeoutMs, ConnectionKind kind);
     bool writeConfirmedFrame(const QByteArray &frame, int timeoutMs);
     bool writeConfirmedMessage(const QByteArray &message, int timeoutMs);
+    void track(QLocalSocket *socket);
+    void dispatch(QLocalSocket *socket);
+    int connectionsInProgress() const;
     void readHeader(QLocalSocket *socket, ConnectionStage nextStage);
     void readOpeningBody(QLocalSocket *socket);
     bool isFrameComplete(QLocalSocket *socket) const;
-    // Logs what the peer sent and closes its connection without an acknowledgement.
-    void refuse(QLocalSocket *socket, const QString &what);
+    // Logs why ("closing a connection that <why>") and closes the connection without an acknowledgement.
+    void refuse(QLocalSocket *socket, const QString &why);
     void randomSleep() const;
 
     Environment m_environment;
@@ -152,6 +170,7 @@ private:
     std::unique_ptr<VqInstanceBlock> m_block;  // null until startUp() opened it
     QLocalSocket *m_socket = nullptr;          // owned (no Qt parent); the sender's connection
     QLocalServer *m_server = nullptr;          // owned (no Qt parent); non-null exactly in the primary
+    QTimer *m_listenCheck = nullptr;           // child; in the primary, looks after the server now and then
     quint32 m_instanceId = 0;
     QHash<QLocalSocket *, ConnectionInfo> m_connections; // the primary's accepted connections
 };

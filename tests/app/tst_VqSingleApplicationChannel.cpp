@@ -1,10 +1,14 @@
-// The single-instance channel in one process: roles, the block, frames, stale primaries.
+// The single-instance channel in one process: roles, the block, frames, stale primaries, a primary's defences.
+#include "support/VqLocalSockets.h"
+#include "support/VqOpenFileLimit.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
 #include "app/SingleApplicationPrivate.h"
 #include "app/VqInstanceBlock.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -16,10 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 using InstanceRole = SingleApplicationPrivate::Role;
@@ -69,22 +70,6 @@ bool recordPrimary(const QString &path, qint64 pid)
     block.reset();
     block.setPrimary(pid, "ghost");
     return true;
-}
-
-// A socket file whose server ended without removing it: connecting is refused.
-bool makeDeadSocketFile(const QString &path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray encoded = QFile::encodeName(path);
-    if (size_t(encoded.size()) >= sizeof(address.sun_path))
-        return false;
-    memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return bound;
 }
 
 // Runs a sender on a thread of its own while the test's thread serves the primary.
@@ -194,6 +179,12 @@ private Q_SLOTS:
     void frames_data();
     void frames();
     void messageOfASenderThatLeftIsDelivered();
+    void connectionOwingAFrameIsClosedAfterTheTimeout_data();
+    void connectionOwingAFrameIsClosedAfterTheTimeout();
+    void connectionBeyondTheLimitInProgressIsClosedAtOnce();
+    void serverListensAgainAfterLosingItsSocket_data();
+    void serverListensAgainAfterLosingItsSocket();
+    void primaryThatLostItsRoleLeavesTheSuccessorsRecord();
     void announcingStarts_data();
     void announcingStarts();
     void deadPrimaryIsReplacedAtOnce_data();
@@ -569,6 +560,138 @@ void tst_VqSingleApplicationChannel::messageOfASenderThatLeftIsDelivered()
     QCOMPARE(received.first().at(1).toByteArray(), QByteArray("bye!!"));
 }
 
+void tst_VqSingleApplicationChannel::connectionOwingAFrameIsClosedAfterTheTimeout_data()
+{
+    QTest::addColumn<QByteArrayList>("acknowledgedFrames");
+    QTest::addColumn<QByteArray>("lastBytes");
+
+    const QString name = makeChannel(testEnvironment(QStringLiteral("/unused")))->blockName();
+    const QByteArray opening
+        = SingleApplicationPrivate::openingBody(name, SingleApplicationPrivate::ConnectionKind::MessageSender, 5);
+    const QByteArrayList opened{SingleApplicationPrivate::headerFrame(quint64(opening.size())), opening};
+    const QByteArray messageHeader = SingleApplicationPrivate::headerFrame(5);
+
+    QTest::newRow("nothing sent") << QByteArrayList() << QByteArray();
+    QTest::newRow("half an opening header") << QByteArrayList() << opened.first().left(4);
+    QTest::newRow("opening header without its body") << QByteArrayList{opened.first()} << QByteArray();
+    QTest::newRow("half a message header") << opened << messageHeader.left(4);
+    QTest::newRow("part of a message") << (QByteArrayList(opened) << messageHeader) << QByteArray("he");
+}
+
+void tst_VqSingleApplicationChannel::connectionOwingAFrameIsClosedAfterTheTimeout()
+{
+    QFETCH(QByteArrayList, acknowledgedFrames);
+    QFETCH(QByteArray, lastBytes);
+
+    m_environment.frameTimeoutMs = 1000;
+    Channel primary = makeChannel(m_environment);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
+    QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
+    QLocalSocket peer;
+    peer.connectToServer(primary->serverPath());
+    QVERIFY(peer.waitForConnected(channelTimeoutMs));
+    for (const QByteArray &frame : acknowledgedFrames)
+        QCOMPARE(exchange(peer, frame), Reply::Acknowledged);
+    QTest::ignoreMessage(QtWarningMsg, "SingleApplication: closing a connection that delivered no whole frame within "
+                                       "1000 ms");
+
+    QCOMPARE(exchange(peer, lastBytes), Reply::Closed);
+    QVERIFY(received.isEmpty());
+}
+
+void tst_VqSingleApplicationChannel::connectionBeyondTheLimitInProgressIsClosedAtOnce()
+{
+    // Nothing times out while the test runs.
+    m_environment.frameTimeoutMs = 10 * channelTimeoutMs;
+    Channel primary = makeChannel(m_environment);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
+    const QByteArray opening = SingleApplicationPrivate::openingBody(
+        primary->blockName(), SingleApplicationPrivate::ConnectionKind::MessageSender, 3);
+    const QByteArray openingHeader = SingleApplicationPrivate::headerFrame(quint64(opening.size()));
+    const auto connectPeer = [&primary] {
+        auto peer = std::make_unique<QLocalSocket>();
+        peer->connectToServer(primary->serverPath());
+        return peer->waitForConnected(channelTimeoutMs) ? std::move(peer) : nullptr;
+    };
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int n = 0; n < SingleApplicationPrivate::maxConnectionsInProgress; ++n) {
+        silent.push_back(connectPeer());
+        QVERIFY(silent.back());
+    }
+
+    const std::unique_ptr<QLocalSocket> beyond = connectPeer();
+    QVERIFY(beyond);
+    QCOMPARE(exchange(*beyond, openingHeader), Reply::Closed);
+
+    // An opened connection waits for its next message without holding a place.
+    QCOMPARE(exchange(*silent.front(), openingHeader), Reply::Acknowledged);
+    QCOMPARE(exchange(*silent.front(), opening), Reply::Acknowledged);
+    const std::unique_ptr<QLocalSocket> later = connectPeer();
+    QVERIFY(later);
+    QCOMPARE(exchange(*later, openingHeader), Reply::Acknowledged);
+}
+
+void tst_VqSingleApplicationChannel::serverListensAgainAfterLosingItsSocket_data()
+{
+    QTest::addColumn<bool>("descriptorsRunOut");
+
+    QTest::newRow("socket file deleted") << false;
+    QTest::newRow("accept failed for want of descriptors") << true;
+}
+
+void tst_VqSingleApplicationChannel::serverListensAgainAfterLosingItsSocket()
+{
+    QFETCH(bool, descriptorsRunOut);
+
+    Channel primary = makeChannel(m_environment);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
+    QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SingleApplication: listening again on ")));
+    if (descriptorsRunOut) {
+        // Queued before the limit drops, so that the primary's accept is what fails.
+        QLocalSocket unaccepted;
+        unaccepted.connectToServer(primary->serverPath());
+        QVERIFY(unaccepted.waitForConnected(channelTimeoutMs));
+        QSignalSpy dropped(&unaccepted, &QLocalSocket::disconnected);
+        bool acceptFailed = false;
+        {
+            const VqOpenFileLimit exhausted(VqOpenFileLimit::lowestFreeDescriptor());
+            acceptFailed = dropped.wait(channelTimeoutMs);
+        }
+        QVERIFY(acceptFailed);
+    } else {
+        QVERIFY(QFile::remove(primary->serverPath()));
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(primary->serverPath()), channelTimeoutMs);
+    bool delivered = false;
+    SenderThread sender([this, &delivered] {
+        Channel secondary = makeChannel(m_environment);
+        delivered = secondary->startUp(true, 1000) == InstanceRole::Secondary
+            && secondary->sendMessage("still here", channelTimeoutMs);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), channelTimeoutMs);
+    QVERIFY(delivered);
+    QCOMPARE(received.size(), 1);
+}
+
+void tst_VqSingleApplicationChannel::primaryThatLostItsRoleLeavesTheSuccessorsRecord()
+{
+    Channel first = makeChannel(m_environment);
+    QCOMPARE(first->startUp(true, 1000), InstanceRole::Primary);
+    QVERIFY(QFile::remove(first->serverPath()));
+    // Started before the first primary looks after its server, it finds no answer and takes the role.
+    SingleApplicationPrivate::Environment successorEnvironment = m_environment;
+    successorEnvironment.processId = m_environment.processId + 1;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SingleApplication: the primary instance ")));
+    Channel successor = makeChannel(successorEnvironment);
+    QCOMPARE(successor->startUp(true, 1000), InstanceRole::Primary);
+
+    first.reset();
+
+    QCOMPARE(successor->primaryPid(), successorEnvironment.processId);
+}
+
 void tst_VqSingleApplicationChannel::announcingStarts_data()
 {
     QTest::addColumn<int>("options");
@@ -626,7 +749,7 @@ void tst_VqSingleApplicationChannel::deadPrimaryIsReplacedAtOnce()
     Channel channel = makeChannel(m_environment);
     QVERIFY(recordPrimary(blockPath(*channel), QCoreApplication::applicationPid() + 1));
     if (deadSocketFile)
-        QVERIFY(makeDeadSocketFile(channel->serverPath()));
+        QVERIFY(VqLocalSockets::makeDeadSocketFile(channel->serverPath()));
     if (brokenChecksum) {
         QFile block(blockPath(*channel));
         QVERIFY2(block.open(QIODevice::ReadWrite), qPrintable(block.errorString()));

@@ -1,8 +1,11 @@
-// Two real program processes sharing one runtime folder: hand-off, a second start without file, a start after the primary was killed.
+// Two real program processes sharing one runtime folder: hand-off, a second start without file, a start after the primary was killed, a flood of connections.
+#include "support/VqLocalSockets.h"
+#include "support/VqOpenFileLimit.h"
 #include "support/VqTestRunner.h"
 
 #include "foundation/VqSettings.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
@@ -10,9 +13,14 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 constexpr int processTimeoutMs = 60000;
 const QString windowShown = QStringLiteral("main window shown");
+// The usual limit on open files, and more connections than it allows.
+constexpr rlim_t usualOpenFileLimit = 1024;
+constexpr int floodConnections = 1100;
 
 QString logFilePath()
 {
@@ -25,6 +33,33 @@ bool containsImportOf(const QString &log, const QString &path)
                                   QRegularExpression::MultilineOption);
     return line.match(log).hasMatch();
 }
+
+// A peer that opens connections to a local socket, never writes, and holds
+// them until it is destroyed. It stops at the first connection that fails.
+class SilentConnections final
+{
+public:
+    SilentConnections(const QString &path, int count)
+    {
+        while (int(m_descriptors.size()) < count) {
+            const int fd = VqLocalSockets::connectTo(path, processTimeoutMs);
+            if (fd < 0)
+                break;
+            m_descriptors.push_back(fd);
+        }
+    }
+    ~SilentConnections()
+    {
+        for (const int fd : m_descriptors)
+            ::close(fd);
+    }
+    Q_DISABLE_COPY_MOVE(SilentConnections)
+
+    int size() const { return int(m_descriptors.size()); }
+
+private:
+    std::vector<int> m_descriptors;
+};
 } // namespace
 
 class tst_VqSingleInstanceProcesses final : public QObject
@@ -38,14 +73,18 @@ private Q_SLOTS:
 
     void laterStartsHandTheirFileToTheFirst();
     void startAfterTheFirstWasKilledBecomesPrimary();
+    void primaryOutlastsAFloodOfConnections();
 
 private:
-    QProcess *start(const QStringList &arguments);
+    /// Starts the program; with openFileLimit, under that soft limit on open files.
+    QProcess *start(const QStringList &arguments, rlim_t openFileLimit = RLIM_INFINITY);
     /// The exit code of a start that must end by itself; -1 when it did not.
     int runToEnd(const QStringList &arguments);
     /// The log written since this test began; every process of the test appends to it.
     QString newLog() const;
     QString makePicture(const QString &name) const;
+    /// The socket the primary listens on: the entry of the runtime folder beside the block.
+    QString serverPath() const;
 
     std::unique_ptr<QTemporaryDir> m_runtime;
     std::unique_ptr<QTemporaryDir> m_files;
@@ -127,10 +166,32 @@ void tst_VqSingleInstanceProcesses::startAfterTheFirstWasKilledBecomesPrimary()
     QCOMPARE(successor->state(), QProcess::Running);
 }
 
-QProcess *tst_VqSingleInstanceProcesses::start(const QStringList &arguments)
+void tst_VqSingleInstanceProcesses::primaryOutlastsAFloodOfConnections()
+{
+    QProcess *primary = start({QStringLiteral("-log")}, usualOpenFileLimit);
+    QTRY_VERIFY_WITH_TIMEOUT(newLog().contains(windowShown), processTimeoutMs);
+    const QString socket = serverPath();
+    QVERIFY(!socket.isEmpty());
+    {
+        const VqOpenFileLimit room(2 * floodConnections);
+        const SilentConnections flood(socket, floodConnections);
+        QCOMPARE(flood.size(), floodConnections);
+    }
+
+    const QString picture = makePicture(QStringLiteral("after-flood.png"));
+    QVERIFY(!picture.isEmpty());
+    QCOMPARE(runToEnd({picture}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), picture), processTimeoutMs);
+    QCOMPARE(newLog().count(windowShown), 1);
+    QCOMPARE(primary->state(), QProcess::Running);
+}
+
+QProcess *tst_VqSingleInstanceProcesses::start(const QStringList &arguments, rlim_t openFileLimit)
 {
     m_processes.push_back(std::make_unique<QProcess>());
     QProcess *process = m_processes.back().get();
+    if (openFileLimit != RLIM_INFINITY)
+        process->setChildProcessModifier([openFileLimit] { VqOpenFileLimit::setSoftLimit(openFileLimit); });
     process->setProcessEnvironment(m_environment);
     process->setWorkingDirectory(m_files->path());
     process->start(QStringLiteral(VQ_VELTRO_EXECUTABLE), arguments);
@@ -158,6 +219,15 @@ QString tst_VqSingleInstanceProcesses::makePicture(const QString &name) const
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::white);
     return picture.save(path) ? path : QString();
+}
+
+QString tst_VqSingleInstanceProcesses::serverPath() const
+{
+    for (const QString &name : QDir(m_runtime->path()).entryList(QDir::System | QDir::Files | QDir::Hidden)) {
+        if (!name.endsWith(QLatin1String(".block")))
+            return m_runtime->filePath(name);
+    }
+    return QString();
 }
 
 VQ_TEST_SCENARIO(tst_VqSingleInstanceProcesses)
