@@ -4,6 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace {
+std::filesystem::path pathByBytes(const QString &folder, const QByteArray &name)
+{
+    return std::filesystem::path(QFile::encodeName(folder).toStdString()) / name.toStdString();
+}
+} // namespace
+
 namespace VqTestFiles {
 
 bool writeFile(const QString &path, const QByteArray &content)
@@ -23,6 +34,17 @@ QStringList namesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+bool createNamedByBytes(const QString &folder, const QByteArray &name)
+{
+    return std::ofstream(pathByBytes(folder, name)).is_open();
+}
+
+bool removeNamedByBytes(const QString &folder, const QByteArray &name)
+{
+    std::error_code error;
+    return std::filesystem::remove(pathByBytes(folder, name), error);
 }
 
 } // namespace VqTestFiles

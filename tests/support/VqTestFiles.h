@@ -11,4 +11,9 @@ bool writeFile(const QString &path, const QByteArray &content = QByteArray("x"))
 QByteArray readFile(const QString &path);
 /// The names of everything in folder, hidden and system entries too, sorted by name.
 QStringList namesIn(const QString &folder);
+/// Creates an empty file in folder named by the bytes of name, which may be
+/// invalid in the locale's encoding, so no QString reaches it; false on failure.
+bool createNamedByBytes(const QString &folder, const QByteArray &name);
+/// Removes such a file, which QTemporaryDir cannot remove; false when it could not.
+bool removeNamedByBytes(const QString &folder, const QByteArray &name);
 } // namespace VqTestFiles
