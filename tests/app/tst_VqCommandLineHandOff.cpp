@@ -30,6 +30,7 @@ class tst_VqCommandLineHandOff final : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void cleanupTestCase();
 
     void languageCodeNamingAFile_handsNothingOver();
@@ -50,7 +51,6 @@ private:
 
 void tst_VqCommandLineHandOff::initTestCase()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     QVERIFY2(QFileInfo(QStringLiteral(VQ_VELTRO_EXECUTABLE)).isExecutable(), VQ_VELTRO_EXECUTABLE);
     m_runtime = std::make_unique<QTemporaryDir>(QDir::homePath() + QStringLiteral("/runtime-XXXXXX"));
     m_files = std::make_unique<QTemporaryDir>();
@@ -58,6 +58,11 @@ void tst_VqCommandLineHandOff::initTestCase()
     m_logOffset = QFileInfo(programLogPath()).size();
     start(QStringLiteral("-log"));
     QTRY_VERIFY_WITH_TIMEOUT(programLog().contains(shownMessage), startTimeoutMs);
+}
+
+void tst_VqCommandLineHandOff::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
 void tst_VqCommandLineHandOff::cleanupTestCase()
