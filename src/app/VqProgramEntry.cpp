@@ -5,10 +5,14 @@
 
 #include "foundation/VqLog.h"
 
+#include <QByteArrayList>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -16,6 +20,21 @@ const char processPerSiteFlag[] = "--process-per-site";
 constexpr int pingTimeoutMs = 20000;
 // The running instance acknowledges the path only once it has imported the file.
 constexpr int pathTimeoutMs = 1000000;
+
+/// The index of the code that follows the first "-lang" (the one the language
+/// is chosen by), or 0, the program path, when there is none.
+template <typename Text>
+qsizetype languageCodeIndex(const QList<Text> &arguments, const Text &option)
+{
+    return arguments.indexOf(option) + 1;
+}
+
+int reportFailedHandOff(const QString &file, QTextStream &errors)
+{
+    errors << "Veltro: could not hand " << file << " to the running instance\n";
+    errors.flush();
+    return 1;
+}
 } // namespace
 
 int VqProgramEntry::exec(int argc, char **argv)
@@ -37,13 +56,15 @@ int VqProgramEntry::exec(int argc, char **argv)
     const QString fileToOpen = fileToHandOff(QCoreApplication::arguments());
     int result = 0;
     if (app.isSecondary()) {
+        QTextStream errors(stderr);
         if (!fileToOpen.isEmpty()) {
-            QTextStream errors(stderr);
             result = handOff(fileToOpen,
                              [&app](const QByteArray &message, int timeoutMs) {
                                  return app.sendMessage(message, timeoutMs);
                              },
                              errors);
+        } else if (const QString undecodable = undecodableFile(argc, argv); !undecodable.isEmpty()) {
+            result = reportFailedHandOff(undecodable, errors);
         }
     } else {
         qCDebug(lcApp).noquote() << "file name argument" << fileToOpen;
@@ -76,10 +97,26 @@ QString VqProgramEntry::fileToHandOff(const QStringList &arguments)
 {
     if (arguments.size() <= 2)
         return QString();
+    const qsizetype languageCodeAt = languageCodeIndex(arguments, QStringLiteral("-lang"));
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QFileInfo candidate(arguments.at(i));
-        if (candidate.isFile())
+        if (i != languageCodeAt && candidate.isFile())
             return candidate.absoluteFilePath();
+    }
+    return QString();
+}
+
+QString VqProgramEntry::undecodableFile(int argc, char **argv)
+{
+    const QByteArrayList arguments(argv, argv + argc);
+    const qsizetype languageCodeAt = languageCodeIndex(arguments, QByteArray("-lang"));
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QByteArray &name = arguments.at(i);
+        const QString decoded = QFile::decodeName(name);
+        std::error_code unreadable; // a folder that cannot be searched means no file
+        if (i != languageCodeAt && QFile::encodeName(decoded) != name
+            && std::filesystem::is_regular_file(name.toStdString(), unreadable))
+            return QFileInfo(decoded).absoluteFilePath();
     }
     return QString();
 }
@@ -88,7 +125,5 @@ int VqProgramEntry::handOff(const QString &file, const MessageSender &send, QTex
 {
     if (send(VqApplication::pingMessage.toUtf8(), pingTimeoutMs) && send(file.toUtf8(), pathTimeoutMs))
         return 0;
-    errors << "Veltro: could not hand " << file << " to the running instance\n";
-    errors.flush();
-    return 1;
+    return reportFailedHandOff(file, errors);
 }

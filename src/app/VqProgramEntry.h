@@ -27,9 +27,15 @@ public:
     static bool needsProcessPerSiteFlag(const QStringList &arguments);
     /// The absolute path of the first argument after the program path that
     /// names an existing regular file, so the running instance can open it from
-    /// any folder; "" when none does. arguments end with the appended web-engine
-    /// flag, so two entries or fewer hold no file.
+    /// any folder; "" when none does. The language code after "-lang" is never
+    /// a file. arguments end with the appended web-engine flag, so two entries
+    /// or fewer hold no file.
     static QString fileToHandOff(const QStringList &arguments);
+    /// The absolute path, decoded with QFile::decodeName, of the first argument
+    /// of argv that names an existing regular file only by its bytes: they are
+    /// not valid in the locale's encoding, so no decoded name leads back to the
+    /// file. "" when there is none.
+    static QString undecodableFile(int argc, char **argv);
 
     /// Sends message to the running instance and waits at most timeoutMs for
     /// its acknowledgement; SingleApplication::sendMessage in the program.

@@ -46,8 +46,9 @@ QGraphicsItem *memberForUuid(const VqGraphicsGroupContainerItem *group, const QU
     return nullptr;
 }
 
-/// Takes item off page; a polygon first leaves its strokes group and keeps its
-/// place on the page, so that it returns to the same place when put back.
+/// Takes item off page, which keeps owning it; a polygon first leaves its
+/// strokes group and keeps its place on the page, so that it returns to the
+/// same place when put back.
 void takeOff(VqGraphicsScene &page, QGraphicsItem *item)
 {
     item->setSelected(false);
@@ -59,6 +60,8 @@ void takeOff(VqGraphicsScene &page, QGraphicsItem *item)
         else
             item->resetTransform();
         strokesGroup->removeFromGroup(item);
+        // The group owned the polygon; out of it, the page deletes it unless it is put back.
+        page.addToOwnedItems(item);
     }
     if (page.isBackgroundObject(item))
         page.setAsBackgroundObject(nullptr, false, false);

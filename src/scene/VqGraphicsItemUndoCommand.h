@@ -20,7 +20,8 @@ class VqGraphicsScene;
 /// becomes the background object again, and the group members go back into
 /// their containers (found by uuid; unknown uuids are skipped). Redo reverses
 /// it. Taking off the page's background object leaves the page without one; a
-/// polygon taken off keeps its place on the page. With an empty page pointer
+/// polygon taken off keeps its place on the page. An item taken off belongs to
+/// the page, which deletes it unless it is put back. With an empty page pointer
 /// undo and redo do nothing.
 class VqGraphicsItemUndoCommand final : public VqUndoCommand
 {

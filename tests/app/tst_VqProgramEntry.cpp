@@ -1,6 +1,8 @@
 // The entry's argument handling: decoding, the web-engine process flag, the file to hand off.
 #include "support/VqTestRunner.h"
 
+#include "support/VqTestFiles.h"
+
 #include "app/VqProgramEntry.h"
 
 #include "app/VqApplication.h"
@@ -8,8 +10,12 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 using SentMessages = QList<QPair<QByteArray, int>>;
+
+// A file name no text stands for: the byte 0xff is never valid UTF-8.
+const QByteArray undecodableName("\xff.svg");
 
 class tst_VqProgramEntry : public QObject
 {
@@ -23,6 +29,8 @@ private Q_SLOTS:
     void needsProcessPerSiteFlag();
     void fileToHandOff_data();
     void fileToHandOff();
+    void undecodableFile_data();
+    void undecodableFile();
     void handOff_data();
     void handOff();
 
@@ -41,6 +49,7 @@ void tst_VqProgramEntry::initTestCase()
         QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
     }
     QVERIFY(dir.mkdir(QStringLiteral("folder")));
+    QVERIFY(VqTestFiles::createNamedByBytes(dir.path(), undecodableName));
     // Relative names are resolved against the current folder.
     m_startFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
@@ -49,6 +58,7 @@ void tst_VqProgramEntry::initTestCase()
 void tst_VqProgramEntry::cleanupTestCase()
 {
     QDir::setCurrent(m_startFolder);
+    QVERIFY(VqTestFiles::removeNamedByBytes(m_dir->path(), undecodableName));
     m_dir.reset();
 }
 
@@ -99,6 +109,9 @@ void tst_VqProgramEntry::fileToHandOff_data()
                                              << "other.pdf";
     QTest::newRow("first of two files") << QStringList{"veltro", "other.pdf", "lesson.vqz", flag} << "other.pdf";
     QTest::newRow("folder skipped") << QStringList{"veltro", "folder", "lesson.vqz", flag} << "lesson.vqz";
+    QTest::newRow("language code naming a file") << QStringList{"veltro", "-lang", "lesson.vqz", flag} << "";
+    QTest::newRow("file after the language code") << QStringList{"veltro", "-lang", "de", "other.pdf", flag}
+                                                  << "other.pdf";
     QTest::newRow("options only") << QStringList{"veltro", "-log", flag} << "";
     QTest::newRow("two entries never hand off") << QStringList{"veltro", "lesson.vqz"} << "";
 }
@@ -109,6 +122,32 @@ void tst_VqProgramEntry::fileToHandOff()
     QFETCH(QString, expectedName);
     const QString expected = expectedName.isEmpty() ? QString() : QDir::current().filePath(expectedName);
     QCOMPARE(VqProgramEntry::fileToHandOff(arguments), expected);
+}
+
+void tst_VqProgramEntry::undecodableFile_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArray>("expectedName"); // in the test folder; "" for none
+
+    QTest::newRow("byte invalid in the locale") << QByteArrayList{"veltro", undecodableName} << undecodableName;
+    QTest::newRow("after a missing one") << QByteArrayList{"veltro", "\xfe.svg", undecodableName}
+                                         << undecodableName;
+    QTest::newRow("decodable name") << QByteArrayList{"veltro", "lesson.vqz"} << QByteArray();
+    QTest::newRow("missing file") << QByteArrayList{"veltro", "\xfe.svg"} << QByteArray();
+    QTest::newRow("language code") << QByteArrayList{"veltro", "-lang", undecodableName} << QByteArray();
+}
+
+void tst_VqProgramEntry::undecodableFile()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArray, expectedName);
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    const QString expected =
+        expectedName.isEmpty() ? QString() : QDir::current().filePath(QFile::decodeName(expectedName));
+
+    QCOMPARE(VqProgramEntry::undecodableFile(int(argv.size()), argv.data()), expected);
 }
 
 void tst_VqProgramEntry::handOff_data()

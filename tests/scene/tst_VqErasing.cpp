@@ -15,6 +15,7 @@
 
 #include "foundation/VqSettings.h"
 
+#include <QGraphicsRectItem>
 #include <QPixmap>
 #include <QTest>
 
@@ -45,6 +46,21 @@ bool near(double value, double expected)
     return qAbs(value - expected) < 0.5;
 }
 
+/// A child that counts its own deletion, which comes with its parent's.
+class DeletionWatch final : public QGraphicsRectItem
+{
+public:
+    DeletionWatch(QGraphicsItem *parent, int *deletions)
+        : QGraphicsRectItem(parent)
+        , m_deletions(deletions)
+    {
+    }
+    ~DeletionWatch() override { ++*m_deletions; }
+
+private:
+    int *m_deletions;
+};
+
 } // namespace
 
 // Erasing through the eraser tool and eraseLineTo: cuts, whole removals, undo, emptiness.
@@ -64,6 +80,8 @@ private Q_SLOTS:
     void nothingErasable_changesNothing();
     void loosePolygon_piecesStayOnPage();
     void erasingAllInk_leavesPageEmpty();
+    void undoSteps_everyPolygonDeletedWithStackAndPage_data();
+    void undoSteps_everyPolygonDeletedWithStackAndPage();
 
 private:
     /// A line-tool stroke from (-200, 0) to (200, 0): one polygon in one strokes group.
@@ -289,6 +307,43 @@ void tst_VqErasing::erasingAllInk_leavesPageEmpty()
 
     undoStack().undo();
     QVERIFY(!m_page->isEmpty());
+}
+
+void tst_VqErasing::undoSteps_everyPolygonDeletedWithStackAndPage_data()
+{
+    QTest::addColumn<int>("steps"); // undo, redo, undo, ... after the erasing
+
+    QTest::newRow("erased") << 0;
+    QTest::newRow("undone") << 1;
+    QTest::newRow("redone") << 2;
+    QTest::newRow("undone again") << 3;
+}
+
+void tst_VqErasing::undoSteps_everyPolygonDeletedWithStackAndPage()
+{
+    QFETCH(int, steps);
+    VqGraphicsStrokesGroup *line = drawLongLine();
+    int deletions = 0;
+    new DeletionWatch(line->polygons().first(), &deletions);
+    erase({QPointF(10, -80), QPointF(10, 80)});
+    const QList<VqGraphicsPolygonItem *> pieces = line->polygons();
+    QCOMPARE(pieces.size(), 2);
+    for (VqGraphicsPolygonItem *piece : pieces)
+        new DeletionWatch(piece, &deletions);
+
+    for (int step = 0; step < steps; ++step) {
+        if (step % 2 == 0)
+            undoStack().undo();
+        else
+            undoStack().redo();
+    }
+    QCOMPARE(deletions, 0); // what undo or redo may put back lives on
+    const std::weak_ptr<VqGraphicsScene> page = m_page;
+    undoStack().clear();
+    m_page.reset();
+
+    QVERIFY(page.expired());
+    QCOMPARE(deletions, 3);
 }
 
 VQ_TEST_CLASS(tst_VqErasing)

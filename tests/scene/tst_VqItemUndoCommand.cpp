@@ -49,6 +49,7 @@ VqGraphicsPolygonItem *cutPiece(VqGraphicsScene &page, VqGraphicsPolygonItem *po
     page.removeItem(polygon);
     polygon->setPos(QPointF());
     polygon->setTransform(sceneTransform);
+    page.addToOwnedItems(polygon);
     return piece;
 }
 
@@ -188,15 +189,14 @@ void tst_VqItemUndoCommand::erasedStroke_undoRedo()
     QVERIFY(!page->ownsItem(polygon)); // its strokes group holds it
     QCOMPARE(piece->scene(), nullptr);
     QVERIFY(!strokes->childItems().contains(piece));
+    QVERIFY(page->ownsItem(piece)); // out of its strokes group, the page deletes it
 
     undoStack().redo();
     QCOMPARE(piece->parentItem(), strokes);
     QCOMPARE(piece->sceneBoundingRect(), piecePlace);
     QCOMPARE(polygon->scene(), nullptr);
     QVERIFY(!strokes->childItems().contains(polygon));
-
-    // Held by the command alone, as the board deletes it when it clears the stack.
-    delete polygon;
+    QVERIFY(page->ownsItem(polygon)); // still the page's, for the next undo
 }
 
 void tst_VqItemUndoCommand::backgroundObject_undoRedo_data()

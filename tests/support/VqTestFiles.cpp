@@ -5,6 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace {
+std::filesystem::path pathByBytes(const QString &folder, const QByteArray &name)
+{
+    return std::filesystem::path(QFile::encodeName(folder).toStdString()) / name.toStdString();
+}
+} // namespace
+
 namespace VqTestFiles {
 
 bool writeFile(const QString &path, const QByteArray &content)
@@ -40,6 +51,17 @@ QStringList treeWithContents(const QString &folder)
     }
     lines.sort();
     return lines;
+}
+
+bool createNamedByBytes(const QString &folder, const QByteArray &name)
+{
+    return std::ofstream(pathByBytes(folder, name)).is_open();
+}
+
+bool removeNamedByBytes(const QString &folder, const QByteArray &name)
+{
+    std::error_code error;
+    return std::filesystem::remove(pathByBytes(folder, name), error);
 }
 
 } // namespace VqTestFiles

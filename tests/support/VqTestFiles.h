@@ -14,4 +14,9 @@ QStringList namesIn(const QString &folder);
 /// Everything under folder, hidden entries too, sorted: "path/" for a folder and
 /// "path: content" for a file, paths relative to folder.
 QStringList treeWithContents(const QString &folder);
+/// Creates an empty file in folder named by the bytes of name, which may be
+/// invalid in the locale's encoding, so no QString reaches it; false on failure.
+bool createNamedByBytes(const QString &folder, const QByteArray &name);
+/// Removes such a file, which QTemporaryDir cannot remove; false when it could not.
+bool removeNamedByBytes(const QString &folder, const QByteArray &name);
 } // namespace VqTestFiles
