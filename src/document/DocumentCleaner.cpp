@@ -85,10 +85,10 @@ void DocumentCleaner::collectReferences()
 {
     const QFileInfoList pages = QDir(m_documentFolder).entryInfoList({QStringLiteral("*.svg")}, QDir::Files);
     for (const QFileInfo &page : pages)
-        collectReferences(loadSvgDocument(page.absoluteFilePath()).documentElement());
+        collectPageReferences(loadSvgDocument(page.absoluteFilePath()).documentElement());
 }
 
-void DocumentCleaner::collectReferences(const QDomElement &root)
+void DocumentCleaner::collectPageReferences(const QDomElement &root)
 {
     // Every element counts, however deep: a reference missed here would get its
     // asset deleted. Walked without recursion, since a page may nest deeply.

@@ -25,7 +25,7 @@ public:
 private:
     void removeFlashFiles() const;
     void collectReferences();
-    void collectReferences(const QDomElement &parent);
+    void collectPageReferences(const QDomElement &root);
     void recordElementReferences(const QDomElement &element);
     void recordForeignObjectReferences(const QDomElement &element);
     void recordReference(const QString &path);
