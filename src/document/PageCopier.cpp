@@ -51,9 +51,10 @@ void PageCopier::copyPage(const QUrl &from, int fromIndex, const QUrl &to, int t
         QTextStream out(&target);
         page.save(out, 0);
     }
-    if (!target.commit())
+    if (target.commit())
+        qCDebug(lcDocument).noquote() << Q_FUNC_INFO;
+    else
         qCDebug(lcDocument).noquote() << Q_FUNC_INFO << "can't write" << target.fileName() << target.errorString();
-    qCDebug(lcDocument).noquote() << Q_FUNC_INFO;
 }
 
 void PageCopier::renewAssets(QDomDocument &document) const

@@ -128,6 +128,7 @@ void tst_PageCopier::assetIsCopiedUnderNewName()
     QVERIFY(path.contains(QLatin1Char('{')) ? copiedPath != path : copiedPath == path);
     const QString copy = folders.target + QLatin1Char('/') + copiedPath;
     QVERIFY2(QFile::exists(copy), qPrintable(copy));
+    // The first comparison covers a folder, the second a file.
     QCOMPARE(treeWithContents(copy), treeWithContents(asset));
     QCOMPARE(readFile(copy), readFile(asset));
 }
