@@ -1,0 +1,51 @@
+#include "document/VqAssetPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+bool isPlainRelativePath(const QString &path)
+{
+    // A scheme ("file:", "http:") and a drive letter ("C:") both start this way.
+    static const QRegularExpression schemeOrDrive(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return !path.isEmpty() && !path.startsWith(QLatin1Char('/')) && !path.contains(QLatin1Char('\\'))
+           && !path.contains(schemeOrDrive)
+           && !path.split(QLatin1Char('/')).contains(QLatin1String(".."));
+}
+
+// The canonical form of path, which need not exist: its nearest present
+// ancestor resolved, the rest appended. "" when that ancestor is a dangling link.
+QString canonicalForm(const QString &path)
+{
+    QFileInfo info(QDir::cleanPath(QDir(path).absolutePath()));
+    QString rest;
+    while (!info.exists() && !info.isSymLink() && !info.isRoot()) {
+        rest.prepend(QLatin1Char('/') + info.fileName());
+        info.setFile(info.absolutePath());
+    }
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QString() : canonical + rest;
+}
+
+} // namespace
+
+namespace VqAssetPaths {
+
+QString resolveInside(const QString &folder, const QString &relativePath)
+{
+    if (!isPlainRelativePath(relativePath))
+        return {};
+    const QString path = folder + QLatin1Char('/') + QDir::cleanPath(relativePath);
+    return liesInside(path, folder) ? path : QString();
+}
+
+bool liesInside(const QString &path, const QString &folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && canonicalForm(path).startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+} // namespace VqAssetPaths

@@ -1,0 +1,80 @@
+#include "document/VqAssetPageFiles.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
+
+#include "document/VqPageFiles.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_VqPageFiles final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void pageFileName_data();
+    void pageFileName();
+    void loadSvgDocumentKeepsPrefixedNames();
+    void loadSvgDocumentOfMissingFileIsNull();
+    void loadSvgDocumentOfBrokenFileIsNull();
+};
+
+void tst_VqPageFiles::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void tst_VqPageFiles::pageFileName_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("first page") << 0 << "page000.svg";
+    QTest::newRow("one digit") << 7 << "page007.svg";
+    QTest::newRow("last with three digits") << 999 << "page999.svg";
+    QTest::newRow("four digits") << 1000 << "page1000.svg";
+}
+
+void tst_VqPageFiles::pageFileName()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QCOMPARE(::pageFileName(index), name);
+}
+
+void tst_VqPageFiles::loadSvgDocumentKeepsPrefixedNames()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(VqAssetPageFiles::writePage(dir.path(), 0, QStringLiteral("<foreignObject vq:src=\"widgets/{w}.wgt\"/>")));
+
+    const QDomDocument page = loadSvgDocument(dir.filePath(QStringLiteral("page000.svg")));
+
+    const QDomElement widget = page.documentElement().firstChildElement(QStringLiteral("foreignObject"));
+    QCOMPARE(widget.attribute(QStringLiteral("vq:src")), QStringLiteral("widgets/{w}.wgt"));
+}
+
+void tst_VqPageFiles::loadSvgDocumentOfMissingFileIsNull()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(loadSvgDocument(dir.filePath(QStringLiteral("page000.svg"))).isNull());
+}
+
+void tst_VqPageFiles::loadSvgDocumentOfBrokenFileIsNull()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray page = VqAssetPageFiles::pageText(QStringLiteral("<image/>"));
+    QVERIFY(VqTestFiles::writeFile(dir.filePath(QStringLiteral("page000.svg")), page.left(page.size() - 12)));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
+        "^Error reading content of  .*page000.svg \nError: .* Line: \\d+ Column: \\d+$")));
+
+    QVERIFY(loadSvgDocument(dir.filePath(QStringLiteral("page000.svg"))).isNull());
+}
+
+VQ_TEST_CLASS(tst_VqPageFiles)
+#include "tst_VqPageFiles.moc"
