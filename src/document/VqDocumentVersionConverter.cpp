@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QGraphicsItem>
 #include <QHash>
-#include <QScopeGuard>
 #include <QStack>
 #include <QUuid>
 #include <QVariant>
@@ -75,8 +74,9 @@ VqDocumentVersionConverter::Result VqDocumentVersionConverter::convert()
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    if (renamePages(toc) && convertAssets(toc) && finish(toc.pageCount()))
+    const bool converted = renamePages(toc) && convertAssets(toc) && finish(toc.pageCount());
+    QApplication::restoreOverrideCursor();
+    if (converted)
         return Result::Converted;
     // Pages may have moved already: the table must say where they are now.
     toc.save();
