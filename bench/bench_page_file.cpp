@@ -218,7 +218,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Veltro"));
 
     QTemporaryDir folder;
-    const auto document = std::make_shared<VqDocumentProxy>(folder.path());
+    const auto document = std::make_shared<VqDocumentProxy>();
+    document->setPersistencePath(folder.path());
     document->setPageCount(1);
     document->setPageDpi(96);
     const VqPageFileSettings settings{50, 96};

@@ -57,6 +57,10 @@ VqApplicationController *VqApplication::applicationController = nullptr;
 bool VqApplication::isClosing = false;
 QString VqApplication::pendingFileToOpen;
 const QString VqApplication::pingMessage = QStringLiteral("__orbelle_ping");
+const QString VqApplication::mimeTypePage = QStringLiteral("application/vnd.kestrix-orbelle-page");
+const QString VqApplication::mimeTypePageItem = QStringLiteral("application/vnd.kestrix-orbelle-page-item");
+const QString VqApplication::mimeTypeDocument = QStringLiteral("application/vnd.kestrix-orbelle-document");
+const QString VqApplication::mimeTypeThumbnail = QStringLiteral("application/vnd.kestrix-orbelle-thumbnail");
 
 namespace {
 constexpr int pixmapCacheLimitKb = 102400;

@@ -100,6 +100,12 @@ public:
     /// the application controller existed; imported by run(). Never cleared.
     static QString pendingFileToOpen;
     static const QString pingMessage;         ///< "__orbelle_ping", the first message of a hand-off
+    // The program's own drag-and-drop and clipboard types. Their data travels
+    // in the QMimeData object itself, so they mean something only inside this process.
+    static const QString mimeTypePage;        ///< "application/vnd.kestrix-orbelle-page": pages in VqMimeData
+    static const QString mimeTypePageItem;    ///< "application/vnd.kestrix-orbelle-page-item": board items in VqMimeDataGraphicsItem
+    static const QString mimeTypeDocument;    ///< "application/vnd.kestrix-orbelle-document"; nothing sets it
+    static const QString mimeTypeThumbnail;   ///< "application/vnd.kestrix-orbelle-thumbnail"; nothing sets it
 
 public Q_SLOTS:
     void showBoard();

@@ -1,5 +1,6 @@
 #include "app/VqMainWindow.h"
 
+#include "app/VqAnswerProvider.h"
 #include "app/VqShortcutManager.h"
 
 #include "gui/VqDownloadWidget.h"
@@ -79,6 +80,8 @@ void VqMainWindow::switchToDocumentsWidget()
 bool VqMainWindow::yesNoQuestion(const QString &windowTitle, const QString &text, const QPixmap &iconPixmap,
                                  QMessageBox::Icon icon)
 {
+    if (VqAnswerProvider *answers = VqAnswerProvider::installed())
+        return answers->answer(VqAnswerProvider::BoxKind::Question, windowTitle, text).toBool();
     const std::unique_ptr<QMessageBox> box(createMessageBox(windowTitle, text));
     const QPushButton *yes = box->addButton(tr("Yes"), QMessageBox::YesRole);
     box->addButton(tr("No"), QMessageBox::NoRole);
@@ -155,6 +158,12 @@ QMessageBox *VqMainWindow::createMessageBox(const QString &windowTitle, const QS
 
 void VqMainWindow::showNotice(const QString &windowTitle, const QString &text, QMessageBox::Icon icon)
 {
+    if (VqAnswerProvider *answers = VqAnswerProvider::installed()) {
+        const auto kind = icon == QMessageBox::Warning ? VqAnswerProvider::BoxKind::Warning
+                                                       : VqAnswerProvider::BoxKind::Information;
+        answers->acknowledge(kind, windowTitle, text);
+        return;
+    }
     const std::unique_ptr<QMessageBox> box(createMessageBox(windowTitle, text));
     box->addButton(tr("Ok"), QMessageBox::YesRole);
     box->setIcon(icon);

@@ -42,6 +42,9 @@ public:
     void addDocumentsWidget(QWidget *widget);
     void switchToDocumentsWidget();
 
+    // While a VqAnswerProvider is installed, the boxes below show nothing and
+    // it answers instead.
+
     /// Modal question over this window with the buttons "Yes" and "No"; the
     /// pixmap replaces the standard icon when not null. True only for "Yes";
     /// Escape and the close button count as "No".

@@ -1,16 +1,65 @@
 #include "document/VqDocumentProxy.h"
 
+#include "formats/VqMetadataDcSubsetAdaptor.h"
+
 #include "foundation/VqLog.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
-VqDocumentProxy::VqDocumentProxy(const QString &persistencePath, QObject *parent)
-    : QObject(parent)
-    , m_persistencePath(persistencePath)
+#include <QHash>
+#include <QLocale>
+
+#include <utility>
+
+namespace {
+QString documentIdPrefix()
 {
+    return VqSettings::documentNamespaceUri + QLatin1Char('/');
+}
+} // namespace
+
+VqDocumentProxy::VqDocumentProxy()
+{
+    init();
+}
+
+VqDocumentProxy::VqDocumentProxy(const QString &persistencePath)
+    : m_persistencePath(persistencePath)
+{
+    init();
+    m_metaDatas.clear();
+    const QHash<QString, QVariant> stored = VqMetadataDcSubsetAdaptor::load(persistencePath);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        m_metaDatas.insert(it.key(), it.value());
 }
 
 VqDocumentProxy::~VqDocumentProxy() = default;
+
+void VqDocumentProxy::init()
+{
+    setMetaData(VqSettings::documentGroupNameKey, QString());
+    setMetaData(VqSettings::documentNameKey,
+                QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    setUuid(QUuid::createUuid());
+    setDefaultDocumentSize(VqSettings::instance()->boardDefaultPageSize->get().toSize());
+}
+
+std::shared_ptr<VqDocumentProxy> VqDocumentProxy::deepCopy() const
+{
+    auto copy = std::make_shared<VqDocumentProxy>();
+    copy->m_persistencePath = m_persistencePath;
+    copy->m_metaDatas = m_metaDatas;
+    copy->m_pageCount = m_pageCount;
+    copy->m_lastVisitedSceneIndex = m_lastVisitedSceneIndex;
+    copy->m_isInFavoriteList = m_isInFavoriteList;
+    return copy;
+}
+
+bool VqDocumentProxy::isSameDocument(const std::shared_ptr<VqDocumentProxy> &other) const
+{
+    return other && other->m_persistencePath == m_persistencePath;
+}
 
 QString VqDocumentProxy::persistencePath() const
 {
@@ -20,6 +69,73 @@ QString VqDocumentProxy::persistencePath() const
 void VqDocumentProxy::setPersistencePath(const QString &path)
 {
     m_persistencePath = path;
+}
+
+QString VqDocumentProxy::documentFolderName() const
+{
+    return m_persistencePath.section(QLatin1Char('/'), -1);
+}
+
+void VqDocumentProxy::setMetaData(const QString &key, const QVariant &value)
+{
+    const auto found = m_metaDatas.constFind(key);
+    if (found != m_metaDatas.constEnd() && *found == value)
+        return;
+    m_metaDatas.insert(key, value);
+    if (key == VqSettings::documentUpdatedAtKey)
+        m_lastUpdateText.clear();
+}
+
+QVariant VqDocumentProxy::metaData(const QString &key) const
+{
+    const auto found = m_metaDatas.constFind(key);
+    if (found != m_metaDatas.constEnd())
+        return *found;
+    qCDebug(lcDocument) << "Unknown metadata key" << key;
+    return QString();
+}
+
+QMap<QString, QVariant> VqDocumentProxy::allMetaData() const
+{
+    return m_metaDatas;
+}
+
+QString VqDocumentProxy::name() const
+{
+    return metaData(VqSettings::documentNameKey).toString();
+}
+
+QString VqDocumentProxy::groupName() const
+{
+    return metaData(VqSettings::documentGroupNameKey).toString();
+}
+
+QDateTime VqDocumentProxy::documentDate() const
+{
+    if (!m_metaDatas.contains(VqSettings::documentDateKey))
+        return QDateTime::currentDateTime();
+    return VqTextUtils::parseUtcIsoDateTime(m_metaDatas.value(VqSettings::documentDateKey).toString());
+}
+
+QDateTime VqDocumentProxy::lastUpdate() const
+{
+    if (!m_metaDatas.contains(VqSettings::documentUpdatedAtKey))
+        return QDateTime::currentDateTime();
+    return VqTextUtils::parseUtcIsoDateTime(m_metaDatas.value(VqSettings::documentUpdatedAtKey).toString());
+}
+
+QString VqDocumentProxy::documentDateText() const
+{
+    if (m_documentDateText.isEmpty())
+        m_documentDateText = VqTextUtils::shortUtcDateTime(documentDate());
+    return m_documentDateText;
+}
+
+QString VqDocumentProxy::lastUpdateText() const
+{
+    if (m_lastUpdateText.isEmpty())
+        m_lastUpdateText = VqTextUtils::shortUtcDateTime(lastUpdate());
+    return m_lastUpdateText;
 }
 
 QSize VqDocumentProxy::defaultDocumentSize() const
@@ -36,24 +152,20 @@ void VqDocumentProxy::setDefaultDocumentSize(const QSize &size)
         setMetaData(VqSettings::documentSizeKey, size);
 }
 
-void VqDocumentProxy::setMetaData(const QString &key, const QVariant &value)
+void VqDocumentProxy::setDefaultDocumentSize(int width, int height)
 {
-    if (m_metaDatas.value(key) != value)
-        m_metaDatas.insert(key, value);
+    setDefaultDocumentSize(QSize(width, height));
 }
 
-QVariant VqDocumentProxy::metaData(const QString &key) const
+QUuid VqDocumentProxy::uuid() const
 {
-    const auto found = m_metaDatas.constFind(key);
-    if (found != m_metaDatas.constEnd())
-        return *found;
-    qCDebug(lcDocument) << "Unknown metadata key" << key;
-    return QString();
+    QString id = metaData(VqSettings::documentIdentifierKey).toString();
+    return QUuid::fromString(id.remove(documentIdPrefix()));
 }
 
-QHash<QString, QVariant> VqDocumentProxy::metaDatas() const
+void VqDocumentProxy::setUuid(const QUuid &uuid)
 {
-    return m_metaDatas;
+    setMetaData(VqSettings::documentIdentifierKey, documentIdPrefix() + VqTextUtils::uuidWithoutBraces(uuid));
 }
 
 int VqDocumentProxy::pageCount() const
@@ -66,6 +178,19 @@ void VqDocumentProxy::setPageCount(int count)
     m_pageCount = count;
 }
 
+int VqDocumentProxy::incPageCount()
+{
+    m_pageCount = m_pageCount > 0 ? m_pageCount + 1 : 1;
+    return m_pageCount;
+}
+
+int VqDocumentProxy::decPageCount()
+{
+    m_pageCount = qMax(m_pageCount - 1, 0);
+    m_cleanupNeeded = true;
+    return m_pageCount;
+}
+
 int VqDocumentProxy::pageDpi() const
 {
     return m_pageDpi;
@@ -74,6 +199,57 @@ int VqDocumentProxy::pageDpi() const
 void VqDocumentProxy::setPageDpi(int dpi)
 {
     m_pageDpi = dpi;
+}
+
+QVersionNumber VqDocumentProxy::fileVersion() const
+{
+    const QString text = metaData(VqSettings::documentVersionKey).toString();
+    qsizetype suffixIndex = 0;
+    const QVersionNumber version = QVersionNumber::fromString(text, &suffixIndex);
+    return suffixIndex == text.size() ? version : QVersionNumber();
+}
+
+bool VqDocumentProxy::isBroken() const
+{
+    const QVersionNumber version = fileVersion();
+    if (m_pageCount > 0)
+        return false;
+    return QVersionNumber::compare(version, QVersionNumber::fromString(VqSettings::currentFileVersion)) <= 0;
+}
+
+bool VqDocumentProxy::isWidgetCompatible(const QUuid &widgetUuid) const
+{
+    return m_widgetCompatibility.value(widgetUuid, true);
+}
+
+void VqDocumentProxy::setWidgetCompatible(const QUuid &widgetUuid, bool compatible)
+{
+    m_widgetCompatibility.insert(widgetUuid, compatible);
+}
+
+bool VqDocumentProxy::testAndResetCleanupNeeded()
+{
+    return std::exchange(m_cleanupNeeded, false);
+}
+
+int VqDocumentProxy::lastVisitedSceneIndex() const
+{
+    return m_lastVisitedSceneIndex;
+}
+
+void VqDocumentProxy::setLastVisitedSceneIndex(int index)
+{
+    m_lastVisitedSceneIndex = index;
+}
+
+bool VqDocumentProxy::isInFavoriteList() const
+{
+    return m_isInFavoriteList;
+}
+
+void VqDocumentProxy::setIsInFavoriteList(bool favorite)
+{
+    m_isInFavoriteList = favorite;
 }
 
 QString stripNullCharacters(const QString &text)

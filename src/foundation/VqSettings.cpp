@@ -32,6 +32,7 @@ const QString VqSettings::documentIdentifierKey = QStringLiteral("ID");
 const QString VqSettings::documentVersionKey = QStringLiteral("Version");
 const QString VqSettings::documentSizeKey = QStringLiteral("Size");
 const QString VqSettings::documentUpdatedAtKey = QStringLiteral("UpdatedAt");
+const QString VqSettings::trashedDocumentGroupNamePrefix = QStringLiteral("_Trash:");
 
 namespace {
 

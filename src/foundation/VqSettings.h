@@ -217,6 +217,9 @@ public:
     static const QString documentVersionKey;    ///< "Version": format version of the document's files
     static const QString documentSizeKey;       ///< "Size": default page size, a QSize
     static const QString documentUpdatedAtKey;  ///< "UpdatedAt": last update, ISO 8601 in UTC
+    /// "_Trash:": the trash's top folder in the document tree, and the first
+    /// element of every trashed document's "Subject".
+    static const QString trashedDocumentGroupNamePrefix;
 
     // The catalogue, in creation order. Owned by the store, valid while it lives.
     VqSetting *appProductWebAddress = nullptr;

@@ -102,14 +102,13 @@ QStringList VqTextUtils::trimmedNonEmpty(const QStringList &texts)
 
 QString VqTextUtils::extractHtmlDocument(const QString &text)
 {
-    const QString startMark = QStringLiteral("<!doctype");
-    const QString endMark = QStringLiteral("</html");
-    const qsizetype start = text.indexOf(startMark, 0, Qt::CaseInsensitive);
-    if (start < 0)
-        return {};
-    const qsizetype endMarkAt = text.indexOf(endMark, start, Qt::CaseInsensitive);
-    const qsizetype end = endMarkAt < 0 ? text.size() : endMarkAt + endMark.size();
-    return text.mid(start, end - start);
+    const qsizetype start = text.indexOf(QLatin1String("<!doctype"), 0, Qt::CaseInsensitive);
+    const qsizetype endTag = text.indexOf(QLatin1String("</html"), 0, Qt::CaseInsensitive);
+    const qsizetype endTagClose = endTag < 0 ? -1 : text.indexOf(QLatin1Char('>'), endTag);
+    // Fragments often carry neither marker; they are usable HTML as they stand.
+    if (start < 0 || endTagClose < 0 || endTag < start)
+        return text;
+    return text.mid(start, endTagClose + 1 - start);
 }
 
 QString VqTextUtils::urlForLog(const QUrl &url)

@@ -44,9 +44,9 @@ public:
     /// The entries trimmed at both ends, empty ones dropped, order kept.
     static QStringList trimmedNonEmpty(const QStringList &texts);
 
-    /// The HTML document inside text: from the first "<!doctype" to the end of
-    /// the first "</html" after it (both found regardless of letter case), up to
-    /// the end of the text when that is missing; empty without "<!doctype".
+    /// The HTML document inside text: from the first "<!doctype" to the ">" that
+    /// closes the first "</html" (both found regardless of letter case). text
+    /// unchanged when either is missing or the end tag comes first.
     static QString extractHtmlDocument(const QString &text);
 
     /// url as it may appear in the log: its display form without user name,

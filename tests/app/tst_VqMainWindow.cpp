@@ -2,6 +2,7 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
+#include "app/VqAnswerProvider.h"
 #include "app/VqMainWindow.h"
 #include "app/VqShortcutManager.h"
 
@@ -167,6 +168,7 @@ private Q_SLOTS:
     void questionIcon();
     void notices_data();
     void notices();
+    void answerProvider_answersInsteadOfTheBoxes();
 
 private:
     std::unique_ptr<VqShortcutManager> m_manager;
@@ -558,6 +560,29 @@ void tst_VqMainWindow::notices()
     QCOMPARE(int(seen.icon), icon);
     QCOMPARE(seen.parent, m_window.get());
     QCOMPARE(seen.windowType, Qt::Dialog);
+}
+
+void tst_VqMainWindow::answerProvider_answersInsteadOfTheBoxes()
+{
+    using BoxKind = VqAnswerProvider::BoxKind;
+    VqAnswerProvider answers(false);
+    answers.queueAnswers({true});
+
+    QVERIFY(m_window->yesNoQuestion(QStringLiteral("Delete"), QStringLiteral("Delete the page?")));
+    QVERIFY(!m_window->yesNoQuestion(QStringLiteral("Delete"), QStringLiteral("Delete the document?")));
+    m_window->warning(QStringLiteral("Export"), QStringLiteral("Export failed"));
+    m_window->information(QStringLiteral("Export"), QStringLiteral("Export done"));
+
+    const QList<VqAnswerProvider::AskedBox> asked = answers.askedBoxes();
+    QCOMPARE(asked.size(), 4);
+    const QList<BoxKind> kinds = {BoxKind::Question, BoxKind::Question, BoxKind::Warning, BoxKind::Information};
+    const QStringList texts = {"Delete the page?", "Delete the document?", "Export failed", "Export done"};
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        QCOMPARE(asked.at(i).kind, kinds.at(i));
+        QCOMPARE(asked.at(i).text, texts.at(i));
+    }
+    QCOMPARE(asked.last().title, QStringLiteral("Export"));
+    QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
 }
 
 VQ_TEST_CLASS(tst_VqMainWindow)

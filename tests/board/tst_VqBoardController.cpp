@@ -74,7 +74,7 @@ void tst_VqBoardController::changePageSize_resizesActivePageAndKeepsSizeForNewPa
 
     QCOMPARE(page->nominalSize(), changed ? size : QSize(1024, 768));
     QCOMPARE(defaultPageSize->get().toSize(), changed ? size : storedDefault);
-    QCOMPARE(page->document()->metaDatas().contains(QStringLiteral("UpdatedAt")), changed);
+    QCOMPARE(page->document()->allMetaData().contains(QStringLiteral("UpdatedAt")), changed);
 }
 
 VQ_TEST_CLASS(tst_VqBoardController)

@@ -320,7 +320,7 @@ void tst_VqDocumentFiles::pageSettings_giveDocumentScreenDpi()
     const auto restoreMargin = qScopeGuard([margin] { margin->reset(); });
     if (marginSetting)
         margin->set(*marginSetting);
-    VqDocumentProxy document(QStringLiteral("/nowhere"));
+    VqDocumentProxy document;
     document.setPageDpi(documentDpi);
 
     const VqPageFileSettings settings = VqPageFileSettings::forDocument(document);
@@ -332,15 +332,15 @@ void tst_VqDocumentFiles::pageSettings_giveDocumentScreenDpi()
 
 void tst_VqDocumentFiles::metaData_unknownKey_readsEmptyText()
 {
-    VqDocumentProxy document(QStringLiteral("/nowhere"));
+    VqDocumentProxy document;
     document.setMetaData(VqSettings::documentNameKey, QStringLiteral("Lesson one"));
 
-    const QVariant missing = document.metaData(VqSettings::documentGroupNameKey);
+    const QVariant missing = document.metaData(VqSettings::documentDateKey);
 
     QVERIFY(missing.isValid());
     QCOMPARE(missing.toString(), QString());
     QCOMPARE(document.metaData(VqSettings::documentNameKey).toString(), QStringLiteral("Lesson one"));
-    QVERIFY(!document.metaDatas().contains(VqSettings::documentGroupNameKey));
+    QVERIFY(!document.allMetaData().contains(VqSettings::documentDateKey));
 }
 
 void tst_VqDocumentFiles::stripNullCharacters_data()

@@ -313,7 +313,7 @@ void tst_VqMetadataFile::metadataSize_invalid_fallsBackToDefaultSize()
 
     QVERIFY(!read.contains(VqSettings::documentSizeKey));
     // The record built from the map falls back on the setting through its own accessor.
-    VqDocumentProxy document(dir.path());
+    VqDocumentProxy document;
     for (auto it = read.cbegin(); it != read.cend(); ++it)
         document.setMetaData(it.key(), it.value());
     QCOMPARE(document.defaultDocumentSize(), QSize(1280, 960));

@@ -216,7 +216,7 @@ void tst_VqGraphicsScene::setNominalSize_writesOnlyChangedSizeToDocument()
 {
     const auto page = VqGraphicsScene::create(m_document, true);
     page->setNominalSize(page->nominalSize());
-    QVERIFY(!m_document->metaDatas().contains(sizeKey));
+    QVERIFY(!m_document->allMetaData().contains(sizeKey));
 
     page->setNominalSize(1000, 700);
     QCOMPARE(page->nominalSize(), QSize(1000, 700));

@@ -337,7 +337,7 @@ void tst_VqSceneInsertion::addMedia()
     const QList<QGraphicsItem *> before = m_page->items();
 
     VqGraphicsMediaItem *media = m_page->addMedia(QUrl::fromLocalFile(file), false, QPointF(10, 20));
-    QCOMPARE(m_documentA->proxy()->metaDatas().contains(updatedAtKey), stamped);
+    QCOMPARE(m_documentA->proxy()->allMetaData().contains(updatedAtKey), stamped);
     if (!expectedType) {
         QCOMPARE(media, nullptr);
         QCOMPARE(m_page->items(), before);
@@ -380,7 +380,7 @@ void tst_VqSceneInsertion::addGraphicsWidget_contentWidget_isCentredSelectedAndR
     QVERIFY(widget->isMainHtmlLoaded());
     QVERIFY(widget->isSelected());
     QCOMPARE(m_env->undoStack().count(), 1);
-    QVERIFY(m_documentA->proxy()->metaDatas().contains(updatedAtKey));
+    QVERIFY(m_documentA->proxy()->allMetaData().contains(updatedAtKey));
 }
 
 void tst_VqSceneInsertion::addGraphicsWidget_otherWidget_goesToControlViewUnrecorded()
@@ -393,7 +393,7 @@ void tst_VqSceneInsertion::addGraphicsWidget_otherWidget_goesToControlViewUnreco
     QVERIFY(m_page->ownsItem(widget));
     QVERIFY(!widget->isMainHtmlLoaded());
     QCOMPARE(m_env->undoStack().count(), 0);
-    QVERIFY(!m_documentA->proxy()->metaDatas().contains(updatedAtKey));
+    QVERIFY(!m_documentA->proxy()->allMetaData().contains(updatedAtKey));
 }
 
 void tst_VqSceneInsertion::addWidget_makesItsClass()
@@ -435,7 +435,7 @@ void tst_VqSceneInsertion::addGroup_givesUuidAndRecordsStep()
     QVERIFY(group->isVisible());
     QCOMPARE(m_env->undoStack().count(), 1);
     QCOMPARE(topItemCommand(m_env->undoStack())->addedItems(), QSet<QGraphicsItem *>{group});
-    QVERIFY(m_documentA->proxy()->metaDatas().contains(updatedAtKey));
+    QVERIFY(m_documentA->proxy()->allMetaData().contains(updatedAtKey));
 }
 
 void tst_VqSceneInsertion::setAsBackgroundObject_keepsOnlyTheLastOne()

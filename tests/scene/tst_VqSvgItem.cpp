@@ -323,7 +323,7 @@ void tst_VqSvgItem::addSvg_storesBytesAndRecordsOneStep()
     QVERIFY(item->isVisible());
     QVERIFY(item->flags().testFlag(QGraphicsItem::ItemIsMovable));
     QVERIFY(item->flags().testFlag(QGraphicsItem::ItemIsSelectable));
-    QVERIFY(m_documentA->proxy()->metaDatas().contains(QStringLiteral("UpdatedAt")));
+    QVERIFY(m_documentA->proxy()->allMetaData().contains(QStringLiteral("UpdatedAt")));
 
     QCOMPARE(m_env->undoStack().count(), 1);
     m_env->undoStack().undo();
@@ -361,7 +361,7 @@ void tst_VqSvgItem::addSvg_unwritableFolder_addsNothingAndTellsUser()
     QVERIFY(m_page->isEmpty());
     QCOMPARE(m_env->undoStack().count(), 0);
     QCOMPARE(m_env->applicationController().lastMessage(), storeFailedMessage);
-    QVERIFY(!m_documentA->proxy()->metaDatas().contains(QStringLiteral("UpdatedAt")));
+    QVERIFY(!m_documentA->proxy()->allMetaData().contains(QStringLiteral("UpdatedAt")));
 }
 
 void tst_VqSvgItem::svgFiles_goToThePagesOwnDocument()

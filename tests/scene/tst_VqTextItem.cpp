@@ -555,7 +555,7 @@ void tst_VqTextItem::addTextWithFont_sizesSelectsAndRecords()
     QVERIFY(item->isVisible());
     QVERIFY(item->isSelected());
     QVERIFY(item->hasFocus());
-    QVERIFY(m_document->proxy()->metaDatas().contains(updatedAtKey));
+    QVERIFY(m_document->proxy()->allMetaData().contains(updatedAtKey));
     QCOMPARE(m_env->undoStack().count(), 1);
     m_env->undoStack().undo();
     QCOMPARE(item->scene(), nullptr);
@@ -581,7 +581,7 @@ void tst_VqTextItem::addTextHtml_takesDocumentInDefaultFormat()
     QCOMPARE(item->pos(), QPointF(70, -30));
     QVERIFY(item->isVisible());
     QVERIFY(item->hasFocus());
-    QVERIFY(m_document->proxy()->metaDatas().contains(updatedAtKey));
+    QVERIFY(m_document->proxy()->allMetaData().contains(updatedAtKey));
     QCOMPARE(m_env->undoStack().count(), 1);
 }
 

@@ -40,7 +40,9 @@ VqApplicationController &VqSceneTestEnvironment::applicationController()
 
 std::shared_ptr<VqDocumentProxy> VqSceneTestEnvironment::makeDocument(const QString &folder)
 {
-    return std::make_shared<VqDocumentProxy>(folder);
+    auto document = std::make_shared<VqDocumentProxy>();
+    document->setPersistencePath(folder);
+    return document;
 }
 
 bool VqSceneTestEnvironment::sendMouse(QGraphicsScene &scene, QGraphicsItem *item, QEvent::Type type,

@@ -5,8 +5,9 @@
 #include "document/VqDocumentProxy.h"
 
 VqTemporaryDocument::VqTemporaryDocument()
-    : m_document(std::make_shared<VqDocumentProxy>(m_folder.path()))
+    : m_document(std::make_shared<VqDocumentProxy>())
 {
+    m_document->setPersistencePath(m_folder.path());
 }
 
 bool VqTemporaryDocument::isValid() const

@@ -1,0 +1,43 @@
+#include "app/VqAnswerProvider.h"
+
+namespace {
+VqAnswerProvider *installedProvider = nullptr;
+} // namespace
+
+VqAnswerProvider::VqAnswerProvider(const QVariant &defaultAnswer)
+    : m_defaultAnswer(defaultAnswer)
+{
+    Q_ASSERT(!installedProvider);
+    installedProvider = this;
+}
+
+VqAnswerProvider::~VqAnswerProvider()
+{
+    installedProvider = nullptr;
+}
+
+VqAnswerProvider *VqAnswerProvider::installed()
+{
+    return installedProvider;
+}
+
+void VqAnswerProvider::queueAnswers(const QVariantList &answers)
+{
+    m_queuedAnswers += answers;
+}
+
+QList<VqAnswerProvider::AskedBox> VqAnswerProvider::askedBoxes() const
+{
+    return m_askedBoxes;
+}
+
+QVariant VqAnswerProvider::answer(BoxKind kind, const QString &title, const QString &text)
+{
+    acknowledge(kind, title, text);
+    return m_queuedAnswers.isEmpty() ? m_defaultAnswer : m_queuedAnswers.takeFirst();
+}
+
+void VqAnswerProvider::acknowledge(BoxKind kind, const QString &title, const QString &text)
+{
+    m_askedBoxes.append({kind, title, text});
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+/// Answers the program's modal boxes in place of the user while it exists, so
+/// that tests never block on a window: the main window's boxes and dialogs ask
+/// it first and show nothing when it is installed. It records every box asked;
+/// questions take the queued answers in order, then the default answer.
+/// One at a time, GUI thread.
+class VqAnswerProvider final
+{
+public:
+    enum class BoxKind { Question, Warning, Information };
+    struct AskedBox
+    {
+        BoxKind kind;
+        QString title;
+        QString text;
+    };
+
+    /// Installs this provider. defaultAnswer answers questions once the queue
+    /// is empty; for a yes/no question true means "Yes".
+    explicit VqAnswerProvider(const QVariant &defaultAnswer = false);
+    /// Uninstalls it: the real boxes show again.
+    ~VqAnswerProvider();
+    Q_DISABLE_COPY_MOVE(VqAnswerProvider)
+
+    /// The installed provider; null when the real boxes are to show.
+    static VqAnswerProvider *installed();
+
+    /// Answers for the next questions, in order.
+    void queueAnswers(const QVariantList &answers);
+    /// Every box asked so far, in order.
+    QList<AskedBox> askedBoxes() const;
+
+    /// Records a question and returns its answer.
+    QVariant answer(BoxKind kind, const QString &title, const QString &text);
+    /// Records a notice, which needs no answer.
+    void acknowledge(BoxKind kind, const QString &title, const QString &text);
+
+private:
+    QVariant m_defaultAnswer;
+    QVariantList m_queuedAnswers;
+    QList<AskedBox> m_askedBoxes;
+};
