@@ -37,6 +37,11 @@
 #include <QXmlStreamWriter>
 #include <QtConcurrentMap>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 namespace {
 QPointer<VqPersistenceManager> s_instance;
 
@@ -97,9 +102,33 @@ void VqPersistenceManager::loadDocumentRepository(bool interactive)
     readFolderTreeFile();
 }
 
+// Oldest first. Sorted here on file times read once: QDir's own sort by time,
+// and every QFileInfo time, converts to local time, which made listing the
+// slowest step of a large repository's scan.
 QFileInfoList VqPersistenceManager::documentFolders() const
 {
-    return QDir(m_repositoryPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
+    struct Folder
+    {
+        std::filesystem::file_time_type modified;
+        QFileInfo info;
+    };
+    const QFileInfoList entries
+        = QDir(m_repositoryPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::vector<Folder> folders;
+    folders.reserve(size_t(entries.size()));
+    for (const QFileInfo &entry : entries) {
+        std::error_code error; // a folder gone meanwhile sorts first, and its record will be broken
+        const std::filesystem::path path(QFile::encodeName(entry.absoluteFilePath()).toStdString());
+        folders.push_back({std::filesystem::last_write_time(path, error), entry});
+    }
+    std::sort(folders.begin(), folders.end(), [](const Folder &a, const Folder &b) {
+        return a.modified != b.modified ? a.modified < b.modified : a.info.fileName() < b.info.fileName();
+    });
+    QFileInfoList sorted;
+    sorted.reserve(entries.size());
+    for (const Folder &folder : folders)
+        sorted.append(folder.info);
+    return sorted;
 }
 
 void VqPersistenceManager::prepareProgressDialog(int folderCount)
