@@ -9,7 +9,12 @@
 
 #include "documents/VqDocumentTreeModel.h"
 
+#include "documents/VqDocumentController.h"
+
 #include "app/VqAnswerProvider.h"
+#include "app/VqApplication.h"
+#include "app/VqMainWindow.h"
+#include "app/VqShortcutManager.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -354,5 +359,84 @@ void tst_VqPersistenceManager::repositoryLoss_warnsAndChangesNothingOnDisk()
     QVERIFY(asked.first().text.contains(QStringLiteral("'%1'").arg(QDir::toNativeSeparators(repositoryPath()))));
 }
 
+// Name clashes while the documents mode's view exists: the user is asked.
+class tst_VqPersistenceManagerNameClash final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void nameClash_followsTheUsersAnswer_data();
+    void nameClash_followsTheUsersAnswer();
+
+private:
+    std::unique_ptr<VqShortcutManager> m_shortcuts;
+    std::unique_ptr<VqMainWindow> m_window;
+    std::unique_ptr<VqDocumentController> m_documents;
+};
+
+void tst_VqPersistenceManagerNameClash::initTestCase()
+{
+    m_shortcuts = std::make_unique<VqShortcutManager>();
+    m_window = std::make_unique<VqMainWindow>(nullptr, Qt::WindowFlags(), m_shortcuts.get());
+    m_documents = std::make_unique<VqDocumentController>(m_window.get());
+    VqApplication::documentController = m_documents.get();
+}
+
+void tst_VqPersistenceManagerNameClash::cleanupTestCase()
+{
+    VqApplication::documentController = nullptr;
+    m_documents.reset();
+    m_window.reset();
+    m_shortcuts.reset();
+}
+
+void tst_VqPersistenceManagerNameClash::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    QVERIFY(emptyRepository());
+}
+
+void tst_VqPersistenceManagerNameClash::cleanup()
+{
+    VqPersistenceManager::destroy();
+}
+
+void tst_VqPersistenceManagerNameClash::nameClash_followsTheUsersAnswer_data()
+{
+    QTest::addColumn<QVariant>("answer");
+    QTest::addColumn<QStringList>("expectedNames");
+    QTest::addColumn<QStringList>("expectedFolders");
+    QTest::newRow("a new name") << QVariant("Renamed") << QStringList{"Same", "Renamed"}
+                                << QStringList{"arrived", "existing"};
+    QTest::newRow("the same name replaces") << QVariant("Same") << QStringList{"Same"} << QStringList{"arrived"};
+    QTest::newRow("cancel") << QVariant(false) << QStringList{"Same"} << QStringList{"arrived", "existing"};
+}
+
+void tst_VqPersistenceManagerNameClash::nameClash_followsTheUsersAnswer()
+{
+    QFETCH(QVariant, answer);
+    QFETCH(QStringList, expectedNames);
+    QFETCH(QStringList, expectedFolders);
+    QVERIFY(writeRepositoryDocument("existing", "Same"));
+    VqPersistenceManager *manager = VqPersistenceManager::instance();
+    QVERIFY(writeRepositoryDocument("arrived", "Same"));
+    VqAnswerProvider answers;
+    answers.queueAnswers({answer});
+    if (expectedFolders.size() == 1)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: .*/existing$"));
+
+    manager->createDocumentProxies(repositoryFolders({"arrived"}), true);
+
+    QCOMPARE(answers.askedBoxes().size(), 1);
+    QCOMPARE(documentNamesIn(QString()), expectedNames);
+    QCOMPARE(QDir(repositoryPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), expectedFolders);
+    QCOMPARE(VqMetadataDcSubsetAdaptor::load(repositoryPath() + "/arrived").value("Lesson"),
+             answer.typeId() == QMetaType::QString ? answer : QVariant("Same"));
+}
+
 VQ_TEST_CLASS(tst_VqPersistenceManager)
+VQ_TEST_CLASS(tst_VqPersistenceManagerNameClash)
 #include "tst_VqPersistenceManager.moc"
