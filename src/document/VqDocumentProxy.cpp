@@ -27,8 +27,8 @@ VqDocumentProxy::VqDocumentProxy()
 VqDocumentProxy::VqDocumentProxy(const QString &persistencePath)
     : m_persistencePath(persistencePath)
 {
-    init();
-    m_metaDatas.clear();
+    // No fresh metadata first: the file's replace them all, and the start-up
+    // scan makes thousands of these records.
     const QHash<QString, QVariant> stored = VqMetadataDcSubsetAdaptor::load(persistencePath);
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         m_metaDatas.insert(it.key(), it.value());

@@ -1,18 +1,31 @@
 #pragma once
+#include <QFileInfo>
+#include <QFileInfoList>
 #include <QObject>
+#include <QProgressDialog>
+#include <QString>
+#include <QStringList>
 
+#include <memory>
+
+class QDomElement;
+class QModelIndex;
+class QXmlStreamWriter;
+class VqDocumentProxy;
 class VqDocumentTreeModel;
 
-/// The document repository on disk. A singleton, deleted with the application
-/// object (destroy()). It has what the application shell calls; the
-/// repository, its documents and page files are not built yet.
+/// The document repository on disk: the root folder with one folder per
+/// document, and "folders.xml", the user's folder tree. At creation it turns
+/// every document folder into a record and files it into documentTreeModel.
+/// A singleton, deleted with the application object (destroy()). GUI thread,
+/// but for createDocumentProxyForFolder().
 class VqPersistenceManager final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqPersistenceManager)
 public:
     /// Created on the first call as a child of VqApplication::staticParent
-    /// (without parent when there is none).
+    /// (without parent when there is none); the first call scans the repository.
     static VqPersistenceManager *instance();
     /// Deletes the manager; the next instance() makes a new one.
     static void destroy();
@@ -20,7 +33,58 @@ public:
     /// The folder and document tree of the documents mode; a child of the manager.
     VqDocumentTreeModel *documentTreeModel = nullptr;
 
+    /// Files every document folder of the repository (oldest first) into the
+    /// tree under a modal progress dialog, then the folders of "folders.xml".
+    void loadDocumentRepository(bool interactive);
+    /// Makes records of folders in parallel and files them in the order of
+    /// folders, by their "Subject"; interactive resolves name clashes. A record
+    /// left out stays on disk for the next scan.
+    void createDocumentProxies(const QFileInfoList &folders, bool interactive);
+    /// The record of a document folder, never empty: one without a name is
+    /// called "Retrieved - <folder name up to its first '.'>", a broken one
+    /// "Broken - …". Thread-safe: it reads only that folder.
+    std::shared_ptr<VqDocumentProxy> createDocumentProxyForFolder(const QFileInfo &folder) const;
+    /// Files document into the folder its "Subject" names; 1 when filed, 0
+    /// when not. A clash of names asks the user through the documents view;
+    /// without that view the document takes the next free name.
+    int addDocumentResolvingNameClash(const std::shared_ptr<VqDocumentProxy> &document, bool severalClashes);
+    /// Writes the tree's folders to "folders.xml"; nothing when the repository is gone.
+    void saveFolderTree();
+
+    /// A new document folder path in the repository, named after the current
+    /// time; never an existing file or folder.
+    static QString generateUniqueDocumentPath();
+    static QString generateUniqueDocumentPath(const QString &folder);
+    /// Gives a record without folder path one from generateUniqueDocumentPath().
+    void ensurePersistencePath(const std::shared_ptr<VqDocumentProxy> &document) const;
+    /// False, after warning the user and asking the application to quit, when
+    /// the repository folder is gone; callers then change nothing.
+    bool ensureRepositoryExists();
+    /// The number of page files present without a gap from page000.svg.
+    int sceneCount(const std::shared_ptr<VqDocumentProxy> &document) const;
+    /// Removes the document's folder from disk; the tree is left to the
+    /// caller. False, with nothing removed, when the repository is gone.
+    bool deleteDocument(const std::shared_ptr<VqDocumentProxy> &document);
+
 private:
     explicit VqPersistenceManager(QObject *parent);
     ~VqPersistenceManager() override;
+
+    QFileInfoList documentFolders() const;
+    void prepareProgressDialog(int folderCount);
+    void fileScannedDocument(const std::shared_ptr<VqDocumentProxy> &document, bool interactive);
+    int askUserAboutNameClash(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &folder,
+                              const QStringList &names, bool severalClashes);
+    void fileUnderFreeName(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &folder);
+    bool replaceDocument(const QModelIndex &folder, int row, const std::shared_ptr<VqDocumentProxy> &document);
+    void renameDocument(const std::shared_ptr<VqDocumentProxy> &document, const QString &name) const;
+    void readFolderTreeFile();
+    void loadFolderTree(const QString &parentPath, const QDomElement &element);
+    void writeFolderTree(QXmlStreamWriter &writer, const QModelIndex &parent) const;
+
+    QString m_repositoryPath;
+    QString m_foldersXmlPath;
+    QProgressDialog m_progressDialog;
+    bool m_replaceAllClashes = false; // "Replace all" chosen in the current batch
+    bool m_skipAllClashes = false;    // "Skip all" chosen in the current batch
 };

@@ -1,0 +1,115 @@
+#include "documents/VqDocumentReplaceDialog.h"
+
+#include "app/VqAnswerProvider.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+VqDocumentReplaceDialog::VqDocumentReplaceDialog(const QString &name, const QStringList &namesInUse,
+                                                 bool severalClashes, QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+    , m_severalClashes(severalClashes)
+    , m_namesInUse(namesInUse)
+    , m_incomingName(name)
+    , m_lineEdit(new QLineEdit(name, this))
+    , m_acceptButton(new QPushButton(this))
+{
+    setStyleSheet(QStringLiteral("background:white;"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(labelText(name), this));
+    layout->addWidget(m_lineEdit);
+    auto *buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    buttons->addWidget(m_acceptButton);
+    auto *cancelButton = new QPushButton(tr("Cancel"), this);
+    if (severalClashes) {
+        auto *replaceAllButton = new QPushButton(tr("Replace all"), this);
+        auto *skipButton = new QPushButton(tr("Skip"), this);
+        buttons->addWidget(replaceAllButton);
+        buttons->addWidget(skipButton);
+        cancelButton->setText(tr("Skip all"));
+        connect(replaceAllButton, &QPushButton::clicked, this, &VqDocumentReplaceDialog::replaceAll);
+        connect(skipButton, &QPushButton::clicked, this, &VqDocumentReplaceDialog::skip);
+    }
+    buttons->addWidget(cancelButton);
+    connect(m_acceptButton, &QPushButton::clicked, this, &VqDocumentReplaceDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &VqDocumentReplaceDialog::reject);
+    connect(m_lineEdit, &QLineEdit::textEdited, this, &VqDocumentReplaceDialog::reactOnTextChanged);
+    reactOnTextChanged(name);
+}
+
+VqDocumentReplaceDialog::~VqDocumentReplaceDialog() = default;
+
+int VqDocumentReplaceDialog::exec()
+{
+    if (VqAnswerProvider *answers = VqAnswerProvider::installed())
+        return answerFrom(answers->answer(VqAnswerProvider::BoxKind::Question, windowTitle(), labelText(m_incomingName)));
+    return QDialog::exec();
+}
+
+int VqDocumentReplaceDialog::answerFrom(const QVariant &answer)
+{
+    if (answer.typeId() != QMetaType::QString) {
+        reject();
+        return result();
+    }
+    m_lineEdit->setText(answer.toString());
+    accept();
+    return result();
+}
+
+QString VqDocumentReplaceDialog::lineEditText() const
+{
+    return m_lineEdit->text();
+}
+
+bool VqDocumentReplaceDialog::replaceAllChosen() const
+{
+    return m_replaceAllChosen;
+}
+
+bool VqDocumentReplaceDialog::skipAllChosen() const
+{
+    return m_skipAllChosen;
+}
+
+void VqDocumentReplaceDialog::reject()
+{
+    if (m_severalClashes)
+        m_skipAllChosen = true;
+    m_lineEdit->clear();
+    Q_EMIT closeDialog();
+    QDialog::reject();
+}
+
+void VqDocumentReplaceDialog::replaceAll()
+{
+    if (m_severalClashes)
+        m_replaceAllChosen = true;
+    accept();
+}
+
+void VqDocumentReplaceDialog::skip()
+{
+    m_lineEdit->clear();
+    Q_EMIT closeDialog();
+    QDialog::reject();
+}
+
+void VqDocumentReplaceDialog::reactOnTextChanged(const QString &text)
+{
+    const bool inUse = m_namesInUse.contains(text.trimmed());
+    m_acceptButton->setEnabled(true);
+    m_lineEdit->setStyleSheet(inUse ? QStringLiteral("background:#FFB3C8;") : QStringLiteral("background:white;"));
+    m_acceptButton->setText(inUse ? tr("Replace") : tr("Rename"));
+}
+
+QString VqDocumentReplaceDialog::labelText(const QString &name)
+{
+    return tr("The name %1 is allready used.\nKeeping this name will replace the document.\n"
+              "Providing a new name will create a new document.")
+        .arg(name);
+}

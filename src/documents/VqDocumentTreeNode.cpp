@@ -1,0 +1,75 @@
+#include "documents/VqDocumentTreeNode.h"
+
+#include "document/VqDocumentProxy.h"
+
+#include <algorithm>
+
+VqDocumentTreeNode::VqDocumentTreeNode(NodeType type, const QString &name, const QString &displayName,
+                                       const std::shared_ptr<VqDocumentProxy> &record)
+    : m_type(type)
+    , m_name(name)
+    , m_displayName(displayName.isEmpty() ? name : displayName)
+    , m_record(record)
+{
+}
+
+VqDocumentTreeNode::~VqDocumentTreeNode() = default;
+
+VqDocumentTreeNode::NodeType VqDocumentTreeNode::nodeType() const
+{
+    return m_type;
+}
+
+QString VqDocumentTreeNode::nodeName() const
+{
+    return m_name;
+}
+
+QString VqDocumentTreeNode::displayName() const
+{
+    return m_displayName;
+}
+
+std::shared_ptr<VqDocumentProxy> VqDocumentTreeNode::proxyData() const
+{
+    return m_record;
+}
+
+VqDocumentTreeNode *VqDocumentTreeNode::parentNode() const
+{
+    return m_parent;
+}
+
+int VqDocumentTreeNode::childCount() const
+{
+    return int(m_children.size());
+}
+
+VqDocumentTreeNode *VqDocumentTreeNode::child(int row) const
+{
+    if (row < 0 || row >= childCount())
+        return nullptr;
+    return m_children[size_t(row)].get();
+}
+
+int VqDocumentTreeNode::row() const
+{
+    if (!m_parent)
+        return -1;
+    const auto &siblings = m_parent->m_children;
+    const auto found = std::find_if(siblings.cbegin(), siblings.cend(),
+                                    [this](const std::unique_ptr<VqDocumentTreeNode> &node) { return node.get() == this; });
+    return int(found - siblings.cbegin());
+}
+
+void VqDocumentTreeNode::insertChild(int position, std::unique_ptr<VqDocumentTreeNode> child)
+{
+    child->m_parent = this;
+    m_children.insert(m_children.begin() + std::clamp(position, 0, childCount()), std::move(child));
+}
+
+void VqDocumentTreeNode::removeChild(int position)
+{
+    if (position >= 0 && position < childCount())
+        m_children.erase(m_children.begin() + position);
+}

@@ -1,0 +1,442 @@
+// The document repository: the start-up scan, the folder tree file, name
+// clashes, new document folders and the loss of the repository folder.
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+
+#include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+
+#include "documents/VqDocumentTreeModel.h"
+
+#include "documents/VqDocumentController.h"
+
+#include "app/VqAnswerProvider.h"
+#include "app/VqApplication.h"
+#include "app/VqMainWindow.h"
+#include "app/VqShortcutManager.h"
+
+#include "formats/VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+
+#include "foundation/VqSettings.h"
+
+#include <QTest>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+namespace {
+QString repositoryPath()
+{
+    return VqSettings::userDocumentDirectory();
+}
+
+bool emptyRepository()
+{
+    QDir repository(repositoryPath());
+    return repository.removeRecursively() && QDir().mkpath(repository.path());
+}
+
+// version null: the metadata file has no version element.
+bool writeRepositoryDocument(const QString &folderName, const QString &title, const QString &version = "4.8.0",
+                             int pageCount = 1, const QString &subject = QString())
+{
+    const QString folder = repositoryPath() + QLatin1Char('/') + folderName;
+    const QString versionElement
+        = version.isNull() ? QString() : QStringLiteral("<vq:version>%1</vq:version>").arg(version);
+    const QString metadata = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<RDF xmlns=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+        " xmlns:vq=\"%1\"><Description><dc:title>%2</dc:title><dc:type>%3</dc:type>%4"
+        "<vq:size>1280x960</vq:size></Description></RDF>\n")
+        .arg(VqSettings::documentNamespaceUri, title, subject, versionElement);
+    if (!VqTestFiles::writeFile(folder + QStringLiteral("/metadata.rdf"), metadata.toUtf8()))
+        return false;
+    for (int page = 0; page < pageCount; ++page) {
+        if (!VqTestFiles::writeFile(VqSvgSubsetAdaptor::pageFilePath(folder, page)))
+            return false;
+    }
+    return true;
+}
+
+// The scan lists folders by modification time; minutesAgo sets it apart from the others.
+void setFolderAge(const QString &folderName, int minutesAgo)
+{
+    const std::filesystem::path folder(QFile::encodeName(repositoryPath() + QLatin1Char('/') + folderName).toStdString());
+    std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now()
+                                                 - std::chrono::minutes(minutesAgo));
+}
+
+QStringList documentNamesIn(const QString &folderPath)
+{
+    VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    return tree->childNames(tree->findOrCreateFolder(folderPath), false);
+}
+
+// Every folder of the tree as its path from the top, depth first.
+QStringList folderPaths(const VqDocumentTreeModel *tree, const QModelIndex &parent = QModelIndex(),
+                        const QString &parentPath = QString())
+{
+    QStringList paths;
+    for (int row = 0; row < tree->rowCount(parent); ++row) {
+        const QModelIndex child = tree->index(row, 0, parent);
+        if (!tree->isFolder(child))
+            continue;
+        const QString path = parentPath + tree->childNames(parent, false).at(row);
+        paths << path << folderPaths(tree, child, path + QLatin1Char('/'));
+    }
+    return paths;
+}
+
+QProgressDialog *scanProgressDialog()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(window))
+            return dialog;
+    }
+    return nullptr;
+}
+
+QFileInfoList repositoryFolders(const QStringList &names)
+{
+    QFileInfoList folders;
+    for (const QString &name : names)
+        folders.append(QFileInfo(repositoryPath() + QLatin1Char('/') + name));
+    return folders;
+}
+} // namespace
+
+class tst_VqPersistenceManager final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void scan_showsFolderCountAndClosesItsProgress_data();
+    void scan_showsFolderCountAndClosesItsProgress();
+    void scan_filesDocumentsInFolderOrder();
+    void scan_namesDocumentsWithoutNameOrPages_data();
+    void scan_namesDocumentsWithoutNameOrPages();
+    void scan_filesDocumentsBySubject();
+    void saveFolderTree_writesFoldersOnly();
+    void folderTree_readsBackAfterRestart();
+    void folderTree_unknownTopFolderLandsInMyDocuments();
+    void nameClash_withoutDocumentsView_takesNextFreeName();
+    void generateUniqueDocumentPath_neverReturnsExistingFolder();
+    void repositoryLoss_warnsAndChangesNothingOnDisk();
+};
+
+void tst_VqPersistenceManager::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    QVERIFY(emptyRepository());
+}
+
+void tst_VqPersistenceManager::cleanup()
+{
+    VqPersistenceManager::destroy();
+}
+
+void tst_VqPersistenceManager::scan_showsFolderCountAndClosesItsProgress_data()
+{
+    QTest::addColumn<int>("folderCount");
+    QTest::newRow("empty repository") << 0;
+    QTest::newRow("three documents") << 3;
+}
+
+void tst_VqPersistenceManager::scan_showsFolderCountAndClosesItsProgress()
+{
+    QFETCH(int, folderCount);
+    for (int number = 0; number < folderCount; ++number)
+        QVERIFY(writeRepositoryDocument(QStringLiteral("document %1").arg(number), QStringLiteral("D%1").arg(number)));
+
+    const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+
+    const QProgressDialog *progress = scanProgressDialog();
+    QVERIFY(progress);
+    QCOMPARE(progress->labelText(), QStringLiteral("Retrieving all your documents (found : %1)").arg(folderCount));
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(tree->childNames(QModelIndex(), false), (QStringList{"MyDocuments", "_Trash:"}));
+    QCOMPARE(tree->rowCount(tree->myDocumentsIndex()), folderCount);
+}
+
+void tst_VqPersistenceManager::scan_filesDocumentsInFolderOrder()
+{
+    const QStringList folders{"c", "a", "d", "b"};
+    const QStringList names{"Same", "Other", "Same", "Last"};
+    for (int i = 0; i < folders.size(); ++i) {
+        QVERIFY(writeRepositoryDocument(folders.at(i), names.at(i)));
+        setFolderAge(folders.at(i), 10 - i);
+    }
+
+    QCOMPARE(documentNamesIn(QString()), names);
+}
+
+void tst_VqPersistenceManager::scan_namesDocumentsWithoutNameOrPages_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QStringList>("expectedWarnings");
+
+    const QString folderPart = QStringLiteral("Veltro Document 2024-05-06 10-11-12");
+    const QString noName = QStringLiteral("Could not find a document name: ");
+    const QString noPages = QStringLiteral("No pages found - ");
+    QTest::newRow("named with pages") << "Maths" << "4.8.0" << 2 << "Maths" << QStringList();
+    QTest::newRow("no name") << "" << "4.8.0" << 1 << "Retrieved - " + folderPart << QStringList{noName};
+    QTest::newRow("no pages, version 4.8.0") << "Maths" << "4.8.0" << 0 << "Broken - " + folderPart
+                                             << QStringList{noPages};
+    QTest::newRow("no pages, no version") << "Maths" << QString() << 0 << "Broken - " + folderPart
+                                          << QStringList{noPages};
+    QTest::newRow("no name, no pages") << "" << "4.8.0" << 0 << "Broken - " + folderPart
+                                       << QStringList{noName, noPages};
+    QTest::newRow("no pages, version 4.9.0") << "Maths" << "4.9.0" << 0 << "Maths" << QStringList();
+}
+
+void tst_VqPersistenceManager::scan_namesDocumentsWithoutNameOrPages()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, version);
+    QFETCH(int, pageCount);
+    QFETCH(QString, expectedName);
+    QFETCH(QStringList, expectedWarnings);
+    const QString folderName = QStringLiteral("Veltro Document 2024-05-06 10-11-12.345");
+    QVERIFY(writeRepositoryDocument(folderName, title, version, pageCount));
+    for (const QString &warning : std::as_const(expectedWarnings)) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning) + ".*"
+                                                              + QRegularExpression::escape(folderName)));
+    }
+
+    const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+
+    QCOMPARE(tree->childNames(tree->myDocumentsIndex(), false), QStringList{expectedName});
+    const std::shared_ptr<VqDocumentProxy> record = tree->proxyForIndex(tree->index(0, 0, tree->myDocumentsIndex()));
+    QCOMPARE(record->pageCount(), pageCount);
+    QCOMPARE(record->persistencePath(), repositoryPath() + QLatin1Char('/') + folderName);
+}
+
+void tst_VqPersistenceManager::scan_filesDocumentsBySubject()
+{
+    QVERIFY(writeRepositoryDocument("one", "Algebra", "4.8.0", 1, "MyDocuments/Maths"));
+    QVERIFY(writeRepositoryDocument("two", "Old", "4.8.0", 1, "_Trash:/Maths"));
+    QVERIFY(writeRepositoryDocument("three", "Loose", "4.8.0", 1, "Maths/"));
+    setFolderAge("one", 3);
+    setFolderAge("two", 2);
+    setFolderAge("three", 1);
+
+    QCOMPARE(documentNamesIn("MyDocuments/Maths"), (QStringList{"Algebra", "Loose"}));
+    QCOMPARE(documentNamesIn("_Trash:/Maths"), QStringList{"Old"});
+    const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    QCOMPARE(tree->findDocumentByFolderName("three")->name(), QStringLiteral("Loose"));
+    QVERIFY(!tree->findDocumentByFolderName("two"));
+}
+
+void tst_VqPersistenceManager::saveFolderTree_writesFoldersOnly()
+{
+    QVERIFY(writeRepositoryDocument("document", "Algebra", "4.8.0", 1, "Lessons/Maths"));
+    VqPersistenceManager *manager = VqPersistenceManager::instance();
+    manager->documentTreeModel->findOrCreateFolder("Art");
+    manager->documentTreeModel->findOrCreateFolder("_Trash:/Old/Older");
+
+    manager->saveFolderTree();
+
+    QCOMPARE(QString::fromUtf8(VqTestFiles::readFile(repositoryPath() + "/folders.xml")),
+             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<content>\n"
+                            "    <folder name=\"MyDocuments\">\n"
+                            "        <folder name=\"Lessons\">\n"
+                            "            <folder name=\"Maths\"/>\n"
+                            "        </folder>\n"
+                            "        <folder name=\"Art\"/>\n"
+                            "    </folder>\n"
+                            "    <folder name=\"_Trash:\">\n"
+                            "        <folder name=\"Old\">\n"
+                            "            <folder name=\"Older\"/>\n"
+                            "        </folder>\n"
+                            "    </folder>\n"
+                            "</content>\n"));
+}
+
+void tst_VqPersistenceManager::folderTree_readsBackAfterRestart()
+{
+    VqPersistenceManager *manager = VqPersistenceManager::instance();
+    for (const QString &path : {"Empty", "Lessons/Maths/Algebra", "Lessons/Art", "_Trash:/Old/Older", "Models/Quiz"})
+        QVERIFY(manager->documentTreeModel->findOrCreateFolder(path).isValid());
+    const QStringList before = folderPaths(manager->documentTreeModel);
+    manager->saveFolderTree();
+    VqPersistenceManager::destroy();
+
+    const QStringList after = folderPaths(VqPersistenceManager::instance()->documentTreeModel);
+
+    QCOMPARE(after, before);
+    QVERIFY(after.contains("MyDocuments/Empty"));
+    QVERIFY(after.contains("_Trash:/Old/Older"));
+    QVERIFY(after.contains("Models/Quiz"));
+}
+
+void tst_VqPersistenceManager::folderTree_unknownTopFolderLandsInMyDocuments()
+{
+    QVERIFY(VqTestFiles::writeFile(repositoryPath() + "/folders.xml",
+                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<content>\n"
+                                   "    <folder name=\"Foo\">\n"
+                                   "        <folder name=\"Bar\"/>\n"
+                                   "    </folder>\n"
+                                   "    <folder>\n"
+                                   "        <folder name=\"Unnamed parent\"/>\n"
+                                   "    </folder>\n"
+                                   "    <other name=\"Other\"/>\n"
+                                   "</content>\n"));
+
+    const QStringList folders = folderPaths(VqPersistenceManager::instance()->documentTreeModel);
+
+    QCOMPARE(folders, (QStringList{"MyDocuments", "MyDocuments/Foo", "MyDocuments/Foo/Bar", "_Trash:"}));
+}
+
+void tst_VqPersistenceManager::nameClash_withoutDocumentsView_takesNextFreeName()
+{
+    VqPersistenceManager *manager = VqPersistenceManager::instance();
+    QVERIFY(writeRepositoryDocument("first", "Same", "4.8.0", 1, "Maths"));
+    QVERIFY(writeRepositoryDocument("second", "Same", "4.8.0", 1, "Maths"));
+    QVERIFY(writeRepositoryDocument("third", "Same", "4.8.0", 1, "Maths"));
+
+    manager->createDocumentProxies(repositoryFolders({"first", "second", "third"}), true);
+
+    QCOMPARE(documentNamesIn("Maths"), (QStringList{"Same", "Same 1", "Same 2"}));
+    const QStringList storedNames{VqMetadataDcSubsetAdaptor::load(repositoryPath() + "/first").value("Lesson").toString(),
+                                  VqMetadataDcSubsetAdaptor::load(repositoryPath() + "/second").value("Lesson").toString(),
+                                  VqMetadataDcSubsetAdaptor::load(repositoryPath() + "/third").value("Lesson").toString()};
+    QCOMPARE(storedNames, (QStringList{"Same", "Same 1", "Same 2"}));
+}
+
+void tst_VqPersistenceManager::generateUniqueDocumentPath_neverReturnsExistingFolder()
+{
+    const QRegularExpression form(QStringLiteral("^") + QRegularExpression::escape(repositoryPath())
+                                  + QStringLiteral("/Veltro Document \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.\\d{3}(-\\d+)?$"));
+
+    for (int document = 0; document < 50; ++document) {
+        const QString path = VqPersistenceManager::generateUniqueDocumentPath();
+        QVERIFY2(form.match(path).hasMatch(), qPrintable(path));
+        QVERIFY2(QDir().mkdir(path), qPrintable(path));
+    }
+
+    QCOMPARE(QDir(repositoryPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 50);
+}
+
+void tst_VqPersistenceManager::repositoryLoss_warnsAndChangesNothingOnDisk()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    VqPersistenceManager *manager = VqPersistenceManager::instance();
+    const auto outsideDocument = std::make_shared<VqDocumentProxy>();
+    outsideDocument->setPersistencePath(elsewhere.path());
+    VqAnswerProvider answers;
+    QVERIFY(QDir(repositoryPath()).removeRecursively());
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("document repository lost"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^repository gone, folder tree not saved"));
+
+    QVERIFY(!manager->deleteDocument(outsideDocument));
+    manager->saveFolderTree();
+
+    QVERIFY(QFileInfo(elsewhere.path()).isDir());
+    QVERIFY(!QFileInfo::exists(repositoryPath()));
+    const QList<VqAnswerProvider::AskedBox> asked = answers.askedBoxes();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().kind, VqAnswerProvider::BoxKind::Warning);
+    QCOMPARE(asked.first().title, QStringLiteral("Document Repository Loss"));
+    QVERIFY(asked.first().text.contains(QStringLiteral("'%1'").arg(QDir::toNativeSeparators(repositoryPath()))));
+}
+
+// Name clashes while the documents mode's view exists: the user is asked.
+class tst_VqPersistenceManagerNameClash final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void nameClash_followsTheUsersAnswer_data();
+    void nameClash_followsTheUsersAnswer();
+
+private:
+    std::unique_ptr<VqShortcutManager> m_shortcuts;
+    std::unique_ptr<VqMainWindow> m_window;
+    std::unique_ptr<VqDocumentController> m_documents;
+};
+
+void tst_VqPersistenceManagerNameClash::initTestCase()
+{
+    m_shortcuts = std::make_unique<VqShortcutManager>();
+    m_window = std::make_unique<VqMainWindow>(nullptr, Qt::WindowFlags(), m_shortcuts.get());
+    m_documents = std::make_unique<VqDocumentController>(m_window.get());
+    VqApplication::documentController = m_documents.get();
+}
+
+void tst_VqPersistenceManagerNameClash::cleanupTestCase()
+{
+    VqApplication::documentController = nullptr;
+    m_documents.reset();
+    m_window.reset();
+    m_shortcuts.reset();
+}
+
+void tst_VqPersistenceManagerNameClash::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    QVERIFY(emptyRepository());
+}
+
+void tst_VqPersistenceManagerNameClash::cleanup()
+{
+    VqPersistenceManager::destroy();
+}
+
+void tst_VqPersistenceManagerNameClash::nameClash_followsTheUsersAnswer_data()
+{
+    QTest::addColumn<QVariant>("answer");
+    QTest::addColumn<QStringList>("expectedNames");
+    QTest::addColumn<QStringList>("expectedFolders");
+    QTest::newRow("a new name") << QVariant("Renamed") << QStringList{"Same", "Renamed"}
+                                << QStringList{"arrived", "existing"};
+    QTest::newRow("the same name replaces") << QVariant("Same") << QStringList{"Same"} << QStringList{"arrived"};
+    QTest::newRow("cancel") << QVariant(false) << QStringList{"Same"} << QStringList{"arrived", "existing"};
+}
+
+void tst_VqPersistenceManagerNameClash::nameClash_followsTheUsersAnswer()
+{
+    QFETCH(QVariant, answer);
+    QFETCH(QStringList, expectedNames);
+    QFETCH(QStringList, expectedFolders);
+    QVERIFY(writeRepositoryDocument("existing", "Same"));
+    VqPersistenceManager *manager = VqPersistenceManager::instance();
+    QVERIFY(writeRepositoryDocument("arrived", "Same"));
+    VqAnswerProvider answers;
+    answers.queueAnswers({answer});
+    if (expectedFolders.size() == 1)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: .*/existing$"));
+
+    manager->createDocumentProxies(repositoryFolders({"arrived"}), true);
+
+    QCOMPARE(answers.askedBoxes().size(), 1);
+    QCOMPARE(documentNamesIn(QString()), expectedNames);
+    QCOMPARE(QDir(repositoryPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), expectedFolders);
+    QCOMPARE(VqMetadataDcSubsetAdaptor::load(repositoryPath() + "/arrived").value("Lesson"),
+             answer.typeId() == QMetaType::QString ? answer : QVariant("Same"));
+}
+
+VQ_TEST_CLASS(tst_VqPersistenceManager)
+VQ_TEST_CLASS(tst_VqPersistenceManagerNameClash)
+#include "tst_VqPersistenceManager.moc"
