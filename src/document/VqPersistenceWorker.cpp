@@ -6,6 +6,7 @@
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqSettings.h"
 #include "scene/VqGraphicsScene.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,10 @@ void VqPersistenceWorker::saveScene(const std::shared_ptr<VqDocumentProxy> &docu
 
 void VqPersistenceWorker::saveMetadata(const std::shared_ptr<VqDocumentProxy> &documentCopy)
 {
+    // The writer falls back to the settings for a size the record lacks, and
+    // the worker thread must not read them: the copy is still ours to fix.
+    if (documentCopy)
+        documentCopy->setMetaData(VqSettings::documentSizeKey, documentCopy->defaultDocumentSize());
     PersistenceJob job;
     job.type = JobType::WriteMetadata;
     job.document = documentCopy;

@@ -242,12 +242,12 @@ void VqSceneCache::insertEntry(const SceneCacheKey &key, const std::shared_ptr<S
 
 void VqSceneCache::dropLeastRecentlyUsed()
 {
-    qsizetype count = m_usageOrder.size();
-    while (count > pageCacheSize()) {
-        --count;
+    const qsizetype count = m_usageOrder.size();
+    while (count > pageCacheSize() && !m_usageOrder.isEmpty()) {
         qCDebug(lcDocument) << "cache full, size" << count;
         const SceneCacheKey oldest = m_usageOrder.takeFirst();
-        // A page on screen stays cached; it rejoins the usage order when next read or stored.
+        // A page on screen stays cached and the next oldest goes in its place;
+        // it rejoins the usage order when next read or stored.
         if (m_scenes.value(oldest)->isOnScreen())
             continue;
         qCDebug(lcDocument) << "removing page" << oldest.pageIndex << "of" << folderName(oldest.document);

@@ -61,7 +61,8 @@ public:
 
 private:
     void insertEntry(const SceneCacheKey &key, const std::shared_ptr<SceneCacheEntry> &entry);
-    /// Drops at most one page while more are in the usage order than the setting allows.
+    /// Drops the least recently used page not on screen when the usage order
+    /// holds more pages than App/PageCacheSize; at most one per call.
     void dropLeastRecentlyUsed();
     void internalMoveScene(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
     void removeScene(const SceneCacheKey &key);
