@@ -14,6 +14,7 @@
 class VqDocumentProxy;
 class VqGraphicsScene;
 
+// The signals cross threads queued: their argument types must be whole to moc.
 Q_MOC_INCLUDE("document/VqDocumentProxy.h")
 Q_MOC_INCLUDE("scene/VqGraphicsScene.h")
 
@@ -47,7 +48,10 @@ public:
     ~VqPersistenceWorker() override;
 
     /// Queues sceneCopy (a deep copy of livePage) as page pageIndex of
-    /// document, with the page file settings as they are now. GUI thread.
+    /// document, with the page file settings as they are now. The caller keeps
+    /// sceneCopy until scenePersisted() reports it, so it is released on the
+    /// GUI thread. A failed write marks livePage modified and shows the
+    /// writer's error through VqApplication::showMessage(). GUI thread.
     void saveScene(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &sceneCopy,
                    int pageIndex, const std::shared_ptr<VqGraphicsScene> &livePage);
     /// Queues the metadata of documentCopy, a copy the caller no longer touches. GUI thread.
