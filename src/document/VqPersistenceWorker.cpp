@@ -1,0 +1,158 @@
+#include "document/VqPersistenceWorker.h"
+
+#include "document/VqDocumentProxy.h"
+
+#include "app/VqApplication.h"
+#include "formats/VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqSettings.h"
+#include "scene/VqGraphicsScene.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+// Runs on the GUI thread, which owns the live page and the message window: the
+// page stays unsaved, so the next save tries again, and the user learns why.
+void reportFailedPageWrite(std::weak_ptr<VqGraphicsScene> livePage, const QString &message)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [livePage = std::move(livePage), message] {
+            if (const std::shared_ptr<VqGraphicsScene> page = livePage.lock())
+                page->setModified(true);
+            VqApplication::showMessage(message);
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
+
+VqPersistenceWorker::VqPersistenceWorker(QObject *parent)
+    : QObject(parent)
+{
+}
+
+VqPersistenceWorker::~VqPersistenceWorker() = default;
+
+void VqPersistenceWorker::saveScene(const std::shared_ptr<VqDocumentProxy> &document,
+                                    const std::shared_ptr<VqGraphicsScene> &sceneCopy, int pageIndex,
+                                    const std::shared_ptr<VqGraphicsScene> &livePage)
+{
+    PersistenceJob job;
+    job.type = JobType::WriteScene;
+    job.document = document;
+    job.scene = sceneCopy;
+    job.pageIndex = pageIndex;
+    // The worker thread must not read the settings or the record's resolution.
+    if (document)
+        job.pageFileSettings = VqPageFileSettings::forDocument(*document);
+    job.livePage = livePage;
+    enqueue(std::move(job));
+}
+
+void VqPersistenceWorker::saveMetadata(const std::shared_ptr<VqDocumentProxy> &documentCopy)
+{
+    // The writer falls back to the settings for a size the record lacks, and
+    // the worker thread must not read them: the copy is still ours to fix.
+    if (documentCopy)
+        documentCopy->setMetaData(VqSettings::documentSizeKey, documentCopy->defaultDocumentSize());
+    PersistenceJob job;
+    job.type = JobType::WriteMetadata;
+    job.document = documentCopy;
+    enqueue(std::move(job));
+}
+
+void VqPersistenceWorker::enqueue(PersistenceJob job)
+{
+    QMutexLocker locker(&m_queueMutex);
+    m_jobs.append(std::move(job));
+    m_jobPermits.release();
+}
+
+void VqPersistenceWorker::waitUntilWritten(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    QMutexLocker locker(&m_queueMutex);
+    while (!m_ended && hasPendingJob(document))
+        m_jobFinished.wait(&m_queueMutex);
+}
+
+bool VqPersistenceWorker::hasPendingJob(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    if (!document)
+        return !m_jobs.isEmpty();
+    // A metadata job holds a copy of the record: the folder tells whose files a job writes.
+    const QString folder = document->persistencePath();
+    return std::any_of(m_jobs.cbegin(), m_jobs.cend(), [&folder](const PersistenceJob &job) {
+        return job.document && job.document->persistencePath() == folder;
+    });
+}
+
+void VqPersistenceWorker::process()
+{
+    qCDebug(lcDocument) << "process starts";
+    for (;;) {
+        m_jobPermits.acquire();
+        const std::optional<PersistenceJob> job = oldestJob();
+        if (!job)
+            break;
+        if (job->type == JobType::WriteScene)
+            writeScene(*job);
+        else
+            writeMetadata(*job);
+        finishOldestJob();
+    }
+    {
+        QMutexLocker locker(&m_queueMutex);
+        m_ended = true;
+        m_jobFinished.wakeAll();
+    }
+    qCDebug(lcDocument) << "process will stop";
+    emit finished();
+}
+
+void VqPersistenceWorker::applicationWillClose()
+{
+    qCDebug(lcDocument) << "application Will close signal received";
+    // A permit with no job behind it: the worker takes it only after every job
+    // queued before, finds the queue empty and ends. An exit save is never lost.
+    m_jobPermits.release();
+}
+
+std::optional<VqPersistenceWorker::PersistenceJob> VqPersistenceWorker::oldestJob()
+{
+    QMutexLocker locker(&m_queueMutex);
+    if (m_jobs.isEmpty())
+        return std::nullopt;
+    return m_jobs.constFirst();
+}
+
+void VqPersistenceWorker::finishOldestJob()
+{
+    QMutexLocker locker(&m_queueMutex);
+    m_jobs.removeFirst();
+    m_jobFinished.wakeAll();
+}
+
+void VqPersistenceWorker::writeScene(const PersistenceJob &job)
+{
+    const std::shared_ptr<VqGraphicsScene> scene = job.scene.lock();
+    QString message;
+    if (!VqSvgSubsetAdaptor::persistScene(job.document, scene, job.pageIndex, job.pageFileSettings, &message)) {
+        emit error(message);
+        reportFailedPageWrite(job.livePage, message);
+    }
+    emit scenePersisted(scene.get());
+}
+
+void VqPersistenceWorker::writeMetadata(const PersistenceJob &job)
+{
+    QString message;
+    if (!VqMetadataDcSubsetAdaptor::persist(job.document, &message))
+        emit error(message);
+    emit metadataPersisted(job.document);
+}
