@@ -24,10 +24,12 @@
 
 #include <QDomDocument>
 #include <QHash>
+#include <QRectF>
 #include <QSet>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 QString folderOf(const std::shared_ptr<VqDocumentProxy> &document)
@@ -42,6 +44,29 @@ const QString idName = QStringLiteral("id");
 // The group entry's own attributes, in the order they are written.
 const QStringList groupFlagNames = {QStringLiteral("locked"), QStringLiteral("hidden-on-display"),
                                     QStringLiteral("layer"), QStringLiteral("z-value")};
+
+// Rounds as QRectF::toRect() does, in floating point: the page reader takes
+// coordinates far beyond the int range, which must be written back readable.
+qreal roundedAsToRect(qreal value)
+{
+    return std::trunc(value + std::copysign(0.5, value));
+}
+
+// The content rectangle rounded as QRectF::toRect() rounds it, widened by margin on every side.
+QRectF viewRectOf(const QRectF &content, int margin)
+{
+    const qreal left = roundedAsToRect(content.x());
+    const qreal top = roundedAsToRect(content.y());
+    const qreal width = roundedAsToRect(content.width() + (content.x() - left) / 2);
+    const qreal height = roundedAsToRect(content.height() + (content.y() - top) / 2);
+    return QRectF(left - margin, top - margin, width + 2 * margin, height + 2 * margin);
+}
+
+QString wholeNumberText(qreal value)
+{
+    // + 0.0 turns -0 into 0, which would be written "-0".
+    return QString::number(value + 0.0, 'f', 0);
+}
 
 bool isGroupContainer(const QGraphicsItem *item)
 {
@@ -140,7 +165,7 @@ void VqSvgSubsetWriter::writeSvgElement()
 {
     const QString &vq = VqSettings::documentNamespaceUri;
     const int margin = m_settings.viewBoxMargin;
-    const QRect viewRect = m_scene->normalizedSceneRect(-1).toRect().adjusted(-margin, -margin, margin, margin);
+    const QRectF viewRect = viewRectOf(m_scene->normalizedSceneRect(-1), margin);
     const QSize nominalSize = m_scene->nominalSize();
     const VqPageBackground background = m_scene->pageBackground();
 
@@ -149,10 +174,10 @@ void VqSvgSubsetWriter::writeSvgElement()
     m_xml->writeAttribute(vq, QStringLiteral("version"), VqSettings::currentFileVersion);
     m_xml->writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(m_scene->uuid()));
     m_xml->writeAttribute(QStringLiteral("viewBox"), QStringLiteral("%1 %2 %3 %4")
-                                                         .arg(viewRect.left())
-                                                         .arg(viewRect.top())
-                                                         .arg(viewRect.width())
-                                                         .arg(viewRect.height()));
+                                                         .arg(wholeNumberText(viewRect.left()),
+                                                              wholeNumberText(viewRect.top()),
+                                                              wholeNumberText(viewRect.width()),
+                                                              wholeNumberText(viewRect.height())));
     if (nominalSize.isValid())
         m_xml->writeAttribute(vq, QStringLiteral("nominal-size"),
                               QStringLiteral("%1x%2").arg(nominalSize.width()).arg(nominalSize.height()));
@@ -171,10 +196,10 @@ void VqSvgSubsetWriter::writeSvgElement()
     m_xml->writeStartElement(VqSvgSubsetAdaptor::svgNamespaceUri, QStringLiteral("rect"));
     m_xml->writeAttribute(QStringLiteral("fill"),
                           m_scene->isDarkBackground() ? QStringLiteral("black") : QStringLiteral("white"));
-    m_xml->writeAttribute(QStringLiteral("x"), QString::number(viewRect.left()));
-    m_xml->writeAttribute(QStringLiteral("y"), QString::number(viewRect.top()));
-    m_xml->writeAttribute(QStringLiteral("width"), QString::number(viewRect.width()));
-    m_xml->writeAttribute(QStringLiteral("height"), QString::number(viewRect.height()));
+    m_xml->writeAttribute(QStringLiteral("x"), wholeNumberText(viewRect.left()));
+    m_xml->writeAttribute(QStringLiteral("y"), wholeNumberText(viewRect.top()));
+    m_xml->writeAttribute(QStringLiteral("width"), wholeNumberText(viewRect.width()));
+    m_xml->writeAttribute(QStringLiteral("height"), wholeNumberText(viewRect.height()));
     m_xml->writeEndElement();
 }
 

@@ -1,7 +1,11 @@
 #include "scene/VqCoreGraphicsScene.h"
 
 #include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsStroke.h"
 #include "scene/VqItemEnums.h"
+
+#include <QList>
 
 VqCoreGraphicsScene::VqCoreGraphicsScene(QObject *parent)
     : QGraphicsScene(parent)
@@ -14,9 +18,22 @@ VqCoreGraphicsScene::~VqCoreGraphicsScene()
     // so walk a snapshot.
     const QSet<QGraphicsItem *> snapshot = m_ownedItems;
     for (QGraphicsItem *item : snapshot) {
-        if (item && (!item->scene() || item->scene() == this))
+        if (item && !item->scene())
             delete item;
     }
+    // The polygons left all go with the page; leaving their strokes one by one,
+    // each would search its stroke's list.
+    QList<VqGraphicsPolygonItem *> polygons;
+    const QList<QGraphicsItem *> remaining = items();
+    for (QGraphicsItem *item : remaining) {
+        if (item->type() == VqItemType::Polygon)
+            polygons.append(static_cast<VqGraphicsPolygonItem *>(item));
+    }
+    VqGraphicsStroke::removeFromStrokes(polygons);
+    // Qt drops its index first and deletes the items in its own order, in
+    // linear time; deleted one by one in any other order, each item is
+    // searched for in the scene's lists.
+    clear();
 }
 
 void VqCoreGraphicsScene::addItem(QGraphicsItem *item)

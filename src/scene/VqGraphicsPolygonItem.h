@@ -58,8 +58,7 @@ public:
     VqGraphicsStroke *stroke() const;
     /// Leaves the stroke; the last polygon to leave a stroke deletes it.
     void clearStroke();
-    /// Drops the stroke field without touching the stroke; only the stroke's
-    /// destructor calls it.
+    /// Drops the stroke field without touching the stroke; only VqGraphicsStroke calls it.
     void forgetStroke();
     /// The group field only; adding to the group's children is the caller's.
     /// Not cleared when the polygon leaves the group.

@@ -45,6 +45,7 @@
 #include "foundation/VqTextUtils.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFont>
@@ -201,6 +202,10 @@ VqGraphicsScene::VqGraphicsScene(std::shared_ptr<VqDocumentProxy> document, bool
 VqGraphicsScene::~VqGraphicsScene()
 {
     disconnect(this, &VqGraphicsScene::zoomChanged, nullptr, nullptr);
+    // Qt searches its list of items still to polish for every item it removes;
+    // a page dropped before the event loop polished its items would go in time
+    // growing with the square of their number. Polish them while the page is whole.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 VqItem *VqGraphicsScene::deepCopy()

@@ -7,6 +7,8 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -36,13 +38,31 @@ QList<VqGraphicsPolygonItem *> VqGraphicsStroke::polygons() const
 
 void VqGraphicsStroke::addPolygon(VqGraphicsPolygonItem *polygon)
 {
-    removePolygon(polygon);
     m_polygons.append(polygon);
 }
 
 void VqGraphicsStroke::removePolygon(VqGraphicsPolygonItem *polygon)
 {
     m_polygons.removeOne(polygon);
+}
+
+void VqGraphicsStroke::removeFromStrokes(const QList<VqGraphicsPolygonItem *> &polygons)
+{
+    QSet<VqGraphicsPolygonItem *> leaving;
+    QSet<VqGraphicsStroke *> strokes;
+    for (VqGraphicsPolygonItem *polygon : polygons) {
+        if (VqGraphicsStroke *stroke = polygon->stroke()) {
+            leaving.insert(polygon);
+            strokes.insert(stroke);
+        }
+    }
+    for (VqGraphicsPolygonItem *polygon : std::as_const(leaving))
+        polygon->forgetStroke();
+    for (VqGraphicsStroke *stroke : std::as_const(strokes)) {
+        stroke->m_polygons.removeIf([&leaving](VqGraphicsPolygonItem *polygon) { return leaving.contains(polygon); });
+        if (stroke->m_polygons.isEmpty())
+            delete stroke;
+    }
 }
 
 void VqGraphicsStroke::clear()

@@ -29,10 +29,14 @@ public:
     Q_DISABLE_COPY_MOVE(VqGraphicsStroke)
 
     QList<VqGraphicsPolygonItem *> polygons() const;
-    /// Appends polygon, never listing it twice. Only VqGraphicsPolygonItem::setStroke calls it.
+    /// Appends polygon, which must not be listed yet. Only VqGraphicsPolygonItem::setStroke calls it.
     void addPolygon(VqGraphicsPolygonItem *polygon);
     /// Removes its first occurrence; nothing when absent.
     void removePolygon(VqGraphicsPolygonItem *polygon);
+    /// The polygons leave their strokes, in one pass over each stroke's list;
+    /// strokes left without polygon are deleted. For dropping many polygons at
+    /// once, where leaving one by one would search a long list each time.
+    static void removeFromStrokes(const QList<VqGraphicsPolygonItem *> &polygons);
     /// Empties the list; the polygons keep their stroke field.
     void clear();
 

@@ -20,7 +20,10 @@
 
 #include "pdf/PDFRenderer.h"
 
+#include "foundation/VqSettings.h"
+
 #include <QImage>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -115,6 +118,8 @@ private Q_SLOTS:
     void finishTwice_addsNothing();
     void readPage_recordsUndo_notModified();
     void abandonedContext_dropsPage();
+    void farPolygon_writtenBackReadsBack_data();
+    void farPolygon_writtenBackReadsBack();
 
 private:
     /// Writes bytes as the document's first page, with the picture, SVG and
@@ -444,6 +449,43 @@ void tst_VqPageRoundTrip::abandonedContext_dropsPage()
     context.reset();
 
     QVERIFY(page.expired());
+}
+
+void tst_VqPageRoundTrip::farPolygon_writtenBackReadsBack_data()
+{
+    QTest::addColumn<QPointF>("corner");
+    QTest::newRow("3e9 to the right") << QPointF(3e9, 0);
+    QTest::newRow("-3e9 to the left and up") << QPointF(-3e9, -3e9);
+    QTest::newRow("1e15 to the right and down") << QPointF(1e15, 1e15);
+}
+
+void tst_VqPageRoundTrip::farPolygon_writtenBackReadsBack()
+{
+    QFETCH(QPointF, corner);
+    const qreal side = std::max(qAbs(corner.x()), qAbs(corner.y())) / 100;
+    const QString points = QStringLiteral("%1,%2 %3,%2 %1,%4 ")
+                               .arg(corner.x(), 0, 'g', 6)
+                               .arg(corner.y(), 0, 'g', 6)
+                               .arg(corner.x() + side, 0, 'g', 6)
+                               .arg(corner.y() + side, 0, 'g', 6);
+    QVERIFY(writePage(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:vq=\"%1\" version=\"1.1\""
+                                     " vq:version=\"4.8.0\" viewBox=\"-450 -350 900 700\">"
+                                     "<g><polygon points=\"%2\"/></g></svg>\n")
+                          .arg(VqSettings::documentNamespaceUri, points)
+                          .toUtf8()));
+    QVERIFY(!readAndWriteBack().isEmpty());
+
+    const std::shared_ptr<VqGraphicsScene> read = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+
+    QVERIFY(read);
+    const QList<QGraphicsItem *> items = read->items();
+    const auto polygon = std::find_if(items.cbegin(), items.cend(),
+                                      [](const QGraphicsItem *item) { return item->type() == VqItemType::Polygon; });
+    QVERIFY(polygon != items.cend());
+    const QPointF inside = corner + QPointF(side, side) / 4;
+    QVERIFY((*polygon)->sceneBoundingRect().contains(inside));
+    QVERIFY(read->sceneRect().contains(inside));
 }
 
 VQ_TEST_CLASS(tst_VqPageRoundTrip)

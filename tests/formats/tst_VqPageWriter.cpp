@@ -273,6 +273,8 @@ void tst_VqPageWriter::viewBox_coversItemsWithMargin_data()
     QTest::newRow("beyond the right and bottom") << QTransform::fromTranslate(500, 400) << 10 << "-410 -310 1020 770";
     QTest::newRow("beyond the left and top") << QTransform::fromTranslate(-600, -320) << 50 << "-650 -370 1100 720";
     QTest::newRow("fractional edge rounded") << QTransform::fromTranslate(500.6, 0) << 0 << "-400 -300 1001 600";
+    QTest::newRow("beyond the int range") << QTransform::fromTranslate(3e9, -3e9) << 50
+                                          << "-450 -3000000050 3000000600 3000000400";
 }
 
 void tst_VqPageWriter::viewBox_coversItemsWithMargin()
