@@ -2,6 +2,7 @@
 
 #include "document/VqDocumentContainer.h"
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceWorker.h"
 
 #include "documents/VqDocumentController.h"
 #include "documents/VqDocumentReplaceDialog.h"
@@ -21,9 +22,13 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
 
+#include "scene/VqGraphicsScene.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
@@ -34,6 +39,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStringList>
+#include <QThread>
 #include <QXmlStreamWriter>
 #include <QtConcurrentMap>
 
@@ -76,9 +82,89 @@ VqPersistenceManager::VqPersistenceManager(QObject *parent)
     m_repositoryPath = VqSettings::userDocumentDirectory();
     m_foldersXmlPath = m_repositoryPath + QStringLiteral("/folders.xml");
     loadDocumentRepository(false);
+    startWorker();
 }
 
-VqPersistenceManager::~VqPersistenceManager() = default;
+VqPersistenceManager::~VqPersistenceManager()
+{
+    stopWorker();
+}
+
+void VqPersistenceManager::startWorker()
+{
+    m_workerThread = new QThread;
+    m_worker = new VqPersistenceWorker;
+    m_worker->moveToThread(m_workerThread);
+    connect(m_worker, &VqPersistenceWorker::error, this, &VqPersistenceManager::errorString);
+    connect(m_workerThread, &QThread::started, m_worker, &VqPersistenceWorker::process);
+    connect(m_worker, &VqPersistenceWorker::finished, m_workerThread, &QThread::quit);
+    connect(m_worker, &VqPersistenceWorker::finished, this, &VqPersistenceManager::onWorkerFinished);
+    connect(m_worker, &VqPersistenceWorker::finished, m_worker, &QObject::deleteLater);
+    connect(m_workerThread, &QThread::finished, m_workerThread, &QObject::deleteLater);
+    connect(m_worker, &VqPersistenceWorker::scenePersisted, this, &VqPersistenceManager::onScenePersisted);
+    m_workerThread->start(QThread::InheritPriority);
+}
+
+void VqPersistenceManager::stopWorker()
+{
+    if (!m_worker)
+        return;
+    const QPointer<QThread> thread = m_workerThread;
+    m_worker->applicationWillClose();
+    QElapsedTimer waited;
+    waited.start();
+    qCDebug(lcDocument) << "start waiting";
+    // The worker's finished() reaches onWorkerFinished() through this thread's event queue.
+    while (!m_workerFinished)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    // The thread's quit() was queued before onWorkerFinished(): it ends at once.
+    if (thread)
+        thread->wait();
+    qCDebug(lcDocument).noquote() << QStringLiteral("stop waiting after %1 ms").arg(waited.elapsed());
+}
+
+void VqPersistenceManager::errorString(const QString &error)
+{
+    qCWarning(lcDocument).noquote() << QStringLiteral("An error occured in the peristence thread ") + error;
+}
+
+void VqPersistenceManager::onWorkerFinished()
+{
+    m_workerFinished = true;
+    // The worker deletes itself now; its thread follows once it has quit.
+    m_worker = nullptr;
+    m_workerThread = nullptr;
+}
+
+void VqPersistenceManager::onScenePersisted(VqGraphicsScene *scene)
+{
+    m_scenesBeingSaved.removeIf(
+        [scene](const std::shared_ptr<VqGraphicsScene> &saved) { return saved.get() == scene; });
+}
+
+bool VqPersistenceManager::isSceneCached(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const
+{
+    return m_sceneCache.contains(document, pageIndex);
+}
+
+std::shared_ptr<VqDocumentProxy>
+VqPersistenceManager::persistDocumentMetadata(const std::shared_ptr<VqDocumentProxy> &document,
+                                              bool forceImmediateSaving)
+{
+    if (!document || !ensureRepositoryExists())
+        return document;
+    if (!forceImmediateSaving) {
+        m_worker->saveMetadata(document->deepCopy());
+        return document;
+    }
+    QString error;
+    if (VqMetadataDcSubsetAdaptor::persist(document, &error))
+        emit documentMetadataChanged(document);
+    else
+        qCWarning(lcDocument).noquote() << QStringLiteral("cannot write the metadata of ")
+                + document->persistencePath() + QStringLiteral(": ") + error;
+    return document;
+}
 
 VqPersistenceManager *VqPersistenceManager::instance()
 {

@@ -1,6 +1,9 @@
 #pragma once
+#include "document/VqSceneCache.h"
+
 #include <QFileInfo>
 #include <QFileInfoList>
+#include <QList>
 #include <QObject>
 #include <QProgressDialog>
 #include <QString>
@@ -10,15 +13,23 @@
 
 class QDomElement;
 class QModelIndex;
+class QThread;
 class QXmlStreamWriter;
 class VqDocumentProxy;
 class VqDocumentTreeModel;
+class VqGraphicsScene;
+class VqPersistenceWorker;
+
+// Signal and slot arguments must be whole types to moc.
+Q_MOC_INCLUDE("document/VqDocumentProxy.h")
+Q_MOC_INCLUDE("scene/VqGraphicsScene.h")
 
 /// The document repository on disk: the root folder with one folder per
 /// document, and "folders.xml", the user's folder tree. At creation it turns
 /// every document folder into a record and files it into documentTreeModel.
 /// A singleton, deleted with the application object (destroy()). GUI thread,
-/// but for createDocumentProxyForFolder().
+/// but for createDocumentProxyForFolder(). Writes that are not forced go to a
+/// background writer, which the manager runs until it is deleted.
 class VqPersistenceManager final : public QObject
 {
     Q_OBJECT
@@ -65,6 +76,21 @@ public:
     /// Removes the document's folder from disk; the tree is left to the
     /// caller. False, with nothing removed, when the repository is gone.
     bool deleteDocument(const std::shared_ptr<VqDocumentProxy> &document);
+    /// Writes the document's metadata file now (then emits
+    /// documentMetadataChanged()), or queues a copy of the record for the
+    /// background writer. Returns document. Nothing when the repository is gone.
+    std::shared_ptr<VqDocumentProxy> persistDocumentMetadata(const std::shared_ptr<VqDocumentProxy> &document,
+                                                             bool forceImmediateSaving);
+    /// Whether the scene cache holds the page, a page still being read included.
+    bool isSceneCached(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const;
+
+Q_SIGNALS:
+    void documentMetadataChanged(std::shared_ptr<VqDocumentProxy> pDocumentProxy);
+
+private Q_SLOTS:
+    void errorString(const QString &error);
+    void onWorkerFinished();
+    void onScenePersisted(VqGraphicsScene *scene);
 
 private:
     explicit VqPersistenceManager(QObject *parent);
@@ -81,10 +107,20 @@ private:
     void readFolderTreeFile();
     void loadFolderTree(const QString &parentPath, const QDomElement &element);
     void writeFolderTree(QXmlStreamWriter &writer, const QModelIndex &parent) const;
+    void startWorker();
+    /// Returns once the worker has written every queued job and ended.
+    void stopWorker();
 
     QString m_repositoryPath;
     QString m_foldersXmlPath;
     QProgressDialog m_progressDialog;
     bool m_replaceAllClashes = false; // "Replace all" chosen in the current batch
     bool m_skipAllClashes = false;    // "Skip all" chosen in the current batch
+    VqSceneCache m_sceneCache;
+    // Both delete themselves once the worker has finished, which only the destructor asks for.
+    VqPersistenceWorker *m_worker = nullptr;
+    QThread *m_workerThread = nullptr;
+    bool m_workerFinished = false;
+    // Page copies queued for the worker, kept alive here until it reports them written.
+    QList<std::shared_ptr<VqGraphicsScene>> m_scenesBeingSaved;
 };
