@@ -84,6 +84,57 @@ public:
     /// Whether the scene cache holds the page, a page still being read included.
     bool isSceneCached(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const;
 
+    // Pages. Page n of a document is the file "page%03d.svg" of index n, its
+    // thumbnail "page%03d.thumbnail.jpg"; every operation keeps the files, the
+    // record's page count and the cache's keys in step. Operations that touch
+    // page files first let the writer finish the document's queued jobs, and
+    // change nothing when the repository is gone.
+
+    /// Moves the pages to a new document in the trash, in the order given
+    /// (repeats ignored); all of them: moves the whole document to the trash.
+    /// Unreadable pages go as they are. False, with nothing deleted, when no
+    /// index is a page or the trash document cannot be made (the user is told).
+    bool deleteDocumentScenes(const std::shared_ptr<VqDocumentProxy> &document, const QList<int> &pageIndexes);
+    /// Writes a copy of the page, with a new page uuid and its own copies of
+    /// its pictures and media files, as page pageIndex + 1.
+    void duplicateDocumentScene(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);
+    /// Inserts a copy of page fromIndex of from, with a new page uuid and its
+    /// own assets, as page toIndex of to. Within one document only behind the source.
+    void copyDocumentScene(const std::shared_ptr<VqDocumentProxy> &from, int fromIndex,
+                           const std::shared_ptr<VqDocumentProxy> &to, int toIndex);
+    /// Saves the page now, or queues a copy for the writer; writes its thumbnail
+    /// now and caches it. Unless isAutomaticBackup its items are deselected
+    /// first. The page is left unmodified, or modified again (with the reason
+    /// shown to the user) when its file could not be written.
+    void persistDocumentScene(const std::shared_ptr<VqDocumentProxy> &document,
+                              const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex, bool isAutomaticBackup,
+                              bool forceImmediateSaving);
+    /// A new empty page at pageIndex with the board's background, queued for
+    /// the writer; null when the repository is gone.
+    std::shared_ptr<VqGraphicsScene> createDocumentSceneAt(const std::shared_ptr<VqDocumentProxy> &document,
+                                                           int pageIndex, bool useUndoRedoStack);
+    /// Makes scene page pageIndex of document, queued for the writer when persist.
+    void insertDocumentSceneAt(const std::shared_ptr<VqDocumentProxy> &document,
+                               const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex, bool persist);
+    /// Moves page fromIndex to toIndex; the pages between move up or down by one.
+    void moveSceneToIndex(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
+    /// The page from the cache, read now when it is not cached; null when it
+    /// cannot be read. cacheNeighboringScenes starts reading the next two
+    /// pages and the previous one in the background.
+    std::shared_ptr<VqGraphicsScene> loadDocumentScene(const std::shared_ptr<VqDocumentProxy> &document,
+                                                       int pageIndex, bool cacheNeighboringScenes);
+    /// The cached page, its read finished now; null when not cached.
+    std::shared_ptr<VqGraphicsScene> cachedDocumentScene(const std::shared_ptr<VqDocumentProxy> &document,
+                                                         int pageIndex);
+    /// The names of folder's files matching "page???.svg", sorted by name.
+    static QStringList pageFileNames(const QString &folder);
+    /// Renames the page file and thumbnail of fromIndex to toIndex; an existing
+    /// target stays. Shows the progress to the user.
+    void renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
+    /// Copies the page file, with a new page uuid, and thumbnail of fromIndex
+    /// to toIndex; an existing target stays.
+    void copyPage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
+
 Q_SIGNALS:
     void documentMetadataChanged(std::shared_ptr<VqDocumentProxy> pDocumentProxy);
 
@@ -107,6 +158,15 @@ private:
     void readFolderTreeFile();
     void loadFolderTree(const QString &parentPath, const QDomElement &element);
     void writeFolderTree(QXmlStreamWriter &writer, const QModelIndex &parent) const;
+    bool isPageIndex(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const;
+    /// Renames pages firstIndex.. one index up and re-keys their cached scenes.
+    void shiftPagesUp(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex);
+    void duplicateItemFiles(const std::shared_ptr<VqGraphicsScene> &scene) const;
+    std::shared_ptr<VqDocumentProxy> createTrashDocument(const QString &name);
+    bool moveDocumentToTrash(const std::shared_ptr<VqDocumentProxy> &document);
+    void movePageToTrash(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
+                         const std::shared_ptr<VqDocumentProxy> &trash);
+    void removePageFiles(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);
     void startWorker();
     /// Returns once the worker has written every queued job and ended.
     void stopWorker();
