@@ -14,6 +14,9 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemEnums.h"
 
+#include "tools/VqGraphicsAxes.h"
+#include "tools/VqGraphicsProtractor.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
@@ -186,11 +189,15 @@ void VqSvgSubsetReader::readStartElement()
         readImage();
     else if (name == QLatin1String("foreignObject"))
         readForeignObject();
+    else if (name == QLatin1String("protractor"))
+        m_scene->registerTool(addedToPage(readProtractorElement()));
+    else if (name == QLatin1String("axes"))
+        addedToPage(readAxesElement());
     else if (name == QLatin1String("groups"))
         VqSvgGroupsReader(m_xml, m_attributes, *m_scene, m_strokesGroups).readGroupsElement();
     else if (isOneOf(name, {QLatin1String("text"), QLatin1String("audio"), QLatin1String("video"),
-                            QLatin1String("curtain"), QLatin1String("ruler"), QLatin1String("axes"),
-                            QLatin1String("compass"), QLatin1String("protractor"), QLatin1String("triangle"),
+                            QLatin1String("curtain"), QLatin1String("ruler"),
+                            QLatin1String("compass"), QLatin1String("triangle"),
                             QLatin1String("cache")}))
         skipUnsupportedElement();
 }
@@ -387,6 +394,62 @@ void VqSvgSubsetReader::skipUnsupportedElement()
 {
     qCWarning(lcFormats).noquote() << QStringLiteral("unsupported element skipped: ") + m_xml.name().toString();
     m_xml.skipCurrentElement();
+}
+
+std::optional<qreal> VqSvgSubsetReader::presentReal(Space space, QLatin1String name) const
+{
+    const QStringView text = m_attributes.value(space, name);
+    if (text.isEmpty())
+        return std::nullopt;
+    return VqPageFileNumbers::toReal(text);
+}
+
+VqGraphicsProtractor *VqSvgSubsetReader::readProtractorElement()
+{
+    auto *protractor = new VqGraphicsProtractor;
+    // Before the common attributes, so that a "layer" attribute wins.
+    protractor->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Tool));
+    m_itemReader.applyItemAttributes(protractor);
+    if (const std::optional<qreal> angle = presentReal(Space::Own, QLatin1String("angle")))
+        protractor->setAngle(*angle);
+    if (const std::optional<qreal> marker = presentReal(Space::Own, QLatin1String("marker-angle")))
+        protractor->setMarkerAngle(*marker);
+    const std::optional<qreal> x = presentReal(Space::None, QLatin1String("x"));
+    const std::optional<qreal> y = presentReal(Space::None, QLatin1String("y"));
+    const std::optional<qreal> width = presentReal(Space::None, QLatin1String("width"));
+    const std::optional<qreal> height = presentReal(Space::None, QLatin1String("height"));
+    if (x && y && width && height)
+        protractor->setRect(*x, *y, *width, *height);
+    protractor->setVisible(true);
+    return protractor;
+}
+
+VqGraphicsAxes *VqSvgSubsetReader::readAxesElement()
+{
+    auto *axes = new VqGraphicsAxes;
+    m_itemReader.applyItemAttributes(axes);
+    axes->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Tool));
+    const std::optional<qreal> x = presentReal(Space::None, QLatin1String("x"));
+    const std::optional<qreal> y = presentReal(Space::None, QLatin1String("y"));
+    if (x && y)
+        axes->setPos(*x, *y);
+    const std::optional<qreal> left = presentReal(Space::None, QLatin1String("left"));
+    const std::optional<qreal> top = presentReal(Space::None, QLatin1String("top"));
+    const std::optional<qreal> width = presentReal(Space::None, QLatin1String("width"));
+    const std::optional<qreal> height = presentReal(Space::None, QLatin1String("height"));
+    if (left && top && width && height)
+        axes->setRect(*left, *top, *width, *height);
+    const QStringView numbers = m_attributes.value(Space::None, QLatin1String("numbers"));
+    if (!numbers.isEmpty())
+        axes->setShowNumbers(VqPageFileNumbers::toInt(numbers) != 0);
+    axes->setVisible(true);
+    return axes;
+}
+
+QGraphicsItem *VqSvgSubsetReader::addedToPage(QGraphicsItem *tool)
+{
+    m_scene->addItem(tool);
+    return tool;
 }
 
 void VqSvgSubsetReader::assemble(std::unique_ptr<VqGraphicsPolygonItem> polygon, const QString &key)

@@ -16,6 +16,9 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemEnums.h"
 
+#include "tools/VqGraphicsAxes.h"
+#include "tools/VqGraphicsProtractor.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
@@ -26,6 +29,7 @@
 #include <QHash>
 #include <QRectF>
 #include <QSet>
+#include <QUuid>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -232,6 +236,12 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
             if (!m_itemWriter->writePdfElement(static_cast<VqGraphicsPDFItem *>(item), errorMessage))
                 return false;
             break;
+        case VqItemType::Protractor:
+            writeProtractorElement(static_cast<VqGraphicsProtractor *>(item));
+            break;
+        case VqItemType::Axes:
+            writeAxesElement(static_cast<VqGraphicsAxes *>(item));
+            break;
         case VqItemType::GroupContainer:
             // A group inside a group is entered by its enclosing group's entry.
             if (!isGroupContainer(item->parentItem()))
@@ -355,4 +365,46 @@ void VqSvgSubsetWriter::writeGroupsSection(const QDomDocument &groups)
         m_xml->writeEndElement();
     }
     m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeProtractorElement(const VqGraphicsProtractor *protractor)
+{
+    const QString &vq = VqSettings::documentNamespaceUri;
+    m_xml->writeStartElement(vq, QStringLiteral("protractor"));
+    const QRectF rect = protractor->rect();
+    m_xml->writeAttribute(QStringLiteral("x"), VqPageFileNumbers::shortForm(rect.x()));
+    m_xml->writeAttribute(QStringLiteral("y"), VqPageFileNumbers::shortForm(rect.y()));
+    m_xml->writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(rect.width()));
+    m_xml->writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(rect.height()));
+    m_xml->writeAttribute(QStringLiteral("transform"),
+                          VqSvgSubsetAdaptor::transformToMatrixText(protractor->sceneTransform()));
+    m_xml->writeAttribute(vq, QStringLiteral("angle"), VqPageFileNumbers::sixDecimals(protractor->angle()));
+    m_xml->writeAttribute(vq, QStringLiteral("marker-angle"),
+                          VqPageFileNumbers::sixDecimals(protractor->markerAngle()));
+    writeToolIdentity(protractor, protractor->uuid());
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeAxesElement(const VqGraphicsAxes *axes)
+{
+    m_xml->writeStartElement(VqSettings::documentNamespaceUri, QStringLiteral("axes"));
+    const QRectF bounds = axes->bounds();
+    m_xml->writeAttribute(QStringLiteral("x"), VqPageFileNumbers::shortForm(axes->pos().x()));
+    m_xml->writeAttribute(QStringLiteral("y"), VqPageFileNumbers::shortForm(axes->pos().y()));
+    m_xml->writeAttribute(QStringLiteral("left"), VqPageFileNumbers::shortForm(bounds.left()));
+    m_xml->writeAttribute(QStringLiteral("top"), VqPageFileNumbers::shortForm(bounds.top()));
+    m_xml->writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(bounds.width()));
+    m_xml->writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(bounds.height()));
+    m_xml->writeAttribute(QStringLiteral("numbers"), QString::number(axes->showNumbers() ? 1 : 0));
+    writeToolIdentity(axes, axes->uuid());
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeToolIdentity(const QGraphicsItem *tool, const QUuid &uuid)
+{
+    const QString &vq = VqSettings::documentNamespaceUri;
+    // The stored z value: a selected tool's raised one would stay on top after a reload.
+    m_xml->writeAttribute(vq, QStringLiteral("z-value"),
+                          VqPageFileNumbers::sixDecimals(VqSvgItemWriter::storedZValue(tool)));
+    m_xml->writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(uuid));
 }

@@ -11,8 +11,11 @@
 class QDomDocument;
 class QDomNode;
 class QGraphicsItem;
+class QUuid;
 class QXmlStreamWriter;
 class VqDocumentProxy;
+class VqGraphicsAxes;
+class VqGraphicsProtractor;
 class VqGraphicsPolygonItem;
 class VqGraphicsScene;
 class VqGraphicsStroke;
@@ -28,8 +31,8 @@ class VqSvgStrokeWriter;
 /// Reads only the page, the document's folder and the settings it was given,
 /// so it may run on the repository's writer thread over a deep copy of the
 /// page; it changes neither the page nor the document. Visible items only;
-/// text, audio, video, widget and drawing-tool items are not written by this
-/// version; strokes groups reach the file through their polygons; controls
+/// text, audio, video, widget items and the drawing tools other than the
+/// protractor and the axes are not written by this version; strokes groups reach the file through their polygons; controls
 /// and other auxiliary items never do.
 class VqSvgSubsetWriter final
 {
@@ -66,6 +69,10 @@ private:
     /// entries of their own; a group without uuid gets none.
     void appendGroupEntry(const QGraphicsItem *group, QDomNode &parent, QDomDocument &document);
     void writeGroupsSection(const QDomDocument &groups);
+    void writeProtractorElement(const VqGraphicsProtractor *protractor);
+    void writeAxesElement(const VqGraphicsAxes *axes);
+    /// The "z-value" (stored z value) and "uuid" every tool element ends with.
+    void writeToolIdentity(const QGraphicsItem *tool, const QUuid &uuid);
 
     std::shared_ptr<VqDocumentProxy> m_document;
     std::shared_ptr<VqGraphicsScene> m_scene;

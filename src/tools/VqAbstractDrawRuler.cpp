@@ -1,6 +1,9 @@
 #include "tools/VqAbstractDrawRuler.h"
 
 #include <QPointF>
+#include <QtGlobal>
+
+#include <cmath>
 
 VqAbstractDrawRuler::VqAbstractDrawRuler(QObject *parent)
     : QObject(parent)
@@ -19,4 +22,11 @@ void VqAbstractDrawRuler::continueEdgeStroke(const QPointF &scenePoint, double w
 {
     Q_UNUSED(scenePoint)
     Q_UNUSED(width)
+}
+
+qreal VqAbstractDrawRuler::snapAngle(qreal angle, qreal step)
+{
+    if (!std::isfinite(step) || step <= 0)
+        return angle;
+    return qRound(angle / step) * step;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QtGlobal>
 
 class QPointF;
 
@@ -22,4 +23,9 @@ public:
     virtual void beginEdgeStroke(const QPointF &scenePoint, double width);
     /// Draws on to scenePoint projected onto that edge. The base draws nothing.
     virtual void continueEdgeStroke(const QPointF &scenePoint, double width);
+
+    /// angle rounded to the nearest multiple of step (halves away from zero);
+    /// unchanged when step is not finite or not above 0, as a hand-edited
+    /// settings file may give.
+    static qreal snapAngle(qreal angle, qreal step);
 };
