@@ -30,6 +30,15 @@ void reportFailedPageWrite(std::weak_ptr<VqGraphicsScene> livePage, const QStrin
         },
         Qt::QueuedConnection);
 }
+
+// Once the GUI thread has handled scenePersisted, this thread may hold the last
+// reference to the copy; a page and its items must be destroyed on the thread
+// they belong to.
+void releaseOnGuiThread(std::shared_ptr<VqGraphicsScene> scene)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [scene = std::move(scene)] { Q_UNUSED(scene) }, Qt::QueuedConnection);
+}
 } // namespace
 
 VqPersistenceWorker::VqPersistenceWorker(QObject *parent)
@@ -140,13 +149,14 @@ void VqPersistenceWorker::finishOldestJob()
 
 void VqPersistenceWorker::writeScene(const PersistenceJob &job)
 {
-    const std::shared_ptr<VqGraphicsScene> scene = job.scene.lock();
+    std::shared_ptr<VqGraphicsScene> scene = job.scene.lock();
     QString message;
     if (!VqSvgSubsetAdaptor::persistScene(job.document, scene, job.pageIndex, job.pageFileSettings, &message)) {
         emit error(message);
         reportFailedPageWrite(job.livePage, message);
     }
     emit scenePersisted(scene.get());
+    releaseOnGuiThread(std::move(scene));
 }
 
 void VqPersistenceWorker::writeMetadata(const PersistenceJob &job)
