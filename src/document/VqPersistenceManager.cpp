@@ -1,8 +1,11 @@
 #include "document/VqPersistenceManager.h"
 
-#include "document/VqAssetPaths.h"
 #include "document/VqDocumentContainer.h"
+#include "document/PageCopier.h"
+#include "document/VqAssetPaths.h"
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceWorker.h"
+#include "document/VqRecursiveFileOperations.h"
 
 #include "documents/VqDocumentController.h"
 #include "documents/VqDocumentReplaceDialog.h"
@@ -19,16 +22,22 @@
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqThumbnailAdaptor.h"
 
-#include "scene/VqGraphicsScene.h"
-
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 
+#include "delegates/VqGraphicsMediaItem.h"
+
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
@@ -41,8 +50,10 @@
 #include <QRegularExpressionMatch>
 #include <QSaveFile>
 #include <QStringList>
-#include <QXmlStreamWriter>
+#include <QThread>
+#include <QUrl>
 #include <QUuid>
+#include <QXmlStreamWriter>
 #include <QtConcurrentMap>
 
 #include <algorithm>
@@ -69,6 +80,85 @@ void showWarning(const QString &title, const QString &text)
         answers->acknowledge(VqAnswerProvider::BoxKind::Warning, title, text);
 }
 
+QString pagePath(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+{
+    return VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), pageIndex);
+}
+
+QString thumbnailPath(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+{
+    return VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), pageIndex);
+}
+
+// "page%03d" + suffix: where a moving page waits while the others make room.
+QString parkedPath(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex, const QString &suffix)
+{
+    return document->persistencePath() + QLatin1Char('/')
+        + VqFileSystemUtils::formatThreeDigits(QStringLiteral("page%1"), pageIndex) + suffix;
+}
+
+QString newIdentifier()
+{
+    return QUuid::createUuid().toString();
+}
+
+bool copyFile(const QString &source, const QString &target)
+{
+    return QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(source, target);
+}
+
+// A media file inside the document is copied beside itself; one elsewhere must
+// not gain a neighbour, so its copy goes into the document.
+void duplicateMediaFile(VqGraphicsMediaItem *media, const QString &folder)
+{
+    const QFileInfo source(media->mediaFileUrl().toLocalFile());
+    if (!source.isFile())
+        return;
+    const QString identifier = newIdentifier();
+    QString target;
+    if (VqAssetPaths::liesInside(source.filePath(), folder)) {
+        target = source.absolutePath() + QLatin1Char('/')
+            + source.fileName().replace(source.completeBaseName(), identifier);
+    } else {
+        const QString subFolder
+            = media->type() == VqItemType::Audio ? QStringLiteral("audios") : QStringLiteral("videos");
+        const QString suffix = source.suffix().isEmpty() ? QString() : QLatin1Char('.') + source.suffix();
+        target = folder + QLatin1Char('/') + subFolder + QLatin1Char('/') + identifier + suffix;
+    }
+    if (copyFile(source.filePath(), target))
+        media->setSourceUrl(QUrl::fromLocalFile(target));
+}
+
+// The picture files are named by the item's uuid, so the copy takes a new one.
+void duplicatePictureFile(VqItem *item, int type, const QString &folder)
+{
+    const QDir images(folder + QStringLiteral("/images"));
+    const QString oldName = item->uuid().toString();
+    const QStringList matches = type == VqItemType::Svg
+        ? QStringList{oldName + QStringLiteral(".svg")}
+        : images.entryList({oldName + QStringLiteral(".*")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    if (matches.isEmpty() || !images.exists(matches.first()))
+        return;
+    const QUuid identifier = QUuid::createUuid();
+    const QString copyName = QString(matches.first()).replace(oldName, identifier.toString());
+    if (QFile::copy(images.filePath(matches.first()), images.filePath(copyName)))
+        item->setUuid(identifier);
+}
+
+QModelIndex indexOfDocument(const VqDocumentTreeModel *tree, const std::shared_ptr<VqDocumentProxy> &document,
+                            const QModelIndex &parent = QModelIndex())
+{
+    for (int row = 0; row < tree->rowCount(parent); ++row) {
+        const QModelIndex child = tree->index(row, 0, parent);
+        if (tree->proxyForIndex(child) == document)
+            return child;
+        const QModelIndex found = indexOfDocument(tree, document, child);
+        if (found.isValid())
+            return found;
+    }
+    return {};
+}
+
 void selectInPlaceOf(VqDocumentContainer *container, const std::shared_ptr<VqDocumentProxy> &replaced,
                      const std::shared_ptr<VqDocumentProxy> &replacement)
 {
@@ -84,9 +174,89 @@ VqPersistenceManager::VqPersistenceManager(QObject *parent)
     m_repositoryPath = VqSettings::userDocumentDirectory();
     m_foldersXmlPath = m_repositoryPath + QStringLiteral("/folders.xml");
     loadDocumentRepository(false);
+    startWorker();
 }
 
-VqPersistenceManager::~VqPersistenceManager() = default;
+VqPersistenceManager::~VqPersistenceManager()
+{
+    stopWorker();
+}
+
+void VqPersistenceManager::startWorker()
+{
+    m_workerThread = new QThread;
+    m_worker = new VqPersistenceWorker;
+    m_worker->moveToThread(m_workerThread);
+    connect(m_worker, &VqPersistenceWorker::error, this, &VqPersistenceManager::errorString);
+    connect(m_workerThread, &QThread::started, m_worker, &VqPersistenceWorker::process);
+    connect(m_worker, &VqPersistenceWorker::finished, m_workerThread, &QThread::quit);
+    connect(m_worker, &VqPersistenceWorker::finished, this, &VqPersistenceManager::onWorkerFinished);
+    connect(m_worker, &VqPersistenceWorker::finished, m_worker, &QObject::deleteLater);
+    connect(m_workerThread, &QThread::finished, m_workerThread, &QObject::deleteLater);
+    connect(m_worker, &VqPersistenceWorker::scenePersisted, this, &VqPersistenceManager::onScenePersisted);
+    m_workerThread->start(QThread::InheritPriority);
+}
+
+void VqPersistenceManager::stopWorker()
+{
+    if (!m_worker)
+        return;
+    const QPointer<QThread> thread = m_workerThread;
+    m_worker->applicationWillClose();
+    QElapsedTimer waited;
+    waited.start();
+    qCDebug(lcDocument) << "start waiting";
+    // The worker's finished() reaches onWorkerFinished() through this thread's event queue.
+    while (!m_workerFinished)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    // The thread's quit() was queued before onWorkerFinished(): it ends at once.
+    if (thread)
+        thread->wait();
+    qCDebug(lcDocument).noquote() << QStringLiteral("stop waiting after %1 ms").arg(waited.elapsed());
+}
+
+void VqPersistenceManager::errorString(const QString &error)
+{
+    qCWarning(lcDocument).noquote() << QStringLiteral("An error occured in the peristence thread ") + error;
+}
+
+void VqPersistenceManager::onWorkerFinished()
+{
+    m_workerFinished = true;
+    // The worker deletes itself now; its thread follows once it has quit.
+    m_worker = nullptr;
+    m_workerThread = nullptr;
+}
+
+void VqPersistenceManager::onScenePersisted(VqGraphicsScene *scene)
+{
+    m_scenesBeingSaved.removeIf(
+        [scene](const std::shared_ptr<VqGraphicsScene> &saved) { return saved.get() == scene; });
+}
+
+bool VqPersistenceManager::isSceneCached(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const
+{
+    return m_sceneCache.contains(document, pageIndex);
+}
+
+std::shared_ptr<VqDocumentProxy>
+VqPersistenceManager::persistDocumentMetadata(const std::shared_ptr<VqDocumentProxy> &document,
+                                              bool forceImmediateSaving)
+{
+    if (!document || !ensureRepositoryExists())
+        return document;
+    if (!forceImmediateSaving) {
+        m_worker->saveMetadata(document->deepCopy());
+        return document;
+    }
+    QString error;
+    if (VqMetadataDcSubsetAdaptor::persist(document, &error))
+        emit documentMetadataChanged(document);
+    else
+        qCWarning(lcDocument).noquote() << QStringLiteral("cannot write the metadata of ")
+                + document->persistencePath() + QStringLiteral(": ") + error;
+    return document;
+}
 
 VqPersistenceManager *VqPersistenceManager::instance()
 {
@@ -301,8 +471,11 @@ bool VqPersistenceManager::deleteDocument(const std::shared_ptr<VqDocumentProxy>
     qCWarning(lcDocument).noquote() << QStringLiteral("deleting dir with path: ") + folder;
     if (!ensureRepositoryExists())
         return false;
+    // A queued page write would bring the folder back.
+    m_worker->waitUntilWritten(document);
     if (QFileInfo(folder).isDir())
         VqFileSystemUtils::deleteDir(folder);
+    m_sceneCache.removeAllScenes(document);
     return true;
 }
 
@@ -414,6 +587,304 @@ bool VqPersistenceManager::ensureRepositoryExists()
                     .arg(path));
     QCoreApplication::quit();
     return false;
+}
+
+bool VqPersistenceManager::isPageIndex(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const
+{
+    return document && pageIndex >= 0 && pageIndex < document->pageCount();
+}
+
+QStringList VqPersistenceManager::pageFileNames(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("page???.svg")}, QDir::Files, QDir::Name);
+}
+
+void VqPersistenceManager::renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex)
+{
+    VqApplication::showMessage(tr("Renaming pages (%1/%2)").arg(fromIndex).arg(document->pageCount()), false);
+    QFile::rename(pagePath(document, fromIndex), pagePath(document, toIndex));
+    QFile::rename(thumbnailPath(document, fromIndex), thumbnailPath(document, toIndex));
+}
+
+void VqPersistenceManager::copyPage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex)
+{
+    QFile::copy(pagePath(document, fromIndex), pagePath(document, toIndex));
+    VqSvgSubsetAdaptor::setSceneUuid(document, toIndex, QUuid::createUuid());
+    QFile::copy(thumbnailPath(document, fromIndex), thumbnailPath(document, toIndex));
+}
+
+void VqPersistenceManager::shiftPagesUp(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex)
+{
+    const int lastIndex = document->pageCount() - 1;
+    for (int i = lastIndex; i >= firstIndex; --i)
+        renamePage(document, i, i + 1);
+    m_sceneCache.shiftUpScenes(document, firstIndex, lastIndex);
+}
+
+void VqPersistenceManager::persistDocumentScene(const std::shared_ptr<VqDocumentProxy> &document,
+                                                const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
+                                                bool isAutomaticBackup, bool forceImmediateSaving)
+{
+    if (!document || !scene || !ensureRepositoryExists())
+        return;
+    if (!isAutomaticBackup)
+        scene->deselectAllItems();
+    ensurePersistencePath(document);
+    QDir().mkpath(document->persistencePath());
+    QString error;
+    bool written = true;
+    if (forceImmediateSaving) {
+        written = VqSvgSubsetAdaptor::persistScene(document, scene, pageIndex, &error);
+    } else {
+        const std::shared_ptr<VqGraphicsScene> copy = scene->sceneDeepCopy();
+        m_scenesBeingSaved.append(copy);
+        m_worker->saveScene(document, copy, pageIndex, scene);
+    }
+    VqThumbnailAdaptor::persistScene(document, scene, pageIndex, false);
+    // A page whose file could not be written stays unsaved, so the next save tries again.
+    scene->setModified(!written);
+    if (!written)
+        VqApplication::showMessage(error);
+    m_sceneCache.insert(document, pageIndex, scene);
+}
+
+std::shared_ptr<VqGraphicsScene> VqPersistenceManager::createDocumentSceneAt(
+    const std::shared_ptr<VqDocumentProxy> &document, int pageIndex, bool useUndoRedoStack)
+{
+    if (!document || !ensureRepositoryExists())
+        return nullptr;
+    m_worker->waitUntilWritten(document);
+    shiftPagesUp(document, pageIndex);
+    const std::shared_ptr<VqGraphicsScene> scene = m_sceneCache.createScene(document, pageIndex, useUndoRedoStack);
+    VqSettings *settings = VqSettings::instance();
+    scene->setBackground(settings->isDarkBackground(), settings->pageBackground());
+    scene->setBackgroundGridSize(VqSettings::currentGridSize);
+    document->incPageCount();
+    persistDocumentScene(document, scene, pageIndex, false, false);
+    return scene;
+}
+
+void VqPersistenceManager::insertDocumentSceneAt(const std::shared_ptr<VqDocumentProxy> &document,
+                                                 const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
+                                                 bool persist)
+{
+    if (!document || !scene || !ensureRepositoryExists())
+        return;
+    m_worker->waitUntilWritten(document);
+    scene->setDocument(document);
+    shiftPagesUp(document, pageIndex);
+    m_sceneCache.insert(document, pageIndex, scene);
+    document->incPageCount();
+    if (persist)
+        persistDocumentScene(document, scene, pageIndex, false, false);
+}
+
+std::shared_ptr<VqGraphicsScene> VqPersistenceManager::loadDocumentScene(
+    const std::shared_ptr<VqDocumentProxy> &document, int pageIndex, bool cacheNeighboringScenes)
+{
+    m_sceneCache.prepareLoading(document, pageIndex);
+    const std::shared_ptr<VqGraphicsScene> scene = m_sceneCache.value(document, pageIndex);
+    qCDebug(lcDocument) << "loadDocumentScene: got result from cache";
+    if (cacheNeighboringScenes) {
+        for (const int neighbour : {pageIndex + 1, pageIndex + 2, pageIndex - 1}) {
+            if (isPageIndex(document, neighbour) && !m_sceneCache.contains(document, neighbour))
+                m_sceneCache.prepareLoading(document, neighbour);
+        }
+    }
+    return scene;
+}
+
+std::shared_ptr<VqGraphicsScene> VqPersistenceManager::cachedDocumentScene(
+    const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+{
+    return m_sceneCache.value(document, pageIndex);
+}
+
+void VqPersistenceManager::moveSceneToIndex(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex,
+                                            int toIndex)
+{
+    if (!isPageIndex(document, fromIndex) || !isPageIndex(document, toIndex) || !ensureRepositoryExists()
+        || fromIndex == toIndex)
+        return;
+    // A queued save of a page must land in that page's file before the files are renumbered.
+    m_worker->waitUntilWritten(document);
+    const QString parkedPage = parkedPath(document, toIndex, QStringLiteral(".tmp"));
+    const QString parkedThumbnail = parkedPath(document, toIndex, QStringLiteral(".thumbnail.tmp"));
+    QFile::rename(pagePath(document, fromIndex), parkedPage);
+    QFile::rename(thumbnailPath(document, fromIndex), parkedThumbnail);
+    if (fromIndex < toIndex) {
+        for (int i = fromIndex + 1; i <= toIndex; ++i)
+            renamePage(document, i, i - 1);
+    } else {
+        for (int i = fromIndex - 1; i >= toIndex; --i)
+            renamePage(document, i, i + 1);
+    }
+    QFile::rename(parkedPage, pagePath(document, toIndex));
+    QFile::rename(parkedThumbnail, thumbnailPath(document, toIndex));
+    m_sceneCache.moveScene(document, fromIndex, toIndex);
+}
+
+void VqPersistenceManager::duplicateDocumentScene(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+{
+    if (!isPageIndex(document, pageIndex) || !ensureRepositoryExists())
+        return;
+    m_worker->waitUntilWritten(document);
+    const int copyIndex = pageIndex + 1;
+    shiftPagesUp(document, copyIndex);
+    copyPage(document, pageIndex, copyIndex);
+    document->incPageCount();
+    if (const std::shared_ptr<VqGraphicsScene> scene = loadDocumentScene(document, copyIndex, true)) {
+        duplicateItemFiles(scene);
+        scene->setModified(true);
+        persistDocumentScene(document, scene, copyIndex, false, true);
+    }
+    persistDocumentMetadata(document, false);
+}
+
+// The copy's items must not share a file with the page they were copied from:
+// deleting one would take the other's picture or media with it.
+void VqPersistenceManager::duplicateItemFiles(const std::shared_ptr<VqGraphicsScene> &scene) const
+{
+    const QString folder = scene->document()->persistencePath();
+    const QList<QGraphicsItem *> items = scene->items();
+    for (QGraphicsItem *graphicsItem : items) {
+        const int type = graphicsItem->type();
+        if (type == VqItemType::Audio || type == VqItemType::Video) {
+            if (auto *media = dynamic_cast<VqGraphicsMediaItem *>(graphicsItem))
+                duplicateMediaFile(media, folder);
+        } else if (type == VqItemType::Pixmap || type == VqItemType::Svg) {
+            if (auto *item = dynamic_cast<VqItem *>(graphicsItem))
+                duplicatePictureFile(item, type, folder);
+        }
+    }
+}
+
+void VqPersistenceManager::copyDocumentScene(const std::shared_ptr<VqDocumentProxy> &from, int fromIndex,
+                                             const std::shared_ptr<VqDocumentProxy> &to, int toIndex)
+{
+    if (from == to && toIndex <= fromIndex) {
+        qCDebug(lcDocument) << "operation is not supported"
+                            << "VqPersistenceManager::copyDocumentScene(from, fromIndex, to, toIndex)";
+        return;
+    }
+    if (!isPageIndex(from, fromIndex) || !to || toIndex < 0 || toIndex > to->pageCount()
+        || !ensureRepositoryExists())
+        return;
+    m_worker->waitUntilWritten(from);
+    m_worker->waitUntilWritten(to);
+    shiftPagesUp(to, toIndex);
+    PageCopier().copyPage(QUrl::fromLocalFile(from->persistencePath()), fromIndex,
+                          QUrl::fromLocalFile(to->persistencePath()), toIndex);
+    VqSvgSubsetAdaptor::setSceneUuid(to, toIndex, QUuid::createUuid());
+    to->incPageCount();
+    QFile::remove(thumbnailPath(to, toIndex));
+    QFile::copy(thumbnailPath(from, fromIndex), thumbnailPath(to, toIndex));
+}
+
+bool VqPersistenceManager::deleteDocumentScenes(const std::shared_ptr<VqDocumentProxy> &document,
+                                                const QList<int> &pageIndexes)
+{
+    QList<int> removed;
+    for (const int pageIndex : pageIndexes) {
+        if (isPageIndex(document, pageIndex) && !removed.contains(pageIndex))
+            removed.append(pageIndex);
+    }
+    if (removed.isEmpty() || !ensureRepositoryExists())
+        return false;
+    m_worker->waitUntilWritten(document);
+    // The user asked for the pages in the trash: a document without pages goes there whole.
+    if (removed.size() == document->pageCount())
+        return moveDocumentToTrash(document);
+    const std::shared_ptr<VqDocumentProxy> trash = createTrashDocument(document->name());
+    if (!trash) {
+        VqApplication::showMessage(tr("The pages could not be moved to the trash; nothing was deleted."));
+        return false;
+    }
+    for (const int pageIndex : std::as_const(removed))
+        movePageToTrash(document, pageIndex, trash);
+    for (const int pageIndex : std::as_const(removed))
+        removePageFiles(document, pageIndex);
+
+    std::sort(removed.begin(), removed.end());
+    const int pageCount = document->pageCount() + int(removed.size());
+    int offset = 1;
+    for (int i = removed.first() + 1; i < pageCount; ++i) {
+        if (removed.contains(i)) {
+            ++offset;
+            continue;
+        }
+        renamePage(document, i, i - offset);
+        m_sceneCache.moveScene(document, i, i - offset);
+    }
+    return true;
+}
+
+std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createTrashDocument(const QString &name)
+{
+    auto trash = std::make_shared<VqDocumentProxy>();
+    trash->setPersistencePath(generateUniqueDocumentPath());
+    trash->setMetaData(VqSettings::documentGroupNameKey, VqSettings::trashedDocumentGroupNamePrefix);
+    trash->setMetaData(VqSettings::documentNameKey, name);
+    QString error;
+    if (!QDir().mkpath(trash->persistencePath()) || !VqMetadataDcSubsetAdaptor::persist(trash, &error)) {
+        qCWarning(lcDocument).noquote() << QStringLiteral("cannot make a trash document: ") + error;
+        rm_rf(trash->persistencePath());
+        return nullptr;
+    }
+    documentTreeModel->addDocument(trash, documentTreeModel->trashIndex());
+    return trash;
+}
+
+bool VqPersistenceManager::moveDocumentToTrash(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    document->setMetaData(VqSettings::documentGroupNameKey, VqSettings::trashedDocumentGroupNamePrefix);
+    QString error;
+    if (!VqMetadataDcSubsetAdaptor::persist(document, &error)) {
+        VqApplication::showMessage(error);
+        return false;
+    }
+    const QModelIndex row = indexOfDocument(documentTreeModel, document);
+    if (row.isValid())
+        documentTreeModel->removeRow(row.row(), row.parent());
+    documentTreeModel->addDocument(document, documentTreeModel->trashIndex());
+    return true;
+}
+
+// The item files are named by the page, which is outside input: only files
+// inside the document are copied, and only into the trash document.
+void VqPersistenceManager::movePageToTrash(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
+                                           const std::shared_ptr<VqDocumentProxy> &trash)
+{
+    const std::shared_ptr<VqGraphicsScene> scene = loadDocumentScene(document, pageIndex, false);
+    if (!scene) {
+        // Unreadable here, maybe readable elsewhere: it goes to the trash as it is.
+        const int trashIndex = trash->pageCount();
+        if (QFile::copy(pagePath(document, pageIndex), pagePath(trash, trashIndex))) {
+            QFile::copy(thumbnailPath(document, pageIndex), thumbnailPath(trash, trashIndex));
+            trash->incPageCount();
+        }
+        return;
+    }
+    const QList<QUrl> dependencies = scene->fileDependencies();
+    for (const QUrl &dependency : dependencies) {
+        const QString relativePath = dependency.path(QUrl::FullyDecoded);
+        const QString source = VqAssetPaths::resolveInside(document->persistencePath(), relativePath);
+        const QString target = VqAssetPaths::resolveInside(trash->persistencePath(), relativePath);
+        if (source.isEmpty() || target.isEmpty()) {
+            qCWarning(lcDocument).noquote() << QStringLiteral("skipping a file outside the document: ") + relativePath;
+            continue;
+        }
+        cp_rf(source, target);
+    }
+    insertDocumentSceneAt(trash, scene, trash->pageCount(), true);
+}
+
+void VqPersistenceManager::removePageFiles(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
+{
+    QFile::remove(pagePath(document, pageIndex));
+    QFile::remove(thumbnailPath(document, pageIndex));
+    m_sceneCache.removeScene(document, pageIndex);
+    document->decPageCount();
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #pragma once
+#include "document/VqSceneCache.h"
+
 #include <QFileInfo>
 #include <QFileInfoList>
+#include <QList>
 #include <QObject>
 #include <QProgressDialog>
 #include <QString>
@@ -14,15 +17,23 @@ class QDir;
 class QDomElement;
 class QUuid;
 class QModelIndex;
+class QThread;
 class QXmlStreamWriter;
 class VqDocumentProxy;
 class VqDocumentTreeModel;
+class VqGraphicsScene;
+class VqPersistenceWorker;
+
+// Signal and slot arguments must be whole types to moc.
+Q_MOC_INCLUDE("document/VqDocumentProxy.h")
+Q_MOC_INCLUDE("scene/VqGraphicsScene.h")
 
 /// The document repository on disk: the root folder with one folder per
 /// document, and "folders.xml", the user's folder tree. At creation it turns
 /// every document folder into a record and files it into documentTreeModel.
 /// A singleton, deleted with the application object (destroy()). GUI thread,
-/// but for createDocumentProxyForFolder().
+/// but for createDocumentProxyForFolder(). Writes that are not forced go to a
+/// background writer, which the manager runs until it is deleted.
 class VqPersistenceManager final : public QObject
 {
     Q_OBJECT
@@ -69,6 +80,64 @@ public:
     /// Removes the document's folder from disk; the tree is left to the
     /// caller. False, with nothing removed, when the repository is gone.
     bool deleteDocument(const std::shared_ptr<VqDocumentProxy> &document);
+    /// Writes the document's metadata file now (then emits
+    /// documentMetadataChanged()), or queues a copy of the record for the
+    /// background writer. Returns document. Nothing when the repository is gone.
+    std::shared_ptr<VqDocumentProxy> persistDocumentMetadata(const std::shared_ptr<VqDocumentProxy> &document,
+                                                             bool forceImmediateSaving);
+    /// Whether the scene cache holds the page, a page still being read included.
+    bool isSceneCached(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const;
+
+    // Pages. Page n of a document is the file "page%03d.svg" of index n, its
+    // thumbnail "page%03d.thumbnail.jpg"; every operation keeps the files, the
+    // record's page count and the cache's keys in step. Operations that touch
+    // page files first let the writer finish the document's queued jobs, and
+    // change nothing when the repository is gone.
+
+    /// Moves the pages to a new document in the trash, in the order given
+    /// (repeats ignored); all of them: moves the whole document to the trash.
+    /// Unreadable pages go as they are. False, with nothing deleted, when no
+    /// index is a page or the trash document cannot be made (the user is told).
+    bool deleteDocumentScenes(const std::shared_ptr<VqDocumentProxy> &document, const QList<int> &pageIndexes);
+    /// Writes a copy of the page, with a new page uuid and its own copies of
+    /// its pictures and media files, as page pageIndex + 1.
+    void duplicateDocumentScene(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);
+    /// Inserts a copy of page fromIndex of from, with a new page uuid and its
+    /// own assets, as page toIndex of to. Within one document only behind the source.
+    void copyDocumentScene(const std::shared_ptr<VqDocumentProxy> &from, int fromIndex,
+                           const std::shared_ptr<VqDocumentProxy> &to, int toIndex);
+    /// Saves the page now, or queues a copy for the writer; writes its thumbnail
+    /// now and caches it. Unless isAutomaticBackup its items are deselected
+    /// first. The page is left unmodified, or modified again (with the reason
+    /// shown to the user) when its file could not be written.
+    void persistDocumentScene(const std::shared_ptr<VqDocumentProxy> &document,
+                              const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex, bool isAutomaticBackup,
+                              bool forceImmediateSaving);
+    /// A new empty page at pageIndex with the board's background, queued for
+    /// the writer; null when the repository is gone.
+    std::shared_ptr<VqGraphicsScene> createDocumentSceneAt(const std::shared_ptr<VqDocumentProxy> &document,
+                                                           int pageIndex, bool useUndoRedoStack);
+    /// Makes scene page pageIndex of document, queued for the writer when persist.
+    void insertDocumentSceneAt(const std::shared_ptr<VqDocumentProxy> &document,
+                               const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex, bool persist);
+    /// Moves page fromIndex to toIndex; the pages between move up or down by one.
+    void moveSceneToIndex(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
+    /// The page from the cache, read now when it is not cached; null when it
+    /// cannot be read. cacheNeighboringScenes starts reading the next two
+    /// pages and the previous one in the background.
+    std::shared_ptr<VqGraphicsScene> loadDocumentScene(const std::shared_ptr<VqDocumentProxy> &document,
+                                                       int pageIndex, bool cacheNeighboringScenes);
+    /// The cached page, its read finished now; null when not cached.
+    std::shared_ptr<VqGraphicsScene> cachedDocumentScene(const std::shared_ptr<VqDocumentProxy> &document,
+                                                         int pageIndex);
+    /// The names of folder's files matching "page???.svg", sorted by name.
+    static QStringList pageFileNames(const QString &folder);
+    /// Renames the page file and thumbnail of fromIndex to toIndex; an existing
+    /// target stays. Shows the progress to the user.
+    void renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
+    /// Copies the page file, with a new page uuid, and thumbnail of fromIndex
+    /// to toIndex; an existing target stays.
+    void copyPage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
 
     // Whole documents. Failures give an empty pointer or false; what was
     // copied before a failure stays.
@@ -137,7 +206,17 @@ public:
     static QString normalizeGroupPath(const QString &path);
 
 Q_SIGNALS:
+    void documentMetadataChanged(std::shared_ptr<VqDocumentProxy> pDocumentProxy);
     void documentCreated(std::shared_ptr<VqDocumentProxy> document);
+    // Emitted by VqDocument, which runs the page operations views take part in.
+    void documentSceneDuplicated(std::shared_ptr<VqDocumentProxy> document, int pageIndex);
+    void documentSceneMoved(std::shared_ptr<VqDocumentProxy> document, int fromIndex, int toIndex);
+    void documentSceneDeleted(std::shared_ptr<VqDocumentProxy> document, int pageIndex);
+
+private Q_SLOTS:
+    void errorString(const QString &error);
+    void onWorkerFinished();
+    void onScenePersisted(VqGraphicsScene *scene);
 
 private:
     explicit VqPersistenceManager(QObject *parent);
@@ -167,10 +246,29 @@ private:
     /// Prunes folder, relative to documentFolder.
     void pruneUnreferenced(const QString &documentFolder, const QString &folder,
                            const QSet<QString> &referenced) const;
+    bool isPageIndex(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const;
+    /// Renames pages firstIndex.. one index up and re-keys their cached scenes.
+    void shiftPagesUp(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex);
+    void duplicateItemFiles(const std::shared_ptr<VqGraphicsScene> &scene) const;
+    std::shared_ptr<VqDocumentProxy> createTrashDocument(const QString &name);
+    bool moveDocumentToTrash(const std::shared_ptr<VqDocumentProxy> &document);
+    void movePageToTrash(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
+                         const std::shared_ptr<VqDocumentProxy> &trash);
+    void removePageFiles(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);
+    void startWorker();
+    /// Returns once the worker has written every queued job and ended.
+    void stopWorker();
 
     QString m_repositoryPath;
     QString m_foldersXmlPath;
     QProgressDialog m_progressDialog;
     bool m_replaceAllClashes = false; // "Replace all" chosen in the current batch
     bool m_skipAllClashes = false;    // "Skip all" chosen in the current batch
+    VqSceneCache m_sceneCache;
+    // Both delete themselves once the worker has finished, which only the destructor asks for.
+    VqPersistenceWorker *m_worker = nullptr;
+    QThread *m_workerThread = nullptr;
+    bool m_workerFinished = false;
+    // Page copies queued for the worker, kept alive here until it reports them written.
+    QList<std::shared_ptr<VqGraphicsScene>> m_scenesBeingSaved;
 };

@@ -21,6 +21,7 @@
 
 #include "foundation/VqSettings.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QApplication>
@@ -134,6 +135,8 @@ private Q_SLOTS:
     void nameClash_withoutDocumentsView_takesNextFreeName();
     void generateUniqueDocumentPath_neverReturnsExistingFolder();
     void repositoryLoss_warnsAndChangesNothingOnDisk();
+    void persistDocumentMetadata_isOnDiskNowOrOnceTheManagerIsGone_data();
+    void persistDocumentMetadata_isOnDiskNowOrOnceTheManagerIsGone();
 };
 
 void tst_VqPersistenceManager::init()
@@ -357,6 +360,32 @@ void tst_VqPersistenceManager::repositoryLoss_warnsAndChangesNothingOnDisk()
     QCOMPARE(asked.first().kind, VqAnswerProvider::BoxKind::Warning);
     QCOMPARE(asked.first().title, QStringLiteral("Document Repository Loss"));
     QVERIFY(asked.first().text.contains(QStringLiteral("'%1'").arg(QDir::toNativeSeparators(repositoryPath()))));
+}
+
+void tst_VqPersistenceManager::persistDocumentMetadata_isOnDiskNowOrOnceTheManagerIsGone_data()
+{
+    QTest::addColumn<bool>("forceImmediateSaving");
+    QTest::newRow("written now") << true;
+    QTest::newRow("queued for the writer") << false;
+}
+
+void tst_VqPersistenceManager::persistDocumentMetadata_isOnDiskNowOrOnceTheManagerIsGone()
+{
+    QFETCH(bool, forceImmediateSaving);
+    VqPersistenceManager *manager = VqPersistenceManager::instance();
+    QSignalSpy changed(manager, &VqPersistenceManager::documentMetadataChanged);
+    const auto document = std::make_shared<VqDocumentProxy>();
+    document->setPersistencePath(repositoryPath() + "/document");
+    QVERIFY(QDir().mkpath(document->persistencePath()));
+    document->setMetaData(VqSettings::documentNameKey, "Algebra");
+
+    QCOMPARE(manager->persistDocumentMetadata(document, forceImmediateSaving), document);
+    QCOMPARE(changed.size(), forceImmediateSaving ? 1 : 0);
+    if (!forceImmediateSaving)
+        VqPersistenceManager::destroy();
+
+    QCOMPARE(VqMetadataDcSubsetAdaptor::load(document->persistencePath()).value("Lesson").toString(),
+             QStringLiteral("Algebra"));
 }
 
 // Name clashes while the documents mode's view exists: the user is asked.

@@ -1,0 +1,313 @@
+// The repository's page operations, checked on the page files they leave.
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+
+#include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+
+#include "documents/VqDocumentTreeModel.h"
+
+#include "formats/VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqThumbnailAdaptor.h"
+
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+
+#include "scene/VqGraphicsScene.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSize>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+
+namespace {
+constexpr int pageWriteWaitMs = 30000;
+
+QString pagesRepositoryPath()
+{
+    return VqSettings::userDocumentDirectory();
+}
+
+// A document of pageCount empty pages, each with its page file and thumbnail.
+std::shared_ptr<VqDocumentProxy> writePagedDocument(const QString &folderName, int pageCount)
+{
+    const auto document = VqSceneTestEnvironment::makeDocument(pagesRepositoryPath() + QLatin1Char('/') + folderName);
+    document->setMetaData(VqSettings::documentNameKey, folderName);
+    if (!QDir().mkpath(document->persistencePath()) || !VqMetadataDcSubsetAdaptor::persist(document))
+        return nullptr;
+    for (int page = 0; page < pageCount; ++page) {
+        const std::shared_ptr<VqGraphicsScene> scene = VqGraphicsScene::create(document, false);
+        if (!VqSvgSubsetAdaptor::persistScene(document, scene, page)
+            || !VqThumbnailAdaptor::persistScene(document, scene, page, true))
+            return nullptr;
+    }
+    document->setPageCount(pageCount);
+    return document;
+}
+
+QList<QUuid> pageUuidsOnDisk(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    QList<QUuid> uuids;
+    for (int page = 0; QFileInfo::exists(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), page)); ++page)
+        uuids.append(VqSvgSubsetAdaptor::sceneUuid(document, page));
+    return uuids;
+}
+
+// Every file whose name starts with "page", temporary ones included.
+QStringList pageFilesIn(const QString &folder)
+{
+    return VqTestFiles::namesIn(folder).filter(QRegularExpression(QStringLiteral("^page")));
+}
+
+QStringList expectedPageFiles(int pageCount)
+{
+    QStringList names;
+    for (int page = 0; page < pageCount; ++page) {
+        const QString number = QStringLiteral("%1").arg(page, 3, 10, QLatin1Char('0'));
+        names << QStringLiteral("page%1.svg").arg(number) << QStringLiteral("page%1.thumbnail.jpg").arg(number);
+    }
+    names.sort();
+    return names;
+}
+
+QString subjectOnDisk(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    return VqMetadataDcSubsetAdaptor::load(document->persistencePath()).value(VqSettings::documentGroupNameKey).toString();
+}
+} // namespace
+
+class tst_VqPersistenceManagerPages final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void moveSceneToIndex_renumbersPageFiles_data();
+    void moveSceneToIndex_renumbersPageFiles();
+    void moveSceneToIndex_queuedSaveLandsInTheMovedPage();
+    void deleteDocumentScenes_movesPagesToATrashDocument();
+    void deleteDocumentScenes_everyPage_movesTheDocumentToTheTrash();
+    void duplicateDocumentScene_lastPage_appendsACopyWithANewUuid();
+    void copyDocumentScene_withinOneDocument_onlyBehindTheSource_data();
+    void copyDocumentScene_withinOneDocument_onlyBehindTheSource();
+    void copyDocumentScene_appendsPagesOfAnotherDocument();
+    void persistDocumentScene_unwritableFile_keepsPageModifiedAndTellsTheUser_data();
+    void persistDocumentScene_unwritableFile_keepsPageModifiedAndTellsTheUser();
+    void loadDocumentScene_keepsAtMostPageCacheSizePages();
+
+private:
+    /// Original page indexes of the fixture in file order; -1 for a page that is not one of them.
+    QList<int> originalPagesOnDisk(const std::shared_ptr<VqDocumentProxy> &document) const;
+
+    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    VqPersistenceManager *m_manager = nullptr;
+    std::shared_ptr<VqDocumentProxy> m_document; // five pages, filed in the tree
+    QList<QUuid> m_originalUuids;
+};
+
+void tst_VqPersistenceManagerPages::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_env = std::make_unique<VqSceneTestEnvironment>();
+    QDir repository(pagesRepositoryPath());
+    QVERIFY(repository.removeRecursively() && QDir().mkpath(repository.path()));
+    QVERIFY(writePagedDocument(QStringLiteral("fixture"), 5));
+    m_manager = VqPersistenceManager::instance();
+    m_document = m_manager->documentTreeModel->findDocumentByFolderName(QStringLiteral("fixture"));
+    QVERIFY(m_document);
+    QCOMPARE(m_document->pageCount(), 5);
+    m_originalUuids = pageUuidsOnDisk(m_document);
+    QCOMPARE(QSet<QUuid>(m_originalUuids.cbegin(), m_originalUuids.cend()).size(), 5);
+}
+
+void tst_VqPersistenceManagerPages::cleanup()
+{
+    VqPersistenceManager::destroy();
+    m_manager = nullptr;
+    m_document.reset();
+    m_env.reset();
+    VqSettings::instance()->appPageCacheSize->reset();
+}
+
+QList<int> tst_VqPersistenceManagerPages::originalPagesOnDisk(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    QList<int> pages;
+    const QList<QUuid> uuids = pageUuidsOnDisk(document);
+    for (const QUuid &uuid : uuids)
+        pages.append(int(m_originalUuids.indexOf(uuid)));
+    return pages;
+}
+
+void tst_VqPersistenceManagerPages::moveSceneToIndex_renumbersPageFiles_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("first to fourth") << 0 << 3 << QList<int>{1, 2, 3, 0, 4};
+    QTest::newRow("fourth to first") << 3 << 0 << QList<int>{3, 0, 1, 2, 4};
+    QTest::newRow("onto itself") << 2 << 2 << QList<int>{0, 1, 2, 3, 4};
+}
+
+void tst_VqPersistenceManagerPages::moveSceneToIndex_renumbersPageFiles()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, pages);
+
+    m_manager->moveSceneToIndex(m_document, from, to);
+
+    QCOMPARE(originalPagesOnDisk(m_document), pages);
+    QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
+    QCOMPARE(m_document->pageCount(), 5);
+}
+
+void tst_VqPersistenceManagerPages::moveSceneToIndex_queuedSaveLandsInTheMovedPage()
+{
+    const std::shared_ptr<VqGraphicsScene> page = m_manager->loadDocumentScene(m_document, 2, false);
+    QVERIFY(page);
+    page->setNominalSize(QSize(1234, 567));
+    m_manager->persistDocumentScene(m_document, page, 2, false, false);
+
+    m_manager->moveSceneToIndex(m_document, 2, 0);
+
+    QCOMPARE(originalPagesOnDisk(m_document), (QList<int>{2, 0, 1, 3, 4}));
+    const std::shared_ptr<VqGraphicsScene> reloaded = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+    QVERIFY(reloaded);
+    QCOMPARE(reloaded->nominalSize(), QSize(1234, 567));
+    QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
+}
+
+void tst_VqPersistenceManagerPages::deleteDocumentScenes_movesPagesToATrashDocument()
+{
+    QVERIFY(m_manager->deleteDocumentScenes(m_document, {2, 0}));
+
+    QCOMPARE(m_document->pageCount(), 3);
+    QCOMPARE(originalPagesOnDisk(m_document), (QList<int>{1, 3, 4}));
+    QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(3));
+    const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
+    QCOMPARE(tree->rowCount(tree->trashIndex()), 1);
+    const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
+    QCOMPARE(trash->pageCount(), 2);
+    VqPersistenceManager::destroy(); // lets the writer finish the trash pages
+
+    QCOMPARE(originalPagesOnDisk(trash), (QList<int>{2, 0}));
+    QCOMPARE(pageFilesIn(trash->persistencePath()), expectedPageFiles(2));
+    QCOMPARE(subjectOnDisk(trash), QStringLiteral("_Trash:"));
+    QCOMPARE(VqMetadataDcSubsetAdaptor::load(trash->persistencePath()).value("Lesson").toString(),
+             QStringLiteral("fixture"));
+}
+
+void tst_VqPersistenceManagerPages::deleteDocumentScenes_everyPage_movesTheDocumentToTheTrash()
+{
+    QVERIFY(m_manager->deleteDocumentScenes(m_document, {4, 3, 3, 2, 1, 0}));
+
+    QCOMPARE(originalPagesOnDisk(m_document), (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
+    QCOMPARE(subjectOnDisk(m_document), QStringLiteral("_Trash:"));
+    const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
+    QCOMPARE(tree->rowCount(tree->myDocumentsIndex()), 0);
+    QCOMPARE(tree->rowCount(tree->trashIndex()), 1);
+    QCOMPARE(tree->proxyForIndex(tree->index(0, 0, tree->trashIndex())), m_document);
+}
+
+void tst_VqPersistenceManagerPages::duplicateDocumentScene_lastPage_appendsACopyWithANewUuid()
+{
+    m_manager->duplicateDocumentScene(m_document, 4);
+
+    QCOMPARE(m_document->pageCount(), 6);
+    QCOMPARE(originalPagesOnDisk(m_document), (QList<int>{0, 1, 2, 3, 4, -1}));
+    QVERIFY(!VqSvgSubsetAdaptor::sceneUuid(m_document, 5).isNull());
+    QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(6));
+}
+
+void tst_VqPersistenceManagerPages::copyDocumentScene_withinOneDocument_onlyBehindTheSource_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("second to fourth") << 1 << 3 << QList<int>{0, 1, 2, -1, 3, 4};
+    QTest::newRow("fourth to second, refused") << 3 << 1 << QList<int>{0, 1, 2, 3, 4};
+}
+
+void tst_VqPersistenceManagerPages::copyDocumentScene_withinOneDocument_onlyBehindTheSource()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, pages);
+
+    m_manager->copyDocumentScene(m_document, from, m_document, to);
+
+    QCOMPARE(originalPagesOnDisk(m_document), pages);
+    QCOMPARE(m_document->pageCount(), int(pages.size()));
+    QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(int(pages.size())));
+}
+
+void tst_VqPersistenceManagerPages::copyDocumentScene_appendsPagesOfAnotherDocument()
+{
+    const std::shared_ptr<VqDocumentProxy> target = writePagedDocument(QStringLiteral("target"), 3);
+    QVERIFY(target);
+    const QList<QUuid> sourceUuids = pageUuidsOnDisk(m_document).mid(0, 2);
+    QVERIFY(m_manager->deleteDocumentScenes(m_document, {4, 3, 2}));
+
+    for (const QString &pageFile : VqPersistenceManager::pageFileNames(m_document->persistencePath()))
+        m_manager->copyDocumentScene(m_document, pageFile.mid(4, 3).toInt(), target, target->pageCount());
+
+    QCOMPARE(target->pageCount(), 5);
+    QCOMPARE(pageFilesIn(target->persistencePath()), expectedPageFiles(5));
+    const QList<QUuid> targetUuids = pageUuidsOnDisk(target);
+    QCOMPARE(QSet<QUuid>(targetUuids.cbegin(), targetUuids.cend()).size(), 5);
+    QVERIFY(!targetUuids.contains(sourceUuids.at(0)) && !targetUuids.contains(sourceUuids.at(1)));
+}
+
+void tst_VqPersistenceManagerPages::persistDocumentScene_unwritableFile_keepsPageModifiedAndTellsTheUser_data()
+{
+    QTest::addColumn<bool>("forceImmediateSaving");
+    QTest::newRow("written now") << true;
+    QTest::newRow("queued for the writer") << false;
+}
+
+void tst_VqPersistenceManagerPages::persistDocumentScene_unwritableFile_keepsPageModifiedAndTellsTheUser()
+{
+    QFETCH(bool, forceImmediateSaving);
+    const std::shared_ptr<VqGraphicsScene> page = m_manager->loadDocumentScene(m_document, 1, false);
+    QVERIFY(page);
+    // Tests run as root, which may write anywhere: a folder stands in the page file's way.
+    const QString pagePath = VqSvgSubsetAdaptor::pageFilePath(m_document->persistencePath(), 1);
+    QVERIFY(QFile::remove(pagePath) && QDir().mkpath(pagePath));
+    page->setModified(true);
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^cannot open .*page001\\.svg for writing")));
+    if (!forceImmediateSaving)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^An error occured in the peristence thread ")));
+
+    m_manager->persistDocumentScene(m_document, page, 1, false, forceImmediateSaving);
+
+    QTRY_VERIFY_WITH_TIMEOUT(page->isModified(), pageWriteWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->applicationController().lastMessage().contains(pagePath), pageWriteWaitMs);
+    QVERIFY(QFileInfo(pagePath).isDir());
+}
+
+void tst_VqPersistenceManagerPages::loadDocumentScene_keepsAtMostPageCacheSizePages()
+{
+    VqSettings::instance()->appPageCacheSize->set(3);
+
+    for (int page = 0; page < 4; ++page)
+        QVERIFY(m_manager->loadDocumentScene(m_document, page, false));
+
+    const QList<bool> cached{m_manager->isSceneCached(m_document, 0), m_manager->isSceneCached(m_document, 1),
+                             m_manager->isSceneCached(m_document, 2), m_manager->isSceneCached(m_document, 3)};
+    QCOMPARE(cached, (QList<bool>{false, true, true, true}));
+}
+
+VQ_TEST_CLASS(tst_VqPersistenceManagerPages)
+#include "tst_VqPersistenceManagerPages.moc"
