@@ -105,7 +105,8 @@ bool VqDocument::deletePages(QList<int> indexes)
         return false;
     std::sort(indexes.begin(), indexes.end());
     VqPersistenceManager *manager = VqPersistenceManager::instance();
-    manager->deleteDocumentScenes(m_document, indexes);
+    if (!manager->deleteDocumentScenes(m_document, indexes))
+        return false;
     for (auto index = indexes.crbegin(); index != indexes.crend(); ++index) {
         m_thumbnailScene->deleteThumbnail(*index, false);
         emit manager->documentSceneDeleted(m_document, *index);

@@ -30,8 +30,9 @@ public:
     /// Owned by this companion.
     VqThumbnailScene *thumbnailScene() const;
 
-    /// Asks the user whether to delete the pages, then deletes them; whether
-    /// they were deleted. An empty list asks nothing and deletes nothing.
+    /// Asks the user whether to delete the pages, then moves them to the
+    /// trash; whether they were deleted. An empty list asks nothing; a refusal
+    /// or a failed deletion changes nothing.
     bool deletePages(QList<int> indexes);
     void duplicatePage(int index);
     void movePage(int fromIndex, int toIndex);

@@ -9,6 +9,7 @@
 #include "document/VqDocument.h"
 #include "document/VqDocumentContainer.h"
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
 
 #include "documents/VqThumbnailScene.h"
 
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QSignalSpy>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void deletePages_declinedQuestionChangesNothing_data();
     void deletePages_declinedQuestionChangesNothing();
     void deletePages_emptyListAsksNothing();
+    void deletePages_afterYesRemovesPagesFromTheLast();
     void setDocument_emitsDocumentSetForAnotherRecordOrReload();
 };
 
@@ -133,6 +136,30 @@ void tst_VqDocument::deletePages_emptyListAsksNothing()
     QVERIFY(!container.deletePages({}));
 
     QVERIFY(answers.askedBoxes().isEmpty());
+}
+
+void tst_VqDocument::deletePages_afterYesRemovesPagesFromTheLast()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record = companionTestDocument(folder.path(), 8);
+    QVERIFY(record);
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
+    VqAnswerProvider answers(true);
+    QSignalSpy deleted(VqPersistenceManager::instance(), &VqPersistenceManager::documentSceneDeleted);
+
+    QVERIFY(companion->deletePages({7, 2, 4}));
+
+    QList<int> deletedIndexes;
+    for (const QList<QVariant> &arguments : std::as_const(deleted))
+        deletedIndexes.append(arguments.at(1).toInt());
+    QCOMPARE(deletedIndexes, (QList<int>{7, 4, 2}));
+    QCOMPARE(record->pageCount(), 5);
+    QCOMPARE(companion->thumbnailScene()->thumbnailCount(), 5);
+    QVERIFY(QFileInfo::exists(folder.filePath("page004.svg")));
+    QVERIFY(!QFileInfo::exists(folder.filePath("page005.svg")));
+    QVERIFY(record->allMetaData().contains(VqSettings::documentUpdatedAtKey));
+    VqPersistenceManager::destroy();
 }
 
 void tst_VqDocument::setDocument_emitsDocumentSetForAnotherRecordOrReload()
