@@ -44,6 +44,8 @@ QStringList operationsDocumentFolders()
 // page marked by its index.
 std::shared_ptr<VqDocumentProxy> writtenDocument(const QString &folder, int pageCount)
 {
+    if (!QDir().mkpath(folder))
+        return nullptr;
     for (int index = 0; index < pageCount; ++index) {
         if (!VqAssetPageFiles::writePage(folder, index, QStringLiteral("<g id=\"page%1\"/>").arg(index))
             || !VqTestFiles::writeFile(VqThumbnailAdaptor::thumbnailPath(folder, index)))
@@ -119,12 +121,15 @@ void tst_VqDocumentOperations::createDocument_filesItUnderItsGroupWithItsFolder(
     const std::shared_ptr<VqDocumentProxy> document = manager->createDocument("Maths", "Fractions", withEmptyPage);
 
     QVERIFY(document);
-    QVERIFY(QFileInfo(document->persistencePath()).isDir());
-    QCOMPARE(QFileInfo::exists(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), 0)), withEmptyPage);
     QCOMPARE(document->metaData(VqSettings::documentVersionKey).toString(), QStringLiteral("4.8.0"));
     QCOMPARE(document->metaData(VqSettings::documentDateKey), document->metaData(VqSettings::documentUpdatedAtKey));
     VqDocumentTreeModel *tree = manager->documentTreeModel;
     QCOMPARE(tree->childNames(tree->findOrCreateFolder("Maths"), false), QStringList{"Fractions"});
+
+    VqPersistenceManager::destroy(); // the background writer finishes its queue first
+    QVERIFY(QFileInfo(document->persistencePath()).isDir());
+    QCOMPARE(QFileInfo::exists(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), 0)), withEmptyPage);
+    QCOMPARE(storedName(document), QStringLiteral("Fractions"));
 }
 
 void tst_VqDocumentOperations::createDocument_fiftyInALoopGetFiftyFolders()
