@@ -32,13 +32,16 @@
 
 namespace {
 constexpr int pageWriteWaitMs = 30000;
+// Page n of a fixture is this wide plus n: the width tells which page a file holds.
+constexpr int markerWidth = 1000;
 
 QString pagesRepositoryPath()
 {
     return VqSettings::userDocumentDirectory();
 }
 
-// A document of pageCount empty pages, each with its page file and thumbnail.
+// A document of pageCount empty pages, each with its page file and thumbnail,
+// page n markerWidth + n wide.
 std::shared_ptr<VqDocumentProxy> writePagedDocument(const QString &folderName, int pageCount)
 {
     const auto document = VqSceneTestEnvironment::makeDocument(pagesRepositoryPath() + QLatin1Char('/') + folderName);
@@ -47,12 +50,24 @@ std::shared_ptr<VqDocumentProxy> writePagedDocument(const QString &folderName, i
         return nullptr;
     for (int page = 0; page < pageCount; ++page) {
         const std::shared_ptr<VqGraphicsScene> scene = VqGraphicsScene::create(document, false);
+        scene->setNominalSize(QSize(markerWidth + page, 700));
         if (!VqSvgSubsetAdaptor::persistScene(document, scene, page)
             || !VqThumbnailAdaptor::persistScene(document, scene, page, true))
             return nullptr;
     }
     document->setPageCount(pageCount);
     return document;
+}
+
+// The fixture page each page file holds, in file order; -1 for a file that cannot be read.
+QList<int> pagesOnDisk(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    QList<int> pages;
+    for (int page = 0; QFileInfo::exists(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), page)); ++page) {
+        const std::shared_ptr<VqGraphicsScene> scene = VqSvgSubsetAdaptor::loadScene(document, page);
+        pages.append(scene ? scene->nominalSize().width() - markerWidth : -1);
+    }
+    return pages;
 }
 
 QList<QUuid> pageUuidsOnDisk(const std::shared_ptr<VqDocumentProxy> &document)
@@ -107,13 +122,9 @@ private Q_SLOTS:
     void loadDocumentScene_keepsAtMostPageCacheSizePages();
 
 private:
-    /// Original page indexes of the fixture in file order; -1 for a page that is not one of them.
-    QList<int> originalPagesOnDisk(const std::shared_ptr<VqDocumentProxy> &document) const;
-
     std::unique_ptr<VqSceneTestEnvironment> m_env;
     VqPersistenceManager *m_manager = nullptr;
     std::shared_ptr<VqDocumentProxy> m_document; // five pages, filed in the tree
-    QList<QUuid> m_originalUuids;
 };
 
 void tst_VqPersistenceManagerPages::init()
@@ -127,8 +138,6 @@ void tst_VqPersistenceManagerPages::init()
     m_document = m_manager->documentTreeModel->findDocumentByFolderName(QStringLiteral("fixture"));
     QVERIFY(m_document);
     QCOMPARE(m_document->pageCount(), 5);
-    m_originalUuids = pageUuidsOnDisk(m_document);
-    QCOMPARE(QSet<QUuid>(m_originalUuids.cbegin(), m_originalUuids.cend()).size(), 5);
 }
 
 void tst_VqPersistenceManagerPages::cleanup()
@@ -138,15 +147,6 @@ void tst_VqPersistenceManagerPages::cleanup()
     m_document.reset();
     m_env.reset();
     VqSettings::instance()->appPageCacheSize->reset();
-}
-
-QList<int> tst_VqPersistenceManagerPages::originalPagesOnDisk(const std::shared_ptr<VqDocumentProxy> &document) const
-{
-    QList<int> pages;
-    const QList<QUuid> uuids = pageUuidsOnDisk(document);
-    for (const QUuid &uuid : uuids)
-        pages.append(int(m_originalUuids.indexOf(uuid)));
-    return pages;
 }
 
 void tst_VqPersistenceManagerPages::moveSceneToIndex_renumbersPageFiles_data()
@@ -167,7 +167,7 @@ void tst_VqPersistenceManagerPages::moveSceneToIndex_renumbersPageFiles()
 
     m_manager->moveSceneToIndex(m_document, from, to);
 
-    QCOMPARE(originalPagesOnDisk(m_document), pages);
+    QCOMPARE(pagesOnDisk(m_document), pages);
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
     QCOMPARE(m_document->pageCount(), 5);
 }
@@ -181,10 +181,7 @@ void tst_VqPersistenceManagerPages::moveSceneToIndex_queuedSaveLandsInTheMovedPa
 
     m_manager->moveSceneToIndex(m_document, 2, 0);
 
-    QCOMPARE(originalPagesOnDisk(m_document), (QList<int>{2, 0, 1, 3, 4}));
-    const std::shared_ptr<VqGraphicsScene> reloaded = VqSvgSubsetAdaptor::loadScene(m_document, 0);
-    QVERIFY(reloaded);
-    QCOMPARE(reloaded->nominalSize(), QSize(1234, 567));
+    QCOMPARE(pagesOnDisk(m_document), (QList<int>{234, 0, 1, 3, 4}));
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
 }
 
@@ -193,7 +190,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_movesPagesToATrashDocum
     QVERIFY(m_manager->deleteDocumentScenes(m_document, {2, 0}));
 
     QCOMPARE(m_document->pageCount(), 3);
-    QCOMPARE(originalPagesOnDisk(m_document), (QList<int>{1, 3, 4}));
+    QCOMPARE(pagesOnDisk(m_document), (QList<int>{1, 3, 4}));
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(3));
     const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
     QCOMPARE(tree->rowCount(tree->trashIndex()), 1);
@@ -201,7 +198,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_movesPagesToATrashDocum
     QCOMPARE(trash->pageCount(), 2);
     VqPersistenceManager::destroy(); // lets the writer finish the trash pages
 
-    QCOMPARE(originalPagesOnDisk(trash), (QList<int>{2, 0}));
+    QCOMPARE(pagesOnDisk(trash), (QList<int>{2, 0}));
     QCOMPARE(pageFilesIn(trash->persistencePath()), expectedPageFiles(2));
     QCOMPARE(subjectOnDisk(trash), QStringLiteral("_Trash:"));
     QCOMPARE(VqMetadataDcSubsetAdaptor::load(trash->persistencePath()).value("Lesson").toString(),
@@ -212,7 +209,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_everyPage_movesTheDocum
 {
     QVERIFY(m_manager->deleteDocumentScenes(m_document, {4, 3, 3, 2, 1, 0}));
 
-    QCOMPARE(originalPagesOnDisk(m_document), (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(pagesOnDisk(m_document), (QList<int>{0, 1, 2, 3, 4}));
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
     QCOMPARE(subjectOnDisk(m_document), QStringLiteral("_Trash:"));
     const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
@@ -226,8 +223,9 @@ void tst_VqPersistenceManagerPages::duplicateDocumentScene_lastPage_appendsACopy
     m_manager->duplicateDocumentScene(m_document, 4);
 
     QCOMPARE(m_document->pageCount(), 6);
-    QCOMPARE(originalPagesOnDisk(m_document), (QList<int>{0, 1, 2, 3, 4, -1}));
-    QVERIFY(!VqSvgSubsetAdaptor::sceneUuid(m_document, 5).isNull());
+    QCOMPARE(pagesOnDisk(m_document), (QList<int>{0, 1, 2, 3, 4, 4}));
+    const QList<QUuid> uuids = pageUuidsOnDisk(m_document);
+    QCOMPARE(QSet<QUuid>(uuids.cbegin(), uuids.cend()).size(), 6);
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(6));
 }
 
@@ -236,7 +234,7 @@ void tst_VqPersistenceManagerPages::copyDocumentScene_withinOneDocument_onlyBehi
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QList<int>>("pages");
-    QTest::newRow("second to fourth") << 1 << 3 << QList<int>{0, 1, 2, -1, 3, 4};
+    QTest::newRow("second to fourth") << 1 << 3 << QList<int>{0, 1, 2, 1, 3, 4};
     QTest::newRow("fourth to second, refused") << 3 << 1 << QList<int>{0, 1, 2, 3, 4};
 }
 
@@ -248,7 +246,9 @@ void tst_VqPersistenceManagerPages::copyDocumentScene_withinOneDocument_onlyBehi
 
     m_manager->copyDocumentScene(m_document, from, m_document, to);
 
-    QCOMPARE(originalPagesOnDisk(m_document), pages);
+    QCOMPARE(pagesOnDisk(m_document), pages);
+    const QList<QUuid> uuids = pageUuidsOnDisk(m_document);
+    QCOMPARE(QSet<QUuid>(uuids.cbegin(), uuids.cend()).size(), int(pages.size()));
     QCOMPARE(m_document->pageCount(), int(pages.size()));
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(int(pages.size())));
 }
@@ -264,6 +264,7 @@ void tst_VqPersistenceManagerPages::copyDocumentScene_appendsPagesOfAnotherDocum
         m_manager->copyDocumentScene(m_document, pageFile.mid(4, 3).toInt(), target, target->pageCount());
 
     QCOMPARE(target->pageCount(), 5);
+    QCOMPARE(pagesOnDisk(target), (QList<int>{0, 1, 2, 0, 1}));
     QCOMPARE(pageFilesIn(target->persistencePath()), expectedPageFiles(5));
     const QList<QUuid> targetUuids = pageUuidsOnDisk(target);
     QCOMPARE(QSet<QUuid>(targetUuids.cbegin(), targetUuids.cend()).size(), 5);
