@@ -272,8 +272,14 @@ std::shared_ptr<VqGraphicsScene> VqBoardController::activeScene() const
     return m_activeScene;
 }
 
-void VqBoardController::setActiveScene(const std::shared_ptr<VqGraphicsScene> &scene)
+int VqBoardController::activeSceneIndex() const
 {
+    return m_activeSceneIndex;
+}
+
+void VqBoardController::setActiveScene(const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex)
+{
+    m_activeSceneIndex = scene ? pageIndex : -1;
     if (scene == m_activeScene)
         return;
     m_activeScene = scene;

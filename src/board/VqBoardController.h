@@ -71,8 +71,10 @@ public:
 
     /// The page shown on the board; empty when none.
     std::shared_ptr<VqGraphicsScene> activeScene() const;
-    /// Emits activeSceneChanged when the page changed.
-    void setActiveScene(const std::shared_ptr<VqGraphicsScene> &scene);
+    /// The active page's index in the selected document; −1 when none.
+    int activeSceneIndex() const;
+    /// Shows scene as page pageIndex; emits activeSceneChanged when the page changed.
+    void setActiveScene(const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex = 0);
 
     /// When size differs from the active page's nominal size: gives the active
     /// page that size, stamps its document, stores the size as
@@ -136,6 +138,7 @@ private:
     QPointer<QWidget> m_controlContainer;
     bool m_cacheEnabled = false;
     std::shared_ptr<VqGraphicsScene> m_activeScene;
+    int m_activeSceneIndex = -1;
     QMetaObject::Connection m_snapIndicatorConnection;
 
     void setupViews();

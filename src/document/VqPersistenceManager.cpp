@@ -25,6 +25,7 @@
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
 #include "delegates/VqGraphicsMediaItem.h"
 
@@ -45,6 +46,8 @@
 #include <QGuiApplication>
 #include <QModelIndex>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
 #include <QSaveFile>
 #include <QStringList>
 #include <QThread>
@@ -160,7 +163,7 @@ void selectInPlaceOf(VqDocumentContainer *container, const std::shared_ptr<VqDoc
                      const std::shared_ptr<VqDocumentProxy> &replacement)
 {
     if (container && container->selectedDocument() == replaced)
-        container->setSelectedDocument(replacement);
+        container->storeSelectedDocument(replacement);
 }
 } // namespace
 
@@ -468,8 +471,11 @@ bool VqPersistenceManager::deleteDocument(const std::shared_ptr<VqDocumentProxy>
     qCWarning(lcDocument).noquote() << QStringLiteral("deleting dir with path: ") + folder;
     if (!ensureRepositoryExists())
         return false;
+    // A queued page write would bring the folder back.
+    m_worker->waitUntilWritten(document);
     if (QFileInfo(folder).isDir())
         VqFileSystemUtils::deleteDir(folder);
+    m_sceneCache.removeAllScenes(document);
     return true;
 }
 
@@ -879,4 +885,392 @@ void VqPersistenceManager::removePageFiles(const std::shared_ptr<VqDocumentProxy
     QFile::remove(thumbnailPath(document, pageIndex));
     m_sceneCache.removeScene(document, pageIndex);
     document->decPageCount();
+}
+
+namespace {
+const QStringList documentSubFolders{QStringLiteral("images"), QStringLiteral("objects"), QStringLiteral("widgets"),
+                                     QStringLiteral("videos"), QStringLiteral("audios"), QStringLiteral("files")};
+
+QString nowUtcIsoText()
+{
+    return VqTextUtils::utcIsoDateTime(QDateTime::currentDateTime());
+}
+
+QString bracedFileName(const QUuid &uuid, const QString &suffix)
+{
+    return uuid.toString(QUuid::WithBraces) + QLatin1Char('.') + suffix;
+}
+
+// Full paths of the entries of folder, sorted by name.
+QStringList entryPaths(const QDir &folder, QDir::Filters filters)
+{
+    QStringList paths;
+    const QStringList names = folder.entryList(filters, QDir::Name);
+    for (const QString &name : names)
+        paths.append(folder.path() + QLatin1Char('/') + name);
+    return paths;
+}
+
+QStringList withWidgetSuffix(const QStringList &paths)
+{
+    QStringList widgets;
+    for (const QString &path : paths) {
+        if (VqSettings::widgetFileExtensions.contains(QFileInfo(path).suffix()))
+            widgets.append(path);
+    }
+    return widgets;
+}
+
+bool hasEntries(const QString &folder, QDir::Filters filters, const QStringList &nameFilters = {})
+{
+    QDir dir(folder);
+    dir.setNameFilters(nameFilters);
+    return dir.exists() && !dir.entryList(filters | QDir::NoDotAndDotDot).isEmpty();
+}
+
+const QRegularExpression &bracedUuidPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "\\{[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\}"));
+    return pattern;
+}
+} // namespace
+
+std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocument(const QString &groupName, const QString &name,
+                                                                     bool withEmptyPage, const QString &folder,
+                                                                     int pageCount, bool promptIfNameClash)
+{
+    std::shared_ptr<VqDocumentProxy> document;
+    if (!folder.isEmpty()) {
+        document = std::make_shared<VqDocumentProxy>(folder);
+        document->setPageCount(pageCount);
+    } else {
+        if (!ensureRepositoryExists())
+            return nullptr;
+        document = std::make_shared<VqDocumentProxy>();
+    }
+    if (!groupName.isEmpty())
+        document->setMetaData(VqSettings::documentGroupNameKey, groupName);
+    if (!name.isEmpty())
+        document->setMetaData(VqSettings::documentNameKey, name);
+    document->setMetaData(VqSettings::documentVersionKey, VqSettings::currentFileVersion);
+    const QString now = nowUtcIsoText();
+    document->setMetaData(VqSettings::documentUpdatedAtKey, now);
+    document->setMetaData(VqSettings::documentDateKey, now);
+
+    if (withEmptyPage) {
+        createDocumentSceneAt(document, 0, true);
+    } else {
+        ensurePersistencePath(document);
+        if (!QDir().mkpath(document->persistencePath()))
+            return nullptr;
+    }
+    if (!fileNewDocument(document, promptIfNameClash, folder.isEmpty()))
+        return nullptr;
+    persistDocumentMetadata(document, false);
+    return document;
+}
+
+std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createNewDocument(const QString &groupName,
+                                                                        const QString &name, bool withEmptyPage,
+                                                                        const QString &folder, int pageCount,
+                                                                        bool promptIfNameClash)
+{
+    return createDocument(groupName, name, withEmptyPage, folder, pageCount, promptIfNameClash);
+}
+
+// Without a documents view a clash takes the next free name, so a document is
+// left unfiled only when the user declined or its tree folder could not be
+// made. Only a user's refusal may cost a folder the caller gave.
+bool VqPersistenceManager::fileNewDocument(const std::shared_ptr<VqDocumentProxy> &document, bool promptIfNameClash,
+                                           bool ownsFolder)
+{
+    if (!promptIfNameClash) {
+        documentTreeModel->addDocument(document, QModelIndex());
+        return true;
+    }
+    const bool treeFolderExists = documentTreeModel->findOrCreateFolder(document->groupName()).isValid();
+    if (treeFolderExists && addDocumentResolvingNameClash(document, false) == 1)
+        return true;
+    if (treeFolderExists || ownsFolder)
+        deleteDocument(document);
+    else
+        m_sceneCache.removeAllScenes(document);
+    return false;
+}
+
+std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentFromDir(const QString &folder,
+                                                                            const QString &groupName,
+                                                                            const QString &name, bool withEmptyPage,
+                                                                            bool addTitlePage, bool promptIfNameClash)
+{
+    if (!ensureRepositoryExists())
+        return nullptr;
+    auto document = std::make_shared<VqDocumentProxy>(folder);
+    const QHash<QString, QVariant> metadata = VqMetadataDcSubsetAdaptor::load(folder);
+    if (withEmptyPage)
+        createDocumentSceneAt(document, 0, true);
+    if (addTitlePage)
+        persistDocumentScene(document, m_sceneCache.createScene(document, 0, false), 0, false, false);
+    for (auto entry = metadata.cbegin(); entry != metadata.cend(); ++entry)
+        document->setMetaData(entry.key(), entry.value());
+    if (!groupName.isEmpty())
+        document->setMetaData(VqSettings::documentGroupNameKey, groupName);
+    if (!name.isEmpty())
+        document->setMetaData(VqSettings::documentNameKey, name);
+    document->setUuid(QUuid::createUuid());
+    document->setPageCount(sceneCount(document));
+    // The pages must differ from those of the document the folder came from.
+    renewPageUuids(document, document->pageCount());
+    if (!fileNewDocument(document, promptIfNameClash, false))
+        return nullptr;
+    persistDocumentMetadata(document, false);
+    emit documentCreated(document);
+    return document;
+}
+
+void VqPersistenceManager::renewPageUuids(const std::shared_ptr<VqDocumentProxy> &document, int pageCount) const
+{
+    for (int index = 0; index < pageCount; ++index)
+        VqSvgSubsetAdaptor::setSceneUuid(document, index, QUuid::createUuid());
+}
+
+std::shared_ptr<VqDocumentProxy> VqPersistenceManager::duplicateDocument(const std::shared_ptr<VqDocumentProxy> &source)
+{
+    if (!ensureRepositoryExists())
+        return nullptr;
+    auto copy = std::make_shared<VqDocumentProxy>();
+    ensurePersistencePath(copy);
+    if (!VqFileSystemUtils::copyDir(source->persistencePath(), copy->persistencePath(), false)) {
+        qCWarning(lcDocument).noquote() << QStringLiteral("cannot copy the document ") + source->persistencePath();
+        return nullptr;
+    }
+    renewPageUuids(copy, source->pageCount());
+    const QMap<QString, QVariant> metadata = source->allMetaData();
+    for (auto entry = metadata.cbegin(); entry != metadata.cend(); ++entry)
+        copy->setMetaData(entry.key(), entry.value());
+    copy->setMetaData(VqSettings::documentNameKey, source->name() + QLatin1Char(' ') + tr("(copy)"));
+    copy->setUuid(QUuid::createUuid());
+    persistDocumentMetadata(copy, false);
+    copy->setPageCount(source->pageCount());
+    emit documentCreated(copy);
+    return copy;
+}
+
+bool VqPersistenceManager::addDirectoryContentToDocument(const QString &sourceFolder,
+                                                         const std::shared_ptr<VqDocumentProxy> &document)
+{
+    const QStringList pages = pageFileNames(sourceFolder);
+    if (pages.isEmpty())
+        return false;
+    const int offset = document->pageCount();
+    int copied = 0;
+    for (; copied < pages.size(); ++copied) {
+        if (!copyPageWithThumbnail(sourceFolder, pages.at(copied), copied, document, offset + copied))
+            break;
+    }
+    document->setPageCount(offset + copied);
+    return copied == pages.size() && copyMediaFolders(sourceFolder, document);
+}
+
+// The thumbnail goes with the page's position in the source list, not the number in its name.
+bool VqPersistenceManager::copyPageWithThumbnail(const QString &sourceFolder, const QString &pageName, int position,
+                                                 const std::shared_ptr<VqDocumentProxy> &document,
+                                                 int targetIndex) const
+{
+    const QString folder = document->persistencePath();
+    const QString target = VqSvgSubsetAdaptor::pageFilePath(folder, targetIndex);
+    // A page file left there would be overwritten, and it belongs to nobody we know.
+    if (QFileInfo::exists(target) || !VqAssetPaths::liesInside(target, folder)
+        || !QFile::copy(sourceFolder + QLatin1Char('/') + pageName, target)) {
+        qCWarning(lcDocument).noquote() << QStringLiteral("cannot copy ") + pageName + QStringLiteral(" to ") + target;
+        return false;
+    }
+    VqSvgSubsetAdaptor::setSceneUuid(document, targetIndex, QUuid::createUuid());
+    QFile::copy(VqThumbnailAdaptor::thumbnailPath(sourceFolder, position),
+                VqThumbnailAdaptor::thumbnailPath(folder, targetIndex));
+    return true;
+}
+
+bool VqPersistenceManager::copyMediaFolders(const QString &sourceFolder,
+                                            const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    const QString folder = document->persistencePath();
+    for (const QString &name : documentSubFolders) {
+        const QString source = sourceFolder + QLatin1Char('/') + name;
+        const QString target = folder + QLatin1Char('/') + name;
+        qCDebug(lcDocument).noquote() << QStringLiteral("copying ") + source + QStringLiteral(" to ") + target;
+        if (!QFileInfo(source).isDir())
+            continue;
+        // A sub-folder that is a link would carry the copy out of the document.
+        if (VqAssetPaths::resolveInside(folder, name).isEmpty() || !VqFileSystemUtils::copyDir(source, target, false))
+            return false;
+    }
+    return true;
+}
+
+bool VqPersistenceManager::addWidgetToDocument(const std::shared_ptr<VqDocumentProxy> &document,
+                                               const QString &widgetPath, const QUuid &uuid,
+                                               QString &destinationPath)
+{
+    if (!document || uuid.isNull() || !QFileInfo::exists(widgetPath))
+        return false;
+    destinationPath = VqAssetPaths::resolveInside(
+        document->persistencePath(), QStringLiteral("widgets/") + bracedFileName(uuid, QFileInfo(widgetPath).suffix()));
+    if (destinationPath.isEmpty() || QFileInfo::exists(destinationPath))
+        return false;
+    return QDir().mkpath(destinationPath) && VqFileSystemUtils::copyDir(widgetPath, destinationPath, false);
+}
+
+bool VqPersistenceManager::addFileToDocument(const std::shared_ptr<VqDocumentProxy> &document,
+                                             const QString &sourcePath, const QString &subFolder,
+                                             const QUuid &uuid, QString &destinationPath, const QByteArray *data)
+{
+    if (!document || uuid.isNull() || (!data && !QFileInfo::exists(sourcePath)))
+        return false;
+    const QString fileName = bracedFileName(uuid, QFileInfo(sourcePath).suffix());
+    // The sub-folder comes from the caller: the file must land in this document.
+    destinationPath = VqAssetPaths::resolveInside(document->persistencePath(), subFolder + QLatin1Char('/') + fileName);
+    if (destinationPath.isEmpty() || QFileInfo::exists(destinationPath))
+        return false;
+    const QString folderPath = QFileInfo(destinationPath).path();
+    QDir().mkdir(folderPath);
+    if (!QFileInfo(folderPath).isDir())
+        return false;
+    if (!data)
+        return QFile::copy(sourcePath, destinationPath);
+    QSaveFile file(destinationPath);
+    return file.open(QIODevice::WriteOnly) && file.write(*data) == data->size() && file.commit();
+}
+
+void VqPersistenceManager::cleanupUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    if (!document->testAndResetCleanupNeeded())
+        return;
+    const QString folder = document->persistencePath();
+    if (pageFileNames(folder).isEmpty()) {
+        qCWarning(lcDocument).noquote() << QStringLiteral("could not find any pages for the document ") + folder;
+        return;
+    }
+    const QSet<QString> referenced = referencedUuids(document);
+    for (const QString &name : {QStringLiteral("."), QStringLiteral("audios"), QStringLiteral("videos"),
+                                QStringLiteral("objects")})
+        pruneUnreferenced(folder, name, referenced);
+}
+
+QSet<QString> VqPersistenceManager::referencedUuids(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    QSet<QString> referenced;
+    const QString folder = document->persistencePath();
+    const QStringList pages = pageFileNames(folder);
+    for (const QString &page : pages) {
+        QFile file(folder + QLatin1Char('/') + page);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch &match : bracedUuidPattern().globalMatch(text))
+            referenced.insert(match.captured());
+    }
+    return referenced;
+}
+
+// "images" and "widgets" carry no braced uuid in their own names, so they are never pruned.
+void VqPersistenceManager::pruneUnreferenced(const QString &documentFolder, const QString &folder,
+                                             const QSet<QString> &referenced) const
+{
+    const QFileInfoList entries = QDir(documentFolder + QLatin1Char('/') + folder)
+                                      .entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch match = bracedUuidPattern().match(entry.fileName());
+        if (!match.hasMatch() || referenced.contains(match.captured()))
+            continue;
+        const QString shown = folder + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() && !entry.isSymLink()) {
+            qCWarning(lcDocument).noquote() << QStringLiteral("Deleting unreferenced directory") << shown;
+            VqFileSystemUtils::deleteDir(entry.filePath());
+        } else {
+            qCWarning(lcDocument).noquote() << QStringLiteral("Deleting unreferenced file") << shown;
+            VqFileSystemUtils::deleteFile(entry.filePath());
+        }
+    }
+}
+
+QStringList VqPersistenceManager::libraryShapeFiles()
+{
+    const QString folder = VqSettings::instance()->libraryShapeDirectory();
+    QDir().mkpath(folder);
+    return entryPaths(QDir(folder), QDir::Files);
+}
+
+QStringList VqPersistenceManager::gipWidgets()
+{
+    return withWidgetSuffix(entryPaths(QDir(VqSettings::instance()->userGipLibraryDirectory()),
+                                       QDir::Dirs | QDir::NoDotAndDotDot));
+}
+
+QStringList VqPersistenceManager::filesWithHiddenIn(const QDir &folder)
+{
+    QDir().mkpath(folder.path());
+    return entryPaths(folder, QDir::Files | QDir::Hidden);
+}
+
+QStringList VqPersistenceManager::filesIn(const QDir &folder)
+{
+    QDir().mkpath(folder.path());
+    return entryPaths(folder, QDir::Files);
+}
+
+QStringList VqPersistenceManager::widgetFoldersIn(const QDir &folder)
+{
+    QDir().mkpath(folder.path());
+    return withWidgetSuffix(entryPaths(folder, QDir::Dirs | QDir::NoDotAndDotDot));
+}
+
+bool VqPersistenceManager::isEmpty(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    if (!document)
+        return true;
+    if (document->pageCount() > 1)
+        return false;
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, 0);
+    return !page || page->isEmpty();
+}
+
+bool VqPersistenceManager::hasVideos(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    return hasEntries(document->persistencePath() + QStringLiteral("/videos"), QDir::AllEntries);
+}
+
+bool VqPersistenceManager::hasAudios(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    return hasEntries(document->persistencePath() + QStringLiteral("/audios"), QDir::AllEntries);
+}
+
+bool VqPersistenceManager::hasPdfObjects(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    return hasEntries(document->persistencePath() + QStringLiteral("/objects"), QDir::AllEntries,
+                      {QStringLiteral("*.pdf")});
+}
+
+bool VqPersistenceManager::hasSvgImages(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    return hasEntries(document->persistencePath() + QStringLiteral("/images"), QDir::AllEntries,
+                      {QStringLiteral("*.svg")});
+}
+
+bool VqPersistenceManager::hasWidgets(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    return hasEntries(document->persistencePath() + QStringLiteral("/widgets"), QDir::Dirs);
+}
+
+QString VqPersistenceManager::normalizeGroupPath(const QString &path)
+{
+    const QString myDocuments = QStringLiteral("MyDocuments");
+    QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        parts = QStringList{myDocuments, QStringLiteral("UntitledDocuments")};
+    const QStringList topFolders{myDocuments, VqSettings::trashedDocumentGroupNamePrefix, QStringLiteral("Models")};
+    if (!topFolders.contains(parts.first()))
+        parts.prepend(myDocuments);
+    return parts.join(QLatin1Char('/'));
 }

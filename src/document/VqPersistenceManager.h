@@ -7,11 +7,15 @@
 #include <QObject>
 #include <QProgressDialog>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
 
+class QByteArray;
+class QDir;
 class QDomElement;
+class QUuid;
 class QModelIndex;
 class QThread;
 class QXmlStreamWriter;
@@ -135,8 +139,79 @@ public:
     /// to toIndex; an existing target stays.
     void copyPage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
 
+    // Whole documents. Failures give an empty pointer or false; what was
+    // copied before a failure stays.
+
+    /// A new document filed into the tree (under its "Subject", or through
+    /// the name-clash dialog when promptIfNameClash), its folder made: folder
+    /// when given (its metadata read, pageCount pages), else a new one in the
+    /// repository. Empty group or name keep the record's own. Empty when the
+    /// folder cannot be made or the document is not filed; a new folder then
+    /// goes, a folder the caller gave stays.
+    std::shared_ptr<VqDocumentProxy> createDocument(const QString &groupName, const QString &name,
+                                                    bool withEmptyPage = true, const QString &folder = QString(),
+                                                    int pageCount = 0, bool promptIfNameClash = false);
+    std::shared_ptr<VqDocumentProxy> createNewDocument(const QString &groupName, const QString &name,
+                                                       bool withEmptyPage = true, const QString &folder = QString(),
+                                                       int pageCount = 0, bool promptIfNameClash = false);
+    /// A document of the pages already in folder, with a new identifier and
+    /// new page uuids, filed as createDocument() files it; emits
+    /// documentCreated(). A folder the caller gave is never deleted.
+    std::shared_ptr<VqDocumentProxy> createDocumentFromDir(const QString &folder, const QString &groupName,
+                                                           const QString &name, bool withEmptyPage,
+                                                           bool addTitlePage, bool promptIfNameClash);
+    /// A copy of source's folder named "<name> (copy)", with a new identifier
+    /// and new page uuids; not filed into the tree. Emits documentCreated().
+    std::shared_ptr<VqDocumentProxy> duplicateDocument(const std::shared_ptr<VqDocumentProxy> &source);
+
+    /// Appends the "page???.svg" pages of sourceFolder (with their thumbnails
+    /// and new page uuids) and its media sub-folders to document; existing
+    /// files are never overwritten. False when it has no page or a copy fails.
+    bool addDirectoryContentToDocument(const QString &sourceFolder, const std::shared_ptr<VqDocumentProxy> &document);
+    /// Copies the widget package folder to "widgets/{uuid}.<suffix>" in the
+    /// document; *destinationPath names it. False when it exists already.
+    bool addWidgetToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QString &widgetPath,
+                             const QUuid &uuid, QString &destinationPath);
+    /// Stores data (when not null) or the file sourcePath as
+    /// "<subFolder>/{uuid}.<suffix of sourcePath>" in the document;
+    /// *destinationPath names it. False when it exists already or would lie
+    /// outside the document. Any thread: it reads only the record's folder.
+    bool addFileToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QString &sourcePath,
+                           const QString &subFolder, const QUuid &uuid, QString &destinationPath,
+                           const QByteArray *data = nullptr);
+    /// Deletes the files and folders of the document folder, "audios",
+    /// "videos" and "objects" whose name holds a braced uuid no page names,
+    /// when the record's clean-up flag was set.
+    void cleanupUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document);
+
+    // Folder listings: full paths, sorted by name; missing folders are created.
+
+    QStringList libraryShapeFiles();
+    /// The widget package folders of the user's library.
+    QStringList gipWidgets();
+    QStringList filesWithHiddenIn(const QDir &folder);
+    QStringList filesIn(const QDir &folder);
+    /// The sub-folders with a widget package suffix (case-sensitive).
+    QStringList widgetFoldersIn(const QDir &folder);
+
+    /// True for a null document, or a single page without content item (or unreadable).
+    bool isEmpty(const std::shared_ptr<VqDocumentProxy> &document);
+    bool hasVideos(const std::shared_ptr<VqDocumentProxy> &document) const;
+    bool hasAudios(const std::shared_ptr<VqDocumentProxy> &document) const;
+    bool hasPdfObjects(const std::shared_ptr<VqDocumentProxy> &document) const;
+    bool hasSvgImages(const std::shared_ptr<VqDocumentProxy> &document) const;
+    bool hasWidgets(const std::shared_ptr<VqDocumentProxy> &document) const;
+    /// path's non-empty "/" parts below "MyDocuments" unless they start with
+    /// a top folder; "MyDocuments/UntitledDocuments" for none.
+    static QString normalizeGroupPath(const QString &path);
+
 Q_SIGNALS:
     void documentMetadataChanged(std::shared_ptr<VqDocumentProxy> pDocumentProxy);
+    void documentCreated(std::shared_ptr<VqDocumentProxy> document);
+    // Emitted by VqDocument, which runs the page operations views take part in.
+    void documentSceneDuplicated(std::shared_ptr<VqDocumentProxy> document, int pageIndex);
+    void documentSceneMoved(std::shared_ptr<VqDocumentProxy> document, int fromIndex, int toIndex);
+    void documentSceneDeleted(std::shared_ptr<VqDocumentProxy> document, int pageIndex);
 
 private Q_SLOTS:
     void errorString(const QString &error);
@@ -158,6 +233,19 @@ private:
     void readFolderTreeFile();
     void loadFolderTree(const QString &parentPath, const QDomElement &element);
     void writeFolderTree(QXmlStreamWriter &writer, const QModelIndex &parent) const;
+    /// Files document as createDocument() does; whether it was filed. An
+    /// unfiled document's folder is deleted when the user declined or when
+    /// ownsFolder; otherwise only its cached pages go.
+    bool fileNewDocument(const std::shared_ptr<VqDocumentProxy> &document, bool promptIfNameClash, bool ownsFolder);
+    /// Gives page files 0..pageCount-1 of document new page uuids.
+    void renewPageUuids(const std::shared_ptr<VqDocumentProxy> &document, int pageCount) const;
+    bool copyPageWithThumbnail(const QString &sourceFolder, const QString &pageName, int position,
+                               const std::shared_ptr<VqDocumentProxy> &document, int targetIndex) const;
+    bool copyMediaFolders(const QString &sourceFolder, const std::shared_ptr<VqDocumentProxy> &document) const;
+    QSet<QString> referencedUuids(const std::shared_ptr<VqDocumentProxy> &document) const;
+    /// Prunes folder, relative to documentFolder.
+    void pruneUnreferenced(const QString &documentFolder, const QString &folder,
+                           const QSet<QString> &referenced) const;
     bool isPageIndex(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const;
     /// Renames pages firstIndex.. one index up and re-keys their cached scenes.
     void shiftPagesUp(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex);

@@ -273,7 +273,7 @@ void tst_VqSceneInsertion::imageFiles_goToThePagesOwnDocument()
 {
     QTemporaryDir folderB;
     QVERIFY(folderB.isValid());
-    m_env->board().setSelectedDocument(VqSceneTestEnvironment::makeDocument(folderB.path()));
+    m_env->board().setDocument(VqSceneTestEnvironment::makeDocument(folderB.path()));
 
     VqGraphicsPixmapItem *image = m_page->addImage(encodedImage("PNG"), nullptr);
     const QString fileInA = imagePath(m_documentA->path(), image->uuid(), QStringLiteral("png"));

@@ -368,7 +368,7 @@ void tst_VqSvgItem::svgFiles_goToThePagesOwnDocument()
 {
     QTemporaryDir folderB;
     QVERIFY(folderB.isValid());
-    m_env->board().setSelectedDocument(VqSceneTestEnvironment::makeDocument(folderB.path()));
+    m_env->board().setDocument(VqSceneTestEnvironment::makeDocument(folderB.path()));
 
     VqGraphicsSvgItem *item = m_page->addSvg(QUrl(), QPointF(), halfPaintedSvg());
     QVERIFY(item);

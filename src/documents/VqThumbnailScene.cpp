@@ -1,0 +1,141 @@
+#include "documents/VqThumbnailScene.h"
+
+#include "document/VqDocument.h"
+#include "document/VqDocumentProxy.h"
+
+#include "formats/VqThumbnailAdaptor.h"
+
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+
+#include <QGraphicsPixmapItem>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace {
+const int pageIndexKey = 0;
+const qreal thumbnailSpacing = 10;
+} // namespace
+
+VqThumbnailScene::VqThumbnailScene(VqDocument *document)
+    : m_document(document)
+{
+    const int pageCount = m_document->proxy()->pageCount();
+    for (int index = 0; index < pageCount; ++index)
+        m_thumbnails.append(newThumbnail());
+    renumberThumbnails(0);
+    arrangeThumbnails(0);
+}
+
+VqThumbnailScene::~VqThumbnailScene() = default;
+
+int VqThumbnailScene::thumbnailCount() const
+{
+    return int(m_thumbnails.size());
+}
+
+QGraphicsPixmapItem *VqThumbnailScene::thumbnailAt(int index) const
+{
+    return index >= 0 && index < m_thumbnails.size() ? m_thumbnails.at(index) : nullptr;
+}
+
+int VqThumbnailScene::pageIndexOf(const QGraphicsPixmapItem *thumbnail)
+{
+    return thumbnail->data(pageIndexKey).toInt();
+}
+
+QGraphicsPixmapItem *VqThumbnailScene::newThumbnail()
+{
+    auto *thumbnail = addPixmap(QPixmap());
+    thumbnail->setFlag(QGraphicsItem::ItemIsSelectable);
+    return thumbnail;
+}
+
+void VqThumbnailScene::readPicture(QGraphicsPixmapItem *thumbnail, int pageIndex) const
+{
+    thumbnail->setPixmap(QPixmap(VqThumbnailAdaptor::thumbnailPath(m_document->proxy()->persistencePath(), pageIndex)));
+}
+
+void VqThumbnailScene::loadThumbnails(int fromIndex)
+{
+    for (int index = std::max(0, fromIndex); index < thumbnailCount(); ++index) {
+        if (m_thumbnails.at(index)->pixmap().isNull())
+            readPicture(m_thumbnails.at(index), index);
+    }
+    arrangeThumbnails(fromIndex);
+}
+
+void VqThumbnailScene::insertThumbnail(int index, const std::shared_ptr<VqGraphicsScene> &page)
+{
+    if (page)
+        VqThumbnailAdaptor::persistScene(m_document->proxy(), page, index, false);
+    const int position = std::clamp(index, 0, thumbnailCount());
+    QGraphicsPixmapItem *thumbnail = newThumbnail();
+    m_thumbnails.insert(position, thumbnail);
+    readPicture(thumbnail, index);
+    renumberThumbnails(position);
+    arrangeThumbnails(position);
+}
+
+void VqThumbnailScene::deleteThumbnail(int index, bool rearrange)
+{
+    if (index < 0 || index >= thumbnailCount())
+        return;
+    delete m_thumbnails.takeAt(index);
+    if (!rearrange)
+        return;
+    renumberThumbnails(index);
+    arrangeThumbnails(index);
+}
+
+void VqThumbnailScene::moveThumbnail(int fromIndex, int toIndex)
+{
+    if (!thumbnailAt(fromIndex) || !thumbnailAt(toIndex))
+        return;
+    m_thumbnails.move(fromIndex, toIndex);
+    const int first = std::min(fromIndex, toIndex);
+    const int end = std::max(fromIndex, toIndex) + 1;
+    renumberThumbnails(first, end);
+    arrangeThumbnails(first, end);
+}
+
+void VqThumbnailScene::reloadThumbnail(int index)
+{
+    if (QGraphicsPixmapItem *thumbnail = thumbnailAt(index)) {
+        readPicture(thumbnail, index);
+        arrangeThumbnails(index, index + 1);
+    }
+}
+
+int VqThumbnailScene::rangeEnd(int toIndex) const
+{
+    return toIndex < 0 ? thumbnailCount() : std::min(toIndex, thumbnailCount());
+}
+
+void VqThumbnailScene::renumberThumbnails(int fromIndex, int toIndex)
+{
+    for (int index = std::max(0, fromIndex); index < rangeEnd(toIndex); ++index)
+        m_thumbnails.at(index)->setData(pageIndexKey, index);
+}
+
+void VqThumbnailScene::arrangeThumbnails(int fromIndex, int toIndex)
+{
+    // Every cell is as tall as a 4:3 page thumbnail of the configured width.
+    const qreal width = VqSettings::instance()->documentThumbnailWidth->get().toReal();
+    const qreal pitch = width * 3 / 4 + thumbnailSpacing;
+    for (int index = std::max(0, fromIndex); index < rangeEnd(toIndex); ++index) {
+        QGraphicsPixmapItem *thumbnail = m_thumbnails.at(index);
+        const QPixmap picture = thumbnail->pixmap();
+        thumbnail->setScale(picture.isNull() ? 1.0 : width / picture.width());
+        thumbnail->setPos(0, index * pitch);
+    }
+}
+
+void VqThumbnailScene::selectThumbnail(int index, bool deselectOthers, bool selected)
+{
+    if (deselectOthers)
+        clearSelection();
+    if (QGraphicsPixmapItem *thumbnail = thumbnailAt(index))
+        thumbnail->setSelected(selected);
+}

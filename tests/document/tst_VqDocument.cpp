@@ -1,0 +1,189 @@
+// The companion of an open document (one per record, its page operations
+// and their confirmation) and the selected document of a document container.
+#include "document/VqAssetPageFiles.h"
+
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+
+#include "document/VqDocument.h"
+#include "document/VqDocumentContainer.h"
+#include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+
+#include "documents/VqThumbnailScene.h"
+
+#include "app/VqAnswerProvider.h"
+
+#include "foundation/VqSettings.h"
+
+#include <QTest>
+#include <QSignalSpy>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+std::shared_ptr<VqDocumentProxy> companionTestDocument(const QString &folder, int pageCount)
+{
+    for (int index = 0; index < pageCount; ++index) {
+        if (!VqAssetPageFiles::writePage(folder, index, QString()))
+            return nullptr;
+    }
+    auto document = std::make_shared<VqDocumentProxy>();
+    document->setPersistencePath(folder);
+    document->setPageCount(pageCount);
+    document->setMetaData(VqSettings::documentNameKey, QStringLiteral("Fractions"));
+    return document;
+}
+} // namespace
+
+class tst_VqDocument final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void getDocument_givesOneCompanionPerRecord();
+    void findDocument_forgetsCompanionNobodyHolds();
+    void deletePages_declinedQuestionChangesNothing_data();
+    void deletePages_declinedQuestionChangesNothing();
+    void deletePages_emptyListAsksNothing();
+    void deletePages_afterYesRemovesPagesFromTheLast();
+    void setDocument_emitsDocumentSetForAnotherRecordOrReload();
+};
+
+void tst_VqDocument::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+}
+
+void tst_VqDocument::getDocument_givesOneCompanionPerRecord()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record = companionTestDocument(folder.path(), 2);
+    const std::shared_ptr<VqDocumentProxy> sameFolder = companionTestDocument(folder.path(), 2);
+    QVERIFY(record && sameFolder);
+
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
+
+    QVERIFY(companion);
+    QCOMPARE(VqDocument::getDocument(record), companion);
+    QCOMPARE(VqDocument::findDocument(record), companion);
+    QVERIFY(VqDocument::getDocument(sameFolder) != companion);
+    QCOMPARE(companion->thumbnailScene()->thumbnailCount(), 2);
+    QVERIFY(!VqDocument::getDocument(nullptr));
+}
+
+void tst_VqDocument::findDocument_forgetsCompanionNobodyHolds()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record = companionTestDocument(folder.path(), 1);
+    QVERIFY(record);
+    VqDocument::getDocument(record);
+
+    QVERIFY(!VqDocument::findDocument(record));
+}
+
+void tst_VqDocument::deletePages_declinedQuestionChangesNothing_data()
+{
+    QTest::addColumn<QList<int>>("indexes");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one page") << QList<int>{4} << "Remove page 5"
+                              << "You are about to remove page 5 of the document \"Fractions\". Are you sure ?";
+    QTest::newRow("three pages") << QList<int>{7, 2, 4} << "Moving 3 pages of the document \"Fractions\" to trash"
+                                 << "You are about to move 3 pages of the document \"Fractions\" to trash. Are you sure ?";
+}
+
+void tst_VqDocument::deletePages_declinedQuestionChangesNothing()
+{
+    QFETCH(QList<int>, indexes);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record = companionTestDocument(folder.path(), 8);
+    QVERIFY(record);
+    const QStringList filesBefore = VqTestFiles::treeWithContents(folder.path());
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
+    VqAnswerProvider answers(false);
+
+    QVERIFY(!companion->deletePages(indexes));
+
+    QCOMPARE(answers.askedBoxes().size(), 1);
+    QCOMPARE(answers.askedBoxes().first().title, title);
+    QCOMPARE(answers.askedBoxes().first().text, text);
+    QCOMPARE(VqTestFiles::treeWithContents(folder.path()), filesBefore);
+    QCOMPARE(companion->thumbnailScene()->thumbnailCount(), 8);
+    QCOMPARE(record->pageCount(), 8);
+    QVERIFY(!record->allMetaData().contains(VqSettings::documentUpdatedAtKey));
+}
+
+void tst_VqDocument::deletePages_emptyListAsksNothing()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record = companionTestDocument(folder.path(), 1);
+    QVERIFY(record);
+    VqDocumentContainer container;
+    container.setDocument(record);
+    VqAnswerProvider answers(true);
+
+    QVERIFY(!container.deletePages({}));
+
+    QVERIFY(answers.askedBoxes().isEmpty());
+}
+
+void tst_VqDocument::deletePages_afterYesRemovesPagesFromTheLast()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record = companionTestDocument(folder.path(), 8);
+    QVERIFY(record);
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
+    VqAnswerProvider answers(true);
+    QSignalSpy deleted(VqPersistenceManager::instance(), &VqPersistenceManager::documentSceneDeleted);
+
+    QVERIFY(companion->deletePages({7, 2, 4}));
+
+    QList<int> deletedIndexes;
+    for (const QList<QVariant> &arguments : std::as_const(deleted))
+        deletedIndexes.append(arguments.at(1).toInt());
+    QCOMPARE(deletedIndexes, (QList<int>{7, 4, 2}));
+    QCOMPARE(record->pageCount(), 5);
+    QCOMPARE(companion->thumbnailScene()->thumbnailCount(), 5);
+    QVERIFY(QFileInfo::exists(folder.filePath("page004.svg")));
+    QVERIFY(!QFileInfo::exists(folder.filePath("page005.svg")));
+    QVERIFY(record->allMetaData().contains(VqSettings::documentUpdatedAtKey));
+    VqPersistenceManager::destroy();
+}
+
+void tst_VqDocument::setDocument_emitsDocumentSetForAnotherRecordOrReload()
+{
+    VqDocumentContainer container;
+    QSignalSpy documentSet(&container, &VqDocumentContainer::documentSet);
+    const auto first = std::make_shared<VqDocumentProxy>();
+
+    container.setDocument(first);
+    QCOMPARE(documentSet.size(), 1);
+    QCOMPARE(documentSet.at(0).at(0).value<std::shared_ptr<VqDocumentProxy>>(), first);
+    QCOMPARE(container.selectedDocument(), first);
+
+    container.setDocument(first);
+    QCOMPARE(documentSet.size(), 1);
+
+    container.setDocument(first, true);
+    QCOMPARE(documentSet.size(), 2);
+
+    const auto second = std::make_shared<VqDocumentProxy>();
+    container.storeSelectedDocument(second);
+    QCOMPARE(documentSet.size(), 2);
+    QCOMPARE(container.selectedDocument(), second);
+}
+
+VQ_TEST_CLASS(tst_VqDocument)
+#include "tst_VqDocument.moc"
