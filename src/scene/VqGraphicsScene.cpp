@@ -204,8 +204,10 @@ VqGraphicsScene::~VqGraphicsScene()
     disconnect(this, &VqGraphicsScene::zoomChanged, nullptr, nullptr);
     // Qt searches its list of items still to polish for every item it removes;
     // a page dropped before the event loop polished its items would go in time
-    // growing with the square of their number. Polish them while the page is whole.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // growing with the square of their number. Polish them while the page is
+    // whole; not while the application object goes, which holds the event queue.
+    if (!QCoreApplication::closingDown())
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 VqItem *VqGraphicsScene::deepCopy()
