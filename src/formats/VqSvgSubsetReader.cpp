@@ -14,6 +14,8 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemEnums.h"
 
+#include "tools/VqGraphicsRuler.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
@@ -188,8 +190,10 @@ void VqSvgSubsetReader::readStartElement()
         readForeignObject();
     else if (name == QLatin1String("groups"))
         VqSvgGroupsReader(m_xml, m_attributes, *m_scene, m_strokesGroups).readGroupsElement();
+    else if (name == QLatin1String("ruler"))
+        readRuler();
     else if (isOneOf(name, {QLatin1String("text"), QLatin1String("audio"), QLatin1String("video"),
-                            QLatin1String("curtain"), QLatin1String("ruler"), QLatin1String("axes"),
+                            QLatin1String("curtain"), QLatin1String("axes"),
                             QLatin1String("compass"), QLatin1String("protractor"), QLatin1String("triangle"),
                             QLatin1String("cache")}))
         skipUnsupportedElement();
@@ -381,6 +385,32 @@ void VqSvgSubsetReader::readPdf()
     }
     item->setScale(scale);
     placeItem(item.release(), asBackground);
+}
+
+void VqSvgSubsetReader::readRuler()
+{
+    auto *ruler = new VqGraphicsRuler;
+    m_itemReader.applyItemAttributes(ruler);
+    ruler->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Tool));
+    if (const std::optional<QRectF> rect = readToolRect())
+        ruler->setRect(*rect);
+    m_scene->addItem(ruler);
+    m_scene->registerTool(ruler);
+    ruler->show();
+}
+
+std::optional<QRectF> VqSvgSubsetReader::readToolRect() const
+{
+    std::array<qreal, 4> values {};
+    const std::array<QLatin1String, 4> names {QLatin1String("x"), QLatin1String("y"), QLatin1String("width"),
+                                              QLatin1String("height")};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QStringView text = m_attributes.value(Space::None, names[i]);
+        if (text.isEmpty())
+            return std::nullopt;
+        values[i] = VqPageFileNumbers::toReal(text);
+    }
+    return QRectF(values[0], values[1], values[2], values[3]);
 }
 
 void VqSvgSubsetReader::skipUnsupportedElement()

@@ -7,10 +7,12 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <optional>
 
 class QGraphicsItem;
 class VqDocumentProxy;
@@ -29,7 +31,7 @@ class VqGraphicsStrokesGroup;
 /// Bad input never stops the reading: unreadable values are warned about and
 /// left out, unknown elements are skipped silently, and a parse error ends the
 /// reading, with a warning, with the page as read so far. Text, audio, video,
-/// widget and drawing-tool elements are not read by this version: each is
+/// widget and drawing-tool elements but the ruler are not read by this version: each is
 /// skipped whole with a warning. Page files come from outside, so the reader
 /// relies on QXmlStreamReader's safety: no external entity is ever resolved,
 /// entity expansion stays within Qt's default limit (never raised), and nesting
@@ -84,6 +86,11 @@ private:
     void placeImage(std::unique_ptr<ImageItem> item, const QString &href, bool asBackground);
     void readForeignObject();
     void readPdf();
+    /// A ruler on the page, on the Tool layer, with the element's rectangle
+    /// when it has all four sides.
+    void readRuler();
+    /// "x", "y", "width" and "height" of the element; nullopt when one is absent.
+    std::optional<QRectF> readToolRect() const;
     void skipUnsupportedElement();
     /// The strokes group of key (new when the table has none), with polygon
     /// joined to it and to the current stroke.

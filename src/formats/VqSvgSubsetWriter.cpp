@@ -16,6 +16,8 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemEnums.h"
 
+#include "tools/VqGraphicsRuler.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
@@ -207,6 +209,9 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
             if (!m_itemWriter->writePdfElement(static_cast<VqGraphicsPDFItem *>(item), errorMessage))
                 return false;
             break;
+        case VqItemType::Ruler:
+            writeRulerElement(static_cast<const VqGraphicsRuler *>(item));
+            break;
         case VqItemType::GroupContainer:
             // A group inside a group is entered by its enclosing group's entry.
             if (!isGroupContainer(item->parentItem()))
@@ -329,5 +334,21 @@ void VqSvgSubsetWriter::writeGroupsSection(const QDomDocument &groups)
         }
         m_xml->writeEndElement();
     }
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeRulerElement(const VqGraphicsRuler *ruler)
+{
+    const QString &vq = VqSettings::documentNamespaceUri;
+    const QRectF rect = ruler->rect();
+    m_xml->writeStartElement(vq, QStringLiteral("ruler"));
+    m_xml->writeAttribute(QStringLiteral("x"), VqPageFileNumbers::shortForm(rect.x()));
+    m_xml->writeAttribute(QStringLiteral("y"), VqPageFileNumbers::shortForm(rect.y()));
+    m_xml->writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(rect.width()));
+    m_xml->writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(rect.height()));
+    m_xml->writeAttribute(QStringLiteral("transform"),
+                          VqSvgSubsetAdaptor::transformToMatrixText(ruler->sceneTransform()));
+    m_xml->writeAttribute(vq, QStringLiteral("z-value"), VqPageFileNumbers::sixDecimals(VqSvgItemWriter::storedZValue(ruler)));
+    m_xml->writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(ruler->uuid()));
     m_xml->writeEndElement();
 }

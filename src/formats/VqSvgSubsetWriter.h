@@ -14,6 +14,7 @@ class QGraphicsItem;
 class QXmlStreamWriter;
 class VqDocumentProxy;
 class VqGraphicsPolygonItem;
+class VqGraphicsRuler;
 class VqGraphicsScene;
 class VqGraphicsStroke;
 class VqSvgItemWriter;
@@ -28,7 +29,7 @@ class VqSvgStrokeWriter;
 /// Reads only the page, the document's folder and the settings it was given,
 /// so it may run on the repository's writer thread over a deep copy of the
 /// page; it changes neither the page nor the document. Visible items only;
-/// text, audio, video, widget and drawing-tool items are not written by this
+/// text, audio, video, widget and drawing-tool items but the ruler are not written by this
 /// version; strokes groups reach the file through their polygons; controls
 /// and other auxiliary items never do.
 class VqSvgSubsetWriter final
@@ -66,6 +67,8 @@ private:
     /// entries of their own; a group without uuid gets none.
     void appendGroupEntry(const QGraphicsItem *group, QDomNode &parent, QDomDocument &document);
     void writeGroupsSection(const QDomDocument &groups);
+    /// A "ruler" element: its own rectangle, scene transform, stored z value and uuid.
+    void writeRulerElement(const VqGraphicsRuler *ruler);
 
     std::shared_ptr<VqDocumentProxy> m_document;
     std::shared_ptr<VqGraphicsScene> m_scene;
