@@ -8,6 +8,7 @@
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
+#include "foundation/VqSettings.h"
 
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
@@ -32,7 +33,7 @@ QStringList rulerElements(const QByteArray &pageFile)
     QDomDocument document;
     document.setContent(pageFile, true);
     QStringList rulers;
-    const QDomNodeList found = document.elementsByTagNameNS(QStringLiteral("*"), QStringLiteral("ruler"));
+    const QDomNodeList found = document.elementsByTagNameNS(VqSettings::documentNamespaceUri, QStringLiteral("ruler"));
     for (int i = 0; i < found.size(); ++i) {
         const QDomNamedNodeMap attributes = found.at(i).attributes();
         QStringList texts;
