@@ -28,9 +28,17 @@ namespace {
 const QString closeImage = QStringLiteral(":/images/closeTool.svg");
 const QString resizeImage = QStringLiteral(":/images/resizeRuler.svg");
 
-QSizeF naturalSize(const QString &image)
+// The handle pictures' sizes, read once: the rectangles are computed at every paint.
+QSizeF closeImageSize()
 {
-    return QSvgRenderer(image).defaultSize();
+    static const QSizeF size = QSvgRenderer(closeImage).defaultSize();
+    return size;
+}
+
+qreal resizeImageWidth()
+{
+    static const qreal width = QSvgRenderer(resizeImage).defaultSize().width();
+    return width;
 }
 
 bool handlesShowFor(int tool)
@@ -194,20 +202,20 @@ QPointF VqGraphicsRuler::rotationCenter() const
 
 QRectF VqGraphicsRuler::closeButtonRect() const
 {
-    QRectF button(QPointF(), naturalSize(closeImage));
+    QRectF button(QPointF(), closeImageSize());
     button.moveCenter(QPointF(rect().left() + leftEdgeMargin + m_pixelsPerCentimeter / 2, rect().center().y()));
     return button;
 }
 
 QRectF VqGraphicsRuler::resizeButtonRect() const
 {
-    const qreal width = naturalSize(resizeImage).width() * qMax(m_antiScaleRatio, 1.0);
+    const qreal width = resizeImageWidth() * qMax(m_antiScaleRatio, 1.0);
     return QRectF(rect().right() - width, rect().top(), width, rect().height());
 }
 
 QRectF VqGraphicsRuler::rotateButtonRect() const
 {
-    QRectF button(QPointF(), naturalSize(closeImage));
+    QRectF button(QPointF(), closeImageSize());
     const qreal resizeWidth = resizeButtonRect().width();
     button.moveCenter(QPointF(rect().right() - resizeWidth - m_pixelsPerCentimeter / 2, rect().center().y()));
     return button;
