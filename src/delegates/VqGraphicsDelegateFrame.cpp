@@ -82,7 +82,7 @@ VqGraphicsDelegateFrame::VqGraphicsDelegateFrame(VqGraphicsItemDelegate *delegat
 
     m_rotateHandle = new QGraphicsSvgItem(QStringLiteral(":/images/rotate.svg"), this);
     m_rotateHandle->setAcceptedMouseButtons(Qt::NoButton);
-    m_rotateHandle->setCursor(VqResources::instance()->rotateCursor());
+    m_rotateHandle->setCursor(VqResources::instance()->rotateCursor);
     m_rotateHandle->setVisible(m_delegate->testFlag(FeatureFlag::Rotatable));
 
     setAntiScale(1.0);

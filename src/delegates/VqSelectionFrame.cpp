@@ -360,7 +360,7 @@ QList<DelegateButton *> VqSelectionFrame::buttonsFor(int combinedFlags)
             // Turning starts from a press on the band under the button (mousePressEvent).
             madeButton(m_rotateButton, QStringLiteral("rotate.svg"), Qt::NoSection, nullptr);
             m_rotateButton->setTransparentToMouseEvent(true);
-            m_rotateButton->setCursor(VqResources::instance()->rotateCursor());
+            m_rotateButton->setCursor(VqResources::instance()->rotateCursor);
         }
         buttons.append(m_rotateButton);
     }

@@ -16,6 +16,7 @@
 
 #include "tools/VqGraphicsAxes.h"
 #include "tools/VqGraphicsProtractor.h"
+#include "tools/VqGraphicsRuler.h"
 
 #include "document/VqDocumentProxy.h"
 
@@ -195,9 +196,10 @@ void VqSvgSubsetReader::readStartElement()
         addedToPage(readAxesElement());
     else if (name == QLatin1String("groups"))
         VqSvgGroupsReader(m_xml, m_attributes, *m_scene, m_strokesGroups).readGroupsElement();
+    else if (name == QLatin1String("ruler"))
+        m_scene->registerTool(addedToPage(readRulerElement()));
     else if (isOneOf(name, {QLatin1String("text"), QLatin1String("audio"), QLatin1String("video"),
-                            QLatin1String("curtain"), QLatin1String("ruler"),
-                            QLatin1String("compass"), QLatin1String("triangle"),
+                            QLatin1String("curtain"), QLatin1String("compass"), QLatin1String("triangle"),
                             QLatin1String("cache")}))
         skipUnsupportedElement();
 }
@@ -390,6 +392,28 @@ void VqSvgSubsetReader::readPdf()
     placeItem(item.release(), asBackground);
 }
 
+VqGraphicsRuler *VqSvgSubsetReader::readRulerElement()
+{
+    auto *ruler = new VqGraphicsRuler;
+    m_itemReader.applyItemAttributes(ruler);
+    ruler->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Tool));
+    if (const std::optional<QRectF> rect = readToolRect())
+        ruler->setRect(*rect);
+    ruler->setVisible(true);
+    return ruler;
+}
+
+std::optional<QRectF> VqSvgSubsetReader::readToolRect() const
+{
+    const std::optional<qreal> x = presentReal(Space::None, QLatin1String("x"));
+    const std::optional<qreal> y = presentReal(Space::None, QLatin1String("y"));
+    const std::optional<qreal> width = presentReal(Space::None, QLatin1String("width"));
+    const std::optional<qreal> height = presentReal(Space::None, QLatin1String("height"));
+    if (!x || !y || !width || !height)
+        return std::nullopt;
+    return QRectF(*x, *y, *width, *height);
+}
+
 void VqSvgSubsetReader::skipUnsupportedElement()
 {
     qCWarning(lcFormats).noquote() << QStringLiteral("unsupported element skipped: ") + m_xml.name().toString();
@@ -414,12 +438,8 @@ VqGraphicsProtractor *VqSvgSubsetReader::readProtractorElement()
         protractor->setAngle(*angle);
     if (const std::optional<qreal> marker = presentReal(Space::Own, QLatin1String("marker-angle")))
         protractor->setMarkerAngle(*marker);
-    const std::optional<qreal> x = presentReal(Space::None, QLatin1String("x"));
-    const std::optional<qreal> y = presentReal(Space::None, QLatin1String("y"));
-    const std::optional<qreal> width = presentReal(Space::None, QLatin1String("width"));
-    const std::optional<qreal> height = presentReal(Space::None, QLatin1String("height"));
-    if (x && y && width && height)
-        protractor->setRect(*x, *y, *width, *height);
+    if (const std::optional<QRectF> rect = readToolRect())
+        protractor->setRect(*rect);
     protractor->setVisible(true);
     return protractor;
 }

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QXmlStreamReader>
 #include <QtGlobal>
@@ -21,6 +22,7 @@ class VqGraphicsScene;
 class VqGraphicsStroke;
 class VqGraphicsAxes;
 class VqGraphicsProtractor;
+class VqGraphicsRuler;
 class VqGraphicsStrokesGroup;
 
 /// Turns the bytes of one page file into a page, one XML token per step, so
@@ -33,8 +35,9 @@ class VqGraphicsStrokesGroup;
 /// Bad input never stops the reading: unreadable values are warned about and
 /// left out, unknown elements are skipped silently, and a parse error ends the
 /// reading, with a warning, with the page as read so far. Text, audio, video,
-/// widget elements and the drawing tools other than the protractor and the
-/// axes are not read by this version: each is skipped whole with a warning. Page files come from outside, so the reader
+/// widget elements and the drawing tools other than the protractor, the axes
+/// and the ruler are not read by this version: each is skipped whole with a
+/// warning. Page files come from outside, so the reader
 /// relies on QXmlStreamReader's safety: no external entity is ever resolved,
 /// entity expansion stays within Qt's default limit (never raised), and nesting
 /// costs no recursion here (the groups section is bounded by
@@ -88,14 +91,19 @@ private:
     void placeImage(std::unique_ptr<ImageItem> item, const QString &href, bool asBackground);
     void readForeignObject();
     void readPdf();
+    /// A new visible ruler on the Tool layer, with the element's rectangle when
+    /// it has all four sides; it enters the page's tools.
+    VqGraphicsRuler *readRulerElement();
+    /// "x", "y", "width" and "height" of the element; nullopt when one is absent or empty.
+    std::optional<QRectF> readToolRect() const;
     void skipUnsupportedElement();
     /// A new visible protractor from the element; it enters the page's tools.
     VqGraphicsProtractor *readProtractorElement();
     /// New visible axes from the element; they are page content.
     VqGraphicsAxes *readAxesElement();
-    /// The value of an attribute in no namespace or the own one; nullopt when absent or empty.
     /// Adds a tool item read from the file to the page, which takes it; returns it.
     QGraphicsItem *addedToPage(QGraphicsItem *tool);
+    /// The value of an attribute in no namespace or the own one; nullopt when absent or empty.
     std::optional<qreal> presentReal(VqSvgAttributeSource::Space space, QLatin1String name) const;
     /// The strokes group of key (new when the table has none), with polygon
     /// joined to it and to the current stroke.

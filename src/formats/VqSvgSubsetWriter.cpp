@@ -18,6 +18,7 @@
 
 #include "tools/VqGraphicsAxes.h"
 #include "tools/VqGraphicsProtractor.h"
+#include "tools/VqGraphicsRuler.h"
 
 #include "document/VqDocumentProxy.h"
 
@@ -242,6 +243,9 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
         case VqItemType::Axes:
             writeAxesElement(static_cast<VqGraphicsAxes *>(item));
             break;
+        case VqItemType::Ruler:
+            writeRulerElement(static_cast<const VqGraphicsRuler *>(item));
+            break;
         case VqItemType::GroupContainer:
             // A group inside a group is entered by its enclosing group's entry.
             if (!isGroupContainer(item->parentItem()))
@@ -371,13 +375,7 @@ void VqSvgSubsetWriter::writeProtractorElement(const VqGraphicsProtractor *protr
 {
     const QString &vq = VqSettings::documentNamespaceUri;
     m_xml->writeStartElement(vq, QStringLiteral("protractor"));
-    const QRectF rect = protractor->rect();
-    m_xml->writeAttribute(QStringLiteral("x"), VqPageFileNumbers::shortForm(rect.x()));
-    m_xml->writeAttribute(QStringLiteral("y"), VqPageFileNumbers::shortForm(rect.y()));
-    m_xml->writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(rect.width()));
-    m_xml->writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(rect.height()));
-    m_xml->writeAttribute(QStringLiteral("transform"),
-                          VqSvgSubsetAdaptor::transformToMatrixText(protractor->sceneTransform()));
+    writeToolGeometry(protractor->rect(), protractor);
     m_xml->writeAttribute(vq, QStringLiteral("angle"), VqPageFileNumbers::sixDecimals(protractor->angle()));
     m_xml->writeAttribute(vq, QStringLiteral("marker-angle"),
                           VqPageFileNumbers::sixDecimals(protractor->markerAngle()));
@@ -398,6 +396,24 @@ void VqSvgSubsetWriter::writeAxesElement(const VqGraphicsAxes *axes)
     m_xml->writeAttribute(QStringLiteral("numbers"), QString::number(axes->showNumbers() ? 1 : 0));
     writeToolIdentity(axes, axes->uuid());
     m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeRulerElement(const VqGraphicsRuler *ruler)
+{
+    m_xml->writeStartElement(VqSettings::documentNamespaceUri, QStringLiteral("ruler"));
+    writeToolGeometry(ruler->rect(), ruler);
+    writeToolIdentity(ruler, ruler->uuid());
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeToolGeometry(const QRectF &rect, const QGraphicsItem *tool)
+{
+    m_xml->writeAttribute(QStringLiteral("x"), VqPageFileNumbers::shortForm(rect.x()));
+    m_xml->writeAttribute(QStringLiteral("y"), VqPageFileNumbers::shortForm(rect.y()));
+    m_xml->writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(rect.width()));
+    m_xml->writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(rect.height()));
+    m_xml->writeAttribute(QStringLiteral("transform"),
+                          VqSvgSubsetAdaptor::transformToMatrixText(tool->sceneTransform()));
 }
 
 void VqSvgSubsetWriter::writeToolIdentity(const QGraphicsItem *tool, const QUuid &uuid)

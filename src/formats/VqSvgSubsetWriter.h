@@ -11,12 +11,14 @@
 class QDomDocument;
 class QDomNode;
 class QGraphicsItem;
+class QRectF;
 class QUuid;
 class QXmlStreamWriter;
 class VqDocumentProxy;
 class VqGraphicsAxes;
 class VqGraphicsProtractor;
 class VqGraphicsPolygonItem;
+class VqGraphicsRuler;
 class VqGraphicsScene;
 class VqGraphicsStroke;
 class VqSvgItemWriter;
@@ -32,7 +34,8 @@ class VqSvgStrokeWriter;
 /// so it may run on the repository's writer thread over a deep copy of the
 /// page; it changes neither the page nor the document. Visible items only;
 /// text, audio, video, widget items and the drawing tools other than the
-/// protractor and the axes are not written by this version; strokes groups reach the file through their polygons; controls
+/// protractor, the axes and the ruler are not written by this version; strokes
+/// groups reach the file through their polygons; controls
 /// and other auxiliary items never do.
 class VqSvgSubsetWriter final
 {
@@ -71,6 +74,10 @@ private:
     void writeGroupsSection(const QDomDocument &groups);
     void writeProtractorElement(const VqGraphicsProtractor *protractor);
     void writeAxesElement(const VqGraphicsAxes *axes);
+    /// A "ruler" element: its own rectangle, scene transform, stored z value and uuid.
+    void writeRulerElement(const VqGraphicsRuler *ruler);
+    /// A tool's own rectangle and its scene transform.
+    void writeToolGeometry(const QRectF &rect, const QGraphicsItem *tool);
     /// The "z-value" (stored z value) and "uuid" every tool element ends with.
     void writeToolIdentity(const QGraphicsItem *tool, const QUuid &uuid);
 

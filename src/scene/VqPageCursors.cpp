@@ -149,7 +149,7 @@ void VqPageCursors::drawPenCircle(const QPointF &point)
     const double penWidth = settings->currentPenWidth();
     const bool circleWanted = m_penCircle && isOn(settings->boardShowPenPreviewCircle)
                               && penWidth >= settings->boardPenPreviewFromSize->get().toInt();
-    QCursor cursor = VqResources::instance()->penCursor();
+    QCursor cursor = VqResources::instance()->penCursor;
     if (circleWanted) {
         centreCircle(m_penCircle, point, screenWidthInScene(penWidth));
         m_penCircle->show();

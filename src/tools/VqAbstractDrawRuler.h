@@ -1,19 +1,43 @@
 #pragma once
+#include <QColor>
+#include <QCursor>
+#include <QFont>
 #include <QObject>
+#include <QPointF>
+#include <QRectF>
 #include <QtGlobal>
 
-class QPointF;
+#include <memory>
 
-/// Base of the instruments the pen can draw along (ruler, set square,
-/// protractor). A concrete instrument is also a QGraphicsItem; while the
-/// pointer is over its edge it is the drawing controller's active ruler, and
-/// the page's pen input then draws through it (VqGraphicsScene::moveTo and
-/// drawLineTo). Points are scene coordinates.
+class QGraphicsItem;
+class QGraphicsSvgItem;
+class QPainter;
+class VqGraphicsScene;
+
+/// Base of the straight-edge instruments (ruler, set square, protractor). A
+/// concrete instrument is also a QGraphicsItem, handed to create(); while the
+/// pointer is over it with a drawing tool it is the drawing controller's active
+/// ruler, and the page's pen input then draws through it. Edge-stroke points
+/// are scene coordinates; rectangles and centres are item coordinates.
 class VqAbstractDrawRuler : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqAbstractDrawRuler)
 public:
+    /// Scale geometry shared by the instruments, in scene units.
+    static constexpr int leftEdgeMargin = 10;         ///< left end to the zero mark
+    static constexpr int roundingRadius = 5;
+    static constexpr int centimeterTickLength = 15;
+    static constexpr int halfCentimeterTickLength = 10;
+    static constexpr int millimeterTickLength = 5;
+    static constexpr int millimetersPerCentimeter = 10;
+    static constexpr int millimetersPerHalfCentimeter = 5;
+    static constexpr int rotationMarkRadius = 15;
+    static constexpr int arcUnitsPerDegree = 16;      ///< Qt arc angles are sixteenths of a degree
+    static constexpr int drawingAlpha = 192;
+    static constexpr int fillAlpha = 127;
+
+    /// Takes its centimetre from the page the board shows (0 while it shows none).
     explicit VqAbstractDrawRuler(QObject *parent = nullptr);
     ~VqAbstractDrawRuler() override;
 
@@ -23,9 +47,56 @@ public:
     virtual void beginEdgeStroke(const QPointF &scenePoint, double width);
     /// Draws on to scenePoint projected onto that edge. The base draws nothing.
     virtual void continueEdgeStroke(const QPointF &scenePoint, double width);
+    /// Ends the edge stroke as one undo step. The page's own release does this
+    /// for pen input. The base does nothing.
+    virtual void endEdgeStroke();
+
+    /// The page holding the instrument; empty when it lies in no page.
+    virtual std::shared_ptr<VqGraphicsScene> ownerScene() const = 0;
+    /// Turns the instrument by angleDeg about rotationCenter().
+    virtual void rotateAroundCenter(double angleDeg) = 0;
+    virtual QPointF rotationCenter() const = 0;
+    virtual QRectF closeButtonRect() const = 0;
+    virtual void paintGraduations(QPainter *painter) = 0;
+    /// The arrow-key hint while the instrument has keyboard focus.
+    virtual void paintHelp(QPainter *painter) = 0;
 
     /// angle rounded to the nearest multiple of step (halves away from zero);
     /// unchanged when step is not finite or not above 0, as a hand-edited
     /// settings file may give.
     static qreal snapAngle(qreal angle, qreal step);
+
+protected:
+    /// Common set-up of the instrument's item: movable, selectable, geometry
+    /// notices, hover, and the hidden close handle and help icon as its children.
+    void create(QGraphicsItem *item);
+    /// Before painting: the anti-scale ratio from the board's zoom, and the close
+    /// handle at closeButtonRect().
+    void preparePaint();
+    /// The grid size of the page the board shows, else of the instrument's own
+    /// page, as scene units per centimetre; 0 when there is neither.
+    double currentPixelsPerCentimeter() const;
+
+    static QCursor moveCursor();
+    static QCursor rotateCursor();
+    static QCursor closeCursor();
+    static QCursor drawRulerLineCursor();
+    /// Outline, graduations and texts; fill at the ends and in the middle of
+    /// the body. They follow the instrument's own page, dark or light.
+    QColor drawColor() const;
+    QColor edgeFillColor() const;
+    QColor middleFillColor() const;
+    /// "Arial", 16 pixels.
+    static QFont graduationFont();
+    /// The page scene holding item, empty for none.
+    static std::shared_ptr<VqGraphicsScene> pageOf(const QGraphicsItem *item);
+
+    bool m_showButtons = false;                  // the handles may show
+    QGraphicsSvgItem *m_closeSvgItem = nullptr;  // child of the instrument's item
+    QGraphicsSvgItem *m_moveSvgItem = nullptr;   // child of the instrument's item
+    double m_antiScaleRatio = 1.0;               // 1 / (system scale factor x zoom) at the last paint
+    double m_pixelsPerCentimeter = 0;            // scene units per centimetre
+
+private:
+    bool isOnDarkPage() const;
 };

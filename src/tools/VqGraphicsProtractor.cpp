@@ -3,8 +3,6 @@
 
 #include "scene/VqGraphicsScene.h"
 
-#include "gui/VqResources.h"
-
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
@@ -33,9 +31,6 @@ namespace {
 
 constexpr qreal radiusMargin = 20;          // between the drawn disc and the ellipse rectangle
 constexpr qreal minimumVisibleRadius = 70;  // scene units; a resize must stay above it
-constexpr int arcUnitsPerDegree = 16;
-constexpr int drawAlpha = 192;
-constexpr int fillAlpha = 127;
 
 QGraphicsSvgItem *newHandle(const QString &file, QGraphicsItem *parent, VqItemLayer layer)
 {
@@ -89,13 +84,12 @@ QRectF mirroredAboutYAxis(const QRectF &rect)
 VqGraphicsProtractor::VqGraphicsProtractor()
     : QGraphicsEllipseItem(-250, -250, 500, 500)
 {
+    create(this);
+    // Unlike the base's set-up, the protractor is focusable and never selected.
     setFlags(ItemIsMovable | ItemSendsGeometryChanges | ItemIsFocusable);
-    setAcceptHoverEvents(true);
     setCacheMode(DeviceCoordinateCache);
     setStartAngle(0);
     setSpanAngle(int(m_spanAngle) * arcUnitsPerDegree);
-    m_closeHandle = newHandle(QStringLiteral(":/images/closeTool.svg"), this, VqItemLayer::Control);
-    m_helpIcon = newHandle(QStringLiteral(":/images/moveTool.svg"), this, VqItemLayer::Control);
     m_resetHandle = newHandle(QStringLiteral(":/images/resetTool.svg"), this, VqItemLayer::Control);
     m_resizeHandle = newHandle(QStringLiteral(":/images/resizeTool.svg"), this, VqItemLayer::Control);
     // The arm's handle is part of the instrument, not a control.
@@ -103,7 +97,7 @@ VqGraphicsProtractor::VqGraphicsProtractor()
     m_rotateHandle = newHandle(QStringLiteral(":/images/rotateTool.svg"), this, VqItemLayer::Control);
     setData(VqItemDataKey::ZLayer, int(VqZLayer::DrawingTool));
 
-    m_closeHandle->setPos(closeButtonRect().topLeft());
+    m_closeSvgItem->setPos(closeButtonRect().topLeft());
     m_resetHandle->setPos(resetButtonRect().topLeft());
     m_resizeHandle->setPos(resizeButtonRect().topLeft());
     m_markerHandle->setPos(markerButtonRect().topLeft());
@@ -133,7 +127,7 @@ qreal VqGraphicsProtractor::visibleRadius() const
     return radius() * std::hypot(transform().m11(), transform().m12());
 }
 
-void VqGraphicsProtractor::rotateAroundCenter(qreal angleDeg)
+void VqGraphicsProtractor::rotateAroundCenter(double angleDeg)
 {
     setTransform(turnAbout(rotationCenter(), angleDeg), true);
 }
@@ -145,19 +139,18 @@ QPointF VqGraphicsProtractor::rotationCenter() const
 
 QRectF VqGraphicsProtractor::closeButtonRect() const
 {
-    const QSizeF size = m_closeHandle->boundingRect().size();
-    return handleRect(m_closeHandle, -9 * buttonSizeReference().width(), -size.height() / 2);
+    const QSizeF size = m_closeSvgItem->boundingRect().size();
+    return handleRect(m_closeSvgItem, -9 * buttonSizeReference().width(), -size.height() / 2);
 }
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsProtractor::ownerScene() const
 {
-    auto *page = dynamic_cast<VqGraphicsScene *>(scene());
-    return page ? page->shared_from_this() : nullptr;
+    return pageOf(this);
 }
 
 QSizeF VqGraphicsProtractor::buttonSizeReference() const
 {
-    const QSizeF close = m_closeHandle->boundingRect().size();
+    const QSizeF close = m_closeSvgItem->boundingRect().size();
     return QSizeF(radius() / 10, close.height() * radius() / (10 * close.width()));
 }
 
@@ -234,31 +227,17 @@ VqGraphicsProtractor::Tool VqGraphicsProtractor::toolFromPos(const QPointF &item
     return Tool::None;
 }
 
-bool VqGraphicsProtractor::isOnDarkPage() const
-{
-    const std::shared_ptr<VqGraphicsScene> page = ownerScene();
-    return page && page->isDarkBackground();
-}
-
-QColor VqGraphicsProtractor::drawColor() const
-{
-    return isOnDarkPage() ? QColor(255, 255, 255, drawAlpha) : QColor(51, 51, 51, drawAlpha);
-}
-
 QBrush VqGraphicsProtractor::fillBrush() const
 {
-    const bool dark = isOnDarkPage();
-    const QColor edge = dark ? QColor(221, 221, 221, fillAlpha) : QColor(195, 195, 195, fillAlpha);
-    const QColor middle = dark ? QColor(181, 181, 181, fillAlpha) : QColor(114, 114, 114, fillAlpha);
     QRadialGradient gradient(rect().center(), radius(), rect().center());
-    gradient.setColorAt(0, middle);
-    gradient.setColorAt(1, edge);
+    gradient.setColorAt(0, middleFillColor());
+    gradient.setColorAt(1, edgeFillColor());
     return gradient;
 }
 
 void VqGraphicsProtractor::adoptHandles()
 {
-    for (QGraphicsSvgItem *handle : {m_closeHandle, m_resizeHandle, m_resetHandle, m_rotateHandle, m_markerHandle})
+    for (QGraphicsSvgItem *handle : {m_closeSvgItem, m_resizeHandle, m_resetHandle, m_rotateHandle, m_markerHandle})
         handle->setParentItem(this);
 }
 
@@ -287,10 +266,10 @@ void VqGraphicsProtractor::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
         return;
     switch (toolFromPos(event->pos())) {
     case Tool::Move:
-        setCursor(Qt::SizeAllCursor);
+        setCursor(moveCursor());
         break;
     case Tool::Rotate:
-        setCursor(VqResources::instance()->rotateCursor());
+        setCursor(rotateCursor());
         break;
     default:
         setCursor(Qt::ArrowCursor);
@@ -464,7 +443,7 @@ void VqGraphicsProtractor::paint(QPainter *painter, const QStyleOptionGraphicsIt
     painter->restore();
 }
 
-void VqGraphicsProtractor::paintGraduations(QPainter *painter) const
+void VqGraphicsProtractor::paintGraduations(QPainter *painter)
 {
     painter->save();
     const QPointF centre = rect().center();
@@ -495,14 +474,14 @@ void VqGraphicsProtractor::paintGraduations(QPainter *painter) const
 void VqGraphicsProtractor::paintButtons()
 {
     if (m_showButtons) {
-        for (QGraphicsSvgItem *handle : {m_closeHandle, m_resetHandle, m_resizeHandle, m_rotateHandle}) {
+        for (QGraphicsSvgItem *handle : {m_closeSvgItem, m_resetHandle, m_resizeHandle, m_rotateHandle}) {
             handle->setTransformOriginPoint(-handle->pos());
             handle->setRotation(rotation() - m_startAngle);
         }
     }
     m_markerHandle->setTransformOriginPoint(-m_markerHandle->pos());
     m_markerHandle->setRotation(rotation() - m_startAngle - m_markerAngle);
-    for (QGraphicsSvgItem *handle : {m_closeHandle, m_resetHandle, m_resizeHandle, m_rotateHandle})
+    for (QGraphicsSvgItem *handle : {m_closeSvgItem, m_resetHandle, m_resizeHandle, m_rotateHandle})
         handle->setVisible(m_showButtons);
     m_markerHandle->setVisible(true);
 }
@@ -510,7 +489,7 @@ void VqGraphicsProtractor::paintButtons()
 void VqGraphicsProtractor::paintHelp(QPainter *painter)
 {
     if (!hasFocus()) {
-        m_helpIcon->setVisible(false);
+        m_moveSvgItem->setVisible(false);
         return;
     }
     QFont font(QStringLiteral("Arial"));
@@ -520,11 +499,11 @@ void VqGraphicsProtractor::paintHelp(QPainter *painter)
     QRectF textRect = rect();
     textRect.setTop(textRect.top() + font.pointSize());
     painter->drawText(textRect, Qt::AlignCenter, tr("use arrow keys for precise moves"));
-    const QSizeF icon = m_helpIcon->boundingRect().size();
+    const QSizeF icon = m_moveSvgItem->boundingRect().size();
     const qreal fontHeight = QFontMetricsF(font).height();
     const QPointF textCentre = textRect.center();
-    m_helpIcon->setPos(textCentre.x() - icon.width() / 2, textCentre.y() - fontHeight - icon.height() - 5);
-    m_helpIcon->setVisible(true);
+    m_moveSvgItem->setPos(textCentre.x() - icon.width() / 2, textCentre.y() - fontHeight - icon.height() - 5);
+    m_moveSvgItem->setVisible(true);
 }
 
 void VqGraphicsProtractor::paintAngleMarker(QPainter *painter) const

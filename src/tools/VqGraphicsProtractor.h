@@ -5,7 +5,6 @@
 #include "scene/VqItemEnums.h"
 
 #include <QBrush>
-#include <QColor>
 #include <QGraphicsEllipseItem>
 #include <QList>
 #include <QPainterPath>
@@ -46,11 +45,12 @@ public:
     qreal visibleRadius() const;
 
     /// Combines a turn by angleDeg about rotationCenter() with the item's transform.
-    void rotateAroundCenter(qreal angleDeg);
-    QPointF rotationCenter() const;
-    QRectF closeButtonRect() const;
-    /// The page holding the protractor; empty outside a page.
-    std::shared_ptr<VqGraphicsScene> ownerScene() const;
+    void rotateAroundCenter(double angleDeg) override;
+    QPointF rotationCenter() const override;
+    QRectF closeButtonRect() const override;
+    std::shared_ptr<VqGraphicsScene> ownerScene() const override;
+    void paintGraduations(QPainter *painter) override;
+    void paintHelp(QPainter *painter) override;
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -82,9 +82,7 @@ private:
     /// placements (0° and 180°) included, relative to the centre.
     QList<QRectF> turningHandleRects() const;
     Tool toolFromPos(const QPointF &itemPos) const;
-    QColor drawColor() const;
     QBrush fillBrush() const;
-    bool isOnDarkPage() const;
     void adoptHandles();
     void setStartAngleDeg(qreal angleDeg);
 
@@ -93,22 +91,17 @@ private:
     void moveMarker(qreal deltaDeg, const QPointF &itemPos);
     void snapCentreToGrid();
 
-    void paintGraduations(QPainter *painter) const;
     void paintButtons();
-    void paintHelp(QPainter *painter);
     void paintAngleMarker(QPainter *painter) const;
 
     QPointF m_previousPos;                   // item coordinates; moved on by rotate and marker drags
     Tool m_currentTool = Tool::None;
-    bool m_showButtons = false;
     qreal m_markerAngle = 0;
     qreal m_spanAngle = 180;
     qreal m_startAngle = 0;
     qreal m_dragRotation = 0;                // of the current rotate drag, modulo 360
     qreal m_startAngleAtPress = 0;
-    QGraphicsSvgItem *m_closeHandle = nullptr; // handles are children of the protractor
-    QGraphicsSvgItem *m_helpIcon = nullptr;
-    QGraphicsSvgItem *m_resetHandle = nullptr;
+    QGraphicsSvgItem *m_resetHandle = nullptr; // handles are children of the protractor
     QGraphicsSvgItem *m_resizeHandle = nullptr;
     QGraphicsSvgItem *m_markerHandle = nullptr;
     QGraphicsSvgItem *m_rotateHandle = nullptr;

@@ -1,18 +1,225 @@
 #include "tools/VqGraphicsRuler.h"
 
 #include "scene/VqGraphicsItem.h"
+#include "scene/VqGraphicsScene.h"
 
-#include <QPen>
+#include "app/VqApplication.h"
+#include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+
+#include <QFontMetricsF>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSvgItem>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QSvgRenderer>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+const QString closeImage = QStringLiteral(":/images/closeTool.svg");
+const QString resizeImage = QStringLiteral(":/images/resizeRuler.svg");
+
+// The handle pictures' sizes, read once: the rectangles are computed at every paint.
+QSizeF closeImageSize()
+{
+    static const QSizeF size = QSvgRenderer(closeImage).defaultSize();
+    return size;
+}
+
+qreal resizeImageWidth()
+{
+    static const qreal width = QSvgRenderer(resizeImage).defaultSize().width();
+    return width;
+}
+
+bool handlesShowFor(int tool)
+{
+    return tool == int(VqStylusTool::Selector) || tool == int(VqStylusTool::Play);
+}
+
+int currentTool()
+{
+    return VqDrawingController::instance()->stylusTool();
+}
+} // namespace
 
 VqGraphicsRuler::VqGraphicsRuler()
-    : QGraphicsRectItem(0, 0, 800, 70)
+    : QGraphicsRectItem(0, 0, 800, 96)
 {
-    setPen(QPen(Qt::black, 1));
-    setBrush(QColor(255, 255, 220, 200));
+    m_resizeSvgItem = new QGraphicsSvgItem(resizeImage, this);
+    m_rotateSvgItem = new QGraphicsSvgItem(QStringLiteral(":/images/rotateTool.svg"), this);
+    for (QGraphicsSvgItem *handle : {m_resizeSvgItem, m_rotateSvgItem}) {
+        handle->setVisible(false);
+        handle->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Control));
+    }
+    create(this);
     setData(VqItemDataKey::ZLayer, int(VqZLayer::DrawingTool));
+    setFlag(ItemIsSelectable, false);
+    setFlag(ItemIsFocusable, true);
+    updateResizeCursor();
 }
 
 VqGraphicsRuler::~VqGraphicsRuler() = default;
+
+void VqGraphicsRuler::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    Q_UNUSED(option)
+    Q_UNUSED(widget)
+    preparePaint();
+    m_resizeSvgItem->setTransform(QTransform::fromScale(qMax(m_antiScaleRatio, 1.0), 1));
+    m_resizeSvgItem->setPos(resizeButtonRect().topLeft());
+    m_rotateSvgItem->setPos(rotateButtonRect().topLeft());
+
+    QPainterPath path;
+    path.addRoundedRect(rect(), roundingRadius, roundingRadius);
+    painter->setPen(drawColor());
+    painter->setBrush(edgeFillColor());
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    fillBackground(painter, path);
+    painter->drawPath(path);
+    paintHelp(painter);
+    paintGraduations(painter);
+    if (m_rotating)
+        paintRotationCenter(painter);
+}
+
+void VqGraphicsRuler::fillBackground(QPainter *painter, const QPainterPath &path) const
+{
+    QLinearGradient gradient(rect().topLeft(), rect().bottomLeft());
+    gradient.setColorAt(0, edgeFillColor());
+    gradient.setColorAt(0.25, middleFillColor());
+    gradient.setColorAt(0.75, middleFillColor());
+    gradient.setColorAt(1, edgeFillColor());
+    painter->fillPath(path, gradient);
+}
+
+void VqGraphicsRuler::paintRotationCenter(QPainter *painter) const
+{
+    const QPointF centre = rotationCenter();
+    const QRectF square(int(centre.x() - rotationMarkRadius), int(centre.y() - rotationMarkRadius),
+                        2 * rotationMarkRadius, 2 * rotationMarkRadius);
+    painter->drawArc(square, 270 * arcUnitsPerDegree, 90 * arcUnitsPerDegree);
+}
+
+void VqGraphicsRuler::paintGraduations(QPainter *painter)
+{
+    m_pixelsPerCentimeter = currentPixelsPerCentimeter();
+    if (m_pixelsPerCentimeter <= 0)
+        return;
+    painter->save();
+    painter->setFont(graduationFont());
+    const QFontMetricsF metrics(painter->font());
+    const qreal millimeter = m_pixelsPerCentimeter / millimetersPerCentimeter;
+    const int count = int((rect().width() - leftEdgeMargin - roundingRadius) / millimeter);
+    const bool denseScale = metrics.horizontalAdvance(QStringLiteral("00")) <= m_pixelsPerCentimeter - 5;
+    const QPointF zero = rotationCenter();
+    const qreal height = rect().height();
+
+    // Only the marks in sight are painted, so that a long ruler paints no
+    // slower than a short one. A number reaches half its width beyond its mark.
+    const qreal numberReach = metrics.horizontalAdvance(QString::number(count / millimetersPerCentimeter)) / 2 + 1;
+    const QRectF sight = painter->worldTransform().inverted().mapRect(QRectF(painter->viewport()));
+    const int first = qMax(0, int(std::floor((sight.left() - numberReach - zero.x()) / millimeter)));
+    const int last = qMin(count - 1, int(std::ceil((sight.right() + numberReach - zero.x()) / millimeter)));
+
+    for (int i = first; i <= last; ++i) {
+        const qreal x = zero.x() + i * millimeter;
+        const int tick = i % millimetersPerCentimeter == 0       ? centimeterTickLength
+                         : i % millimetersPerHalfCentimeter == 0 ? halfCentimeterTickLength
+                                                                 : millimeterTickLength;
+        if (denseScale || i % millimetersPerHalfCentimeter == 0) {
+            painter->drawLine(QLineF(x, zero.y(), x, zero.y() + tick));
+            painter->drawLine(QLineF(x, zero.y() + height, x, zero.y() + height - tick));
+        }
+        if ((denseScale && i % millimetersPerCentimeter == 0) || i % (5 * millimetersPerCentimeter) == 0) {
+            const QString text = QString::number(i / millimetersPerCentimeter);
+            const qreal width = metrics.horizontalAdvance(text);
+            const qreal textHeight = metrics.tightBoundingRect(text).height() + 5;
+            if (rect().right() > x + width / 2) {
+                const qreal inset = roundingRadius + centimeterTickLength;
+                painter->drawText(QRectF(x - width / 2, rect().top() + inset, width, textHeight), Qt::AlignVCenter,
+                                  text);
+                painter->drawText(QRectF(x - width / 2, rect().bottom() - inset - textHeight, width, textHeight),
+                                  Qt::AlignVCenter, text);
+            }
+        }
+    }
+    painter->restore();
+}
+
+void VqGraphicsRuler::paintHelp(QPainter *painter)
+{
+    if (!hasFocus()) {
+        m_moveSvgItem->hide();
+        return;
+    }
+    painter->save();
+    painter->setPen(drawColor());
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(9);
+    painter->setFont(font);
+    const QString text = tr("use arrow keys for precise moves");
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text);
+    if (rect().width() / 2 > textWidth) {
+        painter->drawText(rect(), Qt::AlignCenter, text);
+        m_moveSvgItem->setPos(rect().center().x() + textWidth / 2 + 5,
+                              rect().center().y() - m_moveSvgItem->boundingRect().height() / 2);
+        m_moveSvgItem->show();
+    } else {
+        m_moveSvgItem->hide();
+    }
+    painter->restore();
+}
+
+std::shared_ptr<VqGraphicsScene> VqGraphicsRuler::ownerScene() const
+{
+    return pageOf(this);
+}
+
+void VqGraphicsRuler::rotateAroundCenter(double angleDeg)
+{
+    const QPointF centre = rotationCenter();
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotate(angleDeg);
+    turn.translate(-centre.x(), -centre.y());
+    setTransform(turn, true);
+}
+
+QPointF VqGraphicsRuler::rotationCenter() const
+{
+    return QPointF(rect().x() + leftEdgeMargin, rect().y());
+}
+
+QRectF VqGraphicsRuler::closeButtonRect() const
+{
+    QRectF button(QPointF(), closeImageSize());
+    button.moveCenter(QPointF(rect().left() + leftEdgeMargin + m_pixelsPerCentimeter / 2, rect().center().y()));
+    return button;
+}
+
+QRectF VqGraphicsRuler::resizeButtonRect() const
+{
+    const qreal width = resizeImageWidth() * qMax(m_antiScaleRatio, 1.0);
+    return QRectF(rect().right() - width, rect().top(), width, rect().height());
+}
+
+QRectF VqGraphicsRuler::rotateButtonRect() const
+{
+    QRectF button(QPointF(), closeImageSize());
+    const qreal resizeWidth = resizeButtonRect().width();
+    button.moveCenter(QPointF(rect().right() - resizeWidth - m_pixelsPerCentimeter / 2, rect().center().y()));
+    return button;
+}
 
 VqItem *VqGraphicsRuler::deepCopy()
 {
@@ -28,4 +235,216 @@ void VqGraphicsRuler::copyParametersTo(VqItem *copy) const
         return;
     toolCopy->setRect(rect());
     VqGraphicsItem::copyPlacement(this, toolCopy, {VqItemDataKey::LayerKind, VqItemDataKey::ZLayer});
+}
+
+qreal VqGraphicsRuler::topEdgeAngle() const
+{
+    const QRectF bounds = boundingRect();
+    return QLineF(mapToScene(bounds.topLeft()), mapToScene(bounds.topRight())).angle();
+}
+
+void VqGraphicsRuler::updateResizeCursor()
+{
+    const QPixmap image(QStringLiteral(":/images/cursors/resize.png"));
+    const QPixmap turned = image.transformed(QTransform().rotate(-topEdgeAngle()), Qt::SmoothTransformation);
+    m_resizeCursor = QCursor(turned, image.width() / 2, image.height() / 2);
+}
+
+QCursor VqGraphicsRuler::resizeCursor() const
+{
+    return m_resizeCursor;
+}
+
+QCursor VqGraphicsRuler::handleCursor(const QPointF &itemPos, bool resizeFirst) const
+{
+    const bool onResize = resizeFirst ? resizeButtonRect().contains(itemPos) : itemPos.x() >= resizeButtonRect().left();
+    if (onResize)
+        return resizeCursor();
+    if (closeButtonRect().contains(itemPos))
+        return closeCursor();
+    if (rotateButtonRect().contains(itemPos))
+        return rotateCursor();
+    return moveCursor();
+}
+
+void VqGraphicsRuler::attachHandles()
+{
+    for (QGraphicsItem *handle : {static_cast<QGraphicsItem *>(m_closeSvgItem), static_cast<QGraphicsItem *>(m_resizeSvgItem),
+                                  static_cast<QGraphicsItem *>(m_rotateSvgItem)})
+        handle->setParentItem(this);
+}
+
+void VqGraphicsRuler::setHandlesVisible(bool close, bool resize, bool rotate)
+{
+    m_closeSvgItem->setVisible(close);
+    m_resizeSvgItem->setVisible(resize);
+    m_rotateSvgItem->setVisible(rotate);
+}
+
+void VqGraphicsRuler::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
+{
+    const int tool = currentTool();
+    if (handlesShowFor(tool)) {
+        attachHandles();
+        m_showButtons = true;
+        setHandlesVisible(true, true, true);
+        setCursor(handleCursor(event->pos(), false));
+        event->accept();
+        update();
+    } else if (VqDrawingController::instance()->isDrawingTool(tool)) {
+        setCursor(drawRulerLineCursor());
+        VqDrawingController::instance()->setActiveRuler(this);
+        event->accept();
+    }
+}
+
+void VqGraphicsRuler::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    const int tool = currentTool();
+    if (handlesShowFor(tool)) {
+        setHandlesVisible(m_showButtons, m_showButtons, m_showButtons);
+        setCursor(handleCursor(event->pos(), true));
+        event->accept();
+    } else if (VqDrawingController::instance()->isDrawingTool(tool)) {
+        event->accept();
+    }
+}
+
+void VqGraphicsRuler::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    m_showButtons = false;
+    setCursor(Qt::ArrowCursor);
+    setHandlesVisible(false, false, false);
+    VqDrawingController::instance()->setActiveRuler(nullptr);
+    event->accept();
+    update();
+}
+
+void VqGraphicsRuler::keyPressEvent(QKeyEvent *event)
+{
+    QGraphicsRectItem::keyPressEvent(event);
+    QPointF step;
+    switch (event->key()) {
+    case Qt::Key_Left: step = QPointF(-1, 0); break;
+    case Qt::Key_Up: step = QPointF(0, -1); break;
+    case Qt::Key_Right: step = QPointF(1, 0); break;
+    case Qt::Key_Down: step = QPointF(0, 1); break;
+    default: return;
+    }
+    moveBy(step.x(), step.y());
+    event->accept();
+}
+
+void VqGraphicsRuler::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->pos().x() > resizeButtonRect().left()) {
+        m_resizing = true;
+        event->accept();
+    } else if (rotateButtonRect().contains(event->pos())) {
+        m_rotating = true;
+        m_accumulatedAngle = 0;
+        m_startAngle = topEdgeAngle();
+        event->accept();
+    } else {
+        m_resizeSvgItem->hide();
+        m_rotateSvgItem->hide();
+        QGraphicsRectItem::mousePressEvent(event);
+    }
+    setHandlesVisible(false, m_showButtons && m_resizing, m_showButtons && m_rotating);
+}
+
+void VqGraphicsRuler::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_resizing) {
+        resizeBy(event->pos().x() - event->lastPos().x());
+        event->accept();
+    } else if (m_rotating) {
+        rotateWithPointer(event->pos(), event->lastPos());
+        event->accept();
+    } else {
+        QGraphicsRectItem::mouseMoveEvent(event);
+        const std::shared_ptr<VqGraphicsScene> page = ownerScene();
+        if (page->isSnapping()) {
+            const QPointF offset = page->snapPoint(mapToScene(rotationCenter()));
+            moveBy(offset.x(), offset.y());
+        }
+    }
+}
+
+void VqGraphicsRuler::resizeBy(qreal dx)
+{
+    const qreal width = qBound(minimumLength, rect().width() + dx, maximumLength);
+    setRect(QRectF(rect().topLeft(), QSizeF(width, rect().height())));
+}
+
+void VqGraphicsRuler::rotateWithPointer(const QPointF &itemPos, const QPointF &lastItemPos)
+{
+    const QPointF centre = rotationCenter();
+    const qreal swept = QLineF(centre, lastItemPos).angleTo(QLineF(centre, itemPos));
+    m_accumulatedAngle = std::fmod(m_accumulatedAngle + swept, 360);
+    qreal target = m_startAngle + m_accumulatedAngle;
+    if (ownerScene()->isSnapping())
+        target = snapAngle(target, VqSettings::instance()->appRotationAngleStep->get().toReal());
+    target = std::fmod(target, 360);
+    rotateAroundCenter(topEdgeAngle() - target);
+    if (VqBoardController *board = VqApplication::boardController)
+        board->setCursorFromAngle(target, QPoint(0, 0));
+}
+
+void VqGraphicsRuler::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_resizing) {
+        m_resizing = false;
+        event->accept();
+    } else if (m_rotating) {
+        m_rotating = false;
+        updateResizeCursor();
+        const QPointF centre = rotationCenter();
+        update(QRectF(centre, QSizeF(rotationMarkRadius, rotationMarkRadius)));
+        event->accept();
+    } else if (closeButtonRect().contains(event->pos())) {
+        hide();
+        event->accept();
+    } else {
+        QGraphicsRectItem::mouseReleaseEvent(event);
+    }
+    if (const std::shared_ptr<VqGraphicsScene> page = ownerScene())
+        page->setModified(true);
+}
+
+QVariant VqGraphicsRuler::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemVisibleHasChanged)
+        attachHandles();
+    return QGraphicsRectItem::itemChange(change, value);
+}
+
+QPointF VqGraphicsRuler::edgePoint(const QPointF &scenePoint) const
+{
+    QPointF onEdge = mapFromScene(scenePoint);
+    onEdge.setY(m_drawAlongTop ? rect().y() - m_strokeWidth / 2 : rect().y() + rect().height() + m_strokeWidth / 2);
+    return mapToScene(onEdge);
+}
+
+void VqGraphicsRuler::beginEdgeStroke(const QPointF &scenePoint, double width)
+{
+    Q_UNUSED(width)
+    m_strokeWidth = VqDrawingController::instance()->currentToolWidth();
+    m_drawAlongTop = mapFromScene(scenePoint).y() <= rect().y() + rect().height() / 2;
+    const QPointF start = edgePoint(scenePoint);
+    const std::shared_ptr<VqGraphicsScene> page = ownerScene();
+    page->moveTo(start);
+    page->drawLineTo(start, m_strokeWidth, true);
+}
+
+void VqGraphicsRuler::continueEdgeStroke(const QPointF &scenePoint, double width)
+{
+    Q_UNUSED(width)
+    const bool marker = currentTool() == int(VqStylusTool::Marker);
+    ownerScene()->drawLineTo(edgePoint(scenePoint), m_strokeWidth, !marker);
+}
+
+void VqGraphicsRuler::endEdgeStroke()
+{
+    ownerScene()->inputDeviceRelease(currentTool());
 }

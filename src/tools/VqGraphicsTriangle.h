@@ -20,6 +20,14 @@ public:
 
     int type() const override { return VqItemType::Triangle; }
 
+    // The instrument's scales, handles and turning are not built yet.
+    std::shared_ptr<VqGraphicsScene> ownerScene() const override { return pageOf(this); }
+    void rotateAroundCenter(double) override {}
+    QPointF rotationCenter() const override { return boundingRect().center(); }
+    QRectF closeButtonRect() const override { return QRectF(); }
+    void paintGraduations(QPainter *) override {}
+    void paintHelp(QPainter *) override {}
+
     /// A new triangle with this one's triangle and placement; a new uuid.
     VqItem *deepCopy() override;
     /// To a VqGraphicsTriangle: triangle, position, transform, z value, LayerKind and ZLayer.

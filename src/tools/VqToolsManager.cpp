@@ -1,21 +1,55 @@
 #include "tools/VqToolsManager.h"
 
+#include "app/VqApplication.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace {
 QPointer<VqToolsManager> s_instance;
+
+QString toolUri(const char *name)
+{
+    return QStringLiteral("Veltrotool://") + QLatin1String(name);
 }
+
+QString iconPath(const char *name)
+{
+    return QStringLiteral(":/images/toolPalette/") + QLatin1String(name) + QStringLiteral("Tool.png");
+}
+} // namespace
 
 VqToolsManager::VqToolsManager(QObject *parent)
     : QObject(parent)
 {
+    registerTool(mask, toolUri("Veltro/mask"), iconPath("mask"), tr("Mask"));
+    registerTool(ruler, toolUri("ruler"), iconPath("ruler"), tr("Ruler"));
+    registerTool(axes, toolUri("axes"), iconPath("axes"), tr("Axes"));
+    registerTool(compass, toolUri("compass"), iconPath("compass"), tr("Compass"));
+    registerTool(protractor, toolUri("protractor"), iconPath("protractor"), tr("Protractor"));
+    registerTool(triangle, toolUri("triangle"), iconPath("triangle"), tr("Triangle"));
+    registerTool(magnifier, toolUri("magnifier"), iconPath("magnifier"), tr("Magnifier"));
+    registerTool(cache, toolUri("cache"), iconPath("cache"), tr("Cache"));
+}
+
+VqToolsManager::~VqToolsManager() = default;
+
+void VqToolsManager::registerTool(ToolInfo &tool, const QString &id, const QString &iconPath, const QString &label)
+{
+    tool.id = id;
+    tool.icon = QPixmap(iconPath);
+    tool.label = label;
+    tool.version = QStringLiteral("1.0");
+    m_toolIconPaths.insert(id, iconPath);
+    m_tools.append(tool);
 }
 
 VqToolsManager *VqToolsManager::instance()
 {
-    if (!s_instance)
-        s_instance = new VqToolsManager(QCoreApplication::instance());
+    if (!s_instance) {
+        QObject *parent = VqApplication::staticParent ? VqApplication::staticParent : QCoreApplication::instance();
+        s_instance = new VqToolsManager(parent);
+    }
     return s_instance;
 }
 
@@ -24,10 +58,24 @@ void VqToolsManager::destroy()
     delete s_instance;
 }
 
+QList<VqToolsManager::ToolInfo> VqToolsManager::allTools() const
+{
+    return m_tools;
+}
+
 QStringList VqToolsManager::allToolIds() const
 {
-    return {QStringLiteral("Veltrotool://Veltro/mask"), QStringLiteral("Veltrotool://ruler"),
-            QStringLiteral("Veltrotool://axes"),        QStringLiteral("Veltrotool://compass"),
-            QStringLiteral("Veltrotool://protractor"),  QStringLiteral("Veltrotool://triangle"),
-            QStringLiteral("Veltrotool://magnifier"),   QStringLiteral("Veltrotool://cache")};
+    QStringList ids;
+    for (const ToolInfo &tool : m_tools)
+        ids.append(tool.id);
+    return ids;
+}
+
+VqToolsManager::ToolInfo VqToolsManager::toolById(const QString &id) const
+{
+    for (const ToolInfo &tool : m_tools) {
+        if (tool.id == id)
+            return tool;
+    }
+    return ToolInfo();
 }

@@ -20,6 +20,8 @@
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqGraphicsSvgItem.h"
 
+#include "tools/VqGraphicsRuler.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
@@ -394,7 +396,9 @@ void tst_VqPageWriter::notWritten_hiddenToolsGroupsAndFrames()
         VqSamplePage::addImage(*m_page, QSize(10, 10), Qt::red, QTransform::fromTranslate(50, 0));
     VqSamplePage::addImage(*m_page, QSize(10, 10), Qt::blue, QTransform())->setVisible(false);
     m_page->addItem(new VqGraphicsStrokesGroup);
-    m_page->addRuler(QPointF());
+    auto *closedRuler = new VqGraphicsRuler;
+    m_page->addToolItem(closedRuler);
+    closedRuler->setVisible(false);
     shownA->setSelected(true);
     shownB->setSelected(true);
     m_page->updateSelectionFrame();

@@ -103,6 +103,13 @@ public:
         m_page.drawLineTo(QPointF(scenePoint.x(), 0), width, !marker);
     }
 
+    std::shared_ptr<VqGraphicsScene> ownerScene() const override { return m_page.shared_from_this(); }
+    void rotateAroundCenter(double) override {}
+    QPointF rotationCenter() const override { return QPointF(); }
+    QRectF closeButtonRect() const override { return QRectF(); }
+    void paintGraduations(QPainter *) override {}
+    void paintHelp(QPainter *) override {}
+
 private:
     VqGraphicsScene &m_page;
     bool m_drawsNothing;

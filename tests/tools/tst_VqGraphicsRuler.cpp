@@ -1,0 +1,314 @@
+#include "support/VqTestRunner.h"
+
+#include "support/VqSceneTestEnvironment.h"
+
+#include "tools/VqGraphicsRuler.h"
+
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+
+#include "app/VqApplication.h"
+#include "app/VqMainWindow.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+
+#include <QAction>
+#include <QGraphicsView>
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QTest>
+#include <QUndoStack>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+// A page shown 1:1 in an offscreen view: view pixel = scene point + (200, 400).
+struct RulerBoard
+{
+    explicit RulerBoard(int gridSize)
+        : page(VqGraphicsScene::create(nullptr, true))
+    {
+        page->setBackgroundGridSize(gridSize);
+        ruler = new VqGraphicsRuler;
+        page->addToolItem(ruler);
+        ruler->show();
+        view.setScene(page.get());
+        view.setFrameShape(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setSceneRect(-200, -400, 1400, 1000);
+        view.resize(1400, 1000);
+        view.show();
+    }
+
+    QPoint at(const QPointF &scenePoint) const { return view.mapFromScene(scenePoint); }
+    void press(const QPointF &scenePoint) { QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at(scenePoint)); }
+    void moveTo(const QPointF &scenePoint) { QTest::mouseMove(view.viewport(), at(scenePoint)); }
+    void release(const QPointF &scenePoint)
+    {
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at(scenePoint));
+    }
+    void drag(const QPointF &from, const QPointF &to)
+    {
+        press(from);
+        moveTo(to);
+        release(to);
+    }
+    // The scene angle of the ruler's top edge, counter-clockwise, -180 to 180.
+    qreal topEdgeAngle() const
+    {
+        const qreal angle =
+            QLineF(ruler->mapToScene(ruler->rect().topLeft()), ruler->mapToScene(ruler->rect().topRight())).angle();
+        return angle > 180 ? angle - 360 : angle;
+    }
+
+    std::shared_ptr<VqGraphicsScene> page;
+    VqGraphicsRuler *ruler; // owned by page
+    QGraphicsView view;
+};
+
+// Dark tick columns along the scan line y = 3 (inside every tick) from the
+// zero mark to two centimetres on, painted four times enlarged.
+int ticksInFirstTwoCentimetres(VqGraphicsRuler &ruler, int gridSize)
+{
+    const int scale = 4;
+    const qreal end = VqAbstractDrawRuler::leftEdgeMargin + 2 * gridSize + 1;
+    QImage image(int(end + 1) * scale, 20 * scale, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    const QStyleOptionGraphicsItem option;
+    ruler.paint(&painter, &option, nullptr);
+    painter.end();
+    int ticks = 0;
+    bool inTick = false;
+    for (int x = (VqAbstractDrawRuler::leftEdgeMargin - 1) * scale; x < image.width(); ++x) {
+        const bool dark = qGray(image.pixel(x, 3 * scale)) < 150;
+        ticks += dark && !inTick;
+        inTick = dark;
+    }
+    return ticks;
+}
+} // namespace
+
+// The ruler on a page in a view: resizing, turning, closing, nudging, drawing
+// along its edges and its scale.
+class tst_VqGraphicsRuler final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void resize_staysWithinLimits_data();
+    void resize_staysWithinLimits();
+    void rotate_snapsToSettingsStep_data();
+    void rotate_snapsToSettingsStep();
+    void snapAngle_data();
+    void snapAngle();
+    void closeHandle_hidesRulerAndMarksPageModified();
+    void arrowKeys_moveByOneSceneUnit_data();
+    void arrowKeys_moveByOneSceneUnit();
+    void penAlongLowerHalf_drawsOneStrokeAlongBottomEdge();
+    void graduations_millimetreTicksOnlyWhereNumbersFit_data();
+    void graduations_millimetreTicksOnlyWhereNumbersFit();
+
+private:
+    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqMainWindow> m_mainWindow;
+};
+
+void tst_VqGraphicsRuler::init()
+{
+    m_env = std::make_unique<VqSceneTestEnvironment>();
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+}
+
+void tst_VqGraphicsRuler::cleanup()
+{
+    VqApplication::mainWindow = nullptr;
+    m_mainWindow.reset();
+    VqSettings::instance()->appRotationAngleStep->reset();
+    VqDrawingController::instance()->setActiveRuler(nullptr);
+    m_env.reset();
+}
+
+void tst_VqGraphicsRuler::resize_staysWithinLimits_data()
+{
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<qreal>("length");
+    QTest::newRow("longer") << 100 << 900.0;
+    QTest::newRow("exactly the shortest") << -650 << 150.0;
+    QTest::newRow("far left stops at 150") << -2000 << 150.0;
+    QTest::newRow("exactly the longest") << 34200 << 35000.0;
+    QTest::newRow("far right stops at 35000") << 40000 << 35000.0;
+}
+
+void tst_VqGraphicsRuler::resize_staysWithinLimits()
+{
+    QFETCH(int, dx);
+    QFETCH(qreal, length);
+    RulerBoard board(24);
+    const QPointF onResizeHandle(780, 48);
+
+    board.drag(onResizeHandle, onResizeHandle + QPointF(dx, 0));
+
+    QCOMPARE(board.ruler->rect(), QRectF(0, 0, length, 96));
+}
+
+void tst_VqGraphicsRuler::rotate_snapsToSettingsStep_data()
+{
+    QTest::addColumn<bool>("snapping");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("expectedAngle"); // NaN: the angle the pointer swept
+    const double swept = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("step 5: 47.4 snaps to 45") << true << 5.0 << 45.0;
+    QTest::newRow("step 0: nothing snaps") << true << 0.0 << swept;
+    QTest::newRow("snapping off") << false << 5.0 << swept;
+}
+
+void tst_VqGraphicsRuler::rotate_snapsToSettingsStep()
+{
+    QFETCH(bool, snapping);
+    QFETCH(double, step);
+    QFETCH(double, expectedAngle);
+    m_mainWindow = std::make_unique<VqMainWindow>();
+    VqApplication::mainWindow = m_mainWindow.get();
+    m_mainWindow->actionSnap->setChecked(snapping);
+    VqSettings::instance()->appRotationAngleStep->set(step);
+    RulerBoard board(24);
+    const QPointF centre = board.ruler->rotationCenter();
+    const QPointF onRotateHandle = board.ruler->rotateButtonRect().center();
+    const QLineF start(centre, onRotateHandle);
+    // The pointer sweeps 47.4 degrees counter-clockwise about the zero mark.
+    const QLineF end = QLineF::fromPolar(start.length(), start.angle() + 47.4).translated(centre);
+
+    board.drag(onRotateHandle, end.p2());
+
+    const QLineF sweptInPixels(board.at(centre), board.at(end.p2()));
+    const double swept = QLineF(board.at(centre), board.at(onRotateHandle)).angleTo(sweptInPixels);
+    QVERIFY(qAbs(swept - 47.4) < 0.2);
+    QVERIFY2(qAbs(board.topEdgeAngle() - (std::isnan(expectedAngle) ? swept : expectedAngle)) < 1e-6,
+             qPrintable(QString::number(board.topEdgeAngle())));
+}
+
+void tst_VqGraphicsRuler::snapAngle_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("snapped");
+    QTest::newRow("47.4 to 45") << 47.4 << 5.0 << 45.0;
+    QTest::newRow("half a step below zero: away from zero") << -2.5 << 5.0 << -5.0;
+    QTest::newRow("half a step above zero: away from zero") << 2.5 << 5.0 << 5.0;
+    QTest::newRow("step 0") << 47.4 << 0.0 << 47.4;
+    QTest::newRow("negative step") << 47.4 << -5.0 << 47.4;
+    QTest::newRow("step not a number") << 47.4 << std::numeric_limits<double>::quiet_NaN() << 47.4;
+    QTest::newRow("infinite step") << 47.4 << std::numeric_limits<double>::infinity() << 47.4;
+}
+
+void tst_VqGraphicsRuler::snapAngle()
+{
+    QFETCH(double, angle);
+    QFETCH(double, step);
+    QFETCH(double, snapped);
+    QCOMPARE(VqAbstractDrawRuler::snapAngle(angle, step), snapped);
+}
+
+void tst_VqGraphicsRuler::closeHandle_hidesRulerAndMarksPageModified()
+{
+    RulerBoard board(24);
+    board.page->setModified(false);
+    const QPointF onCloseHandle = board.ruler->closeButtonRect().center();
+
+    board.press(onCloseHandle);
+    board.release(onCloseHandle);
+
+    QVERIFY(!board.ruler->isVisible());
+    QCOMPARE(board.ruler->scene(), board.page.get());
+    QVERIFY(board.page->isModified());
+}
+
+void tst_VqGraphicsRuler::arrowKeys_moveByOneSceneUnit_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QPointF>("step");
+    QTest::newRow("left") << Qt::Key_Left << QPointF(-1, 0);
+    QTest::newRow("up") << Qt::Key_Up << QPointF(0, -1);
+    QTest::newRow("right") << Qt::Key_Right << QPointF(1, 0);
+    QTest::newRow("down") << Qt::Key_Down << QPointF(0, 1);
+}
+
+void tst_VqGraphicsRuler::arrowKeys_moveByOneSceneUnit()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(QPointF, step);
+    RulerBoard board(24);
+    board.ruler->rotateAroundCenter(30); // still along the page's axes, not the ruler's
+    QVERIFY(QTest::qWaitForWindowActive(&board.view));
+    board.ruler->setFocus();
+    const QPointF before = board.ruler->pos();
+
+    QTest::keyClick(board.view.viewport(), key);
+
+    QCOMPARE(board.ruler->pos(), before + step);
+}
+
+void tst_VqGraphicsRuler::penAlongLowerHalf_drawsOneStrokeAlongBottomEdge()
+{
+    VqDrawingController *drawing = VqDrawingController::instance();
+    drawing->setStylusTool(int(VqStylusTool::Pen));
+    RulerBoard board(24);
+    board.moveTo(QPointF(100, 70)); // the pointer comes over the ruler
+    QCOMPARE(drawing->activeRuler(), board.ruler);
+    const double width = drawing->currentToolWidth();
+
+    board.page->inputDevicePress(QPointF(100, 70));
+    for (int x = 110; x <= 400; x += 10)
+        board.page->inputDeviceMove(QPointF(x, 60 + x % 20));
+    board.page->inputDeviceRelease();
+
+    QCOMPARE(m_env->undoStack().count(), 1);
+    QList<VqGraphicsStrokesGroup *> groups;
+    for (QGraphicsItem *item : board.page->items()) {
+        if (item->type() == VqItemType::StrokesGroup)
+            groups.append(static_cast<VqGraphicsStrokesGroup *>(item));
+    }
+    QCOMPARE(groups.size(), 1);
+    QRectF drawn;
+    for (const VqGraphicsPolygonItem *polygon : groups.first()->polygons())
+        drawn |= polygon->sceneBoundingRect();
+    QVERIFY2(qAbs(drawn.center().y() - (96 + width / 2)) < 0.01, qPrintable(QString::number(drawn.center().y())));
+    QVERIFY(drawn.left() <= 100 && drawn.right() >= 400);
+    m_env->undoStack().undo();
+    QVERIFY(groups.first()->scene() != board.page.get());
+}
+
+void tst_VqGraphicsRuler::graduations_millimetreTicksOnlyWhereNumbersFit_data()
+{
+    QTest::addColumn<bool>("onPage");
+    QTest::addColumn<int>("gridSize");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("grid 24: every millimetre") << true << 24 << 21;
+    QTest::newRow("grid 22: every fifth") << true << 22 << 5;
+    QTest::newRow("no page: no centimetre, no ticks") << false << 24 << 0;
+}
+
+void tst_VqGraphicsRuler::graduations_millimetreTicksOnlyWhereNumbersFit()
+{
+    QFETCH(bool, onPage);
+    QFETCH(int, gridSize);
+    QFETCH(int, ticks);
+    RulerBoard board(gridSize);
+    VqGraphicsRuler rulerOnNoPage;
+    QCOMPARE(ticksInFirstTwoCentimetres(onPage ? *board.ruler : rulerOnNoPage, gridSize), ticks);
+}
+
+VQ_TEST_CLASS(tst_VqGraphicsRuler)
+#include "tst_VqGraphicsRuler.moc"
