@@ -102,11 +102,6 @@ QString newIdentifier()
     return QUuid::createUuid().toString();
 }
 
-bool copyFile(const QString &source, const QString &target)
-{
-    return QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(source, target);
-}
-
 // A media file inside the document is copied beside itself; one elsewhere must
 // not gain a neighbour, so its copy goes into the document.
 void duplicateMediaFile(VqGraphicsMediaItem *media, const QString &folder)
@@ -125,7 +120,8 @@ void duplicateMediaFile(VqGraphicsMediaItem *media, const QString &folder)
         const QString suffix = source.suffix().isEmpty() ? QString() : QLatin1Char('.') + source.suffix();
         target = folder + QLatin1Char('/') + subFolder + QLatin1Char('/') + identifier + suffix;
     }
-    if (copyFile(source.filePath(), target))
+    // The target carries a fresh identifier, so nothing is there to keep.
+    if (VqFileSystemUtils::copyFile(source.filePath(), target, false))
         media->setSourceUrl(QUrl::fromLocalFile(target));
 }
 

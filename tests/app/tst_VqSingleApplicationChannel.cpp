@@ -193,9 +193,24 @@ private Q_SLOTS:
     void unusableBlockFails();
 
 private:
+    // A secondary started on another thread sends message to the primary of
+    // this test's runtime folder; true when it was delivered in time.
+    bool secondarySends(const QByteArray &message);
+
     std::unique_ptr<QTemporaryDir> m_runtime;
     SingleApplicationPrivate::Environment m_environment;
 };
+
+bool tst_VqSingleApplicationChannel::secondarySends(const QByteArray &message)
+{
+    bool delivered = false;
+    SenderThread sender([this, &delivered, message] {
+        Channel secondary = makeChannel(m_environment);
+        delivered = secondary->startUp(true, 1000) == InstanceRole::Secondary
+            && secondary->sendMessage(message, channelTimeoutMs);
+    });
+    return QTest::qWaitFor([&sender] { return sender.isFinished(); }, channelTimeoutMs) && delivered;
+}
 
 void tst_VqSingleApplicationChannel::init()
 {
@@ -309,14 +324,7 @@ void tst_VqSingleApplicationChannel::filesLiveInTheRuntimeFolderOnly()
     Channel primary = makeChannel(m_environment);
     QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
     QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
-    bool delivered = false;
-    SenderThread sender([this, &delivered] {
-        Channel secondary = makeChannel(m_environment);
-        delivered = secondary->startUp(true, 1000) == InstanceRole::Secondary
-            && secondary->sendMessage("hello", channelTimeoutMs);
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), channelTimeoutMs);
-    QVERIFY(delivered);
+    QVERIFY(secondarySends("hello"));
     QCOMPARE(received.size(), 1);
 
     const QString name = primary->blockName();
@@ -664,14 +672,7 @@ void tst_VqSingleApplicationChannel::serverListensAgainAfterLosingItsSocket()
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(primary->serverPath()), channelTimeoutMs);
-    bool delivered = false;
-    SenderThread sender([this, &delivered] {
-        Channel secondary = makeChannel(m_environment);
-        delivered = secondary->startUp(true, 1000) == InstanceRole::Secondary
-            && secondary->sendMessage("still here", channelTimeoutMs);
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), channelTimeoutMs);
-    QVERIFY(delivered);
+    QVERIFY(secondarySends("still here"));
     QCOMPARE(received.size(), 1);
 }
 
