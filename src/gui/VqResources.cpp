@@ -32,3 +32,8 @@ QCursor VqResources::rotateCursor() const
     // QCursor's default hot spot (-1, -1) is the picture's centre.
     return QCursor(QPixmap(QStringLiteral(":/images/cursors/rotate.png")));
 }
+
+QCursor VqResources::drawLineRulerCursor() const
+{
+    return QCursor(QPixmap(QStringLiteral(":/images/cursors/drawRulerLine.png")));
+}

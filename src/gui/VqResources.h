@@ -18,6 +18,8 @@ public:
     /// The cursor of the delegate frame's rotation handle and of the selection
     /// frame's rotation button.
     QCursor rotateCursor() const;
+    /// The cursor over an instrument the pen draws along.
+    QCursor drawLineRulerCursor() const;
 
 private:
     explicit VqResources(QObject *parent);
