@@ -14,6 +14,9 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemEnums.h"
 
+#include "tools/VqGraphicsCompass.h"
+#include "tools/VqGraphicsTriangle.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
@@ -188,9 +191,13 @@ void VqSvgSubsetReader::readStartElement()
         readForeignObject();
     else if (name == QLatin1String("groups"))
         VqSvgGroupsReader(m_xml, m_attributes, *m_scene, m_strokesGroups).readGroupsElement();
+    else if (name == QLatin1String("compass"))
+        placeTool(readCompassElement());
+    else if (name == QLatin1String("triangle"))
+        placeTool(readTriangleElement());
     else if (isOneOf(name, {QLatin1String("text"), QLatin1String("audio"), QLatin1String("video"),
                             QLatin1String("curtain"), QLatin1String("ruler"), QLatin1String("axes"),
-                            QLatin1String("compass"), QLatin1String("protractor"), QLatin1String("triangle"),
+                            QLatin1String("protractor"),
                             QLatin1String("cache")}))
         skipUnsupportedElement();
 }
@@ -387,6 +394,51 @@ void VqSvgSubsetReader::skipUnsupportedElement()
 {
     qCWarning(lcFormats).noquote() << QStringLiteral("unsupported element skipped: ") + m_xml.name().toString();
     m_xml.skipCurrentElement();
+}
+
+VqGraphicsCompass *VqSvgSubsetReader::readCompassElement() const
+{
+    auto *compass = new VqGraphicsCompass;
+    m_itemReader.applyItemAttributes(compass);
+    compass->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Tool));
+    if (const std::optional<QRectF> rect = readToolRect())
+        compass->setRect(*rect);
+    compass->setVisible(true);
+    return compass;
+}
+
+VqGraphicsTriangle *VqSvgSubsetReader::readTriangleElement() const
+{
+    auto *triangle = new VqGraphicsTriangle;
+    triangle->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Tool));
+    m_itemReader.applyItemAttributes(triangle);
+    const VqGraphicsTriangle::Orientation orientation = VqGraphicsTriangle::orientationFromText(
+        m_attributes.value(Space::None, QLatin1String("orientation")).toString());
+    triangle->setOrientation(orientation);
+    if (const std::optional<QRectF> rect = readToolRect())
+        triangle->setRect(*rect, orientation);
+    triangle->setVisible(true);
+    return triangle;
+}
+
+std::optional<QRectF> VqSvgSubsetReader::readToolRect() const
+{
+    std::array<qreal, 4> values{};
+    const std::array<QLatin1String, 4> names = {QLatin1String("x"), QLatin1String("y"), QLatin1String("width"),
+                                                QLatin1String("height")};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QStringView text = m_attributes.value(Space::None, names[i]);
+        if (text.isEmpty())
+            return std::nullopt;
+        values[i] = text.toFloat();
+    }
+    return QRectF(values[0], values[1], values[2], values[3]);
+}
+
+void VqSvgSubsetReader::placeTool(QGraphicsItem *tool)
+{
+    m_scene->addItem(tool);
+    m_scene->registerTool(tool);
 }
 
 void VqSvgSubsetReader::assemble(std::unique_ptr<VqGraphicsPolygonItem> polygon, const QString &key)

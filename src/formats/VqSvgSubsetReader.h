@@ -7,17 +7,21 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <optional>
 
 class QGraphicsItem;
 class VqDocumentProxy;
+class VqGraphicsCompass;
 class VqGraphicsPolygonItem;
 class VqGraphicsScene;
 class VqGraphicsStroke;
 class VqGraphicsStrokesGroup;
+class VqGraphicsTriangle;
 
 /// Turns the bytes of one page file into a page, one XML token per step, so
 /// that a page is read whole (loadScene()) or spread over timer ticks
@@ -85,6 +89,16 @@ private:
     void readForeignObject();
     void readPdf();
     void skipUnsupportedElement();
+    /// A new visible compass from the element's common attributes and, when all
+    /// four are present, its "x", "y", "width" and "height".
+    VqGraphicsCompass *readCompassElement() const;
+    /// A new visible set square with the element's "orientation" and, when all
+    /// four are present, its "x", "y", "width" and "height".
+    VqGraphicsTriangle *readTriangleElement() const;
+    /// The element's "x", "y", "width" and "height" when all four are present.
+    std::optional<QRectF> readToolRect() const;
+    /// Adds a tool read from its element to the page's tools.
+    void placeTool(QGraphicsItem *tool);
     /// The strokes group of key (new when the table has none), with polygon
     /// joined to it and to the current stroke.
     void assemble(std::unique_ptr<VqGraphicsPolygonItem> polygon, const QString &key);

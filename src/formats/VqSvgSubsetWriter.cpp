@@ -16,6 +16,9 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemEnums.h"
 
+#include "tools/VqGraphicsCompass.h"
+#include "tools/VqGraphicsTriangle.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
@@ -207,6 +210,12 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
             if (!m_itemWriter->writePdfElement(static_cast<VqGraphicsPDFItem *>(item), errorMessage))
                 return false;
             break;
+        case VqItemType::Compass:
+            writeCompassElement(static_cast<VqGraphicsCompass *>(item));
+            break;
+        case VqItemType::Triangle:
+            writeTriangleElement(static_cast<VqGraphicsTriangle *>(item));
+            break;
         case VqItemType::GroupContainer:
             // A group inside a group is entered by its enclosing group's entry.
             if (!isGroupContainer(item->parentItem()))
@@ -330,4 +339,40 @@ void VqSvgSubsetWriter::writeGroupsSection(const QDomDocument &groups)
         m_xml->writeEndElement();
     }
     m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeCompassElement(const VqGraphicsCompass *compass)
+{
+    m_xml->writeStartElement(VqSettings::documentNamespaceUri, QStringLiteral("compass"));
+    writeToolGeometry(compass->rect(), compass);
+    writeToolIdentity(compass, compass->uuid());
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeTriangleElement(const VqGraphicsTriangle *triangle)
+{
+    m_xml->writeStartElement(VqSettings::documentNamespaceUri, QStringLiteral("triangle"));
+    writeToolGeometry(triangle->rect(), triangle);
+    m_xml->writeAttribute(QStringLiteral("orientation"),
+                          VqGraphicsTriangle::orientationToText(triangle->orientation()));
+    writeToolIdentity(triangle, triangle->uuid());
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeToolGeometry(const QRectF &rect, const QGraphicsItem *tool)
+{
+    m_xml->writeAttribute(QStringLiteral("x"), VqPageFileNumbers::shortForm(rect.x()));
+    m_xml->writeAttribute(QStringLiteral("y"), VqPageFileNumbers::shortForm(rect.y()));
+    m_xml->writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(rect.width()));
+    m_xml->writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(rect.height()));
+    m_xml->writeAttribute(QStringLiteral("transform"),
+                          VqSvgSubsetAdaptor::transformToMatrixText(tool->sceneTransform()));
+}
+
+void VqSvgSubsetWriter::writeToolIdentity(const QGraphicsItem *tool, const QUuid &uuid)
+{
+    const QString &vq = VqSettings::documentNamespaceUri;
+    m_xml->writeAttribute(vq, QStringLiteral("z-value"),
+                          VqPageFileNumbers::sixDecimals(VqSvgItemWriter::storedZValue(tool)));
+    m_xml->writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(uuid));
 }

@@ -2,8 +2,10 @@
 #include "formats/VqPageFileSettings.h"
 
 #include <QByteArray>
+#include <QRectF>
 #include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <memory>
 #include <optional>
@@ -13,9 +15,11 @@ class QDomNode;
 class QGraphicsItem;
 class QXmlStreamWriter;
 class VqDocumentProxy;
+class VqGraphicsCompass;
 class VqGraphicsPolygonItem;
 class VqGraphicsScene;
 class VqGraphicsStroke;
+class VqGraphicsTriangle;
 class VqSvgItemWriter;
 class VqSvgStrokeWriter;
 
@@ -28,8 +32,8 @@ class VqSvgStrokeWriter;
 /// Reads only the page, the document's folder and the settings it was given,
 /// so it may run on the repository's writer thread over a deep copy of the
 /// page; it changes neither the page nor the document. Visible items only;
-/// text, audio, video, widget and drawing-tool items are not written by this
-/// version; strokes groups reach the file through their polygons; controls
+/// text, audio, video and widget items, and the drawing tools other than the
+/// compass and the set square, are not written by this version; strokes groups reach the file through their polygons; controls
 /// and other auxiliary items never do.
 class VqSvgSubsetWriter final
 {
@@ -66,6 +70,13 @@ private:
     /// entries of their own; a group without uuid gets none.
     void appendGroupEntry(const QGraphicsItem *group, QDomNode &parent, QDomDocument &document);
     void writeGroupsSection(const QDomDocument &groups);
+    void writeCompassElement(const VqGraphicsCompass *compass);
+    void writeTriangleElement(const VqGraphicsTriangle *triangle);
+    /// An instrument's own rectangle and scene transform; it is written
+    /// unshrunk, so that saving again never changes its size.
+    void writeToolGeometry(const QRectF &rect, const QGraphicsItem *tool);
+    /// The stored z value and the uuid that close every tool element.
+    void writeToolIdentity(const QGraphicsItem *tool, const QUuid &uuid);
 
     std::shared_ptr<VqDocumentProxy> m_document;
     std::shared_ptr<VqGraphicsScene> m_scene;
