@@ -9,6 +9,7 @@
 #include "tools/VqGraphicsCompass.h"
 
 #include <QLineF>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -61,6 +62,7 @@ private:
 
 void tst_VqCompass::init()
 {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_board = std::make_unique<VqInstrumentBoard>();
     QVERIFY(m_board->isReady());
     m_compass = placedCompass(m_board->page());

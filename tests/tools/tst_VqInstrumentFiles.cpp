@@ -72,6 +72,7 @@ private:
 
 void tst_VqInstrumentFiles::init()
 {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_env = std::make_unique<VqSceneTestEnvironment>();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QLineF>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTransform>
 
@@ -69,6 +70,7 @@ private:
 
 void tst_VqSetSquare::init()
 {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_board = std::make_unique<VqInstrumentBoard>();
     QVERIFY(m_board->isReady());
     m_setSquare = placedSetSquare(m_board->page());
