@@ -15,8 +15,10 @@
 #include "scene/VqItemEnums.h"
 
 #include "tools/VqGraphicsAxes.h"
+#include "tools/VqGraphicsCompass.h"
 #include "tools/VqGraphicsProtractor.h"
 #include "tools/VqGraphicsRuler.h"
+#include "tools/VqGraphicsTriangle.h"
 
 #include "document/VqDocumentProxy.h"
 
@@ -198,8 +200,12 @@ void VqSvgSubsetReader::readStartElement()
         VqSvgGroupsReader(m_xml, m_attributes, *m_scene, m_strokesGroups).readGroupsElement();
     else if (name == QLatin1String("ruler"))
         m_scene->registerTool(addedToPage(readRulerElement()));
+    else if (name == QLatin1String("compass"))
+        m_scene->registerTool(addedToPage(readCompassElement()));
+    else if (name == QLatin1String("triangle"))
+        m_scene->registerTool(addedToPage(readTriangleElement()));
     else if (isOneOf(name, {QLatin1String("text"), QLatin1String("audio"), QLatin1String("video"),
-                            QLatin1String("curtain"), QLatin1String("compass"), QLatin1String("triangle"),
+                            QLatin1String("curtain"),
                             QLatin1String("cache")}))
         skipUnsupportedElement();
 }
@@ -470,6 +476,31 @@ QGraphicsItem *VqSvgSubsetReader::addedToPage(QGraphicsItem *tool)
 {
     m_scene->addItem(tool);
     return tool;
+}
+
+VqGraphicsCompass *VqSvgSubsetReader::readCompassElement() const
+{
+    auto *compass = new VqGraphicsCompass;
+    m_itemReader.applyItemAttributes(compass);
+    compass->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Tool));
+    if (const std::optional<QRectF> rect = readToolRect())
+        compass->setRect(*rect);
+    compass->setVisible(true);
+    return compass;
+}
+
+VqGraphicsTriangle *VqSvgSubsetReader::readTriangleElement() const
+{
+    auto *triangle = new VqGraphicsTriangle;
+    triangle->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Tool));
+    m_itemReader.applyItemAttributes(triangle);
+    const VqGraphicsTriangle::Orientation orientation = VqGraphicsTriangle::orientationFromText(
+        m_attributes.value(Space::None, QLatin1String("orientation")).toString());
+    triangle->setOrientation(orientation);
+    if (const std::optional<QRectF> rect = readToolRect())
+        triangle->setRect(*rect, orientation);
+    triangle->setVisible(true);
+    return triangle;
 }
 
 void VqSvgSubsetReader::assemble(std::unique_ptr<VqGraphicsPolygonItem> polygon, const QString &key)

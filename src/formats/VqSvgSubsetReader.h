@@ -17,6 +17,7 @@
 
 class QGraphicsItem;
 class VqDocumentProxy;
+class VqGraphicsCompass;
 class VqGraphicsPolygonItem;
 class VqGraphicsScene;
 class VqGraphicsStroke;
@@ -24,6 +25,7 @@ class VqGraphicsAxes;
 class VqGraphicsProtractor;
 class VqGraphicsRuler;
 class VqGraphicsStrokesGroup;
+class VqGraphicsTriangle;
 
 /// Turns the bytes of one page file into a page, one XML token per step, so
 /// that a page is read whole (loadScene()) or spread over timer ticks
@@ -105,6 +107,11 @@ private:
     QGraphicsItem *addedToPage(QGraphicsItem *tool);
     /// The value of an attribute in no namespace or the own one; nullopt when absent or empty.
     std::optional<qreal> presentReal(VqSvgAttributeSource::Space space, QLatin1String name) const;
+    /// A new visible compass from the element, with its rectangle when it has all four sides.
+    VqGraphicsCompass *readCompassElement() const;
+    /// A new visible set square with the element's "orientation" and, when it
+    /// has all four sides, its rectangle.
+    VqGraphicsTriangle *readTriangleElement() const;
     /// The strokes group of key (new when the table has none), with polygon
     /// joined to it and to the current stroke.
     void assemble(std::unique_ptr<VqGraphicsPolygonItem> polygon, const QString &key);

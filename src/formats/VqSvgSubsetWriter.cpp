@@ -17,8 +17,10 @@
 #include "scene/VqItemEnums.h"
 
 #include "tools/VqGraphicsAxes.h"
+#include "tools/VqGraphicsCompass.h"
 #include "tools/VqGraphicsProtractor.h"
 #include "tools/VqGraphicsRuler.h"
+#include "tools/VqGraphicsTriangle.h"
 
 #include "document/VqDocumentProxy.h"
 
@@ -246,6 +248,12 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
         case VqItemType::Ruler:
             writeRulerElement(static_cast<const VqGraphicsRuler *>(item));
             break;
+        case VqItemType::Compass:
+            writeCompassElement(static_cast<const VqGraphicsCompass *>(item));
+            break;
+        case VqItemType::Triangle:
+            writeTriangleElement(static_cast<const VqGraphicsTriangle *>(item));
+            break;
         case VqItemType::GroupContainer:
             // A group inside a group is entered by its enclosing group's entry.
             if (!isGroupContainer(item->parentItem()))
@@ -403,6 +411,24 @@ void VqSvgSubsetWriter::writeRulerElement(const VqGraphicsRuler *ruler)
     m_xml->writeStartElement(VqSettings::documentNamespaceUri, QStringLiteral("ruler"));
     writeToolGeometry(ruler->rect(), ruler);
     writeToolIdentity(ruler, ruler->uuid());
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeCompassElement(const VqGraphicsCompass *compass)
+{
+    m_xml->writeStartElement(VqSettings::documentNamespaceUri, QStringLiteral("compass"));
+    writeToolGeometry(compass->rect(), compass);
+    writeToolIdentity(compass, compass->uuid());
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeTriangleElement(const VqGraphicsTriangle *triangle)
+{
+    m_xml->writeStartElement(VqSettings::documentNamespaceUri, QStringLiteral("triangle"));
+    writeToolGeometry(triangle->rect(), triangle);
+    m_xml->writeAttribute(QStringLiteral("orientation"),
+                          VqGraphicsTriangle::orientationToText(triangle->orientation()));
+    writeToolIdentity(triangle, triangle->uuid());
     m_xml->writeEndElement();
 }
 

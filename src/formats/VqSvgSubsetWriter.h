@@ -16,11 +16,13 @@ class QUuid;
 class QXmlStreamWriter;
 class VqDocumentProxy;
 class VqGraphicsAxes;
+class VqGraphicsCompass;
 class VqGraphicsProtractor;
 class VqGraphicsPolygonItem;
 class VqGraphicsRuler;
 class VqGraphicsScene;
 class VqGraphicsStroke;
+class VqGraphicsTriangle;
 class VqSvgItemWriter;
 class VqSvgStrokeWriter;
 
@@ -33,9 +35,9 @@ class VqSvgStrokeWriter;
 /// Reads only the page, the document's folder and the settings it was given,
 /// so it may run on the repository's writer thread over a deep copy of the
 /// page; it changes neither the page nor the document. Visible items only;
-/// text, audio, video, widget items and the drawing tools other than the
-/// protractor, the axes and the ruler are not written by this version; strokes
-/// groups reach the file through their polygons; controls
+/// text, audio, video, widget items, the mask and the spotlight are not
+/// written by this version; strokes groups reach the file through their
+/// polygons; controls
 /// and other auxiliary items never do.
 class VqSvgSubsetWriter final
 {
@@ -76,7 +78,10 @@ private:
     void writeAxesElement(const VqGraphicsAxes *axes);
     /// A "ruler" element: its own rectangle, scene transform, stored z value and uuid.
     void writeRulerElement(const VqGraphicsRuler *ruler);
-    /// A tool's own rectangle and its scene transform.
+    void writeCompassElement(const VqGraphicsCompass *compass);
+    void writeTriangleElement(const VqGraphicsTriangle *triangle);
+    /// A tool's own rectangle and its scene transform; written unshrunk, so
+    /// that saving again never changes its size.
     void writeToolGeometry(const QRectF &rect, const QGraphicsItem *tool);
     /// The "z-value" (stored z value) and "uuid" every tool element ends with.
     void writeToolIdentity(const QGraphicsItem *tool, const QUuid &uuid);

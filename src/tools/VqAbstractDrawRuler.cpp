@@ -1,38 +1,31 @@
 #include "tools/VqAbstractDrawRuler.h"
 
+#include "tools/VqInstrumentContext.h"
+
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
 
-#include "app/VqApplication.h"
-#include "board/VqBoardController.h"
 #include "gui/VqResources.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsSvgItem>
+#include <QPixmap>
+#include <QTransform>
 
 #include <cmath>
 
 namespace {
-QGraphicsSvgItem *makeHiddenControl(const QString &file, QGraphicsItem *parent)
+bool isDark(const std::shared_ptr<VqGraphicsScene> &page)
 {
-    auto *control = new QGraphicsSvgItem(file, parent);
-    control->setVisible(false);
-    control->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Control));
-    return control;
-}
-
-std::shared_ptr<VqGraphicsScene> boardPage()
-{
-    const VqBoardController *board = VqApplication::boardController;
-    return board ? board->activeScene() : nullptr;
+    return page && page->isDarkBackground();
 }
 } // namespace
 
 VqAbstractDrawRuler::VqAbstractDrawRuler(QObject *parent)
     : QObject(parent)
+    , m_pixelsPerCentimeter(VqInstrumentContext::unitsPerCentimetre(nullptr))
 {
-    if (const std::shared_ptr<VqGraphicsScene> page = boardPage())
-        m_pixelsPerCentimeter = page->backgroundGridSize();
 }
 
 VqAbstractDrawRuler::~VqAbstractDrawRuler() = default;
@@ -59,24 +52,19 @@ void VqAbstractDrawRuler::create(QGraphicsItem *item)
     item->setFlag(QGraphicsItem::ItemIsSelectable, true);
     item->setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
     item->setAcceptHoverEvents(true);
-    m_closeSvgItem = makeHiddenControl(QStringLiteral(":/images/closeTool.svg"), item);
-    m_moveSvgItem = makeHiddenControl(QStringLiteral(":/images/moveTool.svg"), item);
+    m_closeSvgItem = newHiddenHandle(QStringLiteral(":/images/closeTool.svg"), item);
+    m_moveSvgItem = newHiddenHandle(QStringLiteral(":/images/moveTool.svg"), item);
 }
 
 void VqAbstractDrawRuler::preparePaint()
 {
-    const VqBoardController *board = VqApplication::boardController;
-    if (board)
-        m_antiScaleRatio = 1 / (board->systemScaleFactor() * board->currentZoom());
+    m_antiScaleRatio = VqInstrumentContext::antiScaleRatio();
     m_closeSvgItem->setPos(closeButtonRect().topLeft());
 }
 
 double VqAbstractDrawRuler::currentPixelsPerCentimeter() const
 {
-    std::shared_ptr<VqGraphicsScene> page = boardPage();
-    if (!page)
-        page = ownerScene();
-    return page ? page->backgroundGridSize() : 0;
+    return VqInstrumentContext::unitsPerCentimetre(ownerScene());
 }
 
 QCursor VqAbstractDrawRuler::moveCursor()
@@ -99,25 +87,41 @@ QCursor VqAbstractDrawRuler::drawRulerLineCursor()
     return VqResources::instance()->drawLineRulerCursor;
 }
 
-bool VqAbstractDrawRuler::isOnDarkPage() const
+QCursor VqAbstractDrawRuler::turnedCursor(const QString &image, double angleDeg)
 {
-    const std::shared_ptr<VqGraphicsScene> page = ownerScene();
-    return page && page->isDarkBackground();
+    const QPixmap picture(image);
+    const QPixmap turned = picture.transformed(QTransform().rotate(-angleDeg), Qt::SmoothTransformation);
+    return QCursor(turned, picture.width() / 2, picture.height() / 2);
+}
+
+QColor VqAbstractDrawRuler::drawColorOn(const std::shared_ptr<VqGraphicsScene> &page)
+{
+    return isDark(page) ? QColor(255, 255, 255, drawingAlpha) : QColor(51, 51, 51, drawingAlpha);
+}
+
+QColor VqAbstractDrawRuler::edgeFillColorOn(const std::shared_ptr<VqGraphicsScene> &page)
+{
+    return isDark(page) ? QColor(221, 221, 221, fillAlpha) : QColor(195, 195, 195, fillAlpha);
+}
+
+QColor VqAbstractDrawRuler::middleFillColorOn(const std::shared_ptr<VqGraphicsScene> &page)
+{
+    return isDark(page) ? QColor(181, 181, 181, fillAlpha) : QColor(114, 114, 114, fillAlpha);
 }
 
 QColor VqAbstractDrawRuler::drawColor() const
 {
-    return isOnDarkPage() ? QColor(255, 255, 255, drawingAlpha) : QColor(51, 51, 51, drawingAlpha);
+    return drawColorOn(ownerScene());
 }
 
 QColor VqAbstractDrawRuler::edgeFillColor() const
 {
-    return isOnDarkPage() ? QColor(221, 221, 221, fillAlpha) : QColor(195, 195, 195, fillAlpha);
+    return edgeFillColorOn(ownerScene());
 }
 
 QColor VqAbstractDrawRuler::middleFillColor() const
 {
-    return isOnDarkPage() ? QColor(181, 181, 181, fillAlpha) : QColor(114, 114, 114, fillAlpha);
+    return middleFillColorOn(ownerScene());
 }
 
 QFont VqAbstractDrawRuler::graduationFont()
@@ -129,8 +133,15 @@ QFont VqAbstractDrawRuler::graduationFont()
 
 std::shared_ptr<VqGraphicsScene> VqAbstractDrawRuler::pageOf(const QGraphicsItem *item)
 {
-    auto *page = dynamic_cast<VqGraphicsScene *>(item->scene());
-    return page ? page->shared_from_this() : nullptr;
+    return VqItem::sharedSceneOf(item);
+}
+
+QGraphicsSvgItem *VqAbstractDrawRuler::newHiddenHandle(const QString &image, QGraphicsItem *instrument)
+{
+    auto *handle = new QGraphicsSvgItem(image, instrument);
+    handle->setVisible(false);
+    handle->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Control));
+    return handle;
 }
 
 qreal VqAbstractDrawRuler::snapAngle(qreal angle, qreal step)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -66,6 +67,18 @@ public:
     /// settings file may give.
     static qreal snapAngle(qreal angle, qreal step);
 
+    /// The instruments' colours on page (dark or light background; light for
+    /// none): outline, graduations and texts; fill at the ends and in the
+    /// middle of the body.
+    static QColor drawColorOn(const std::shared_ptr<VqGraphicsScene> &page);
+    static QColor edgeFillColorOn(const std::shared_ptr<VqGraphicsScene> &page);
+    static QColor middleFillColorOn(const std::shared_ptr<VqGraphicsScene> &page);
+    /// The picture image turned by -angleDeg (so that it follows an
+    /// instrument's scene angle), its hot spot at the unturned picture's centre.
+    static QCursor turnedCursor(const QString &image, double angleDeg);
+    /// A hidden handle picture, child of instrument (which owns it), on the Control layer.
+    static QGraphicsSvgItem *newHiddenHandle(const QString &image, QGraphicsItem *instrument);
+
 protected:
     /// Common set-up of the instrument's item: movable, selectable, geometry
     /// notices, hover, and the hidden close handle and help icon as its children.
@@ -81,8 +94,7 @@ protected:
     static QCursor rotateCursor();
     static QCursor closeCursor();
     static QCursor drawRulerLineCursor();
-    /// Outline, graduations and texts; fill at the ends and in the middle of
-    /// the body. They follow the instrument's own page, dark or light.
+    /// The colours on the instrument's own page.
     QColor drawColor() const;
     QColor edgeFillColor() const;
     QColor middleFillColor() const;
@@ -96,7 +108,4 @@ protected:
     QGraphicsSvgItem *m_moveSvgItem = nullptr;   // child of the instrument's item
     double m_antiScaleRatio = 1.0;               // 1 / (system scale factor x zoom) at the last paint
     double m_pixelsPerCentimeter = 0;            // scene units per centimetre
-
-private:
-    bool isOnDarkPage() const;
 };

@@ -1,12 +1,14 @@
 #include "tools/VqGraphicsAxes.h"
 #include "tools/VqArrowKeys.h"
 #include "tools/VqAxesScale.h"
+#include "tools/VqAbstractDrawRuler.h"
+#include "tools/VqInstrumentContext.h"
+
+#include "scene/VqItem.h"
 
 #include "scene/VqGraphicsScene.h"
 
 #include "board/VqBoardController.h"
-#include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 
@@ -28,14 +30,6 @@ constexpr qreal endHandleDepth = 12;
 constexpr qreal arrowLength = 12;
 constexpr qreal arrowHalfWidth = 5;
 
-QGraphicsSvgItem *newHandle(const QString &file, QGraphicsItem *parent)
-{
-    auto *handle = new QGraphicsSvgItem(file, parent);
-    handle->setVisible(false);
-    handle->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Control));
-    return handle;
-}
-
 QSizeF pixmapSize(const QString &file)
 {
     return QPixmap(file).size();
@@ -49,12 +43,6 @@ QFont numberFont()
     return font;
 }
 
-bool isSelectorOrPlay()
-{
-    const int tool = VqDrawingController::instance()->stylusTool();
-    return tool == int(VqStylusTool::Selector) || tool == int(VqStylusTool::Play);
-}
-
 } // namespace
 
 VqGraphicsAxes::VqGraphicsAxes()
@@ -62,9 +50,9 @@ VqGraphicsAxes::VqGraphicsAxes()
     setRect(-200, -200, 400, 400);
     setFlags(ItemIsMovable | ItemSendsGeometryChanges | ItemIsFocusable);
     setAcceptHoverEvents(true);
-    m_closeHandle = newHandle(QStringLiteral(":/images/closeTool.svg"), this);
-    m_helpIcon = newHandle(QStringLiteral(":/images/moveTool.svg"), this);
-    m_numbersHandle = newHandle(QStringLiteral(":/images/numbersTool.svg"), this);
+    m_closeHandle = VqAbstractDrawRuler::newHiddenHandle(QStringLiteral(":/images/closeTool.svg"), this);
+    m_helpIcon = VqAbstractDrawRuler::newHiddenHandle(QStringLiteral(":/images/moveTool.svg"), this);
+    m_numbersHandle = VqAbstractDrawRuler::newHiddenHandle(QStringLiteral(":/images/numbersTool.svg"), this);
     setData(VqItemDataKey::ZLayer, int(VqZLayer::DrawingTool));
 
     const QPixmap resize(QStringLiteral(":/images/cursors/resize.png"));
@@ -106,16 +94,12 @@ QLineF VqGraphicsAxes::yAxis() const
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsAxes::ownerScene() const
 {
-    auto *page = dynamic_cast<VqGraphicsScene *>(scene());
-    return page ? page->shared_from_this() : nullptr;
+    return VqItem::sharedSceneOf(this);
 }
 
 qreal VqGraphicsAxes::antiScaleRatio()
 {
-    const VqBoardController *board = VqApplication::boardController;
-    if (!board)
-        return 1;
-    return 1 / (board->systemScaleFactor() * board->currentZoom());
+    return VqInstrumentContext::antiScaleRatio();
 }
 
 qreal VqGraphicsAxes::hitHalfWidth()
@@ -177,12 +161,7 @@ QColor VqGraphicsAxes::drawColor() const
 
 qreal VqGraphicsAxes::unit() const
 {
-    const VqBoardController *board = VqApplication::boardController;
-    std::shared_ptr<VqGraphicsScene> page = board ? board->activeScene() : nullptr;
-    // Headless reads and thumbnails show no page on the board: the axes' own grid counts.
-    if (!page)
-        page = ownerScene();
-    return page ? page->backgroundGridSize() : 0;
+    return VqInstrumentContext::unitsPerCentimetre(ownerScene());
 }
 
 void VqGraphicsAxes::adoptHandles()
@@ -212,7 +191,7 @@ void VqGraphicsAxes::updateHoverCursor(const QPointF &itemPos)
 
 void VqGraphicsAxes::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (!isSelectorOrPlay())
+    if (!VqInstrumentContext::isHandlingTool())
         return;
     adoptHandles();
     m_showButtons = true;
@@ -224,7 +203,7 @@ void VqGraphicsAxes::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 
 void VqGraphicsAxes::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (!isSelectorOrPlay())
+    if (!VqInstrumentContext::isHandlingTool())
         return;
     setHandlesVisible(m_showButtons);
     updateHoverCursor(event->pos());

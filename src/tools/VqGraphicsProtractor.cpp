@@ -1,16 +1,11 @@
 #include "tools/VqGraphicsProtractor.h"
 #include "tools/VqArrowKeys.h"
+#include "tools/VqInstrumentContext.h"
 
 #include "scene/VqGraphicsScene.h"
 
-#include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
-
-#include "app/VqApplication.h"
-
-#include "foundation/VqSetting.h"
-#include "foundation/VqSettings.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -249,8 +244,7 @@ void VqGraphicsProtractor::setStartAngleDeg(qreal angleDeg)
 
 void VqGraphicsProtractor::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
-    const int tool = VqDrawingController::instance()->stylusTool();
-    if (tool != int(VqStylusTool::Selector) && tool != int(VqStylusTool::Play))
+    if (!VqInstrumentContext::isHandlingTool())
         return;
     if (!m_showButtons) {
         m_showButtons = true;
@@ -366,11 +360,10 @@ void VqGraphicsProtractor::rotate(qreal deltaDeg, const QPointF &itemPos)
     qreal angleDeg = m_startAngleAtPress + m_dragRotation;
     const std::shared_ptr<VqGraphicsScene> page = ownerScene();
     if (page && page->isSnapping())
-        angleDeg = snapAngle(angleDeg, VqSettings::instance()->appRotationAngleStep->get().toDouble());
+        angleDeg = snapAngle(angleDeg, VqInstrumentContext::rotationStep());
     setStartAngleDeg(std::fmod(angleDeg, 360));
     m_previousPos = itemPos;
-    if (VqBoardController *board = VqApplication::boardController)
-        board->setCursorFromAngle(m_startAngle, QPoint());
+    VqInstrumentContext::showAngle(m_startAngle);
 }
 
 void VqGraphicsProtractor::moveMarker(qreal deltaDeg, const QPointF &itemPos)

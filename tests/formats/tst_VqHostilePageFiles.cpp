@@ -218,8 +218,7 @@ void tst_VqHostilePageFiles::hostileFile_loadsWhatItCan_data()
                "<vq:preference key=\"k\" value=\"v\"/><vq:datastoreEntry key=\"k\" value=\"v\"/>"))
         << QStringList{"^unsupported element skipped: text$",     "^unsupported element skipped: audio$",
                        "^unsupported element skipped: video$",    "^unsupported element skipped: curtain$",
-                       "^unsupported element skipped: compass$",
-                       "^unsupported element skipped: triangle$", "^unsupported element skipped: cache$",
+                       "^unsupported element skipped: cache$",
                        "^unsupported element skipped: foreignObject$",
                        "^unsupported element skipped: foreignObject$"}
         << true;

@@ -1,0 +1,25 @@
+#pragma once
+#include <QtGlobal>
+
+#include <memory>
+
+class VqGraphicsScene;
+
+/// What the set square and the compass read of the board around them.
+class VqInstrumentContext final
+{
+public:
+    VqInstrumentContext() = delete;
+
+    /// 1 / (system scale factor x zoom): keeps handles at their screen size; 1 without a board.
+    static double antiScaleRatio();
+    /// Whether the current stylus tool is the selector or play, which handle instruments.
+    static bool isHandlingTool();
+    /// The settings' rotation step, in degrees, as read now.
+    static double rotationStep();
+    /// Scene units per centimetre: the grid size of the page the board shows,
+    /// else of ownPage (a page read or drawn while not shown); 0 without either.
+    static int unitsPerCentimetre(const std::shared_ptr<VqGraphicsScene> &ownPage);
+    /// Shows angleDeg as the control view's cursor; nothing without a board.
+    static void showAngle(double angleDeg);
+};

@@ -1,0 +1,44 @@
+#pragma once
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTemporaryDocument.h"
+
+#include <QGraphicsView>
+#include <QList>
+#include <QPointF>
+
+#include <memory>
+
+class VqGraphicsScene;
+class VqMainWindow;
+
+/// A page of a temporary document shown 1:1 in a real view, 1200 x 900
+/// pixels centred on the scene's origin, for driving instruments with QTest
+/// mouse events under the selector tool. Positions are scene coordinates.
+class VqInstrumentBoard final
+{
+public:
+    VqInstrumentBoard();
+    ~VqInstrumentBoard();
+    Q_DISABLE_COPY_MOVE(VqInstrumentBoard)
+
+    bool isReady() const;
+    VqGraphicsScene &page() const { return *m_page; }
+    QGraphicsView &view() { return m_view; }
+
+    /// Press at from, a move to each of to, release at the last.
+    void drag(const QPointF &from, const QList<QPointF> &to);
+    /// The pointer without a button, as hovering.
+    void hover(const QPointF &at);
+    /// The main window's snap action on, with the settings' rotation step stepDeg.
+    void snapRotationsTo(double stepDeg);
+
+private:
+    QPoint viewPoint(const QPointF &scenePos) const;
+
+    VqSceneTestEnvironment m_environment;
+    VqTemporaryDocument m_document;
+    std::shared_ptr<VqGraphicsScene> m_page;
+    std::unique_ptr<VqMainWindow> m_mainWindow;
+    QGraphicsView m_view;
+    bool m_exposed = false;
+};
