@@ -280,6 +280,16 @@ void VqGraphicsItemDelegate::updateAntiScale()
     positionHandles();
 }
 
+DelegateButton *VqGraphicsItemDelegate::layerUpButton() const
+{
+    return m_layerUpButton;
+}
+
+DelegateButton *VqGraphicsItemDelegate::layerDownButton() const
+{
+    return m_layerDownButton;
+}
+
 bool VqGraphicsItemDelegate::controlsExist() const
 {
     return m_frame && m_closeButton && m_menuButton && m_layerUpButton && m_layerDownButton;

@@ -262,6 +262,9 @@ protected:
     void addLockAndDisplayEntries(QMenu *menu);
     /// Appends a button made by a subclass; it is laid out by its section.
     void appendButton(DelegateButton *button);
+    /// The layer-up and layer-down buttons; null while the controls do not exist.
+    DelegateButton *layerUpButton() const;
+    DelegateButton *layerDownButton() const;
 
 private:
     /// A new button of the frame, appended to buttons().

@@ -14,6 +14,13 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemEnums.h"
 
+#include "tools/VqGraphicsCache.h"
+#include "tools/VqGraphicsCurtainItem.h"
+
+#include "board/VqBoardController.h"
+
+#include "app/VqApplication.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
@@ -188,10 +195,13 @@ void VqSvgSubsetReader::readStartElement()
         readForeignObject();
     else if (name == QLatin1String("groups"))
         VqSvgGroupsReader(m_xml, m_attributes, *m_scene, m_strokesGroups).readGroupsElement();
+    else if (name == QLatin1String("curtain"))
+        placeTool(readCurtainElement());
+    else if (name == QLatin1String("cache"))
+        placeCache();
     else if (isOneOf(name, {QLatin1String("text"), QLatin1String("audio"), QLatin1String("video"),
-                            QLatin1String("curtain"), QLatin1String("ruler"), QLatin1String("axes"),
-                            QLatin1String("compass"), QLatin1String("protractor"), QLatin1String("triangle"),
-                            QLatin1String("cache")}))
+                            QLatin1String("ruler"), QLatin1String("axes"), QLatin1String("compass"),
+                            QLatin1String("protractor"), QLatin1String("triangle")}))
         skipUnsupportedElement();
 }
 
@@ -454,4 +464,52 @@ void VqSvgSubsetReader::discardRepeatedStrokesGroup()
     if (m_currentStrokesGroup && m_strokesGroups.value(keyOf(m_currentStrokesGroup->uuid())) != m_currentStrokesGroup)
         delete m_currentStrokesGroup;
     m_currentStrokesGroup = nullptr;
+}
+
+VqGraphicsCurtainItem *VqSvgSubsetReader::readCurtainElement() const
+{
+    auto *curtain = new VqGraphicsCurtainItem;
+    m_itemReader.applyItemAttributes(curtain);
+    const auto number = [this](const char *name) {
+        return VqPageFileNumbers::toReal(m_attributes.value(Space::None, QLatin1String(name)));
+    };
+    const qreal width = number("width");
+    const qreal height = number("height");
+    curtain->setRect(number("x") - width / 2, number("y") - height / 2, width, height);
+    curtain->setVisible(true);
+    return curtain;
+}
+
+VqGraphicsCache *VqSvgSubsetReader::readCacheElement()
+{
+    VqGraphicsCache *cache = m_scene->cacheInstance();
+    cache->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Tool));
+    m_itemReader.applyItemAttributes(cache);
+    const auto integer = [this](const char *name) {
+        return VqPageFileNumbers::toInt(m_attributes.value(Space::None, QLatin1String(name)));
+    };
+    const std::array<int, 4> rgba = {integer("colorR"), integer("colorG"), integer("colorB"), integer("colorA")};
+    // QColor would warn and turn invalid; the spotlight keeps its colour then.
+    if (std::all_of(rgba.begin(), rgba.end(), [](int component) { return component >= 0 && component <= 255; }))
+        cache->setCacheColor(QColor(rgba[0], rgba[1], rgba[2], rgba[3]));
+    cache->setHoleSize(integer("shapeSize"));
+    cache->setHoleShape(integer("shape"));
+    cache->setVisible(true);
+    return cache;
+}
+
+void VqSvgSubsetReader::placeTool(QGraphicsItem *tool)
+{
+    // A page has one spotlight, however many elements name it.
+    if (tool->scene() != m_scene.get())
+        m_scene->addItem(tool);
+    m_scene->registerTool(tool);
+}
+
+void VqSvgSubsetReader::placeCache()
+{
+    placeTool(readCacheElement());
+    // Headless reads (imports, thumbnails, tests) have no board to tell.
+    if (VqBoardController *board = VqApplication::boardController)
+        board->setCacheEnabled(true);
 }

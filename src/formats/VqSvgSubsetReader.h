@@ -14,6 +14,8 @@
 
 class QGraphicsItem;
 class VqDocumentProxy;
+class VqGraphicsCache;
+class VqGraphicsCurtainItem;
 class VqGraphicsPolygonItem;
 class VqGraphicsScene;
 class VqGraphicsStroke;
@@ -29,8 +31,10 @@ class VqGraphicsStrokesGroup;
 /// Bad input never stops the reading: unreadable values are warned about and
 /// left out, unknown elements are skipped silently, and a parse error ends the
 /// reading, with a warning, with the page as read so far. Text, audio, video,
-/// widget and drawing-tool elements are not read by this version: each is
-/// skipped whole with a warning. Page files come from outside, so the reader
+/// widget elements and the drawing-tool elements other than the mask and the
+/// spotlight are not read by this version: each is skipped whole with a
+/// warning. A spotlight read tells the board controller, when there is one,
+/// that the page has it. Page files come from outside, so the reader
 /// relies on QXmlStreamReader's safety: no external entity is ever resolved,
 /// entity expansion stays within Qt's default limit (never raised), and nesting
 /// costs no recursion here (the groups section is bounded by
@@ -85,6 +89,17 @@ private:
     void readForeignObject();
     void readPdf();
     void skipUnsupportedElement();
+    /// A new visible mask from a "curtain" element: its rectangle is centred on
+    /// "x" and "y" with "width" and "height" (0 for each one absent).
+    VqGraphicsCurtainItem *readCurtainElement() const;
+    /// The page's spotlight (made on first use) with a "cache" element's colour,
+    /// hole size and shape (0 for each one absent), visible. A colour component
+    /// outside 0 to 255 leaves the colour as it was.
+    VqGraphicsCache *readCacheElement();
+    /// Adds a tool read from the file to the page (once) and to the page's tools.
+    void placeTool(QGraphicsItem *tool);
+    /// placeTool(readCacheElement()), then tells the board the page has a spotlight.
+    void placeCache();
     /// The strokes group of key (new when the table has none), with polygon
     /// joined to it and to the current stroke.
     void assemble(std::unique_ptr<VqGraphicsPolygonItem> polygon, const QString &key);

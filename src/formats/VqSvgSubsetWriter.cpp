@@ -16,6 +16,9 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemEnums.h"
 
+#include "tools/VqGraphicsCache.h"
+#include "tools/VqGraphicsCurtainItem.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
@@ -207,6 +210,12 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
             if (!m_itemWriter->writePdfElement(static_cast<VqGraphicsPDFItem *>(item), errorMessage))
                 return false;
             break;
+        case VqItemType::Curtain:
+            writeCurtainElement(static_cast<VqGraphicsCurtainItem *>(item));
+            break;
+        case VqItemType::Cache:
+            writeCacheElement(static_cast<VqGraphicsCache *>(item));
+            break;
         case VqItemType::GroupContainer:
             // A group inside a group is entered by its enclosing group's entry.
             if (!isGroupContainer(item->parentItem()))
@@ -330,4 +339,45 @@ void VqSvgSubsetWriter::writeGroupsSection(const QDomDocument &groups)
         m_xml->writeEndElement();
     }
     m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeCurtainElement(const VqGraphicsCurtainItem *curtain)
+{
+    const QRectF rect = curtain->rect();
+    m_xml->writeStartElement(VqSettings::documentNamespaceUri, QStringLiteral("curtain"));
+    m_xml->writeAttribute(QStringLiteral("x"), VqPageFileNumbers::shortForm(rect.center().x()));
+    m_xml->writeAttribute(QStringLiteral("y"), VqPageFileNumbers::shortForm(rect.center().y()));
+    m_xml->writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(rect.width()));
+    m_xml->writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(rect.height()));
+    m_xml->writeAttribute(QStringLiteral("transform"),
+                          VqSvgSubsetAdaptor::transformToMatrixText(curtain->sceneTransform()));
+    writeToolZValueAndUuid(curtain, curtain->uuid());
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeCacheElement(const VqGraphicsCache *cache)
+{
+    const QRectF rect = cache->rect();
+    const QColor color = cache->cacheColor();
+    m_xml->writeStartElement(VqSettings::documentNamespaceUri, QStringLiteral("cache"));
+    m_xml->writeAttribute(QStringLiteral("x"), VqPageFileNumbers::shortForm(rect.x()));
+    m_xml->writeAttribute(QStringLiteral("y"), VqPageFileNumbers::shortForm(rect.y()));
+    m_xml->writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(rect.width()));
+    m_xml->writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(rect.height()));
+    m_xml->writeAttribute(QStringLiteral("colorR"), QString::number(color.red()));
+    m_xml->writeAttribute(QStringLiteral("colorG"), QString::number(color.green()));
+    m_xml->writeAttribute(QStringLiteral("colorB"), QString::number(color.blue()));
+    m_xml->writeAttribute(QStringLiteral("colorA"), QString::number(color.alpha()));
+    m_xml->writeAttribute(QStringLiteral("shape"), QString::number(cache->holeShape()));
+    m_xml->writeAttribute(QStringLiteral("shapeSize"), QString::number(cache->holeSize()));
+    writeToolZValueAndUuid(cache, cache->uuid());
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeToolZValueAndUuid(const QGraphicsItem *tool, const QUuid &uuid)
+{
+    const QString &vq = VqSettings::documentNamespaceUri;
+    // Never the temporary z value of a selected mask, which would stay on top after reading.
+    m_xml->writeAttribute(vq, QStringLiteral("z-value"), VqPageFileNumbers::sixDecimals(VqSvgItemWriter::storedZValue(tool)));
+    m_xml->writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(uuid));
 }

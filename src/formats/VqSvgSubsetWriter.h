@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <memory>
 #include <optional>
@@ -13,6 +14,8 @@ class QDomNode;
 class QGraphicsItem;
 class QXmlStreamWriter;
 class VqDocumentProxy;
+class VqGraphicsCache;
+class VqGraphicsCurtainItem;
 class VqGraphicsPolygonItem;
 class VqGraphicsScene;
 class VqGraphicsStroke;
@@ -28,8 +31,8 @@ class VqSvgStrokeWriter;
 /// Reads only the page, the document's folder and the settings it was given,
 /// so it may run on the repository's writer thread over a deep copy of the
 /// page; it changes neither the page nor the document. Visible items only;
-/// text, audio, video, widget and drawing-tool items are not written by this
-/// version; strokes groups reach the file through their polygons; controls
+/// text, audio, video, widget items and the drawing tools other than the mask
+/// and the spotlight are not written by this version; strokes groups reach the file through their polygons; controls
 /// and other auxiliary items never do.
 class VqSvgSubsetWriter final
 {
@@ -66,6 +69,13 @@ private:
     /// entries of their own; a group without uuid gets none.
     void appendGroupEntry(const QGraphicsItem *group, QDomNode &parent, QDomDocument &document);
     void writeGroupsSection(const QDomDocument &groups);
+    /// A "curtain" element: the mask's own rectangle (centre and size), which
+    /// has no pen to leave out, and its scene transform.
+    void writeCurtainElement(const VqGraphicsCurtainItem *curtain);
+    /// A "cache" element: the spotlight's rectangle, colour, hole shape and size.
+    void writeCacheElement(const VqGraphicsCache *cache);
+    /// The stored z value and the uuid that end every tool element.
+    void writeToolZValueAndUuid(const QGraphicsItem *tool, const QUuid &uuid);
 
     std::shared_ptr<VqDocumentProxy> m_document;
     std::shared_ptr<VqGraphicsScene> m_scene;
