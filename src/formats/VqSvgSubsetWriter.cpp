@@ -378,6 +378,7 @@ void VqSvgSubsetWriter::writeToolZValueAndUuid(const QGraphicsItem *tool, const 
 {
     const QString &vq = VqSettings::documentNamespaceUri;
     // Never the temporary z value of a selected mask, which would stay on top after reading.
-    m_xml->writeAttribute(vq, QStringLiteral("z-value"), VqPageFileNumbers::sixDecimals(VqSvgItemWriter::storedZValue(tool)));
+    m_xml->writeAttribute(vq, QStringLiteral("z-value"),
+                          VqPageFileNumbers::sixDecimals(VqSvgItemWriter::storedZValue(tool)));
     m_xml->writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(uuid));
 }

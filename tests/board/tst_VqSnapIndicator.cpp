@@ -83,7 +83,7 @@ void tst_VqSnapIndicator::mark_pointsIntoTheSnappedItem()
     QFETCH(QPoint, filled);
     QFETCH(QPoint, empty);
 
-    const VqSnapIndicator *indicator = snap(corner, QPointF(0, 0), angleDeg);
+    VqSnapIndicator *indicator = snap(corner, QPointF(0, 0), angleDeg);
 
     QVERIFY(indicator);
     QCOMPARE(indicator->size(), QSize(120, 120));

@@ -33,12 +33,15 @@ const QColor pictureBeneathMask(40, 120, 200);
 
 enum class MaskSurface { ControlViewOneScreen, ControlViewWithDisplay, RenderingWithoutView };
 
-// What the viewer sees of colour painted over beneath.
-QColor over(const QColor &colour, const QColor &beneath)
+// Whether seen is what colour painted over beneath looks like, give or take
+// the rounding of blending.
+bool looksLikeOver(const QColor &seen, const QColor &colour, const QColor &beneath)
 {
-    const auto blend = [&colour](int top, int bottom) { return qRound(bottom + (top - bottom) * colour.alphaF()); };
-    return QColor(blend(colour.red(), beneath.red()), blend(colour.green(), beneath.green()),
-                  blend(colour.blue(), beneath.blue()));
+    const auto near = [&colour](int seenChannel, int top, int bottom) {
+        return qAbs(seenChannel - (bottom + (top - bottom) * colour.alphaF())) <= 1.0;
+    };
+    return near(seen.red(), colour.red(), beneath.red()) && near(seen.green(), colour.green(), beneath.green())
+           && near(seen.blue(), colour.blue(), beneath.blue());
 }
 
 VqGraphicsCurtainItem *onlyMask(const VqGraphicsScene &page)
@@ -135,8 +138,8 @@ void tst_VqGraphicsCurtainItem::colour_dependsOnWherePainted()
     page->addCurtain(QPointF(0, 0));
     page->clearSelection();
 
-    VqDisplayManager displays;
     QWidget displayWidget;
+    VqDisplayManager displays;
     displays.setUseMultiScreen(true);
     if (surface == MaskSurface::ControlViewWithDisplay)
         displays.setDisplayWidget(&displayWidget);
@@ -160,7 +163,8 @@ void tst_VqGraphicsCurtainItem::colour_dependsOnWherePainted()
         seen = seen.copy(QRect(view.mapFromScene(QPointF(-50, -50)), QSize(100, 100)));
     }
 
-    QCOMPARE(seen.pixelColor(50, 50), over(maskColour, pictureBeneathMask));
+    const QColor centre = seen.pixelColor(50, 50);
+    QVERIFY2(looksLikeOver(centre, maskColour, pictureBeneathMask), qPrintable(centre.name(QColor::HexArgb)));
 }
 
 void tst_VqGraphicsCurtainItem::saveAndLoad_twice_keepsRectangle()
