@@ -247,7 +247,7 @@ void tst_VqThumbnails::persistScene_toolsLeftOut()
     const auto page = document.newPage(false);
     page->setNominalSize(800, 600);
     // A mask rendered without a view is white on a light page, like the page.
-    page->setBackground(true, VqPageBackground::Plain);
+    page->setBackground(tool == 1, VqPageBackground::Plain);
     const QImage withoutToolOnScreen = screenImage(*page);
     QVERIFY(VqThumbnailAdaptor::persistScene(document.proxy(), page, 0, true));
     switch (tool) {
