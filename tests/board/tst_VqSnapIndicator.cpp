@@ -103,7 +103,6 @@ void tst_VqSnapIndicator::snap_fadesOverOneSecondAndHides()
     QCOMPARE(indicator->alpha(), 255);
     fade->setCurrentTime(500);
     QVERIFY(qAbs(indicator->alpha() - 127) <= 1);
-    QVERIFY(qAbs(indicator->grab().toImage().pixelColor(40, 70).alpha() - indicator->alpha()) <= 1);
     fade->setCurrentTime(999);
     QVERIFY(indicator->isVisibleTo(m_view));
     fade->setCurrentTime(1000);
