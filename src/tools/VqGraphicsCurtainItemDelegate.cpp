@@ -6,6 +6,7 @@
 #include "delegates/VqGraphicsDelegateFrame.h"
 
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
 namespace {
 using Flag = VqGraphicsItemDelegate::FeatureFlag;
@@ -54,6 +55,11 @@ void VqGraphicsCurtainItemDelegate::init()
     createControls();
     frame()->hide();
     hideLayerButtons();
+}
+
+VqItemLayer VqGraphicsCurtainItemDelegate::shownLayer() const
+{
+    return VqItemLayer::Tool;
 }
 
 void VqGraphicsCurtainItemDelegate::hideLayerButtons()

@@ -27,6 +27,10 @@ public:
     /// Makes the controls once, all hidden.
     virtual void init();
 
+protected:
+    /// Tool: shown on the display screen, the mask stays a tool, not content.
+    VqItemLayer shownLayer() const override;
+
 private:
     void hideLayerButtons();
 };

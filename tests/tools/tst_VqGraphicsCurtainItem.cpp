@@ -6,6 +6,9 @@
 
 #include "formats/VqSvgSubsetAdaptor.h"
 
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
@@ -105,6 +108,8 @@ void tst_VqGraphicsCurtainItem::addCurtain_placesSelectedMaskOnCurtainLayer()
     QCOMPARE(mask->rect().center(), QPointF(100, 50));
     QVERIFY(mask->isVisible());
     QVERIFY(mask->isSelected());
+    const VqGraphicsDelegateFrame *frame = mask->delegate()->frame();
+    QVERIFY(frame && frame->scene() == page.get());
 }
 
 void tst_VqGraphicsCurtainItem::colour_dependsOnWherePainted_data()
