@@ -1,5 +1,7 @@
 #include "board/VqBoardView.h"
 
+#include "gui/VqSnapIndicator.h"
+
 namespace {
 constexpr int snapIndicatorSidePx = 120;
 }
@@ -13,15 +15,12 @@ VqBoardView::~VqBoardView() = default;
 
 void VqBoardView::updateSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg)
 {
-    Q_UNUSED(corner)
-    Q_UNUSED(angleDeg)
     if (!m_snapIndicator) {
-        m_snapIndicator = new QWidget(viewport());
+        m_snapIndicator = new VqSnapIndicator(this);
         m_snapIndicator->setObjectName(QStringLiteral("SnapIndicator"));
+        // The mark flashes during a drag, which must go on beneath it.
         m_snapIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_snapIndicator->resize(snapIndicatorSidePx, snapIndicatorSidePx);
     }
-    const QPoint centre = mapFromScene(scenePoint);
-    m_snapIndicator->move(centre - QPoint(snapIndicatorSidePx / 2, snapIndicatorSidePx / 2));
-    m_snapIndicator->show();
+    m_snapIndicator->showAtCorner(corner, scenePoint, angleDeg);
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 class QPointF;
+class VqSnapIndicator;
 
 /// A view of the board's pages: the control view (object name "ControlView")
 /// or the display view. It has what the page model relies on; input and the
@@ -15,12 +16,11 @@ public:
     explicit VqBoardView(QWidget *parent = nullptr);
     ~VqBoardView() override;
 
-    /// Shows where an item snapped: the snap indicator, created on first use,
-    /// centred on scenePoint (scene coordinates). corner and angleDeg, which
-    /// the callers pass, will turn its mark; the plain square does not use them
-    /// yet.
+    /// Flashes the snap indicator (created on first use, 120 x 120 pixels)
+    /// centred on scenePoint (scene coordinates), turned to corner and by
+    /// -angleDeg.
     void updateSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg);
 
 private:
-    QPointer<QWidget> m_snapIndicator; // a child of the viewport
+    QPointer<VqSnapIndicator> m_snapIndicator; // a child of this view
 };

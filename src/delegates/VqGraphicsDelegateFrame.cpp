@@ -94,6 +94,11 @@ VqGraphicsDelegateFrame::VqGraphicsDelegateFrame(VqGraphicsItemDelegate *delegat
 
 VqGraphicsDelegateFrame::~VqGraphicsDelegateFrame() = default;
 
+VqGraphicsItemDelegate *VqGraphicsDelegateFrame::delegate() const
+{
+    return m_delegate;
+}
+
 void VqGraphicsDelegateFrame::setAntiScale(qreal ratio)
 {
     m_frameWidth = m_nominalFrameWidth * ratio;

@@ -72,6 +72,8 @@ public:
                             bool respectRatio, bool hasExtraTopBand);
     ~VqGraphicsDelegateFrame() override;
 
+    /// The delegate whose controls this frame carries.
+    VqGraphicsItemDelegate *delegate() const;
     /// Band width and top band become their nominal values times ratio; every
     /// handle picture is scaled by ratio (replacing its transform).
     void setAntiScale(qreal ratio);

@@ -280,6 +280,21 @@ void VqGraphicsItemDelegate::updateAntiScale()
     positionHandles();
 }
 
+VqItemLayer VqGraphicsItemDelegate::shownLayer() const
+{
+    return VqItemLayer::Object;
+}
+
+DelegateButton *VqGraphicsItemDelegate::layerUpButton() const
+{
+    return m_layerUpButton;
+}
+
+DelegateButton *VqGraphicsItemDelegate::layerDownButton() const
+{
+    return m_layerDownButton;
+}
+
 bool VqGraphicsItemDelegate::controlsExist() const
 {
     return m_frame && m_closeButton && m_menuButton && m_layerUpButton && m_layerDownButton;
@@ -555,7 +570,7 @@ void VqGraphicsItemDelegate::showHide(bool show)
 {
     if (!m_delegatedItem)
         return;
-    const VqItemLayer layer = show ? VqItemLayer::Object : VqItemLayer::Control;
+    const VqItemLayer layer = show ? shownLayer() : VqItemLayer::Control;
     setDataRecursively(m_delegatedItem, VqItemDataKey::LayerKind, int(layer));
     m_delegatedItem->update();
     emit showOnDisplayChanged(show);

@@ -27,6 +27,7 @@ class QWidget;
 class VqGraphicsDelegateFrame;
 class VqGraphicsScene;
 class VqGraphicsToolBarItem;
+enum class VqItemLayer : int;
 
 /// The interaction layer of one board item, created and owned by the item
 /// (VqGraphicsItem). While the item is the only selected one, the delegate
@@ -262,6 +263,11 @@ protected:
     void addLockAndDisplayEntries(QMenu *menu);
     /// Appends a button made by a subclass; it is laid out by its section.
     void appendButton(DelegateButton *button);
+    /// The layer kind showHide(true) writes: Object, content the display screen shows.
+    virtual VqItemLayer shownLayer() const;
+    /// The layer-up and layer-down buttons; null while the controls do not exist.
+    DelegateButton *layerUpButton() const;
+    DelegateButton *layerDownButton() const;
 
 private:
     /// A new button of the frame, appended to buttons().

@@ -15,10 +15,16 @@
 #include "scene/VqItemEnums.h"
 
 #include "tools/VqGraphicsAxes.h"
+#include "tools/VqGraphicsCache.h"
 #include "tools/VqGraphicsCompass.h"
+#include "tools/VqGraphicsCurtainItem.h"
 #include "tools/VqGraphicsProtractor.h"
 #include "tools/VqGraphicsRuler.h"
 #include "tools/VqGraphicsTriangle.h"
+
+#include "board/VqBoardController.h"
+
+#include "app/VqApplication.h"
 
 #include "document/VqDocumentProxy.h"
 
@@ -204,9 +210,11 @@ void VqSvgSubsetReader::readStartElement()
         m_scene->registerTool(addedToPage(readCompassElement()));
     else if (name == QLatin1String("triangle"))
         m_scene->registerTool(addedToPage(readTriangleElement()));
-    else if (isOneOf(name, {QLatin1String("text"), QLatin1String("audio"), QLatin1String("video"),
-                            QLatin1String("curtain"),
-                            QLatin1String("cache")}))
+    else if (name == QLatin1String("curtain"))
+        m_scene->registerTool(addedToPage(readCurtainElement()));
+    else if (name == QLatin1String("cache"))
+        placeCache();
+    else if (isOneOf(name, {QLatin1String("text"), QLatin1String("audio"), QLatin1String("video")}))
         skipUnsupportedElement();
 }
 
@@ -474,7 +482,9 @@ VqGraphicsAxes *VqSvgSubsetReader::readAxesElement()
 
 QGraphicsItem *VqSvgSubsetReader::addedToPage(QGraphicsItem *tool)
 {
-    m_scene->addItem(tool);
+    // A page has one spotlight, however many elements name it.
+    if (tool->scene() != m_scene.get())
+        m_scene->addItem(tool);
     return tool;
 }
 
@@ -568,4 +578,44 @@ void VqSvgSubsetReader::discardRepeatedStrokesGroup()
     if (m_currentStrokesGroup && m_strokesGroups.value(keyOf(m_currentStrokesGroup->uuid())) != m_currentStrokesGroup)
         delete m_currentStrokesGroup;
     m_currentStrokesGroup = nullptr;
+}
+
+VqGraphicsCurtainItem *VqSvgSubsetReader::readCurtainElement() const
+{
+    auto *curtain = new VqGraphicsCurtainItem;
+    m_itemReader.applyItemAttributes(curtain);
+    const auto number = [this](const char *name) {
+        return VqPageFileNumbers::toReal(m_attributes.value(Space::None, QLatin1String(name)));
+    };
+    const qreal width = number("width");
+    const qreal height = number("height");
+    curtain->setRect(number("x") - width / 2, number("y") - height / 2, width, height);
+    curtain->setVisible(true);
+    return curtain;
+}
+
+VqGraphicsCache *VqSvgSubsetReader::readCacheElement()
+{
+    VqGraphicsCache *cache = m_scene->cacheInstance();
+    cache->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Tool));
+    m_itemReader.applyItemAttributes(cache);
+    const auto integer = [this](const char *name) {
+        return VqPageFileNumbers::toInt(m_attributes.value(Space::None, QLatin1String(name)));
+    };
+    const std::array<int, 4> rgba = {integer("colorR"), integer("colorG"), integer("colorB"), integer("colorA")};
+    // QColor would warn and turn invalid; the spotlight keeps its colour then.
+    if (std::all_of(rgba.begin(), rgba.end(), [](int component) { return component >= 0 && component <= 255; }))
+        cache->setCacheColor(QColor(rgba[0], rgba[1], rgba[2], rgba[3]));
+    cache->setHoleSize(integer("shapeSize"));
+    cache->setHoleShape(integer("shape"));
+    cache->setVisible(true);
+    return cache;
+}
+
+void VqSvgSubsetReader::placeCache()
+{
+    m_scene->registerTool(addedToPage(readCacheElement()));
+    // Headless reads (imports, thumbnails, tests) have no board to tell.
+    if (VqBoardController *board = VqApplication::boardController)
+        board->setCacheEnabled(true);
 }

@@ -17,7 +17,9 @@
 
 class QGraphicsItem;
 class VqDocumentProxy;
+class VqGraphicsCache;
 class VqGraphicsCompass;
+class VqGraphicsCurtainItem;
 class VqGraphicsPolygonItem;
 class VqGraphicsScene;
 class VqGraphicsStroke;
@@ -37,9 +39,9 @@ class VqGraphicsTriangle;
 /// Bad input never stops the reading: unreadable values are warned about and
 /// left out, unknown elements are skipped silently, and a parse error ends the
 /// reading, with a warning, with the page as read so far. Text, audio, video,
-/// widget elements and the drawing tools other than the protractor, the axes
-/// and the ruler are not read by this version: each is skipped whole with a
-/// warning. Page files come from outside, so the reader
+/// widget elements are not read by this version: each is skipped whole with a
+/// warning. A spotlight read tells the board controller, when there is one,
+/// that the page has it. Page files come from outside, so the reader
 /// relies on QXmlStreamReader's safety: no external entity is ever resolved,
 /// entity expansion stays within Qt's default limit (never raised), and nesting
 /// costs no recursion here (the groups section is bounded by
@@ -103,7 +105,7 @@ private:
     VqGraphicsProtractor *readProtractorElement();
     /// New visible axes from the element; they are page content.
     VqGraphicsAxes *readAxesElement();
-    /// Adds a tool item read from the file to the page, which takes it; returns it.
+    /// Adds a tool item read from the file to the page (once), which takes it; returns it.
     QGraphicsItem *addedToPage(QGraphicsItem *tool);
     /// The value of an attribute in no namespace or the own one; nullopt when absent or empty.
     std::optional<qreal> presentReal(VqSvgAttributeSource::Space space, QLatin1String name) const;
@@ -112,6 +114,15 @@ private:
     /// A new visible set square with the element's "orientation" and, when it
     /// has all four sides, its rectangle.
     VqGraphicsTriangle *readTriangleElement() const;
+    /// A new visible mask from a "curtain" element: its rectangle is centred on
+    /// "x" and "y" with "width" and "height" (0 for each one absent).
+    VqGraphicsCurtainItem *readCurtainElement() const;
+    /// The page's spotlight (made on first use) with a "cache" element's colour,
+    /// hole size and shape (0 for each one absent), visible. A colour component
+    /// outside 0 to 255 leaves the colour as it was.
+    VqGraphicsCache *readCacheElement();
+    /// Enters the element's spotlight into the page's tools, then tells the board the page has a spotlight.
+    void placeCache();
     /// The strokes group of key (new when the table has none), with polygon
     /// joined to it and to the current stroke.
     void assemble(std::unique_ptr<VqGraphicsPolygonItem> polygon, const QString &key);

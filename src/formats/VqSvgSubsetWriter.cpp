@@ -17,7 +17,9 @@
 #include "scene/VqItemEnums.h"
 
 #include "tools/VqGraphicsAxes.h"
+#include "tools/VqGraphicsCache.h"
 #include "tools/VqGraphicsCompass.h"
+#include "tools/VqGraphicsCurtainItem.h"
 #include "tools/VqGraphicsProtractor.h"
 #include "tools/VqGraphicsRuler.h"
 #include "tools/VqGraphicsTriangle.h"
@@ -254,6 +256,12 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
         case VqItemType::Triangle:
             writeTriangleElement(static_cast<const VqGraphicsTriangle *>(item));
             break;
+        case VqItemType::Curtain:
+            writeCurtainElement(static_cast<const VqGraphicsCurtainItem *>(item));
+            break;
+        case VqItemType::Cache:
+            writeCacheElement(static_cast<const VqGraphicsCache *>(item));
+            break;
         case VqItemType::GroupContainer:
             // A group inside a group is entered by its enclosing group's entry.
             if (!isGroupContainer(item->parentItem()))
@@ -432,20 +440,58 @@ void VqSvgSubsetWriter::writeTriangleElement(const VqGraphicsTriangle *triangle)
     m_xml->writeEndElement();
 }
 
-void VqSvgSubsetWriter::writeToolGeometry(const QRectF &rect, const QGraphicsItem *tool)
+void VqSvgSubsetWriter::writeCurtainElement(const VqGraphicsCurtainItem *curtain)
+{
+    const QRectF rect = curtain->rect();
+    m_xml->writeStartElement(VqSettings::documentNamespaceUri, QStringLiteral("curtain"));
+    m_xml->writeAttribute(QStringLiteral("x"), VqPageFileNumbers::shortForm(rect.center().x()));
+    m_xml->writeAttribute(QStringLiteral("y"), VqPageFileNumbers::shortForm(rect.center().y()));
+    m_xml->writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(rect.width()));
+    m_xml->writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(rect.height()));
+    writeToolTransform(curtain);
+    writeToolIdentity(curtain, curtain->uuid());
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeCacheElement(const VqGraphicsCache *cache)
+{
+    const QColor color = cache->cacheColor();
+    m_xml->writeStartElement(VqSettings::documentNamespaceUri, QStringLiteral("cache"));
+    writeToolRect(cache->rect());
+    m_xml->writeAttribute(QStringLiteral("colorR"), QString::number(color.red()));
+    m_xml->writeAttribute(QStringLiteral("colorG"), QString::number(color.green()));
+    m_xml->writeAttribute(QStringLiteral("colorB"), QString::number(color.blue()));
+    m_xml->writeAttribute(QStringLiteral("colorA"), QString::number(color.alpha()));
+    m_xml->writeAttribute(QStringLiteral("shape"), QString::number(cache->holeShape()));
+    m_xml->writeAttribute(QStringLiteral("shapeSize"), QString::number(cache->holeSize()));
+    writeToolIdentity(cache, cache->uuid());
+    m_xml->writeEndElement();
+}
+
+void VqSvgSubsetWriter::writeToolRect(const QRectF &rect)
 {
     m_xml->writeAttribute(QStringLiteral("x"), VqPageFileNumbers::shortForm(rect.x()));
     m_xml->writeAttribute(QStringLiteral("y"), VqPageFileNumbers::shortForm(rect.y()));
     m_xml->writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(rect.width()));
     m_xml->writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(rect.height()));
+}
+
+void VqSvgSubsetWriter::writeToolTransform(const QGraphicsItem *tool)
+{
     m_xml->writeAttribute(QStringLiteral("transform"),
                           VqSvgSubsetAdaptor::transformToMatrixText(tool->sceneTransform()));
+}
+
+void VqSvgSubsetWriter::writeToolGeometry(const QRectF &rect, const QGraphicsItem *tool)
+{
+    writeToolRect(rect);
+    writeToolTransform(tool);
 }
 
 void VqSvgSubsetWriter::writeToolIdentity(const QGraphicsItem *tool, const QUuid &uuid)
 {
     const QString &vq = VqSettings::documentNamespaceUri;
-    // The stored z value: a selected tool's raised one would stay on top after a reload.
+    // The stored z value: a selected tool's raised one (a selected mask's) would stay on top after a reload.
     m_xml->writeAttribute(vq, QStringLiteral("z-value"),
                           VqPageFileNumbers::sixDecimals(VqSvgItemWriter::storedZValue(tool)));
     m_xml->writeAttribute(vq, QStringLiteral("uuid"), VqTextUtils::uuidWithoutBraces(uuid));

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <memory>
 #include <optional>
@@ -16,7 +17,9 @@ class QUuid;
 class QXmlStreamWriter;
 class VqDocumentProxy;
 class VqGraphicsAxes;
+class VqGraphicsCache;
 class VqGraphicsCompass;
+class VqGraphicsCurtainItem;
 class VqGraphicsProtractor;
 class VqGraphicsPolygonItem;
 class VqGraphicsRuler;
@@ -80,8 +83,16 @@ private:
     void writeRulerElement(const VqGraphicsRuler *ruler);
     void writeCompassElement(const VqGraphicsCompass *compass);
     void writeTriangleElement(const VqGraphicsTriangle *triangle);
-    /// A tool's own rectangle and its scene transform; written unshrunk, so
-    /// that saving again never changes its size.
+    /// A "curtain" element: the mask's own rectangle (centre and size), which
+    /// has no pen to leave out, and its scene transform.
+    void writeCurtainElement(const VqGraphicsCurtainItem *curtain);
+    /// A "cache" element: the spotlight's rectangle, colour, hole shape and size.
+    void writeCacheElement(const VqGraphicsCache *cache);
+    /// "x", "y", "width" and "height" of a tool's own rectangle, written
+    /// unshrunk, so that saving again never changes its size.
+    void writeToolRect(const QRectF &rect);
+    /// A tool's scene transform.
+    void writeToolTransform(const QGraphicsItem *tool);
     void writeToolGeometry(const QRectF &rect, const QGraphicsItem *tool);
     /// The "z-value" (stored z value) and "uuid" every tool element ends with.
     void writeToolIdentity(const QGraphicsItem *tool, const QUuid &uuid);

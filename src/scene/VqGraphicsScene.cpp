@@ -20,6 +20,7 @@
 #include "scene/VqPageTools.h"
 
 #include "delegates/VqGraphicsAudioItem.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
 #include "delegates/VqGraphicsItemDelegate.h"
 #include "delegates/VqGraphicsMediaItem.h"
 #include "delegates/VqGraphicsVideoItem.h"
@@ -477,6 +478,15 @@ void VqGraphicsScene::enableUndoRedoStack()
 bool VqGraphicsScene::isToolItem(const QGraphicsItem *item) const
 {
     return m_tools.contains(const_cast<QGraphicsItem *>(item));
+}
+
+bool VqGraphicsScene::isPartOfTool(const QGraphicsItem *item) const
+{
+    const QGraphicsItem *outermost = item->topLevelItem();
+    // A delegate's frame stands on its own in the scene, beside the item it decorates.
+    if (const auto *frame = dynamic_cast<const VqGraphicsDelegateFrame *>(outermost))
+        outermost = frame->delegate()->delegatedItem();
+    return isToolItem(outermost);
 }
 
 QGraphicsItem *VqGraphicsScene::itemForUuid(const QUuid &uuid) const

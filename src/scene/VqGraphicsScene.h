@@ -190,6 +190,9 @@ public:
     void enableUndoRedoStack();
     /// Drawing tools, mask, cursor circles and pointer spot.
     bool isToolItem(const QGraphicsItem *item) const;
+    /// Whether item shows one of those tools: the tool, an item inside it, or
+    /// a control of its delegate (the frame and the frame's buttons).
+    bool isPartOfTool(const QGraphicsItem *item) const;
     /// The item, nested ones included, whose item data holds uuid (the last
     /// in items() order); null for none and for the null uuid.
     QGraphicsItem *itemForUuid(const QUuid &uuid) const;

@@ -59,7 +59,7 @@ QRectF VqPageGeometry::normalizedSceneRect(double aspectRatio)
     QRectF rect(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
     const QList<QGraphicsItem *> items = m_page.items();
     for (const QGraphicsItem *item : items) {
-        if (item->isVisible() && !m_page.isToolItem(item))
+        if (item->isVisible() && !m_page.isPartOfTool(item))
             rect |= item->sceneBoundingRect();
     }
 

@@ -29,9 +29,9 @@ public:
     Q_DISABLE_COPY_MOVE(VqPageGeometry)
 
     /// The page rectangle centred on the origin (nominal size), united with the
-    /// scene bounding rectangles of the visible items that are not tools, and
-    /// grown around its centre to aspectRatio (width / height) when that is
-    /// above 0.
+    /// scene bounding rectangles of the visible items that are no part of a
+    /// tool (VqGraphicsScene::isPartOfTool()), and grown around its centre to
+    /// aspectRatio (width / height) when that is above 0.
     QRectF normalizedSceneRect(double aspectRatio);
     /// item's bounding rectangle (item coordinates) without a shape item's
     /// outline; for a strokes group of one line-tool polygon, the rectangle from

@@ -166,7 +166,7 @@ bool VqPagePainter::isDrawn(const QGraphicsItem *item) const
     switch (m_renderTarget) {
     case Target::Offscreen:
     case Target::MergeOverlay:
-        if (m_page.isToolItem(item->topLevelItem()))
+        if (m_page.isPartOfTool(item))
             return false;
         // The PDF pages themselves are the base of the merged file.
         return m_renderTarget == Target::Offscreen || item->type() != VqItemType::PDF;

@@ -31,9 +31,10 @@ public:
     VqGraphicsScene::RenderTarget renderTarget() const;
     void setRenderTarget(VqGraphicsScene::RenderTarget target);
     /// Whether a render for the current target draws item: Screen draws
-    /// everything; Offscreen and MergeOverlay leave out the page's tools, and
-    /// MergeOverlay also PDF pages (the PDF itself lies under the overlay);
-    /// Recording leaves out controls and items without a layer kind.
+    /// everything; Offscreen and MergeOverlay leave out the page's tools and
+    /// their controls, and MergeOverlay also PDF pages (the PDF itself lies
+    /// under the overlay); Recording leaves out controls and items without a
+    /// layer kind.
     bool isDrawn(const QGraphicsItem *item) const;
 
 private:

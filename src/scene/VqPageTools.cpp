@@ -160,6 +160,9 @@ void VqPageTools::addTriangle(const QPointF &center)
 
 void VqPageTools::addCurtain(const QPointF &center)
 {
+    // Placing a tool changes no content, but the mask's delegate counts the z
+    // values the page gives it, on entering and on being selected, as changes.
+    const bool wasModified = m_page.isModified();
     auto *curtain = new VqGraphicsCurtainItem;
     m_page.addToolItem(curtain);
     // The mask covers a quarter of the page the board shows; a page that is
@@ -171,6 +174,7 @@ void VqPageTools::addCurtain(const QPointF &center)
                      pageRect.height() / 2);
     curtain->setVisible(true);
     curtain->setSelected(true);
+    m_page.setModified(wasModified);
 }
 
 VqGraphicsCache *VqPageTools::cacheInstance()

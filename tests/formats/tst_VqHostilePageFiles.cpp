@@ -211,14 +211,13 @@ void tst_VqHostilePageFiles::hostileFile_loadsWhatItCan_data()
     QTest::newRow("every unsupported kind")
         << markedPageText(QStringLiteral(
                "<text x=\"0\">old text<tspan>x</tspan></text><audio xlink:href=\"audios/a.wav\"/>"
-               "<video xlink:href=\"videos/v.webm\"/><vq:curtain/><vq:axes/><vq:compass/>"
-               "<vq:protractor/><vq:triangle/><vq:cache/>"
+               "<video xlink:href=\"videos/v.webm\"/><vq:axes/><vq:compass/>"
+               "<vq:protractor/><vq:triangle/>"
                "<foreignObject vq:type=\"text\"><itemTextContent>&lt;p&gt;x&lt;/p&gt;</itemTextContent></foreignObject>"
                "<foreignObject vq:src=\"widgets/w.wgt\"><vq:preference key=\"k\" value=\"v\"/></foreignObject>"
                "<vq:preference key=\"k\" value=\"v\"/><vq:datastoreEntry key=\"k\" value=\"v\"/>"))
         << QStringList{"^unsupported element skipped: text$",     "^unsupported element skipped: audio$",
-                       "^unsupported element skipped: video$",    "^unsupported element skipped: curtain$",
-                       "^unsupported element skipped: cache$",
+                       "^unsupported element skipped: video$",
                        "^unsupported element skipped: foreignObject$",
                        "^unsupported element skipped: foreignObject$"}
         << true;

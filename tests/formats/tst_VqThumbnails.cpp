@@ -246,6 +246,8 @@ void tst_VqThumbnails::persistScene_toolsLeftOut()
     QVERIFY(document.isValid());
     const auto page = document.newPage(false);
     page->setNominalSize(800, 600);
+    // A mask rendered without a view is white on a light page, like the page.
+    page->setBackground(tool == 1, VqPageBackground::Plain);
     const QImage withoutToolOnScreen = screenImage(*page);
     QVERIFY(VqThumbnailAdaptor::persistScene(document.proxy(), page, 0, true));
     switch (tool) {

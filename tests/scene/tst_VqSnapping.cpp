@@ -361,7 +361,7 @@ void tst_VqSnapping::snapRect_offGrid_showsIndicatorAtSnappedCorner()
     QVERIFY(indicator);
     QVERIFY(indicator->isVisibleTo(&view));
     QCOMPARE(indicator->pos() + QPoint(indicator->width() / 2, indicator->height() / 2),
-             view.mapFromScene(QPointF(72, 72)));
+             view.viewport()->mapTo(&view, view.mapFromScene(QPointF(72, 72))));
 }
 
 void tst_VqSnapping::snapRect_pageNotShown_showsNoIndicator()
