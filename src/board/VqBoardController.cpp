@@ -2,6 +2,8 @@
 
 #include "board/VqBoardPaletteManager.h"
 #include "board/VqBoardView.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsItemUndoCommand.h"
@@ -307,6 +309,24 @@ bool VqBoardController::changePageSize(const QSize &size)
     m_activeScene->setDocumentUpdated();
     VqSettings::instance()->boardDefaultPageSize->set(size);
     return true;
+}
+
+void VqBoardController::setColorIndex(int index)
+{
+    VqDrawingController *drawing = VqDrawingController::instance();
+    drawing->setColorIndex(index);
+    const auto toolIs = [drawing](VqStylusTool tool) { return drawing->stylusTool() == int(tool); };
+    if (!toolIs(VqStylusTool::Marker) && !toolIs(VqStylusTool::Line) && !toolIs(VqStylusTool::Text)
+        && !toolIs(VqStylusTool::Selector))
+        drawing->setStylusTool(int(VqStylusTool::Pen));
+    if (toolIs(VqStylusTool::Marker))
+        return;
+    // The pen colours are read from the settings at the index just stored.
+    const VqApplicationController *application = VqApplication::applicationController;
+    if (toolIs(VqStylusTool::Selector) && application
+        && application->displayMode() == int(VqApplicationController::MainMode::Board))
+        drawing->setStylusTool(int(VqStylusTool::Pen));
+    emit penColorChanged();
 }
 
 QColor VqBoardController::penColorOnDarkBackground() const

@@ -105,6 +105,10 @@ public:
     void closing();
 
 public Q_SLOTS:
+    /// Takes colour index for the current tool (VqDrawingController::setColorIndex);
+    /// makes the pen current unless the marker, line, text or selector is (or the
+    /// selector is, on the board); with the pen colours changed, emits penColorChanged().
+    void setColorIndex(int index);
     /// Changes the active page to the wide (16:9) or regular (4:3) document
     /// size as one undo step; nothing when it has that size or there is no
     /// active page. checked comes with the actions' triggered() and is not needed.
@@ -127,6 +131,8 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void zoomChanged(double pZoomFactor);
+    /// The current pen colours (penColorOnDarkBackground(), penColorOnLightBackground()) changed.
+    void penColorChanged();
     void activeSceneChanged();
     void cacheEnabled();
 

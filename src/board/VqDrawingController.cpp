@@ -46,6 +46,29 @@ void VqDrawingController::setStylusTool(int tool)
     emit stylusToolChanged(tool, previous);
 }
 
+void VqDrawingController::setLineWidthIndex(int index)
+{
+    VqSettings *settings = VqSettings::instance();
+    if (m_stylusTool == int(VqStylusTool::Marker)) {
+        settings->setMarkerWidthIndex(index);
+    } else {
+        settings->setPenWidthIndex(index);
+        if (m_stylusTool != int(VqStylusTool::Line) && m_stylusTool != int(VqStylusTool::Selector))
+            setStylusTool(int(VqStylusTool::Pen));
+    }
+    emit lineWidthIndexChanged(index);
+}
+
+void VqDrawingController::setColorIndex(int index)
+{
+    VqSettings *settings = VqSettings::instance();
+    if (m_stylusTool == int(VqStylusTool::Marker))
+        settings->setMarkerColorIndex(index);
+    else
+        settings->setPenColorIndex(index);
+    emit colorIndexChanged(index);
+}
+
 bool VqDrawingController::isDrawingTool(int tool) const
 {
     const int asked = tool == -1 ? m_stylusTool : tool;

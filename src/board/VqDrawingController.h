@@ -38,8 +38,19 @@ public:
     /// with them keeps the main window's actionSnap checked.
     bool isSnapTool() const;
 
+public Q_SLOTS:
+    /// Stores index as the marker's width index while the marker is current,
+    /// else as the pen's, and then makes the pen current unless the line or the
+    /// selector is; emits lineWidthIndexChanged(index).
+    void setLineWidthIndex(int index);
+    /// Stores index as the marker's colour index while the marker is current,
+    /// else as the pen's; emits colorIndexChanged(index). The tool stays.
+    void setColorIndex(int index);
+
 Q_SIGNALS:
     void stylusToolChanged(int tool, int previousTool);
+    void lineWidthIndexChanged(int index);
+    void colorIndexChanged(int index);
     /// The colours offered for the current tool changed; the colour buttons follow.
     void colorPaletteChanged();
 

@@ -10,6 +10,7 @@
 #include "gui/VqResources.h"
 
 #include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
 
 #include "app/VqApplication.h"
 
@@ -99,9 +100,29 @@ VqGraphicsCompass::VqGraphicsCompass()
     setData(VqItemDataKey::ZLayer, int(VqZLayer::DrawingTool));
     setFlag(QGraphicsItem::ItemIsSelectable, false);
     setFlag(QGraphicsItem::ItemIsFocusable, true);
+    if (const VqBoardController *board = VqApplication::boardController)
+        connect(board, &VqBoardController::penColorChanged, this, &VqGraphicsCompass::penColorChanged);
+    connect(VqDrawingController::instance(), &VqDrawingController::lineWidthIndexChanged, this,
+            &VqGraphicsCompass::lineWidthChanged);
 }
 
 VqGraphicsCompass::~VqGraphicsCompass() = default;
+
+QRect VqGraphicsCompass::pencilStripRect() const
+{
+    const QRectF r = rect();
+    return QRect(int(r.right() - tipLength), int(r.top()), int(tipLength), int(r.height()));
+}
+
+void VqGraphicsCompass::penColorChanged()
+{
+    update(pencilStripRect());
+}
+
+void VqGraphicsCompass::lineWidthChanged()
+{
+    update(pencilStripRect());
+}
 
 QRectF VqGraphicsCompass::hingeRect() const
 {

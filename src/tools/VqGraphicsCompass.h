@@ -46,10 +46,18 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     int type() const override { return VqItemType::Compass; }
 
+    /// The rightmost 12 units, where the lead shows the pen's colour and width.
+    QRect pencilStripRect() const;
+
     /// A new compass with this one's rectangle and placement; a new uuid.
     VqItem *deepCopy() override;
     /// To a VqGraphicsCompass: rectangle, position, transform, z value, LayerKind and ZLayer.
     void copyParametersTo(VqItem *copy) const override;
+
+public Q_SLOTS:
+    /// Repaint the pencil strip with the board's new pen colour or width.
+    void penColorChanged();
+    void lineWidthChanged();
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;

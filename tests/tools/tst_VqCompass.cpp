@@ -8,8 +8,16 @@
 
 #include "tools/VqGraphicsCompass.h"
 
+#include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
+
+#include "app/VqApplication.h"
+
 #include <QLineF>
 #include <QRegularExpression>
+#include <QPaintEvent>
+#include <QWidget>
 #include <QTest>
 
 #include <memory>
@@ -37,6 +45,33 @@ QPointF pointTurnedAbout(const QPointF &centre, const QPointF &point, double cou
 
 } // namespace
 
+namespace tst_VqCompassHelpers {
+// The area of the widget's paint events since the last reset, in widget pixels.
+class PaintedArea final : public QObject
+{
+public:
+    explicit PaintedArea(QWidget *widget)
+        : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintedArea() override { m_widget->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(PaintedArea)
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            area |= static_cast<QPaintEvent *>(event)->region().boundingRect();
+        return false;
+    }
+
+    QRect area;
+
+private:
+    QWidget *m_widget;
+};
+} // namespace tst_VqCompassHelpers
+
 // The compass on a page: its hinge, opening, turning and drawing.
 class tst_VqCompass final : public QObject
 {
@@ -52,6 +87,8 @@ private Q_SLOTS:
     void hingeDrag_snapsToStep_data();
     void hingeDrag_snapsToStep();
     void pencilDrag_drawsOneStrokesGroupWithCentreCross();
+    void penChange_repaintsPencilStripOnly_data();
+    void penChange_repaintsPencilStripOnly();
 
 private:
     QPointF sceneNeedle() const { return m_compass->mapToScene(m_compass->needlePosition()); }
@@ -159,6 +196,42 @@ void tst_VqCompass::pencilDrag_drawsOneStrokesGroupWithCentreCross()
     const QRectF crossAndArc = groups.first()->sceneBoundingRect();
     QVERIFY(crossAndArc.contains(needle - QPointF(5, 0)));
     QVERIFY(crossAndArc.contains(m_compass->mapToScene(m_compass->pencilPosition())));
+}
+
+void tst_VqCompass::penChange_repaintsPencilStripOnly_data()
+{
+    QTest::addColumn<bool>("colour");
+
+    QTest::newRow("pen colour chosen") << true;
+    QTest::newRow("line width chosen") << false;
+}
+
+void tst_VqCompass::penChange_repaintsPencilStripOnly()
+{
+    QFETCH(bool, colour);
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    QWidget *viewport = m_board->view().viewport();
+    const QRect compassOnView = m_board->view().mapFromScene(m_compass->sceneBoundingRect()).boundingRect();
+    tst_VqCompassHelpers::PaintedArea painted(viewport);
+    // The placing's own repaint first.
+    QTRY_VERIFY(painted.area.contains(compassOnView));
+    painted.area = QRect();
+
+    if (colour)
+        VqApplication::boardController->setColorIndex(1);
+    else
+        VqDrawingController::instance()->setLineWidthIndex(2);
+
+    QTRY_VERIFY(!painted.area.isEmpty());
+    const QRect strip =
+        m_board->view().mapFromScene(m_compass->mapToScene(QRectF(m_compass->pencilStripRect()))).boundingRect();
+    // The view pads each update by a few pixels for antialiasing.
+    QVERIFY2(painted.area.contains(strip) && strip.adjusted(-3, -3, 3, 3).contains(painted.area),
+             qPrintable(QStringLiteral("painted %1,%2 %3x%4")
+                            .arg(painted.area.x())
+                            .arg(painted.area.y())
+                            .arg(painted.area.width())
+                            .arg(painted.area.height())));
 }
 
 VQ_TEST_CLASS(tst_VqCompass)

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void rotateHandleDrag_snapsToStep_data();
     void rotateHandleDrag_snapsToStep();
     void markerAlongHypotenuse_chainsPastC();
+    void flipHandle_mirrorsInItsRectangle_data();
+    void flipHandle_mirrorsInItsRectangle();
 
 private:
     std::unique_ptr<VqInstrumentBoard> m_board;
@@ -190,6 +192,40 @@ void tst_VqSetSquare::markerAlongHypotenuse_chainsPastC()
         QCOMPARE(end.y(), end.x() / 2 - halfWidth);
     }
     QCOMPARE(m_setSquare->mapFromScene(segments.last().p2()).x(), 900.0);
+}
+
+void tst_VqSetSquare::flipHandle_mirrorsInItsRectangle_data()
+{
+    using Orientation = VqGraphicsTriangle::Orientation;
+    QTest::addColumn<Orientation>("orientation");
+    QTest::addColumn<bool>("horizontally");
+    QTest::addColumn<Orientation>("flipped");
+    QTest::addColumn<QPointF>("rightAngle");
+
+    QTest::newRow("bottom-left, horizontally") << Orientation::BottomLeft << true << Orientation::BottomRight
+                                               << QPointF(800, 400);
+    QTest::newRow("bottom-left, vertically") << Orientation::BottomLeft << false << Orientation::TopLeft
+                                             << QPointF(0, 0);
+    QTest::newRow("top-right, horizontally") << Orientation::TopRight << true << Orientation::TopLeft << QPointF(0, 0);
+    QTest::newRow("top-right, vertically") << Orientation::TopRight << false << Orientation::BottomRight
+                                           << QPointF(800, 400);
+}
+
+void tst_VqSetSquare::flipHandle_mirrorsInItsRectangle()
+{
+    QFETCH(VqGraphicsTriangle::Orientation, orientation);
+    QFETCH(bool, horizontally);
+    QFETCH(VqGraphicsTriangle::Orientation, flipped);
+    QFETCH(QPointF, rightAngle);
+    m_setSquare->setOrientation(orientation);
+    const QRectF handle = horizontally ? m_setSquare->hFlipButtonRect() : m_setSquare->vFlipButtonRect();
+    const QPointF onHandle = m_setSquare->mapToScene(handle.center());
+
+    m_board->drag(onHandle, {});
+
+    QCOMPARE(m_setSquare->orientation(), flipped);
+    QCOMPARE(m_setSquare->rect(), QRectF(0, 0, 800, 400));
+    QCOMPARE(m_setSquare->rotationCenter(), rightAngle);
 }
 
 VQ_TEST_CLASS(tst_VqSetSquare)

@@ -4,7 +4,10 @@
 #include "support/VqTemporaryDocument.h"
 
 #include "tools/VqGraphicsAxes.h"
+#include "tools/VqGraphicsCache.h"
 #include "tools/VqGraphicsProtractor.h"
+#include "tools/VqGraphicsRuler.h"
+#include "tools/VqGraphicsTriangle.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"
 
@@ -20,7 +23,7 @@
 
 namespace {
 
-// The page file's "protractor" and "axes" elements as written.
+// The page file's tool elements as written, in file order.
 QStringList writtenToolElements(const VqTemporaryDocument &document)
 {
     QFile file(VqSvgSubsetAdaptor::pageFilePath(document.path(), 0));
@@ -28,7 +31,7 @@ QStringList writtenToolElements(const VqTemporaryDocument &document)
         return {};
     const QString text = QString::fromUtf8(file.readAll());
     QStringList elements;
-    const QRegularExpression element(QStringLiteral("<vq:(protractor|axes)\\b[^>]*>"));
+    const QRegularExpression element(QStringLiteral("<vq:(curtain|ruler|axes|compass|protractor|triangle|cache)\\b[^>]*>"));
     for (auto match = element.globalMatch(text); match.hasNext();)
         elements.append(match.next().captured());
     return elements;
@@ -55,7 +58,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void protractorAndAxes_saveLoadSave_giveIdenticalElements();
+    void everyInstrument_saveLoadSave_giveIdenticalElements();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
@@ -72,17 +75,34 @@ void tst_VqToolElements::cleanup()
     m_env.reset();
 }
 
-void tst_VqToolElements::protractorAndAxes_saveLoadSave_giveIdenticalElements()
+void tst_VqToolElements::everyInstrument_saveLoadSave_giveIdenticalElements()
 {
     VqTemporaryDocument document;
     QVERIFY(document.isValid());
     const std::shared_ptr<VqGraphicsScene> page = document.newPage();
-    page->addProtractor(QPointF(300, 200));
+    page->addCurtain(QPointF(-300, -200));
+    page->addRuler(QPointF(0, 300));
     page->addAxes(QPointF(-100, 50));
+    page->addCompass(QPointF(400, -100));
+    page->addProtractor(QPointF(300, 200));
+    page->addTriangle(QPointF(-200, 100));
+    page->addCache();
+    // A closed instrument stays on the page but not in its file.
+    auto *closedRuler = new VqGraphicsRuler;
+    page->addToolItem(closedRuler);
+    closedRuler->hide();
+
+    toolOnPage<VqGraphicsAxes>(*page, VqItemType::Axes)->setShowNumbers(false);
     auto *protractor = toolOnPage<VqGraphicsProtractor>(*page, VqItemType::Protractor);
     protractor->setAngle(30);
     protractor->setMarkerAngle(40);
-    toolOnPage<VqGraphicsAxes>(*page, VqItemType::Axes)->setShowNumbers(false);
+    auto *setSquare = toolOnPage<VqGraphicsTriangle>(*page, VqItemType::Triangle);
+    setSquare->rotateAroundCenter(30);
+    setSquare->setOrientation(VqGraphicsTriangle::Orientation::TopRight);
+    VqGraphicsCache *spotlight = page->cacheInstance();
+    spotlight->setCacheColor(Qt::red);
+    spotlight->setHoleShape(VqGraphicsCache::Square);
+    spotlight->setHoleSize(150);
     QString error;
     QVERIFY2(VqSvgSubsetAdaptor::persistScene(document.proxy(), page, 0, &error), qPrintable(error));
     const QStringList first = writtenToolElements(document);
@@ -91,10 +111,13 @@ void tst_VqToolElements::protractorAndAxes_saveLoadSave_giveIdenticalElements()
     QVERIFY(read);
     QVERIFY2(VqSvgSubsetAdaptor::persistScene(document.proxy(), read, 0, &error), qPrintable(error));
 
-    QCOMPARE(first.size(), 2);
-    QVERIFY(first.first().contains(QStringLiteral("vq:angle=\"30.000000\"")));
-    QVERIFY(first.first().contains(QStringLiteral("vq:marker-angle=\"40.000000\"")));
-    QVERIFY(first.last().contains(QStringLiteral("numbers=\"0\"")));
+    QCOMPARE(first.size(), 7);
+    const QString written = first.join(QLatin1Char('\n'));
+    QCOMPARE(written.count(QStringLiteral("<vq:ruler ")), 1);
+    for (const char *expected :
+         {"vq:angle=\"30.000000\"", "vq:marker-angle=\"40.000000\"", "numbers=\"0\"", "orientation=\"TopRight\"",
+          "colorR=\"255\" colorG=\"0\" colorB=\"0\"", "shape=\"1\" shapeSize=\"150\""})
+        QVERIFY2(written.contains(QLatin1String(expected)), expected);
     QCOMPARE(writtenToolElements(document), first);
     QVERIFY(read->isToolItem(toolOnPage<VqGraphicsProtractor>(*read, VqItemType::Protractor)));
     QVERIFY(!read->isToolItem(toolOnPage<VqGraphicsAxes>(*read, VqItemType::Axes)));
