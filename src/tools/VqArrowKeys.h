@@ -1,4 +1,6 @@
 #pragma once
+#include <QGraphicsItem>
+#include <QKeyEvent>
 #include <QPointF>
 
 #include <optional>
@@ -20,5 +22,16 @@ inline std::optional<QPointF> step(int key)
     default:
         return std::nullopt;
     }
+}
+
+/// Moves item by the step of event's arrow key and accepts event; other keys
+/// are left as they are.
+inline void moveItem(QGraphicsItem *item, QKeyEvent *event)
+{
+    const std::optional<QPointF> offset = step(event->key());
+    if (!offset)
+        return;
+    item->moveBy(offset->x(), offset->y());
+    event->accept();
 }
 } // namespace VqArrowKeys

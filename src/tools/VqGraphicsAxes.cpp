@@ -222,11 +222,7 @@ void VqGraphicsAxes::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 void VqGraphicsAxes::keyPressEvent(QKeyEvent *event)
 {
     QGraphicsPolygonItem::keyPressEvent(event);
-    const std::optional<QPointF> step = VqArrowKeys::step(event->key());
-    if (!step)
-        return;
-    moveBy(step->x(), step->y());
-    event->accept();
+    VqArrowKeys::moveItem(this, event);
 }
 
 void VqGraphicsAxes::mousePressEvent(QGraphicsSceneMouseEvent *event)

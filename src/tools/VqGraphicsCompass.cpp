@@ -463,11 +463,7 @@ void VqGraphicsCompass::keyPressEvent(QKeyEvent *event)
     QGraphicsRectItem::keyPressEvent(event);
     if (drawing || rotating)
         return;
-    const std::optional<QPointF> step = VqArrowKeys::step(event->key());
-    if (!step)
-        return;
-    moveBy(step->x(), step->y());
-    event->accept();
+    VqArrowKeys::moveItem(this, event);
 }
 
 void VqGraphicsCompass::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -283,11 +283,7 @@ void VqGraphicsProtractor::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 void VqGraphicsProtractor::keyPressEvent(QKeyEvent *event)
 {
     QGraphicsEllipseItem::keyPressEvent(event);
-    const std::optional<QPointF> step = VqArrowKeys::step(event->key());
-    if (!step)
-        return;
-    moveBy(step->x(), step->y());
-    event->accept();
+    VqArrowKeys::moveItem(this, event);
 }
 
 void VqGraphicsProtractor::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -435,11 +435,7 @@ void VqGraphicsTriangle::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 void VqGraphicsTriangle::keyPressEvent(QKeyEvent *event)
 {
     QGraphicsPolygonItem::keyPressEvent(event);
-    const std::optional<QPointF> step = VqArrowKeys::step(event->key());
-    if (!step)
-        return;
-    moveBy(step->x(), step->y());
-    event->accept();
+    VqArrowKeys::moveItem(this, event);
 }
 
 QPoint VqGraphicsTriangle::resizePoint(const QGraphicsSceneMouseEvent *event) const

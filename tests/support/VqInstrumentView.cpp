@@ -2,23 +2,27 @@
 
 #include <QTest>
 
-VqInstrumentView::VqInstrumentView(QGraphicsScene *page)
+VqInstrumentView::VqInstrumentView(QGraphicsScene *page, const QRectF &shownScene)
     : QGraphicsView(page)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    resize(800, 600);
-    setSceneRect(-400, -300, 800, 600);
+    resize(shownScene.size().toSize());
+    setSceneRect(shownScene);
 }
 
 void VqInstrumentView::drag(const QPointF &from, const QPointF &to)
 {
-    const QPoint start = mapFromScene(from);
-    const QPoint end = mapFromScene(to);
-    QTest::mousePress(viewport(), Qt::LeftButton, {}, start);
-    QTest::mouseMove(viewport(), end);
-    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, end);
+    drag(from, QList<QPointF>{to});
+}
+
+void VqInstrumentView::drag(const QPointF &from, const QList<QPointF> &path)
+{
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, mapFromScene(from));
+    for (const QPointF &point : path)
+        QTest::mouseMove(viewport(), mapFromScene(point));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, mapFromScene(path.isEmpty() ? from : path.last()));
 }
 
 void VqInstrumentView::hover(const QPointF &scenePos)

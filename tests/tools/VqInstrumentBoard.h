@@ -1,4 +1,5 @@
 #pragma once
+#include "support/VqInstrumentView.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 
@@ -26,19 +27,17 @@ public:
     QGraphicsView &view() { return m_view; }
 
     /// Press at from, a move to each of to, release at the last.
-    void drag(const QPointF &from, const QList<QPointF> &to);
+    void drag(const QPointF &from, const QList<QPointF> &to) { m_view.drag(from, to); }
     /// The pointer without a button, as hovering.
-    void hover(const QPointF &at);
+    void hover(const QPointF &at) { m_view.hover(at); }
     /// The main window's snap action on, with the settings' rotation step stepDeg.
     void snapRotationsTo(double stepDeg);
 
 private:
-    QPoint viewPoint(const QPointF &scenePos) const;
-
     VqSceneTestEnvironment m_environment;
     VqTemporaryDocument m_document;
     std::shared_ptr<VqGraphicsScene> m_page;
     std::unique_ptr<VqMainWindow> m_mainWindow;
-    QGraphicsView m_view;
+    VqInstrumentView m_view;
     bool m_exposed = false;
 };
