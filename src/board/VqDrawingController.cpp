@@ -41,6 +41,15 @@ void VqDrawingController::setStylusTool(int tool)
 {
     if (tool == m_stylusTool)
         return;
+    // The width and colour buttons follow the drawing tool chosen.
+    VqSettings *settings = VqSettings::instance();
+    if (tool == int(VqStylusTool::Pen) || tool == int(VqStylusTool::Line)) {
+        emit lineWidthIndexChanged(settings->penWidthIndex());
+        emit colorIndexChanged(settings->penColorIndex());
+    } else if (tool == int(VqStylusTool::Marker)) {
+        emit lineWidthIndexChanged(settings->markerWidthIndex());
+        emit colorIndexChanged(settings->markerColorIndex());
+    }
     const int previous = m_stylusTool;
     m_stylusTool = tool;
     emit stylusToolChanged(tool, previous);

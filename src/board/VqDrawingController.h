@@ -21,7 +21,9 @@ public:
 
     /// The current VqStylusTool as an int; -1 before the first tool is set.
     int stylusTool() const;
-    /// Makes tool current and emits stylusToolChanged(tool, previous) when it changed.
+    /// Makes tool current and emits stylusToolChanged(tool, previous) when it
+    /// changed; choosing the pen, the line or the marker first announces that
+    /// tool's width and colour indexes.
     void setStylusTool(int tool);
     /// True for pen, marker and line; -1 asks about the current tool.
     bool isDrawingTool(int tool = -1) const;

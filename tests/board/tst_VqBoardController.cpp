@@ -1,9 +1,11 @@
-// The board controller: page size.
+// The board controller: page size and pen colours.
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestRunner.h"
 
 #include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
 #include "scene/VqGraphicsScene.h"
 
@@ -14,6 +16,7 @@
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSize>
 #include <QTest>
 
@@ -29,6 +32,8 @@ private Q_SLOTS:
 
     void changePageSize_resizesActivePageAndKeepsSizeForNewPages_data();
     void changePageSize_resizesActivePageAndKeepsSizeForNewPages();
+    void setColorIndex_storesForToolAndAnnouncesPenColour_data();
+    void setColorIndex_storesForToolAndAnnouncesPenColour();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_environment;
@@ -75,6 +80,48 @@ void tst_VqBoardController::changePageSize_resizesActivePageAndKeepsSizeForNewPa
     QCOMPARE(page->nominalSize(), changed ? size : QSize(1024, 768));
     QCOMPARE(defaultPageSize->get().toSize(), changed ? size : storedDefault);
     QCOMPARE(page->document()->allMetaData().contains(QStringLiteral("UpdatedAt")), changed);
+}
+
+void tst_VqBoardController::setColorIndex_storesForToolAndAnnouncesPenColour_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("penColorIndex");
+    QTest::addColumn<int>("markerColorIndex");
+    QTest::addColumn<int>("toolAfter");
+    QTest::addColumn<bool>("penColourAnnounced");
+
+    QTest::newRow("eraser switches to the pen")
+        << int(VqStylusTool::Eraser) << 1 << 0 << int(VqStylusTool::Pen) << true;
+    QTest::newRow("line stays") << int(VqStylusTool::Line) << 1 << 0 << int(VqStylusTool::Line) << true;
+    QTest::newRow("selector on the board switches to the pen")
+        << int(VqStylusTool::Selector) << 1 << 0 << int(VqStylusTool::Pen) << true;
+    QTest::newRow("marker keeps the pen colours")
+        << int(VqStylusTool::Marker) << 0 << 1 << int(VqStylusTool::Marker) << false;
+}
+
+void tst_VqBoardController::setColorIndex_storesForToolAndAnnouncesPenColour()
+{
+    QFETCH(int, tool);
+    QFETCH(int, penColorIndex);
+    QFETCH(int, markerColorIndex);
+    QFETCH(int, toolAfter);
+    QFETCH(bool, penColourAnnounced);
+    VqSettings *settings = VqSettings::instance();
+    settings->setPenColorIndex(0);
+    settings->setMarkerColorIndex(0);
+    VqDrawingController *drawing = VqDrawingController::instance();
+    drawing->setStylusTool(tool);
+    const auto resetTool = qScopeGuard([drawing] { drawing->setStylusTool(int(VqStylusTool::Selector)); });
+    VqBoardController &board = m_environment->board();
+    QSignalSpy announced(&board, &VqBoardController::penColorChanged);
+
+    board.setColorIndex(1);
+
+    QCOMPARE(settings->penColorIndex(), penColorIndex);
+    QCOMPARE(settings->markerColorIndex(), markerColorIndex);
+    QCOMPARE(drawing->stylusTool(), toolAfter);
+    QCOMPARE(announced.count(), penColourAnnounced ? 1 : 0);
+    QCOMPARE(board.penColorOnLightBackground(), settings->penColors(false).value(penColorIndex));
 }
 
 VQ_TEST_CLASS(tst_VqBoardController)
