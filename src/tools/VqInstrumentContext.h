@@ -5,7 +5,7 @@
 
 class VqGraphicsScene;
 
-/// What the set square and the compass read of the board around them.
+/// What the instruments read of the board around them; each works without a board.
 class VqInstrumentContext final
 {
 public:
