@@ -21,11 +21,14 @@ constexpr double metresPerInch = 0.0254;
 bool cachable(const QPainter *painter, const QWidget *widget)
 {
     // A picture held for one print or export would only cost memory, and a
-    // vector or GPU device deserves the item's own drawing.
+    // vector or GPU device deserves the item's own drawing. Qt does not stroke
+    // a slanted line alike at places a whole pixel apart, so only pictures of
+    // an item along the device's axes look as if drawn in place.
     const qreal ratio = painter->device()->devicePixelRatio();
+    const QTransform &transform = painter->worldTransform();
     return widget && painter->paintEngine()->type() == QPaintEngine::Raster && painter->opacity() == 1
         && painter->compositionMode() == QPainter::CompositionMode_SourceOver && ratio == std::floor(ratio)
-        && painter->worldTransform().isInvertible();
+        && transform.type() <= QTransform::TxScale && transform.isInvertible();
 }
 
 QString number(qreal value)
