@@ -1,5 +1,7 @@
 #include "tools/VqGraphicsRuler.h"
 
+#include "tools/VqDevicePixelCache.h"
+
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsScene.h"
 
@@ -10,6 +12,8 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QColor>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -19,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QString>
 #include <QSvgRenderer>
 #include <QTransform>
 
@@ -39,6 +44,13 @@ qreal resizeImageWidth()
 {
     static const qreal width = QSvgRenderer(resizeImage).defaultSize().width();
     return width;
+}
+
+QFont helpFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(9);
+    return font;
 }
 
 bool handlesShowFor(int tool)
@@ -73,12 +85,35 @@ VqGraphicsRuler::~VqGraphicsRuler() = default;
 void VqGraphicsRuler::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     Q_UNUSED(option)
-    Q_UNUSED(widget)
     preparePaint();
     m_resizeSvgItem->setTransform(QTransform::fromScale(qMax(m_antiScaleRatio, 1.0), 1));
     m_resizeSvgItem->setPos(resizeButtonRect().topLeft());
     m_rotateSvgItem->setPos(rotateButtonRect().topLeft());
 
+    // The picture may come from the cache without paintBody running: the
+    // state it shows is read, and the help icon (a child item) placed, here.
+    m_pixelsPerCentimeter = currentPixelsPerCentimeter();
+    placeHelpIcon();
+    VqDevicePixelCache::paint(painter, widget, rect(), appearance(),
+                              [this](QPainter *bodyPainter) { paintBody(bodyPainter); });
+}
+
+QString VqGraphicsRuler::appearance() const
+{
+    QString state = QStringLiteral("VqGraphicsRuler");
+    for (const qreal value : {rect().x(), rect().y(), rect().width(), rect().height(), m_pixelsPerCentimeter})
+        state += QLatin1Char(' ') + QString::number(value, 'g', 17);
+    for (const QColor &colour : {drawColor(), edgeFillColor(), middleFillColor()})
+        state += QLatin1Char(' ') + QString::number(colour.rgba(), 16);
+    if (m_rotating)
+        state += QStringLiteral(" rotating");
+    if (hasFocus())
+        state += QStringLiteral(" help ") + helpText();
+    return state;
+}
+
+void VqGraphicsRuler::paintBody(QPainter *painter)
+{
     QPainterPath path;
     path.addRoundedRect(rect(), roundingRadius, roundingRadius);
     painter->setPen(drawColor());
@@ -158,26 +193,31 @@ void VqGraphicsRuler::paintGraduations(QPainter *painter)
 
 void VqGraphicsRuler::paintHelp(QPainter *painter)
 {
-    if (!hasFocus()) {
-        m_moveSvgItem->hide();
+    if (!placeHelpIcon())
         return;
-    }
     painter->save();
     painter->setPen(drawColor());
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(9);
-    painter->setFont(font);
-    const QString text = tr("use arrow keys for precise moves");
-    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text);
-    if (rect().width() / 2 > textWidth) {
-        painter->drawText(rect(), Qt::AlignCenter, text);
-        m_moveSvgItem->setPos(rect().center().x() + textWidth / 2 + 5,
-                              rect().center().y() - m_moveSvgItem->boundingRect().height() / 2);
-        m_moveSvgItem->show();
-    } else {
-        m_moveSvgItem->hide();
-    }
+    painter->setFont(helpFont());
+    painter->drawText(rect(), Qt::AlignCenter, helpText());
     painter->restore();
+}
+
+bool VqGraphicsRuler::placeHelpIcon()
+{
+    const qreal textWidth = hasFocus() ? QFontMetricsF(helpFont()).horizontalAdvance(helpText()) : 0;
+    if (!hasFocus() || rect().width() / 2 <= textWidth) {
+        m_moveSvgItem->hide();
+        return false;
+    }
+    m_moveSvgItem->setPos(rect().center().x() + textWidth / 2 + 5,
+                          rect().center().y() - m_moveSvgItem->boundingRect().height() / 2);
+    m_moveSvgItem->show();
+    return true;
+}
+
+QString VqGraphicsRuler::helpText()
+{
+    return tr("use arrow keys for precise moves");
 }
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsRuler::ownerScene() const

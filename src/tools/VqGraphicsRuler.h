@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QGraphicsRectItem>
+#include <QString>
 
 class QPainterPath;
 
@@ -60,7 +61,14 @@ protected:
 private:
     void updateResizeCursor();
     QCursor resizeCursor() const;
+    /// What the painting shows besides its transform, as a cache key.
+    QString appearance() const;
+    /// Body, outline, help text, scales and rotation mark, in item coordinates.
+    void paintBody(QPainter *painter);
     void fillBackground(QPainter *painter, const QPainterPath &path) const;
+    /// Shows the arrow-key icon beside the help text while the text shows, and returns whether it does.
+    bool placeHelpIcon();
+    static QString helpText();
     void paintRotationCenter(QPainter *painter) const;
     /// The handle's cursor under itemPos; resizeFirst: the resize handle is
     /// tested before the close handle, as while hovering.

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -96,7 +97,67 @@ int ticksInFirstTwoCentimetres(VqGraphicsRuler &ruler, int gridSize)
     }
     return ticks;
 }
+
+// What may change between two paints of the ruler in a view.
+enum class RulerChange { None, Turn, OffPixelGrid, ZoomIn, Lengthen, Regrid, Darken, Focus };
+
+void apply(RulerChange change, RulerBoard &board)
+{
+    switch (change) {
+    case RulerChange::None: break;
+    case RulerChange::Turn: board.ruler->rotateAroundCenter(30); break;
+    case RulerChange::OffPixelGrid: board.ruler->setPos(0.25, 0.75); break;
+    case RulerChange::ZoomIn: board.view.scale(1.5, 1.5); break;
+    case RulerChange::Lengthen: board.ruler->setRect(0, 0, VqGraphicsRuler::maximumLength, 96); break;
+    case RulerChange::Regrid: board.page->setBackgroundGridSize(22); break;
+    case RulerChange::Darken: board.page->setBackground(true, board.page->pageBackground()); break;
+    case RulerChange::Focus: board.ruler->setFocus(); break;
+    }
+}
+
+QImage viewPicture(RulerBoard &board)
+{
+    return board.view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The view without the ruler (made transparent, as hiding would take its
+// focus), and the ruler with its visible handles painted straight onto it.
+QImage paintedStraightOnto(RulerBoard &board)
+{
+    board.ruler->setOpacity(0);
+    QImage image = viewPicture(board);
+    board.ruler->setOpacity(1);
+    QPainter painter(&image);
+    painter.setRenderHints(board.view.renderHints());
+    const QStyleOptionGraphicsItem option;
+    QList<QGraphicsItem *> items{board.ruler};
+    for (QGraphicsItem *handle : board.ruler->childItems()) {
+        if (handle->isVisible())
+            items.append(handle);
+    }
+    for (QGraphicsItem *item : items) {
+        painter.setTransform(item->deviceTransform(board.view.viewportTransform()));
+        item->paint(&painter, &option, nullptr);
+    }
+    return image;
+}
+
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max(
+                {largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
 } // namespace
+
+Q_DECLARE_METATYPE(RulerChange)
 
 // The ruler on a page in a view: resizing, turning, closing, nudging, drawing
 // along its edges and its scale.
@@ -119,6 +180,8 @@ private Q_SLOTS:
     void penAlongLowerHalf_drawsOneStrokeAlongBottomEdge();
     void graduations_millimetreTicksOnlyWhereNumbersFit_data();
     void graduations_millimetreTicksOnlyWhereNumbersFit();
+    void viewRepaint_showsRulerAsPaintedStraight_data();
+    void viewRepaint_showsRulerAsPaintedStraight();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
@@ -308,6 +371,35 @@ void tst_VqGraphicsRuler::graduations_millimetreTicksOnlyWhereNumbersFit()
     RulerBoard board(gridSize);
     VqGraphicsRuler rulerOnNoPage;
     QCOMPARE(ticksInFirstTwoCentimetres(onPage ? *board.ruler : rulerOnNoPage, gridSize), ticks);
+}
+
+void tst_VqGraphicsRuler::viewRepaint_showsRulerAsPaintedStraight_data()
+{
+    QTest::addColumn<RulerChange>("change");
+    QTest::newRow("level") << RulerChange::None;
+    QTest::newRow("turned 30 degrees") << RulerChange::Turn;
+    QTest::newRow("off the pixel grid") << RulerChange::OffPixelGrid;
+    QTest::newRow("view zoomed in") << RulerChange::ZoomIn;
+    QTest::newRow("35000 long, partly in sight") << RulerChange::Lengthen;
+    QTest::newRow("grid 22") << RulerChange::Regrid;
+    QTest::newRow("dark page") << RulerChange::Darken;
+    QTest::newRow("focused: help text") << RulerChange::Focus;
+}
+
+// A view repainted after the change shows what the ruler paints straight onto
+// the page, within a rounding step of each colour channel.
+void tst_VqGraphicsRuler::viewRepaint_showsRulerAsPaintedStraight()
+{
+    QFETCH(RulerChange, change);
+    RulerBoard board(24);
+    QVERIFY(QTest::qWaitForWindowActive(&board.view));
+    viewPicture(board); // a first paint before the change
+
+    apply(change, board);
+    const QImage shown = viewPicture(board);
+
+    const int difference = largestChannelDifference(shown, paintedStraightOnto(board));
+    QVERIFY2(difference <= 2, qPrintable(QString::number(difference)));
 }
 
 VQ_TEST_CLASS(tst_VqGraphicsRuler)
