@@ -95,6 +95,14 @@ QByteArray describe(const QRect &area, const QRectF &expected)
         .toUtf8();
 }
 
+// Paints item at scale and waits until the zoom level that asks for is rendered.
+bool levelRendered(GraphicsPDFItem &item, double scale)
+{
+    QSignalSpy levelsReady(item.renderer(), &PDFRenderer::signalUpdateParent);
+    painted(item, scale, item.boundingRect());
+    return levelsReady.wait(30000);
+}
+
 bool isWhite(const QImage &image, const QPoint &at)
 {
     return image.pixelColor(at) == QColor(Qt::white);
@@ -131,8 +139,9 @@ private Q_SLOTS:
     void destroyedWhileWorkerRenders_stopsItFirst();
 
 private:
-    QString squarePdf();
     PDFRenderer *rendererFor(const QString &path);
+    /// An item on page 1 of a PDF with the black square; null when the PDF could not be written.
+    std::unique_ptr<RepaintCountingItem> squareItem();
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -150,8 +159,12 @@ void tst_XPDFRenderer::cleanup()
     m_dir.reset();
 }
 
-// Page 1: the black square; page 2: text.
-QString tst_XPDFRenderer::squarePdf()
+PDFRenderer *tst_XPDFRenderer::rendererFor(const QString &path)
+{
+    return PDFRenderer::rendererForUuid(QUuid::createUuid(), path, true, screenDpi);
+}
+
+std::unique_ptr<RepaintCountingItem> tst_XPDFRenderer::squareItem()
 {
     const QString path = m_dir->filePath(QStringLiteral("square.pdf"));
     const bool written = VqTestPdf::writePdf(path, 2, [](QPainter &painter, int pageIndex) {
@@ -160,12 +173,7 @@ QString tst_XPDFRenderer::squarePdf()
         else
             painter.drawText(QPointF(72, 72), QStringLiteral("second page"));
     });
-    return written ? path : QString();
-}
-
-PDFRenderer *tst_XPDFRenderer::rendererFor(const QString &path)
-{
-    return PDFRenderer::rendererForUuid(QUuid::createUuid(), path, true, screenDpi);
+    return written ? std::make_unique<RepaintCountingItem>(rendererFor(path), 1) : nullptr;
 }
 
 void tst_XPDFRenderer::itemsOfOneFile_shareRendererUntilTheLastGoes()
@@ -318,13 +326,12 @@ void tst_XPDFRenderer::cacheRatioForZoom()
 
 void tst_XPDFRenderer::firstPaint_showsPlaceholderUntilLevelIsRendered()
 {
-    const QString path = squarePdf();
-    QVERIFY(!path.isEmpty());
-    RepaintCountingItem item(rendererFor(path), 1);
-    QSignalSpy levelsReady(item.renderer(), &PDFRenderer::signalUpdateParent);
-    const QRectF page = item.boundingRect();
+    const std::unique_ptr<RepaintCountingItem> item = squareItem();
+    QVERIFY(item);
+    QSignalSpy levelsReady(item->renderer(), &PDFRenderer::signalUpdateParent);
+    const QRectF page = item->boundingRect();
 
-    const QImage placeholder = painted(item, 1, page, Qt::green);
+    const QImage placeholder = painted(*item, 1, page, Qt::green);
     QVERIFY(isWhite(placeholder, QPoint(0, 0)));
     QVERIFY(isWhite(placeholder, QPoint(placeholder.width() - 3, placeholder.height() - 3)));
     QVERIFY(isWhite(placeholder, squareScene.center().toPoint()));
@@ -332,28 +339,25 @@ void tst_XPDFRenderer::firstPaint_showsPlaceholderUntilLevelIsRendered()
     QVERIFY(!darkArea(placeholder.copy(0, 0, placeholder.width(), placeholder.height() / 2)).isNull());
 
     QVERIFY(levelsReady.wait(30000));
-    QCOMPARE(item.repaintRequests, 1);
-    const QRect square = darkArea(painted(item, 1, page));
+    QCOMPARE(item->repaintRequests, 1);
+    const QRect square = darkArea(painted(*item, 1, page));
     QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
 }
 
 void tst_XPDFRenderer::zoomingIn_showsLowerLevelUntilHigherArrives()
 {
-    const QString path = squarePdf();
-    QVERIFY(!path.isEmpty());
-    RepaintCountingItem item(rendererFor(path), 1);
-    QSignalSpy levelsReady(item.renderer(), &PDFRenderer::signalUpdateParent);
-    const QRectF page = item.boundingRect();
-    painted(item, 1, page);
-    QVERIFY(levelsReady.wait(30000));
+    const std::unique_ptr<RepaintCountingItem> item = squareItem();
+    QVERIFY(item);
+    QVERIFY(levelRendered(*item, 1));
+    QSignalSpy levelsReady(item->renderer(), &PDFRenderer::signalUpdateParent);
 
     // At zoom 2 the 2.5 level is asked for; the 1.25 level stands in, scaled up.
     const QRectF doubled(squareScene.topLeft() * 2, squareScene.size() * 2);
-    const QRect standIn = darkArea(painted(item, 2, page));
+    const QRect standIn = darkArea(painted(*item, 2, item->boundingRect()));
     QVERIFY2(covers(standIn, doubled, 2), describe(standIn, doubled));
 
     QVERIFY(levelsReady.wait(30000));
-    const QRect sharp = darkArea(painted(item, 2, page));
+    const QRect sharp = darkArea(painted(*item, 2, item->boundingRect()));
     QVERIFY2(covers(sharp, doubled, 1), describe(sharp, doubled));
 }
 
@@ -371,13 +375,12 @@ void tst_XPDFRenderer::cacheOff_rendersExposedPartAtOnce()
 {
     QFETCH(QRectF, exposed);
     QFETCH(QRectF, darkArea);
-    const QString path = squarePdf();
-    QVERIFY(!path.isEmpty());
-    RepaintCountingItem item(rendererFor(path), 1);
-    item.setCacheAllowed(false);
-    QSignalSpy levelsReady(item.renderer(), &PDFRenderer::signalUpdateParent);
+    const std::unique_ptr<RepaintCountingItem> item = squareItem();
+    QVERIFY(item);
+    item->setCacheAllowed(false);
+    QSignalSpy levelsReady(item->renderer(), &PDFRenderer::signalUpdateParent);
 
-    const QRect square = XPDFRendererTest::darkArea(painted(item, 1, exposed));
+    const QRect square = XPDFRendererTest::darkArea(painted(*item, 1, exposed));
 
     QVERIFY2(covers(square, darkArea, 1), describe(square, darkArea));
     QCoreApplication::processEvents();
@@ -386,18 +389,14 @@ void tst_XPDFRenderer::cacheOff_rendersExposedPartAtOnce()
 
 void tst_XPDFRenderer::cachedPage_afterPartialDirectRendering_staysInPlace()
 {
-    const QString path = squarePdf();
-    QVERIFY(!path.isEmpty());
-    RepaintCountingItem cached(rendererFor(path), 1);
-    RepaintCountingItem direct(cached.renderer(), 1);
+    const std::unique_ptr<RepaintCountingItem> cached = squareItem();
+    QVERIFY(cached);
+    RepaintCountingItem direct(cached->renderer(), 1);
     direct.setCacheAllowed(false);
-    QSignalSpy levelsReady(cached.renderer(), &PDFRenderer::signalUpdateParent);
-    const QRectF page = cached.boundingRect();
-    painted(cached, 1, page);
-    QVERIFY(levelsReady.wait(30000));
+    QVERIFY(levelRendered(*cached, 1));
 
     painted(direct, 1, QRectF(150, 250, 100, 100));
-    const QRect square = darkArea(painted(cached, 1, page));
+    const QRect square = darkArea(painted(*cached, 1, cached->boundingRect()));
 
     QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
 }
