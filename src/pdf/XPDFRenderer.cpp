@@ -180,6 +180,9 @@ protected:
             if (jobs.isEmpty())
                 return;
             job = jobs.takeFirst();
+            // The bytes read may differ from the file the GUI thread opened; such a level stays a placeholder.
+            if (!doc->isOk())
+                return;
             job.entry->prepareRendering(job.page, doc);
         }
         const double levelDpi = job.dpi * job.entry->ratio;

@@ -136,6 +136,7 @@ private Q_SLOTS:
     void cacheOff_rendersExposedPartAtOnce();
     void cachedPage_afterPartialDirectRendering_staysInPlace();
     void guiThreadRenders_whileWorkerRenders();
+    void fileChangedAfterReading_keepsPlaceholder();
     void destroyedWhileWorkerRenders_stopsItFirst();
 
 private:
@@ -420,6 +421,22 @@ void tst_XPDFRenderer::guiThreadRenders_whileWorkerRenders()
         QCOMPARE(direct.pagePointSize(), QSizeF(595, 842));
         QCoreApplication::processEvents();
     }
+}
+
+void tst_XPDFRenderer::fileChangedAfterReading_keepsPlaceholder()
+{
+    const QString path = m_dir->filePath(QStringLiteral("text.pdf"));
+    QVERIFY(VqTestPdf::writeTextPdf(path, 1));
+    // The worker renders from the bytes read, here no longer a PDF.
+    auto *renderer = new XPDFRenderer(path, QByteArray("replaced"));
+    RepaintCountingItem item(renderer, 1);
+    QVERIFY(renderer->isValid());
+
+    QSignalSpy workerDone(renderer, &PDFRenderer::signalUpdateParent);
+    const QImage placeholder = painted(item, 1, item.boundingRect());
+    QVERIFY(workerDone.wait(30000));
+
+    QCOMPARE(painted(item, 1, item.boundingRect()), placeholder);
 }
 
 void tst_XPDFRenderer::destroyedWhileWorkerRenders_stopsItFirst()
