@@ -609,6 +609,16 @@ void VqPersistenceManager::copyPage(const std::shared_ptr<VqDocumentProxy> &docu
     QFile::copy(thumbnailPath(document, fromIndex), thumbnailPath(document, toIndex));
 }
 
+// The page on the board is written to its file before the files behind it are
+// renumbered or copied, so its edits move with it.
+void VqPersistenceManager::saveModifiedActivePage(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    VqBoardController *board = VqApplication::boardController;
+    const std::shared_ptr<VqGraphicsScene> scene = board ? board->activeScene() : nullptr;
+    if (scene && scene->document() == document && scene->isModified())
+        persistDocumentScene(document, scene, board->activeSceneIndex(), false, true);
+}
+
 void VqPersistenceManager::shiftPagesUp(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex)
 {
     const int lastIndex = document->pageCount() - 1;
@@ -704,6 +714,7 @@ void VqPersistenceManager::moveSceneToIndex(const std::shared_ptr<VqDocumentProx
         return;
     // A queued save of a page must land in that page's file before the files are renumbered.
     m_worker->waitUntilWritten(document);
+    saveModifiedActivePage(document);
     const QString parkedPage = parkedPath(document, toIndex, QStringLiteral(".tmp"));
     const QString parkedThumbnail = parkedPath(document, toIndex, QStringLiteral(".thumbnail.tmp"));
     QFile::rename(pagePath(document, fromIndex), parkedPage);
@@ -725,6 +736,7 @@ void VqPersistenceManager::duplicateDocumentScene(const std::shared_ptr<VqDocume
     if (!isPageIndex(document, pageIndex) || !ensureRepositoryExists())
         return;
     m_worker->waitUntilWritten(document);
+    saveModifiedActivePage(document);
     const int copyIndex = pageIndex + 1;
     shiftPagesUp(document, copyIndex);
     copyPage(document, pageIndex, copyIndex);

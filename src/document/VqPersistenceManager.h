@@ -247,6 +247,8 @@ private:
     void pruneUnreferenced(const QString &documentFolder, const QString &folder,
                            const QSet<QString> &referenced) const;
     bool isPageIndex(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const;
+    /// Writes the board's page now when it is a modified page of document.
+    void saveModifiedActivePage(const std::shared_ptr<VqDocumentProxy> &document);
     /// Renames pages firstIndex.. one index up and re-keys their cached scenes.
     void shiftPagesUp(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex);
     void duplicateItemFiles(const std::shared_ptr<VqGraphicsScene> &scene) const;

@@ -111,6 +111,8 @@ private Q_SLOTS:
     void moveSceneToIndex_renumbersPageFiles_data();
     void moveSceneToIndex_renumbersPageFiles();
     void moveSceneToIndex_queuedSaveLandsInTheMovedPage();
+    void pageOperation_writesTheModifiedBoardPageFirst_data();
+    void pageOperation_writesTheModifiedBoardPageFirst();
     void deleteDocumentScenes_movesPagesToATrashDocument();
     void deleteDocumentScenes_everyPage_movesTheDocumentToTheTrash();
     void duplicateDocumentScene_lastPage_appendsACopyWithANewUuid();
@@ -183,6 +185,38 @@ void tst_VqPersistenceManagerPages::moveSceneToIndex_queuedSaveLandsInTheMovedPa
 
     QCOMPARE(pagesOnDisk(m_document), (QList<int>{234, 0, 1, 3, 4}));
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
+}
+
+void tst_VqPersistenceManagerPages::pageOperation_writesTheModifiedBoardPageFirst_data()
+{
+    QTest::addColumn<bool>("duplicate");
+    QTest::addColumn<int>("pageIndex");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("move") << false << 2 << true << QList<int>{234, 0, 1, 3, 4};
+    QTest::newRow("duplicate") << true << 4 << true << QList<int>{0, 1, 2, 3, 234, 234};
+    QTest::newRow("move, page unmodified") << false << 2 << false << QList<int>{2, 0, 1, 3, 4};
+}
+
+void tst_VqPersistenceManagerPages::pageOperation_writesTheModifiedBoardPageFirst()
+{
+    QFETCH(bool, duplicate);
+    QFETCH(int, pageIndex);
+    QFETCH(bool, modified);
+    QFETCH(QList<int>, pages);
+    const std::shared_ptr<VqGraphicsScene> page = m_manager->loadDocumentScene(m_document, pageIndex, false);
+    QVERIFY(page);
+    page->setNominalSize(QSize(1234, 567));
+    page->setModified(modified);
+    m_env->board().setActiveScene(page, pageIndex);
+
+    if (duplicate)
+        m_manager->duplicateDocumentScene(m_document, pageIndex);
+    else
+        m_manager->moveSceneToIndex(m_document, pageIndex, 0);
+
+    QCOMPARE(pagesOnDisk(m_document), pages);
+    QVERIFY(!page->isModified());
 }
 
 void tst_VqPersistenceManagerPages::deleteDocumentScenes_movesPagesToATrashDocument()
