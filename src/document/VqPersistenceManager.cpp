@@ -803,7 +803,8 @@ bool VqPersistenceManager::deleteDocumentScenes(const std::shared_ptr<VqDocument
     // The user asked for the pages in the trash: a document without pages goes there whole.
     if (removed.size() == document->pageCount())
         return moveDocumentToTrash(document);
-    const std::shared_ptr<VqDocumentProxy> trash = createTrashDocument(document->name());
+    const std::shared_ptr<VqDocumentProxy> trash
+        = createDocument(VqSettings::trashedDocumentGroupNamePrefix, document->name(), false);
     if (!trash) {
         VqApplication::showMessage(tr("The pages could not be moved to the trash; nothing was deleted."));
         return false;
@@ -825,22 +826,6 @@ bool VqPersistenceManager::deleteDocumentScenes(const std::shared_ptr<VqDocument
         m_sceneCache.moveScene(document, i, i - offset);
     }
     return true;
-}
-
-std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createTrashDocument(const QString &name)
-{
-    auto trash = std::make_shared<VqDocumentProxy>();
-    trash->setPersistencePath(generateUniqueDocumentPath());
-    trash->setMetaData(VqSettings::documentGroupNameKey, VqSettings::trashedDocumentGroupNamePrefix);
-    trash->setMetaData(VqSettings::documentNameKey, name);
-    QString error;
-    if (!QDir().mkpath(trash->persistencePath()) || !VqMetadataDcSubsetAdaptor::persist(trash, &error)) {
-        qCWarning(lcDocument).noquote() << QStringLiteral("cannot make a trash document: ") + error;
-        rm_rf(trash->persistencePath());
-        return nullptr;
-    }
-    documentTreeModel->addDocument(trash, documentTreeModel->trashIndex());
-    return trash;
 }
 
 bool VqPersistenceManager::moveDocumentToTrash(const std::shared_ptr<VqDocumentProxy> &document)

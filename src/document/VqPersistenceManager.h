@@ -252,7 +252,6 @@ private:
     /// Renames pages firstIndex.. one index up and re-keys their cached scenes.
     void shiftPagesUp(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex);
     void duplicateItemFiles(const std::shared_ptr<VqGraphicsScene> &scene) const;
-    std::shared_ptr<VqDocumentProxy> createTrashDocument(const QString &name);
     bool moveDocumentToTrash(const std::shared_ptr<VqDocumentProxy> &document);
     void movePageToTrash(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
                          const std::shared_ptr<VqDocumentProxy> &trash);
