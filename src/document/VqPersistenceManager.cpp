@@ -595,11 +595,14 @@ QStringList VqPersistenceManager::pageFileNames(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("page???.svg")}, QDir::Files, QDir::Name);
 }
 
-void VqPersistenceManager::renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex)
+bool VqPersistenceManager::renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex)
 {
     VqApplication::showMessage(tr("Renaming pages (%1/%2)").arg(fromIndex).arg(document->pageCount()), false);
-    QFile::rename(pagePath(document, fromIndex), pagePath(document, toIndex));
-    QFile::rename(thumbnailPath(document, fromIndex), thumbnailPath(document, toIndex));
+    const bool pageRenamed = QFile::rename(pagePath(document, fromIndex), pagePath(document, toIndex));
+    const QString thumbnail = thumbnailPath(document, fromIndex);
+    // A missing thumbnail is drawn again when it is needed.
+    const bool thumbnailRenamed = QFile::rename(thumbnail, thumbnailPath(document, toIndex)) || !QFile::exists(thumbnail);
+    return pageRenamed && thumbnailRenamed;
 }
 
 void VqPersistenceManager::copyPage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex)

@@ -133,8 +133,9 @@ public:
     /// The names of folder's files matching "page???.svg", sorted by name.
     static QStringList pageFileNames(const QString &folder);
     /// Renames the page file and thumbnail of fromIndex to toIndex; an existing
-    /// target stays. Shows the progress to the user.
-    void renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
+    /// target stays. Shows the progress to the user. True when the page file,
+    /// and its thumbnail when it has one, took the new names.
+    bool renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
     /// Copies the page file, with a new page uuid, and thumbnail of fromIndex
     /// to toIndex; an existing target stays.
     void copyPage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);

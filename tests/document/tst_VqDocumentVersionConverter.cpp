@@ -7,6 +7,7 @@
 
 #include "document/VqDocumentProxy.h"
 #include "document/VqDocumentVersionConverter.h"
+#include "document/VqPersistenceManager.h"
 #include "document/VqToc.h"
 
 #include "app/VqAnswerProvider.h"
@@ -145,6 +146,7 @@ void tst_VqDocumentVersionConverter::init()
 
 void tst_VqDocumentVersionConverter::cleanup()
 {
+    VqPersistenceManager::destroy();
     m_document.reset();
     m_answers.reset();
 }
