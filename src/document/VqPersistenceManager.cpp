@@ -790,6 +790,8 @@ void VqPersistenceManager::copyDocumentScene(const std::shared_ptr<VqDocumentPro
     to->incPageCount();
     QFile::remove(thumbnailPath(to, toIndex));
     QFile::copy(thumbnailPath(from, fromIndex), thumbnailPath(to, toIndex));
+    if (VqDocumentController *documents = VqApplication::documentController)
+        documents->TreeViewSelectionChanged(documents->firstSelectedTreeIndex(), QModelIndex());
 }
 
 bool VqPersistenceManager::deleteDocumentScenes(const std::shared_ptr<VqDocumentProxy> &document,
