@@ -646,6 +646,8 @@ void VqPersistenceManager::persistDocumentScene(const std::shared_ptr<VqDocument
         written = VqSvgSubsetAdaptor::persistScene(document, scene, pageIndex, &error);
     } else {
         const std::shared_ptr<VqGraphicsScene> copy = scene->sceneDeepCopy();
+        // A deep copy is a new page with a uuid of its own; the file must keep this page's.
+        copy->setUuid(scene->uuid());
         m_scenesBeingSaved.append(copy);
         m_worker->saveScene(document, copy, pageIndex, scene);
     }

@@ -122,6 +122,8 @@ private Q_SLOTS:
     void persistDocumentScene_unwritableFile_keepsPageModifiedAndTellsTheUser_data();
     void persistDocumentScene_unwritableFile_keepsPageModifiedAndTellsTheUser();
     void loadDocumentScene_keepsAtMostPageCacheSizePages();
+    void persistDocumentScene_unchangedPage_keepsItsUuid_data();
+    void persistDocumentScene_unchangedPage_keepsItsUuid();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
@@ -342,6 +344,27 @@ void tst_VqPersistenceManagerPages::loadDocumentScene_keepsAtMostPageCacheSizePa
     const QList<bool> cached{m_manager->isSceneCached(m_document, 0), m_manager->isSceneCached(m_document, 1),
                              m_manager->isSceneCached(m_document, 2), m_manager->isSceneCached(m_document, 3)};
     QCOMPARE(cached, (QList<bool>{false, true, true, true}));
+}
+
+void tst_VqPersistenceManagerPages::persistDocumentScene_unchangedPage_keepsItsUuid_data()
+{
+    QTest::addColumn<bool>("forceImmediateSaving");
+    QTest::newRow("written now") << true;
+    QTest::newRow("queued for the writer") << false;
+}
+
+void tst_VqPersistenceManagerPages::persistDocumentScene_unchangedPage_keepsItsUuid()
+{
+    QFETCH(bool, forceImmediateSaving);
+    const QList<QUuid> uuids = pageUuidsOnDisk(m_document);
+    const std::shared_ptr<VqGraphicsScene> page = m_manager->loadDocumentScene(m_document, 1, true);
+    QVERIFY(page);
+
+    m_manager->persistDocumentScene(m_document, page, 1, false, forceImmediateSaving);
+    VqPersistenceManager::destroy(); // lets the writer finish
+
+    QCOMPARE(page->uuid(), uuids.at(1));
+    QCOMPARE(pageUuidsOnDisk(m_document), uuids);
 }
 
 VQ_TEST_CLASS(tst_VqPersistenceManagerPages)
