@@ -53,6 +53,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtConcurrentMap>
 
@@ -95,6 +96,17 @@ QString parkedPath(const std::shared_ptr<VqDocumentProxy> &document, int pageInd
 {
     return document->persistencePath() + QLatin1Char('/')
         + VqFileSystemUtils::formatThreeDigits(QStringLiteral("page%1"), pageIndex) + suffix;
+}
+
+bool isWellFormedXml(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        xml.readNext();
+    return !xml.hasError();
 }
 
 QString newIdentifier()
@@ -855,7 +867,9 @@ bool VqPersistenceManager::moveDocumentToTrash(const std::shared_ptr<VqDocumentP
 void VqPersistenceManager::movePageToTrash(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
                                            const std::shared_ptr<VqDocumentProxy> &trash)
 {
-    const std::shared_ptr<VqGraphicsScene> scene = loadDocumentScene(document, pageIndex, false);
+    // A page the reader stops short in would reach the trash cut at the fault.
+    const std::shared_ptr<VqGraphicsScene> scene
+        = isWellFormedXml(pagePath(document, pageIndex)) ? loadDocumentScene(document, pageIndex, false) : nullptr;
     if (!scene) {
         // Unreadable here, maybe readable elsewhere: it goes to the trash as it is.
         const int trashIndex = trash->pageCount();

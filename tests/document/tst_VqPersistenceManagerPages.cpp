@@ -9,6 +9,8 @@
 
 #include "documents/VqDocumentTreeModel.h"
 
+#include "app/VqAnswerProvider.h"
+
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqThumbnailAdaptor.h"
@@ -115,6 +117,9 @@ private Q_SLOTS:
     void pageOperation_writesTheModifiedBoardPageFirst();
     void deleteDocumentScenes_movesPagesToATrashDocument();
     void deleteDocumentScenes_everyPage_movesTheDocumentToTheTrash();
+    void deleteDocumentScenes_unreadablePage_goesToTheTrashAsItIs();
+    void pageOperation_repositoryGone_stopsAndTellsTheUser_data();
+    void pageOperation_repositoryGone_stopsAndTellsTheUser();
     void duplicateDocumentScene_lastPage_appendsACopyWithANewUuid();
     void copyDocumentScene_withinOneDocument_onlyBehindTheSource_data();
     void copyDocumentScene_withinOneDocument_onlyBehindTheSource();
@@ -252,6 +257,64 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_everyPage_movesTheDocum
     QCOMPARE(tree->rowCount(tree->myDocumentsIndex()), 0);
     QCOMPARE(tree->rowCount(tree->trashIndex()), 1);
     QCOMPARE(tree->proxyForIndex(tree->index(0, 0, tree->trashIndex())), m_document);
+}
+
+void tst_VqPersistenceManagerPages::deleteDocumentScenes_unreadablePage_goesToTheTrashAsItIs()
+{
+    const QString unreadablePage = VqSvgSubsetAdaptor::pageFilePath(m_document->persistencePath(), 1);
+    const QByteArray unreadable("<svg><not a page");
+    QVERIFY(VqTestFiles::writeFile(unreadablePage, unreadable));
+
+    QVERIFY(m_manager->deleteDocumentScenes(m_document, {1, 3}));
+
+    QCOMPARE(pagesOnDisk(m_document), (QList<int>{0, 2, 4}));
+    const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
+    const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
+    QVERIFY(trash);
+    QCOMPARE(trash->pageCount(), 2);
+    VqPersistenceManager::destroy(); // lets the writer finish the trash pages
+    QCOMPARE(VqTestFiles::readFile(VqSvgSubsetAdaptor::pageFilePath(trash->persistencePath(), 0)), unreadable);
+    const std::shared_ptr<VqGraphicsScene> readablePage = VqSvgSubsetAdaptor::loadScene(trash, 1);
+    QVERIFY(readablePage);
+    QCOMPARE(readablePage->nominalSize().width(), markerWidth + 3);
+    QCOMPARE(pageFilesIn(trash->persistencePath()), expectedPageFiles(2));
+}
+
+void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTheUser_data()
+{
+    QTest::addColumn<QString>("operation");
+    for (const char *operation : {"move", "delete", "duplicate", "copy", "create", "insert", "save"})
+        QTest::newRow(operation) << QString::fromLatin1(operation);
+}
+
+void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTheUser()
+{
+    QFETCH(QString, operation);
+    const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(m_document, false);
+    VqAnswerProvider answers;
+    QVERIFY(QDir(pagesRepositoryPath()).removeRecursively());
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^document repository lost")));
+
+    if (operation == QLatin1String("move"))
+        m_manager->moveSceneToIndex(m_document, 0, 3);
+    else if (operation == QLatin1String("delete"))
+        QVERIFY(!m_manager->deleteDocumentScenes(m_document, {2, 0}));
+    else if (operation == QLatin1String("duplicate"))
+        m_manager->duplicateDocumentScene(m_document, 4);
+    else if (operation == QLatin1String("copy"))
+        m_manager->copyDocumentScene(m_document, 1, m_document, 3);
+    else if (operation == QLatin1String("create"))
+        QVERIFY(!m_manager->createDocumentSceneAt(m_document, 2, false));
+    else if (operation == QLatin1String("insert"))
+        m_manager->insertDocumentSceneAt(m_document, page, 2, true);
+    else
+        m_manager->persistDocumentScene(m_document, page, 2, false, true);
+
+    QCOMPARE(m_document->pageCount(), 5);
+    QVERIFY(!QFileInfo::exists(pagesRepositoryPath()));
+    const QList<VqAnswerProvider::AskedBox> asked = answers.askedBoxes();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().title, QStringLiteral("Document Repository Loss"));
 }
 
 void tst_VqPersistenceManagerPages::duplicateDocumentScene_lastPage_appendsACopyWithANewUuid()
