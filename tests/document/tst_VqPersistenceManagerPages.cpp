@@ -1,4 +1,6 @@
 // The repository's page operations, checked on the page files they leave.
+#include "document/VqAssetPageFiles.h"
+
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
@@ -27,6 +29,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSize>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -118,6 +121,8 @@ private Q_SLOTS:
     void deleteDocumentScenes_movesPagesToATrashDocument();
     void deleteDocumentScenes_everyPage_movesTheDocumentToTheTrash();
     void deleteDocumentScenes_unreadablePage_goesToTheTrashAsItIs();
+    void deleteDocumentScenes_copiesOnlyItemFilesInsideTheDocument_data();
+    void deleteDocumentScenes_copiesOnlyItemFilesInsideTheDocument();
     void pageOperation_repositoryGone_stopsAndTellsTheUser_data();
     void pageOperation_repositoryGone_stopsAndTellsTheUser();
     void duplicateDocumentScene_lastPage_appendsACopyWithANewUuid();
@@ -278,6 +283,44 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_unreadablePage_goesToTh
     QVERIFY(readablePage);
     QCOMPARE(readablePage->nominalSize().width(), markerWidth + 3);
     QCOMPARE(pageFilesIn(trash->persistencePath()), expectedPageFiles(2));
+}
+
+void tst_VqPersistenceManagerPages::deleteDocumentScenes_copiesOnlyItemFilesInsideTheDocument_data()
+{
+    QTest::addColumn<bool>("imagesLinkedOutside");
+    QTest::newRow("pictures inside the document") << false;
+    QTest::newRow("pictures folder linked outside") << true;
+}
+
+void tst_VqPersistenceManagerPages::deleteDocumentScenes_copiesOnlyItemFilesInsideTheDocument()
+{
+    QFETCH(bool, imagesLinkedOutside);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString images = m_document->persistencePath() + QStringLiteral("/images");
+    const QString imagesFolder = imagesLinkedOutside ? outside.path() : images;
+    QVERIFY(imagesLinkedOutside ? QFile::link(outside.path(), images) : QDir().mkpath(images));
+    const QString identifier = VqAssetPageFiles::newIdentifier();
+    const QString pictureName = identifier + QStringLiteral(".svg");
+    QVERIFY(VqTestFiles::writeFile(imagesFolder + QLatin1Char('/') + pictureName,
+                                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>"));
+    QVERIFY(VqAssetPageFiles::writePage(
+        m_document->persistencePath(), 1,
+        QStringLiteral("<image xlink:href=\"images/%1\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" vq:uuid=\"%2\"/>")
+            .arg(pictureName, identifier.mid(1, 36))));
+    if (imagesLinkedOutside) {
+        const QString reference = QStringLiteral("outside the document.*: images/") + QRegularExpression::escape(pictureName);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^refused file reference ") + reference));
+    }
+
+    QVERIFY(m_manager->deleteDocumentScenes(m_document, {1}));
+
+    const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
+    const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
+    QVERIFY(trash);
+    QCOMPARE(QFileInfo::exists(trash->persistencePath() + QStringLiteral("/images/") + pictureName),
+             !imagesLinkedOutside);
+    QVERIFY(QFileInfo::exists(imagesFolder + QLatin1Char('/') + pictureName));
 }
 
 void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTheUser_data()
