@@ -34,6 +34,8 @@ private Q_SLOTS:
     void changePageSize_resizesActivePageAndKeepsSizeForNewPages();
     void setColorIndex_storesForToolAndAnnouncesPenColour_data();
     void setColorIndex_storesForToolAndAnnouncesPenColour();
+    void activeSceneIndex_followsThePageShown_data();
+    void activeSceneIndex_followsThePageShown();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_environment;
@@ -122,6 +124,32 @@ void tst_VqBoardController::setColorIndex_storesForToolAndAnnouncesPenColour()
     QCOMPARE(drawing->stylusTool(), toolAfter);
     QCOMPARE(announced.count(), penColourAnnounced ? 1 : 0);
     QCOMPARE(board.penColorOnLightBackground(), settings->penColors(false).value(penColorIndex));
+}
+
+void tst_VqBoardController::activeSceneIndex_followsThePageShown_data()
+{
+    QTest::addColumn<bool>("showPage");
+    QTest::addColumn<int>("pageIndex");
+    QTest::addColumn<int>("activeIndex");
+    QTest::newRow("page 3 shown") << true << 3 << 3;
+    QTest::newRow("first page shown") << true << 0 << 0;
+    QTest::newRow("no page shown") << false << 3 << -1;
+}
+
+void tst_VqBoardController::activeSceneIndex_followsThePageShown()
+{
+    QFETCH(bool, showPage);
+    QFETCH(int, pageIndex);
+    QFETCH(int, activeIndex);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    VqBoardController &board = m_environment->board();
+    QCOMPARE(board.activeSceneIndex(), -1);
+    board.setActiveScene(document.newPage(), 1);
+
+    board.setActiveScene(showPage ? document.newPage() : nullptr, pageIndex);
+
+    QCOMPARE(board.activeSceneIndex(), activeIndex);
 }
 
 VQ_TEST_CLASS(tst_VqBoardController)
