@@ -88,6 +88,8 @@ private:
     void placeImage(std::unique_ptr<ImageItem> item, const QString &href, bool asBackground);
     void readForeignObject();
     void readPdf();
+    /// A text element, from a "foreignObject" or an older "text" element.
+    void readText(bool fromForeignObject);
     void skipUnsupportedElement();
     /// A new visible protractor from the element; it enters the page's tools.
     VqGraphicsProtractor *readProtractorElement();
