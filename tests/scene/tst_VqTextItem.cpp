@@ -560,7 +560,8 @@ void tst_VqTextItem::addTextWithFont_sizesSelectsAndRecords()
     QCOMPARE(font.bold(), bold);
     QCOMPARE(font.italic(), italic);
     const QRect textBounds = QFontMetrics(font).boundingRect(text);
-    QCOMPARE(item->textWidth(), qMax(textBounds.width() + 50.0, 200.0));
+    // Never narrower than the text's tool-bar row.
+    QCOMPARE(item->textWidth(), qMax(qMax(textBounds.width() + 50.0, 200.0), controlsWidthOf(item)));
     QCOMPARE(item->textHeight(), qMax(qreal(textBounds.height()), oneLineHeight(item)));
     QCOMPARE(item->pos(), QPointF(-40, 25));
     QVERIFY(item->isVisible());
