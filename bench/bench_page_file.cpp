@@ -5,6 +5,8 @@
 // against a QXmlStreamReader pass that makes the same QGraphicsPolygonItems in
 // a QGraphicsScene (bound 3x). Prints medians of several runs and the ratios;
 // exits 1 when a bound is exceeded.
+#include "VqBenchTiming.h"
+
 #include "formats/VqPageFileSettings.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 
@@ -20,7 +22,6 @@
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
@@ -29,7 +30,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -184,29 +184,10 @@ std::unique_ptr<QGraphicsScene> plainQtScene(const QString &path)
     return scene;
 }
 
-// The median of runs timings of work, in milliseconds; done() runs untimed after each.
-double medianMs(const std::function<void()> &work, const std::function<void()> &done = [] {})
-{
-    std::vector<double> timesMs;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        timesMs.push_back(timer.nsecsElapsed() / 1e6);
-        done();
-    }
-    std::sort(timesMs.begin(), timesMs.end());
-    return timesMs.at(runs / 2);
-}
-
-bool report(const char *what, double pageFileMs, double plainQtMs, double bound)
-{
-    const double ratio = pageFileMs / plainQtMs;
-    std::printf("%s: page file %.1f ms, plain Qt %.1f ms, ratio %.2f (bound %.1f)%s\n", what, pageFileMs, plainQtMs,
-                ratio, bound, ratio > bound ? "  OVER" : "");
-    return ratio <= bound;
-}
 } // namespace
+
+using VqBenchTiming::medianMs;
+using VqBenchTiming::report;
 
 int main(int argc, char *argv[])
 {
@@ -228,7 +209,7 @@ int main(int argc, char *argv[])
 
     std::shared_ptr<VqGraphicsScene> page = pageOfStrokes(document);
     QString error;
-    const double pageWriteMs = medianMs([&] {
+    const double pageWriteMs = medianMs(runs, [&] {
         if (!VqSvgSubsetAdaptor::persistScene(document, page, 0, settings, &error))
             qFatal("page not written: %s", qPrintable(error));
     });
@@ -238,21 +219,21 @@ int main(int argc, char *argv[])
     written.open(QIODevice::ReadOnly);
     const QByteArray pageBytes = written.readAll();
     const std::vector<Token> tokens = elementTokens(pageBytes);
-    const double plainWriteMs = medianMs([&] {
+    const double plainWriteMs = medianMs(runs, [&] {
         if (!writeTokens(tokens, plainPath))
             qFatal("plain file not written");
     });
 
     std::shared_ptr<VqGraphicsScene> loaded;
     qsizetype loadedItems = 0;
-    const double pageReadMs = medianMs([&] { loaded = VqSvgSubsetAdaptor::loadScene(document, 0); },
+    const double pageReadMs = medianMs(runs, [&] { loaded = VqSvgSubsetAdaptor::loadScene(document, 0); },
                                        [&] {
                                            loadedItems = loaded ? loaded->items().size() : 0;
                                            loaded.reset();
                                        });
     std::unique_ptr<QGraphicsScene> plainScene;
     qsizetype plainItems = 0;
-    const double plainReadMs = medianMs([&] { plainScene = plainQtScene(pagePath); },
+    const double plainReadMs = medianMs(runs, [&] { plainScene = plainQtScene(pagePath); },
                                         [&] {
                                             plainItems = plainScene->items().size();
                                             plainScene.reset();

@@ -1,23 +1,18 @@
 #include "delegates/AlignTextButton.h"
 
+#include "delegates/VqSvgRendererCache.h"
+
 #include "foundation/VqLog.h"
 
 #include <QSvgRenderer>
 
-namespace {
-std::shared_ptr<QSvgRenderer> rendererOf(const char *resource)
-{
-    return std::make_shared<QSvgRenderer>(QString::fromLatin1(resource));
-}
-} // namespace
-
 AlignTextButton::AlignTextButton(const QString &fileName, QGraphicsItem *delegated, QGraphicsItem *parent,
                                  int section)
     : DelegateButton(fileName, delegated, parent, section)
-    , m_leftRenderer(rendererOf(":/images/leftAligned.svg"))
-    , m_centerRenderer(rendererOf(":/images/centerAligned.svg"))
-    , m_rightRenderer(rendererOf(":/images/rightAligned.svg"))
-    , m_mixedRenderer(rendererOf(":/images/notAligned.svg"))
+    , m_leftRenderer(VqSvgRendererCache::renderer(QStringLiteral(":/images/leftAligned.svg"), this))
+    , m_centerRenderer(VqSvgRendererCache::renderer(QStringLiteral(":/images/centerAligned.svg"), this))
+    , m_rightRenderer(VqSvgRendererCache::renderer(QStringLiteral(":/images/rightAligned.svg"), this))
+    , m_mixedRenderer(VqSvgRendererCache::renderer(QStringLiteral(":/images/notAligned.svg"), this))
 {
     setKind(Left);
 }
@@ -57,13 +52,13 @@ QSvgRenderer *AlignTextButton::rendererFor(int kind) const
 {
     switch (kind) {
     case Left:
-        return m_leftRenderer.get();
+        return m_leftRenderer;
     case Center:
-        return m_centerRenderer.get();
+        return m_centerRenderer;
     case Right:
-        return m_rightRenderer.get();
+        return m_rightRenderer;
     case Mixed:
-        return m_mixedRenderer.get();
+        return m_mixedRenderer;
     default:
         return nullptr;
     }

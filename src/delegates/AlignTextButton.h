@@ -3,8 +3,6 @@
 
 #include <QString>
 
-#include <memory>
-
 class QGraphicsItem;
 class QSvgRenderer;
 
@@ -37,10 +35,11 @@ public:
     void setMixedButtonVisible(bool visible);
 
 private:
-    std::shared_ptr<QSvgRenderer> m_leftRenderer;
-    std::shared_ptr<QSvgRenderer> m_centerRenderer;
-    std::shared_ptr<QSvgRenderer> m_rightRenderer;
-    std::shared_ptr<QSvgRenderer> m_mixedRenderer;
+    // The pictures of the four kinds, shared (VqSvgRendererCache).
+    QSvgRenderer *m_leftRenderer;
+    QSvgRenderer *m_centerRenderer;
+    QSvgRenderer *m_rightRenderer;
+    QSvgRenderer *m_mixedRenderer;
     int m_currentKind = Left;
     bool m_hideMixed = true;
 };

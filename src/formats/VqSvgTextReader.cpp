@@ -88,7 +88,7 @@ std::unique_ptr<VqGraphicsTextItem> VqSvgTextReader::readTextElement(bool *ratio
         if (!m_xml.isStartElement())
             continue;
         if (isHtml && m_xml.name() == QLatin1String("itemTextContent")) {
-            readHtmlContent(item.get(), storedRatio);
+            readHtmlContent(item.get(), width, storedRatio);
             if (storedRatio == 0)
                 *ratioMissing = true;
             item->resize(width, height);
@@ -106,8 +106,10 @@ std::unique_ptr<VqGraphicsTextItem> VqSvgTextReader::readTextElement(bool *ratio
     return item;
 }
 
-void VqSvgTextReader::readHtmlContent(VqGraphicsTextItem *item, qreal storedRatio)
+void VqSvgTextReader::readHtmlContent(VqGraphicsTextItem *item, qreal width, qreal storedRatio)
 {
+    // Laid out once, at its width, rather than unwrapped first.
+    item->setTextWidth(width);
     item->setHtml(m_xml.readElementText());
     if (storedRatio == 0)
         return;

@@ -32,7 +32,7 @@ public:
 
 private:
     /// The HTML of "itemTextContent", rescaled by storedRatio / the item's own ratio.
-    void readHtmlContent(VqGraphicsTextItem *item, qreal storedRatio);
+    void readHtmlContent(VqGraphicsTextItem *item, qreal width, qreal storedRatio);
     /// The older "font" element: its face, style and colour on the item; returns its text.
     QString readFontElement(VqGraphicsTextItem *item);
     /// Whether the stream stands on the end tag that ends the text of an

@@ -10,6 +10,8 @@ QPointer<VqResources> s_instance;
 
 VqResources::VqResources(QObject *parent)
     : QObject(parent)
+    // QCursor's default hot spot (-1, -1) is the picture's centre.
+    , m_rotateCursor(QPixmap(QStringLiteral(":/images/cursors/rotate.png")))
 {
 }
 
@@ -29,6 +31,5 @@ QCursor VqResources::penCursor() const
 
 QCursor VqResources::rotateCursor() const
 {
-    // QCursor's default hot spot (-1, -1) is the picture's centre.
-    return QCursor(QPixmap(QStringLiteral(":/images/cursors/rotate.png")));
+    return m_rotateCursor;
 }

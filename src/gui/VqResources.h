@@ -22,4 +22,7 @@ public:
 private:
     explicit VqResources(QObject *parent);
     ~VqResources() override;
+
+    // Made once: every delegate frame asks for it, and a cursor from a picture is not cheap.
+    QCursor m_rotateCursor;
 };

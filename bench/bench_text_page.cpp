@@ -1,0 +1,167 @@
+// Times writing and reading back a page of 500 text items of three styled
+// paragraphs each. The read is held against a plain Qt pass in the same run
+// that reads the same file with a QXmlStreamReader and makes the same
+// QGraphicsTextItems with setHtml (bound 2x). A read of the same page written
+// at twice the current pixels per point, so that every item is rescaled, is
+// recorded beside it. Prints medians of several runs and the ratios; exits 1
+// when the bound is exceeded.
+#include "VqBenchTiming.h"
+
+#include "formats/VqPageFileSettings.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsTextItem.h"
+
+#include "document/VqDocumentProxy.h"
+
+#include "app/VqLogHandler.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+constexpr int textCount = 500;
+constexpr int runs = 5;
+constexpr double readBound = 2.0;
+
+QString threeStyledParagraphs(int index)
+{
+    return QStringLiteral("<p style=\"font-family:'Liberation Sans'; font-size:14pt\">Text %1: <b>bold</b> and "
+                          "<i>italic</i> words</p>"
+                          "<p align=\"center\" style=\"font-size:18pt; color:#c03020\">A centred heading %1</p>"
+                          "<p style=\"font-family:'Liberation Serif'; font-size:12pt\">A longer paragraph of "
+                          "ordinary text that wraps over more than one line in its box, number %1.</p>")
+        .arg(index);
+}
+
+std::shared_ptr<VqGraphicsScene> pageOfTexts(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(document, false);
+    page->setNominalSize(QSize(1280, 960));
+    for (int i = 0; i < textCount; ++i) {
+        auto *text = new VqGraphicsTextItem;
+        text->setHtml(threeStyledParagraphs(i));
+        text->resize(320, 0);
+        text->setPos(-600 + (i % 20) * 60, -450 + (i / 20) * 36);
+        page->addItem(text);
+    }
+    return page;
+}
+
+// What plain Qt does to show the texts of a page file.
+std::unique_ptr<QGraphicsScene> plainQtScene(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(file.readAll());
+    auto scene = std::make_unique<QGraphicsScene>();
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"itemTextContent")
+            continue;
+        auto *item = new QGraphicsTextItem;
+        item->setHtml(reader.readElementText());
+        item->setTextWidth(320);
+        scene->addItem(item);
+    }
+    return scene;
+}
+
+// The page file with every text's pixels per point doubled, as written on a
+// screen of twice the resolution.
+QByteArray withDoubledRatios(const QByteArray &pageBytes)
+{
+    static const QRegularExpression ratio(QStringLiteral("vq:pixels-per-point=\"([^\"]*)\""));
+    QString text = QString::fromUtf8(pageBytes);
+    QString doubled;
+    qsizetype last = 0;
+    for (auto match = ratio.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        doubled += QStringView(text).mid(last, found.capturedStart(1) - last);
+        doubled += QString::number(found.captured(1).toDouble() * 2, 'g', 6);
+        last = found.capturedEnd(1);
+    }
+    doubled += QStringView(text).mid(last);
+    return doubled.toUtf8();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+} // namespace
+
+using VqBenchTiming::medianMs;
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    VqLogHandler::install(); // as the program: debug messages are not shown
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Veltro"));
+    QApplication::setApplicationName(QStringLiteral("Veltro"));
+
+    QTemporaryDir folder;
+    const auto document = std::make_shared<VqDocumentProxy>();
+    document->setPersistencePath(folder.path());
+    document->setPageCount(1);
+    document->setPageDpi(96);
+    const VqPageFileSettings settings{50, 96};
+    const QString pagePath = VqSvgSubsetAdaptor::pageFilePath(folder.path(), 0);
+
+    std::shared_ptr<VqGraphicsScene> page = pageOfTexts(document);
+    QString error;
+    const double pageWriteMs = medianMs(runs, [&] {
+        if (!VqSvgSubsetAdaptor::persistScene(document, page, 0, settings, &error))
+            qFatal("page not written: %s", qPrintable(error));
+    });
+    page.reset();
+    const QByteArray pageBytes = readFile(pagePath);
+
+    std::shared_ptr<VqGraphicsScene> loaded;
+    qsizetype loadedItems = 0;
+    const auto countAndDrop = [&] {
+        loadedItems = loaded ? loaded->items().size() : 0;
+        loaded.reset();
+    };
+    const auto load = [&] { loaded = VqSvgSubsetAdaptor::loadScene(document, 0); };
+    const double pageReadMs = medianMs(runs, load, countAndDrop);
+
+    std::unique_ptr<QGraphicsScene> plainScene;
+    qsizetype plainItems = 0;
+    const double plainReadMs = medianMs(runs, [&] { plainScene = plainQtScene(pagePath); },
+                                        [&] {
+                                            plainItems = plainScene->items().size();
+                                            plainScene.reset();
+                                        });
+
+    if (!writeFile(pagePath, withDoubledRatios(pageBytes)))
+        qFatal("rescaled page not written");
+    const double rescalingReadMs = medianMs(runs, load, countAndDrop);
+
+    std::printf("%d texts of three styled paragraphs; page file %lld bytes, %lld items read (plain Qt %lld)\n",
+                textCount, static_cast<long long>(pageBytes.size()), static_cast<long long>(loadedItems),
+                static_cast<long long>(plainItems));
+    std::printf("write: page file %.1f ms\n", pageWriteMs);
+    const bool readWithin = VqBenchTiming::report("read", pageReadMs, plainReadMs, readBound);
+    std::printf("read rescaling every text (pixels per point doubled): %.1f ms, ratio %.2f to plain Qt\n",
+                rescalingReadMs, rescalingReadMs / plainReadMs);
+    return readWithin ? 0 : 1;
+}
