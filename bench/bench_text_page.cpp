@@ -5,7 +5,7 @@
 // at twice the current pixels per point, so that every item is rescaled, is
 // recorded beside it. Prints medians of several runs and the ratios; exits 1
 // when the bound is exceeded.
-#include "VqBenchTiming.h"
+#include "VqBenchSupport.h"
 
 #include "formats/VqPageFileSettings.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -14,8 +14,6 @@
 #include "scene/VqGraphicsTextItem.h"
 
 #include "document/VqDocumentProxy.h"
-
-#include "app/VqLogHandler.h"
 
 #include <QApplication>
 #include <QFile>
@@ -32,6 +30,7 @@ namespace {
 constexpr int textCount = 500;
 constexpr int runs = 5;
 constexpr double readBound = 2.0;
+constexpr qreal textWidth = 320;
 
 QString threeStyledParagraphs(int index)
 {
@@ -50,29 +49,20 @@ std::shared_ptr<VqGraphicsScene> pageOfTexts(const std::shared_ptr<VqDocumentPro
     for (int i = 0; i < textCount; ++i) {
         auto *text = new VqGraphicsTextItem;
         text->setHtml(threeStyledParagraphs(i));
-        text->resize(320, 0);
+        text->resize(textWidth, 0);
         text->setPos(-600 + (i % 20) * 60, -450 + (i / 20) * 36);
         page->addItem(text);
     }
     return page;
 }
 
-// What plain Qt does to show the texts of a page file.
-std::unique_ptr<QGraphicsScene> plainQtScene(const QString &path)
+// What plain Qt makes of an "itemTextContent" element.
+QGraphicsItem *plainText(QXmlStreamReader &reader)
 {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(file.readAll());
-    auto scene = std::make_unique<QGraphicsScene>();
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"itemTextContent")
-            continue;
-        auto *item = new QGraphicsTextItem;
-        item->setHtml(reader.readElementText());
-        item->setTextWidth(320);
-        scene->addItem(item);
-    }
-    return scene;
+    auto *item = new QGraphicsTextItem;
+    item->setHtml(reader.readElementText());
+    item->setTextWidth(textWidth);
+    return item;
 }
 
 // The page file with every text's pixels per point doubled, as written on a
@@ -98,69 +88,38 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 } // namespace
-
-using VqBenchTiming::medianMs;
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    VqLogHandler::install(); // as the program: debug messages are not shown
+    VqBenchSupport::prepareProcess();
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Veltro"));
-    QApplication::setApplicationName(QStringLiteral("Veltro"));
+    VqBenchSupport::nameApplication();
 
     QTemporaryDir folder;
-    const auto document = std::make_shared<VqDocumentProxy>();
-    document->setPersistencePath(folder.path());
-    document->setPageCount(1);
-    document->setPageDpi(96);
+    const std::shared_ptr<VqDocumentProxy> document = VqBenchSupport::onePageDocument(folder.path());
     const VqPageFileSettings settings{50, 96};
     const QString pagePath = VqSvgSubsetAdaptor::pageFilePath(folder.path(), 0);
 
-    std::shared_ptr<VqGraphicsScene> page = pageOfTexts(document);
-    QString error;
-    const double pageWriteMs = medianMs(runs, [&] {
-        if (!VqSvgSubsetAdaptor::persistScene(document, page, 0, settings, &error))
-            qFatal("page not written: %s", qPrintable(error));
-    });
-    page.reset();
-    const QByteArray pageBytes = readFile(pagePath);
+    const double pageWriteMs = VqBenchSupport::pageWriteMs(runs, document, pageOfTexts(document), settings);
+    const QByteArray pageBytes = VqBenchSupport::readFile(pagePath);
 
-    std::shared_ptr<VqGraphicsScene> loaded;
     qsizetype loadedItems = 0;
-    const auto countAndDrop = [&] {
-        loadedItems = loaded ? loaded->items().size() : 0;
-        loaded.reset();
-    };
-    const auto load = [&] { loaded = VqSvgSubsetAdaptor::loadScene(document, 0); };
-    const double pageReadMs = medianMs(runs, load, countAndDrop);
-
-    std::unique_ptr<QGraphicsScene> plainScene;
+    const double pageReadMs = VqBenchSupport::pageReadMs(runs, document, &loadedItems);
     qsizetype plainItems = 0;
-    const double plainReadMs = medianMs(runs, [&] { plainScene = plainQtScene(pagePath); },
-                                        [&] {
-                                            plainItems = plainScene->items().size();
-                                            plainScene.reset();
-                                        });
+    const double plainReadMs =
+        VqBenchSupport::plainReadMs(runs, pagePath, QStringLiteral("itemTextContent"), plainText, &plainItems);
 
     if (!writeFile(pagePath, withDoubledRatios(pageBytes)))
         qFatal("rescaled page not written");
-    const double rescalingReadMs = medianMs(runs, load, countAndDrop);
+    qsizetype rescaledItems = 0;
+    const double rescalingReadMs = VqBenchSupport::pageReadMs(runs, document, &rescaledItems);
 
     std::printf("%d texts of three styled paragraphs; page file %lld bytes, %lld items read (plain Qt %lld)\n",
                 textCount, static_cast<long long>(pageBytes.size()), static_cast<long long>(loadedItems),
                 static_cast<long long>(plainItems));
     std::printf("write: page file %.1f ms\n", pageWriteMs);
-    const bool readWithin = VqBenchTiming::report("read", pageReadMs, plainReadMs, readBound);
+    const bool readWithin = VqBenchSupport::report("read", pageReadMs, plainReadMs, readBound);
     std::printf("read rescaling every text (pixels per point doubled): %.1f ms, ratio %.2f to plain Qt\n",
                 rescalingReadMs, rescalingReadMs / plainReadMs);
     return readWithin ? 0 : 1;

@@ -147,7 +147,12 @@ void VqGraphicsTextItem::setTextWidth(qreal width)
 {
     const auto *textDelegate = qobject_cast<const VqGraphicsTextItemDelegate *>(delegate());
     const qreal controlsWidth = textDelegate ? textDelegate->controlsWidth() : 0;
-    QGraphicsTextItem::setTextWidth(qMax(width, controlsWidth));
+    const qreal newWidth = qMax(width, controlsWidth);
+    // Qt lays the whole document out again even for the width it has, and the
+    // text is resized after every change of its content.
+    if (newWidth == textWidth())
+        return;
+    QGraphicsTextItem::setTextWidth(newWidth);
 }
 
 void VqGraphicsTextItem::setTextHeight(qreal height)
