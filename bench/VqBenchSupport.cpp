@@ -1,6 +1,5 @@
 #include "VqBenchSupport.h"
 
-#include "formats/VqPageFileSettings.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 
 #include "scene/VqGraphicsScene.h"
@@ -21,26 +20,24 @@
 
 namespace VqBenchSupport {
 
-void prepareProcess()
+std::unique_ptr<QApplication> application(int &argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     VqLogHandler::install();
-}
-
-void nameApplication()
-{
+    auto made = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
+    return made;
 }
 
-std::shared_ptr<VqDocumentProxy> onePageDocument(const QString &folder)
+PageDocument::PageDocument()
+    : document(std::make_shared<VqDocumentProxy>())
+    , pagePath(VqSvgSubsetAdaptor::pageFilePath(folder.path(), 0))
 {
-    const auto document = std::make_shared<VqDocumentProxy>();
-    document->setPersistencePath(folder);
+    document->setPersistencePath(folder.path());
     document->setPageCount(1);
     document->setPageDpi(96);
-    return document;
 }
 
 QByteArray readFile(const QString &path)

@@ -1,6 +1,10 @@
 #pragma once
+#include "formats/VqPageFileSettings.h"
+
+#include <QApplication>
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <functional>
@@ -10,18 +14,23 @@ class QGraphicsItem;
 class QXmlStreamReader;
 class VqDocumentProxy;
 class VqGraphicsScene;
-struct VqPageFileSettings;
 
 /// What the page file benchmarks share: their process, their document, the
 /// timing of page writes and reads and of plain Qt's reading.
 namespace VqBenchSupport {
-/// Before the application object: offscreen unless a platform is set, and
-/// the program's log handler (debug messages are not shown).
-void prepareProcess();
-/// After it: the program's organisation and application names.
-void nameApplication();
-/// A one-page document at 96 DPI in folder.
-std::shared_ptr<VqDocumentProxy> onePageDocument(const QString &folder);
+/// The application object, offscreen unless a platform is set, with the
+/// program's log handler (debug messages are not shown) and names.
+std::unique_ptr<QApplication> application(int &argc, char **argv);
+
+/// A one-page document at 96 DPI in a temporary folder, and its page file.
+struct PageDocument
+{
+    PageDocument();
+    QTemporaryDir folder;
+    std::shared_ptr<VqDocumentProxy> document;
+    VqPageFileSettings settings{50, 96};
+    QString pagePath;
+};
 QByteArray readFile(const QString &path);
 
 /// The median of runs timings of work, in milliseconds; done() runs untimed after each.

@@ -7,7 +7,6 @@
 // exits 1 when a bound is exceeded.
 #include "VqBenchSupport.h"
 
-#include "formats/VqPageFileSettings.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 
 #include "scene/VqGraphicsPolygonItem.h"
@@ -20,11 +19,9 @@
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
-#include <QFile>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -179,17 +176,13 @@ using VqBenchSupport::report;
 
 int main(int argc, char *argv[])
 {
-    VqBenchSupport::prepareProcess();
-    QApplication application(argc, argv);
-    VqBenchSupport::nameApplication();
+    const std::unique_ptr<QApplication> application = VqBenchSupport::application(argc, argv);
+    const VqBenchSupport::PageDocument files;
+    const std::shared_ptr<VqDocumentProxy> &document = files.document;
+    const QString &pagePath = files.pagePath;
+    const QString plainPath = files.folder.filePath(QStringLiteral("plain.svg"));
 
-    QTemporaryDir folder;
-    const std::shared_ptr<VqDocumentProxy> document = VqBenchSupport::onePageDocument(folder.path());
-    const VqPageFileSettings settings{50, 96};
-    const QString pagePath = VqSvgSubsetAdaptor::pageFilePath(folder.path(), 0);
-    const QString plainPath = folder.filePath(QStringLiteral("plain.svg"));
-
-    const double pageWriteMs = VqBenchSupport::pageWriteMs(runs, document, pageOfStrokes(document), settings);
+    const double pageWriteMs = VqBenchSupport::pageWriteMs(runs, document, pageOfStrokes(document), files.settings);
     const QByteArray pageBytes = VqBenchSupport::readFile(pagePath);
     const std::vector<Token> tokens = elementTokens(pageBytes);
     const double plainWriteMs = medianMs(runs, [&] {

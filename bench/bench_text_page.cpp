@@ -7,7 +7,6 @@
 // when the bound is exceeded.
 #include "VqBenchSupport.h"
 
-#include "formats/VqPageFileSettings.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 
 #include "scene/VqGraphicsScene.h"
@@ -17,10 +16,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <cstdio>
@@ -92,16 +89,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 int main(int argc, char *argv[])
 {
-    VqBenchSupport::prepareProcess();
-    QApplication application(argc, argv);
-    VqBenchSupport::nameApplication();
+    const std::unique_ptr<QApplication> application = VqBenchSupport::application(argc, argv);
+    const VqBenchSupport::PageDocument files;
+    const std::shared_ptr<VqDocumentProxy> &document = files.document;
+    const QString &pagePath = files.pagePath;
 
-    QTemporaryDir folder;
-    const std::shared_ptr<VqDocumentProxy> document = VqBenchSupport::onePageDocument(folder.path());
-    const VqPageFileSettings settings{50, 96};
-    const QString pagePath = VqSvgSubsetAdaptor::pageFilePath(folder.path(), 0);
-
-    const double pageWriteMs = VqBenchSupport::pageWriteMs(runs, document, pageOfTexts(document), settings);
+    const double pageWriteMs = VqBenchSupport::pageWriteMs(runs, document, pageOfTexts(document), files.settings);
     const QByteArray pageBytes = VqBenchSupport::readFile(pagePath);
 
     qsizetype loadedItems = 0;
