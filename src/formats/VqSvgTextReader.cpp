@@ -116,14 +116,19 @@ void VqSvgTextReader::readHtmlContent(VqGraphicsTextItem *item, qreal width, qre
     const qreal currentRatio = item->pixelsPerPoint();
     qCDebug(lcFormats).noquote() << QStringLiteral("Pixels per point: original/current")
                                  << storedRatio << "/" << currentRatio;
-    // Without a current ratio no factor can be formed: the text keeps its sizes.
-    if (currentRatio <= 0)
-        return;
-    const qreal factor = storedRatio / currentRatio;
+    const qreal factor = rescalingFactor(storedRatio, currentRatio);
     if (factor == 1)
         return;
     qCDebug(lcFormats).noquote() << QStringLiteral("Scaling text by ") << factor;
     item->scaleTextSize(factor);
+}
+
+qreal VqSvgTextReader::rescalingFactor(qreal storedRatio, qreal currentRatio)
+{
+    // Without either ratio no factor can be formed: the text keeps its sizes.
+    if (storedRatio <= 0 || currentRatio <= 0)
+        return 1;
+    return storedRatio / currentRatio;
 }
 
 QString VqSvgTextReader::readFontElement(VqGraphicsTextItem *item)

@@ -30,6 +30,11 @@ public:
     /// without pixels per point: its page should be written again.
     std::unique_ptr<VqGraphicsTextItem> readTextElement(bool *ratioMissing);
 
+    /// What the font sizes of a text written at storedRatio pixels per point
+    /// are multiplied by where its font gives currentRatio: their quotient, or
+    /// 1 (no scaling) when either is 0 or less.
+    static qreal rescalingFactor(qreal storedRatio, qreal currentRatio);
+
 private:
     /// The HTML of "itemTextContent", rescaled by storedRatio / the item's own ratio.
     void readHtmlContent(VqGraphicsTextItem *item, qreal width, qreal storedRatio);

@@ -7,6 +7,7 @@
 #include "support/VqTestSettings.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgTextReader.h"
 
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsTextItem.h"
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void textItem_writtenAndRead_keepsHtmlColoursAndSize();
     void storedPixelsPerPoint_rescalesText_data();
     void storedPixelsPerPoint_rescalesText();
+    void rescalingFactor_onlyFromTwoRatios_data();
+    void rescalingFactor_onlyFromTwoRatios();
     void olderFontElement_readAsStyledPlainText_data();
     void olderFontElement_readAsStyledPlainText();
     void textWithoutVisibleText_givesNoItem();
@@ -220,6 +223,25 @@ void tst_VqTextElements::storedPixelsPerPoint_rescalesText()
     // Reading never changes the user's text size.
     settings->save();
     QCOMPARE(VqTestSettings::userFileValue(QStringLiteral("Board/FontPointSize")).toInt(), 31);
+}
+
+void tst_VqTextElements::rescalingFactor_onlyFromTwoRatios_data()
+{
+    QTest::addColumn<qreal>("stored");
+    QTest::addColumn<qreal>("current");
+    QTest::addColumn<qreal>("factor");
+    QTest::newRow("twice the current") << 2.0 << 1.0 << 2.0;
+    QTest::newRow("a screen of lower resolution") << 1.0 << 1.333 << 1.0 / 1.333;
+    QTest::newRow("no current ratio: no scaling") << 1.333 << 0.0 << 1.0;
+    QTest::newRow("no stored ratio: no scaling") << 0.0 << 1.333 << 1.0;
+}
+
+void tst_VqTextElements::rescalingFactor_onlyFromTwoRatios()
+{
+    QFETCH(qreal, stored);
+    QFETCH(qreal, current);
+    QFETCH(qreal, factor);
+    QCOMPARE(VqSvgTextReader::rescalingFactor(stored, current), factor);
 }
 
 void tst_VqTextElements::olderFontElement_readAsStyledPlainText_data()
