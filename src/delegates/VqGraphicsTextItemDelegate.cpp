@@ -331,6 +331,8 @@ int VqGraphicsTextItemDelegate::applySizeChange(qreal value, SizeChangeMode mode
     QFont baseFont = effectiveFont(cursor.charFormat(), *document);
     const int baseSize = baseFont.pointSize();
 
+    // One edit: laid out once, and one step of the text's undo history.
+    cursor.beginEditBlock();
     if (m_textItem->toPlainText().isEmpty()) {
         baseFont = resized(baseFont, value, mode);
         QTextCharFormat format;
@@ -345,6 +347,7 @@ int VqGraphicsTextItemDelegate::applySizeChange(qreal value, SizeChangeMode mode
             mergeInto(cursor, run.start, run.end, format);
         }
     }
+    cursor.endEditBlock();
     m_textItem->setFont(baseFont);
 
     cursor.setPosition(anchor);
@@ -373,10 +376,12 @@ void VqGraphicsTextItemDelegate::recolor()
     QTextCharFormat recoloured;
     recoloured.setForeground(to);
     document->setUndoRedoEnabled(false);
+    cursor.beginEditBlock();
     for (const TextRun &run : runs) {
         if (run.format.foreground().color() == from)
             mergeInto(cursor, run.start, run.end, recoloured);
     }
+    cursor.endEditBlock();
     document->setUndoRedoEnabled(true);
     if (m_textItem->defaultTextColor() == from)
         m_textItem->setDefaultTextColor(to);
