@@ -89,6 +89,7 @@ private Q_SLOTS:
     void alignment_cyclesOverParagraphsAndRestoresTheMixedText();
     void controlsWidth_spansTheFiveToolBarButtons();
     void editableEntry_switchesEditing();
+    void deselection_dropsTheTextSelectionKeepingTheCursor();
     void colorPick_colorsTheSelection_data();
     void colorPick_colorsTheSelection();
     void fontPick_appliesAndStoresTheFont_data();
@@ -278,6 +279,18 @@ void tst_VqTextItemDelegate::editableEntry_switchesEditing()
     editable->trigger();
     QVERIFY(item->data(VqItemDataKey::Editable).toBool());
     QCOMPARE(item->textInteractionFlags(), Qt::TextEditorInteraction);
+}
+
+void tst_VqTextItemDelegate::deselection_dropsTheTextSelectionKeepingTheCursor()
+{
+    VqGraphicsTextItem *item = addSelectedText(QStringLiteral("some text"));
+    select(item, 2, 6);
+
+    m_board->page().clearSelection();
+
+    QVERIFY(!item->isSelected());
+    QVERIFY(!item->textCursor().hasSelection());
+    QCOMPARE(item->textCursor().position(), 6);
 }
 
 void tst_VqTextItemDelegate::colorPick_colorsTheSelection_data()
