@@ -5,7 +5,8 @@
 // against a QXmlStreamReader pass that makes the same QGraphicsPolygonItems in
 // a QGraphicsScene (bound 3x). Prints medians of several runs and the ratios;
 // exits 1 when a bound is exceeded.
-#include "formats/VqPageFileSettings.h"
+#include "VqBenchSupport.h"
+
 #include "formats/VqSvgSubsetAdaptor.h"
 
 #include "scene/VqGraphicsPolygonItem.h"
@@ -15,21 +16,15 @@
 
 #include "document/VqDocumentProxy.h"
 
-#include "app/VqLogHandler.h"
-
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -166,97 +161,40 @@ QPolygonF pointsOf(QStringView text)
     return points;
 }
 
-// What plain Qt does to show the polygons of a page file.
-std::unique_ptr<QGraphicsScene> plainQtScene(const QString &path)
+// What plain Qt makes of a "polygon" element.
+QGraphicsItem *plainPolygon(QXmlStreamReader &reader)
 {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(file.readAll());
-    auto scene = std::make_unique<QGraphicsScene>();
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"polygon")
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        auto *item = new QGraphicsPolygonItem(pointsOf(attributes.value(QLatin1String("points"))));
-        item->setBrush(QColor::fromString(attributes.value(QLatin1String("fill"))));
-        scene->addItem(item);
-    }
-    return scene;
-}
-
-// The median of runs timings of work, in milliseconds; done() runs untimed after each.
-double medianMs(const std::function<void()> &work, const std::function<void()> &done = [] {})
-{
-    std::vector<double> timesMs;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        timesMs.push_back(timer.nsecsElapsed() / 1e6);
-        done();
-    }
-    std::sort(timesMs.begin(), timesMs.end());
-    return timesMs.at(runs / 2);
-}
-
-bool report(const char *what, double pageFileMs, double plainQtMs, double bound)
-{
-    const double ratio = pageFileMs / plainQtMs;
-    std::printf("%s: page file %.1f ms, plain Qt %.1f ms, ratio %.2f (bound %.1f)%s\n", what, pageFileMs, plainQtMs,
-                ratio, bound, ratio > bound ? "  OVER" : "");
-    return ratio <= bound;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    auto *item = new QGraphicsPolygonItem(pointsOf(attributes.value(QLatin1String("points"))));
+    item->setBrush(QColor::fromString(attributes.value(QLatin1String("fill"))));
+    return item;
 }
 } // namespace
 
+using VqBenchSupport::medianMs;
+using VqBenchSupport::report;
+
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    VqLogHandler::install(); // as the program: debug messages are not shown
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Veltro"));
-    QApplication::setApplicationName(QStringLiteral("Veltro"));
+    const std::unique_ptr<QApplication> application = VqBenchSupport::application(argc, argv);
+    const VqBenchSupport::PageDocument files;
+    const std::shared_ptr<VqDocumentProxy> &document = files.document;
+    const QString &pagePath = files.pagePath;
+    const QString plainPath = files.folder.filePath(QStringLiteral("plain.svg"));
 
-    QTemporaryDir folder;
-    const auto document = std::make_shared<VqDocumentProxy>();
-    document->setPersistencePath(folder.path());
-    document->setPageCount(1);
-    document->setPageDpi(96);
-    const VqPageFileSettings settings{50, 96};
-    const QString pagePath = VqSvgSubsetAdaptor::pageFilePath(folder.path(), 0);
-    const QString plainPath = folder.filePath(QStringLiteral("plain.svg"));
-
-    std::shared_ptr<VqGraphicsScene> page = pageOfStrokes(document);
-    QString error;
-    const double pageWriteMs = medianMs([&] {
-        if (!VqSvgSubsetAdaptor::persistScene(document, page, 0, settings, &error))
-            qFatal("page not written: %s", qPrintable(error));
-    });
-    page.reset();
-
-    QFile written(pagePath);
-    written.open(QIODevice::ReadOnly);
-    const QByteArray pageBytes = written.readAll();
+    const double pageWriteMs = VqBenchSupport::pageWriteMs(runs, document, pageOfStrokes(document), files.settings);
+    const QByteArray pageBytes = VqBenchSupport::readFile(pagePath);
     const std::vector<Token> tokens = elementTokens(pageBytes);
-    const double plainWriteMs = medianMs([&] {
+    const double plainWriteMs = medianMs(runs, [&] {
         if (!writeTokens(tokens, plainPath))
             qFatal("plain file not written");
     });
 
-    std::shared_ptr<VqGraphicsScene> loaded;
     qsizetype loadedItems = 0;
-    const double pageReadMs = medianMs([&] { loaded = VqSvgSubsetAdaptor::loadScene(document, 0); },
-                                       [&] {
-                                           loadedItems = loaded ? loaded->items().size() : 0;
-                                           loaded.reset();
-                                       });
-    std::unique_ptr<QGraphicsScene> plainScene;
+    const double pageReadMs = VqBenchSupport::pageReadMs(runs, document, &loadedItems);
     qsizetype plainItems = 0;
-    const double plainReadMs = medianMs([&] { plainScene = plainQtScene(pagePath); },
-                                        [&] {
-                                            plainItems = plainScene->items().size();
-                                            plainScene.reset();
-                                        });
+    const double plainReadMs =
+        VqBenchSupport::plainReadMs(runs, pagePath, QStringLiteral("polygon"), plainPolygon, &plainItems);
 
     std::printf("%d strokes x %d polygons of %d points; page file %lld bytes, %lld items read (plain Qt %lld)\n",
                 strokeCount, piecesPerStroke, pointsPerPiece, static_cast<long long>(pageBytes.size()),

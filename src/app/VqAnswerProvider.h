@@ -4,14 +4,16 @@
 #include <QVariant>
 
 /// Answers the program's modal boxes in place of the user while it exists, so
-/// that tests never block on a window: the main window's boxes and dialogs ask
-/// it first and show nothing when it is installed. It records every box asked;
-/// questions take the queued answers in order, then the default answer.
+/// that tests never block on a window: the main window's boxes and dialogs and
+/// the text item's font and colour dialogs ask it first and show nothing when
+/// it is installed. It records every box asked; questions take the queued
+/// answers in order, then the default answer. A font or colour dialog takes a
+/// QFont or QColor answer; any other answer cancels it.
 /// One at a time, GUI thread.
 class VqAnswerProvider final
 {
 public:
-    enum class BoxKind { Question, Warning, Information };
+    enum class BoxKind { Question, Warning, Information, FontDialog, ColorDialog };
     struct AskedBox
     {
         BoxKind kind;

@@ -1,5 +1,7 @@
 #include "delegates/DelegateButton.h"
 
+#include "delegates/VqSvgRendererCache.h"
+
 #include "scene/VqItemEnums.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -38,7 +40,7 @@ int DelegateButton::type() const
 
 void DelegateButton::setFileName(const QString &fileName)
 {
-    setSharedRenderer(new QSvgRenderer(fileName, this));
+    setSharedRenderer(VqSvgRendererCache::renderer(fileName, this));
 }
 
 void DelegateButton::setShowProgressIndicator(bool show)

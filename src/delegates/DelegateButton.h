@@ -45,8 +45,9 @@ public:
     /// VqItemType::DelegateButton.
     int type() const override;
 
-    /// Shows fileName from now on, through a new renderer that the button owns
-    /// (the media controls switch their play and sound pictures this way).
+    /// Shows fileName from now on, through its shared renderer
+    /// (VqSvgRendererCache; the media controls switch their play and sound
+    /// pictures this way).
     void setFileName(const QString &fileName);
     /// Whether a press draws the progress arc (the layer buttons, whose long
     /// click moves to the top or bottom).

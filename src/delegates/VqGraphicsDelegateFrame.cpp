@@ -13,23 +13,51 @@
 
 #include "gui/VqResources.h"
 
+#include "delegates/VqSvgRendererCache.h"
+
 #include "app/VqApplication.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSvgItem>
 #include <QLineF>
 #include <QPainter>
+#include <QHash>
 #include <QPixmap>
+#include <QThread>
 #include <QtMath>
 
 #include <cmath>
 #include <utility>
 
 namespace {
+// A resize cursor turned by turn (a rotation). Made from a picture, cursors
+// were much of the cost of every new frame: those of the angles met are kept.
+QCursor turnedResizeCursor(const QTransform &turn)
+{
+    const auto make = [&turn] {
+        const QPixmap picture(QStringLiteral(":/images/cursors/resize.png"));
+        // The hot spot stays the centre of the upright picture, as the turned one is larger.
+        return QCursor(picture.transformed(turn, Qt::SmoothTransformation), picture.width() / 2,
+                       picture.height() / 2);
+    };
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return make();
+    constexpr qsizetype mostKept = 256;
+    static QHash<qint64, QCursor> cursors; // by angle in ten-thousandths of a radian
+    const qint64 key = qRound64(std::atan2(turn.m12(), turn.m11()) * 10000);
+    const auto kept = cursors.constFind(key);
+    if (kept != cursors.cend())
+        return kept.value();
+    if (cursors.size() >= mostKept)
+        cursors.clear();
+    return cursors.insert(key, make()).value();
+}
 constexpr qreal extraTopBandHeight = 20;
 // Rotations within this many degrees of a right angle still snap a resize to the grid.
 constexpr qreal rightAngleTolerance = 0.0001;
@@ -80,7 +108,8 @@ VqGraphicsDelegateFrame::VqGraphicsDelegateFrame(VqGraphicsItemDelegate *delegat
     if (vertical)
         makeHandle(QStringLiteral(":/images/resizeTop.svg"), &m_topHandle, &m_topArea);
 
-    m_rotateHandle = new QGraphicsSvgItem(QStringLiteral(":/images/rotate.svg"), this);
+    m_rotateHandle = new QGraphicsSvgItem(this);
+    m_rotateHandle->setSharedRenderer(VqSvgRendererCache::renderer(QStringLiteral(":/images/rotate.svg"), m_rotateHandle));
     m_rotateHandle->setAcceptedMouseButtons(Qt::NoButton);
     m_rotateHandle->setCursor(VqResources::instance()->rotateCursor);
     m_rotateHandle->setVisible(m_delegate->testFlag(FeatureFlag::Rotatable));
@@ -203,12 +232,7 @@ QTransform VqGraphicsDelegateFrame::buildTransform() const
 
 void VqGraphicsDelegateFrame::updateResizeCursors()
 {
-    const QPixmap picture(QStringLiteral(":/images/cursors/resize.png"));
-    // The hot spot stays the centre of the upright picture, as the turned one is larger.
-    const auto cursorTurnedBy = [&picture](const QTransform &turn) {
-        return QCursor(picture.transformed(turn, Qt::SmoothTransformation), picture.width() / 2,
-                       picture.height() / 2);
-    };
+    const auto cursorTurnedBy = turnedResizeCursor;
     const auto setCursorOn = [](QGraphicsRectItem *area, const QCursor &cursor) {
         if (area)
             area->setCursor(cursor);
@@ -373,7 +397,8 @@ void VqGraphicsDelegateFrame::makeHandle(const QString &file, QGraphicsSvgItem *
 {
     // Neither takes a button: a press falls through to the band, where
     // operationAt() tells the handle.
-    *handle = new QGraphicsSvgItem(file, this);
+    *handle = new QGraphicsSvgItem(this);
+    (*handle)->setSharedRenderer(VqSvgRendererCache::renderer(file, *handle));
     (*handle)->setAcceptedMouseButtons(Qt::NoButton);
     *area = new QGraphicsRectItem(this);
     (*area)->setPen(Qt::NoPen);

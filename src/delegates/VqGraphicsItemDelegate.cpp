@@ -494,7 +494,7 @@ void VqGraphicsItemDelegate::positionButtons(bool show)
             break;
         case Qt::TitleBarArea:
             // Title-bar buttons are 80 % of the others.
-            placeButton(button, titleBarRow + QPointF((closeHeight + 5) * titleBarCount++ * scale, 0),
+            placeButton(button, titleBarRow + QPointF(titleBarButtonSpacing() * titleBarCount++, 0),
                         scaling * QTransform::fromScale(0.8, 0.8), show);
             break;
         default:
@@ -502,6 +502,13 @@ void VqGraphicsItemDelegate::positionButtons(bool show)
             break;
         }
     }
+}
+
+qreal VqGraphicsItemDelegate::titleBarButtonSpacing() const
+{
+    if (!m_closeButton)
+        return 0;
+    return (int(m_closeButton->boundingRect().height()) + 5) * m_antiScaleRatio;
 }
 
 void VqGraphicsItemDelegate::updateFrame()

@@ -184,6 +184,9 @@ public:
     /// Lays the buttons out around the frame by their sections, at the
     /// anti-scale ratio; with show, shows them.
     void positionButtons(bool show);
+    /// The distance between the left edges of neighbouring title-bar buttons
+    /// (frame coordinates); 0 without controls.
+    qreal titleBarButtonSpacing() const;
     /// Puts the frame in the scene of delegatedItem() when it is in none, gives
     /// it antiScaleRatio() and fits it (VqGraphicsDelegateFrame::positionHandles()).
     void updateFrame();

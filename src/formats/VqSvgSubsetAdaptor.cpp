@@ -357,5 +357,9 @@ QTransform VqSvgSubsetAdaptor::transformFromMatrixText(QStringView text)
 
 QByteArray VqSvgSubsetAdaptor::withoutNullCharacters(const QByteArray &bytes)
 {
+    // Decoding and encoding a whole page costs more than reading it; valid
+    // UTF-8 without a zero byte holds no NUL and comes back unchanged.
+    if (!bytes.contains('\0') && bytes.isValidUtf8())
+        return bytes;
     return stripNullCharacters(QString::fromUtf8(bytes)).toUtf8();
 }

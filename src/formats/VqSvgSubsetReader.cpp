@@ -3,6 +3,7 @@
 #include "formats/VqPageFileNumbers.h"
 #include "formats/VqSvgGroupsReader.h"
 #include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgTextReader.h"
 
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsPDFItem.h"
@@ -12,6 +13,7 @@
 #include "scene/VqGraphicsStroke.h"
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
 
 #include "tools/VqGraphicsAxes.h"
@@ -214,7 +216,9 @@ void VqSvgSubsetReader::readStartElement()
         m_scene->registerTool(addedToPage(readCurtainElement()));
     else if (name == QLatin1String("cache"))
         placeCache();
-    else if (isOneOf(name, {QLatin1String("text"), QLatin1String("audio"), QLatin1String("video")}))
+    else if (name == QLatin1String("text"))
+        readText(false);
+    else if (isOneOf(name, {QLatin1String("audio"), QLatin1String("video")}))
         skipUnsupportedElement();
 }
 
@@ -378,12 +382,28 @@ void VqSvgSubsetReader::readForeignObject()
         return;
     }
     const QStringView source = m_attributes.value(Space::Own, QLatin1String("src"));
-    if (source.contains(QLatin1String(".wdgt")) || source.contains(QLatin1String(".wgt"))
-        || m_attributes.value(Space::Own, QLatin1String("type")) == QLatin1String("text")) {
+    if (source.contains(QLatin1String(".wdgt")) || source.contains(QLatin1String(".wgt"))) {
         skipUnsupportedElement();
         return;
     }
+    if (m_attributes.value(Space::Own, QLatin1String("type")) == QLatin1String("text")) {
+        readText(true);
+        return;
+    }
     qCWarning(lcFormats).noquote() << QStringLiteral("Ignoring unknown foreignObject: ") + href.toString();
+}
+
+void VqSvgSubsetReader::readText(bool fromForeignObject)
+{
+    bool ratioMissing = false;
+    std::unique_ptr<VqGraphicsTextItem> item =
+        VqSvgTextReader(m_xml, m_attributes, m_itemReader, m_documentFolder).readTextElement(&ratioMissing);
+    m_sceneModifiedOnLoad = m_sceneModifiedOnLoad || ratioMissing;
+    if (!item)
+        return;
+    if (fromForeignObject)
+        item->setTextEditorActive(false);
+    placeItem(item.release(), false);
 }
 
 void VqSvgSubsetReader::readPdf()

@@ -100,6 +100,8 @@ private:
     VqGraphicsRuler *readRulerElement();
     /// "x", "y", "width" and "height" of the element; nullopt when one is absent or empty.
     std::optional<QRectF> readToolRect() const;
+    /// A text element, from a "foreignObject" or an older "text" element.
+    void readText(bool fromForeignObject);
     void skipUnsupportedElement();
     /// A new visible protractor from the element; it enters the page's tools.
     VqGraphicsProtractor *readProtractorElement();

@@ -5,6 +5,7 @@
 #include "formats/VqSvgItemWriter.h"
 #include "formats/VqSvgStrokeWriter.h"
 #include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgTextWriter.h"
 
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsPDFItem.h"
@@ -14,6 +15,7 @@
 #include "scene/VqGraphicsStroke.h"
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
 
 #include "tools/VqGraphicsAxes.h"
@@ -240,6 +242,9 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
         case VqItemType::PDF:
             if (!m_itemWriter->writePdfElement(static_cast<VqGraphicsPDFItem *>(item), errorMessage))
                 return false;
+            break;
+        case VqItemType::Text:
+            VqSvgTextWriter(*m_xml, *m_itemWriter).writeTextElement(static_cast<VqGraphicsTextItem *>(item));
             break;
         case VqItemType::Protractor:
             writeProtractorElement(static_cast<VqGraphicsProtractor *>(item));

@@ -2,6 +2,7 @@
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqPageTextDocument.h"
 
 #include "delegates/VqGraphicsDelegateFrame.h"
 #include "delegates/VqGraphicsTextItemDelegate.h"
@@ -10,6 +11,8 @@
 #include "board/VqDrawingController.h"
 
 #include "app/VqApplication.h"
+
+#include "document/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
@@ -46,6 +49,7 @@ VqGraphicsTextItem::VqGraphicsTextItem(QGraphicsItem *parent)
     , m_placeholder(tr("<Type Text Here>"))
     , m_lastPressTime(QTime::currentTime())
 {
+    setDocument(new VqPageTextDocument(this));
     auto *textDelegate = new VqGraphicsTextItemDelegate(this, nullptr);
     setDelegate(textDelegate);
     createResizeControls();
@@ -143,7 +147,12 @@ void VqGraphicsTextItem::setTextWidth(qreal width)
 {
     const auto *textDelegate = qobject_cast<const VqGraphicsTextItemDelegate *>(delegate());
     const qreal controlsWidth = textDelegate ? textDelegate->controlsWidth() : 0;
-    QGraphicsTextItem::setTextWidth(qMax(width, controlsWidth));
+    const qreal newWidth = qMax(width, controlsWidth);
+    // Qt lays the whole document out again even for the width it has, and the
+    // text is resized after every change of its content.
+    if (newWidth == textWidth())
+        return;
+    QGraphicsTextItem::setTextWidth(newWidth);
 }
 
 void VqGraphicsTextItem::setTextHeight(qreal height)
@@ -191,6 +200,11 @@ qreal VqGraphicsTextItem::pixelsPerPoint() const
     return info.pixelSize() / info.pointSizeF();
 }
 
+void VqGraphicsTextItem::setResourceFolder(const QString &folder)
+{
+    static_cast<VqPageTextDocument *>(document())->setDocumentFolder(folder);
+}
+
 void VqGraphicsTextItem::setSceneModified()
 {
     if (const std::shared_ptr<VqGraphicsScene> page = sharedScene())
@@ -215,6 +229,12 @@ void VqGraphicsTextItem::recolor()
 {
     if (auto *textDelegate = qobject_cast<VqGraphicsTextItemDelegate *>(delegate()))
         textDelegate->recolor();
+}
+
+void VqGraphicsTextItem::scaleTextSize(qreal factor)
+{
+    if (auto *textDelegate = qobject_cast<VqGraphicsTextItemDelegate *>(delegate()))
+        textDelegate->scaleTextSize(factor);
 }
 
 void VqGraphicsTextItem::applyDefaultFormat()
@@ -389,6 +409,11 @@ void VqGraphicsTextItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 
 QVariant VqGraphicsTextItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    if (change == ItemSceneHasChanged) {
+        const std::shared_ptr<VqGraphicsScene> page = sharedScene();
+        if (page && page->document())
+            setResourceFolder(page->document()->persistencePath());
+    }
     if (!delegate())
         return QGraphicsTextItem::itemChange(change, value);
     return QGraphicsTextItem::itemChange(change, delegate()->itemChange(change, value));

@@ -67,6 +67,9 @@ public:
     /// Pixel size / point size of the first character's font; 0 without a text
     /// cursor or for a zero point size.
     qreal pixelsPerPoint() const;
+    /// The only folder the text's pictures may come from (besides data: URIs);
+    /// a page's text takes its document's folder when it enters the page.
+    void setResourceFolder(const QString &folder);
     /// Marks the item's page modified; nothing outside a page.
     void setSceneModified();
     /// Editor interaction when active, mouse selection only otherwise.
@@ -76,6 +79,8 @@ public:
     void setSelected(bool selected);
     /// The text delegate's recolor() (the page's background changed).
     void recolor();
+    /// The text delegate's scaleTextSize(): every font size times factor.
+    void scaleTextSize(qreal factor);
     /// Gives the text the default font (at the settings' point size) and
     /// lastUsedTextColor adapted to the dark-background setting (black and white
     /// swap; the class value changes too), fits the item to its content and

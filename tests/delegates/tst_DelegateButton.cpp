@@ -249,7 +249,8 @@ void tst_DelegateButton::setFileName_changesThePicture()
     button->setFileName(QStringLiteral(":/images/z_layer_down.svg"));
 
     QVERIFY(paintedButton(button) != before);
-    QCOMPARE(button->renderer()->parent(), button);
+    // Buttons of one picture share its renderer.
+    QCOMPARE(addButton(QStringLiteral(":/images/z_layer_down.svg"))->renderer(), button->renderer());
 }
 
 VQ_TEST_CLASS(tst_DelegateButton)

@@ -1063,7 +1063,7 @@ void tst_VqPageReader::foreignObjectKinds_data()
     QTest::newRow("both widget kinds") << "vq:src=\"widgets/x.wdgt.wgt\"" << false
                                        << "unsupported element skipped: foreignObject";
     QTest::newRow("W3C widget") << "vq:src=\"widgets/x.wgt\"" << false << "unsupported element skipped: foreignObject";
-    QTest::newRow("text") << "vq:type=\"text\"" << false << "unsupported element skipped: foreignObject";
+    QTest::newRow("text without its content: no item") << "vq:type=\"text\"" << false << "";
     QTest::newRow("unknown kind") << "xlink:href=\"objects/x.doc\"" << false
                                   << "Ignoring unknown foreignObject: objects/x.doc";
     QTest::newRow("PDF in upper case: unknown") << "xlink:href=\"objects/x.PDF#page=1\"" << false

@@ -84,6 +84,11 @@ QPointF pointAfter(const VqGraphicsTextItem *item, const QString &prefix)
                    margin + QFontMetricsF(item->font()).height() / 2);
 }
 
+qreal controlsWidthOf(const VqGraphicsTextItem *item)
+{
+    return qobject_cast<const VqGraphicsTextItemDelegate *>(item->delegate())->controlsWidth();
+}
+
 qreal oneLineHeight(const VqGraphicsTextItem *item)
 {
     return QFontMetrics(item->font()).height() + 2.0 * item->document()->documentMargin();
@@ -228,8 +233,9 @@ void tst_VqTextItem::box_keepsItsMinimums_data()
     QTest::addColumn<QSizeF>("requested");
     QTest::addColumn<qreal>("width");
     QTest::addColumn<bool>("heightIsOneLine");
-    QTest::newRow("narrower than the controls") << QSizeF(10, 0) << 120.0 << true;
-    QTest::newRow("exactly the controls' width") << QSizeF(120, 0) << 120.0 << true;
+    // A width of -1 stands for the controls' width.
+    QTest::newRow("narrower than the controls") << QSizeF(10, 0) << -1.0 << true;
+    QTest::newRow("exactly the controls' width") << QSizeF(-1, 0) << -1.0 << true;
     QTest::newRow("wider than the controls") << QSizeF(300, 0) << 300.0 << true;
     QTest::newRow("higher than one line") << QSizeF(300, 500) << 300.0 << false;
 }
@@ -240,6 +246,11 @@ void tst_VqTextItem::box_keepsItsMinimums()
     QFETCH(qreal, width);
     QFETCH(bool, heightIsOneLine);
     VqGraphicsTextItem item;
+    const qreal least = controlsWidthOf(&item);
+    if (width < 0)
+        width = least;
+    if (requested.width() < 0)
+        requested.setWidth(least);
 
     item.setTextWidth(requested.width());
     item.setTextHeight(requested.height());
@@ -269,7 +280,7 @@ void tst_VqTextItem::box_followsTheDocument()
     QCOMPARE(item->textWidth(), 300.0);
     QCOMPARE(item->textHeight(), item->document()->size().height());
     item->resize(10, 5000);
-    QCOMPARE(item->textWidth(), 120.0);
+    QCOMPARE(item->textWidth(), controlsWidthOf(item));
     QCOMPARE(item->textHeight(), item->document()->size().height());
     QCOMPARE(m_page->items(item->sceneBoundingRect().bottomRight() - QPointF(1, 1)).value(0), item);
 }
@@ -549,7 +560,8 @@ void tst_VqTextItem::addTextWithFont_sizesSelectsAndRecords()
     QCOMPARE(font.bold(), bold);
     QCOMPARE(font.italic(), italic);
     const QRect textBounds = QFontMetrics(font).boundingRect(text);
-    QCOMPARE(item->textWidth(), qMax(textBounds.width() + 50.0, 200.0));
+    // Never narrower than the text's tool-bar row.
+    QCOMPARE(item->textWidth(), qMax(qMax(textBounds.width() + 50.0, 200.0), controlsWidthOf(item)));
     QCOMPARE(item->textHeight(), qMax(qreal(textBounds.height()), oneLineHeight(item)));
     QCOMPARE(item->pos(), QPointF(-40, 25));
     QVERIFY(item->isVisible());

@@ -1,0 +1,114 @@
+#include "VqBenchSupport.h"
+
+#include "formats/VqSvgSubsetAdaptor.h"
+
+#include "scene/VqGraphicsScene.h"
+
+#include "document/VqDocumentProxy.h"
+
+#include "app/VqLogHandler.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace VqBenchSupport {
+
+std::unique_ptr<QApplication> application(int &argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    VqLogHandler::install();
+    auto made = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
+    QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
+    return made;
+}
+
+PageDocument::PageDocument()
+    : document(std::make_shared<VqDocumentProxy>())
+    , pagePath(VqSvgSubsetAdaptor::pageFilePath(folder.path(), 0))
+{
+    document->setPersistencePath(folder.path());
+    document->setPageCount(1);
+    document->setPageDpi(96);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+double medianMs(int runs, const std::function<void()> &work, const std::function<void()> &done)
+{
+    std::vector<double> timesMs;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        timesMs.push_back(timer.nsecsElapsed() / 1e6);
+        done();
+    }
+    std::sort(timesMs.begin(), timesMs.end());
+    return timesMs.at(runs / 2);
+}
+
+double pageWriteMs(int runs, const std::shared_ptr<VqDocumentProxy> &document,
+                   const std::shared_ptr<VqGraphicsScene> &page, const VqPageFileSettings &settings)
+{
+    return medianMs(runs, [&] {
+        QString error;
+        if (!VqSvgSubsetAdaptor::persistScene(document, page, 0, settings, &error))
+            qFatal("page not written: %s", qPrintable(error));
+    });
+}
+
+double pageReadMs(int runs, const std::shared_ptr<VqDocumentProxy> &document, qsizetype *itemsRead)
+{
+    std::shared_ptr<VqGraphicsScene> loaded;
+    return medianMs(runs, [&] { loaded = VqSvgSubsetAdaptor::loadScene(document, 0); },
+                    [&] {
+                        *itemsRead = loaded ? loaded->items().size() : 0;
+                        loaded.reset();
+                    });
+}
+
+double plainReadMs(int runs, const QString &path, const QString &elementName,
+                   const std::function<QGraphicsItem *(QXmlStreamReader &)> &makeItem, qsizetype *itemsMade)
+{
+    std::unique_ptr<QGraphicsScene> scene;
+    return medianMs(runs,
+                    [&] {
+                        QFile file(path);
+                        file.open(QIODevice::ReadOnly);
+                        QXmlStreamReader reader(file.readAll());
+                        scene = std::make_unique<QGraphicsScene>();
+                        while (!reader.atEnd()) {
+                            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == elementName)
+                                scene->addItem(makeItem(reader));
+                        }
+                    },
+                    [&] {
+                        *itemsMade = scene->items().size();
+                        scene.reset();
+                    });
+}
+
+bool report(const char *what, double pageFileMs, double plainQtMs, double bound)
+{
+    const double ratio = pageFileMs / plainQtMs;
+    std::printf("%s: page file %.1f ms, plain Qt %.1f ms, ratio %.2f (bound %.1f)%s\n", what, pageFileMs, plainQtMs,
+                ratio, bound, ratio > bound ? "  OVER" : "");
+    return ratio <= bound;
+}
+
+} // namespace VqBenchSupport

@@ -1,0 +1,51 @@
+#pragma once
+#include "formats/VqPageFileSettings.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class QGraphicsItem;
+class QXmlStreamReader;
+class VqDocumentProxy;
+class VqGraphicsScene;
+
+/// What the page file benchmarks share: their process, their document, the
+/// timing of page writes and reads and of plain Qt's reading.
+namespace VqBenchSupport {
+/// The application object, offscreen unless a platform is set, with the
+/// program's log handler (debug messages are not shown) and names.
+std::unique_ptr<QApplication> application(int &argc, char **argv);
+
+/// A one-page document at 96 DPI in a temporary folder, and its page file.
+struct PageDocument
+{
+    PageDocument();
+    QTemporaryDir folder;
+    std::shared_ptr<VqDocumentProxy> document;
+    VqPageFileSettings settings{50, 96};
+    QString pagePath;
+};
+QByteArray readFile(const QString &path);
+
+/// The median of runs timings of work, in milliseconds; done() runs untimed after each.
+double medianMs(int runs, const std::function<void()> &work, const std::function<void()> &done = [] {});
+/// The median time of writing page as the document's first page; exits on failure.
+double pageWriteMs(int runs, const std::shared_ptr<VqDocumentProxy> &document,
+                   const std::shared_ptr<VqGraphicsScene> &page, const VqPageFileSettings &settings);
+/// The median time of reading the document's first page; *itemsRead: the items of the last page read.
+double pageReadMs(int runs, const std::shared_ptr<VqDocumentProxy> &document, qsizetype *itemsRead);
+/// The median time plain Qt takes to read the file at path with a
+/// QXmlStreamReader and put the item makeItem makes of each elementName
+/// element (the reader on its start tag) into a QGraphicsScene; *itemsMade:
+/// the items of the last scene.
+double plainReadMs(int runs, const QString &path, const QString &elementName,
+                   const std::function<QGraphicsItem *(QXmlStreamReader &)> &makeItem, qsizetype *itemsMade);
+/// Prints one comparison with plain Qt; whether the ratio stays within bound.
+bool report(const char *what, double pageFileMs, double plainQtMs, double bound);
+} // namespace VqBenchSupport

@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVariant>
+
+/// The rich text of a text item. Page files come from outside, so its HTML
+/// may name any file: it loads resources only from its document folder (by
+/// paths relative to it or inside it) and from data: URIs. A picture it
+/// refuses, or cannot find, shows nothing.
+class VqPageTextDocument final : public QTextDocument
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqPageTextDocument)
+public:
+    explicit VqPageTextDocument(QObject *parent = nullptr);
+    ~VqPageTextDocument() override;
+
+    /// The folder resources may come from; relative names resolve in it. Empty:
+    /// only data: URIs load.
+    void setDocumentFolder(const QString &folder);
+    QString documentFolder() const;
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    bool isInsideDocumentFolder(const QUrl &url) const;
+
+    QString m_documentFolder;
+};
