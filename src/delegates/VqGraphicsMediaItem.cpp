@@ -216,6 +216,14 @@ VqGraphicsMediaItemDelegate *VqGraphicsMediaItem::mediaDelegate() const
     return static_cast<VqGraphicsMediaItemDelegate *>(delegate());
 }
 
+void VqGraphicsMediaItem::followActivePage()
+{
+    if (VqApplication::boardController) {
+        connect(VqApplication::boardController, &VqBoardController::activeSceneChanged, this,
+                &VqGraphicsMediaItem::activeSceneChanged);
+    }
+}
+
 void VqGraphicsMediaItem::setSelected(bool selected)
 {
     if (selected && delegate()) {
@@ -266,10 +274,7 @@ void VqGraphicsMediaItem::copyParametersTo(VqItem *copy) const
     media->setSourceUrl(sourceUrl());
     media->setSize(int(rect().width()), int(rect().height()));
     media->setZValue(zValue());
-    if (VqApplication::boardController) {
-        connect(VqApplication::boardController, &VqBoardController::activeSceneChanged, media,
-                &VqGraphicsMediaItem::activeSceneChanged);
-    }
+    media->followActivePage();
 }
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsMediaItem::sharedScene() const

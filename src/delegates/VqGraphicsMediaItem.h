@@ -67,6 +67,9 @@ public:
     QMediaPlayer *player() const;
     VqGraphicsMediaItemDelegate *mediaDelegate() const;
 
+    /// Pauses the item whenever the board shows another page (nothing without
+    /// a board controller); every creator of a media item calls it.
+    void followActivePage();
     /// Selects the item with its controls; the frame resizes an audio item
     /// horizontally only.
     void setSelected(bool selected);

@@ -3,6 +3,7 @@
 #include "delegates/VqGraphicsMediaItemDelegate.h"
 
 #include <QBrush>
+#include <QColor>
 #include <QGraphicsVideoItem>
 #include <QPen>
 #include <QStyle>
@@ -119,5 +120,6 @@ void VqGraphicsVideoItem::setPlaceholderVisible(bool visible)
 {
     m_placeholderVisible = visible;
     setBrush(visible ? QBrush(Qt::black) : QBrush(Qt::transparent));
-    setPen(visible ? QPen(Qt::white) : QPen(Qt::transparent));
+    // Cosmetic: a pen width would count against the size the page file keeps.
+    setPen(QPen(visible ? QColor(Qt::white) : QColor(Qt::transparent), 0));
 }

@@ -90,6 +90,8 @@ VqSvgSubsetReader::VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, 
     , m_attributes(m_xml)
     , m_itemReader(m_attributes, m_documentFolder)
     , m_strokeReader(m_attributes, m_itemReader)
+    , m_mediaReader(m_xml, m_attributes, m_itemReader, m_documentFolder)
+    , m_widgetReader(m_xml, m_attributes, m_itemReader, m_document, m_documentFolder)
 {
 }
 
@@ -195,8 +197,11 @@ void VqSvgSubsetReader::readStartElement()
         addedToPage(readAxesElement());
     else if (name == QLatin1String("groups"))
         VqSvgGroupsReader(m_xml, m_attributes, *m_scene, m_strokesGroups).readGroupsElement();
-    else if (isOneOf(name, {QLatin1String("text"), QLatin1String("audio"), QLatin1String("video"),
-                            QLatin1String("curtain"), QLatin1String("ruler"),
+    else if (isOneOf(name, {QLatin1String("audio"), QLatin1String("video")}))
+        m_mediaReader.readMediaElement(*m_scene);
+    else if (isOneOf(name, {QLatin1String("preference"), QLatin1String("datastoreEntry")}))
+        m_widgetReader.readWidgetChild();
+    else if (isOneOf(name, {QLatin1String("text"), QLatin1String("curtain"), QLatin1String("ruler"),
                             QLatin1String("compass"), QLatin1String("triangle"),
                             QLatin1String("cache")}))
         skipUnsupportedElement();
@@ -362,8 +367,11 @@ void VqSvgSubsetReader::readForeignObject()
         return;
     }
     const QStringView source = m_attributes.value(Space::Own, QLatin1String("src"));
-    if (source.contains(QLatin1String(".wdgt")) || source.contains(QLatin1String(".wgt"))
-        || m_attributes.value(Space::Own, QLatin1String("type")) == QLatin1String("text")) {
+    if (source.contains(QLatin1String(".wdgt")) || source.contains(QLatin1String(".wgt"))) {
+        m_widgetReader.readWidgetElement(*m_scene);
+        return;
+    }
+    if (m_attributes.value(Space::Own, QLatin1String("type")) == QLatin1String("text")) {
         skipUnsupportedElement();
         return;
     }
@@ -388,6 +396,7 @@ void VqSvgSubsetReader::readPdf()
     }
     item->setScale(scale);
     placeItem(item.release(), asBackground);
+    m_widgetReader.forgetCurrentWidget();
 }
 
 void VqSvgSubsetReader::skipUnsupportedElement()

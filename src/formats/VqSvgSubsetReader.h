@@ -1,6 +1,8 @@
 #pragma once
 #include "formats/VqSvgAttributeSource.h"
 #include "formats/VqSvgItemReader.h"
+#include "formats/VqSvgMediaElementReader.h"
+#include "formats/VqSvgWidgetElementReader.h"
 #include "formats/VqSvgStrokeReader.h"
 
 #include <QByteArray>
@@ -32,8 +34,8 @@ class VqGraphicsStrokesGroup;
 ///
 /// Bad input never stops the reading: unreadable values are warned about and
 /// left out, unknown elements are skipped silently, and a parse error ends the
-/// reading, with a warning, with the page as read so far. Text, audio, video,
-/// widget elements and the drawing tools other than the protractor and the
+/// reading, with a warning, with the page as read so far. Text
+/// elements and the drawing tools other than the protractor and the
 /// axes are not read by this version: each is skipped whole with a warning. Page files come from outside, so the reader
 /// relies on QXmlStreamReader's safety: no external entity is ever resolved,
 /// entity expansion stays within Qt's default limit (never raised), and nesting
@@ -116,6 +118,8 @@ private:
     VqSvgAttributeSource m_attributes;     // over m_xml; holds the file version
     VqSvgItemReader m_itemReader;
     VqSvgStrokeReader m_strokeReader;
+    VqSvgMediaElementReader m_mediaReader;
+    VqSvgWidgetElementReader m_widgetReader;
     QColor m_defaultFillOnDark;            // from the open "g"; invalid outside one
     QColor m_defaultFillOnLight;
     qreal m_groupZValue = 0;               // of the last "g" that gave one; kept after its end
