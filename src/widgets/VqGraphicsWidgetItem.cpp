@@ -7,6 +7,8 @@
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImageWriter>
 
 VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent)
@@ -111,7 +113,9 @@ void VqGraphicsWidgetItem::saveSnapshot()
     ++m_savedSnapshotCount;
     if (!m_snapshotUrl.isLocalFile())
         return;
-    QImageWriter writer(m_snapshotUrl.toLocalFile());
+    const QString path = m_snapshotUrl.toLocalFile();
+    QDir().mkpath(QFileInfo(path).path());
+    QImageWriter writer(path);
     if (!writer.write(m_snapshot)) {
         qCWarning(lcWidgets).noquote() << QStringLiteral("cannot save the widget snapshot ")
                                               + m_snapshotUrl.toLocalFile() + QStringLiteral(": ")

@@ -216,11 +216,9 @@ void tst_VqHostilePageFiles::hostileFile_loadsWhatItCan_data()
                "<foreignObject vq:type=\"text\"><itemTextContent>&lt;p&gt;x&lt;/p&gt;</itemTextContent></foreignObject>"
                "<foreignObject vq:src=\"widgets/w.wgt\"><vq:preference key=\"k\" value=\"v\"/></foreignObject>"
                "<vq:preference key=\"k\" value=\"v\"/><vq:datastoreEntry key=\"k\" value=\"v\"/>"))
-        << QStringList{"^unsupported element skipped: text$",     "^unsupported element skipped: audio$",
-                       "^unsupported element skipped: video$",    "^unsupported element skipped: curtain$",
+        << QStringList{"^unsupported element skipped: text$",     "^unsupported element skipped: curtain$",
                        "^unsupported element skipped: ruler$",    "^unsupported element skipped: compass$",
                        "^unsupported element skipped: triangle$", "^unsupported element skipped: cache$",
-                       "^unsupported element skipped: foreignObject$",
                        "^unsupported element skipped: foreignObject$"}
         << true;
     QTest::newRow("100,000 nested g")

@@ -1052,28 +1052,26 @@ void tst_VqPageReader::pdfScale()
 void tst_VqPageReader::foreignObjectKinds_data()
 {
     QTest::addColumn<QString>("attributes");
-    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<int>("itemType"); // 0: no item
     QTest::addColumn<QString>("warning");
 
     const QString pdfHref = QStringLiteral("xlink:href=\"objects/{%1}.pdf#page=1\"").arg(pdfUuid);
-    QTest::newRow("pdf href wins over a widget src") << pdfHref + QStringLiteral(" vq:src=\"widgets/x.wgt\"") << true
-                                                     << "";
-    QTest::newRow("Apple widget") << "vq:src=\"widgets/x.wdgt\"" << false
-                                  << "unsupported element skipped: foreignObject";
-    QTest::newRow("both widget kinds") << "vq:src=\"widgets/x.wdgt.wgt\"" << false
-                                       << "unsupported element skipped: foreignObject";
-    QTest::newRow("W3C widget") << "vq:src=\"widgets/x.wgt\"" << false << "unsupported element skipped: foreignObject";
-    QTest::newRow("text") << "vq:type=\"text\"" << false << "unsupported element skipped: foreignObject";
-    QTest::newRow("unknown kind") << "xlink:href=\"objects/x.doc\"" << false
+    QTest::newRow("pdf href wins over a widget src") << pdfHref + QStringLiteral(" vq:src=\"widgets/x.wgt\"")
+                                                     << VqItemType::PDF << "";
+    QTest::newRow("Apple widget") << "vq:src=\"widgets/x.wdgt\"" << VqItemType::Widget << "";
+    QTest::newRow("both widget kinds") << "vq:src=\"widgets/x.wdgt.wgt\"" << VqItemType::Widget << "";
+    QTest::newRow("W3C widget") << "vq:src=\"widgets/x.wgt\"" << VqItemType::Widget << "";
+    QTest::newRow("text") << "vq:type=\"text\"" << 0 << "unsupported element skipped: foreignObject";
+    QTest::newRow("unknown kind") << "xlink:href=\"objects/x.doc\"" << 0
                                   << "Ignoring unknown foreignObject: objects/x.doc";
-    QTest::newRow("PDF in upper case: unknown") << "xlink:href=\"objects/x.PDF#page=1\"" << false
+    QTest::newRow("PDF in upper case: unknown") << "xlink:href=\"objects/x.PDF#page=1\"" << 0
                                                 << "Ignoring unknown foreignObject: objects/x.PDF#page=1";
 }
 
 void tst_VqPageReader::foreignObjectKinds()
 {
     QFETCH(QString, attributes);
-    QFETCH(bool, pdf);
+    QFETCH(int, itemType);
     QFETCH(QString, warning);
     installPdfFactory();
     if (!warning.isEmpty())
@@ -1085,7 +1083,8 @@ void tst_VqPageReader::foreignObjectKinds()
             .arg(attributes, uuidA, uuidS)));
 
     QVERIFY(page);
-    QCOMPARE(page->itemForUuid(uuidOf(uuidA)) != nullptr, pdf);
+    const QGraphicsItem *item = page->itemForUuid(uuidOf(uuidA));
+    QCOMPARE(item ? item->type() : 0, itemType);
     QVERIFY(page->itemForUuid(uuidOf(uuidS))); // reading goes on after it
 }
 
