@@ -46,6 +46,10 @@ VqGraphicsMediaItem::VqGraphicsMediaItem(const QUrl &mediaFileUrl, QGraphicsItem
     , m_mutedByUserAction(s_lastMuteState)
     , m_mediaFileUrl(mediaFileUrl)
 {
+    // Before the source: the player reports a missing file at once. This
+    // class's handler, not an override: a video item connects its own later.
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error errorCode) { VqGraphicsMediaItem::mediaError(errorCode); });
     m_player->setSource(mediaFileUrl);
     if (!QMediaDevices::audioOutputs().isEmpty()) {
         m_audioOutput = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
@@ -69,9 +73,6 @@ VqGraphicsMediaItem::VqGraphicsMediaItem(const QUrl &mediaFileUrl, QGraphicsItem
             &VqGraphicsMediaItemDelegate::totalTimeChanged);
     connect(mediaDelegate, &VqGraphicsItemDelegate::showOnDisplayChanged, this,
             &VqGraphicsMediaItem::showOnDisplayChanged);
-    // This class's handler, not an override: a video item connects its own after it.
-    connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error errorCode) { VqGraphicsMediaItem::mediaError(errorCode); });
 }
 
 VqGraphicsMediaItem::~VqGraphicsMediaItem()
