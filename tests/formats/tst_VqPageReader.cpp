@@ -33,6 +33,7 @@
 
 using VqTestPageFiles::pdfUuid;
 using VqTestPageFiles::screenDpi;
+using VqTestPageFiles::pageText;
 using VqTestPageFiles::uuidOf;
 
 namespace {
@@ -41,20 +42,6 @@ const QString uuidB = QStringLiteral("bbbbbbbb-0000-4000-8000-000000000002");
 const QString uuidC = QStringLiteral("cccccccc-0000-4000-8000-000000000003");
 const QString uuidS = QStringLiteral("dddddddd-0000-4000-8000-000000000004");
 
-/// A page file: the root (namespaces, "vq" for the document namespace and "ub"
-/// for the legacy one, vq:version unless empty, then rootAttributes) holding body.
-QByteArray pageText(const QString &body, const QString &rootAttributes = QString(),
-                    const QString &version = QStringLiteral("4.8.0"))
-{
-    const QString versionAttribute =
-        version.isEmpty() ? QString() : QStringLiteral(" vq:version=\"%1\"").arg(version);
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-                          " xmlns:vq=\"%1\" xmlns:ub=\"%2\" version=\"1.1\"%3 %4>\n%5\n</svg>\n")
-        .arg(VqSettings::documentNamespaceUri, VqSvgSubsetAdaptor::legacyDocumentNamespaceUri, versionAttribute,
-             rootAttributes, body)
-        .toUtf8();
-}
 
 template<typename T>
 QList<T *> itemsOfType(const QGraphicsScene &scene, int type)
