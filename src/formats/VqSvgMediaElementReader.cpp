@@ -11,7 +11,6 @@
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -21,12 +20,6 @@ using Space = VqSvgAttributeSource::Space;
 
 const QLatin1String audioElement("audio");
 const QStringList mediaFolders = {QStringLiteral("audios"), QStringLiteral("videos")};
-
-bool isAbsolute(const QString &path)
-{
-    static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:/"));
-    return path.startsWith(QLatin1Char('/')) || driveLetter.match(path).hasMatch();
-}
 
 // "audios/<name>" or "videos/<name>" for an absolute path whose folders
 // include a media folder (the last one counts), else "".
@@ -100,7 +93,7 @@ VqGraphicsMediaItem *VqSvgMediaElementReader::readMediaItem(const QString &eleme
 QString VqSvgMediaElementReader::mediaPath(const QString &href) const
 {
     QString reference = VqFileSystemUtils::normalizeFilePath(href);
-    if (isAbsolute(reference))
+    if (VqDocumentPathResolver::isAbsolute(reference))
         reference = mappedByLastSegment(reference);
     const QString folder = reference.section(QLatin1Char('/'), 0, 0);
     // A reference to no media folder names no media file: no item, as for any unknown file.

@@ -19,7 +19,6 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -28,12 +27,6 @@ namespace {
 using Space = VqSvgAttributeSource::Space;
 
 const QString widgetsFolder = QStringLiteral("widgets");
-
-bool isAbsolutePath(const QString &path)
-{
-    static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:/"));
-    return path.startsWith(QLatin1Char('/')) || driveLetter.match(path).hasMatch();
-}
 
 bool isPackageName(const QString &name)
 {
@@ -132,7 +125,7 @@ QString VqSvgWidgetElementReader::packagePath() const
     if (reference.startsWith(QLatin1String("file:")))
         reference = QUrl(reference).toLocalFile();
     reference = VqFileSystemUtils::normalizeFilePath(reference);
-    if (isAbsolutePath(reference))
+    if (VqDocumentPathResolver::isAbsolute(reference))
         reference = widgetsFolder + QLatin1Char('/') + reference.section(QLatin1Char('/'), -1);
     if (!isPackageName(reference)) {
         qCWarning(lcFormats).noquote() << QStringLiteral("refused widget package: ") + reference;

@@ -79,8 +79,7 @@ void tst_VqMediaElements::init()
     m_env = std::make_unique<VqSceneTestEnvironment>();
     m_document = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_document->isValid());
-    QVERIFY(VqTestMedia::writeToneWav(m_document->filePath(QStringLiteral("audios/tone.wav"))));
-    QVERIFY(VqTestMedia::writeY4mClip(m_document->filePath(QStringLiteral("videos/clip.y4m"))));
+    QVERIFY(VqTestMedia::writeDocumentMedia(m_document->path()));
 }
 
 void tst_VqMediaElements::cleanup()

@@ -59,4 +59,10 @@ bool writeY4mClip(const QString &path, int width, int height, int frameCount)
         bytes += QByteArray("FRAME\n") + frame;
     return VqTestFiles::writeFile(path, bytes);
 }
+
+bool writeDocumentMedia(const QString &documentFolder)
+{
+    return writeToneWav(documentFolder + QStringLiteral("/audios/tone.wav"))
+           && writeY4mClip(documentFolder + QStringLiteral("/videos/clip.y4m"));
+}
 } // namespace VqTestMedia
