@@ -17,8 +17,10 @@
 
 #include <QGraphicsRectItem>
 #include <QGraphicsVideoItem>
+#include <QMetaObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -39,6 +41,22 @@ bool waitForLoad(VqGraphicsMediaItem *item)
     return item->mediaDuration() > 0 || QTest::qWaitFor([item] { return item->mediaDuration() > 0; },
                                                         loadTimeoutMs);
 }
+
+/// A seek bar 200 x 26, laid out, on a tool bar 26 high; no media item.
+struct LaidOutControl
+{
+    LaidOutControl()
+        : bar(0, 0, 300, 26)
+        , control(nullptr, &bar)
+    {
+        bar.setPen(Qt::NoPen);
+        control.setRect(0, 0, 200, 26);
+        control.updateLayout();
+    }
+
+    QGraphicsRectItem bar;
+    DelegateMediaControl control;
+};
 
 bool waitForState(VqGraphicsMediaItem *item, QMediaPlayer::PlaybackState state)
 {
@@ -64,6 +82,9 @@ private Q_SLOTS:
     void hiddenOnDisplay_mutesUnlessUserMuted();
     void missingFile_reportsItToTheUser();
     void toolBar_seekControlTakesWhatTheButtonsLeave();
+    void videoToolBar_hidesByItsTimerWhilePlaying();
+    void seek_movesThePlayerUnderThePointer();
+    void seek_withoutDurationOnlyReportsUse();
     void timer_layoutFromItsRectangle();
     void control_knobAndTimeDisplay_data();
     void control_knobAndTimeDisplay();
@@ -232,13 +253,65 @@ void tst_VqMediaItems::toolBar_seekControlTakesWhatTheButtonsLeave()
     QVERIFY(!delegate->toolBarShowTimer()); // an audio bar never hides itself
 }
 
+void tst_VqMediaItems::videoToolBar_hidesByItsTimerWhilePlaying()
+{
+    VqGraphicsMediaItem *video = onPage(QStringLiteral("videos/clip.y4m"));
+    QVERIFY(waitForLoad(video));
+    auto *delegate = video->mediaDelegate();
+    QTimer *timer = delegate->toolBarShowTimer();
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 5000);
+    QVERIFY(!timer->isSingleShot());
+    video->play();
+    QVERIFY(waitForState(video, QMediaPlayer::PlayingState));
+    QVERIFY(QTest::qWaitFor([video] { return video->mediaPosition() > 0; }, loadTimeoutMs));
+
+    delegate->showToolBar(true);
+    QVERIFY(timer->isActive());
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); // its time is up
+    QVERIFY(!delegate->toolBarItem()->isVisible());
+
+    delegate->showToolBar(false); // the end of the clip: shown, and it stays
+    QVERIFY(delegate->toolBarItem()->isVisible());
+    QVERIFY(!timer->isActive());
+    video->stop();
+}
+
+void tst_VqMediaItems::seek_movesThePlayerUnderThePointer()
+{
+    VqGraphicsMediaItem *audio = onPage(QStringLiteral("audios/tone.wav"));
+    DelegateMediaControl *control = audio->mediaDelegate()->mediaControl();
+    QVERIFY(waitForLoad(audio));
+    QVERIFY(QTest::qWaitFor([audio] { return audio->isMediaSeekable(); }, loadTimeoutMs));
+    QSignalSpy used(control, &DelegateMediaControl::used);
+    const QRectF track = control->seekArea();
+    // The middle of the knob's course: half the clip.
+    const qreal middle = track.height() / 2 + (track.width() - track.height()) / 2;
+
+    control->seekToMousePos(QPointF(middle, track.center().y()));
+
+    QCOMPARE(used.count(), 1);
+    const qint64 half = audio->mediaDuration() / 2;
+    QVERIFY2(qAbs(control->currentTimeInMs() - half) <= 10, qPrintable(QString::number(control->currentTimeInMs())));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(audio->mediaPosition() - half) <= 50, loadTimeoutMs);
+}
+
+void tst_VqMediaItems::seek_withoutDurationOnlyReportsUse()
+{
+    LaidOutControl laidOut;
+    DelegateMediaControl &control = laidOut.control;
+    QSignalSpy used(&control, &DelegateMediaControl::used);
+
+    control.seekToMousePos(QPointF(100, 13));
+
+    QCOMPARE(used.count(), 1);
+    QCOMPARE(control.currentTimeInMs(), qint64(0));
+}
+
 void tst_VqMediaItems::timer_layoutFromItsRectangle()
 {
-    QGraphicsRectItem bar(0, 0, 300, 26);
-    bar.setPen(Qt::NoPen);
-    DelegateMediaControl control(nullptr, &bar);
-    control.setRect(0, 0, 200, 26);
-    control.updateLayout();
+    LaidOutControl laidOut;
+    DelegateMediaControl &control = laidOut.control;
     const MediaTimer *timer = control.lcdTimer();
 
     QCOMPARE(control.lcdTimerArea().size(), QSizeF(52, 26));
@@ -273,11 +346,8 @@ void tst_VqMediaItems::control_knobAndTimeDisplay()
     QFETCH(qint64, current);
     QFETCH(QString, shown);
     QFETCH(int, knobX);
-    QGraphicsRectItem bar(0, 0, 300, 26);
-    bar.setPen(Qt::NoPen);
-    DelegateMediaControl control(nullptr, &bar);
-    control.setRect(0, 0, 200, 26);
-    control.updateLayout();
+    LaidOutControl laidOut;
+    DelegateMediaControl &control = laidOut.control;
 
     control.totalTimeChanged(total);
     if (total > 0)
