@@ -1,8 +1,11 @@
 // The repository's page operations, checked on the page files they leave.
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
+#include "support/VqTestMedia.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
+
+#include "delegates/VqGraphicsMediaItem.h"
 
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
@@ -19,6 +22,7 @@
 #include "scene/VqGraphicsScene.h"
 
 #include <QDir>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -28,6 +32,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -114,6 +119,7 @@ private Q_SLOTS:
     void deleteDocumentScenes_movesPagesToATrashDocument();
     void deleteDocumentScenes_everyPage_movesTheDocumentToTheTrash();
     void duplicateDocumentScene_lastPage_appendsACopyWithANewUuid();
+    void duplicateDocumentScene_mediaCopyNamesItsOwnFile();
     void copyDocumentScene_withinOneDocument_onlyBehindTheSource_data();
     void copyDocumentScene_withinOneDocument_onlyBehindTheSource();
     void copyDocumentScene_appendsPagesOfAnotherDocument();
@@ -227,6 +233,28 @@ void tst_VqPersistenceManagerPages::duplicateDocumentScene_lastPage_appendsACopy
     const QList<QUuid> uuids = pageUuidsOnDisk(m_document);
     QCOMPARE(QSet<QUuid>(uuids.cbegin(), uuids.cend()).size(), 6);
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(6));
+}
+
+void tst_VqPersistenceManagerPages::duplicateDocumentScene_mediaCopyNamesItsOwnFile()
+{
+    const QString tone = m_document->persistencePath() + QStringLiteral("/audios/tone.wav");
+    QVERIFY(VqTestMedia::writeToneWav(tone));
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(m_document, 4);
+    QVERIFY(page->addMedia(QUrl::fromLocalFile(tone), false, QPointF()));
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, page, 4));
+
+    m_manager->duplicateDocumentScene(m_document, 4);
+
+    const std::shared_ptr<VqGraphicsScene> copy = VqSvgSubsetAdaptor::loadScene(m_document, 5);
+    const QList<QGraphicsItem *> items = copy->items();
+    const auto media = std::find_if(items.cbegin(), items.cend(), [](const QGraphicsItem *item) {
+        return dynamic_cast<const VqGraphicsMediaItem *>(item);
+    });
+    QVERIFY(media != items.cend());
+    const QString copiedFile = dynamic_cast<const VqGraphicsMediaItem *>(*media)->mediaFileUrl().toLocalFile();
+    QVERIFY(copiedFile != tone);
+    QVERIFY(QFileInfo(copiedFile).isFile());
+    QVERIFY(QFileInfo(tone).isFile());
 }
 
 void tst_VqPersistenceManagerPages::copyDocumentScene_withinOneDocument_onlyBehindTheSource_data()
