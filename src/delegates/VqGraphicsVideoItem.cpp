@@ -30,7 +30,11 @@ VqGraphicsVideoItem::VqGraphicsVideoItem(const QUrl &videoFileUrl, QGraphicsItem
     update();
 }
 
-VqGraphicsVideoItem::~VqGraphicsVideoItem() = default;
+VqGraphicsVideoItem::~VqGraphicsVideoItem()
+{
+    // The surface goes with the child items, before the player.
+    player()->setVideoOutput(nullptr);
+}
 
 VqGraphicsMediaItem::MediaType VqGraphicsVideoItem::mediaType() const
 {

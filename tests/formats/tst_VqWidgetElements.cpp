@@ -74,6 +74,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void save_copiesALibraryPackageOnce();
+    void save_failedCopyKeepsTheOldPackage_data();
     void save_failedCopyKeepsTheOldPackage();
     void preferences_writtenInKeyOrderAndReadBack();
     void frozen_roundTrips_data();
@@ -147,11 +148,25 @@ void tst_VqWidgetElements::save_copiesALibraryPackageOnce()
     QCOMPARE(VqTestFiles::namesIn(copy), QStringList({"clock.html", "config.xml"}));
 }
 
+void tst_VqWidgetElements::save_failedCopyKeepsTheOldPackage_data()
+{
+    QTest::addColumn<bool>("packageLinked");
+    QTest::newRow("package gone") << false;
+    QTest::newRow("package is a link: not followed") << true;
+}
+
 void tst_VqWidgetElements::save_failedCopyKeepsTheOldPackage()
 {
+    QFETCH(bool, packageLinked);
     const std::shared_ptr<VqGraphicsScene> page = m_document->newPage();
     VqGraphicsW3CWidgetItem *widget = addLibraryWidget(page);
-    QVERIFY(QDir(m_library->filePath(QStringLiteral("clock.wgt"))).removeRecursively());
+    const QString package = m_library->filePath(QStringLiteral("clock.wgt"));
+    if (packageLinked) {
+        QVERIFY(QDir().rename(package, m_library->filePath(QStringLiteral("private"))));
+        QVERIFY(QFile::link(m_library->filePath(QStringLiteral("private")), package));
+    } else {
+        QVERIFY(QDir(package).removeRecursively());
+    }
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^cannot copy the widget package ")));
 
     QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document->proxy(), page, 0));
