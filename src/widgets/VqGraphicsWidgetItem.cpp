@@ -227,6 +227,14 @@ void VqGraphicsWidgetItem::copyParametersTo(VqItem *copy) const
     for (int key : {VqItemDataKey::LayerKind, VqItemDataKey::Locked})
         widget->setData(key, data(key));
     widget->setZValue(zValue());
+    // The repository's writer saves pages from copies: what the page file keeps goes along.
+    widget->m_snapshot = m_snapshot;
+    widget->m_snapshotUrl = m_snapshotUrl;
+    widget->m_frozen = m_frozen;
+    widget->m_freezable = m_freezable;
+    widget->m_canBeTool = m_canBeTool;
+    widget->m_preferences = m_preferences;
+    widget->m_datastore = m_datastore;
 }
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsWidgetItem::sharedScene() const

@@ -82,6 +82,8 @@ public:
 
     void setUuid(const QUuid &uuid) override;
     VqItem *deepCopy() override;
+    /// Placement, size, layer kind, lock, z value, snapshot with its URL and
+    /// states, preferences and data store.
     void copyParametersTo(VqItem *copy) const override;
     std::shared_ptr<VqGraphicsScene> sharedScene() const override;
 

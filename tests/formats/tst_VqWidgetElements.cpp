@@ -57,6 +57,14 @@ QStringList entriesText(const QMap<QString, QString> &entries)
     return texts;
 }
 
+// The widget's element in a page file's text, the page's own uuid left out.
+QByteArray widgetElement(const QByteArray &pageFile)
+{
+    const qsizetype start = pageFile.indexOf("<foreignObject");
+    const QByteArray end("</foreignObject>");
+    return start < 0 ? QByteArray() : pageFile.mid(start, pageFile.indexOf(end, start) + end.size() - start);
+}
+
 QImage redPicture()
 {
     QImage picture(200, 150, QImage::Format_ARGB32);
@@ -77,6 +85,7 @@ private Q_SLOTS:
     void save_failedCopyKeepsTheOldPackage_data();
     void save_failedCopyKeepsTheOldPackage();
     void preferences_writtenInKeyOrderAndReadBack();
+    void pageCopy_writesTheSameWidget();
     void frozen_roundTrips_data();
     void frozen_roundTrips();
     void incompatibleWidget_showsAGreyPlaceholder();
@@ -198,6 +207,23 @@ void tst_VqWidgetElements::preferences_writtenInKeyOrderAndReadBack()
     QVERIFY(read->flags().testFlag(QGraphicsItem::ItemIsSelectable));
     QVERIFY(!read->flags().testFlag(QGraphicsItem::ItemIsMovable));
     QVERIFY(!read->isWebActive());
+}
+
+void tst_VqWidgetElements::pageCopy_writesTheSameWidget()
+{
+    const std::shared_ptr<VqGraphicsScene> page = m_document->newPage();
+    VqGraphicsW3CWidgetItem *widget = addLibraryWidget(page);
+    widget->setSnapshot(redPicture(), true);
+    widget->setPreference(QStringLiteral("a"), QStringLiteral("1"));
+    widget->setDatastoreEntry(QStringLiteral("k"), QStringLiteral("v"));
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document->proxy(), page, 0));
+    const QByteArray fromPage = pageFile();
+
+    // What the repository's writer thread saves.
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document->proxy(), page->sceneDeepCopy(), 0));
+
+    QCOMPARE(widgetElement(pageFile()), widgetElement(fromPage));
+    QVERIFY(widgetElement(fromPage).contains("vq:frozen=\"true\""));
 }
 
 void tst_VqWidgetElements::frozen_roundTrips_data()
