@@ -1,37 +1,97 @@
 #include "delegates/VqGraphicsMediaItem.h"
 
 #include "delegates/VqGraphicsAudioItem.h"
-#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsMediaItemDelegate.h"
 #include "delegates/VqGraphicsVideoItem.h"
+
+#include "app/VqApplication.h"
+#include "board/VqBoardController.h"
+
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsScene.h"
+
+#include "document/VqDocumentProxy.h"
+
+#include "formats/VqDocumentPathResolver.h"
+
+#include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QGraphicsSceneMouseEvent>
+#include <QMediaDevices>
+#include <QMetaEnum>
+#include <QPainter>
+
+bool VqGraphicsMediaItem::s_lastMuteState = false;
+
+namespace {
+const QLatin1String audiosFolder("audios");
+const QLatin1String videosFolder("videos");
+
+// The path of file relative to folder when it lies below it, else file as it is.
+QString relativeTo(const QString &folder, const QString &file)
+{
+    const QString prefix = folder + QLatin1Char('/');
+    return !folder.isEmpty() && file.startsWith(prefix) ? file.mid(prefix.size()) : file;
+}
+} // namespace
 
 VqGraphicsMediaItem::VqGraphicsMediaItem(const QUrl &mediaFileUrl, QGraphicsItem *parent)
     : QGraphicsRectItem(parent)
+    , m_player(new QMediaPlayer(this))
+    , m_muted(s_lastMuteState)
+    , m_mutedByUserAction(s_lastMuteState)
     , m_mediaFileUrl(mediaFileUrl)
 {
-    using Flag = VqGraphicsItemDelegate::FeatureFlag;
-    setDelegate(new VqGraphicsItemDelegate(this, nullptr,
-                                           Flag::CommonFlags | Flag::RespectRatio | Flag::HasToolBar));
+    // Before the source: the player reports a missing file at once. This
+    // class's handler, not an override: a video item connects its own later.
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error errorCode) { VqGraphicsMediaItem::mediaError(errorCode); });
+    m_player->setSource(mediaFileUrl);
+    if (!QMediaDevices::audioOutputs().isEmpty()) {
+        m_audioOutput = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
+        m_player->setAudioOutput(m_audioOutput);
+    }
+    auto *mediaDelegate = new VqGraphicsMediaItemDelegate(this, nullptr);
+    setDelegate(mediaDelegate);
     setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
     setData(VqItemDataKey::ZLayer, int(VqZLayer::Object));
+    setFlag(ItemIsMovable, true);
+    setFlag(ItemSendsGeometryChanges, true);
     VqItem::setSourceUrl(mediaFileUrl);
     setUuid(QUuid::createUuid());
+
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, mediaDelegate,
+            &VqGraphicsMediaItemDelegate::mediaStatusChanged);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, mediaDelegate,
+            &VqGraphicsMediaItemDelegate::mediaStateChanged);
+    connect(m_player, &QMediaPlayer::positionChanged, mediaDelegate, &VqGraphicsMediaItemDelegate::updateTicker);
+    connect(m_player, &QMediaPlayer::durationChanged, mediaDelegate,
+            &VqGraphicsMediaItemDelegate::totalTimeChanged);
+    connect(mediaDelegate, &VqGraphicsItemDelegate::showOnDisplayChanged, this,
+            &VqGraphicsMediaItem::showOnDisplayChanged);
 }
 
-VqGraphicsMediaItem::~VqGraphicsMediaItem() = default;
+VqGraphicsMediaItem::~VqGraphicsMediaItem()
+{
+    // The delegate's handlers must not see a player that is going.
+    m_player->disconnect();
+}
 
 VqGraphicsMediaItem *VqGraphicsMediaItem::createMediaItem(const QUrl &mediaFileUrl, QGraphicsItem *parent)
 {
-    const QString path = mediaFileUrl.path();
-    if (path.contains(QLatin1String("videos")))
+    QString text = mediaFileUrl.toString();
+    if (text.isEmpty())
+        text = mediaFileUrl.toLocalFile();
+    text = text.toLower();
+    if (text.contains(videosFolder))
         return new VqGraphicsVideoItem(mediaFileUrl, parent);
-    if (path.contains(QLatin1String("audios")))
+    if (text.contains(audiosFolder))
         return new VqGraphicsAudioItem(mediaFileUrl, parent);
     return nullptr;
-}
-
-int VqGraphicsMediaItem::type() const
-{
-    return VqItemType::Media;
 }
 
 QUrl VqGraphicsMediaItem::mediaFileUrl() const
@@ -39,15 +99,152 @@ QUrl VqGraphicsMediaItem::mediaFileUrl() const
     return m_mediaFileUrl;
 }
 
-void VqGraphicsMediaItem::setSourceUrl(const QUrl &url)
+void VqGraphicsMediaItem::setMediaFileUrl(const QUrl &url)
 {
-    VqItem::setSourceUrl(url);
     m_mediaFileUrl = url;
+}
+
+void VqGraphicsMediaItem::setSize(int width, int height)
+{
+    QRectF r = rect();
+    r.setWidth(width);
+    r.setHeight(height);
+    setRect(r);
+    if (delegate())
+        delegate()->positionHandles();
+    if (auto *page = dynamic_cast<VqGraphicsScene *>(scene()))
+        page->setModified(true);
+}
+
+void VqGraphicsMediaItem::setMinimumSize(const QSize &size)
+{
+    m_minimumSize = size;
+    setSize(qMax(int(rect().width()), size.width()), qMax(int(rect().height()), size.height()));
+}
+
+qint64 VqGraphicsMediaItem::mediaDuration() const
+{
+    return m_player->duration();
+}
+
+qint64 VqGraphicsMediaItem::mediaPosition() const
+{
+    return m_player->position();
+}
+
+QMediaPlayer::PlaybackState VqGraphicsMediaItem::playbackState() const
+{
+    return m_player->playbackState();
+}
+
+bool VqGraphicsMediaItem::isMediaSeekable() const
+{
+    return m_player->isSeekable();
+}
+
+void VqGraphicsMediaItem::setMediaPos(qint64 positionMs)
+{
+    m_player->setPosition(positionMs);
+}
+
+bool VqGraphicsMediaItem::isMuted() const
+{
+    return m_muted;
+}
+
+bool VqGraphicsMediaItem::isStopped() const
+{
+    return m_stopped;
+}
+
+bool VqGraphicsMediaItem::isFirstLoad() const
+{
+    return m_firstLoad;
+}
+
+void VqGraphicsMediaItem::setFirstLoad(bool firstLoad)
+{
+    m_firstLoad = firstLoad;
+}
+
+qint64 VqGraphicsMediaItem::initialPosition() const
+{
+    return m_initialPosition;
+}
+
+void VqGraphicsMediaItem::setInitialPosition(qint64 positionMs)
+{
+    m_initialPosition = positionMs;
+}
+
+bool VqGraphicsMediaItem::autoHideToolBar() const
+{
+    return m_autoHideToolBar;
+}
+
+void VqGraphicsMediaItem::setAutoHideToolBar(bool autoHide)
+{
+    m_autoHideToolBar = autoHide;
+}
+
+QSize VqGraphicsMediaItem::minimumSize() const
+{
+    return m_minimumSize;
 }
 
 bool VqGraphicsMediaItem::isPlaying() const
 {
-    return m_playing;
+    return playbackState() == QMediaPlayer::PlayingState;
+}
+
+bool VqGraphicsMediaItem::isPaused() const
+{
+    return playbackState() == QMediaPlayer::PausedState;
+}
+
+bool VqGraphicsMediaItem::hasAudioOutput() const
+{
+    return m_audioOutput != nullptr;
+}
+
+QMediaPlayer *VqGraphicsMediaItem::player() const
+{
+    return m_player;
+}
+
+VqGraphicsMediaItemDelegate *VqGraphicsMediaItem::mediaDelegate() const
+{
+    return static_cast<VqGraphicsMediaItemDelegate *>(delegate());
+}
+
+void VqGraphicsMediaItem::followActivePage()
+{
+    if (VqApplication::boardController) {
+        connect(VqApplication::boardController, &VqBoardController::activeSceneChanged, this,
+                &VqGraphicsMediaItem::activeSceneChanged);
+    }
+}
+
+void VqGraphicsMediaItem::setSelected(bool selected)
+{
+    if (selected && delegate()) {
+        delegate()->createControls();
+        if (VqGraphicsDelegateFrame *frame = delegate()->frame()) {
+            using Mode = VqGraphicsDelegateFrame::ResizeMode;
+            frame->setResizeMode(int(mediaType() == MediaType::Audio ? Mode::HorizontalResizing : Mode::Resizing));
+        }
+    }
+    QGraphicsRectItem::setSelected(selected);
+}
+
+int VqGraphicsMediaItem::type() const
+{
+    return VqItemType::Media;
+}
+
+void VqGraphicsMediaItem::setSourceUrl(const QUrl &url)
+{
+    VqItem::setSourceUrl(url);
 }
 
 void VqGraphicsMediaItem::setUuid(const QUuid &uuid)
@@ -56,11 +253,8 @@ void VqGraphicsMediaItem::setUuid(const QUuid &uuid)
     setData(VqItemDataKey::Uuid, QVariant::fromValue(uuid));
 }
 
-VqItem *VqGraphicsMediaItem::deepCopy()
+VqItem *VqGraphicsMediaItem::completeCopy(VqGraphicsMediaItem *copy) const
 {
-    VqGraphicsMediaItem *copy = createMediaItem(m_mediaFileUrl, nullptr);
-    if (!copy)
-        return nullptr;
     copy->setUuid(uuid());
     copyParametersTo(copy);
     return copy;
@@ -73,10 +267,15 @@ void VqGraphicsMediaItem::copyParametersTo(VqItem *copy) const
         return;
     media->setPos(pos());
     media->setTransform(transform());
-    media->resize(size());
-    for (int key : {VqItemDataKey::LayerKind, VqItemDataKey::Locked})
+    media->setFlag(ItemIsMovable, true);
+    media->setFlag(ItemIsSelectable, true);
+    for (int key : {VqItemDataKey::LayerKind, VqItemDataKey::Locked, VqItemDataKey::HiddenOnDisplay,
+                    VqItemDataKey::StoredZValue})
         media->setData(key, data(key));
+    media->setSourceUrl(sourceUrl());
+    media->setSize(int(rect().width()), int(rect().height()));
     media->setZValue(zValue());
+    media->followActivePage();
 }
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsMediaItem::sharedScene() const
@@ -84,9 +283,40 @@ std::shared_ptr<VqGraphicsScene> VqGraphicsMediaItem::sharedScene() const
     return sharedSceneOf(this);
 }
 
+void VqGraphicsMediaItem::deleteSourceFile(const QString &documentFolder)
+{
+    // Page files come from outside: only a file of this document's media
+    // folders may go, never one a crafted reference leads to.
+    const QString relative = relativeTo(documentFolder, m_mediaFileUrl.toLocalFile());
+    const QString folder = relative.section(QLatin1Char('/'), 0, 0);
+    if (folder != audiosFolder && folder != videosFolder) {
+        qCWarning(lcDelegates).noquote() << QStringLiteral("refused to delete a file outside the document: ")
+                                                + m_mediaFileUrl.toLocalFile();
+        return;
+    }
+    const QString path = VqDocumentPathResolver::resolve(documentFolder, folder, relative);
+    if (path.isEmpty())
+        return;
+    if (!VqFileSystemUtils::deleteFile(path))
+        qCDebug(lcDelegates).noquote() << QStringLiteral("cannot delete file: ") + path;
+}
+
+QRectF VqGraphicsMediaItem::boundingRect() const
+{
+    return rect();
+}
+
+void VqGraphicsMediaItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    painter->save();
+    if (delegate())
+        delegate()->paintDecorations(painter, option, widget);
+    painter->restore();
+}
+
 void VqGraphicsMediaItem::resize(qreal width, qreal height)
 {
-    setRect(0, 0, width, height);
+    setSize(int(width), int(height));
 }
 
 QSizeF VqGraphicsMediaItem::size() const
@@ -94,18 +324,165 @@ QSizeF VqGraphicsMediaItem::size() const
     return rect().size();
 }
 
-void VqGraphicsMediaItem::play()
+bool VqGraphicsMediaItem::lastMuteState()
 {
-    m_playing = true;
+    return s_lastMuteState;
+}
+
+void VqGraphicsMediaItem::toggleMute()
+{
+    setMute(!m_muted);
+}
+
+void VqGraphicsMediaItem::setMute(bool bMute)
+{
+    m_muted = bMute;
+    applyMuteToOutput();
+    m_mutedByUserAction = bMute;
+    s_lastMuteState = bMute;
 }
 
 void VqGraphicsMediaItem::activeSceneChanged()
 {
-    m_playing = false;
+    const VqBoardController *board = VqApplication::boardController;
+    if (board && board->activeScene() != sharedScene())
+        pause();
+}
+
+void VqGraphicsMediaItem::showOnDisplayChanged(bool shown)
+{
+    if (!shown) {
+        m_muted = true;
+        applyMuteToOutput();
+    } else if (!m_mutedByUserAction) {
+        m_muted = false;
+        applyMuteToOutput();
+    }
+}
+
+void VqGraphicsMediaItem::play()
+{
+    m_player->play();
+    m_stopped = false;
+}
+
+void VqGraphicsMediaItem::pause()
+{
+    m_player->pause();
+    m_stopped = false;
+}
+
+void VqGraphicsMediaItem::stop()
+{
+    m_player->stop();
+    m_stopped = true;
+}
+
+void VqGraphicsMediaItem::togglePlayPause()
+{
+    const bool atEnd = mediaDuration() - mediaPosition() <= 0;
+    switch (playbackState()) {
+    case QMediaPlayer::StoppedState:
+        play();
+        break;
+    case QMediaPlayer::PlayingState:
+        if (atEnd) {
+            stop();
+            play();
+        } else {
+            pause();
+            if (auto *page = dynamic_cast<VqGraphicsScene *>(scene()))
+                page->setModified(true);
+        }
+        break;
+    case QMediaPlayer::PausedState:
+        if (atEnd)
+            stop();
+        play();
+        break;
+    }
+}
+
+void VqGraphicsMediaItem::mediaError(QMediaPlayer::Error errorCode)
+{
+    switch (errorCode) {
+    case QMediaPlayer::NoError:
+        m_errorMessage.clear();
+        break;
+    case QMediaPlayer::ResourceError:
+        m_errorMessage = tr("Media resource couldn't be resolved");
+        break;
+    case QMediaPlayer::FormatError:
+        m_errorMessage = tr("Unsupported media format");
+        break;
+    default:
+        m_errorMessage = tr("Media error: ")
+                         + QString::fromLatin1(QMetaEnum::fromType<QMediaPlayer::Error>().valueToKey(errorCode))
+                         + QStringLiteral(" (") + m_player->errorString() + QLatin1Char(')');
+        break;
+    }
+    if (m_errorMessage.isEmpty())
+        return;
+    VqApplication::showMessage(m_errorMessage, false);
+    qCDebug(lcDelegates).noquote() << m_errorMessage;
+    m_errorMessage.clear();
 }
 
 QVariant VqGraphicsMediaItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    if (change == ItemVisibleChange || change == ItemEnabledChange || change == ItemSceneChange) {
+        if (!isEnabled() || !isVisible() || !scene())
+            pause();
+    } else if (change == ItemSceneHasChanged) {
+        if (!scene())
+            stop();
+        else
+            reloadSource();
+    }
     const QVariant passed = delegate() ? delegate()->itemChange(change, value) : value;
     return QGraphicsRectItem::itemChange(change, passed);
+}
+
+void VqGraphicsMediaItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsItem *parent = parentItem();
+    const bool inGroup = parent && parent->type() == VqItemType::GroupContainer;
+    if (delegate()) {
+        delegate()->mousePressEvent(event);
+        if (inGroup) {
+            auto *group = static_cast<VqGraphicsGroupContainerItem *>(parent);
+            if (group->currentItem() && group->currentItem() != this)
+                group->deselectCurrentItem();
+            group->setCurrentItem(this);
+            setSelected(true);
+            delegate()->positionHandles();
+        }
+    }
+    if (inGroup) {
+        if (!delegate() || !delegate()->mousePressEvent(event))
+            event->accept();
+    } else {
+        event->accept();
+        setSelected(true);
+    }
+    QGraphicsRectItem::mousePressEvent(event);
+}
+
+void VqGraphicsMediaItem::applyMuteToOutput()
+{
+    if (m_audioOutput)
+        m_audioOutput->setMuted(m_muted);
+}
+
+void VqGraphicsMediaItem::reloadSource()
+{
+    QString path = m_mediaFileUrl.toLocalFile();
+    if (path.startsWith(QLatin1String("audios/")) || path.startsWith(QLatin1String("videos/"))) {
+        auto *page = dynamic_cast<VqGraphicsScene *>(scene());
+        const std::shared_ptr<VqDocumentProxy> document = page ? page->document() : nullptr;
+        path = VqDocumentPathResolver::resolve(document ? document->persistencePath() : QString(),
+                                               path.section(QLatin1Char('/'), 0, 0), path);
+    }
+    if (!path.isEmpty())
+        m_player->setSource(QUrl::fromLocalFile(path));
 }

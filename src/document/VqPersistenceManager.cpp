@@ -133,8 +133,11 @@ void duplicateMediaFile(VqGraphicsMediaItem *media, const QString &folder)
         target = folder + QLatin1Char('/') + subFolder + QLatin1Char('/') + identifier + suffix;
     }
     // The target carries a fresh identifier, so nothing is there to keep.
-    if (VqFileSystemUtils::copyFile(source.filePath(), target, false))
+    if (VqFileSystemUtils::copyFile(source.filePath(), target, false)) {
+        // The copy's own file: what the page file names and what deleting it removes.
+        media->setMediaFileUrl(QUrl::fromLocalFile(target));
         media->setSourceUrl(QUrl::fromLocalFile(target));
+    }
 }
 
 // The picture files are named by the item's uuid, so the copy takes a new one.

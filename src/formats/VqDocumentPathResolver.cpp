@@ -4,6 +4,7 @@
 #include "foundation/VqLog.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 bool isPlainName(const QString &segment)
@@ -37,4 +38,11 @@ QString VqDocumentPathResolver::resolve(const QString &documentFolder, const QSt
     qCWarning(lcFormats).noquote() << QStringLiteral("refused file reference outside the document folder: ")
                                           + reference;
     return {};
+}
+
+bool VqDocumentPathResolver::isAbsolute(const QString &reference)
+{
+    static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:/"));
+    const QString path = VqFileSystemUtils::normalizeFilePath(reference);
+    return path.startsWith(QLatin1Char('/')) || driveLetter.match(path).hasMatch();
 }

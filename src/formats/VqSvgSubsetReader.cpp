@@ -101,6 +101,8 @@ VqSvgSubsetReader::VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, 
     , m_attributes(m_xml)
     , m_itemReader(m_attributes, m_documentFolder)
     , m_strokeReader(m_attributes, m_itemReader)
+    , m_mediaReader(m_xml, m_attributes, m_itemReader, m_documentFolder)
+    , m_widgetReader(m_xml, m_attributes, m_itemReader, m_document, m_documentFolder)
 {
 }
 
@@ -219,7 +221,9 @@ void VqSvgSubsetReader::readStartElement()
     else if (name == QLatin1String("text"))
         readText(false);
     else if (isOneOf(name, {QLatin1String("audio"), QLatin1String("video")}))
-        skipUnsupportedElement();
+        m_mediaReader.readMediaElement(*m_scene);
+    else if (isOneOf(name, {QLatin1String("preference"), QLatin1String("datastoreEntry")}))
+        m_widgetReader.readWidgetChild();
 }
 
 void VqSvgSubsetReader::readRoot()
@@ -383,7 +387,7 @@ void VqSvgSubsetReader::readForeignObject()
     }
     const QStringView source = m_attributes.value(Space::Own, QLatin1String("src"));
     if (source.contains(QLatin1String(".wdgt")) || source.contains(QLatin1String(".wgt"))) {
-        skipUnsupportedElement();
+        m_widgetReader.readWidgetElement(*m_scene);
         return;
     }
     if (m_attributes.value(Space::Own, QLatin1String("type")) == QLatin1String("text")) {
@@ -424,6 +428,7 @@ void VqSvgSubsetReader::readPdf()
     }
     item->setScale(scale);
     placeItem(item.release(), asBackground);
+    m_widgetReader.forgetCurrentWidget();
 }
 
 VqGraphicsRuler *VqSvgSubsetReader::readRulerElement()
@@ -448,11 +453,6 @@ std::optional<QRectF> VqSvgSubsetReader::readToolRect() const
     return QRectF(*x, *y, *width, *height);
 }
 
-void VqSvgSubsetReader::skipUnsupportedElement()
-{
-    qCWarning(lcFormats).noquote() << QStringLiteral("unsupported element skipped: ") + m_xml.name().toString();
-    m_xml.skipCurrentElement();
-}
 
 std::optional<qreal> VqSvgSubsetReader::presentReal(Space space, QLatin1String name) const
 {

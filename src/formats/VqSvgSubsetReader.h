@@ -1,6 +1,8 @@
 #pragma once
 #include "formats/VqSvgAttributeSource.h"
 #include "formats/VqSvgItemReader.h"
+#include "formats/VqSvgMediaElementReader.h"
+#include "formats/VqSvgWidgetElementReader.h"
 #include "formats/VqSvgStrokeReader.h"
 
 #include <QByteArray>
@@ -38,10 +40,9 @@ class VqGraphicsTriangle;
 ///
 /// Bad input never stops the reading: unreadable values are warned about and
 /// left out, unknown elements are skipped silently, and a parse error ends the
-/// reading, with a warning, with the page as read so far. Text, audio, video,
-/// widget elements are not read by this version: each is skipped whole with a
-/// warning. A spotlight read tells the board controller, when there is one,
-/// that the page has it. Page files come from outside, so the reader
+/// reading, with a warning, with the page as read so far. A spotlight read
+/// tells the board controller, when there is one, that the page has it. Page
+/// files come from outside, so the reader
 /// relies on QXmlStreamReader's safety: no external entity is ever resolved,
 /// entity expansion stays within Qt's default limit (never raised), and nesting
 /// costs no recursion here (the groups section is bounded by
@@ -102,7 +103,6 @@ private:
     std::optional<QRectF> readToolRect() const;
     /// A text element, from a "foreignObject" or an older "text" element.
     void readText(bool fromForeignObject);
-    void skipUnsupportedElement();
     /// A new visible protractor from the element; it enters the page's tools.
     VqGraphicsProtractor *readProtractorElement();
     /// New visible axes from the element; they are page content.
@@ -144,6 +144,8 @@ private:
     VqSvgAttributeSource m_attributes;     // over m_xml; holds the file version
     VqSvgItemReader m_itemReader;
     VqSvgStrokeReader m_strokeReader;
+    VqSvgMediaElementReader m_mediaReader;
+    VqSvgWidgetElementReader m_widgetReader;
     QColor m_defaultFillOnDark;            // from the open "g"; invalid outside one
     QColor m_defaultFillOnLight;
     qreal m_groupZValue = 0;               // of the last "g" that gave one; kept after its end

@@ -3,6 +3,8 @@
 #include "foundation/VqDocumentFileWriter.h"
 #include "formats/VqPageFileNumbers.h"
 #include "formats/VqSvgItemWriter.h"
+#include "formats/VqSvgMediaElementWriter.h"
+#include "formats/VqSvgWidgetElementWriter.h"
 #include "formats/VqSvgStrokeWriter.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqSvgTextWriter.h"
@@ -25,6 +27,8 @@
 #include "tools/VqGraphicsProtractor.h"
 #include "tools/VqGraphicsRuler.h"
 #include "tools/VqGraphicsTriangle.h"
+
+#include "widgets/VqGraphicsWidgetItem.h"
 
 #include "document/VqDocumentProxy.h"
 
@@ -135,6 +139,8 @@ std::optional<QByteArray> VqSvgSubsetWriter::pageSvg(QString *errorMessage)
     m_xml = std::make_unique<QXmlStreamWriter>(&bytes);
     m_itemWriter = std::make_unique<VqSvgItemWriter>(*m_xml, *m_scene, m_documentFolder);
     m_strokeWriter = std::make_unique<VqSvgStrokeWriter>(*m_xml);
+    m_mediaWriter = std::make_unique<VqSvgMediaElementWriter>(*m_xml, *m_itemWriter);
+    m_widgetWriter = std::make_unique<VqSvgWidgetElementWriter>(*m_xml, *m_itemWriter, m_documentFolder);
     m_xml->setAutoFormatting(true);
     m_xml->writeStartDocument();
     m_xml->writeDefaultNamespace(VqSvgSubsetAdaptor::svgNamespaceUri);
@@ -245,6 +251,15 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
             break;
         case VqItemType::Text:
             VqSvgTextWriter(*m_xml, *m_itemWriter).writeTextElement(static_cast<VqGraphicsTextItem *>(item));
+            break;
+        case VqItemType::Video:
+            m_mediaWriter->writeVideoElement(item);
+            break;
+        case VqItemType::Audio:
+            m_mediaWriter->writeAudioElement(item);
+            break;
+        case VqItemType::Widget:
+            m_widgetWriter->writeAppleWidgetElement(static_cast<VqGraphicsWidgetItem *>(item));
             break;
         case VqItemType::Protractor:
             writeProtractorElement(static_cast<VqGraphicsProtractor *>(item));

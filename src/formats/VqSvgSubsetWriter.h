@@ -27,6 +27,8 @@ class VqGraphicsScene;
 class VqGraphicsStroke;
 class VqGraphicsTriangle;
 class VqSvgItemWriter;
+class VqSvgMediaElementWriter;
+class VqSvgWidgetElementWriter;
 class VqSvgStrokeWriter;
 
 /// Writes one page into its page file "page%1.svg": the whole SVG document is
@@ -38,9 +40,7 @@ class VqSvgStrokeWriter;
 /// Reads only the page, the document's folder and the settings it was given,
 /// so it may run on the repository's writer thread over a deep copy of the
 /// page; it changes neither the page nor the document. Visible items only;
-/// text, audio, video, widget items, the mask and the spotlight are not
-/// written by this version; strokes groups reach the file through their
-/// polygons; controls
+/// strokes groups reach the file through their polygons; controls
 /// and other auxiliary items never do.
 class VqSvgSubsetWriter final
 {
@@ -105,6 +105,8 @@ private:
     std::unique_ptr<QXmlStreamWriter> m_xml;          // over the buffer of one pageSvg()
     std::unique_ptr<VqSvgItemWriter> m_itemWriter;    // over m_xml
     std::unique_ptr<VqSvgStrokeWriter> m_strokeWriter;
+    std::unique_ptr<VqSvgMediaElementWriter> m_mediaWriter;
+    std::unique_ptr<VqSvgWidgetElementWriter> m_widgetWriter;
     const VqGraphicsStroke *m_openStroke = nullptr;   // whose "g" is open; null when none is
     bool m_groupHoldsAttributes = false;              // the open "g" carries z value and colours
     QSet<const QGraphicsItem *> m_writtenPolygons;    // written with their whole stroke, before their turn

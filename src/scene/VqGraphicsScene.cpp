@@ -525,6 +525,12 @@ void VqGraphicsScene::addGraphicsWidget(VqGraphicsWidgetItem *item, const QPoint
 {
     item->setFlag(QGraphicsItem::ItemIsSelectable, true);
     addItem(item);
+    // The page file finds the snapshot under the widget's uuid.
+    if (m_document) {
+        item->setSnapshotUrl(QUrl::fromLocalFile(m_document->persistencePath() + QStringLiteral("/widgets/")
+                                                 + VqTextUtils::uuidWithoutBraces(item->uuid())
+                                                 + QStringLiteral(".png")));
+    }
     // Widgets are laid out in screen pixels; at zoom 1 they show at their natural size.
     const qreal scale = 1.0 / systemScaleFactor();
     item->setTransform(QTransform::fromScale(scale, scale), true);
@@ -552,10 +558,7 @@ VqGraphicsMediaItem *VqGraphicsScene::addMedia(const QUrl &mediaFileUrl, bool sh
 
     VqGraphicsMediaItem *item = VqGraphicsMediaItem::createMediaItem(mediaFileUrl, nullptr);
     if (item) {
-        if (VqApplication::boardController) {
-            connect(VqApplication::boardController, &VqBoardController::activeSceneChanged, item,
-                    &VqGraphicsMediaItem::activeSceneChanged);
-        }
+        item->followActivePage();
         item->setPos(pos);
         item->setFlag(QGraphicsItem::ItemIsMovable, true);
         item->setFlag(QGraphicsItem::ItemIsSelectable, true);

@@ -9,5 +9,5 @@ VqGraphicsAppleWidgetItem::~VqGraphicsAppleWidgetItem() = default;
 
 VqGraphicsWidgetItem *VqGraphicsAppleWidgetItem::createCopy() const
 {
-    return new VqGraphicsAppleWidgetItem(sourceUrl());
+    return new VqGraphicsAppleWidgetItem(widgetUrl());
 }

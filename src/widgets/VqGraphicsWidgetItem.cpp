@@ -2,10 +2,19 @@
 
 #include "delegates/VqGraphicsItemDelegate.h"
 
+#include "scene/VqGraphicsScene.h"
+
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
 
 VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent)
     : QGraphicsProxyWidget(parent)
+    , m_widgetUrl(widgetUrl)
+    , m_mainHtmlFileName(QStringLiteral("index.html"))
 {
     using Flag = VqGraphicsItemDelegate::FeatureFlag;
     setDelegate(new VqGraphicsItemDelegate(
@@ -53,18 +62,65 @@ bool VqGraphicsWidgetItem::isMainHtmlLoaded() const
     return m_mainHtmlLoaded;
 }
 
-QPixmap VqGraphicsWidgetItem::takeSnapshot()
+QUrl VqGraphicsWidgetItem::widgetUrl() const
 {
-    QPixmap snapshot(size().toSize());
+    return m_widgetUrl;
+}
+
+QString VqGraphicsWidgetItem::mainHtmlFileName() const
+{
+    return m_mainHtmlFileName;
+}
+
+void VqGraphicsWidgetItem::setMainHtmlFileName(const QString &fileName)
+{
+    m_mainHtmlFileName = fileName;
+}
+
+QImage VqGraphicsWidgetItem::takeSnapshot()
+{
+    QImage snapshot(size().toSize(), QImage::Format_ARGB32_Premultiplied);
     snapshot.fill(Qt::transparent);
     m_snapshot = snapshot;
     return snapshot;
 }
 
+QImage VqGraphicsWidgetItem::snapshot() const
+{
+    return m_snapshot;
+}
+
+void VqGraphicsWidgetItem::setSnapshot(const QImage &picture, bool frozen)
+{
+    m_snapshot = picture;
+    m_frozen = frozen;
+}
+
+QUrl VqGraphicsWidgetItem::snapshotUrl() const
+{
+    return m_snapshotUrl;
+}
+
+void VqGraphicsWidgetItem::setSnapshotUrl(const QUrl &url)
+{
+    m_snapshotUrl = url;
+}
+
 void VqGraphicsWidgetItem::saveSnapshot()
 {
-    if (!m_snapshot.isNull())
-        ++m_savedSnapshotCount;
+    if (m_snapshot.isNull())
+        return;
+    ++m_savedSnapshotCount;
+    if (!m_snapshotUrl.isLocalFile())
+        return;
+    const QString path = m_snapshotUrl.toLocalFile();
+    QDir().mkpath(QFileInfo(path).path());
+    QImageWriter writer(path);
+    if (!writer.write(m_snapshot)) {
+        qCWarning(lcWidgets).noquote() << QStringLiteral("cannot save the widget snapshot ")
+                                              + m_snapshotUrl.toLocalFile() + QStringLiteral(": ")
+                                              + writer.errorString();
+    }
 }
 
 int VqGraphicsWidgetItem::savedSnapshotCount() const
@@ -86,9 +142,64 @@ void VqGraphicsWidgetItem::setFrozen(bool frozen)
     m_frozen = frozen;
 }
 
+bool VqGraphicsWidgetItem::isFreezable() const
+{
+    return m_freezable;
+}
+
+void VqGraphicsWidgetItem::setFreezable(bool freezable)
+{
+    m_freezable = freezable;
+}
+
+bool VqGraphicsWidgetItem::canBeTool() const
+{
+    return m_canBeTool;
+}
+
+void VqGraphicsWidgetItem::setCanBeTool(bool canBeTool)
+{
+    m_canBeTool = canBeTool;
+}
+
+bool VqGraphicsWidgetItem::isWebActive() const
+{
+    return m_webActive;
+}
+
 bool VqGraphicsWidgetItem::isApiInitialized() const
 {
     return m_apiInitialized;
+}
+
+QMap<QString, QString> VqGraphicsWidgetItem::preferences() const
+{
+    return m_preferences;
+}
+
+QMap<QString, QString> VqGraphicsWidgetItem::datastoreEntries() const
+{
+    return m_datastore;
+}
+
+void VqGraphicsWidgetItem::setPreference(const QString &key, const QString &value)
+{
+    storeEntry(m_preferences, key, value);
+}
+
+void VqGraphicsWidgetItem::setDatastoreEntry(const QString &key, const QString &value)
+{
+    storeEntry(m_datastore, key, value);
+}
+
+void VqGraphicsWidgetItem::storeEntry(QMap<QString, QString> &entries, const QString &key, const QString &value)
+{
+    const auto found = entries.constFind(key);
+    if (key.isEmpty() || (found != entries.constEnd() && *found == value))
+        return;
+    entries.insert(key, value);
+    if (auto *page = qobject_cast<VqGraphicsScene *>(scene()))
+        page->setModified(true);
 }
 
 void VqGraphicsWidgetItem::setUuid(const QUuid &uuid)
@@ -116,6 +227,14 @@ void VqGraphicsWidgetItem::copyParametersTo(VqItem *copy) const
     for (int key : {VqItemDataKey::LayerKind, VqItemDataKey::Locked})
         widget->setData(key, data(key));
     widget->setZValue(zValue());
+    // The repository's writer saves pages from copies: what the page file keeps goes along.
+    widget->m_snapshot = m_snapshot;
+    widget->m_snapshotUrl = m_snapshotUrl;
+    widget->m_frozen = m_frozen;
+    widget->m_freezable = m_freezable;
+    widget->m_canBeTool = m_canBeTool;
+    widget->m_preferences = m_preferences;
+    widget->m_datastore = m_datastore;
 }
 
 std::shared_ptr<VqGraphicsScene> VqGraphicsWidgetItem::sharedScene() const
@@ -141,4 +260,9 @@ QSizeF VqGraphicsWidgetItem::size() const
 void VqGraphicsWidgetItem::initAPI()
 {
     m_apiInitialized = true;
+}
+
+void VqGraphicsWidgetItem::setWebActive(bool active)
+{
+    m_webActive = active;
 }

@@ -5,13 +5,20 @@
 #include "scene/VqResizableGraphicsItem.h"
 
 #include <QGraphicsProxyWidget>
-#include <QPixmap>
+#include <QImage>
+#include <QMap>
+#include <QString>
 #include <QUrl>
 
-/// A web widget on a page. This shell carries what the page model relies on;
-/// the web view and the script objects are not built yet, so its operations
-/// only record that they ran. LayerKind Object, ZLayer Object,
-/// a delegate with flags CommonFlags | RespectRatio | HasWebInspectorEntry.
+/// A web widget on a page: a package folder (widgetUrl()) with its start file,
+/// a snapshot picture that a frozen widget shows instead of its live page,
+/// preferences and a data store. The web view and the script objects are not
+/// built yet, so the operations on them only record that they ran. LayerKind
+/// Object, ZLayer Object, a delegate with flags CommonFlags | RespectRatio |
+/// HasWebInspectorEntry.
+///
+/// Snapshots are QImages, so that the page writer may save them from the
+/// repository's writer thread.
 class VqGraphicsWidgetItem : public QGraphicsProxyWidget,
                              public VqItem,
                              public VqResizableGraphicsItem,
@@ -35,21 +42,48 @@ public:
     /// Loads the widget's main page.
     void loadMainHtml();
     bool isMainHtmlLoaded() const;
-    /// A transparent pixmap of the item's size, kept as the snapshot.
-    QPixmap takeSnapshot();
-    /// Writes the kept snapshot to the widget's snapshot file.
+    /// The package folder the widget was made from.
+    QUrl widgetUrl() const;
+    /// The start file: a file name inside the package or an absolute address.
+    QString mainHtmlFileName() const;
+
+    /// A transparent picture of the item's size, kept as the snapshot (no web
+    /// view draws into it yet).
+    QImage takeSnapshot();
+    QImage snapshot() const;
+    /// Keeps picture as the snapshot and frozen as the frozen state.
+    void setSnapshot(const QImage &picture, bool frozen);
+    QUrl snapshotUrl() const;
+    virtual void setSnapshotUrl(const QUrl &url);
+    /// Writes the snapshot to the snapshot URL's file (format from its name)
+    /// when that URL is a local file and the snapshot is not empty.
     void saveSnapshot();
-    /// Snapshots written so far.
+    /// Non-empty snapshots saved so far.
     int savedSnapshotCount() const;
     /// Lays the web content out again at the item's size.
     void resizeWebView();
     /// Switched off by the board controller while the item is off its page.
     bool isFrozen() const;
     void setFrozen(bool frozen);
+    bool isFreezable() const;
+    void setFreezable(bool freezable);
+    bool canBeTool() const;
+    void setCanBeTool(bool canBeTool);
+    bool isWebActive() const;
     bool isApiInitialized() const;
+
+    /// By key, in increasing key order.
+    QMap<QString, QString> preferences() const;
+    QMap<QString, QString> datastoreEntries() const;
+    /// Ignore an empty key or a value equal to the stored one; otherwise store
+    /// it and mark the item's page modified.
+    void setPreference(const QString &key, const QString &value);
+    void setDatastoreEntry(const QString &key, const QString &value);
 
     void setUuid(const QUuid &uuid) override;
     VqItem *deepCopy() override;
+    /// Placement, size, layer kind, lock, z value, snapshot with its URL and
+    /// states, preferences and data store.
     void copyParametersTo(VqItem *copy) const override;
     std::shared_ptr<VqGraphicsScene> sharedScene() const override;
 
@@ -60,16 +94,30 @@ public:
 public Q_SLOTS:
     /// Registers the widget's script objects in its page.
     void initAPI();
+    /// Attaches and shows, or detaches and hides, the widget's web view.
+    void setWebActive(bool active);
 
 protected:
     VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent);
     virtual VqGraphicsWidgetItem *createCopy() const = 0;
+    void setMainHtmlFileName(const QString &fileName);
 
 private:
-    QPixmap m_snapshot;
+    /// Stores value under key in entries as setPreference() describes.
+    void storeEntry(QMap<QString, QString> &entries, const QString &key, const QString &value);
+
+    QUrl m_widgetUrl;
+    QString m_mainHtmlFileName;
+    QImage m_snapshot;
+    QUrl m_snapshotUrl;
+    QMap<QString, QString> m_preferences;
+    QMap<QString, QString> m_datastore;
     bool m_canBeContent = true;
     bool m_mainHtmlLoaded = false;
     bool m_apiInitialized = false;
     bool m_frozen = false;
+    bool m_freezable = true;
+    bool m_canBeTool = true;
+    bool m_webActive = true;
     int m_savedSnapshotCount = 0;
 };

@@ -3,8 +3,11 @@
 
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
+#include "support/VqTestMedia.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
+
+#include "delegates/VqGraphicsMediaItem.h"
 
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
@@ -23,6 +26,7 @@
 #include "scene/VqGraphicsScene.h"
 
 #include <QDir>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -33,6 +37,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -126,6 +131,7 @@ private Q_SLOTS:
     void pageOperation_repositoryGone_stopsAndTellsTheUser_data();
     void pageOperation_repositoryGone_stopsAndTellsTheUser();
     void duplicateDocumentScene_lastPage_appendsACopyWithANewUuid();
+    void duplicateDocumentScene_mediaCopyNamesItsOwnFile();
     void copyDocumentScene_withinOneDocument_onlyBehindTheSource_data();
     void copyDocumentScene_withinOneDocument_onlyBehindTheSource();
     void copyDocumentScene_appendsPagesOfAnotherDocument();
@@ -369,6 +375,28 @@ void tst_VqPersistenceManagerPages::duplicateDocumentScene_lastPage_appendsACopy
     const QList<QUuid> uuids = pageUuidsOnDisk(m_document);
     QCOMPARE(QSet<QUuid>(uuids.cbegin(), uuids.cend()).size(), 6);
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(6));
+}
+
+void tst_VqPersistenceManagerPages::duplicateDocumentScene_mediaCopyNamesItsOwnFile()
+{
+    const QString tone = m_document->persistencePath() + QStringLiteral("/audios/tone.wav");
+    QVERIFY(VqTestMedia::writeToneWav(tone));
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(m_document, 4);
+    QVERIFY(page->addMedia(QUrl::fromLocalFile(tone), false, QPointF()));
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, page, 4));
+
+    m_manager->duplicateDocumentScene(m_document, 4);
+
+    const std::shared_ptr<VqGraphicsScene> copy = VqSvgSubsetAdaptor::loadScene(m_document, 5);
+    const QList<QGraphicsItem *> items = copy->items();
+    const auto media = std::find_if(items.cbegin(), items.cend(), [](const QGraphicsItem *item) {
+        return dynamic_cast<const VqGraphicsMediaItem *>(item);
+    });
+    QVERIFY(media != items.cend());
+    const QString copiedFile = dynamic_cast<const VqGraphicsMediaItem *>(*media)->mediaFileUrl().toLocalFile();
+    QVERIFY(copiedFile != tone);
+    QVERIFY(QFileInfo(copiedFile).isFile());
+    QVERIFY(QFileInfo(tone).isFile());
 }
 
 void tst_VqPersistenceManagerPages::copyDocumentScene_withinOneDocument_onlyBehindTheSource_data()

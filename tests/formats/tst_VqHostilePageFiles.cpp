@@ -208,7 +208,7 @@ void tst_VqHostilePageFiles::hostileFile_loadsWhatItCan_data()
         << markedPageText(QStringLiteral("<foo vq:z-value=\"x\"><bar><g/></bar></foo>text<!-- comment --><?pi data?>"
                                          "<![CDATA[<g>]]><vq:unknown/>"))
         << QStringList() << true;
-    QTest::newRow("every unsupported kind")
+    QTest::newRow("every item and instrument element")
         << markedPageText(QStringLiteral(
                "<text x=\"0\">old text<tspan>x</tspan></text><audio xlink:href=\"audios/a.wav\"/>"
                "<video xlink:href=\"videos/v.webm\"/><vq:axes/><vq:compass/>"
@@ -216,8 +216,7 @@ void tst_VqHostilePageFiles::hostileFile_loadsWhatItCan_data()
                "<foreignObject vq:type=\"text\"><itemTextContent>&lt;p&gt;x&lt;/p&gt;</itemTextContent></foreignObject>"
                "<foreignObject vq:src=\"widgets/w.wgt\"><vq:preference key=\"k\" value=\"v\"/></foreignObject>"
                "<vq:preference key=\"k\" value=\"v\"/><vq:datastoreEntry key=\"k\" value=\"v\"/>"))
-        << QStringList{"^unsupported element skipped: audio$", "^unsupported element skipped: video$",
-                       "^unsupported element skipped: foreignObject$"}
+        << QStringList()
         << true;
     QTest::newRow("100,000 nested g")
         << markedPageText(repeated(QStringLiteral("<g>"), 100000) + QStringLiteral("<polygon %1/>").arg(points)

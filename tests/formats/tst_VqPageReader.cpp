@@ -33,6 +33,7 @@
 
 using VqTestPageFiles::pdfUuid;
 using VqTestPageFiles::screenDpi;
+using VqTestPageFiles::pageText;
 using VqTestPageFiles::uuidOf;
 
 namespace {
@@ -41,20 +42,6 @@ const QString uuidB = QStringLiteral("bbbbbbbb-0000-4000-8000-000000000002");
 const QString uuidC = QStringLiteral("cccccccc-0000-4000-8000-000000000003");
 const QString uuidS = QStringLiteral("dddddddd-0000-4000-8000-000000000004");
 
-/// A page file: the root (namespaces, "vq" for the document namespace and "ub"
-/// for the legacy one, vq:version unless empty, then rootAttributes) holding body.
-QByteArray pageText(const QString &body, const QString &rootAttributes = QString(),
-                    const QString &version = QStringLiteral("4.8.0"))
-{
-    const QString versionAttribute =
-        version.isEmpty() ? QString() : QStringLiteral(" vq:version=\"%1\"").arg(version);
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-                          " xmlns:vq=\"%1\" xmlns:ub=\"%2\" version=\"1.1\"%3 %4>\n%5\n</svg>\n")
-        .arg(VqSettings::documentNamespaceUri, VqSvgSubsetAdaptor::legacyDocumentNamespaceUri, versionAttribute,
-             rootAttributes, body)
-        .toUtf8();
-}
 
 template<typename T>
 QList<T *> itemsOfType(const QGraphicsScene &scene, int type)
@@ -1052,28 +1039,26 @@ void tst_VqPageReader::pdfScale()
 void tst_VqPageReader::foreignObjectKinds_data()
 {
     QTest::addColumn<QString>("attributes");
-    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<int>("itemType"); // 0: no item
     QTest::addColumn<QString>("warning");
 
     const QString pdfHref = QStringLiteral("xlink:href=\"objects/{%1}.pdf#page=1\"").arg(pdfUuid);
-    QTest::newRow("pdf href wins over a widget src") << pdfHref + QStringLiteral(" vq:src=\"widgets/x.wgt\"") << true
-                                                     << "";
-    QTest::newRow("Apple widget") << "vq:src=\"widgets/x.wdgt\"" << false
-                                  << "unsupported element skipped: foreignObject";
-    QTest::newRow("both widget kinds") << "vq:src=\"widgets/x.wdgt.wgt\"" << false
-                                       << "unsupported element skipped: foreignObject";
-    QTest::newRow("W3C widget") << "vq:src=\"widgets/x.wgt\"" << false << "unsupported element skipped: foreignObject";
-    QTest::newRow("text without its content: no item") << "vq:type=\"text\"" << false << "";
-    QTest::newRow("unknown kind") << "xlink:href=\"objects/x.doc\"" << false
+    QTest::newRow("pdf href wins over a widget src") << pdfHref + QStringLiteral(" vq:src=\"widgets/x.wgt\"")
+                                                     << VqItemType::PDF << "";
+    QTest::newRow("Apple widget") << "vq:src=\"widgets/x.wdgt\"" << VqItemType::Widget << "";
+    QTest::newRow("both widget kinds") << "vq:src=\"widgets/x.wdgt.wgt\"" << VqItemType::Widget << "";
+    QTest::newRow("W3C widget") << "vq:src=\"widgets/x.wgt\"" << VqItemType::Widget << "";
+    QTest::newRow("text without its content: no item") << "vq:type=\"text\"" << 0 << "";
+    QTest::newRow("unknown kind") << "xlink:href=\"objects/x.doc\"" << 0
                                   << "Ignoring unknown foreignObject: objects/x.doc";
-    QTest::newRow("PDF in upper case: unknown") << "xlink:href=\"objects/x.PDF#page=1\"" << false
+    QTest::newRow("PDF in upper case: unknown") << "xlink:href=\"objects/x.PDF#page=1\"" << 0
                                                 << "Ignoring unknown foreignObject: objects/x.PDF#page=1";
 }
 
 void tst_VqPageReader::foreignObjectKinds()
 {
     QFETCH(QString, attributes);
-    QFETCH(bool, pdf);
+    QFETCH(int, itemType);
     QFETCH(QString, warning);
     installPdfFactory();
     if (!warning.isEmpty())
@@ -1085,7 +1070,8 @@ void tst_VqPageReader::foreignObjectKinds()
             .arg(attributes, uuidA, uuidS)));
 
     QVERIFY(page);
-    QCOMPARE(page->itemForUuid(uuidOf(uuidA)) != nullptr, pdf);
+    const QGraphicsItem *item = page->itemForUuid(uuidOf(uuidA));
+    QCOMPARE(item ? item->type() : 0, itemType);
     QVERIFY(page->itemForUuid(uuidOf(uuidS))); // reading goes on after it
 }
 

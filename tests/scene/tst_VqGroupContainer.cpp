@@ -410,10 +410,10 @@ void tst_VqGroupContainer::selectionChangeDeselectsCurrentMedia()
 
     QCOMPARE(current->isSelected(), !media);
     QCOMPARE(group->currentItem(), media ? nullptr : current);
-    // A selected group shows its members' controls again right after the
-    // change, so the hidden tool bar shows only once the group is deselected.
-    if (media && groupStartsSelected)
-        QVERIFY(!currentDelegate->toolBarItem()->isVisible());
+    // The group hides the member's tool bar, and lays its members out again
+    // right after the change: a media tool bar, the item's body, shows again.
+    if (media)
+        QVERIFY(currentDelegate->toolBarItem()->isVisible());
 }
 
 VQ_TEST_CLASS(tst_VqGroupContainer)

@@ -1,6 +1,8 @@
 #include "support/VqTestRunner.h"
 
 #include <QApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTest>
 
 #include <map>
@@ -34,6 +36,9 @@ int VqTestRunner::run(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    // The media devices ask the sound server once, when first used; machines
+    // without one get a warning then, which must fall outside every test.
+    QMediaDevices::audioOutputs();
 
     std::vector<char *> args(argv, argv + argc);
     std::vector<std::string> selected;

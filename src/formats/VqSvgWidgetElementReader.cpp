@@ -1,0 +1,154 @@
+#include "formats/VqSvgWidgetElementReader.h"
+
+#include "formats/VqDocumentPathResolver.h"
+#include "formats/VqPageFileNumbers.h"
+#include "formats/VqSvgAttributeSource.h"
+#include "formats/VqSvgItemReader.h"
+
+#include "widgets/VqGraphicsAppleWidgetItem.h"
+#include "widgets/VqGraphicsW3CWidgetItem.h"
+
+#include "scene/VqGraphicsScene.h"
+
+#include "document/VqDocumentProxy.h"
+
+#include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QUrl>
+#include <QUuid>
+#include <QXmlStreamReader>
+
+namespace {
+using Space = VqSvgAttributeSource::Space;
+
+const QString widgetsFolder = QStringLiteral("widgets");
+
+bool isPackageName(const QString &name)
+{
+    return name.endsWith(QLatin1String(".wgt")) || name.endsWith(QLatin1String(".wdgt"));
+}
+} // namespace
+
+VqSvgWidgetElementReader::VqSvgWidgetElementReader(const QXmlStreamReader &xml, const VqSvgAttributeSource &attributes,
+                                                   const VqSvgItemReader &itemReader,
+                                                   std::shared_ptr<VqDocumentProxy> document,
+                                                   const QString &documentFolder)
+    : m_xml(xml)
+    , m_attributes(attributes)
+    , m_itemReader(itemReader)
+    , m_document(std::move(document))
+    , m_documentFolder(documentFolder)
+{
+}
+
+VqGraphicsAppleWidgetItem *VqSvgWidgetElementReader::readAppleWidgetElement() const
+{
+    const QString path = packagePath();
+    if (path.isEmpty())
+        return nullptr;
+    auto *widget = new VqGraphicsAppleWidgetItem(QUrl::fromLocalFile(path));
+    m_itemReader.applyItemAttributes(widget);
+    return widget;
+}
+
+VqGraphicsW3CWidgetItem *VqSvgWidgetElementReader::readW3CWidgetElement() const
+{
+    const QString path = packagePath();
+    if (path.isEmpty())
+        return nullptr;
+    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(path));
+    widget->setWebActive(false);
+    // Parsed, never taken as written: the text names a file in the document.
+    const QUuid uuid = QUuid::fromString(m_attributes.value(Space::Own, QLatin1String("uuid")));
+    if (!uuid.isNull() && !m_documentFolder.isEmpty()) {
+        const QString snapshotPath = m_documentFolder + QLatin1Char('/') + widgetsFolder + QLatin1Char('/')
+                                     + uuid.toString(QUuid::WithoutBraces) + QStringLiteral(".png");
+        widget->setSnapshotUrl(QUrl::fromLocalFile(snapshotPath));
+        const QImage snapshot(snapshotPath);
+        if (!snapshot.isNull()) {
+            const bool frozen = m_attributes.value(Space::Own, QLatin1String("frozen")) == QLatin1String("true");
+            widget->setSnapshot(snapshot, frozen);
+        }
+    }
+    m_itemReader.applyItemAttributes(widget);
+    return widget;
+}
+
+void VqSvgWidgetElementReader::readWidgetElement(VqGraphicsScene &page)
+{
+    const QStringView source = m_attributes.value(Space::Own, QLatin1String("src"));
+    VqGraphicsWidgetItem *widget = nullptr;
+    if (source.contains(QLatin1String(".wdgt"))) {
+        widget = readAppleWidgetElement();
+    } else if (VqGraphicsW3CWidgetItem *w3c = readW3CWidgetElement()) {
+        const QUuid uuid = QUuid::fromString(m_attributes.value(Space::Own, QLatin1String("uuid")));
+        if (m_document && !m_document->isWidgetCompatible(uuid))
+            showIncompatible(w3c);
+        widget = w3c;
+    }
+    if (!widget)
+        return;
+    const qreal width = VqPageFileNumbers::toReal(m_attributes.value(Space::None, QLatin1String("width")));
+    const qreal height = VqPageFileNumbers::toReal(m_attributes.value(Space::None, QLatin1String("height")));
+    widget->setFlag(QGraphicsItem::ItemIsSelectable, true);
+    widget->resize(width, height);
+    page.addItem(widget);
+    widget->show();
+    m_currentWidget = widget;
+}
+
+void VqSvgWidgetElementReader::readWidgetChild() const
+{
+    if (!m_currentWidget)
+        return;
+    const QString key = m_attributes.value(Space::None, QLatin1String("key")).toString();
+    const QString value = m_attributes.value(Space::None, QLatin1String("value")).toString();
+    if (m_xml.name() == QLatin1String("preference"))
+        m_currentWidget->setPreference(key, value);
+    else
+        m_currentWidget->setDatastoreEntry(key, value);
+}
+
+void VqSvgWidgetElementReader::forgetCurrentWidget()
+{
+    m_currentWidget = nullptr;
+}
+
+QString VqSvgWidgetElementReader::packagePath() const
+{
+    QString reference = m_attributes.value(Space::Own, QLatin1String("src")).toString();
+    if (reference.startsWith(QLatin1String("file:")))
+        reference = QUrl(reference).toLocalFile();
+    reference = VqFileSystemUtils::normalizeFilePath(reference);
+    if (VqDocumentPathResolver::isAbsolute(reference))
+        reference = widgetsFolder + QLatin1Char('/') + reference.section(QLatin1Char('/'), -1);
+    if (!isPackageName(reference)) {
+        qCWarning(lcFormats).noquote() << QStringLiteral("refused widget package: ") + reference;
+        return {};
+    }
+    return VqDocumentPathResolver::resolve(m_documentFolder, widgetsFolder, reference);
+}
+
+void VqSvgWidgetElementReader::showIncompatible(VqGraphicsW3CWidgetItem *widget) const
+{
+    const QSize size = widget->size().toSize();
+    QImage placeholder(size, QImage::Format_ARGB32_Premultiplied);
+    placeholder.fill(Qt::lightGray);
+    if (!placeholder.isNull()) {
+        QPainter painter(&placeholder);
+        QFont font = painter.font();
+        font.setPixelSize(16);
+        painter.setFont(font);
+        painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter,
+                         QCoreApplication::translate("VqSvgSubsetAdaptor", "Incompatible widget (%1).")
+                             .arg(widget->metadata().name));
+    }
+    widget->setSnapshot(placeholder, true);
+    widget->setFreezable(false);
+    widget->setCanBeTool(false);
+}
