@@ -5,6 +5,7 @@
 #include "pdf-merger/Page.h"
 #include "pdf-merger/Utils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -389,15 +390,16 @@ std::string Parser::readObject(std::size_t offset, unsigned &number, unsigned &g
             std::size_t digitCount = 0;
             while (digitCount < first.size() && isDigit(first[digitCount]))
                 ++digitCount;
-            // A length beyond the file cannot hold; the first "endstream" stays.
-            if (digitCount > 0 && digitCount < 12) {
-                const std::size_t length = std::stoull(first.substr(0, digitCount));
-                if (s + length <= text.size()) {
-                    const std::size_t later = text.find("endstream", s + length);
-                    if (later != std::string::npos)
-                        e = later;
-                }
+            const std::size_t length = digitCount == 0 ? 0 : std::stoull(first.substr(0, std::min<std::size_t>(digitCount, 12)));
+            // A stream said to run past the end of the file is damaged, not just mismeasured.
+            if (digitCount > 12 || length > text.size() - s) {
+                std::ostringstream message;
+                message << "Wrong /Length of stream in object " << number;
+                throw Exception(message);
             }
+            const std::size_t later = text.find("endstream", s + length);
+            if (later != std::string::npos)
+                e = later;
         }
     }
     streamBounds = {s, e};
