@@ -1,0 +1,192 @@
+#include "support/VqTestRunner.h"
+
+#include "pdf-merger/PdfFixtures.h"
+#include "pdf-merger/PdfMergeRoad.h"
+#include "support/VqFileSizeLimit.h"
+
+#include "pdf-merger/MergePageDescription.h"
+#include "pdf-merger/Merger.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <exception>
+#include <vector>
+
+using PdfFixtures::run;
+
+namespace tst_PdfMerge_helpers {
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+bool isDark(QRgb pixel)
+{
+    return qGray(pixel) < 60;
+}
+
+/// The page size pdfinfo reports, as width and height in points.
+QSizeF pageSizePt(const QString &path, int page)
+{
+    const QList<QByteArray> words = PdfFixtures::pageSizeLine(path, page).split(' ');
+    return words.size() >= 3 ? QSizeF(words.at(0).toDouble(), words.at(2).toDouble()) : QSizeF();
+}
+
+QByteArray pageText(const QString &path, int page)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                             QString::number(page), path, QStringLiteral("-")})
+        .output;
+}
+
+} // namespace tst_PdfMerge_helpers
+
+using namespace tst_PdfMerge_helpers;
+
+class tst_PdfMerge : public QObject
+{
+    Q_OBJECT
+private slots:
+    void overlayDrawsOverBasePage();
+    void inheritedRotationComesOutUpright();
+    void joinedContentStreamsStaySeparate();
+    void writeErrorsThrow();
+};
+
+void tst_PdfMerge::overlayDrawsOverBasePage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("base.pdf"));
+    const QString overlay = dir.filePath(QStringLiteral("overlay.pdf"));
+    const QString merged = dir.filePath(QStringLiteral("merged.pdf"));
+    QVERIFY(PdfFixtures::writeTextPdf(base, {QStringLiteral("Base page one"), QStringLiteral("Base page two"),
+                                             QStringLiteral("Base page three")}));
+    const QSizeF baseSize = pageSizePt(base, 2);
+    QVERIFY(!baseSize.isEmpty());
+    QVERIFY(PdfFixtures::writeSquarePdf(overlay, 3, baseSize, 2, QRectF(100, 300, 200, 200)));
+
+    PdfMergeRoad::merge(base, overlay, merged, baseSize.width(), baseSize.height());
+
+    const PdfFixtures::ToolResult check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), merged});
+    QVERIFY2(check.exitCode == 0, check.output + check.errors);
+    QCOMPARE(PdfFixtures::pageSizeLine(merged, 2), PdfFixtures::pageSizeLine(base, 2));
+    QVERIFY(pageText(merged, 1).contains("Base page one"));
+    QVERIFY(pageText(merged, 2).contains("Base page two"));
+    const QImage second = PdfFixtures::render(merged, 2, 36);
+    QVERIFY(!second.isNull());
+    QVERIFY(isRed(second.pixel(100, 200)));   // the square's centre, at half the points
+    QVERIFY(!isRed(second.pixel(20, 20)));
+    const QImage first = PdfFixtures::render(merged, 1, 36);
+    QVERIFY(!isRed(first.pixel(100, 200)));
+}
+
+void tst_PdfMerge::inheritedRotationComesOutUpright()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("base.pdf"));
+    const QString overlay = dir.filePath(QStringLiteral("overlay.pdf"));
+    const QString merged = dir.filePath(QStringLiteral("merged.pdf"));
+    // A landscape page whose left quarter is black, turned by its page tree node.
+    QFile file(base);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(PdfFixtures::onePagePdf("0 0 0 rg 0 0 50 100 re f", "[0 0 200 100]", "/Rotate 90"));
+    file.close();
+    QVERIFY(PdfFixtures::writeSquarePdf(overlay, 1, QSizeF(100, 200), 0, QRectF()));
+
+    PdfMergeRoad::merge(base, overlay, merged, 100, 200);
+
+    const QImage shown = PdfFixtures::render(base, 1, 72);
+    const QImage result = PdfFixtures::render(merged, 1, 72);
+    QCOMPARE(shown.size(), QSize(100, 200));
+    QCOMPARE(result.size(), shown.size());
+    for (int y = 5; y < 200; y += 10) {
+        for (int x = 5; x < 100; x += 10)
+            QCOMPARE(isDark(result.pixel(x, y)), isDark(shown.pixel(x, y)));
+    }
+    QVERIFY(isDark(result.pixel(50, 20)));
+}
+
+void tst_PdfMerge::joinedContentStreamsStaySeparate()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("base.pdf"));
+    const QString overlay = dir.filePath(QStringLiteral("overlay.pdf"));
+    const QString merged = dir.filePath(QStringLiteral("merged.pdf"));
+    const QString expanded = dir.filePath(QStringLiteral("expanded.pdf"));
+    QFile file(base);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(PdfFixtures::handWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents [4 0 R 5 0 R]"
+         " /Resources << /Font << /F1 6 0 R >> >> >>",
+         // Streams that end without a line break before "endstream".
+         "<< /Length 35 >>\nstream\nBT /F1 20 Tf 10 60 Td (Alpha) Tj ETendstream",
+         "<< /Length 34 >>\nstream\nBT /F1 20 Tf 10 20 Td (Beta) Tj ETendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+        "/Root 1 0 R"));
+    file.close();
+    QVERIFY(PdfFixtures::writeSquarePdf(overlay, 1, QSizeF(200, 100), 0, QRectF()));
+
+    PdfMergeRoad::merge(base, overlay, merged, 200, 100);
+
+    const QByteArray text = pageText(merged, 1);
+    QVERIFY2(text.contains("Alpha") && text.contains("Beta"), text.constData());
+    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
+                                          merged, expanded})
+                 .exitCode,
+             0);
+    QFile expandedFile(expanded);
+    QVERIFY(expandedFile.open(QIODevice::ReadOnly));
+    const QByteArray expandedBytes = expandedFile.readAll();
+    QVERIFY2(expandedBytes.contains("(Alpha) Tj ET\nBT /F1 20 Tf"), expandedBytes.mid(expandedBytes.indexOf("Alpha") - 40, 120).constData());
+}
+
+void tst_PdfMerge::writeErrorsThrow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("base.pdf"));
+    const QString overlay = dir.filePath(QStringLiteral("overlay.pdf"));
+    QVERIFY(PdfFixtures::writeTextPdf(base, {QStringLiteral("Only page")}));
+    const QSizeF size = pageSizePt(base, 1);
+    QVERIFY(PdfFixtures::writeSquarePdf(overlay, 1, size, 1, QRectF(10, 10, 50, 50)));
+    merge_lib::Merger merger;
+    merger.loadBaseFile(QFile::encodeName(base).toStdString());
+    std::vector<merge_lib::MergePageDescription> descriptions{
+        {size.width(), size.height(), 1, QFile::encodeName(base).toStdString(), merge_lib::TransformationDescription(),
+         1, merge_lib::TransformationDescription(), false, false}};
+    merger.mergeAllPages(QFile::encodeName(overlay).toStdString(), descriptions);
+
+    const QString inMissingFolder = dir.filePath(QStringLiteral("absent/merged.pdf"));
+    QByteArray message;
+    try {
+        merger.writeMergedFile(QFile::encodeName(inMissingFolder).toStdString());
+    } catch (const std::exception &e) {
+        message = e.what();
+    }
+    QCOMPARE(message, "Access denied on file " + QFile::encodeName(inMissingFolder));
+
+    const QString onFullDisk = dir.filePath(QStringLiteral("merged.pdf"));
+    message.clear();
+    {
+        const VqFileSizeLimit limit(512);
+        try {
+            merger.writeMergedFile(QFile::encodeName(onFullDisk).toStdString());
+        } catch (const std::exception &e) {
+            message = e.what();
+        }
+    }
+    QCOMPARE(message, "Write error on file " + QFile::encodeName(onFullDisk));
+    QVERIFY(!QFileInfo::exists(onFullDisk));
+}
+
+VQ_TEST_CLASS(tst_PdfMerge)
+#include "tst_PdfMerge.moc"
