@@ -1,0 +1,138 @@
+// Times the PDF library laying a 100-page QPdfWriter overlay over a 100-page
+// QPdfWriter text PDF (parse both, merge every page, write) against
+// `qpdf --overlay` of the same files, both run here (bound 2x). Prints the
+// medians of several runs after one warm-up of each; exits 1 when the bound
+// is exceeded.
+#include "pdf-merger/MergePageDescription.h"
+#include "pdf-merger/Merger.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+constexpr int pageCount = 100;
+constexpr int runs = 5;
+constexpr double bound = 2.0;
+const QSizeF a4Pt(595, 842);
+
+bool writePdf(const QString &path, const std::function<void(QPainter &, int)> &drawPage)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(a4Pt, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    for (int page = 1; page <= pageCount; ++page) {
+        if (page > 1)
+            writer.newPage();
+        drawPage(painter, page);
+    }
+    return painter.end();
+}
+
+void drawTextPage(QPainter &painter, int page)
+{
+    QFont font = painter.font();
+    font.setPointSize(11);
+    painter.setFont(font);
+    for (int line = 0; line < 50; ++line) {
+        painter.drawText(QPointF(56, 60 + line * 15),
+                         QStringLiteral("Page %1, line %2: the quick brown fox jumps over the lazy dog.")
+                             .arg(page)
+                             .arg(line + 1));
+    }
+}
+
+void drawAnnotationPage(QPainter &painter, int page)
+{
+    painter.setPen(QPen(Qt::blue, 3));
+    painter.drawEllipse(QRectF(100 + page, 200, 150, 80));
+    painter.fillRect(QRectF(300, 500, 60, 60), Qt::red);
+    painter.drawText(QPointF(100, 700), QStringLiteral("Note %1").arg(page));
+}
+
+void mergeWithLibrary(const QString &base, const QString &overlay, const QString &output)
+{
+    const std::string baseName = QFile::encodeName(base).toStdString();
+    merge_lib::Merger merger;
+    merger.loadBaseFile(baseName);
+    merger.loadOverlayFile(QFile::encodeName(overlay).toStdString());
+    std::vector<merge_lib::MergePageDescription> descriptions;
+    for (int page = 1; page <= pageCount; ++page) {
+        descriptions.emplace_back(a4Pt.width(), a4Pt.height(), page, baseName, merge_lib::TransformationDescription(),
+                                  page, merge_lib::TransformationDescription(), false, false);
+    }
+    merger.mergeAllPages(QFile::encodeName(overlay).toStdString(), descriptions);
+    merger.writeMergedFile(QFile::encodeName(output).toStdString());
+}
+
+bool mergeWithQpdf(const QString &base, const QString &overlay, const QString &output)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--overlay"), overlay, QStringLiteral("--"), base, output});
+    return qpdf.waitForFinished(-1) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
+}
+
+double medianMs(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("base.pdf"));
+    const QString overlay = dir.filePath(QStringLiteral("overlay.pdf"));
+    const QString ours = dir.filePath(QStringLiteral("merged.pdf"));
+    const QString theirs = dir.filePath(QStringLiteral("qpdf.pdf"));
+    if (!dir.isValid() || !writePdf(base, drawTextPage) || !writePdf(overlay, drawAnnotationPage)) {
+        std::fprintf(stderr, "cannot write the input PDFs\n");
+        return 2;
+    }
+    mergeWithLibrary(base, overlay, ours);
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), ours});
+    if (!check.waitForFinished(-1) || check.exitCode() != 0) {
+        std::fprintf(stderr, "the merged file does not pass qpdf --check\n");
+        return 2;
+    }
+    if (!mergeWithQpdf(base, overlay, theirs)) {
+        std::fprintf(stderr, "qpdf --overlay failed\n");
+        return 2;
+    }
+    std::vector<double> libraryTimes;
+    std::vector<double> qpdfTimes;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        mergeWithLibrary(base, overlay, ours);
+        libraryTimes.push_back(timer.nsecsElapsed() / 1e6);
+        timer.start();
+        mergeWithQpdf(base, overlay, theirs);
+        qpdfTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double library = medianMs(libraryTimes);
+    const double qpdf = medianMs(qpdfTimes);
+    std::printf("inputs: base %lld bytes, overlay %lld bytes, %d pages\n", QFile(base).size(), QFile(overlay).size(),
+                pageCount);
+    std::printf("merge_lib parse+merge+write: %.1f ms (output %lld bytes)\n", library, QFile(ours).size());
+    std::printf("qpdf --overlay:              %.1f ms (output %lld bytes)\n", qpdf, QFile(theirs).size());
+    std::printf("ratio: %.2fx (bound %.1fx)\n", library / qpdf, bound);
+    return library / qpdf <= bound ? 0 : 1;
+}
