@@ -5,19 +5,18 @@
 // is exceeded.
 #include "pdf-merger/MergePageDescription.h"
 #include "pdf-merger/Merger.h"
+#include "pdf-merger/PdfFixtures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -25,23 +24,6 @@ constexpr int pageCount = 100;
 constexpr int runs = 5;
 constexpr double bound = 2.0;
 const QSizeF a4Pt(595, 842);
-
-bool writePdf(const QString &path, const std::function<void(QPainter &, int)> &drawPage)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(a4Pt, QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    for (int page = 1; page <= pageCount; ++page) {
-        if (page > 1)
-            writer.newPage();
-        drawPage(painter, page);
-    }
-    return painter.end();
-}
 
 void drawTextPage(QPainter &painter, int page)
 {
@@ -101,7 +83,8 @@ int main(int argc, char *argv[])
     const QString overlay = dir.filePath(QStringLiteral("overlay.pdf"));
     const QString ours = dir.filePath(QStringLiteral("merged.pdf"));
     const QString theirs = dir.filePath(QStringLiteral("qpdf.pdf"));
-    if (!dir.isValid() || !writePdf(base, drawTextPage) || !writePdf(overlay, drawAnnotationPage)) {
+    if (!dir.isValid() || !PdfFixtures::writePdf(base, pageCount, a4Pt, drawTextPage)
+        || !PdfFixtures::writePdf(overlay, pageCount, a4Pt, drawAnnotationPage)) {
         std::fprintf(stderr, "cannot write the input PDFs\n");
         return 2;
     }

@@ -1,6 +1,5 @@
 #include "pdf-merger/PdfFixtures.h"
 
-#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -43,26 +42,7 @@ QByteArray onePagePdf(const QByteArray &content, const QByteArray &mediaBox, con
                           "/Root 1 0 R");
 }
 
-bool writeTextPdf(const QString &path, const QStringList &pageTexts)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    QFont font = painter.font();
-    font.setPointSize(24);
-    painter.setFont(font);
-    for (qsizetype i = 0; i < pageTexts.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.drawText(QPointF(72, 144), pageTexts.at(i));
-    }
-    return painter.end();
-}
-
-bool writeSquarePdf(const QString &path, int pageCount, QSizeF sizePt, int squarePage, QRectF squareRectPt)
+bool writePdf(const QString &path, int pageCount, QSizeF sizePt, const std::function<void(QPainter &, int)> &drawPage)
 {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(sizePt, QPageSize::Point));
@@ -74,10 +54,28 @@ bool writeSquarePdf(const QString &path, int pageCount, QSizeF sizePt, int squar
     for (int page = 1; page <= pageCount; ++page) {
         if (page > 1)
             writer.newPage();
-        if (page == squarePage)
-            painter.fillRect(squareRectPt, Qt::red);
+        drawPage(painter, page);
     }
     return painter.end();
+}
+
+bool writeTextPdf(const QString &path, const QStringList &pageTexts)
+{
+    return writePdf(path, int(pageTexts.size()), QPageSize(QPageSize::A4).size(QPageSize::Point),
+                    [&](QPainter &painter, int page) {
+                        QFont font = painter.font();
+                        font.setPointSize(24);
+                        painter.setFont(font);
+                        painter.drawText(QPointF(72, 144), pageTexts.at(page - 1));
+                    });
+}
+
+bool writeSquarePdf(const QString &path, int pageCount, QSizeF sizePt, int squarePage, QRectF squareRectPt)
+{
+    return writePdf(path, pageCount, sizePt, [&](QPainter &painter, int page) {
+        if (page == squarePage)
+            painter.fillRect(squareRectPt, Qt::red);
+    });
 }
 
 ToolResult run(const QString &program, const QStringList &arguments)

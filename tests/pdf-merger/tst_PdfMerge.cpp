@@ -1,8 +1,9 @@
 #include "support/VqTestRunner.h"
 
 #include "pdf-merger/PdfFixtures.h"
-#include "pdf-merger/PdfMergeRoad.h"
+#include "pdf-merger/PdfMergeFiles.h"
 #include "support/VqFileSizeLimit.h"
+#include "support/VqTestFiles.h"
 
 #include "pdf-merger/MergePageDescription.h"
 #include "pdf-merger/Merger.h"
@@ -10,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <exception>
@@ -55,23 +56,24 @@ private slots:
     void overlayDrawsOverBasePage();
     void inheritedRotationComesOutUpright();
     void joinedContentStreamsStaySeparate();
+    void mergedPageRefersToItsPageTreeNode();
     void writeErrorsThrow();
 };
 
 void tst_PdfMerge::overlayDrawsOverBasePage()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString base = dir.filePath(QStringLiteral("base.pdf"));
-    const QString overlay = dir.filePath(QStringLiteral("overlay.pdf"));
-    const QString merged = dir.filePath(QStringLiteral("merged.pdf"));
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
+    const QString base = files.basePath();
+    const QString overlay = files.overlayPath();
+    const QString merged = files.mergedPath();
     QVERIFY(PdfFixtures::writeTextPdf(base, {QStringLiteral("Base page one"), QStringLiteral("Base page two"),
                                              QStringLiteral("Base page three")}));
     const QSizeF baseSize = pageSizePt(base, 2);
     QVERIFY(!baseSize.isEmpty());
     QVERIFY(PdfFixtures::writeSquarePdf(overlay, 3, baseSize, 2, QRectF(100, 300, 200, 200)));
 
-    PdfMergeRoad::merge(base, overlay, merged, baseSize.width(), baseSize.height());
+    files.merge(baseSize.width(), baseSize.height());
 
     const PdfFixtures::ToolResult check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), merged});
     QVERIFY2(check.exitCode == 0, check.output + check.errors);
@@ -88,19 +90,16 @@ void tst_PdfMerge::overlayDrawsOverBasePage()
 
 void tst_PdfMerge::inheritedRotationComesOutUpright()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString base = dir.filePath(QStringLiteral("base.pdf"));
-    const QString overlay = dir.filePath(QStringLiteral("overlay.pdf"));
-    const QString merged = dir.filePath(QStringLiteral("merged.pdf"));
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
+    const QString base = files.basePath();
+    const QString overlay = files.overlayPath();
+    const QString merged = files.mergedPath();
     // A landscape page whose left quarter is black, turned by its page tree node.
-    QFile file(base);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(PdfFixtures::onePagePdf("0 0 0 rg 0 0 50 100 re f", "[0 0 200 100]", "/Rotate 90"));
-    file.close();
+    QVERIFY(files.writeBase(PdfFixtures::onePagePdf("0 0 0 rg 0 0 50 100 re f", "[0 0 200 100]", "/Rotate 90")));
     QVERIFY(PdfFixtures::writeSquarePdf(overlay, 1, QSizeF(100, 200), 0, QRectF()));
 
-    PdfMergeRoad::merge(base, overlay, merged, 100, 200);
+    files.merge(100, 200);
 
     const QImage shown = PdfFixtures::render(base, 1, 72);
     const QImage result = PdfFixtures::render(merged, 1, 72);
@@ -115,15 +114,13 @@ void tst_PdfMerge::inheritedRotationComesOutUpright()
 
 void tst_PdfMerge::joinedContentStreamsStaySeparate()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString base = dir.filePath(QStringLiteral("base.pdf"));
-    const QString overlay = dir.filePath(QStringLiteral("overlay.pdf"));
-    const QString merged = dir.filePath(QStringLiteral("merged.pdf"));
-    const QString expanded = dir.filePath(QStringLiteral("expanded.pdf"));
-    QFile file(base);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(PdfFixtures::handWrittenPdf(
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
+    const QString base = files.basePath();
+    const QString overlay = files.overlayPath();
+    const QString merged = files.mergedPath();
+    const QString expanded = files.filePath(QStringLiteral("expanded.pdf"));
+    QVERIFY(files.writeBase(PdfFixtures::handWrittenPdf(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents [4 0 R 5 0 R]"
          " /Resources << /Font << /F1 6 0 R >> >> >>",
@@ -131,11 +128,10 @@ void tst_PdfMerge::joinedContentStreamsStaySeparate()
          "<< /Length 35 >>\nstream\nBT /F1 20 Tf 10 60 Td (Alpha) Tj ETendstream",
          "<< /Length 34 >>\nstream\nBT /F1 20 Tf 10 20 Td (Beta) Tj ETendstream",
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
-        "/Root 1 0 R"));
-    file.close();
+        "/Root 1 0 R")));
     QVERIFY(PdfFixtures::writeSquarePdf(overlay, 1, QSizeF(200, 100), 0, QRectF()));
 
-    PdfMergeRoad::merge(base, overlay, merged, 200, 100);
+    files.merge(200, 100);
 
     const QByteArray text = pageText(merged, 1);
     QVERIFY2(text.contains("Alpha") && text.contains("Beta"), text.constData());
@@ -143,18 +139,43 @@ void tst_PdfMerge::joinedContentStreamsStaySeparate()
                                           merged, expanded})
                  .exitCode,
              0);
-    QFile expandedFile(expanded);
-    QVERIFY(expandedFile.open(QIODevice::ReadOnly));
-    const QByteArray expandedBytes = expandedFile.readAll();
+    const QByteArray expandedBytes = VqTestFiles::readFile(expanded);
     QVERIFY2(expandedBytes.contains("(Alpha) Tj ET\nBT /F1 20 Tf"), expandedBytes.mid(expandedBytes.indexOf("Alpha") - 40, 120).constData());
+}
+
+void tst_PdfMerge::mergedPageRefersToItsPageTreeNode()
+{
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
+    const QString base = files.basePath();
+    const QString overlay = files.overlayPath();
+    const QString merged = files.mergedPath();
+    QVERIFY(files.writeBase(PdfFixtures::onePagePdf("0 0 m 100 50 l S")));
+    // The overlay's page tree node has a two-digit number.
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 12 0 R >>"};
+    for (int i = 2; i < 12; ++i)
+        objects.append("<< >>");
+    objects << "<< /Type /Pages /Kids [13 0 R] /Count 1 >>"
+            << "<< /Type /Page /Parent 12 0 R /MediaBox [0 0 200 100] /Contents 14 0 R >>"
+            << PdfFixtures::streamObject(QByteArray(), "0 0 m 50 50 l S");
+    QVERIFY(files.writeOverlay(PdfFixtures::handWrittenPdf(objects, "/Root 1 0 R")));
+
+    files.merge(200, 100);
+
+    const QByteArray bytes = VqTestFiles::readFile(merged);
+    const QRegularExpressionMatch node =
+        QRegularExpression(QStringLiteral("(\\d+) 0 obj\n<< /Type /Pages")).match(QString::fromLatin1(bytes));
+    QVERIFY(node.hasMatch());
+    QVERIFY(bytes.contains("/Parent " + node.captured(1).toLatin1() + " 0 R"));
+    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), merged}).exitCode, 0);
 }
 
 void tst_PdfMerge::writeErrorsThrow()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString base = dir.filePath(QStringLiteral("base.pdf"));
-    const QString overlay = dir.filePath(QStringLiteral("overlay.pdf"));
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
+    const QString base = files.basePath();
+    const QString overlay = files.overlayPath();
     QVERIFY(PdfFixtures::writeTextPdf(base, {QStringLiteral("Only page")}));
     const QSizeF size = pageSizePt(base, 1);
     QVERIFY(PdfFixtures::writeSquarePdf(overlay, 1, size, 1, QRectF(10, 10, 50, 50)));
@@ -165,7 +186,7 @@ void tst_PdfMerge::writeErrorsThrow()
          1, merge_lib::TransformationDescription(), false, false}};
     merger.mergeAllPages(QFile::encodeName(overlay).toStdString(), descriptions);
 
-    const QString inMissingFolder = dir.filePath(QStringLiteral("absent/merged.pdf"));
+    const QString inMissingFolder = files.filePath(QStringLiteral("absent/merged.pdf"));
     QByteArray message;
     try {
         merger.writeMergedFile(QFile::encodeName(inMissingFolder).toStdString());
@@ -174,7 +195,7 @@ void tst_PdfMerge::writeErrorsThrow()
     }
     QCOMPARE(message, "Access denied on file " + QFile::encodeName(inMissingFolder));
 
-    const QString onFullDisk = dir.filePath(QStringLiteral("merged.pdf"));
+    const QString onFullDisk = files.filePath(QStringLiteral("merged.pdf"));
     message.clear();
     {
         const VqFileSizeLimit limit(512);

@@ -1,7 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "pdf-merger/PdfFixtures.h"
-#include "pdf-merger/PdfMergeRoad.h"
+#include "pdf-merger/PdfMergeFiles.h"
 
 #include "pdf-merger/Document.h"
 #include "pdf-merger/Object.h"
@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <exception>
@@ -50,15 +49,6 @@ QByteArray parseMessage(const QString &path, bool asOverlay)
     } catch (const std::exception &e) {
         return e.what();
     }
-}
-
-QString writeFixture(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
 }
 
 } // namespace tst_PdfParser_helpers
@@ -119,11 +109,10 @@ void tst_PdfParser::refusesFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, message);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = writeFixture(dir, QStringLiteral("refused.pdf"), bytes);
-    QVERIFY(!path.isEmpty());
-    QCOMPARE(parseMessage(path, false), message);
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
+    QVERIFY(files.writeBase(bytes));
+    QCOMPARE(parseMessage(files.basePath(), false), message);
 }
 
 void tst_PdfParser::mergeRefusesBaseItCannotRead_data()
@@ -157,20 +146,18 @@ void tst_PdfParser::mergeRefusesBaseItCannotRead()
 {
     QFETCH(QByteArray, base);
     QFETCH(QByteArray, messageStart);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString basePath = writeFixture(dir, QStringLiteral("base.pdf"), base);
-    const QString overlayPath = dir.filePath(QStringLiteral("overlay.pdf"));
-    QVERIFY(PdfFixtures::writeSquarePdf(overlayPath, 1, QSizeF(200, 100), 0, QRectF()));
-    const QString outputPath = dir.filePath(QStringLiteral("merged.pdf"));
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
+    QVERIFY(files.writeBase(base));
+    QVERIFY(PdfFixtures::writeSquarePdf(files.overlayPath(), 1, QSizeF(200, 100), 0, QRectF()));
     QByteArray message;
     try {
-        PdfMergeRoad::merge(basePath, overlayPath, outputPath, 200, 100);
+        files.merge(200, 100);
     } catch (const std::exception &e) {
         message = e.what();
     }
     QVERIFY2(message.startsWith(messageStart), message.constData());
-    QVERIFY(!QFileInfo::exists(outputPath));
+    QVERIFY(!QFileInfo::exists(files.mergedPath()));
 }
 
 void tst_PdfParser::hostileInputThrows_data()
@@ -203,22 +190,20 @@ void tst_PdfParser::hostileInputThrows()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, asOverlay);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString hostile = writeFixture(dir, QStringLiteral("hostile.pdf"), bytes);
-    const QString valid = writeFixture(dir, QStringLiteral("valid.pdf"), onePagePdf(drawing));
-    QVERIFY(!hostile.isEmpty() && !valid.isEmpty());
-    const QString output = dir.filePath(QStringLiteral("merged.pdf"));
-    QVERIFY_THROWS_EXCEPTION(std::exception, PdfMergeRoad::merge(asOverlay ? valid : hostile,
-                                                                 asOverlay ? hostile : valid, output, 200, 100));
-    QVERIFY(!QFileInfo::exists(output));
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
+    const QByteArray valid = onePagePdf(drawing);
+    QVERIFY(files.writeBase(asOverlay ? valid : bytes));
+    QVERIFY(files.writeOverlay(asOverlay ? bytes : valid));
+    QVERIFY_THROWS_EXCEPTION(std::exception, files.merge(200, 100));
+    QVERIFY(!QFileInfo::exists(files.mergedPath()));
 }
 
 void tst_PdfParser::readsShortOverlayWhole()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("overlay.pdf"));
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
+    const QString path = files.overlayPath();
     QVERIFY(PdfFixtures::writeSquarePdf(path, 1, QSizeF(200, 100), 1, QRectF(10, 10, 20, 20)));
     QVERIFY(QFileInfo(path).size() < 3072);
     merge_lib::OverlayDocumentParser parser;
@@ -228,19 +213,17 @@ void tst_PdfParser::readsShortOverlayWhole()
 
 void tst_PdfParser::readsOverlayObjectLargerThanAPart()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
     // The content stream comes before the page tree and is larger than the
     // 10 MiB the overlay is read in.
     const QByteArray largeContent = drawing + QByteArray(11 * 1024 * 1024, ' ');
-    const QString path = writeFixture(
-        dir, QStringLiteral("overlay.pdf"),
+    QVERIFY(files.writeOverlay(
         handWrittenPdf({catalog, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>", streamObject(QByteArray(), largeContent),
                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 3 0 R >>"},
-                       "/Root 1 0 R"));
-    QVERIFY(!path.isEmpty());
+                       "/Root 1 0 R")));
     merge_lib::OverlayDocumentParser parser;
-    const std::unique_ptr<merge_lib::Document> document(parser.parse(QFile::encodeName(path).toStdString()));
+    const std::unique_ptr<merge_lib::Document> document(parser.parse(QFile::encodeName(files.overlayPath()).toStdString()));
     QCOMPARE(document->pageCount(), 1);
     merge_lib::Object *content = document->getPage(1)->pageObject()->getChild(3);
     QVERIFY(content);
