@@ -5,6 +5,7 @@
 #include "document/VqRecursiveFileOperations.h"
 
 #include "formats/VqSvgItemWriter.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 #include "foundation/VqLog.h"
 
 #include <QDomDocument>
@@ -39,9 +40,9 @@ void PageCopier::copyPage(const QUrl &from, int fromIndex, const QUrl &to, int t
 {
     m_sourceFolder = from.toLocalFile();
     m_targetFolder = to.toLocalFile();
-    QDomDocument page = loadSvgDocument(m_sourceFolder + QLatin1Char('/') + pageFileName(fromIndex));
+    QDomDocument page = loadSvgDocument(VqSvgSubsetAdaptor::pageFilePath(m_sourceFolder, fromIndex));
 
-    QSaveFile target(m_targetFolder + QLatin1Char('/') + pageFileName(toIndex));
+    QSaveFile target(VqSvgSubsetAdaptor::pageFilePath(m_targetFolder, toIndex));
     if (!target.open(QIODevice::WriteOnly)) {
         qCDebug(lcDocument).noquote() << Q_FUNC_INFO << "can't open" << target.fileName() << "for writing";
         return;

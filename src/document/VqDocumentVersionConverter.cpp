@@ -1,6 +1,7 @@
 #include "document/VqDocumentVersionConverter.h"
 
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
 #include "document/VqToc.h"
 
 #include "app/VqAnswerProvider.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QHash>
 #include <QStack>
@@ -161,20 +163,16 @@ bool VqDocumentVersionConverter::renamePage(int fromNumber, int toNumber)
     if (fromNumber == toNumber)
         return true;
     const QString folder = m_document->persistencePath();
-    VqApplication::showMessage(tr("Renaming pages (%1/%2)").arg(fromNumber).arg(m_document->pageCount()));
-    QFile page(VqSvgSubsetAdaptor::pageFilePath(folder, fromNumber));
+    const QString page = VqSvgSubsetAdaptor::pageFilePath(folder, fromNumber);
     const QString pageTarget = VqSvgSubsetAdaptor::pageFilePath(folder, toNumber);
-    if (!page.rename(pageTarget)) {
-        m_failure = tr("%1 could not be renamed: %2").arg(page.fileName(), page.errorString());
-        return false;
-    }
-    // A missing thumbnail is drawn again when it is needed.
-    QFile thumbnail(VqThumbnailAdaptor::thumbnailPath(folder, fromNumber));
-    if (!thumbnail.exists() || thumbnail.rename(VqThumbnailAdaptor::thumbnailPath(folder, toNumber)))
+    const bool pageMovable = QFileInfo(page).isFile() && !QFileInfo::exists(pageTarget);
+    if (pageMovable && VqPersistenceManager::instance()->renamePage(m_document, fromNumber, toNumber))
         return true;
-    m_failure = tr("%1 could not be renamed: %2").arg(thumbnail.fileName(), thumbnail.errorString());
-    // Keep the page with its thumbnail, where the table still places it.
-    QFile::rename(pageTarget, page.fileName());
+    // Only the thumbnail stayed: the page goes back beside it, where the table still places it.
+    if (pageMovable)
+        QFile::rename(pageTarget, page);
+    m_failure = tr("%1 could not be renamed").arg(pageMovable ? VqThumbnailAdaptor::thumbnailPath(folder, fromNumber)
+                                                             : page);
     return false;
 }
 

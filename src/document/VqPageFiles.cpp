@@ -1,14 +1,8 @@
 #include "document/VqPageFiles.h"
 
-#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 
 #include <QFile>
-
-QString pageFileName(int index)
-{
-    return VqFileSystemUtils::formatThreeDigits(QStringLiteral("page%1.svg"), index);
-}
 
 QDomDocument loadSvgDocument(const QString &path)
 {

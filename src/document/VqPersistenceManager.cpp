@@ -53,6 +53,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtConcurrentMap>
 
@@ -95,6 +96,17 @@ QString parkedPath(const std::shared_ptr<VqDocumentProxy> &document, int pageInd
 {
     return document->persistencePath() + QLatin1Char('/')
         + VqFileSystemUtils::formatThreeDigits(QStringLiteral("page%1"), pageIndex) + suffix;
+}
+
+bool isWellFormedXml(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        xml.readNext();
+    return !xml.hasError();
 }
 
 QString newIdentifier()
@@ -595,11 +607,14 @@ QStringList VqPersistenceManager::pageFileNames(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("page???.svg")}, QDir::Files, QDir::Name);
 }
 
-void VqPersistenceManager::renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex)
+bool VqPersistenceManager::renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex)
 {
     VqApplication::showMessage(tr("Renaming pages (%1/%2)").arg(fromIndex).arg(document->pageCount()), false);
-    QFile::rename(pagePath(document, fromIndex), pagePath(document, toIndex));
-    QFile::rename(thumbnailPath(document, fromIndex), thumbnailPath(document, toIndex));
+    const bool pageRenamed = QFile::rename(pagePath(document, fromIndex), pagePath(document, toIndex));
+    const QString thumbnail = thumbnailPath(document, fromIndex);
+    // A missing thumbnail is drawn again when it is needed.
+    const bool thumbnailRenamed = QFile::rename(thumbnail, thumbnailPath(document, toIndex)) || !QFile::exists(thumbnail);
+    return pageRenamed && thumbnailRenamed;
 }
 
 void VqPersistenceManager::copyPage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex)
@@ -607,6 +622,16 @@ void VqPersistenceManager::copyPage(const std::shared_ptr<VqDocumentProxy> &docu
     QFile::copy(pagePath(document, fromIndex), pagePath(document, toIndex));
     VqSvgSubsetAdaptor::setSceneUuid(document, toIndex, QUuid::createUuid());
     QFile::copy(thumbnailPath(document, fromIndex), thumbnailPath(document, toIndex));
+}
+
+// The page on the board is written to its file before the files behind it are
+// renumbered or copied, so its edits move with it.
+void VqPersistenceManager::saveModifiedActivePage(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    VqBoardController *board = VqApplication::boardController;
+    const std::shared_ptr<VqGraphicsScene> scene = board ? board->activeScene() : nullptr;
+    if (scene && scene->document() == document && scene->isModified())
+        persistDocumentScene(document, scene, board->activeSceneIndex(), false, true);
 }
 
 void VqPersistenceManager::shiftPagesUp(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex)
@@ -633,6 +658,8 @@ void VqPersistenceManager::persistDocumentScene(const std::shared_ptr<VqDocument
         written = VqSvgSubsetAdaptor::persistScene(document, scene, pageIndex, &error);
     } else {
         const std::shared_ptr<VqGraphicsScene> copy = scene->sceneDeepCopy();
+        // A deep copy is a new page with a uuid of its own; the file must keep this page's.
+        copy->setUuid(scene->uuid());
         m_scenesBeingSaved.append(copy);
         m_worker->saveScene(document, copy, pageIndex, scene);
     }
@@ -704,6 +731,7 @@ void VqPersistenceManager::moveSceneToIndex(const std::shared_ptr<VqDocumentProx
         return;
     // A queued save of a page must land in that page's file before the files are renumbered.
     m_worker->waitUntilWritten(document);
+    saveModifiedActivePage(document);
     const QString parkedPage = parkedPath(document, toIndex, QStringLiteral(".tmp"));
     const QString parkedThumbnail = parkedPath(document, toIndex, QStringLiteral(".thumbnail.tmp"));
     QFile::rename(pagePath(document, fromIndex), parkedPage);
@@ -725,6 +753,7 @@ void VqPersistenceManager::duplicateDocumentScene(const std::shared_ptr<VqDocume
     if (!isPageIndex(document, pageIndex) || !ensureRepositoryExists())
         return;
     m_worker->waitUntilWritten(document);
+    saveModifiedActivePage(document);
     const int copyIndex = pageIndex + 1;
     shiftPagesUp(document, copyIndex);
     copyPage(document, pageIndex, copyIndex);
@@ -775,6 +804,8 @@ void VqPersistenceManager::copyDocumentScene(const std::shared_ptr<VqDocumentPro
     to->incPageCount();
     QFile::remove(thumbnailPath(to, toIndex));
     QFile::copy(thumbnailPath(from, fromIndex), thumbnailPath(to, toIndex));
+    if (VqDocumentController *documents = VqApplication::documentController)
+        documents->TreeViewSelectionChanged(documents->firstSelectedTreeIndex(), QModelIndex());
 }
 
 bool VqPersistenceManager::deleteDocumentScenes(const std::shared_ptr<VqDocumentProxy> &document,
@@ -791,7 +822,8 @@ bool VqPersistenceManager::deleteDocumentScenes(const std::shared_ptr<VqDocument
     // The user asked for the pages in the trash: a document without pages goes there whole.
     if (removed.size() == document->pageCount())
         return moveDocumentToTrash(document);
-    const std::shared_ptr<VqDocumentProxy> trash = createTrashDocument(document->name());
+    const std::shared_ptr<VqDocumentProxy> trash
+        = createDocument(VqSettings::trashedDocumentGroupNamePrefix, document->name(), false);
     if (!trash) {
         VqApplication::showMessage(tr("The pages could not be moved to the trash; nothing was deleted."));
         return false;
@@ -815,22 +847,6 @@ bool VqPersistenceManager::deleteDocumentScenes(const std::shared_ptr<VqDocument
     return true;
 }
 
-std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createTrashDocument(const QString &name)
-{
-    auto trash = std::make_shared<VqDocumentProxy>();
-    trash->setPersistencePath(generateUniqueDocumentPath());
-    trash->setMetaData(VqSettings::documentGroupNameKey, VqSettings::trashedDocumentGroupNamePrefix);
-    trash->setMetaData(VqSettings::documentNameKey, name);
-    QString error;
-    if (!QDir().mkpath(trash->persistencePath()) || !VqMetadataDcSubsetAdaptor::persist(trash, &error)) {
-        qCWarning(lcDocument).noquote() << QStringLiteral("cannot make a trash document: ") + error;
-        rm_rf(trash->persistencePath());
-        return nullptr;
-    }
-    documentTreeModel->addDocument(trash, documentTreeModel->trashIndex());
-    return trash;
-}
-
 bool VqPersistenceManager::moveDocumentToTrash(const std::shared_ptr<VqDocumentProxy> &document)
 {
     document->setMetaData(VqSettings::documentGroupNameKey, VqSettings::trashedDocumentGroupNamePrefix);
@@ -851,7 +867,9 @@ bool VqPersistenceManager::moveDocumentToTrash(const std::shared_ptr<VqDocumentP
 void VqPersistenceManager::movePageToTrash(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
                                            const std::shared_ptr<VqDocumentProxy> &trash)
 {
-    const std::shared_ptr<VqGraphicsScene> scene = loadDocumentScene(document, pageIndex, false);
+    // A page the reader stops short in would reach the trash cut at the fault.
+    const std::shared_ptr<VqGraphicsScene> scene
+        = isWellFormedXml(pagePath(document, pageIndex)) ? loadDocumentScene(document, pageIndex, false) : nullptr;
     if (!scene) {
         // Unreadable here, maybe readable elsewhere: it goes to the trash as it is.
         const int trashIndex = trash->pageCount();

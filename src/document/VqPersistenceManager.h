@@ -133,8 +133,9 @@ public:
     /// The names of folder's files matching "page???.svg", sorted by name.
     static QStringList pageFileNames(const QString &folder);
     /// Renames the page file and thumbnail of fromIndex to toIndex; an existing
-    /// target stays. Shows the progress to the user.
-    void renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
+    /// target stays. Shows the progress to the user. True when the page file,
+    /// and its thumbnail when it has one, took the new names.
+    bool renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
     /// Copies the page file, with a new page uuid, and thumbnail of fromIndex
     /// to toIndex; an existing target stays.
     void copyPage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
@@ -247,10 +248,11 @@ private:
     void pruneUnreferenced(const QString &documentFolder, const QString &folder,
                            const QSet<QString> &referenced) const;
     bool isPageIndex(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const;
+    /// Writes the board's page now when it is a modified page of document.
+    void saveModifiedActivePage(const std::shared_ptr<VqDocumentProxy> &document);
     /// Renames pages firstIndex.. one index up and re-keys their cached scenes.
     void shiftPagesUp(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex);
     void duplicateItemFiles(const std::shared_ptr<VqGraphicsScene> &scene) const;
-    std::shared_ptr<VqDocumentProxy> createTrashDocument(const QString &name);
     bool moveDocumentToTrash(const std::shared_ptr<VqDocumentProxy> &document);
     void movePageToTrash(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
                          const std::shared_ptr<VqDocumentProxy> &trash);

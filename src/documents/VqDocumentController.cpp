@@ -34,6 +34,16 @@ void VqDocumentController::deleteEmptyFolders(const QModelIndex &folder)
     Q_UNUSED(folder)
 }
 
+QModelIndex VqDocumentController::firstSelectedTreeIndex() const
+{
+    return {};
+}
+
+void VqDocumentController::TreeViewSelectionChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    Q_UNUSED(current) Q_UNUSED(previous)
+}
+
 void VqDocumentController::showMessage(const QString &message, bool showSpinningWheel)
 {
     Q_UNUSED(message) Q_UNUSED(showSpinningWheel)

@@ -1,10 +1,10 @@
 #pragma once
 #include "document/VqDocumentContainer.h"
 
+#include <QModelIndex>
 #include <QPointer>
 #include <QString>
 
-class QModelIndex;
 class QWidget;
 class VqMainWindow;
 
@@ -30,6 +30,9 @@ public:
     void deleteDocumentsOlderThan(const QModelIndex &folder, int days);
     /// Deletes folder's sub-folders that hold no document; nothing until the tree exists.
     void deleteEmptyFolders(const QModelIndex &folder);
+    /// The first selected index of the documents tree; invalid while nothing
+    /// is selected, and until the tree view exists.
+    QModelIndex firstSelectedTreeIndex() const;
 
 public Q_SLOTS:
     /// The documents mode's message window; nothing until it exists.
@@ -41,6 +44,8 @@ public Q_SLOTS:
     void paste();
     /// Connected to the application's focusChanged() while documents mode is in front.
     void focusChanged(QWidget *old, QWidget *now);
+    /// Makes the documents mode follow a new tree selection; nothing until the views exist.
+    void TreeViewSelectionChanged(const QModelIndex &current, const QModelIndex &previous);
 
 private:
     VqMainWindow *m_mainWindow;          // not owned

@@ -13,7 +13,7 @@ GraphicsPDFItem::GraphicsPDFItem(PDFRenderer *renderer, int pageNumber, QGraphic
 {
     setCacheMode(QGraphicsItem::NoCache);
     if (m_renderer) {
-        m_renderer->attach();
+        m_renderer->addReference();
         connect(m_renderer, &PDFRenderer::signalUpdateParent, this, &GraphicsPDFItem::OnRequireUpdate);
     }
 }
@@ -22,7 +22,7 @@ GraphicsPDFItem::~GraphicsPDFItem()
 {
     if (m_renderer) {
         disconnect(m_renderer, nullptr, this, nullptr);
-        m_renderer->detach();
+        m_renderer->releaseReference();
     }
 }
 
@@ -30,7 +30,7 @@ QRectF GraphicsPDFItem::boundingRect() const
 {
     if (!m_renderer || !m_renderer->isValid())
         return QRectF();
-    return QRectF(QPointF(0, 0), m_renderer->scenePageSize(m_pageNumber));
+    return QRectF(QPointF(0, 0), m_renderer->pageSize(m_pageNumber));
 }
 
 void GraphicsPDFItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
@@ -44,7 +44,7 @@ void GraphicsPDFItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
         qCWarning(lcPdf, "GraphicsPDFItem::paint: option is null, ignoring painting");
         return;
     }
-    m_renderer->renderPage(painter, m_pageNumber, m_cacheAllowed, option->exposedRect);
+    m_renderer->render(painter, m_pageNumber, m_cacheAllowed, option->exposedRect);
 }
 
 void GraphicsPDFItem::setCacheAllowed(bool allowed)
@@ -69,7 +69,7 @@ PDFRenderer *GraphicsPDFItem::renderer() const
 
 void GraphicsPDFItem::OnRequireUpdate()
 {
-    refreshItem();
+    requestRepaint();
 }
 
 QUuid GraphicsPDFItem::fileUuid() const
@@ -80,4 +80,9 @@ QUuid GraphicsPDFItem::fileUuid() const
 QByteArray GraphicsPDFItem::fileData() const
 {
     return m_renderer ? m_renderer->fileData() : QByteArray();
+}
+
+QSizeF GraphicsPDFItem::pagePointSize() const
+{
+    return m_renderer ? m_renderer->pagePointSize(m_pageNumber) : QSizeF(0, 0);
 }

@@ -1,13 +1,17 @@
 #pragma once
+#include <QByteArray>
 #include <QGraphicsItem>
 #include <QObject>
+#include <QRectF>
+#include <QSizeF>
+#include <QUuid>
 
 class PDFRenderer;
 
 /// Draws one page of a PDF document through a shared PDFRenderer; the board's
 /// PDF page item (VqGraphicsPDFItem) derives from it. The item's coordinates
 /// are the page's scene units from (0, 0). Holds a reference on the renderer
-/// for its lifetime, and asks the derived class to refresh (refreshItem())
+/// for its lifetime, and asks the derived class to refresh (requestRepaint())
 /// whenever the renderer reports new page images. Its item cache is off.
 class GraphicsPDFItem : public QObject, public QGraphicsItem
 {
@@ -20,7 +24,8 @@ public:
     /// Disconnects from the renderer and detaches from it.
     ~GraphicsPDFItem() override;
 
-    /// From (0, 0) with the page's scene size when the renderer is valid, else empty.
+    /// From (0, 0) with the page's scene size (PDFRenderer::pageSize()) when
+    /// the renderer is valid, else empty.
     QRectF boundingRect() const override;
     /// Draws the page's exposed part through the renderer, from its cached page
     /// images when cache is allowed. Nothing, with a warning, without a valid
@@ -37,16 +42,18 @@ public:
     QUuid fileUuid() const;
     /// The renderer's fileData(); empty without renderer.
     QByteArray fileData() const;
+    /// The page's size in points (PDFRenderer::pagePointSize()); (0, 0) without renderer.
+    QSizeF pagePointSize() const;
 
 protected:
     /// The renderer has new page images: the derived item repaints itself.
-    virtual void refreshItem() = 0;
+    virtual void requestRepaint() = 0;
 
 private Q_SLOTS:
     void OnRequireUpdate();
 
 private:
-    PDFRenderer *m_renderer; // a reference is held, see PDFRenderer::attach()
+    PDFRenderer *m_renderer; // a reference is held, see PDFRenderer::addReference()
     int m_pageNumber;
     bool m_cacheAllowed = true;
 };

@@ -1,8 +1,8 @@
 #include "pdf/PDFRenderer.h"
 
+#include "pdf/XPDFRenderer.h"
+
 #include <QFile>
-#include <QHash>
-#include <QPointer>
 
 namespace {
 constexpr double pointsPerInch = 72.0;
@@ -13,11 +13,10 @@ PDFRenderer::Factory &factory()
     return instance;
 }
 
-// A renderer leaves the registry when it is deleted: a dead entry counts as absent.
-QHash<QUuid, QPointer<PDFRenderer>> &registry()
+QHash<QUuid, QPointer<PDFRenderer>> &renderers()
 {
-    static QHash<QUuid, QPointer<PDFRenderer>> renderers;
-    return renderers;
+    static QHash<QUuid, QPointer<PDFRenderer>> byUuid;
+    return byUuid;
 }
 
 QByteArray fileContent(const QString &fileName)
@@ -25,30 +24,42 @@ QByteArray fileContent(const QString &fileName)
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+PDFRenderer *newRenderer(const QString &fileName, const QByteArray &fileData)
+{
+    if (factory())
+        return factory()(fileName, fileData);
+    return new XPDFRenderer(fileName, fileData);
+}
 } // namespace
 
 PDFRenderer *PDFRenderer::rendererForUuid(const QUuid &uuid, const QString &fileName, bool importing,
                                           double screenDpi)
 {
     Q_UNUSED(importing)
-    if (uuid.isNull() || !factory())
+    if (uuid.isNull())
         return nullptr;
-    if (PDFRenderer *existing = registry().value(uuid))
+    if (PDFRenderer *existing = renderers().value(uuid))
         return existing;
     const QByteArray data = fileContent(fileName);
-    PDFRenderer *renderer = factory()(fileName, data);
+    PDFRenderer *renderer = newRenderer(fileName, data);
     if (!renderer)
         return nullptr;
     renderer->m_fileUuid = uuid;
     renderer->m_fileData = data;
-    renderer->setDisplayScaleFactor(screenDpi);
-    registry().insert(uuid, renderer);
+    renderers().insert(uuid, renderer);
+    renderer->setDpi(static_cast<int>(screenDpi));
     return renderer;
 }
 
 void PDFRenderer::setFactory(Factory newFactory)
 {
     factory() = std::move(newFactory);
+}
+
+const QHash<QUuid, QPointer<PDFRenderer>> &PDFRenderer::registry()
+{
+    return renderers();
 }
 
 QUuid PDFRenderer::fileUuid() const
@@ -66,36 +77,35 @@ PDFRenderer::PDFRenderer(QObject *parent)
 {
 }
 
-PDFRenderer::~PDFRenderer() = default;
-
-QSizeF PDFRenderer::scenePageSize(int pageNumber) const
+PDFRenderer::~PDFRenderer()
 {
-    return pointSizeF(pageNumber) * m_displayScaleFactor / pointsPerInch;
+    const auto entry = renderers().constFind(m_fileUuid);
+    if (entry != renderers().cend() && entry->data() == this)
+        renderers().erase(entry);
 }
 
-double PDFRenderer::displayScaleFactor() const
+QSizeF PDFRenderer::pageSize(int pageNumber) const
 {
-    return m_displayScaleFactor;
+    return pagePointSize(pageNumber) * m_dpi / pointsPerInch;
 }
 
-void PDFRenderer::setDisplayScaleFactor(double factor)
+int PDFRenderer::dpi() const
 {
-    m_displayScaleFactor = factor;
+    return m_dpi;
 }
 
-void PDFRenderer::renderPage(QPainter *painter, int pageNumber, bool cacheAllowed, const QRectF &rect)
+void PDFRenderer::setDpi(int dpi)
 {
-    if (isValid())
-        drawPage(painter, pageNumber, cacheAllowed, rect);
+    m_dpi = dpi;
 }
 
-void PDFRenderer::attach()
+void PDFRenderer::addReference()
 {
-    ++m_references;
+    ++m_referenceCount;
 }
 
-void PDFRenderer::detach()
+void PDFRenderer::releaseReference()
 {
-    if (--m_references == 0)
+    if (--m_referenceCount == 0)
         delete this;
 }

@@ -1,30 +1,36 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 
 class QPainter;
 
 /// Draws the pages of one PDF document for the page items that show them
-/// (GraphicsPDFItem). An interface: the document renderer is not built yet
-/// (it comes with the PDF import), and tests put a double in its place by
-/// deriving from it.
+/// (GraphicsPDFItem). The program's renderer is XPDFRenderer; tests put a
+/// double in its place through setFactory().
 ///
-/// Shared by reference count: each item attach()es on construction and
-/// detach()es on destruction; the last detach() deletes the renderer at once.
-/// A renderer nobody attached to belongs to its creator. Sizes are scene units
-/// unless the name says points (1/72 inch). The renderer emits
-/// signalUpdateParent() when new page images are ready to be drawn.
+/// Shared by reference count: each item calls addReference() on construction
+/// and releaseReference() on destruction; the last release deletes the
+/// renderer at once. A renderer nobody referenced belongs to its creator.
+/// Pages count from 1. Sizes are scene units unless the name says points
+/// (1/72 inch). A renderer whose document did not open gives the empty value
+/// of every page query. It emits signalUpdateParent() when new page images
+/// are ready to be drawn.
 class PDFRenderer : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PDFRenderer)
 public:
     explicit PDFRenderer(QObject *parent = nullptr);
+    /// Leaves the registry.
     ~PDFRenderer() override;
 
     /// Makes a renderer over a PDF file's content; fileName is the file it was read from.
@@ -32,14 +38,17 @@ public:
     /// The renderer registered under uuid while it lives, so one file is read
     /// once however many pages show it; otherwise a new one over fileName's
     /// content (an unreadable file gives an invalid renderer) at screenDpi, the
-    /// control screen's logical DPI, registered under uuid. The caller attaches
-    /// it at once; the last detach() deletes it. Null for the null uuid and
-    /// while no factory is installed. importing tells the importer's calls from
-    /// the page reader's; no renderer depends on it. GUI thread.
+    /// control screen's logical DPI, registered under uuid. The caller
+    /// references it at once; the last releaseReference() deletes it. Null for
+    /// the null uuid. importing tells the importer's calls from the page
+    /// reader's; no renderer depends on it. GUI thread.
     static PDFRenderer *rendererForUuid(const QUuid &uuid, const QString &fileName, bool importing,
                                         double screenDpi);
-    /// The kind of renderer rendererForUuid() makes; an empty factory makes none.
+    /// The kind of renderer rendererForUuid() makes; an empty factory (the
+    /// default) makes an XPDFRenderer.
     static void setFactory(Factory factory);
+    /// The living renderers by file uuid.
+    static const QHash<QUuid, QPointer<PDFRenderer>> &registry();
     /// The registry key; null for a renderer rendererForUuid() did not make.
     QUuid fileUuid() const;
     /// The PDF file's whole content as rendererForUuid() read it; empty otherwise.
@@ -47,37 +56,38 @@ public:
 
     /// False when the document could not be read; such a renderer draws nothing.
     virtual bool isValid() const = 0;
-    /// The page's size in points; an empty size for a page the document lacks.
-    /// Pages count from 1.
-    virtual QSizeF pointSizeF(int pageNumber) const = 0;
-
-    /// pointSizeF() x displayScaleFactor() / 72: the page's size in scene units.
-    QSizeF scenePageSize(int pageNumber) const;
-    /// Scene units per inch; 72 (a scene unit is a point) until set.
-    double displayScaleFactor() const;
-    void setDisplayScaleFactor(double factor);
-
+    virtual int pageCount() const = 0;
+    /// The page's size in points, width and height exchanged for a page
+    /// turned by 90 or 270 degrees; (0, 0) for a page the document lacks.
+    virtual QSizeF pagePointSize(int pageNumber) const = 0;
+    /// The page's /Rotate in degrees; 0 for a page the document lacks.
+    virtual int pageRotation(int pageNumber) const = 0;
+    /// The document information's title; empty when there is none.
+    virtual QString title() const = 0;
     /// Draws the page onto painter at the painter's current scale, the page's
     /// top-left corner at the painter's origin: from a cached page image when
-    /// cacheAllowed and one is available, otherwise rendered. A null rect draws
-    /// the whole page, another rect (scene units, page coordinates) only that
-    /// part. Nothing when the renderer is not valid.
-    void renderPage(QPainter *painter, int pageNumber, bool cacheAllowed, const QRectF &rect = QRectF());
+    /// cacheAllowed and one is ready, otherwise rendered at once. A null
+    /// exposedRect draws the whole page, another rect (scene units, page
+    /// coordinates) that part. Nothing when the renderer is not valid.
+    virtual void render(QPainter *painter, int pageNumber, bool cacheAllowed, const QRectF &exposedRect) = 0;
 
-    void attach();
+    /// pagePointSize() x dpi() / 72: the page's size in scene units.
+    QSizeF pageSize(int pageNumber) const;
+    /// Scene units per inch, also the resolution pages are rendered at for a
+    /// painter at scale 1; 96 until set.
+    int dpi() const;
+    void setDpi(int dpi);
+
+    void addReference();
     /// Deletes the renderer when this was the last reference.
-    void detach();
+    void releaseReference();
 
 Q_SIGNALS:
     void signalUpdateParent();
 
-protected:
-    /// renderPage() of a valid renderer.
-    virtual void drawPage(QPainter *painter, int pageNumber, bool cacheAllowed, const QRectF &rect) = 0;
-
 private:
-    int m_references = 0;
-    double m_displayScaleFactor = 72.0;
-    QUuid m_fileUuid;
+    std::atomic<int> m_referenceCount{0};
     QByteArray m_fileData;
+    QUuid m_fileUuid;
+    int m_dpi = 96;
 };

@@ -22,13 +22,13 @@ VqGraphicsPDFItem::~VqGraphicsPDFItem() = default;
 
 VqGraphicsPixmapItem *VqGraphicsPDFItem::toPixmapItem() const
 {
-    const QSize size = renderer() ? renderer()->scenePageSize(pageNumber()).toSize() : QSize();
+    const QSize size = renderer() ? renderer()->pageSize(pageNumber()).toSize() : QSize();
     QPixmap pixmap(size);
     if (!pixmap.isNull()) {
         // A new pixmap holds whatever the memory held: clear it where the page paints nothing.
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        renderer()->renderPage(&painter, pageNumber(), false, QRectF());
+        renderer()->render(&painter, pageNumber(), false, QRectF());
     }
     auto *raster = new VqGraphicsPixmapItem;
     raster->setPixmap(pixmap);
@@ -89,7 +89,7 @@ void VqGraphicsPDFItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
         delegate()->paintDecorations(painter, option, widget);
 }
 
-void VqGraphicsPDFItem::refreshItem()
+void VqGraphicsPDFItem::requestRepaint()
 {
     const CacheMode mode = cacheMode();
     update();

@@ -16,7 +16,7 @@ class VqGraphicsPixmapItem;
 class VqGraphicsPDFItem final : public GraphicsPDFItem, public VqItem, public VqGraphicsItem
 {
 public:
-    /// renderer is shared (see PDFRenderer::attach()); pages count from 1.
+    /// renderer is shared (see PDFRenderer::addReference()); pages count from 1.
     VqGraphicsPDFItem(PDFRenderer *renderer, int pageNumber, QGraphicsItem *parent = nullptr);
     ~VqGraphicsPDFItem() override;
 
@@ -46,7 +46,7 @@ public:
 
 protected:
     /// The renderer has new page images: repaints the whole item, keeping its cache mode.
-    void refreshItem() override;
+    void requestRepaint() override;
     /// Each handler asks the delegate first; press and move reach the base
     /// class only when the delegate declines, release always. No drag data.
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;

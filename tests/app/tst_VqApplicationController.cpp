@@ -1,4 +1,5 @@
 // The application controller: modes, tool bars, desktop state, signals, multi-screen, screen layout, import.
+#include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
@@ -6,7 +7,6 @@
 #include "app/VqApplicationController.h"
 #include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
-#include "app/VqShortcutManager.h"
 
 #include "board/VqBoardController.h"
 #include "documents/VqDocumentController.h"
@@ -55,9 +55,8 @@ private:
     QString toolBarVisibility() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<VqShortcutManager> m_shortcuts;
     std::unique_ptr<VqDisplayManager> m_displays;
-    std::unique_ptr<VqMainWindow> m_window;
+    std::unique_ptr<VqTestMainWindow> m_mainWindow;
     VqApplicationController *m_controller = nullptr; // deleted by VqApplication::cleanup()
 };
 
@@ -74,17 +73,16 @@ void tst_VqApplicationController::initTestCase()
 void tst_VqApplicationController::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    m_shortcuts = std::make_unique<VqShortcutManager>();
     m_displays = std::make_unique<VqDisplayManager>();
     VqApplication::displayManager = m_displays.get();
-    m_window = std::make_unique<VqMainWindow>(nullptr, Qt::WindowFlags(), m_shortcuts.get());
-    m_displays->setControlWidget(m_window.get());
-    VqApplication::boardController = new VqBoardController(m_window.get());
+    m_mainWindow = std::make_unique<VqTestMainWindow>();
+    m_displays->setControlWidget(m_mainWindow->window());
+    VqApplication::boardController = new VqBoardController(m_mainWindow->window());
     VqApplication::boardController->init();
-    VqApplication::webController = new VqWebController(m_window.get());
-    VqApplication::documentController = new VqDocumentController(m_window.get());
+    VqApplication::webController = new VqWebController(m_mainWindow->window());
+    VqApplication::documentController = new VqDocumentController(m_mainWindow->window());
     m_controller = new VqApplicationController(VqApplication::boardController->controlView(),
-                                               VqApplication::boardController->displayView(), m_window.get(),
+                                               VqApplication::boardController->displayView(), m_mainWindow->window(),
                                                nullptr, nullptr);
     VqApplication::applicationController = m_controller;
 }
@@ -93,10 +91,9 @@ void tst_VqApplicationController::cleanup()
 {
     VqApplication::cleanup();
     m_controller = nullptr;
-    m_window.reset();
+    m_mainWindow.reset();
     VqApplication::displayManager = nullptr;
     m_displays.reset();
-    m_shortcuts.reset();
     VqSettings *settings = VqSettings::instance();
     settings->appRunInWindow->reset();
     settings->appUseMultiscreenMode->reset();
@@ -104,14 +101,14 @@ void tst_VqApplicationController::cleanup()
 
 QWidget *tst_VqApplicationController::currentModeWidget() const
 {
-    const auto *modes = qobject_cast<QStackedLayout *>(m_window->centralWidget()->layout());
+    const auto *modes = qobject_cast<QStackedLayout *>(m_mainWindow->window()->centralWidget()->layout());
     return modes ? modes->currentWidget() : nullptr;
 }
 
 QString tst_VqApplicationController::toolBarVisibility() const
 {
     QString visibility;
-    for (const QToolBar *toolBar : {m_window->boardToolBar, m_window->webToolBar, m_window->documentToolBar})
+    for (const QToolBar *toolBar : {m_mainWindow->window()->boardToolBar, m_mainWindow->window()->webToolBar, m_mainWindow->window()->documentToolBar})
         visibility += toolBar->isVisible() ? QLatin1Char('1') : QLatin1Char('0');
     return visibility;
 }
@@ -142,7 +139,7 @@ void tst_VqApplicationController::modeSwitch()
     QFETCH(QString, toolBars);
     QFETCH(QString, modeWidget);
     QFETCH(bool, duplicateEnabled);
-    m_window->actionDuplicate->setEnabled(false);
+    m_mainWindow->window()->actionDuplicate->setEnabled(false);
     QSignalSpy modeChanges(m_controller, &VqApplicationController::mainModeChanged);
 
     QVERIFY(QMetaObject::invokeMethod(m_controller, slot.toLatin1().constData()));
@@ -150,14 +147,14 @@ void tst_VqApplicationController::modeSwitch()
     QCOMPARE(m_controller->displayMode(), int(mode));
     QCOMPARE(modeChanges.size(), 1);
     QCOMPARE(modeChanges.first().first().value<MainMode>(), mode);
-    QVERIFY(m_window->isVisible());
+    QVERIFY(m_mainWindow->window()->isVisible());
     QCOMPARE(toolBarVisibility(), toolBars);
     QVERIFY(currentModeWidget());
     QCOMPARE(currentModeWidget()->objectName(), modeWidget);
-    QCOMPARE(m_window->actionBoard->isEnabled(), mode != MainMode::Board);
-    QCOMPARE(m_window->actionWeb->isEnabled(), mode != MainMode::Internet);
-    QCOMPARE(m_window->actionDocument->isEnabled(), mode != MainMode::Document);
-    QCOMPARE(m_window->actionDuplicate->isEnabled(), duplicateEnabled);
+    QCOMPARE(m_mainWindow->window()->actionBoard->isEnabled(), mode != MainMode::Board);
+    QCOMPARE(m_mainWindow->window()->actionWeb->isEnabled(), mode != MainMode::Internet);
+    QCOMPARE(m_mainWindow->window()->actionDocument->isEnabled(), mode != MainMode::Document);
+    QCOMPARE(m_mainWindow->window()->actionDuplicate->isEnabled(), duplicateEnabled);
 }
 
 void tst_VqApplicationController::actionsFollowTheWindowWidth_data()
@@ -183,28 +180,28 @@ void tst_VqApplicationController::actionsFollowTheWindowWidth()
     QFETCH(bool, documentVisible);
     // A framed main window keeps its width when the board shows it.
     VqSettings::instance()->appRunInWindow->set(true);
-    m_window->resize(width, 600);
+    m_mainWindow->window()->resize(width, 600);
 
     QVERIFY(QMetaObject::invokeMethod(m_controller, slot.toLatin1().constData()));
 
-    QCOMPARE(m_window->width(), width);
-    QCOMPARE(m_window->actionClearPage->isVisible(), clearPageVisible);
-    QCOMPARE(m_window->actionBoard->isVisible(), boardVisible);
-    QCOMPARE(m_window->actionDocument->isVisible(), documentVisible);
-    QVERIFY(m_window->actionWeb->isVisible());
+    QCOMPARE(m_mainWindow->window()->width(), width);
+    QCOMPARE(m_mainWindow->window()->actionClearPage->isVisible(), clearPageVisible);
+    QCOMPARE(m_mainWindow->window()->actionBoard->isVisible(), boardVisible);
+    QCOMPARE(m_mainWindow->window()->actionDocument->isVisible(), documentVisible);
+    QVERIFY(m_mainWindow->window()->actionWeb->isVisible());
 }
 
 void tst_VqApplicationController::actionsFollowScreenLayoutChanges()
 {
-    m_window->resize(1025, 600);
+    m_mainWindow->window()->resize(1025, 600);
     m_controller->showDocument();
-    QVERIFY(m_window->actionDocument->isVisible());
-    m_window->resize(1024, 600);
-    QVERIFY(m_window->actionDocument->isVisible());
+    QVERIFY(m_mainWindow->window()->actionDocument->isVisible());
+    m_mainWindow->window()->resize(1024, 600);
+    QVERIFY(m_mainWindow->window()->actionDocument->isVisible());
 
     emit m_displays->screenLayoutChanged();
 
-    QVERIFY(!m_window->actionDocument->isVisible());
+    QVERIFY(!m_mainWindow->window()->actionDocument->isVisible());
 }
 
 void tst_VqApplicationController::desktopKeepsTheMode()
@@ -266,7 +263,7 @@ void tst_VqApplicationController::initScreenLayout()
 
     m_controller->initScreenLayout(false);
 
-    QCOMPARE(m_displays->widget(VqDisplayManager::ScreenRole::Control), m_window.get());
+    QCOMPARE(m_displays->widget(VqDisplayManager::ScreenRole::Control), m_mainWindow->window());
     QCOMPARE(m_displays->widget(VqDisplayManager::ScreenRole::Display),
              VqApplication::boardController->displayView());
     QVERIFY(!m_displays->useMultiScreen());

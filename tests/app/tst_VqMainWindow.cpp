@@ -1,10 +1,10 @@
 // The main form's actions, texts, shortcuts and tool bars, and the main window's mode widgets, close handling and message boxes.
+#include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqMainWindow.h"
-#include "app/VqShortcutManager.h"
 
 #include <QTest>
 
@@ -171,32 +171,29 @@ private Q_SLOTS:
     void answerProvider_answersInsteadOfTheBoxes();
 
 private:
-    std::unique_ptr<VqShortcutManager> m_manager;
-    std::unique_ptr<VqMainWindow> m_window;
+    std::unique_ptr<VqTestMainWindow> m_mainWindow;
 };
 
 void tst_VqMainWindow::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    m_manager = std::make_unique<VqShortcutManager>();
-    m_window = std::make_unique<VqMainWindow>(nullptr, Qt::WindowFlags(), m_manager.get());
+    m_mainWindow = std::make_unique<VqTestMainWindow>();
 }
 
 void tst_VqMainWindow::cleanup()
 {
-    m_window.reset();
-    m_manager.reset();
+    m_mainWindow.reset();
 }
 
 void tst_VqMainWindow::actionsInFormOrder()
 {
-    const QList<QAction *> actions = m_window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QAction *> actions = m_mainWindow->window()->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(objectNames(actions), kActionNames);
 }
 
 void tst_VqMainWindow::startStates()
 {
-    const QList<QAction *> actions = m_window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QAction *> actions = m_mainWindow->window()->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(namesWhere(actions, [](const QAction *action) { return action->isChecked(); }),
              QStringList({"actionStylus", "actionLineSmall", "actionEraserMedium", "actionMultiScreen", "actionPen"}));
     QCOMPARE(namesWhere(actions, [](const QAction *action) { return !action->isEnabled(); }),
@@ -205,7 +202,7 @@ void tst_VqMainWindow::startStates()
 
 void tst_VqMainWindow::shortcutsAfterConstruction()
 {
-    const QList<QAction *> actions = m_window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QAction *> actions = m_mainWindow->window()->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
     for (const QAction *action : actions) {
         QStringList shortcuts;
         const QList<QKeySequence> sequences = action->shortcuts();
@@ -216,7 +213,7 @@ void tst_VqMainWindow::shortcutsAfterConstruction()
             : QStringList();
         QVERIFY2(shortcuts == expected, qPrintable(action->objectName() + ": " + shortcuts.join(", ")));
     }
-    QCOMPARE(m_window->actionCut->shortcutContext(), Qt::ApplicationShortcut);
+    QCOMPARE(m_mainWindow->window()->actionCut->shortcutContext(), Qt::ApplicationShortcut);
 }
 
 void tst_VqMainWindow::sharedAndTrickyTexts_data()
@@ -244,7 +241,7 @@ void tst_VqMainWindow::sharedAndTrickyTexts()
     QFETCH(QString, text);
     QFETCH(QString, iconText);
     QFETCH(QString, toolTip);
-    const auto *action = m_window->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+    const auto *action = m_mainWindow->window()->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(action);
     QCOMPARE(action->text(), text);
     QCOMPARE(action->iconText(), iconText);
@@ -272,15 +269,15 @@ void tst_VqMainWindow::windowName()
 
 void tst_VqMainWindow::windowLooks()
 {
-    QCOMPARE(m_window->objectName(), QStringLiteral("MainWindow"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Veltro"));
-    QCOMPARE(m_window->iconSize(), QSize(32, 32));
-    QCOMPARE(m_window->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    QVERIFY(!m_window->windowIcon().pixmap(32).isNull());
+    QCOMPARE(m_mainWindow->window()->objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(m_mainWindow->window()->windowTitle(), QStringLiteral("Veltro"));
+    QCOMPARE(m_mainWindow->window()->iconSize(), QSize(32, 32));
+    QCOMPARE(m_mainWindow->window()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QVERIFY(!m_mainWindow->window()->windowIcon().pixmap(32).isNull());
     // The form's central widget made way for the one holding the mode widgets.
-    QVERIFY(m_window->centralWidget());
-    QVERIFY(m_window->centralWidget()->objectName() != QLatin1String("centralwidget"));
-    QVERIFY(qobject_cast<QStackedLayout *>(m_window->centralWidget()->layout()));
+    QVERIFY(m_mainWindow->window()->centralWidget());
+    QVERIFY(m_mainWindow->window()->centralWidget()->objectName() != QLatin1String("centralwidget"));
+    QVERIFY(qobject_cast<QStackedLayout *>(m_mainWindow->window()->centralWidget()->layout()));
 }
 
 void tst_VqMainWindow::toolBars_data()
@@ -313,13 +310,13 @@ void tst_VqMainWindow::toolBars()
     QFETCH(QString, title);
     QFETCH(bool, startsRow);
     QFETCH(QStringList, contents);
-    const QList<QToolBar *> toolBars = m_window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QToolBar *> toolBars = m_mainWindow->window()->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(toolBars.size(), 3);
-    auto *toolBar = m_window->findChild<QToolBar *>(name, Qt::FindDirectChildrenOnly);
+    auto *toolBar = m_mainWindow->window()->findChild<QToolBar *>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(toolBar);
     QCOMPARE(toolBar->windowTitle(), title);
-    QCOMPARE(m_window->toolBarArea(toolBar), Qt::TopToolBarArea);
-    QCOMPARE(m_window->toolBarBreak(toolBar), startsRow);
+    QCOMPARE(m_mainWindow->window()->toolBarArea(toolBar), Qt::TopToolBarArea);
+    QCOMPARE(m_mainWindow->window()->toolBarBreak(toolBar), startsRow);
     QCOMPARE(toolBar->allowedAreas(), Qt::TopToolBarArea | Qt::BottomToolBarArea);
     QVERIFY(!toolBar->isMovable());
     QVERIFY(!toolBar->isFloatable());
@@ -333,18 +330,18 @@ void tst_VqMainWindow::toolBars()
 
 void tst_VqMainWindow::noContextMenu()
 {
-    QVERIFY(!m_window->createPopupMenu());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    const QPoint onBoardBar = m_window->boardToolBar->geometry().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, onBoardBar, m_window->mapToGlobal(onBoardBar));
-    QApplication::sendEvent(m_window.get(), &event);
+    QVERIFY(!m_mainWindow->window()->createPopupMenu());
+    m_mainWindow->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow->window()));
+    const QPoint onBoardBar = m_mainWindow->window()->boardToolBar->geometry().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, onBoardBar, m_mainWindow->window()->mapToGlobal(onBoardBar));
+    QApplication::sendEvent(m_mainWindow->window(), &event);
     QVERIFY(!QApplication::activePopupWidget());
 }
 
 void tst_VqMainWindow::everyPictureLoads()
 {
-    const QList<QAction *> actions = m_window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QAction *> actions = m_mainWindow->window()->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
     for (const QAction *action : actions) {
         QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
         QVERIFY2(!action->icon().pixmap(32).isNull(), qPrintable(action->objectName()));
@@ -359,26 +356,26 @@ void tst_VqMainWindow::everyPictureLoads()
 
 void tst_VqMainWindow::modeWidgetsAreAddedOnce()
 {
-    auto *layout = qobject_cast<QStackedLayout *>(m_window->centralWidget()->layout());
+    auto *layout = qobject_cast<QStackedLayout *>(m_mainWindow->window()->centralWidget()->layout());
     QWidget board;
     QWidget otherBoard;
     QWidget documents;
     QWidget web;
-    m_window->addBoardWidget(&board);
-    m_window->addBoardWidget(&otherBoard);
-    m_window->addDocumentsWidget(&documents);
+    m_mainWindow->window()->addBoardWidget(&board);
+    m_mainWindow->window()->addBoardWidget(&otherBoard);
+    m_mainWindow->window()->addDocumentsWidget(&documents);
     QCOMPARE(layout->count(), 2);
     QCOMPARE(layout->widget(0), &board);
     QCOMPARE(layout->widget(1), &documents);
 
-    m_window->switchToDocumentsWidget();
+    m_mainWindow->window()->switchToDocumentsWidget();
     QCOMPARE(layout->currentWidget(), &documents);
-    m_window->switchToBoardWidget();
+    m_mainWindow->window()->switchToBoardWidget();
     QCOMPARE(layout->currentWidget(), &board);
 
     // The web widget comes last, when the browser is first shown.
-    m_window->addWebWidget(&web);
-    m_window->switchToWebWidget();
+    m_mainWindow->window()->addWebWidget(&web);
+    m_mainWindow->window()->switchToWebWidget();
     QCOMPARE(layout->currentWidget(), &web);
     QCOMPARE(layout->indexOf(&web), 2);
     // The layout does not own the mode widgets; they leave it before this scope ends.
@@ -388,24 +385,24 @@ void tst_VqMainWindow::modeWidgetsAreAddedOnce()
 
 void tst_VqMainWindow::switchingToMissingModeKeepsPage()
 {
-    auto *layout = qobject_cast<QStackedLayout *>(m_window->centralWidget()->layout());
+    auto *layout = qobject_cast<QStackedLayout *>(m_mainWindow->window()->centralWidget()->layout());
     QWidget board;
-    m_window->addBoardWidget(&board);
-    m_window->switchToDocumentsWidget();
-    m_window->switchToWebWidget();
+    m_mainWindow->window()->addBoardWidget(&board);
+    m_mainWindow->window()->switchToDocumentsWidget();
+    m_mainWindow->window()->switchToWebWidget();
     QCOMPARE(layout->currentWidget(), &board);
     layout->removeWidget(&board);
 }
 
 void tst_VqMainWindow::closeRequestIsHandedOn()
 {
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_mainWindow->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow->window()));
     QList<bool> acceptedAtSignal;
-    connect(m_window.get(), &VqMainWindow::closeEvent_Signal, this,
+    connect(m_mainWindow->window(), &VqMainWindow::closeEvent_Signal, this,
             [&acceptedAtSignal](QCloseEvent *event) { acceptedAtSignal << event->isAccepted(); });
-    QVERIFY(!m_window->close());
-    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_mainWindow->window()->close());
+    QVERIFY(m_mainWindow->window()->isVisible());
     QCOMPARE(acceptedAtSignal, QList<bool>{false});
 }
 
@@ -419,17 +416,17 @@ void tst_VqMainWindow::exportDoneEnablesDocumentActions_data()
 void tst_VqMainWindow::exportDoneEnablesDocumentActions()
 {
     QFETCH(bool, disabledBefore);
-    const QList<QAction *> documentActions = {m_window->actionExport, m_window->actionNewDocument,
-                                              m_window->actionRename,  m_window->actionDuplicate,
-                                              m_window->actionDelete,  m_window->actionOpen,
-                                              m_window->actionDocumentAdd};
+    const QList<QAction *> documentActions = {m_mainWindow->window()->actionExport, m_mainWindow->window()->actionNewDocument,
+                                              m_mainWindow->window()->actionRename,  m_mainWindow->window()->actionDuplicate,
+                                              m_mainWindow->window()->actionDelete,  m_mainWindow->window()->actionOpen,
+                                              m_mainWindow->window()->actionDocumentAdd};
     for (QAction *action : documentActions)
         action->setEnabled(!disabledBefore);
-    m_window->actionImport->setEnabled(false);
-    m_window->onExportDone();
+    m_mainWindow->window()->actionImport->setEnabled(false);
+    m_mainWindow->window()->onExportDone();
     for (const QAction *action : documentActions)
         QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
-    QVERIFY(!m_window->actionImport->isEnabled());
+    QVERIFY(!m_mainWindow->window()->actionImport->isEnabled());
 }
 
 void tst_VqMainWindow::toolTipsAreBlackOnLightYellow()
@@ -456,11 +453,11 @@ void tst_VqMainWindow::downloadWindow()
     QWidget *download = downloadWindows().first();
     QCOMPARE(download->windowModality(), Qt::ApplicationModal);
     QVERIFY(!download->isVisible());
-    m_window->showDownloadWidget();
+    m_mainWindow->window()->showDownloadWidget();
     QVERIFY(download->isVisible());
-    m_window->hideDownloadWidget();
+    m_mainWindow->window()->hideDownloadWidget();
     QVERIFY(!download->isVisible());
-    m_window.reset();
+    m_mainWindow.reset();
     QVERIFY(downloadWindows().isEmpty());
 }
 
@@ -478,7 +475,7 @@ void tst_VqMainWindow::yesNoQuestion()
 {
     QFETCH(QString, answer);
     QFETCH(bool, result);
-    m_window->show();
+    m_mainWindow->window()->show();
     SeenBox seen;
     whenBoxShows([&seen, answer](QMessageBox *box) {
         seen = look(box);
@@ -489,11 +486,11 @@ void tst_VqMainWindow::yesNoQuestion()
         else if (QAbstractButton *button = buttonWithText(box, answer))
             button->click();
     });
-    QCOMPARE(m_window->yesNoQuestion(QStringLiteral("Delete"), QStringLiteral("Delete the page?")), result);
+    QCOMPARE(m_mainWindow->window()->yesNoQuestion(QStringLiteral("Delete"), QStringLiteral("Delete the page?")), result);
     QCOMPARE(seen.title, QStringLiteral("Delete"));
     QCOMPARE(seen.text, QStringLiteral("Delete the page?"));
     QCOMPARE(seen.buttons, QStringList({"No", "Yes"}));
-    QCOMPARE(seen.parent, m_window.get());
+    QCOMPARE(seen.parent, m_mainWindow->window());
     QCOMPARE(seen.windowType, Qt::Dialog);
 }
 
@@ -522,7 +519,7 @@ void tst_VqMainWindow::questionIcon()
         seen = look(box);
         box->close();
     });
-    m_window->yesNoQuestion(QStringLiteral("Title"), QStringLiteral("Text"), picture, QMessageBox::Icon(icon));
+    m_mainWindow->window()->yesNoQuestion(QStringLiteral("Title"), QStringLiteral("Text"), picture, QMessageBox::Icon(icon));
     QCOMPARE(int(seen.icon), shownIcon);
     if (pixmapSize.isValid())
         QCOMPARE(seen.pixmapSize, pixmapSize);
@@ -551,14 +548,14 @@ void tst_VqMainWindow::notices()
     const QString title = QStringLiteral("Documents");
     const QString text = QStringLiteral("The document folder is gone.");
     if (isWarning)
-        m_window->warning(title, text);
+        m_mainWindow->window()->warning(title, text);
     else
-        m_window->information(title, text);
+        m_mainWindow->window()->information(title, text);
     QCOMPARE(seen.title, title);
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.buttons, QStringList{"Ok"});
     QCOMPARE(int(seen.icon), icon);
-    QCOMPARE(seen.parent, m_window.get());
+    QCOMPARE(seen.parent, m_mainWindow->window());
     QCOMPARE(seen.windowType, Qt::Dialog);
 }
 
@@ -568,10 +565,10 @@ void tst_VqMainWindow::answerProvider_answersInsteadOfTheBoxes()
     VqAnswerProvider answers(false);
     answers.queueAnswers({true});
 
-    QVERIFY(m_window->yesNoQuestion(QStringLiteral("Delete"), QStringLiteral("Delete the page?")));
-    QVERIFY(!m_window->yesNoQuestion(QStringLiteral("Delete"), QStringLiteral("Delete the document?")));
-    m_window->warning(QStringLiteral("Export"), QStringLiteral("Export failed"));
-    m_window->information(QStringLiteral("Export"), QStringLiteral("Export done"));
+    QVERIFY(m_mainWindow->window()->yesNoQuestion(QStringLiteral("Delete"), QStringLiteral("Delete the page?")));
+    QVERIFY(!m_mainWindow->window()->yesNoQuestion(QStringLiteral("Delete"), QStringLiteral("Delete the document?")));
+    m_mainWindow->window()->warning(QStringLiteral("Export"), QStringLiteral("Export failed"));
+    m_mainWindow->window()->information(QStringLiteral("Export"), QStringLiteral("Export done"));
 
     const QList<VqAnswerProvider::AskedBox> asked = answers.askedBoxes();
     QCOMPARE(asked.size(), 4);
@@ -582,7 +579,7 @@ void tst_VqMainWindow::answerProvider_answersInsteadOfTheBoxes()
         QCOMPARE(asked.at(i).text, texts.at(i));
     }
     QCOMPARE(asked.last().title, QStringLiteral("Export"));
-    QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+    QVERIFY(m_mainWindow->window()->findChildren<QMessageBox *>().isEmpty());
 }
 
 VQ_TEST_CLASS(tst_VqMainWindow)

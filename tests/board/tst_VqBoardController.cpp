@@ -29,6 +29,8 @@ private Q_SLOTS:
 
     void changePageSize_resizesActivePageAndKeepsSizeForNewPages_data();
     void changePageSize_resizesActivePageAndKeepsSizeForNewPages();
+    void activeSceneIndex_followsThePageShown_data();
+    void activeSceneIndex_followsThePageShown();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_environment;
@@ -75,6 +77,32 @@ void tst_VqBoardController::changePageSize_resizesActivePageAndKeepsSizeForNewPa
     QCOMPARE(page->nominalSize(), changed ? size : QSize(1024, 768));
     QCOMPARE(defaultPageSize->get().toSize(), changed ? size : storedDefault);
     QCOMPARE(page->document()->allMetaData().contains(QStringLiteral("UpdatedAt")), changed);
+}
+
+void tst_VqBoardController::activeSceneIndex_followsThePageShown_data()
+{
+    QTest::addColumn<bool>("showPage");
+    QTest::addColumn<int>("pageIndex");
+    QTest::addColumn<int>("activeIndex");
+    QTest::newRow("page 3 shown") << true << 3 << 3;
+    QTest::newRow("first page shown") << true << 0 << 0;
+    QTest::newRow("no page shown") << false << 3 << -1;
+}
+
+void tst_VqBoardController::activeSceneIndex_followsThePageShown()
+{
+    QFETCH(bool, showPage);
+    QFETCH(int, pageIndex);
+    QFETCH(int, activeIndex);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    VqBoardController &board = m_environment->board();
+    QCOMPARE(board.activeSceneIndex(), -1);
+    board.setActiveScene(document.newPage(), 1);
+
+    board.setActiveScene(showPage ? document.newPage() : nullptr, pageIndex);
+
+    QCOMPARE(board.activeSceneIndex(), activeIndex);
 }
 
 VQ_TEST_CLASS(tst_VqBoardController)

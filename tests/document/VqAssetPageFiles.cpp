@@ -2,7 +2,7 @@
 
 #include "support/VqTestFiles.h"
 
-#include "document/VqPageFiles.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
 #include "foundation/VqSettings.h"
 
@@ -22,7 +22,7 @@ QByteArray pageText(const QString &body)
 
 bool writePage(const QString &folder, int index, const QString &body)
 {
-    return VqTestFiles::writeFile(folder + QLatin1Char('/') + pageFileName(index), pageText(body));
+    return VqTestFiles::writeFile(VqSvgSubsetAdaptor::pageFilePath(folder, index), pageText(body));
 }
 
 QString newIdentifier()

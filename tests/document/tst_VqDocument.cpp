@@ -11,9 +11,13 @@
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
+#include "scene/VqGraphicsScene.h"
+
 #include "documents/VqThumbnailScene.h"
 
 #include "app/VqAnswerProvider.h"
+
+#include "formats/VqMetadataDcSubsetAdaptor.h"
 
 #include "foundation/VqSettings.h"
 
@@ -51,6 +55,9 @@ private Q_SLOTS:
     void deletePages_declinedQuestionChangesNothing();
     void deletePages_emptyListAsksNothing();
     void deletePages_afterYesRemovesPagesFromTheLast();
+    void pageOperation_keepsFilesThumbnailsAndListenersInStep_data();
+    void pageOperation_keepsFilesThumbnailsAndListenersInStep();
+    void moveSceneToIndex_movesThePageAndWritesTheMetadataNow();
     void setDocument_emitsDocumentSetForAnotherRecordOrReload();
 };
 
@@ -159,6 +166,79 @@ void tst_VqDocument::deletePages_afterYesRemovesPagesFromTheLast()
     QVERIFY(QFileInfo::exists(folder.filePath("page004.svg")));
     QVERIFY(!QFileInfo::exists(folder.filePath("page005.svg")));
     QVERIFY(record->allMetaData().contains(VqSettings::documentUpdatedAtKey));
+    VqPersistenceManager::destroy();
+}
+
+void tst_VqDocument::pageOperation_keepsFilesThumbnailsAndListenersInStep_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QStringList>("signalsEmitted");
+    QTest::newRow("duplicate page 3") << "duplicate" << 6 << QStringList{"duplicated 4"};
+    QTest::newRow("move page 0 to 3") << "move" << 5 << QStringList{"moved 0 3"};
+    QTest::newRow("copy page 1 to 3") << "copy" << 6 << QStringList();
+    QTest::newRow("insert a page at 2") << "insert" << 6 << QStringList();
+    QTest::newRow("create a page at 5") << "create" << 6 << QStringList();
+}
+
+void tst_VqDocument::pageOperation_keepsFilesThumbnailsAndListenersInStep()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, pageCount);
+    QFETCH(QStringList, signalsEmitted);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record = companionTestDocument(folder.path(), 5);
+    QVERIFY(record);
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
+    VqPersistenceManager *manager = VqPersistenceManager::instance();
+    QStringList emitted;
+    connect(manager, &VqPersistenceManager::documentSceneDuplicated, this,
+            [&emitted](const std::shared_ptr<VqDocumentProxy> &, int index) {
+                emitted.append(QStringLiteral("duplicated %1").arg(index));
+            });
+    connect(manager, &VqPersistenceManager::documentSceneMoved, this,
+            [&emitted](const std::shared_ptr<VqDocumentProxy> &, int from, int to) {
+                emitted.append(QStringLiteral("moved %1 %2").arg(from).arg(to));
+            });
+
+    if (operation == QLatin1String("duplicate"))
+        companion->duplicatePage(3);
+    else if (operation == QLatin1String("move"))
+        companion->movePage(0, 3);
+    else if (operation == QLatin1String("copy"))
+        companion->copyPage(1, record, 3);
+    else if (operation == QLatin1String("insert"))
+        companion->insertPage(VqGraphicsScene::create(record, false), 2, true);
+    else
+        QVERIFY(companion->createPage(5, false));
+    VqPersistenceManager::destroy(); // lets the writer finish the new pages
+
+    QCOMPARE(emitted, signalsEmitted);
+    QCOMPARE(record->pageCount(), pageCount);
+    QCOMPARE(companion->thumbnailScene()->thumbnailCount(), pageCount);
+    QCOMPARE(VqPersistenceManager::pageFileNames(folder.path()).size(), pageCount);
+}
+
+void tst_VqDocument::moveSceneToIndex_movesThePageAndWritesTheMetadataNow()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record = companionTestDocument(folder.path(), 5);
+    QVERIFY(record && VqAssetPageFiles::writePage(folder.path(), 0, QStringLiteral("<g/>")));
+    const QByteArray movedPage = VqTestFiles::readFile(folder.filePath("page000.svg"));
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
+    VqDocumentContainer container;
+
+    container.moveSceneToIndex(record, 0, 3);
+
+    QCOMPARE(VqTestFiles::readFile(folder.filePath("page003.svg")), movedPage);
+    QCOMPARE(VqPersistenceManager::pageFileNames(folder.path()).size(), 5);
+    const QString updatedAt = record->metaData(VqSettings::documentUpdatedAtKey).toString();
+    QVERIFY(!updatedAt.isEmpty());
+    QCOMPARE(VqMetadataDcSubsetAdaptor::load(folder.path()).value(VqSettings::documentUpdatedAtKey).toString(),
+             updatedAt);
+    QCOMPARE(companion->thumbnailScene()->thumbnailCount(), 5);
     VqPersistenceManager::destroy();
 }
 

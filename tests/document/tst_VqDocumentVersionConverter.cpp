@@ -3,16 +3,17 @@
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestFiles.h"
+#include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
 
 #include "document/VqDocumentProxy.h"
 #include "document/VqDocumentVersionConverter.h"
+#include "document/VqPersistenceManager.h"
 #include "document/VqToc.h"
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
-#include "app/VqShortcutManager.h"
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqSettings.h"
@@ -115,24 +116,21 @@ private Q_SLOTS:
 private:
     Result convertTemporaryDocument(const QString &version, bool agree);
 
-    std::unique_ptr<VqShortcutManager> m_shortcuts;
-    std::unique_ptr<VqMainWindow> m_window;
+    std::unique_ptr<VqTestMainWindow> m_mainWindow;
     std::unique_ptr<VqAnswerProvider> m_answers;
     std::unique_ptr<VqTemporaryDocument> m_document;
 };
 
 void tst_VqDocumentVersionConverter::initTestCase()
 {
-    m_shortcuts = std::make_unique<VqShortcutManager>();
-    m_window = std::make_unique<VqMainWindow>(nullptr, Qt::WindowFlags(), m_shortcuts.get());
-    VqApplication::mainWindow = m_window.get();
+    m_mainWindow = std::make_unique<VqTestMainWindow>();
+    VqApplication::mainWindow = m_mainWindow->window();
 }
 
 void tst_VqDocumentVersionConverter::cleanupTestCase()
 {
     VqApplication::mainWindow = nullptr;
-    m_window.reset();
-    m_shortcuts.reset();
+    m_mainWindow.reset();
 }
 
 void tst_VqDocumentVersionConverter::init()
@@ -145,6 +143,7 @@ void tst_VqDocumentVersionConverter::init()
 
 void tst_VqDocumentVersionConverter::cleanup()
 {
+    VqPersistenceManager::destroy();
     m_document.reset();
     m_answers.reset();
 }

@@ -15,8 +15,6 @@ class tst_VqPageFiles final : public QObject
 private Q_SLOTS:
     void init();
 
-    void pageFileName_data();
-    void pageFileName();
     void loadSvgDocumentKeepsPrefixedNames();
     void loadSvgDocumentOfMissingFileIsNull();
     void loadSvgDocumentOfBrokenFileIsNull();
@@ -25,24 +23,6 @@ private Q_SLOTS:
 void tst_VqPageFiles::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-}
-
-void tst_VqPageFiles::pageFileName_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("first page") << 0 << "page000.svg";
-    QTest::newRow("one digit") << 7 << "page007.svg";
-    QTest::newRow("last with three digits") << 999 << "page999.svg";
-    QTest::newRow("four digits") << 1000 << "page1000.svg";
-}
-
-void tst_VqPageFiles::pageFileName()
-{
-    QFETCH(int, index);
-    QFETCH(QString, name);
-    QCOMPARE(::pageFileName(index), name);
 }
 
 void tst_VqPageFiles::loadSvgDocumentKeepsPrefixedNames()

@@ -1,6 +1,7 @@
 // The document repository: the start-up scan, the folder tree file, name
 // clashes, new document folders and the loss of the repository folder.
 #include "support/VqTestFiles.h"
+#include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
@@ -14,7 +15,6 @@
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
-#include "app/VqShortcutManager.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -401,16 +401,14 @@ private Q_SLOTS:
     void nameClash_followsTheUsersAnswer();
 
 private:
-    std::unique_ptr<VqShortcutManager> m_shortcuts;
-    std::unique_ptr<VqMainWindow> m_window;
+    std::unique_ptr<VqTestMainWindow> m_mainWindow;
     std::unique_ptr<VqDocumentController> m_documents;
 };
 
 void tst_VqPersistenceManagerNameClash::initTestCase()
 {
-    m_shortcuts = std::make_unique<VqShortcutManager>();
-    m_window = std::make_unique<VqMainWindow>(nullptr, Qt::WindowFlags(), m_shortcuts.get());
-    m_documents = std::make_unique<VqDocumentController>(m_window.get());
+    m_mainWindow = std::make_unique<VqTestMainWindow>();
+    m_documents = std::make_unique<VqDocumentController>(m_mainWindow->window());
     VqApplication::documentController = m_documents.get();
 }
 
@@ -418,8 +416,7 @@ void tst_VqPersistenceManagerNameClash::cleanupTestCase()
 {
     VqApplication::documentController = nullptr;
     m_documents.reset();
-    m_window.reset();
-    m_shortcuts.reset();
+    m_mainWindow.reset();
 }
 
 void tst_VqPersistenceManagerNameClash::init()

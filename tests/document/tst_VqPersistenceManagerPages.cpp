@@ -1,4 +1,6 @@
 // The repository's page operations, checked on the page files they leave.
+#include "document/VqAssetPageFiles.h"
+
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
@@ -8,6 +10,8 @@
 #include "document/VqPersistenceManager.h"
 
 #include "documents/VqDocumentTreeModel.h"
+
+#include "app/VqAnswerProvider.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -25,6 +29,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSize>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -111,8 +116,15 @@ private Q_SLOTS:
     void moveSceneToIndex_renumbersPageFiles_data();
     void moveSceneToIndex_renumbersPageFiles();
     void moveSceneToIndex_queuedSaveLandsInTheMovedPage();
+    void pageOperation_writesTheModifiedBoardPageFirst_data();
+    void pageOperation_writesTheModifiedBoardPageFirst();
     void deleteDocumentScenes_movesPagesToATrashDocument();
     void deleteDocumentScenes_everyPage_movesTheDocumentToTheTrash();
+    void deleteDocumentScenes_unreadablePage_goesToTheTrashAsItIs();
+    void deleteDocumentScenes_copiesOnlyItemFilesInsideTheDocument_data();
+    void deleteDocumentScenes_copiesOnlyItemFilesInsideTheDocument();
+    void pageOperation_repositoryGone_stopsAndTellsTheUser_data();
+    void pageOperation_repositoryGone_stopsAndTellsTheUser();
     void duplicateDocumentScene_lastPage_appendsACopyWithANewUuid();
     void copyDocumentScene_withinOneDocument_onlyBehindTheSource_data();
     void copyDocumentScene_withinOneDocument_onlyBehindTheSource();
@@ -120,6 +132,8 @@ private Q_SLOTS:
     void persistDocumentScene_unwritableFile_keepsPageModifiedAndTellsTheUser_data();
     void persistDocumentScene_unwritableFile_keepsPageModifiedAndTellsTheUser();
     void loadDocumentScene_keepsAtMostPageCacheSizePages();
+    void persistDocumentScene_unchangedPage_keepsItsUuid_data();
+    void persistDocumentScene_unchangedPage_keepsItsUuid();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_env;
@@ -185,6 +199,38 @@ void tst_VqPersistenceManagerPages::moveSceneToIndex_queuedSaveLandsInTheMovedPa
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
 }
 
+void tst_VqPersistenceManagerPages::pageOperation_writesTheModifiedBoardPageFirst_data()
+{
+    QTest::addColumn<bool>("duplicate");
+    QTest::addColumn<int>("pageIndex");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("move") << false << 2 << true << QList<int>{234, 0, 1, 3, 4};
+    QTest::newRow("duplicate") << true << 4 << true << QList<int>{0, 1, 2, 3, 234, 234};
+    QTest::newRow("move, page unmodified") << false << 2 << false << QList<int>{2, 0, 1, 3, 4};
+}
+
+void tst_VqPersistenceManagerPages::pageOperation_writesTheModifiedBoardPageFirst()
+{
+    QFETCH(bool, duplicate);
+    QFETCH(int, pageIndex);
+    QFETCH(bool, modified);
+    QFETCH(QList<int>, pages);
+    const std::shared_ptr<VqGraphicsScene> page = m_manager->loadDocumentScene(m_document, pageIndex, false);
+    QVERIFY(page);
+    page->setNominalSize(QSize(1234, 567));
+    page->setModified(modified);
+    m_env->board().setActiveScene(page, pageIndex);
+
+    if (duplicate)
+        m_manager->duplicateDocumentScene(m_document, pageIndex);
+    else
+        m_manager->moveSceneToIndex(m_document, pageIndex, 0);
+
+    QCOMPARE(pagesOnDisk(m_document), pages);
+    QVERIFY(!page->isModified());
+}
+
 void tst_VqPersistenceManagerPages::deleteDocumentScenes_movesPagesToATrashDocument()
 {
     QVERIFY(m_manager->deleteDocumentScenes(m_document, {2, 0}));
@@ -216,6 +262,102 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_everyPage_movesTheDocum
     QCOMPARE(tree->rowCount(tree->myDocumentsIndex()), 0);
     QCOMPARE(tree->rowCount(tree->trashIndex()), 1);
     QCOMPARE(tree->proxyForIndex(tree->index(0, 0, tree->trashIndex())), m_document);
+}
+
+void tst_VqPersistenceManagerPages::deleteDocumentScenes_unreadablePage_goesToTheTrashAsItIs()
+{
+    const QString unreadablePage = VqSvgSubsetAdaptor::pageFilePath(m_document->persistencePath(), 1);
+    const QByteArray unreadable("<svg><not a page");
+    QVERIFY(VqTestFiles::writeFile(unreadablePage, unreadable));
+
+    QVERIFY(m_manager->deleteDocumentScenes(m_document, {1, 3}));
+
+    QCOMPARE(pagesOnDisk(m_document), (QList<int>{0, 2, 4}));
+    const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
+    const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
+    QVERIFY(trash);
+    QCOMPARE(trash->pageCount(), 2);
+    VqPersistenceManager::destroy(); // lets the writer finish the trash pages
+    QCOMPARE(VqTestFiles::readFile(VqSvgSubsetAdaptor::pageFilePath(trash->persistencePath(), 0)), unreadable);
+    const std::shared_ptr<VqGraphicsScene> readablePage = VqSvgSubsetAdaptor::loadScene(trash, 1);
+    QVERIFY(readablePage);
+    QCOMPARE(readablePage->nominalSize().width(), markerWidth + 3);
+    QCOMPARE(pageFilesIn(trash->persistencePath()), expectedPageFiles(2));
+}
+
+void tst_VqPersistenceManagerPages::deleteDocumentScenes_copiesOnlyItemFilesInsideTheDocument_data()
+{
+    QTest::addColumn<bool>("imagesLinkedOutside");
+    QTest::newRow("pictures inside the document") << false;
+    QTest::newRow("pictures folder linked outside") << true;
+}
+
+void tst_VqPersistenceManagerPages::deleteDocumentScenes_copiesOnlyItemFilesInsideTheDocument()
+{
+    QFETCH(bool, imagesLinkedOutside);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString images = m_document->persistencePath() + QStringLiteral("/images");
+    const QString imagesFolder = imagesLinkedOutside ? outside.path() : images;
+    QVERIFY(imagesLinkedOutside ? QFile::link(outside.path(), images) : QDir().mkpath(images));
+    const QString identifier = VqAssetPageFiles::newIdentifier();
+    const QString pictureName = identifier + QStringLiteral(".svg");
+    QVERIFY(VqTestFiles::writeFile(imagesFolder + QLatin1Char('/') + pictureName,
+                                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>"));
+    QVERIFY(VqAssetPageFiles::writePage(
+        m_document->persistencePath(), 1,
+        QStringLiteral("<image xlink:href=\"images/%1\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" vq:uuid=\"%2\"/>")
+            .arg(pictureName, identifier.mid(1, 36))));
+    if (imagesLinkedOutside) {
+        const QString reference = QStringLiteral("outside the document.*: images/") + QRegularExpression::escape(pictureName);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^refused file reference ") + reference));
+    }
+
+    QVERIFY(m_manager->deleteDocumentScenes(m_document, {1}));
+
+    const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
+    const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
+    QVERIFY(trash);
+    QCOMPARE(QFileInfo::exists(trash->persistencePath() + QStringLiteral("/images/") + pictureName),
+             !imagesLinkedOutside);
+    QVERIFY(QFileInfo::exists(imagesFolder + QLatin1Char('/') + pictureName));
+}
+
+void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTheUser_data()
+{
+    QTest::addColumn<QString>("operation");
+    for (const char *operation : {"move", "delete", "duplicate", "copy", "create", "insert", "save"})
+        QTest::newRow(operation) << QString::fromLatin1(operation);
+}
+
+void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTheUser()
+{
+    QFETCH(QString, operation);
+    const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(m_document, false);
+    VqAnswerProvider answers;
+    QVERIFY(QDir(pagesRepositoryPath()).removeRecursively());
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^document repository lost")));
+
+    if (operation == QLatin1String("move"))
+        m_manager->moveSceneToIndex(m_document, 0, 3);
+    else if (operation == QLatin1String("delete"))
+        QVERIFY(!m_manager->deleteDocumentScenes(m_document, {2, 0}));
+    else if (operation == QLatin1String("duplicate"))
+        m_manager->duplicateDocumentScene(m_document, 4);
+    else if (operation == QLatin1String("copy"))
+        m_manager->copyDocumentScene(m_document, 1, m_document, 3);
+    else if (operation == QLatin1String("create"))
+        QVERIFY(!m_manager->createDocumentSceneAt(m_document, 2, false));
+    else if (operation == QLatin1String("insert"))
+        m_manager->insertDocumentSceneAt(m_document, page, 2, true);
+    else
+        m_manager->persistDocumentScene(m_document, page, 2, false, true);
+
+    QCOMPARE(m_document->pageCount(), 5);
+    QVERIFY(!QFileInfo::exists(pagesRepositoryPath()));
+    const QList<VqAnswerProvider::AskedBox> asked = answers.askedBoxes();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().title, QStringLiteral("Document Repository Loss"));
 }
 
 void tst_VqPersistenceManagerPages::duplicateDocumentScene_lastPage_appendsACopyWithANewUuid()
@@ -308,6 +450,27 @@ void tst_VqPersistenceManagerPages::loadDocumentScene_keepsAtMostPageCacheSizePa
     const QList<bool> cached{m_manager->isSceneCached(m_document, 0), m_manager->isSceneCached(m_document, 1),
                              m_manager->isSceneCached(m_document, 2), m_manager->isSceneCached(m_document, 3)};
     QCOMPARE(cached, (QList<bool>{false, true, true, true}));
+}
+
+void tst_VqPersistenceManagerPages::persistDocumentScene_unchangedPage_keepsItsUuid_data()
+{
+    QTest::addColumn<bool>("forceImmediateSaving");
+    QTest::newRow("written now") << true;
+    QTest::newRow("queued for the writer") << false;
+}
+
+void tst_VqPersistenceManagerPages::persistDocumentScene_unchangedPage_keepsItsUuid()
+{
+    QFETCH(bool, forceImmediateSaving);
+    const QList<QUuid> uuids = pageUuidsOnDisk(m_document);
+    const std::shared_ptr<VqGraphicsScene> page = m_manager->loadDocumentScene(m_document, 1, true);
+    QVERIFY(page);
+
+    m_manager->persistDocumentScene(m_document, page, 1, false, forceImmediateSaving);
+    VqPersistenceManager::destroy(); // lets the writer finish
+
+    QCOMPARE(page->uuid(), uuids.at(1));
+    QCOMPARE(pageUuidsOnDisk(m_document), uuids);
 }
 
 VQ_TEST_CLASS(tst_VqPersistenceManagerPages)

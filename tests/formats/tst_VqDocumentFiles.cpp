@@ -88,8 +88,7 @@ private Q_SLOTS:
     void stripNullCharacters();
 
     void rendererForUuid_oneRendererPerFile();
-    void rendererForUuid_nullUuidOrNoFactory_givesNone_data();
-    void rendererForUuid_nullUuidOrNoFactory_givesNone();
+    void rendererForUuid_nullUuid_givesNone();
     void rendererForUuid_unreadableFile_givesEmptyData();
     void pdfItem_withoutRenderer_hasNoFile();
 
@@ -378,7 +377,7 @@ void tst_VqDocumentFiles::rendererForUuid_oneRendererPerFile()
     auto item = std::make_unique<VqGraphicsPDFItem>(renderer, 1);
     QCOMPARE(renderer->fileUuid(), uuid);
     QCOMPARE(renderer->fileData(), QByteArray("%PDF first"));
-    QCOMPARE(renderer->displayScaleFactor(), screenDpi);
+    QCOMPARE(renderer->dpi(), int(screenDpi));
     QCOMPARE(item->fileUuid(), uuid);
     QCOMPARE(item->fileData(), QByteArray("%PDF first"));
 
@@ -396,27 +395,16 @@ void tst_VqDocumentFiles::rendererForUuid_oneRendererPerFile()
     QCOMPARE(nextItem.fileData(), QByteArray("%PDF second"));
 }
 
-void tst_VqDocumentFiles::rendererForUuid_nullUuidOrNoFactory_givesNone_data()
+void tst_VqDocumentFiles::rendererForUuid_nullUuid_givesNone()
 {
-    QTest::addColumn<QUuid>("uuid");
-    QTest::addColumn<bool>("withFactory");
-    QTest::newRow("null uuid") << QUuid() << true;
-    QTest::newRow("no factory") << QUuid::createUuid() << false;
-}
-
-void tst_VqDocumentFiles::rendererForUuid_nullUuidOrNoFactory_givesNone()
-{
-    QFETCH(QUuid, uuid);
-    QFETCH(bool, withFactory);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("document.pdf"));
     QVERIFY(writeFile(path, "%PDF"));
     RendererFactoryProbe probe;
-    if (withFactory)
-        probe.install();
+    probe.install();
 
-    QCOMPARE(PDFRenderer::rendererForUuid(uuid, path, false, 96), nullptr);
+    QCOMPARE(PDFRenderer::rendererForUuid(QUuid(), path, false, 96), nullptr);
     QCOMPARE(probe.calls, 0);
 }
 

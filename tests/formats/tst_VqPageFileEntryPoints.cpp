@@ -165,6 +165,7 @@ void tst_VqPageFileEntryPoints::pageFilePath_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("path");
     QTest::newRow("first page") << 0 << "/doc/page000.svg";
+    QTest::newRow("one digit") << 7 << "/doc/page007.svg";
     QTest::newRow("124th page") << 123 << "/doc/page123.svg";
     QTest::newRow("four digits") << 1234 << "/doc/page1234.svg";
 }

@@ -257,19 +257,19 @@ void tst_VqPdfItem::deepCopy_sameRendererPageAndPlace()
 void tst_VqPdfItem::toPixmapItem_rendersWholePageAfresh_data()
 {
     QTest::addColumn<int>("pageNumber");
-    QTest::addColumn<double>("displayScaleFactor");
+    QTest::addColumn<int>("dpi");
     QTest::addColumn<QSize>("rasterSize");
-    QTest::newRow("a scene unit per point") << 1 << 72.0 << QSize(100, 50);
-    QTest::newRow("fractional sides round") << 2 << 72.0 << QSize(200, 101);
-    QTest::newRow("two scene units per point") << 1 << 144.0 << QSize(200, 100);
+    QTest::newRow("a scene unit per point") << 1 << 72 << QSize(100, 50);
+    QTest::newRow("fractional sides round") << 2 << 72 << QSize(200, 101);
+    QTest::newRow("two scene units per point") << 1 << 144 << QSize(200, 100);
 }
 
 void tst_VqPdfItem::toPixmapItem_rendersWholePageAfresh()
 {
     QFETCH(int, pageNumber);
-    QFETCH(double, displayScaleFactor);
+    QFETCH(int, dpi);
     QFETCH(QSize, rasterSize);
-    m_renderer->setDisplayScaleFactor(displayScaleFactor);
+    m_renderer->setDpi(dpi);
     QGraphicsScene scene;
     auto *item = new VqGraphicsPDFItem(m_renderer, pageNumber);
     scene.addItem(item);

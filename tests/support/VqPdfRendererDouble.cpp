@@ -6,6 +6,7 @@ VqPdfRendererDouble::VqPdfRendererDouble(const QList<QSizeF> &pageSizesPt, QObje
     : PDFRenderer(parent)
     , m_pageSizesPt(pageSizesPt)
 {
+    setDpi(72);
 }
 
 VqPdfRendererDouble::~VqPdfRendererDouble() = default;
@@ -20,11 +21,36 @@ void VqPdfRendererDouble::setValid(bool valid)
     m_valid = valid;
 }
 
-QSizeF VqPdfRendererDouble::pointSizeF(int pageNumber) const
+int VqPdfRendererDouble::pageCount() const
+{
+    return m_pageSizesPt.size();
+}
+
+QSizeF VqPdfRendererDouble::pagePointSize(int pageNumber) const
 {
     if (pageNumber < 1 || pageNumber > m_pageSizesPt.size())
         return QSizeF(0, 0);
     return m_pageSizesPt.at(pageNumber - 1);
+}
+
+int VqPdfRendererDouble::pageRotation(int pageNumber) const
+{
+    Q_UNUSED(pageNumber)
+    return 0;
+}
+
+QString VqPdfRendererDouble::title() const
+{
+    return QString();
+}
+
+void VqPdfRendererDouble::render(QPainter *painter, int pageNumber, bool cacheAllowed, const QRectF &exposedRect)
+{
+    if (!m_valid)
+        return;
+    m_renderCalls.append({pageNumber, cacheAllowed, exposedRect});
+    const QRectF page(QPointF(0, 0), pageSize(pageNumber));
+    painter->fillRect(exposedRect.isNull() ? page : exposedRect.intersected(page), pageColor());
 }
 
 QColor VqPdfRendererDouble::pageColor()
@@ -40,11 +66,4 @@ QList<VqPdfRendererDouble::RenderCall> VqPdfRendererDouble::renderCalls() const
 void VqPdfRendererDouble::announceNewPageImages()
 {
     emit signalUpdateParent();
-}
-
-void VqPdfRendererDouble::drawPage(QPainter *painter, int pageNumber, bool cacheAllowed, const QRectF &rect)
-{
-    m_renderCalls.append({pageNumber, cacheAllowed, rect});
-    const QRectF page(QPointF(0, 0), scenePageSize(pageNumber));
-    painter->fillRect(rect.isNull() ? page : rect.intersected(page), pageColor());
 }

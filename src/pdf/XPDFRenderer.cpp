@@ -1,0 +1,388 @@
+#include "pdf/XPDFRenderer.h"
+
+#include "foundation/VqLog.h"
+#include "foundation/VqPlatformUtils.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QStringDecoder>
+#include <QThread>
+#include <QTransform>
+
+#include <GlobalParams.h>
+#include <Object.h>
+#include <PDFDoc.h>
+#include <SplashOutputDev.h>
+#include <Stream.h>
+#include <goo/GooString.h>
+#include <splash/SplashBitmap.h>
+
+#include <array>
+#include <atomic>
+#include <string>
+
+namespace {
+constexpr std::array<double, 7> levelRatios = {0.25, 0.5, 1.25, 2.5, 4.25, 6.5, 9.25}; // 0.25 + i * i * 0.25
+constexpr double levelTolerance = 0.1;
+constexpr int levelCount = int(levelRatios.size());
+
+// The renderers whose document opened; the last one to go frees poppler's global parameters.
+std::atomic<int> instanceCount{0};
+
+SplashColor paperColor = {255, 255, 255};
+
+int levelForZoom(double zoom)
+{
+    for (int level = 0; level < levelCount; ++level) {
+        if (levelRatios[level] + levelTolerance >= zoom)
+            return level;
+    }
+    return levelCount - 1;
+}
+
+void ensureGlobalParams()
+{
+    if (globalParams)
+        return;
+    globalParams = std::make_unique<GlobalParams>();
+    // Without a font folder of the program's own, poppler finds its base fonts through fontconfig.
+    const QString fonts = VqPlatformUtils::applicationResourcesDirectory() + QStringLiteral("/fonts");
+    if (QFileInfo(fonts).isDir())
+        globalParams->setupBaseFonts(QFile::encodeName(fonts).constData());
+}
+
+std::unique_ptr<SplashOutputDev> newDevice(PDFDoc *document)
+{
+    auto device = std::make_unique<SplashOutputDev>(splashModeRGB8, 1, false, paperColor, true,
+                                                    splashThinLineDefault, false);
+    device->startDoc(document);
+    return device;
+}
+
+// Shares the bitmap's memory: the image is valid while the device lives.
+QImage wrappedBitmap(SplashOutputDev &device)
+{
+    const SplashBitmap *bitmap = device.getBitmap();
+    return QImage(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(), bitmap->getRowSize(),
+                  QImage::Format_RGB888);
+}
+
+bool abortRequested(void *flag)
+{
+    return static_cast<const std::atomic<bool> *>(flag)->load();
+}
+
+// PDF text strings are UTF-16BE behind a byte order mark (as Qt writes titles); others are taken as UTF-8.
+QString textString(const std::string &bytes)
+{
+    const QByteArray text = QByteArray::fromStdString(bytes);
+    if (GooString::hasUnicodeMarker(bytes)) {
+        QStringDecoder utf16(QStringDecoder::Utf16BE);
+        return utf16(text.mid(2));
+    }
+    return QString::fromUtf8(text);
+}
+
+double devicePixelRatio(const QPainter *painter)
+{
+    return painter && painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+}
+
+// White with "Processing..." in the middle, exposedRect's size at ratio.
+QImage placeholder(const QRectF &exposedRect, double ratio)
+{
+    QImage image(int(exposedRect.width() * ratio), int(exposedRect.height() * ratio), QImage::Format_RGB888);
+    if (image.isNull())
+        return image;
+    image.fill(QColor(QStringLiteral("white")));
+    QPainter painter(&image);
+    QFont font = painter.font();
+    if (font.pixelSize() == -1)
+        font.setPointSizeF(font.pointSizeF() * ratio);
+    else
+        font.setPixelSize(int(font.pixelSize() * ratio));
+    painter.setFont(font);
+    const QString text = XPDFRenderer::tr("Processing...");
+    const QSize textSize = QFontMetrics(font, &image).size(0, text);
+    // The text's top left, and yet its baseline: the text sits above the middle.
+    painter.drawText(int((image.width() - textSize.width()) / 2), int((image.height() - textSize.height()) / 2), text);
+    return image;
+}
+} // namespace
+
+// One zoom level of one page.
+struct XPDFRenderer::ZoomCacheEntry
+{
+    explicit ZoomCacheEntry(double levelRatio)
+        : ratio(levelRatio)
+    {
+    }
+
+    ~ZoomCacheEntry()
+    {
+        // The image shares the device's bitmap: it goes first.
+        image = QImage();
+    }
+
+    bool needsRendering(int pageNumber) const { return !device || page != pageNumber; }
+
+    void prepareRendering(int pageNumber, PDFDoc *document)
+    {
+        image = QImage();
+        device = newDevice(document);
+        page = pageNumber;
+    }
+
+    QImage image; // null until rendered
+    int page = -1;
+    std::unique_ptr<SplashOutputDev> device;
+    const double ratio;
+    bool busy = false; // queued and not rendered yet
+};
+
+struct XPDFRenderer::CacheJob
+{
+    ZoomCacheEntry *entry = nullptr;
+    int page = 0;
+    double dpi = 0;
+};
+
+// Renders one queued job a run, with a document of its own.
+class XPDFRenderer::CacheThread final : public QThread
+{
+public:
+    explicit CacheThread(const QByteArray &fileData)
+        : m_fileData(fileData)
+    {
+    }
+
+    ~CacheThread() override = default;
+
+    QMutex mutex;         // guards jobs and every entry's image, page, busy flag and device
+    QList<CacheJob> jobs; // oldest first
+    std::atomic<bool> abort{false};
+
+protected:
+    void run() override
+    {
+        PDFDoc *doc = document();
+        CacheJob job;
+        {
+            QMutexLocker lock(&mutex);
+            if (jobs.isEmpty())
+                return;
+            job = jobs.takeFirst();
+            // The bytes read may differ from the file the GUI thread opened; such a level stays a placeholder.
+            if (!doc->isOk())
+                return;
+            job.entry->prepareRendering(job.page, doc);
+        }
+        const double levelDpi = job.dpi * job.entry->ratio;
+        doc->displayPage(job.entry->device.get(), job.page, levelDpi, levelDpi, 0, false, true, false,
+                         abortRequested, &abort);
+        QMutexLocker lock(&mutex);
+        job.entry->image = wrappedBitmap(*job.entry->device);
+        job.entry->busy = false;
+    }
+
+private:
+    // Opened in the worker on its first job; the bytes outlive it.
+    PDFDoc *document()
+    {
+        if (!m_document) {
+            auto *stream = new MemStream(m_fileData.constData(), 0, m_fileData.size(), Object(objNull));
+            m_document = std::make_unique<PDFDoc>(stream); // owns the stream
+        }
+        return m_document.get();
+    }
+
+    const QByteArray m_fileData;
+    std::unique_ptr<PDFDoc> m_document;
+};
+
+XPDFRenderer::XPDFRenderer(const QString &fileName, const QByteArray &fileData, QObject *parent)
+    : PDFRenderer(parent)
+    , m_cacheThread(std::make_unique<CacheThread>(fileData))
+{
+    ensureGlobalParams();
+    m_document = std::make_unique<PDFDoc>(std::make_unique<GooString>(QFile::encodeName(fileName).toStdString()));
+    m_valid = m_document->isOk();
+    if (!m_valid) {
+        qCWarning(lcPdf).noquote() << tr("an error occured while trying to open the PDF file");
+        return;
+    }
+    for (int page = 1; page <= m_document->getNumPages(); ++page) {
+        ZoomLevels &levels = m_zoomCache[page];
+        for (double ratio : levelRatios)
+            levels.push_back(std::make_unique<ZoomCacheEntry>(ratio));
+    }
+    ++instanceCount;
+    connect(m_cacheThread.get(), &QThread::finished, this, &XPDFRenderer::OnThreadFinished);
+}
+
+XPDFRenderer::~XPDFRenderer()
+{
+    disconnect(m_cacheThread.get(), &QThread::finished, this, &XPDFRenderer::OnThreadFinished);
+    {
+        QMutexLocker lock(&m_cacheThread->mutex);
+        m_cacheThread->jobs.clear();
+    }
+    // poppler stops at its next abort check; until the worker is done nothing it uses is freed.
+    m_cacheThread->abort = true;
+    m_cacheThread->wait();
+    m_zoomCache.clear();
+    m_directDevice.reset();
+    m_cacheThread.reset();
+    m_document.reset();
+    if (m_valid && --instanceCount == 0)
+        globalParams.reset();
+}
+
+bool XPDFRenderer::isValid() const
+{
+    return m_valid;
+}
+
+int XPDFRenderer::pageCount() const
+{
+    return m_valid ? m_document->getNumPages() : 0;
+}
+
+QSizeF XPDFRenderer::pagePointSize(int pageNumber) const
+{
+    if (!m_valid)
+        return QSizeF(0, 0);
+    const QSizeF size(m_document->getPageCropWidth(pageNumber), m_document->getPageCropHeight(pageNumber));
+    const int rotation = pageRotation(pageNumber);
+    return rotation == 90 || rotation == 270 ? size.transposed() : size;
+}
+
+int XPDFRenderer::pageRotation(int pageNumber) const
+{
+    return m_valid ? m_document->getPageRotate(pageNumber) : 0;
+}
+
+QString XPDFRenderer::title() const
+{
+    if (!m_valid)
+        return QString();
+    const Object info = m_document->getDocInfo();
+    if (!info.isDict())
+        return QString();
+    const Object title = info.dictLookup("Title");
+    return title.isString() ? textString(title.getString()->toStr()) : QString();
+}
+
+void XPDFRenderer::render(QPainter *painter, int pageNumber, bool cacheAllowed, const QRectF &exposedRect)
+{
+    if (!m_valid)
+        return;
+    const auto levels = m_zoomCache.find(pageNumber);
+    if (cacheAllowed && levels != m_zoomCache.end() && !levels->second.empty())
+        renderCached(painter, pageNumber, exposedRect, levels->second);
+    else
+        drawDirect(painter, pageNumber, exposedRect);
+}
+
+double XPDFRenderer::cacheRatioForZoom(double zoom)
+{
+    return levelRatios[levelForZoom(zoom)];
+}
+
+const QThread *XPDFRenderer::cacheThread() const
+{
+    return m_cacheThread.get();
+}
+
+void XPDFRenderer::renderCached(QPainter *painter, int pageNumber, const QRectF &exposedRect,
+                                const ZoomLevels &levels)
+{
+    const int chosen = levelForZoom(painter->worldTransform().m11() * devicePixelRatio(painter));
+    bool queued = false;
+    QImage image;
+    double ratio = levelRatios[chosen];
+    {
+        QMutexLocker lock(&m_cacheThread->mutex);
+        queued = requestCachedImage(pageNumber, *levels[chosen]);
+        // The nearest level rendered stands in, a higher one first.
+        for (int level = chosen; level < levelCount && image.isNull(); ++level) {
+            image = levels[level]->image;
+            ratio = levels[level]->ratio;
+        }
+        for (int level = chosen - 1; level >= 0 && image.isNull(); --level) {
+            image = levels[level]->image;
+            ratio = levels[level]->ratio;
+        }
+    }
+    if (queued)
+        m_cacheThread->start(QThread::InheritPriority);
+
+    // Level images are whole pages, drawn from the page's origin; the placeholder covers the exposed part.
+    QPointF at(0, 0);
+    if (image.isNull()) {
+        ratio = levelRatios[chosen];
+        image = placeholder(exposedRect, ratio);
+        at = exposedRect.topLeft() * ratio;
+    }
+    const QTransform transform = painter->worldTransform();
+    painter->setWorldTransform(QTransform(transform).scale(1 / ratio, 1 / ratio));
+    painter->drawImage(at, image);
+    painter->setWorldTransform(transform);
+}
+
+bool XPDFRenderer::requestCachedImage(int pageNumber, ZoomCacheEntry &entry)
+{
+    if (!entry.needsRendering(pageNumber) || entry.busy)
+        return false;
+    entry.busy = true;
+    entry.image = QImage();
+    m_cacheThread->jobs.append({&entry, pageNumber, double(dpi())});
+    return true;
+}
+
+void XPDFRenderer::drawDirect(QPainter *painter, int pageNumber, const QRectF &exposedRect)
+{
+    const QTransform transform = painter->worldTransform();
+    const QImage image = renderDirect(pageNumber, transform.m11(), transform.m22(), exposedRect);
+    // At device resolution: rotation or shear of the painter is not applied.
+    painter->resetTransform();
+    painter->drawImage(QPointF(transform.dx(), transform.dy()) + m_slice, image);
+    painter->setWorldTransform(transform);
+}
+
+QImage XPDFRenderer::renderDirect(int pageNumber, double xScale, double yScale, const QRectF &exposedRect)
+{
+    m_directDevice = newDevice(m_document.get());
+    const double xDpi = dpi() * xScale;
+    const double yDpi = dpi() * yScale;
+    if (exposedRect.isNull()) {
+        m_slice = QPointF(0, 0);
+        m_document->displayPage(m_directDevice.get(), pageNumber, xDpi, yDpi, 0, false, true, false);
+    } else {
+        m_slice = QPointF(exposedRect.x() * xScale, exposedRect.y() * yScale);
+        m_document->displayPageSlice(m_directDevice.get(), pageNumber, xDpi, yDpi, 0, false, true, false,
+                                     int(m_slice.x()), int(m_slice.y()), int(exposedRect.width() * xScale),
+                                     int(exposedRect.height() * yScale));
+    }
+    return wrappedBitmap(*m_directDevice);
+}
+
+void XPDFRenderer::OnThreadFinished()
+{
+    emit signalUpdateParent();
+    bool jobsWait = false;
+    {
+        QMutexLocker lock(&m_cacheThread->mutex);
+        jobsWait = !m_cacheThread->jobs.isEmpty();
+    }
+    if (jobsWait)
+        m_cacheThread->start(QThread::InheritPriority);
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include "pdf/PDFRenderer.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class PDFDoc;
+class QPainter;
+class QThread;
+class SplashOutputDev;
+
+/// The renderer built on poppler. Pages are rasterised at dpi() times the
+/// painter's scale. With the cache allowed a page is drawn from the nearest
+/// of seven zoom levels already rendered (a higher one preferred), or a white
+/// "Processing..." placeholder, while a worker thread renders the level the
+/// painter's zoom asks for and signalUpdateParent() announces it; rendered
+/// levels stay until the renderer goes. Without the cache the exposed part is
+/// rendered at once at device resolution.
+///
+/// The worker renders with a document of its own opened on the file's bytes,
+/// so no poppler document is used by two threads. Destruction stops a
+/// rendering under way and waits for the worker. GUI thread, but for the worker.
+class XPDFRenderer final : public PDFRenderer
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(XPDFRenderer)
+public:
+    /// Opens fileName; fileData, the file's content, feeds the worker's document.
+    XPDFRenderer(const QString &fileName, const QByteArray &fileData, QObject *parent = nullptr);
+    ~XPDFRenderer() override;
+
+    bool isValid() const override;
+    int pageCount() const override;
+    QSizeF pagePointSize(int pageNumber) const override;
+    int pageRotation(int pageNumber) const override;
+    QString title() const override;
+    void render(QPainter *painter, int pageNumber, bool cacheAllowed, const QRectF &exposedRect) override;
+
+    /// The zoom ratio of the cached images drawn for a painter at zoom (scale
+    /// times device pixel ratio): the smallest level at least zoom - 0.1, else
+    /// the largest.
+    static double cacheRatioForZoom(double zoom);
+    /// The worker that renders the zoom levels, to watch it start and finish.
+    const QThread *cacheThread() const;
+
+private Q_SLOTS:
+    void OnThreadFinished();
+
+private:
+    struct ZoomCacheEntry;
+    struct CacheJob;
+    class CacheThread;
+    using ZoomLevels = std::vector<std::unique_ptr<ZoomCacheEntry>>;
+
+    void renderCached(QPainter *painter, int pageNumber, const QRectF &exposedRect, const ZoomLevels &levels);
+    /// Queues the entry's rendering unless it is rendered or queued; whether
+    /// it queued. Under the worker's mutex.
+    bool requestCachedImage(int pageNumber, ZoomCacheEntry &entry);
+    /// Renders the exposed part (all of the page for a null rect) at the
+    /// given scales; the image lives as long as the direct device.
+    QImage renderDirect(int pageNumber, double xScale, double yScale, const QRectF &exposedRect);
+    void drawDirect(QPainter *painter, int pageNumber, const QRectF &exposedRect);
+
+    std::unique_ptr<CacheThread> m_cacheThread;
+    std::map<int, ZoomLevels> m_zoomCache; // by page; the level entries never move
+    std::unique_ptr<SplashOutputDev> m_directDevice; // owns the last direct rendering's bitmap
+    std::unique_ptr<PDFDoc> m_document;              // the GUI thread's
+    bool m_valid = false;
+    QPointF m_slice; // device pixels of the last direct rendering's top-left corner
+};

@@ -1,0 +1,469 @@
+#include "support/VqTestFiles.h"
+#include "support/VqTestPdf.h"
+#include "support/VqTestRunner.h"
+
+#include "pdf/GraphicsPDFItem.h"
+#include "pdf/PDFRenderer.h"
+#include "pdf/XPDFRenderer.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QRect>
+#include <QSignalSpy>
+#include <QStyleOptionGraphicsItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+namespace XPDFRendererTest {
+
+// The black square on page 1 of squarePdf(), in points, and at 96 dpi in scene units.
+const QRectF squarePt(72, 144, 144, 144);
+const QRectF squareScene(96, 192, 192, 192);
+constexpr int screenDpi = 96;
+
+const char *openFailure = "an error occured while trying to open the PDF file";
+
+class RepaintCountingItem final : public GraphicsPDFItem
+{
+public:
+    using GraphicsPDFItem::GraphicsPDFItem;
+    int repaintRequests = 0;
+
+protected:
+    void requestRepaint() override { ++repaintRequests; }
+};
+
+// The item painted at scale into an image filled with background that reaches
+// from the origin to the exposed part's far corner (the item's for a null rect).
+QImage painted(GraphicsPDFItem &item, double scale, const QRectF &exposedRect,
+               const QColor &background = QColor(Qt::white))
+{
+    const QRectF extent = exposedRect.isNull() ? item.boundingRect() : exposedRect;
+    const QSizeF size = QSizeF(extent.right(), extent.bottom()) * scale;
+    QImage image(int(std::ceil(size.width())), int(std::ceil(size.height())), QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = exposedRect;
+    item.paint(&painter, &option, nullptr);
+    return image;
+}
+
+// The bounding box of the image's dark pixels.
+QRect darkArea(const QImage &image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Whether area's edges lie within tolerance pixels of expected's.
+bool covers(const QRect &area, const QRectF &expected, double tolerance)
+{
+    const QRectF pixels(area.x(), area.y(), area.width(), area.height());
+    return std::abs(pixels.left() - expected.left()) <= tolerance
+        && std::abs(pixels.top() - expected.top()) <= tolerance
+        && std::abs(pixels.right() - expected.right()) <= tolerance
+        && std::abs(pixels.bottom() - expected.bottom()) <= tolerance;
+}
+
+QByteArray describe(const QRect &area, const QRectF &expected)
+{
+    return QStringLiteral("dark area (%1, %2) %3 x %4, expected (%5, %6) %7 x %8")
+        .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())
+        .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height())
+        .toUtf8();
+}
+
+// Paints item at scale and waits until the zoom level that asks for is rendered.
+bool levelRendered(GraphicsPDFItem &item, double scale)
+{
+    QSignalSpy levelsReady(item.renderer(), &PDFRenderer::signalUpdateParent);
+    painted(item, scale, item.boundingRect());
+    return levelsReady.wait(30000);
+}
+
+bool isWhite(const QImage &image, const QPoint &at)
+{
+    return image.pixelColor(at) == QColor(Qt::white);
+}
+
+} // namespace XPDFRendererTest
+
+using namespace XPDFRendererTest;
+
+// The poppler renderer behind PDF page items: sharing, page queries, the
+// zoom-level cache and its worker thread.
+class tst_XPDFRenderer final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void itemsOfOneFile_shareRendererUntilTheLastGoes();
+    void unreadableFile_givesRegisteredInvalidRenderer_data();
+    void unreadableFile_givesRegisteredInvalidRenderer();
+    void pageGeometry_data();
+    void pageGeometry();
+    void title_comesFromDocumentInformation_data();
+    void title_comesFromDocumentInformation();
+    void cacheRatioForZoom_data();
+    void cacheRatioForZoom();
+    void firstPaint_showsPlaceholderUntilLevelIsRendered();
+    void zoomingIn_showsLowerLevelUntilHigherArrives();
+    void cacheOff_rendersExposedPartAtOnce_data();
+    void cacheOff_rendersExposedPartAtOnce();
+    void cachedPage_afterPartialDirectRendering_staysInPlace();
+    void guiThreadRenders_whileWorkerRenders();
+    void fileChangedAfterReading_keepsPlaceholder();
+    void destroyedWhileWorkerRenders_stopsItFirst();
+
+private:
+    PDFRenderer *rendererFor(const QString &path);
+    /// An item on page 1 of a PDF with the black square; null when the PDF could not be written.
+    std::unique_ptr<RepaintCountingItem> squareItem();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_XPDFRenderer::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    PDFRenderer::setFactory({});
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_XPDFRenderer::cleanup()
+{
+    m_dir.reset();
+}
+
+PDFRenderer *tst_XPDFRenderer::rendererFor(const QString &path)
+{
+    return PDFRenderer::rendererForUuid(QUuid::createUuid(), path, true, screenDpi);
+}
+
+std::unique_ptr<RepaintCountingItem> tst_XPDFRenderer::squareItem()
+{
+    const QString path = m_dir->filePath(QStringLiteral("square.pdf"));
+    const bool written = VqTestPdf::writePdf(path, 2, [](QPainter &painter, int pageIndex) {
+        if (pageIndex == 0)
+            painter.fillRect(squarePt, Qt::black);
+        else
+            painter.drawText(QPointF(72, 72), QStringLiteral("second page"));
+    });
+    return written ? std::make_unique<RepaintCountingItem>(rendererFor(path), 1) : nullptr;
+}
+
+void tst_XPDFRenderer::itemsOfOneFile_shareRendererUntilTheLastGoes()
+{
+    const QString path = m_dir->filePath(QStringLiteral("text.pdf"));
+    QVERIFY(VqTestPdf::writeTextPdf(path, 3));
+    const QUuid uuid = QUuid::createUuid();
+
+    QPointer<PDFRenderer> renderer = PDFRenderer::rendererForUuid(uuid, path, true, screenDpi);
+    QVERIFY(qobject_cast<XPDFRenderer *>(renderer));
+    auto first = std::make_unique<RepaintCountingItem>(renderer, 1);
+    auto third = std::make_unique<RepaintCountingItem>(PDFRenderer::rendererForUuid(uuid, path, false, screenDpi), 3);
+
+    QCOMPARE(third->renderer(), renderer.data());
+    QVERIFY(renderer->isValid());
+    QCOMPARE(renderer->pageCount(), 3);
+    QCOMPARE(renderer->fileData(), VqTestFiles::readFile(path));
+    QCOMPARE(third->fileUuid(), uuid);
+
+    first.reset();
+    QVERIFY(renderer);
+    QCOMPARE(PDFRenderer::registry().value(uuid), renderer.data());
+
+    third.reset();
+    QVERIFY(renderer.isNull());
+    QVERIFY(!PDFRenderer::registry().contains(uuid));
+}
+
+void tst_XPDFRenderer::unreadableFile_givesRegisteredInvalidRenderer_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("content");
+    QTest::newRow("missing file") << std::optional<QByteArray>();
+    QTest::newRow("not a PDF") << std::optional<QByteArray>("just some words");
+    QTest::newRow("empty file") << std::optional<QByteArray>(QByteArray());
+}
+
+void tst_XPDFRenderer::unreadableFile_givesRegisteredInvalidRenderer()
+{
+    QFETCH(std::optional<QByteArray>, content);
+    const QString path = m_dir->filePath(QStringLiteral("broken.pdf"));
+    if (content)
+        QVERIFY(VqTestFiles::writeFile(path, *content));
+    const QUuid uuid = QUuid::createUuid();
+
+    QTest::ignoreMessage(QtWarningMsg, openFailure);
+    QPointer<PDFRenderer> renderer = PDFRenderer::rendererForUuid(uuid, path, true, screenDpi);
+    QVERIFY(renderer);
+    QCOMPARE(PDFRenderer::rendererForUuid(uuid, path, false, screenDpi), renderer.data());
+    QCOMPARE(PDFRenderer::registry().value(uuid), renderer.data());
+
+    QVERIFY(!renderer->isValid());
+    QCOMPARE(renderer->pageCount(), 0);
+    QCOMPARE(renderer->pagePointSize(1), QSizeF(0, 0));
+    QCOMPARE(renderer->pageSize(1), QSizeF(0, 0));
+    QCOMPARE(renderer->pageRotation(1), 0);
+    QCOMPARE(renderer->title(), QString());
+
+    auto item = std::make_unique<RepaintCountingItem>(renderer, 1);
+    QCOMPARE(item->boundingRect(), QRectF());
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QPainter painter(&image);
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = QRectF(0, 0, 10, 10);
+    QTest::ignoreMessage(QtWarningMsg, "GraphicsPDFItem::paint: Invalid renderer");
+    item->paint(&painter, &option, nullptr);
+    renderer->render(&painter, 1, false, QRectF());
+    painter.end();
+    QCOMPARE(image.pixelColor(5, 5), QColor(Qt::green));
+
+    item.reset();
+    QVERIFY(renderer.isNull());
+}
+
+void tst_XPDFRenderer::pageGeometry_data()
+{
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<QSizeF>("pointSize");
+    QTest::addColumn<QSizeF>("sceneSize");
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("upright A4") << false << QSizeF(595, 842) << QSizeF(793.33, 1122.67) << 0;
+    QTest::newRow("A4 turned by /Rotate 90") << true << QSizeF(842, 595) << QSizeF(1122.67, 793.33) << 90;
+}
+
+void tst_XPDFRenderer::pageGeometry()
+{
+    QFETCH(bool, turned);
+    QFETCH(QSizeF, pointSize);
+    QFETCH(QSizeF, sceneSize);
+    QFETCH(int, rotation);
+    const QString path = m_dir->filePath(QStringLiteral("page.pdf"));
+    QVERIFY(VqTestPdf::writeTextPdf(path, 2));
+    if (turned) {
+        const QByteArray turnedPdf = VqTestPdf::withFirstPageTurned(VqTestFiles::readFile(path));
+        QVERIFY(!turnedPdf.isEmpty());
+        QVERIFY(VqTestFiles::writeFile(path, turnedPdf));
+    }
+
+    const RepaintCountingItem item(rendererFor(path), 1);
+
+    QCOMPARE(item.renderer()->pageRotation(1), rotation);
+    QCOMPARE(item.pagePointSize(), pointSize);
+    QCOMPARE(item.renderer()->pageRotation(2), 0);
+    QCOMPARE(item.renderer()->pagePointSize(2), QSizeF(595, 842));
+    const QRectF bounds = item.boundingRect();
+    QCOMPARE(bounds.topLeft(), QPointF(0, 0));
+    QVERIFY2(std::abs(bounds.width() - sceneSize.width()) < 0.01, QByteArray::number(bounds.width()));
+    QVERIFY2(std::abs(bounds.height() - sceneSize.height()) < 0.01, QByteArray::number(bounds.height()));
+    // A page the document lacks.
+    QCOMPARE(item.renderer()->pagePointSize(3), QSizeF(0, 0));
+}
+
+void tst_XPDFRenderer::title_comesFromDocumentInformation_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << QStringLiteral("Fractions");
+    QTest::newRow("accents and a dash") << QStringLiteral("Leçon 3 – fractions");
+    QTest::newRow("none") << QString();
+}
+
+void tst_XPDFRenderer::title_comesFromDocumentInformation()
+{
+    QFETCH(QString, title);
+    const QString path = m_dir->filePath(QStringLiteral("titled.pdf"));
+    QVERIFY(VqTestPdf::writeTextPdf(path, 1, title));
+
+    const RepaintCountingItem item(rendererFor(path), 1);
+
+    QCOMPARE(item.renderer()->title(), title);
+}
+
+void tst_XPDFRenderer::cacheRatioForZoom_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("0.35") << 0.35 << 0.25;
+    QTest::newRow("0.6") << 0.6 << 0.5;
+    QTest::newRow("1.0") << 1.0 << 1.25;
+    QTest::newRow("1.35, the level's ratio + 0.1") << 1.35 << 1.25;
+    QTest::newRow("1.36, just above") << 1.36 << 2.5;
+    QTest::newRow("12, beyond the last level") << 12.0 << 9.25;
+}
+
+void tst_XPDFRenderer::cacheRatioForZoom()
+{
+    QFETCH(double, zoom);
+    QFETCH(double, ratio);
+    QCOMPARE(XPDFRenderer::cacheRatioForZoom(zoom), ratio);
+}
+
+void tst_XPDFRenderer::firstPaint_showsPlaceholderUntilLevelIsRendered()
+{
+    const std::unique_ptr<RepaintCountingItem> item = squareItem();
+    QVERIFY(item);
+    QSignalSpy levelsReady(item->renderer(), &PDFRenderer::signalUpdateParent);
+    const QRectF page = item->boundingRect();
+
+    const QImage placeholder = painted(*item, 1, page, Qt::green);
+    QVERIFY(isWhite(placeholder, QPoint(0, 0)));
+    QVERIFY(isWhite(placeholder, QPoint(placeholder.width() - 3, placeholder.height() - 3)));
+    QVERIFY(isWhite(placeholder, squareScene.center().toPoint()));
+    // "Processing..." stands above the middle.
+    QVERIFY(!darkArea(placeholder.copy(0, 0, placeholder.width(), placeholder.height() / 2)).isNull());
+
+    QVERIFY(levelsReady.wait(30000));
+    QCOMPARE(item->repaintRequests, 1);
+    const QRect square = darkArea(painted(*item, 1, page));
+    QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
+}
+
+void tst_XPDFRenderer::zoomingIn_showsLowerLevelUntilHigherArrives()
+{
+    const std::unique_ptr<RepaintCountingItem> item = squareItem();
+    QVERIFY(item);
+    QVERIFY(levelRendered(*item, 1));
+    QSignalSpy levelsReady(item->renderer(), &PDFRenderer::signalUpdateParent);
+
+    // At zoom 2 the 2.5 level is asked for; the 1.25 level stands in, scaled up.
+    const QRectF doubled(squareScene.topLeft() * 2, squareScene.size() * 2);
+    const QRect standIn = darkArea(painted(*item, 2, item->boundingRect()));
+    QVERIFY2(covers(standIn, doubled, 2), describe(standIn, doubled));
+
+    QVERIFY(levelsReady.wait(30000));
+    const QRect sharp = darkArea(painted(*item, 2, item->boundingRect()));
+    QVERIFY2(covers(sharp, doubled, 1), describe(sharp, doubled));
+}
+
+void tst_XPDFRenderer::cacheOff_rendersExposedPartAtOnce_data()
+{
+    QTest::addColumn<QRectF>("exposed");
+    QTest::addColumn<QRectF>("darkArea");
+    QTest::newRow("whole page") << QRectF() << squareScene;
+    QTest::newRow("the item's bounds") << QRectF(0, 0, 793.33, 1122.67) << squareScene;
+    QTest::newRow("a part inside the square") << QRectF(150, 250, 100, 100) << QRectF(150, 250, 100, 100);
+    QTest::newRow("a part across its corner") << QRectF(250, 350, 200, 200) << QRectF(250, 350, 38, 34);
+}
+
+void tst_XPDFRenderer::cacheOff_rendersExposedPartAtOnce()
+{
+    QFETCH(QRectF, exposed);
+    QFETCH(QRectF, darkArea);
+    const std::unique_ptr<RepaintCountingItem> item = squareItem();
+    QVERIFY(item);
+    item->setCacheAllowed(false);
+    QSignalSpy levelsReady(item->renderer(), &PDFRenderer::signalUpdateParent);
+
+    const QRect square = XPDFRendererTest::darkArea(painted(*item, 1, exposed));
+
+    QVERIFY2(covers(square, darkArea, 1), describe(square, darkArea));
+    QCoreApplication::processEvents();
+    QCOMPARE(levelsReady.count(), 0);
+}
+
+void tst_XPDFRenderer::cachedPage_afterPartialDirectRendering_staysInPlace()
+{
+    const std::unique_ptr<RepaintCountingItem> cached = squareItem();
+    QVERIFY(cached);
+    RepaintCountingItem direct(cached->renderer(), 1);
+    direct.setCacheAllowed(false);
+    QVERIFY(levelRendered(*cached, 1));
+
+    painted(direct, 1, QRectF(150, 250, 100, 100));
+    const QRect square = darkArea(painted(*cached, 1, cached->boundingRect()));
+
+    QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
+}
+
+void tst_XPDFRenderer::guiThreadRenders_whileWorkerRenders()
+{
+    const QString path = m_dir->filePath(QStringLiteral("text.pdf"));
+    QVERIFY(VqTestPdf::writeTextPdf(path, 2, QStringLiteral("Reading")));
+    RepaintCountingItem cached(rendererFor(path), 1);
+    RepaintCountingItem direct(cached.renderer(), 2);
+    direct.setCacheAllowed(false);
+    QSignalSpy levelsReady(cached.renderer(), &PDFRenderer::signalUpdateParent);
+    const QRectF page = cached.boundingRect();
+    const QImage reference = painted(direct, 1, page);
+
+    // Queues the 4.25 level of page 1: the worker is busy for a while.
+    painted(cached, 4, QRectF(0, 0, 10, 10));
+    while (levelsReady.isEmpty()) {
+        QCOMPARE(painted(direct, 1, page), reference);
+        QCOMPARE(direct.renderer()->title(), QStringLiteral("Reading"));
+        QCOMPARE(direct.pagePointSize(), QSizeF(595, 842));
+        QCoreApplication::processEvents();
+    }
+}
+
+void tst_XPDFRenderer::fileChangedAfterReading_keepsPlaceholder()
+{
+    const QString path = m_dir->filePath(QStringLiteral("text.pdf"));
+    QVERIFY(VqTestPdf::writeTextPdf(path, 1));
+    // The worker renders from the bytes read, here no longer a PDF.
+    auto *renderer = new XPDFRenderer(path, QByteArray("replaced"));
+    RepaintCountingItem item(renderer, 1);
+    QVERIFY(renderer->isValid());
+
+    QSignalSpy workerDone(renderer, &PDFRenderer::signalUpdateParent);
+    const QImage placeholder = painted(item, 1, item.boundingRect());
+    QVERIFY(workerDone.wait(30000));
+
+    QCOMPARE(painted(item, 1, item.boundingRect()), placeholder);
+}
+
+void tst_XPDFRenderer::destroyedWhileWorkerRenders_stopsItFirst()
+{
+    const QString path = m_dir->filePath(QStringLiteral("heavy.pdf"));
+    QVERIFY(VqTestPdf::writePdf(path, 1, [](QPainter &painter, int) {
+        painter.setPen(Qt::NoPen);
+        for (int i = 0; i < 40000; ++i) {
+            painter.setBrush(QColor::fromHsv(i % 360, 200, 200));
+            painter.drawEllipse(QRectF(20 + (i * 7) % 540, 20 + (i * 13) % 780, 12, 9));
+        }
+    }));
+    auto item = std::make_unique<RepaintCountingItem>(rendererFor(path), 1);
+    QPointer<PDFRenderer> renderer = item->renderer();
+    const QThread *worker = qobject_cast<XPDFRenderer *>(renderer)->cacheThread();
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+    connect(worker, &QThread::started, worker, [&started] { started = true; }, Qt::DirectConnection);
+    connect(worker, &QThread::finished, worker, [&finished] { finished = true; }, Qt::DirectConnection);
+
+    painted(*item, 1, item->boundingRect());
+    QTRY_VERIFY(started);
+    item.reset();
+
+    QVERIFY(renderer.isNull());
+    QVERIFY(finished);
+}
+
+VQ_TEST_CLASS(tst_XPDFRenderer)
+#include "tst_XPDFRenderer.moc"

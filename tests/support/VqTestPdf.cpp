@@ -1,0 +1,57 @@
+#include "support/VqTestPdf.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace VqTestPdf {
+namespace {
+constexpr int pointsPerInch = 72;
+constexpr int linesPerPage = 40;
+} // namespace
+
+bool writePdf(const QString &path, int pageCount, const PageDrawer &drawPage, const QString &title)
+{
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    writer.setResolution(pointsPerInch);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0 && !writer.newPage())
+            return false;
+        drawPage(painter, page);
+    }
+    return painter.end();
+}
+
+bool writeTextPdf(const QString &path, int pageCount, const QString &title)
+{
+    return writePdf(
+        path, pageCount,
+        [](QPainter &painter, int pageIndex) {
+            painter.drawText(QPointF(72, 72), QStringLiteral("Page %1").arg(pageIndex + 1));
+            for (int line = 1; line < linesPerPage; ++line)
+                painter.drawText(QPointF(72, 72 + line * 17),
+                                 QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog, "
+                                                "then counts %2 pebbles by the river.")
+                                     .arg(line)
+                                     .arg(pageIndex * linesPerPage + line));
+        },
+        title);
+}
+
+QByteArray withFirstPageTurned(const QByteArray &pdf)
+{
+    const QByteArray upright("/MediaBox [0 0 595.000000 842.000000]");
+    const QByteArray turned = QByteArray("/MediaBox [0 0 595 842]/Rotate 90").leftJustified(upright.size(), ' ');
+    const qsizetype at = pdf.indexOf(upright);
+    if (at < 0)
+        return QByteArray();
+    return QByteArray(pdf).replace(at, upright.size(), turned);
+}
+} // namespace VqTestPdf

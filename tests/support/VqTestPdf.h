@@ -1,0 +1,22 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+/// PDF files for the tests and benches, written with QPdfWriter.
+namespace VqTestPdf {
+/// Draws the page of the given index (from 0); painter units are points from
+/// the page's top-left corner.
+using PageDrawer = std::function<void(QPainter &painter, int pageIndex)>;
+/// Writes a PDF of pageCount A4 pages (595 x 842 pt) drawn by drawPage, with
+/// title in its document information; false when it could not be written.
+bool writePdf(const QString &path, int pageCount, const PageDrawer &drawPage, const QString &title = QString());
+/// A PDF of pageCount pages of running text, each headed "Page <number>".
+bool writeTextPdf(const QString &path, int pageCount, const QString &title = QString());
+/// pdf with its first page turned by /Rotate 90; every byte offset is kept.
+/// Empty when pdf has no A4 page as writePdf() writes it.
+QByteArray withFirstPageTurned(const QByteArray &pdf);
+} // namespace VqTestPdf
