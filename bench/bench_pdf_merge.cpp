@@ -1,17 +1,18 @@
 // Times the PDF library laying a 100-page QPdfWriter overlay over a 100-page
-// QPdfWriter text PDF (parse both, merge every page, write) against
-// `qpdf --overlay` of the same files, both run here (bound 2x). Prints the
+// QPdfWriter text PDF, both A4 (595 x 842 pt), (parse both, merge every page,
+// write) against `qpdf --overlay` of the same files, both run here (bound 2x). Prints the
 // medians of several runs after one warm-up of each; exits 1 when the bound
 // is exceeded.
 #include "pdf-merger/MergePageDescription.h"
 #include "pdf-merger/Merger.h"
-#include "pdf-merger/PdfFixtures.h"
+
+#include "support/VqTestPdf.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPainter>
 #include <QFile>
 #include <QPainter>
+#include <QPen>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -25,25 +26,12 @@ constexpr int runs = 5;
 constexpr double bound = 2.0;
 const QSizeF a4Pt(595, 842);
 
-void drawTextPage(QPainter &painter, int page)
-{
-    QFont font = painter.font();
-    font.setPointSize(11);
-    painter.setFont(font);
-    for (int line = 0; line < 50; ++line) {
-        painter.drawText(QPointF(56, 60 + line * 15),
-                         QStringLiteral("Page %1, line %2: the quick brown fox jumps over the lazy dog.")
-                             .arg(page)
-                             .arg(line + 1));
-    }
-}
-
-void drawAnnotationPage(QPainter &painter, int page)
+void drawAnnotationPage(QPainter &painter, int pageIndex)
 {
     painter.setPen(QPen(Qt::blue, 3));
-    painter.drawEllipse(QRectF(100 + page, 200, 150, 80));
+    painter.drawEllipse(QRectF(100 + pageIndex, 200, 150, 80));
     painter.fillRect(QRectF(300, 500, 60, 60), Qt::red);
-    painter.drawText(QPointF(100, 700), QStringLiteral("Note %1").arg(page));
+    painter.drawText(QPointF(100, 700), QStringLiteral("Note %1").arg(pageIndex + 1));
 }
 
 void mergeWithLibrary(const QString &base, const QString &overlay, const QString &output)
@@ -83,8 +71,8 @@ int main(int argc, char *argv[])
     const QString overlay = dir.filePath(QStringLiteral("overlay.pdf"));
     const QString ours = dir.filePath(QStringLiteral("merged.pdf"));
     const QString theirs = dir.filePath(QStringLiteral("qpdf.pdf"));
-    if (!dir.isValid() || !PdfFixtures::writePdf(base, pageCount, a4Pt, drawTextPage)
-        || !PdfFixtures::writePdf(overlay, pageCount, a4Pt, drawAnnotationPage)) {
+    if (!dir.isValid() || !VqTestPdf::writeTextPdf(base, pageCount)
+        || !VqTestPdf::writePdf(overlay, pageCount, drawAnnotationPage)) {
         std::fprintf(stderr, "cannot write the input PDFs\n");
         return 2;
     }

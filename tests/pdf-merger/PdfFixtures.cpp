@@ -1,8 +1,9 @@
 #include "pdf-merger/PdfFixtures.h"
 
+#include "support/VqTestPdf.h"
+
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -42,40 +43,13 @@ QByteArray onePagePdf(const QByteArray &content, const QByteArray &mediaBox, con
                           "/Root 1 0 R");
 }
 
-bool writePdf(const QString &path, int pageCount, QSizeF sizePt, const std::function<void(QPainter &, int)> &drawPage)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(sizePt, QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    for (int page = 1; page <= pageCount; ++page) {
-        if (page > 1)
-            writer.newPage();
-        drawPage(painter, page);
-    }
-    return painter.end();
-}
-
-bool writeTextPdf(const QString &path, const QStringList &pageTexts)
-{
-    return writePdf(path, int(pageTexts.size()), QPageSize(QPageSize::A4).size(QPageSize::Point),
-                    [&](QPainter &painter, int page) {
-                        QFont font = painter.font();
-                        font.setPointSize(24);
-                        painter.setFont(font);
-                        painter.drawText(QPointF(72, 144), pageTexts.at(page - 1));
-                    });
-}
-
 bool writeSquarePdf(const QString &path, int pageCount, QSizeF sizePt, int squarePage, QRectF squareRectPt)
 {
-    return writePdf(path, pageCount, sizePt, [&](QPainter &painter, int page) {
-        if (page == squarePage)
-            painter.fillRect(squareRectPt, Qt::red);
-    });
+    return VqTestPdf::writePdf(path, pageCount, QPageSize(sizePt, QPageSize::Point),
+                               [&](QPainter &painter, int pageIndex) {
+                                   if (pageIndex + 1 == squarePage)
+                                       painter.fillRect(squareRectPt, Qt::red);
+                               });
 }
 
 ToolResult run(const QString &program, const QStringList &arguments)

@@ -7,10 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QPainter;
-
 /// PDF files for the PDF library's tests, and the command-line PDF tools that check them.
 namespace PdfFixtures {
 
@@ -24,11 +20,6 @@ QByteArray onePagePdf(const QByteArray &content, const QByteArray &mediaBox = "[
 /// A stream object's text.
 QByteArray streamObject(const QByteArray &dictionaryEntries, const QByteArray &data);
 
-/// A QPdfWriter PDF of pageCount pages of sizePt at 72 dpi without margins;
-/// drawPage paints page n (from 1).
-bool writePdf(const QString &path, int pageCount, QSizeF sizePt, const std::function<void(QPainter &, int)> &drawPage);
-/// An A4 PDF by QPdfWriter with pageTexts.size() pages, each showing its text.
-bool writeTextPdf(const QString &path, const QStringList &pageTexts);
 /// A QPdfWriter PDF of pageCount pages of sizePt; page squarePage (from 1, or 0
 /// for none) has a red square filling squareRectPt (top-left origin, points).
 bool writeSquarePdf(const QString &path, int pageCount, QSizeF sizePt, int squarePage, QRectF squareRectPt);

@@ -4,6 +4,7 @@
 #include "pdf-merger/PdfMergeFiles.h"
 #include "support/VqFileSizeLimit.h"
 #include "support/VqTestFiles.h"
+#include "support/VqTestPdf.h"
 
 #include "pdf-merger/MergePageDescription.h"
 #include "pdf-merger/Merger.h"
@@ -67,8 +68,7 @@ void tst_PdfMerge::overlayDrawsOverBasePage()
     const QString base = files.basePath();
     const QString overlay = files.overlayPath();
     const QString merged = files.mergedPath();
-    QVERIFY(PdfFixtures::writeTextPdf(base, {QStringLiteral("Base page one"), QStringLiteral("Base page two"),
-                                             QStringLiteral("Base page three")}));
+    QVERIFY(VqTestPdf::writeTextPdf(base, 3));
     const QSizeF baseSize = pageSizePt(base, 2);
     QVERIFY(!baseSize.isEmpty());
     QVERIFY(PdfFixtures::writeSquarePdf(overlay, 3, baseSize, 2, QRectF(100, 300, 200, 200)));
@@ -78,8 +78,8 @@ void tst_PdfMerge::overlayDrawsOverBasePage()
     const PdfFixtures::ToolResult check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), merged});
     QVERIFY2(check.exitCode == 0, check.output + check.errors);
     QCOMPARE(PdfFixtures::pageSizeLine(merged, 2), PdfFixtures::pageSizeLine(base, 2));
-    QVERIFY(pageText(merged, 1).contains("Base page one"));
-    QVERIFY(pageText(merged, 2).contains("Base page two"));
+    QVERIFY(pageText(merged, 1).contains("Page 1"));
+    QVERIFY(pageText(merged, 2).contains("Page 2"));
     const QImage second = PdfFixtures::render(merged, 2, 36);
     QVERIFY(!second.isNull());
     QVERIFY(isRed(second.pixel(100, 200)));   // the square's centre, at half the points
@@ -176,7 +176,7 @@ void tst_PdfMerge::writeErrorsThrow()
     QVERIFY(files.isValid());
     const QString base = files.basePath();
     const QString overlay = files.overlayPath();
-    QVERIFY(PdfFixtures::writeTextPdf(base, {QStringLiteral("Only page")}));
+    QVERIFY(VqTestPdf::writeTextPdf(base, 1));
     const QSizeF size = pageSizePt(base, 1);
     QVERIFY(PdfFixtures::writeSquarePdf(overlay, 1, size, 1, QRectF(10, 10, 50, 50)));
     merge_lib::Merger merger;
