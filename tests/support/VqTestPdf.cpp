@@ -14,10 +14,16 @@ constexpr int linesPerPage = 40;
 
 bool writePdf(const QString &path, int pageCount, const PageDrawer &drawPage, const QString &title)
 {
+    return writePdf(path, pageCount, QPageSize(QPageSize::A4), drawPage, title);
+}
+
+bool writePdf(const QString &path, int pageCount, const QPageSize &pageSize, const PageDrawer &drawPage,
+              const QString &title)
+{
     QPdfWriter writer(path);
     writer.setTitle(title);
     writer.setResolution(pointsPerInch);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&writer))
         return false;

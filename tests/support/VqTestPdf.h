@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QPageSize;
 class QPainter;
 
 /// PDF files for the tests and benches, written with QPdfWriter.
@@ -14,6 +15,9 @@ using PageDrawer = std::function<void(QPainter &painter, int pageIndex)>;
 /// Writes a PDF of pageCount A4 pages (595 x 842 pt) drawn by drawPage, with
 /// title in its document information; false when it could not be written.
 bool writePdf(const QString &path, int pageCount, const PageDrawer &drawPage, const QString &title = QString());
+/// The same on pages of pageSize.
+bool writePdf(const QString &path, int pageCount, const QPageSize &pageSize, const PageDrawer &drawPage,
+              const QString &title = QString());
 /// A PDF of pageCount pages of running text, each headed "Page <number>".
 bool writeTextPdf(const QString &path, int pageCount, const QString &title = QString());
 /// pdf with its first page turned by /Rotate 90; every byte offset is kept.

@@ -1,0 +1,8 @@
+#include "pdf-merger/Decoder.h"
+
+namespace merge_lib {
+
+Decoder::Decoder() = default;
+Decoder::~Decoder() = default;
+
+} // namespace merge_lib
