@@ -2,6 +2,7 @@
 
 #include "tools/VqInstrumentContext.h"
 
+#include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
@@ -142,6 +143,12 @@ QGraphicsSvgItem *VqAbstractDrawRuler::newHiddenHandle(const QString &image, QGr
     handle->setVisible(false);
     handle->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Control));
     return handle;
+}
+
+void VqAbstractDrawRuler::copyInstrumentPlacement(const QGraphicsItem *instrument, QGraphicsItem *copy)
+{
+    VqGraphicsItem::copyPlacement(instrument, copy, {VqItemDataKey::LayerKind, VqItemDataKey::ZLayer});
+    copy->setFlag(QGraphicsItem::ItemIsSelectable, false);
 }
 
 qreal VqAbstractDrawRuler::snapAngle(qreal angle, qreal step)

@@ -78,6 +78,9 @@ public:
     static QCursor turnedCursor(const QString &image, double angleDeg);
     /// A hidden handle picture, child of instrument (which owns it), on the Control layer.
     static QGraphicsSvgItem *newHiddenHandle(const QString &image, QGraphicsItem *instrument);
+    /// Places copy as instrument: position, transform, z value, LayerKind and
+    /// ZLayer; movable and, as every instrument, not selectable.
+    static void copyInstrumentPlacement(const QGraphicsItem *instrument, QGraphicsItem *copy);
 
 protected:
     /// Common set-up of the instrument's item: movable, selectable, geometry

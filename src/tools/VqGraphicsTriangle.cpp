@@ -3,7 +3,6 @@
 #include "tools/VqArrowKeys.h"
 #include "tools/VqInstrumentContext.h"
 
-#include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsScene.h"
 
 #include "board/VqDrawingController.h"
@@ -619,7 +618,5 @@ void VqGraphicsTriangle::copyParametersTo(VqItem *copy) const
     if (!toolCopy)
         return;
     toolCopy->setRect(m_rect, m_orientation);
-    VqGraphicsItem::copyPlacement(this, toolCopy, {VqItemDataKey::LayerKind, VqItemDataKey::ZLayer});
-    // copyPlacement makes copies selectable, which an instrument never is.
-    toolCopy->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    copyInstrumentPlacement(this, toolCopy);
 }
