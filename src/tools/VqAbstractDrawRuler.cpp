@@ -9,8 +9,10 @@
 
 #include "gui/VqResources.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsItem>
 #include <QGraphicsSvgItem>
+#include <QPainter>
 #include <QPixmap>
 #include <QTransform>
 
@@ -130,6 +132,21 @@ QFont VqAbstractDrawRuler::graduationFont()
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(16);
     return font;
+}
+
+bool VqAbstractDrawRuler::beginGraduations(QPainter *painter)
+{
+    m_pixelsPerCentimeter = currentPixelsPerCentimeter();
+    if (m_pixelsPerCentimeter <= 0)
+        return false;
+    painter->save();
+    painter->setFont(graduationFont());
+    return true;
+}
+
+bool VqAbstractDrawRuler::hasDenseScale(const QFontMetricsF &metrics) const
+{
+    return metrics.horizontalAdvance(QStringLiteral("00")) <= m_pixelsPerCentimeter - 5;
 }
 
 std::shared_ptr<VqGraphicsScene> VqAbstractDrawRuler::pageOf(const QGraphicsItem *item)

@@ -134,15 +134,12 @@ void VqGraphicsRuler::paintRotationCenter(QPainter *painter) const
 
 void VqGraphicsRuler::paintGraduations(QPainter *painter)
 {
-    m_pixelsPerCentimeter = currentPixelsPerCentimeter();
-    if (m_pixelsPerCentimeter <= 0)
+    if (!beginGraduations(painter))
         return;
-    painter->save();
-    painter->setFont(graduationFont());
     const QFontMetricsF metrics(painter->font());
     const qreal millimeter = m_pixelsPerCentimeter / millimetersPerCentimeter;
     const int count = int((rect().width() - leftEdgeMargin - roundingRadius) / millimeter);
-    const bool denseScale = metrics.horizontalAdvance(QStringLiteral("00")) <= m_pixelsPerCentimeter - 5;
+    const bool denseScale = hasDenseScale(metrics);
     const QPointF zero = rotationCenter();
     const qreal height = rect().height();
 
