@@ -144,6 +144,7 @@ bool VqGraphicsMediaItem::isMediaSeekable() const
 
 void VqGraphicsMediaItem::setMediaPos(qint64 positionMs)
 {
+    m_givesOriginalPosition = false;
     m_player->setPosition(positionMs);
 }
 
@@ -175,6 +176,15 @@ qint64 VqGraphicsMediaItem::initialPosition() const
 void VqGraphicsMediaItem::setInitialPosition(qint64 positionMs)
 {
     m_initialPosition = positionMs;
+}
+
+std::optional<qint64> VqGraphicsMediaItem::pausedPosition() const
+{
+    if (m_givesOriginalPosition)
+        return m_originalPausedPosition;
+    if (isPaused() && mediaDuration() - mediaPosition() > 0)
+        return mediaPosition();
+    return std::nullopt;
 }
 
 bool VqGraphicsMediaItem::autoHideToolBar() const
@@ -275,6 +285,10 @@ void VqGraphicsMediaItem::copyParametersTo(VqItem *copy) const
     media->setSourceUrl(sourceUrl());
     media->setSize(int(rect().width()), int(rect().height()));
     media->setZValue(zValue());
+    // The copy's player is new and stopped: it takes over what the page file keeps.
+    media->m_initialPosition = m_initialPosition;
+    media->m_originalPausedPosition = pausedPosition();
+    media->m_givesOriginalPosition = true;
     media->followActivePage();
 }
 
@@ -374,12 +388,14 @@ void VqGraphicsMediaItem::pause()
 
 void VqGraphicsMediaItem::stop()
 {
+    m_givesOriginalPosition = false;
     m_player->stop();
     m_stopped = true;
 }
 
 void VqGraphicsMediaItem::togglePlayPause()
 {
+    m_givesOriginalPosition = false;
     const bool atEnd = mediaDuration() - mediaPosition() <= 0;
     switch (playbackState()) {
     case QMediaPlayer::StoppedState:

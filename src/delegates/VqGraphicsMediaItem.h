@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 class QAudioOutput;
 class VqGraphicsMediaItemDelegate;
 
@@ -51,6 +53,7 @@ public:
     qint64 mediaPosition() const;
     QMediaPlayer::PlaybackState playbackState() const;
     bool isMediaSeekable() const;
+    /// Moves the player to positionMs: a seek of the user's (a copy then gives its own position).
     void setMediaPos(qint64 positionMs);
     bool isMuted() const;
     bool isStopped() const;
@@ -59,6 +62,11 @@ public:
     /// The position a page file gave (ms); the player is not moved to it.
     qint64 initialPosition() const;
     void setInitialPosition(qint64 positionMs);
+    /// The position a page file keeps (ms): the player's while it is paused
+    /// before the end, none otherwise. A copy gives its original's as it was
+    /// at copying until the copy's own controls play, stop or move it: a page
+    /// written from a copy keeps what the page itself would.
+    std::optional<qint64> pausedPosition() const;
     bool autoHideToolBar() const;
     bool isPlaying() const;
     bool isPaused() const;
@@ -140,6 +148,8 @@ private:
     QUrl m_mediaFileUrl;
     bool m_autoHideToolBar = false;
     qint64 m_initialPosition = 0;
+    bool m_givesOriginalPosition = false;  // a copy whose own controls have not been used
+    std::optional<qint64> m_originalPausedPosition;
 
     static bool s_lastMuteState;
 };

@@ -159,8 +159,9 @@ void VqGraphicsMediaItemDelegate::mediaStatusChanged(QMediaPlayer::MediaStatus s
 void VqGraphicsMediaItemDelegate::mediaStateChanged(QMediaPlayer::PlaybackState state)
 {
     VqGraphicsMediaItem *media = delegatedMediaItem();
+    // Back to the start through the player: a rewind, not a seek of the user's.
     if (media && state == QMediaPlayer::StoppedState)
-        media->setMediaPos(0);
+        media->player()->setPosition(0);
     updatePlayPauseState();
 }
 

@@ -13,6 +13,8 @@
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 
+#include "gui/VqResources.h"
+
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
 
@@ -408,7 +410,7 @@ void VqGraphicsTextItemDelegate::customizeFontDialog(QFontDialog *dialog) const
     if (families) {
         // Dropped rows go in blocks, one removeRows per block, from the bottom up.
         const QStringList names = families->stringList();
-        const QStringList customFamilies;
+        const QStringList customFamilies = VqResources::instance()->customFontList();
         for (int row = names.size() - 1; row >= 0;) {
             int first = row;
             while (first >= 0 && !isOfferedFontFamily(names.at(first), customFamilies))

@@ -9,6 +9,8 @@
 
 #include <QXmlStreamWriter>
 
+#include <optional>
+
 VqSvgMediaElementWriter::VqSvgMediaElementWriter(QXmlStreamWriter &xml, VqSvgItemWriter &itemWriter)
     : m_xml(xml)
     , m_itemWriter(itemWriter)
@@ -33,10 +35,8 @@ void VqSvgMediaElementWriter::writeMediaElement(const QGraphicsItem *item, const
         return;
     m_xml.writeStartElement(VqSvgSubsetAdaptor::svgNamespaceUri, elementName);
     m_itemWriter.writeItemAttributes(item);
-    if (media->isPaused() && media->mediaDuration() - media->mediaPosition() > 0) {
-        m_xml.writeAttribute(VqSettings::documentNamespaceUri, QStringLiteral("position"),
-                             QString::number(media->mediaPosition()));
-    }
+    if (const std::optional<qint64> position = media->pausedPosition())
+        m_xml.writeAttribute(VqSettings::documentNamespaceUri, QStringLiteral("position"), QString::number(*position));
     m_xml.writeAttribute(VqSvgSubsetAdaptor::xlinkNamespaceUri, QStringLiteral("href"),
                          folder + media->mediaFileUrl().fileName(QUrl::FullyDecoded));
     m_xml.writeEndElement();

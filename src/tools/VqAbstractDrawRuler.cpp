@@ -2,14 +2,17 @@
 
 #include "tools/VqInstrumentContext.h"
 
+#include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
 
 #include "gui/VqResources.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsItem>
 #include <QGraphicsSvgItem>
+#include <QPainter>
 #include <QPixmap>
 #include <QTransform>
 
@@ -131,6 +134,21 @@ QFont VqAbstractDrawRuler::graduationFont()
     return font;
 }
 
+bool VqAbstractDrawRuler::beginGraduations(QPainter *painter)
+{
+    m_pixelsPerCentimeter = currentPixelsPerCentimeter();
+    if (m_pixelsPerCentimeter <= 0)
+        return false;
+    painter->save();
+    painter->setFont(graduationFont());
+    return true;
+}
+
+bool VqAbstractDrawRuler::hasDenseScale(const QFontMetricsF &metrics) const
+{
+    return metrics.horizontalAdvance(QStringLiteral("00")) <= m_pixelsPerCentimeter - 5;
+}
+
 std::shared_ptr<VqGraphicsScene> VqAbstractDrawRuler::pageOf(const QGraphicsItem *item)
 {
     return VqItem::sharedSceneOf(item);
@@ -142,6 +160,12 @@ QGraphicsSvgItem *VqAbstractDrawRuler::newHiddenHandle(const QString &image, QGr
     handle->setVisible(false);
     handle->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Control));
     return handle;
+}
+
+void VqAbstractDrawRuler::copyInstrumentPlacement(const QGraphicsItem *instrument, QGraphicsItem *copy)
+{
+    VqGraphicsItem::copyPlacement(instrument, copy, {VqItemDataKey::LayerKind, VqItemDataKey::ZLayer});
+    copy->setFlag(QGraphicsItem::ItemIsSelectable, false);
 }
 
 qreal VqAbstractDrawRuler::snapAngle(qreal angle, qreal step)

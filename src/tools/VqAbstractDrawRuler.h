@@ -12,6 +12,7 @@
 
 class QGraphicsItem;
 class QGraphicsSvgItem;
+class QFontMetricsF;
 class QPainter;
 class VqGraphicsScene;
 
@@ -78,6 +79,9 @@ public:
     static QCursor turnedCursor(const QString &image, double angleDeg);
     /// A hidden handle picture, child of instrument (which owns it), on the Control layer.
     static QGraphicsSvgItem *newHiddenHandle(const QString &image, QGraphicsItem *instrument);
+    /// Places copy as instrument: position, transform, z value, LayerKind and
+    /// ZLayer; movable and, as every instrument, not selectable.
+    static void copyInstrumentPlacement(const QGraphicsItem *instrument, QGraphicsItem *copy);
 
 protected:
     /// Common set-up of the instrument's item: movable, selectable, geometry
@@ -100,6 +104,13 @@ protected:
     QColor middleFillColor() const;
     /// "Arial", 16 pixels.
     static QFont graduationFont();
+    /// The start of paintGraduations(): the centimetre read again from the
+    /// grid, then the painter saved and given graduationFont(). False, with
+    /// nothing done to the painter, while there is no centimetre.
+    bool beginGraduations(QPainter *painter);
+    /// Whether every millimetre gets its tick and every centimetre its
+    /// number: "00" fits in a centimetre less 5 units.
+    bool hasDenseScale(const QFontMetricsF &metrics) const;
     /// The page scene holding item, empty for none.
     static std::shared_ptr<VqGraphicsScene> pageOf(const QGraphicsItem *item);
 

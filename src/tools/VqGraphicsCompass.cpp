@@ -4,7 +4,6 @@
 #include "tools/VqArrowKeys.h"
 #include "tools/VqInstrumentContext.h"
 
-#include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsScene.h"
 
 #include "gui/VqResources.h"
@@ -643,7 +642,5 @@ void VqGraphicsCompass::copyParametersTo(VqItem *copy) const
     if (!toolCopy)
         return;
     toolCopy->setRect(rect());
-    VqGraphicsItem::copyPlacement(this, toolCopy, {VqItemDataKey::LayerKind, VqItemDataKey::ZLayer});
-    // copyPlacement makes copies selectable, which an instrument never is.
-    toolCopy->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    VqAbstractDrawRuler::copyInstrumentPlacement(this, toolCopy);
 }

@@ -1,16 +1,13 @@
 #include "tools/VqGraphicsRuler.h"
 
+#include "tools/VqArrowKeys.h"
 #include "tools/VqDevicePixelCache.h"
+#include "tools/VqInstrumentContext.h"
 
-#include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsScene.h"
 
-#include "app/VqApplication.h"
-#include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
-#include "foundation/VqSetting.h"
-#include "foundation/VqSettings.h"
 
 #include <QColor>
 #include <QFont>
@@ -22,7 +19,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QString>
 #include <QSvgRenderer>
 #include <QTransform>
@@ -53,11 +49,6 @@ QFont helpFont()
     return font;
 }
 
-bool handlesShowFor(int tool)
-{
-    return tool == int(VqStylusTool::Selector) || tool == int(VqStylusTool::Play);
-}
-
 int currentTool()
 {
     return VqDrawingController::instance()->stylusTool();
@@ -67,12 +58,8 @@ int currentTool()
 VqGraphicsRuler::VqGraphicsRuler()
     : QGraphicsRectItem(0, 0, 800, 96)
 {
-    m_resizeSvgItem = new QGraphicsSvgItem(resizeImage, this);
-    m_rotateSvgItem = new QGraphicsSvgItem(QStringLiteral(":/images/rotateTool.svg"), this);
-    for (QGraphicsSvgItem *handle : {m_resizeSvgItem, m_rotateSvgItem}) {
-        handle->setVisible(false);
-        handle->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Control));
-    }
+    m_resizeSvgItem = newHiddenHandle(resizeImage, this);
+    m_rotateSvgItem = newHiddenHandle(QStringLiteral(":/images/rotateTool.svg"), this);
     create(this);
     setData(VqItemDataKey::ZLayer, int(VqZLayer::DrawingTool));
     setFlag(ItemIsSelectable, false);
@@ -147,15 +134,12 @@ void VqGraphicsRuler::paintRotationCenter(QPainter *painter) const
 
 void VqGraphicsRuler::paintGraduations(QPainter *painter)
 {
-    m_pixelsPerCentimeter = currentPixelsPerCentimeter();
-    if (m_pixelsPerCentimeter <= 0)
+    if (!beginGraduations(painter))
         return;
-    painter->save();
-    painter->setFont(graduationFont());
     const QFontMetricsF metrics(painter->font());
     const qreal millimeter = m_pixelsPerCentimeter / millimetersPerCentimeter;
     const int count = int((rect().width() - leftEdgeMargin - roundingRadius) / millimeter);
-    const bool denseScale = metrics.horizontalAdvance(QStringLiteral("00")) <= m_pixelsPerCentimeter - 5;
+    const bool denseScale = hasDenseScale(metrics);
     const QPointF zero = rotationCenter();
     const qreal height = rect().height();
 
@@ -274,7 +258,7 @@ void VqGraphicsRuler::copyParametersTo(VqItem *copy) const
     if (!toolCopy)
         return;
     toolCopy->setRect(rect());
-    VqGraphicsItem::copyPlacement(this, toolCopy, {VqItemDataKey::LayerKind, VqItemDataKey::ZLayer});
+    copyInstrumentPlacement(this, toolCopy);
 }
 
 qreal VqGraphicsRuler::topEdgeAngle() const
@@ -285,9 +269,7 @@ qreal VqGraphicsRuler::topEdgeAngle() const
 
 void VqGraphicsRuler::updateResizeCursor()
 {
-    const QPixmap image(QStringLiteral(":/images/cursors/resize.png"));
-    const QPixmap turned = image.transformed(QTransform().rotate(-topEdgeAngle()), Qt::SmoothTransformation);
-    m_resizeCursor = QCursor(turned, image.width() / 2, image.height() / 2);
+    m_resizeCursor = turnedCursor(QStringLiteral(":/images/cursors/resize.png"), topEdgeAngle());
 }
 
 QCursor VqGraphicsRuler::resizeCursor() const
@@ -323,15 +305,14 @@ void VqGraphicsRuler::setHandlesVisible(bool close, bool resize, bool rotate)
 
 void VqGraphicsRuler::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
-    const int tool = currentTool();
-    if (handlesShowFor(tool)) {
+    if (VqInstrumentContext::isHandlingTool()) {
         attachHandles();
         m_showButtons = true;
         setHandlesVisible(true, true, true);
         setCursor(handleCursor(event->pos(), false));
         event->accept();
         update();
-    } else if (VqDrawingController::instance()->isDrawingTool(tool)) {
+    } else if (VqDrawingController::instance()->isDrawingTool()) {
         setCursor(drawRulerLineCursor());
         VqDrawingController::instance()->setActiveRuler(this);
         event->accept();
@@ -340,12 +321,11 @@ void VqGraphicsRuler::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 
 void VqGraphicsRuler::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    const int tool = currentTool();
-    if (handlesShowFor(tool)) {
+    if (VqInstrumentContext::isHandlingTool()) {
         setHandlesVisible(m_showButtons, m_showButtons, m_showButtons);
         setCursor(handleCursor(event->pos(), true));
         event->accept();
-    } else if (VqDrawingController::instance()->isDrawingTool(tool)) {
+    } else if (VqDrawingController::instance()->isDrawingTool()) {
         event->accept();
     }
 }
@@ -363,16 +343,7 @@ void VqGraphicsRuler::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 void VqGraphicsRuler::keyPressEvent(QKeyEvent *event)
 {
     QGraphicsRectItem::keyPressEvent(event);
-    QPointF step;
-    switch (event->key()) {
-    case Qt::Key_Left: step = QPointF(-1, 0); break;
-    case Qt::Key_Up: step = QPointF(0, -1); break;
-    case Qt::Key_Right: step = QPointF(1, 0); break;
-    case Qt::Key_Down: step = QPointF(0, 1); break;
-    default: return;
-    }
-    moveBy(step.x(), step.y());
-    event->accept();
+    VqArrowKeys::moveItem(this, event);
 }
 
 void VqGraphicsRuler::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -424,11 +395,10 @@ void VqGraphicsRuler::rotateWithPointer(const QPointF &itemPos, const QPointF &l
     m_accumulatedAngle = std::fmod(m_accumulatedAngle + swept, 360);
     qreal target = m_startAngle + m_accumulatedAngle;
     if (ownerScene()->isSnapping())
-        target = snapAngle(target, VqSettings::instance()->appRotationAngleStep->get().toReal());
+        target = snapAngle(target, VqInstrumentContext::rotationStep());
     target = std::fmod(target, 360);
     rotateAroundCenter(topEdgeAngle() - target);
-    if (VqBoardController *board = VqApplication::boardController)
-        board->setCursorFromAngle(target, QPoint(0, 0));
+    VqInstrumentContext::showAngle(target);
 }
 
 void VqGraphicsRuler::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

@@ -3,7 +3,6 @@
 #include "tools/VqArrowKeys.h"
 #include "tools/VqInstrumentContext.h"
 
-#include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsScene.h"
 
 #include "board/VqDrawingController.h"
@@ -301,14 +300,11 @@ void VqGraphicsTriangle::paintBody(QPainter *painter)
 
 void VqGraphicsTriangle::paintGraduations(QPainter *painter)
 {
-    m_pixelsPerCentimeter = currentPixelsPerCentimeter();
-    if (m_pixelsPerCentimeter <= 0)
+    if (!beginGraduations(painter))
         return;
-    painter->save();
-    painter->setFont(graduationFont());
     const QFontMetricsF metrics(painter->font());
     const double unitsPerMillimetre = m_pixelsPerCentimeter / millimetersPerCentimeter;
-    const bool dense = metrics.horizontalAdvance(QStringLiteral("00")) <= m_pixelsPerCentimeter - 5;
+    const bool dense = hasDenseScale(metrics);
     const double sx = isLeftOriented() ? 1 : -1;
     const double sy = isBottomOriented() ? 1 : -1;
     for (int i = 0; i < (m_rect.width() - 15) / unitsPerMillimetre; ++i) {
@@ -619,7 +615,5 @@ void VqGraphicsTriangle::copyParametersTo(VqItem *copy) const
     if (!toolCopy)
         return;
     toolCopy->setRect(m_rect, m_orientation);
-    VqGraphicsItem::copyPlacement(this, toolCopy, {VqItemDataKey::LayerKind, VqItemDataKey::ZLayer});
-    // copyPlacement makes copies selectable, which an instrument never is.
-    toolCopy->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    copyInstrumentPlacement(this, toolCopy);
 }

@@ -14,12 +14,15 @@
 
 #include "app/VqAnswerProvider.h"
 
+#include "gui/VqResources.h"
+
 #include "foundation/VqSettings.h"
 
 #include <QAction>
 #include <QFontDialog>
 #include <QListView>
 #include <QMenu>
+#include <QStringList>
 #include <QStringListModel>
 #include <QTest>
 #include <QTextBlock>
@@ -368,19 +371,27 @@ void tst_VqTextItemDelegate::fontPick_appliesAndStoresTheFont()
 void tst_VqTextItemDelegate::fontDialog_offersTheKnownFamilies_data()
 {
     QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("customFamilies");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("Liberation Sans") << sans << true;
-    QTest::newRow("Arial Narrow, by its prefix") << QStringLiteral("Arial Narrow") << true;
-    QTest::newRow("prefix without regard to case") << QStringLiteral("verdana pro") << true;
-    QTest::newRow("Calibri") << QStringLiteral("Calibri") << false;
-    QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans") << false;
+    const QStringList noCustom;
+    const QStringList custom{QStringLiteral("Andika"), QStringLiteral("Cal")};
+    QTest::newRow("Liberation Sans") << sans << noCustom << true;
+    QTest::newRow("Arial Narrow, by its prefix") << QStringLiteral("Arial Narrow") << noCustom << true;
+    QTest::newRow("prefix without regard to case") << QStringLiteral("verdana pro") << noCustom << true;
+    QTest::newRow("Calibri") << QStringLiteral("Calibri") << noCustom << false;
+    QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans") << noCustom << false;
+    QTest::newRow("a custom family") << QStringLiteral("Andika") << custom << true;
+    QTest::newRow("Calibri behind a custom family's name") << QStringLiteral("Calibri") << custom << true;
+    QTest::newRow("a custom family in another case") << QStringLiteral("andika") << custom << false;
+    QTest::newRow("DejaVu Sans beside custom families") << QStringLiteral("DejaVu Sans") << custom << false;
 }
 
 void tst_VqTextItemDelegate::fontDialog_offersTheKnownFamilies()
 {
     QFETCH(QString, family);
+    QFETCH(QStringList, customFamilies);
     QFETCH(bool, offered);
-    QCOMPARE(VqGraphicsTextItemDelegate::isOfferedFontFamily(family, {}), offered);
+    QCOMPARE(VqGraphicsTextItemDelegate::isOfferedFontFamily(family, customFamilies), offered);
 }
 
 void tst_VqTextItemDelegate::fontDialog_listsOnlyOfferedFamilies()
@@ -397,9 +408,10 @@ void tst_VqTextItemDelegate::fontDialog_listsOnlyOfferedFamilies()
     }
     QVERIFY(familyList);
     const QStringList listed = qobject_cast<QStringListModel *>(familyList->model())->stringList();
+    const QStringList customFamilies = VqResources::instance()->customFontList();
     QVERIFY(listed.contains(sans));
     for (const QString &name : listed)
-        QVERIFY2(VqGraphicsTextItemDelegate::isOfferedFontFamily(name, {}), qPrintable(name));
+        QVERIFY2(VqGraphicsTextItemDelegate::isOfferedFontFamily(name, customFamilies), qPrintable(name));
 }
 
 VQ_TEST_CLASS(tst_VqTextItemDelegate)

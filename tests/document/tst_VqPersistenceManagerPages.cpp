@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMediaPlayer>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSize>
@@ -105,6 +107,27 @@ QStringList expectedPageFiles(int pageCount)
     return names;
 }
 
+// Adds the clip at clipPath to page and pauses it at positionMs; null when the player cannot.
+VqGraphicsMediaItem *clipPausedAt(VqGraphicsScene &page, const QString &clipPath, qint64 positionMs)
+{
+    VqGraphicsMediaItem *clip = page.addMedia(QUrl::fromLocalFile(clipPath), false, QPointF());
+    const auto loaded = [clip, positionMs] {
+        const QMediaPlayer::MediaStatus status = clip->player()->mediaStatus();
+        return (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
+               && clip->mediaDuration() > positionMs;
+    };
+    if (!clip || !QTest::qWaitFor(loaded, pageWriteWaitMs))
+        return nullptr;
+    clip->play();
+    clip->pause();
+    if (!QTest::qWaitFor([clip] { return clip->isPaused(); }, pageWriteWaitMs))
+        return nullptr;
+    clip->setMediaPos(positionMs);
+    return QTest::qWaitFor([clip, positionMs] { return clip->mediaPosition() == positionMs; }, pageWriteWaitMs)
+               ? clip
+               : nullptr;
+}
+
 QString subjectOnDisk(const std::shared_ptr<VqDocumentProxy> &document)
 {
     return VqMetadataDcSubsetAdaptor::load(document->persistencePath()).value(VqSettings::documentGroupNameKey).toString();
@@ -137,6 +160,8 @@ private Q_SLOTS:
     void copyDocumentScene_appendsPagesOfAnotherDocument();
     void persistDocumentScene_unwritableFile_keepsPageModifiedAndTellsTheUser_data();
     void persistDocumentScene_unwritableFile_keepsPageModifiedAndTellsTheUser();
+    void persistDocumentScene_pausedClip_keepsItsPosition_data();
+    void persistDocumentScene_pausedClip_keepsItsPosition();
     void loadDocumentScene_keepsAtMostPageCacheSizePages();
     void persistDocumentScene_unchangedPage_keepsItsUuid_data();
     void persistDocumentScene_unchangedPage_keepsItsUuid();
@@ -466,6 +491,34 @@ void tst_VqPersistenceManagerPages::persistDocumentScene_unwritableFile_keepsPag
     QTRY_VERIFY_WITH_TIMEOUT(page->isModified(), pageWriteWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_env->applicationController().lastMessage().contains(pagePath), pageWriteWaitMs);
     QVERIFY(QFileInfo(pagePath).isDir());
+}
+
+void tst_VqPersistenceManagerPages::persistDocumentScene_pausedClip_keepsItsPosition_data()
+{
+    QTest::addColumn<bool>("forceImmediateSaving");
+    QTest::newRow("written now") << true;
+    QTest::newRow("queued for the writer") << false;
+}
+
+// The writer works on a copy of the page whose player is new: the copy still
+// writes where the clip was paused.
+void tst_VqPersistenceManagerPages::persistDocumentScene_pausedClip_keepsItsPosition()
+{
+    QFETCH(bool, forceImmediateSaving);
+    const QString clipPath = m_document->persistencePath() + QStringLiteral("/videos/clip.y4m");
+    QVERIFY(VqTestMedia::writeY4mClip(clipPath));
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(m_document, 1);
+    VqGraphicsMediaItem *clip = clipPausedAt(*page, clipPath, 500);
+    QVERIFY(clip);
+
+    m_manager->persistDocumentScene(m_document, page, 1, false, forceImmediateSaving);
+    VqPersistenceManager::destroy(); // the worker writes every queued page before it ends
+    m_manager = nullptr;
+
+    const QByteArray file = VqTestFiles::readFile(VqSvgSubsetAdaptor::pageFilePath(m_document->persistencePath(), 1));
+    QVERIFY2(file.contains("vq:position=\"500\" xlink:href=\"videos/clip.y4m\""), file.constData());
+    QVERIFY(clip->isPaused());
+    clip->stop();
 }
 
 void tst_VqPersistenceManagerPages::loadDocumentScene_keepsAtMostPageCacheSizePages()

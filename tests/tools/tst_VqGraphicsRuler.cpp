@@ -1,5 +1,6 @@
 #include "support/VqTestRunner.h"
 
+#include "support/VqInstrumentView.h"
 #include "support/VqSceneTestEnvironment.h"
 
 #include "tools/VqGraphicsRuler.h"
@@ -16,8 +17,8 @@
 #include "foundation/VqSettings.h"
 
 #include <QAction>
-#include <QGraphicsView>
 #include <QImage>
+#include <QList>
 #include <QLineF>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -35,33 +36,15 @@ struct RulerBoard
 {
     explicit RulerBoard(int gridSize)
         : page(VqGraphicsScene::create(nullptr, true))
+        , view(page.get(), QRectF(-200, -400, 1400, 1000))
     {
         page->setBackgroundGridSize(gridSize);
         ruler = new VqGraphicsRuler;
         page->addToolItem(ruler);
         ruler->show();
-        view.setScene(page.get());
-        view.setFrameShape(QFrame::NoFrame);
-        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view.setSceneRect(-200, -400, 1400, 1000);
-        view.resize(1400, 1000);
         view.show();
     }
 
-    QPoint at(const QPointF &scenePoint) const { return view.mapFromScene(scenePoint); }
-    void press(const QPointF &scenePoint) { QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at(scenePoint)); }
-    void moveTo(const QPointF &scenePoint) { QTest::mouseMove(view.viewport(), at(scenePoint)); }
-    void release(const QPointF &scenePoint)
-    {
-        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at(scenePoint));
-    }
-    void drag(const QPointF &from, const QPointF &to)
-    {
-        press(from);
-        moveTo(to);
-        release(to);
-    }
     // The scene angle of the ruler's top edge, counter-clockwise, -180 to 180.
     qreal topEdgeAngle() const
     {
@@ -71,8 +54,8 @@ struct RulerBoard
     }
 
     std::shared_ptr<VqGraphicsScene> page;
-    VqGraphicsRuler *ruler; // owned by page
-    QGraphicsView view;
+    VqInstrumentView view;
+    VqGraphicsRuler *ruler = nullptr; // owned by page
 };
 
 // Dark tick columns along the scan line y = 3 (inside every tick) from the
@@ -178,6 +161,7 @@ private Q_SLOTS:
     void arrowKeys_moveByOneSceneUnit_data();
     void arrowKeys_moveByOneSceneUnit();
     void penAlongLowerHalf_drawsOneStrokeAlongBottomEdge();
+    void deepCopy_keepsPlacementAndCannotBeSelected();
     void graduations_millimetreTicksOnlyWhereNumbersFit_data();
     void graduations_millimetreTicksOnlyWhereNumbersFit();
     void viewRepaint_showsRulerAsPaintedStraight_data();
@@ -221,7 +205,7 @@ void tst_VqGraphicsRuler::resize_staysWithinLimits()
     RulerBoard board(24);
     const QPointF onResizeHandle(780, 48);
 
-    board.drag(onResizeHandle, onResizeHandle + QPointF(dx, 0));
+    board.view.drag(onResizeHandle, onResizeHandle + QPointF(dx, 0));
 
     QCOMPARE(board.ruler->rect(), QRectF(0, 0, length, 96));
 }
@@ -253,10 +237,10 @@ void tst_VqGraphicsRuler::rotate_snapsToSettingsStep()
     // The pointer sweeps 47.4 degrees counter-clockwise about the zero mark.
     const QLineF end = QLineF::fromPolar(start.length(), start.angle() + 47.4).translated(centre);
 
-    board.drag(onRotateHandle, end.p2());
+    board.view.drag(onRotateHandle, end.p2());
 
-    const QLineF sweptInPixels(board.at(centre), board.at(end.p2()));
-    const double swept = QLineF(board.at(centre), board.at(onRotateHandle)).angleTo(sweptInPixels);
+    const QLineF sweptInPixels(board.view.mapFromScene(centre), board.view.mapFromScene(end.p2()));
+    const double swept = QLineF(board.view.mapFromScene(centre), board.view.mapFromScene(onRotateHandle)).angleTo(sweptInPixels);
     QVERIFY(qAbs(swept - 47.4) < 0.2);
     QVERIFY2(qAbs(board.topEdgeAngle() - (std::isnan(expectedAngle) ? swept : expectedAngle)) < 1e-6,
              qPrintable(QString::number(board.topEdgeAngle())));
@@ -290,8 +274,7 @@ void tst_VqGraphicsRuler::closeHandle_hidesRulerAndMarksPageModified()
     board.page->setModified(false);
     const QPointF onCloseHandle = board.ruler->closeButtonRect().center();
 
-    board.press(onCloseHandle);
-    board.release(onCloseHandle);
+    board.view.drag(onCloseHandle, QList<QPointF>{});
 
     QVERIFY(!board.ruler->isVisible());
     QCOMPARE(board.ruler->scene(), board.page.get());
@@ -328,7 +311,7 @@ void tst_VqGraphicsRuler::penAlongLowerHalf_drawsOneStrokeAlongBottomEdge()
     VqDrawingController *drawing = VqDrawingController::instance();
     drawing->setStylusTool(int(VqStylusTool::Pen));
     RulerBoard board(24);
-    board.moveTo(QPointF(100, 70)); // the pointer comes over the ruler
+    board.view.hover(QPointF(100, 70)); // the pointer comes over the ruler
     QCOMPARE(drawing->activeRuler(), board.ruler);
     const double width = drawing->currentToolWidth();
 
@@ -351,6 +334,24 @@ void tst_VqGraphicsRuler::penAlongLowerHalf_drawsOneStrokeAlongBottomEdge()
     QVERIFY(drawn.left() <= 100 && drawn.right() >= 400);
     m_env->undoStack().undo();
     QVERIFY(groups.first()->scene() != board.page.get());
+}
+
+void tst_VqGraphicsRuler::deepCopy_keepsPlacementAndCannotBeSelected()
+{
+    VqGraphicsRuler ruler;
+    ruler.setRect(0, 0, 500, 96);
+    ruler.setPos(10, 20);
+    ruler.rotateAroundCenter(30);
+
+    const std::unique_ptr<VqItem> copy(ruler.deepCopy());
+
+    const auto *rulerCopy = dynamic_cast<const VqGraphicsRuler *>(copy.get());
+    QVERIFY(rulerCopy);
+    QCOMPARE(rulerCopy->rect(), ruler.rect());
+    QCOMPARE(rulerCopy->pos(), ruler.pos());
+    QCOMPARE(rulerCopy->transform(), ruler.transform());
+    QVERIFY(rulerCopy->flags() & QGraphicsItem::ItemIsMovable);
+    QVERIFY(!(rulerCopy->flags() & QGraphicsItem::ItemIsSelectable));
 }
 
 void tst_VqGraphicsRuler::graduations_millimetreTicksOnlyWhereNumbersFit_data()
