@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -119,20 +120,28 @@ int polygonCount(const VqGraphicsScene &page)
                              [](const QGraphicsItem *item) { return item->type() == VqItemType::Polygon; }));
 }
 
+// This thread's processor time in nanoseconds: other processes on a busy
+// machine stretch wall-clock times of long gestures more than short ones.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // A zig-zag of eraser moves over the stroke of points drawn at start, each
-// move crossing it once. Returns the time per move in milliseconds.
+// move crossing it once. Returns the processor time per move in milliseconds.
 double eraseAcross(VqGraphicsScene &page, const QPointF &start, int points)
 {
     const int moves = qMax(1, int(points * 3.0 / eraserStepX));
     setTool(VqStylusTool::Eraser);
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 startNs = threadCpuNs();
     page.inputDevicePress(start + QPointF(0, -80));
     for (int move = 1; move <= moves; ++move)
         page.inputDeviceMove(start + QPointF(move * eraserStepX, move % 2 ? 80 : -80));
     page.inputDeviceRelease();
     QCoreApplication::processEvents();
-    return timer.nsecsElapsed() / 1e6 / moves;
+    return (threadCpuNs() - startNs) / 1e6 / moves;
 }
 
 struct EraserTiming
@@ -170,7 +179,7 @@ bool benchEraser()
     std::vector<EraserTiming> timings;
     for (const int points : {shortErasedStrokePoints, erasedStrokePoints}) {
         timings.push_back(timeEraser(points, points == erasedStrokePoints ? 3 : 15));
-        std::printf("  %5d-point stroke: %8.3f ms per move (%d polygons before, %d after)\n", points,
+        std::printf("  %5d-point stroke: %8.3f ms processor time per move (%d polygons before, %d after)\n", points,
                     timings.back().msPerMove, timings.back().polygonsBefore, timings.back().polygonsAfter);
     }
     const double ratio = timings.back().msPerMove / timings.front().msPerMove;
