@@ -32,7 +32,8 @@ constexpr int strokeCount = 100;
 constexpr int pointsPerStroke = 200;
 constexpr int erasedStrokePoints = 2000;
 constexpr int shortErasedStrokePoints = 200;
-constexpr double eraserStepX = 120;
+constexpr int eraserMoves = 4;
+constexpr double eraserStepX = 30;
 constexpr double eraserRatioBound = 1.5;
 
 void setTool(VqStylusTool tool)
@@ -129,19 +130,20 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// A zig-zag of eraser moves over the stroke of points drawn at start, each
-// move crossing it once. Returns the processor time per move in milliseconds.
-double eraseAcross(VqGraphicsScene &page, const QPointF &start, int points)
+// Eraser moves zig-zagging across the stroke drawn at start, around its
+// hundredth point: the same ink near the eraser whatever the stroke's length.
+// Returns the processor time per move in milliseconds.
+double eraseAcross(VqGraphicsScene &page, const QPointF &start)
 {
-    const int moves = qMax(1, int(points * 3.0 / eraserStepX));
+    const double centreX = start.x() + 100 * 3.0;
     setTool(VqStylusTool::Eraser);
     const qint64 startNs = threadCpuNs();
-    page.inputDevicePress(start + QPointF(0, -80));
-    for (int move = 1; move <= moves; ++move)
-        page.inputDeviceMove(start + QPointF(move * eraserStepX, move % 2 ? 80 : -80));
+    page.inputDevicePress(QPointF(centreX - eraserMoves * eraserStepX / 2, -80));
+    for (int move = 1; move <= eraserMoves; ++move)
+        page.inputDeviceMove(QPointF(centreX + (move - eraserMoves / 2.0) * eraserStepX, move % 2 ? 80 : -80));
     page.inputDeviceRelease();
     QCoreApplication::processEvents();
-    return (threadCpuNs() - startNs) / 1e6 / moves;
+    return (threadCpuNs() - startNs) / 1e6 / eraserMoves;
 }
 
 struct EraserTiming
@@ -162,7 +164,7 @@ EraserTiming timeEraser(int points, int runs)
         setTool(VqStylusTool::Pen);
         drawStroke(*page, start, points);
         timing.polygonsBefore = polygonCount(*page);
-        msPerMove.push_back(eraseAcross(*page, start, points));
+        msPerMove.push_back(eraseAcross(*page, start));
         timing.polygonsAfter = polygonCount(*page);
         VqApplication::undoStack->clear();
     }
@@ -174,11 +176,11 @@ EraserTiming timeEraser(int points, int runs)
 // A move's cost must follow the ink near the eraser, not the length of the stroke it crosses.
 bool benchEraser()
 {
-    std::printf("eraser, moves %.0f scene units apart across one pressure stroke, each crossing it:\n",
-                eraserStepX);
+    std::printf("eraser, %d moves %.0f scene units apart across the middle of one pressure stroke:\n",
+                eraserMoves, eraserStepX);
     std::vector<EraserTiming> timings;
     for (const int points : {shortErasedStrokePoints, erasedStrokePoints}) {
-        timings.push_back(timeEraser(points, points == erasedStrokePoints ? 3 : 15));
+        timings.push_back(timeEraser(points, 9));
         std::printf("  %5d-point stroke: %8.3f ms processor time per move (%d polygons before, %d after)\n", points,
                     timings.back().msPerMove, timings.back().polygonsBefore, timings.back().polygonsAfter);
     }

@@ -112,32 +112,29 @@ QList<QPolygonF> ringsOf(const QPainterPath &path)
     return rings;
 }
 
-
 // What QPainterPath::toFillPolygons() gives for the closed rings: rings whose
-// bounds meet are merged into one polygon. Rings apart, the common case, skip
-// its copies of the whole outline.
+// bounds meet are merged into one polygon. Rings apart, the common case, need
+// not go through a path of the whole outline.
 QList<QPolygonF> fillPolygons(const QList<QPolygonF> &rings, const QTransform &transform)
 {
+    QList<QPolygonF> polygons;
     QList<QRectF> bounds;
-    bounds.reserve(rings.size());
-    for (const QPolygonF &ring : rings)
-        bounds.append(ring.boundingRect());
+    for (const QPolygonF &ring : rings) {
+        // toFillPolygons() drops subpaths of two points or fewer.
+        if (ring.size() <= 2)
+            continue;
+        polygons.append(transform.map(ring));
+        bounds.append(polygons.last().boundingRect());
+    }
     for (int i = 0; i < bounds.size(); ++i) {
         for (int j = i + 1; j < bounds.size(); ++j) {
             if (bounds.at(i).intersects(bounds.at(j))) {
                 QPainterPath path;
-                for (const QPolygonF &ring : rings)
-                    path.addPolygon(ring);
-                return path.toFillPolygons(transform);
+                for (const QPolygonF &polygon : std::as_const(polygons))
+                    path.addPolygon(polygon);
+                return path.toFillPolygons();
             }
         }
-    }
-    QList<QPolygonF> polygons;
-    polygons.reserve(rings.size());
-    for (const QPolygonF &ring : rings) {
-        // toFillPolygons() drops subpaths of two points or fewer.
-        if (ring.size() > 2)
-            polygons.append(transform.map(ring));
     }
     return polygons;
 }
@@ -149,34 +146,9 @@ VqWindowedOutline::VqWindowedOutline(const QPolygonF &outline, const QRectF &win
     , m_window(window)
 {
     using VqWindowedOutlineGeometry::Side;
-    const std::vector<unsigned char> codes = outcodes();
-    findOutsideRuns(codes);
-    m_clipped = reducedOutline(codes);
+    findOutsideRuns();
     for (Side side : {Side::Left, Side::Top, Side::Right, Side::Bottom})
         m_clipped = VqWindowedOutlineGeometry::clipToSide(m_clipped, side, window);
-}
-
-std::vector<unsigned char> VqWindowedOutline::outcodes() const
-{
-    std::vector<unsigned char> codes;
-    codes.reserve(m_outline.size());
-    for (const QPointF &point : m_outline) {
-        codes.push_back((point.x() < m_window.left() ? 1 : 0) | (point.x() > m_window.right() ? 2 : 0)
-                        | (point.y() < m_window.top() ? 4 : 0) | (point.y() > m_window.bottom() ? 8 : 0));
-    }
-    return codes;
-}
-
-QPolygonF VqWindowedOutline::reducedOutline(const std::vector<unsigned char> &codes) const
-{
-    const int count = int(codes.size());
-    QPolygonF reduced;
-    for (int i = 0; i < count; ++i) {
-        const unsigned char code = codes[i];
-        if (code == 0 || i == 0 || i == count - 1 || codes[i - 1] != code || codes[i + 1] != code)
-            reduced.append(m_outline.at(i));
-    }
-    return reduced;
 }
 
 QPainterPath VqWindowedOutline::clippedPath() const
@@ -208,25 +180,45 @@ QList<QPolygonF> VqWindowedOutline::subtractedWhole(const QPolygonF &outline, co
     return path.subtracted(cutter).simplified().toFillPolygons(transform);
 }
 
-void VqWindowedOutline::findOutsideRuns(const std::vector<unsigned char> &codes)
+void VqWindowedOutline::findOutsideRuns()
 {
     using namespace VqWindowedOutlineGeometry;
     const int count = int(m_outline.size());
+    if (count == 0)
+        return;
+    const qreal left = m_window.left();
+    const qreal right = m_window.right();
+    const qreal top = m_window.top();
+    const qreal bottom = m_window.bottom();
+    // Which sides of the window point lies beyond, as bits; 0 inside.
+    const auto outcode = [=](const QPointF &point) {
+        return (point.x() < left ? 1 : 0) | (point.x() > right ? 2 : 0) | (point.y() < top ? 4 : 0)
+               | (point.y() > bottom ? 8 : 0);
+    };
+    const QPointF *points = m_outline.constData();
     QList<Event> events;
+    int previous = outcode(points[count - 1]);
+    int current = outcode(points[0]);
     for (int edge = 0; edge < count; ++edge) {
         const int next = edge + 1 == count ? 0 : edge + 1;
+        const int following = outcode(points[next]);
+        // Dropping a vertex between two beyond the same sides changes no
+        // winding number inside the window: the clipping sees only the ink near it.
+        if (current == 0 || edge == 0 || edge == count - 1 || previous != current || following != current)
+            m_clipped.append(points[edge]);
         // Both ends inside, or both beyond one same side: no crossing.
-        if ((codes[edge] | codes[next]) == 0 || (codes[edge] & codes[next]) != 0)
-            continue;
-        const QPointF &a = m_outline.at(edge);
-        const QPointF &b = m_outline.at(next);
-        const std::optional<Span> span = insideSpan(a, b, m_window);
-        if (!span)
-            continue;
-        if (!m_window.contains(a))
-            events.append({true, a + span->from * (b - a), edge});
-        if (!m_window.contains(b))
-            events.append({false, a + span->to * (b - a), edge});
+        if ((current | following) != 0 && (current & following) == 0) {
+            const QPointF &a = points[edge];
+            const QPointF &b = points[next];
+            if (const std::optional<Span> span = insideSpan(a, b, m_window)) {
+                if (current != 0)
+                    events.append({true, a + span->from * (b - a), edge});
+                if (following != 0)
+                    events.append({false, a + span->to * (b - a), edge});
+            }
+        }
+        previous = current;
+        current = following;
     }
     m_crossesWindow = !events.isEmpty();
     for (int i = 0; i < events.size(); ++i) {
@@ -240,14 +232,19 @@ void VqWindowedOutline::findOutsideRuns(const std::vector<unsigned char> &codes)
             m_outsideRuns.clear();
             return;
         }
-        OutsideRun run{exit.point, {}, entry.point};
-        const int first = exit.edge + 1;
-        const int vertices = entry.edge - exit.edge + (wraps ? count : 0);
-        run.vertices = m_outline.mid(first, std::min(vertices, count - first));
-        if (first + vertices > count)
-            run.vertices += m_outline.mid(0, first + vertices - count);
-        m_outsideRuns.append(run);
+        m_outsideRuns.append(
+            {exit.point, (exit.edge + 1) % count, entry.edge - exit.edge + (wraps ? count : 0), entry.point});
     }
+}
+
+void VqWindowedOutline::appendVertices(const OutsideRun &run, QPolygonF &ring) const
+{
+    const qsizetype at = ring.size();
+    ring.resize(at + run.count);
+    const int beforeEnd = std::min(run.count, int(m_outline.size()) - run.first);
+    const QPointF *vertices = m_outline.constData();
+    std::copy(vertices + run.first, vertices + run.first + beforeEnd, ring.begin() + at);
+    std::copy(vertices, vertices + run.count - beforeEnd, ring.begin() + at + beforeEnd);
 }
 
 QList<QPolygonF> VqWindowedOutline::joinedRings(const QPainterPath &clippedRest) const
@@ -342,7 +339,7 @@ QList<QPolygonF> VqWindowedOutline::joinedRings(const QPainterPath &clippedRest)
                 return {};
             used[arc] = true;
             ring += arcs.at(arc).points;
-            ring += m_outsideRuns.at(arcs.at(arc).exitRun).vertices;
+            appendVertices(m_outsideRuns.at(arcs.at(arc).exitRun), ring);
             arc = arcFromEntry.at(arcs.at(arc).exitRun);
         } while (arc != first);
         ring.append(ring.first());

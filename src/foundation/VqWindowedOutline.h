@@ -5,8 +5,6 @@
 #include <QPolygonF>
 #include <QRectF>
 
-#include <vector>
-
 class QTransform;
 
 /// A closed outline seen through a rectangular window, for cutting shapes out
@@ -32,22 +30,22 @@ public:
                                             const QTransform &transform);
 
 private:
-    /// Where the outline leaves the window (exit), the vertices outside, and
-    /// where it comes back (entry), in the outline's direction.
+    /// Where the outline leaves the window (exit), its vertices outside (count
+    /// of them from index first, round the end), and where it comes back
+    /// (entry), in the outline's direction.
     struct OutsideRun
     {
         QPointF exit;
-        QList<QPointF> vertices;
+        int first;
+        int count;
         QPointF entry;
     };
 
-    /// Which sides of the window each outline vertex lies beyond (bits; 0 inside).
-    std::vector<unsigned char> outcodes() const;
-    void findOutsideRuns(const std::vector<unsigned char> &codes);
-    /// The outline without the vertices between the first and the last of a
-    /// stretch beyond the same sides: dropping them changes no winding number
-    /// inside the window, and leaves the clipping only the ink near it.
-    QPolygonF reducedOutline(const std::vector<unsigned char> &codes) const;
+    /// Finds the runs outside, and keeps in m_clipped the outline less the
+    /// vertices between the first and the last beyond the same sides.
+    void findOutsideRuns();
+    /// Appends run's vertices outside the window to ring.
+    void appendVertices(const OutsideRun &run, QPolygonF &ring) const;
     /// Rest of the clipped outline joined with the runs outside into closed rings; empty when they do not fit.
     QList<QPolygonF> joinedRings(const QPainterPath &clippedRest) const;
     QPolygonF m_outline;

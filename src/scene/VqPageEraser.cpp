@@ -57,12 +57,13 @@ VqPageEraser::Result VqPageEraser::erase(const QLineF &segment, double width)
         const QTransform toScene = polygon->sceneTransform();
         const QPolygonF outline = toScene.map(polygon->polygon());
         // A polygon reaching out of the band's bounds cannot lie inside the band.
-        if (bandBounds.contains(outline.boundingRect()) && eraserPath.contains(pathOf(outline))) {
+        if (bandBounds.contains(polygon->sceneBoundingRect()) && eraserPath.contains(pathOf(outline))) {
             marked.append({polygon, QList<QPolygonF>()});
             continue;
         }
-        // The window changes the fill of an odd-even outline far from the band
-        // only where it overlaps itself; such outlines are cut whole.
+        // The window keeps the outline's runs outside it as they are: where they
+        // overlap themselves only the winding rule fills them as the simplified
+        // whole would, so other outlines are cut whole.
         if (polygon->fillRule() != Qt::WindingFill) {
             const QPainterPath polygonPath = pathOf(outline);
             if (eraserPath.intersects(polygonPath))
