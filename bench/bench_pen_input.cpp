@@ -33,7 +33,7 @@ constexpr int pointsPerStroke = 200;
 constexpr int erasedStrokePoints = 2000;
 constexpr int shortErasedStrokePoints = 200;
 constexpr int eraserMoves = 4;
-constexpr double eraserStepX = 30;
+constexpr double eraserStepX = 120;
 constexpr double eraserRatioBound = 1.5;
 
 void setTool(VqStylusTool tool)

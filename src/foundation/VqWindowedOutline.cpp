@@ -123,7 +123,8 @@ QList<QPolygonF> fillPolygons(const QList<QPolygonF> &rings, const QTransform &t
         // toFillPolygons() drops subpaths of two points or fewer.
         if (ring.size() <= 2)
             continue;
-        polygons.append(transform.map(ring));
+        // Mapping copies the ring even through the identity.
+        polygons.append(transform.type() == QTransform::TxNone ? ring : transform.map(ring));
         bounds.append(polygons.last().boundingRect());
     }
     for (int i = 0; i < bounds.size(); ++i) {

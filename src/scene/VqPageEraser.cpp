@@ -55,7 +55,9 @@ VqPageEraser::Result VqPageEraser::erase(const QLineF &segment, double width)
             continue;
         auto *polygon = static_cast<VqGraphicsPolygonItem *>(item);
         const QTransform toScene = polygon->sceneTransform();
-        const QPolygonF outline = toScene.map(polygon->polygon());
+        // Mapping copies the outline even through the identity.
+        const QPolygonF outline =
+            toScene.type() == QTransform::TxNone ? polygon->polygon() : toScene.map(polygon->polygon());
         // A polygon reaching out of the band's bounds cannot lie inside the band.
         if (bandBounds.contains(polygon->sceneBoundingRect()) && eraserPath.contains(pathOf(outline))) {
             marked.append({polygon, QList<QPolygonF>()});
