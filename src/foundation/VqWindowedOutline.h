@@ -48,6 +48,7 @@ private:
     void appendVertices(const OutsideRun &run, QPolygonF &ring) const;
     /// Rest of the clipped outline joined with the runs outside into closed rings; empty when they do not fit.
     QList<QPolygonF> joinedRings(const QPainterPath &clippedRest) const;
+
     QPolygonF m_outline;
     QRectF m_window;
     QPolygonF m_clipped;
