@@ -1,7 +1,9 @@
 // Times pen input on a page without a view, driven as the board view drives
 // it: 100 strokes of 200 points each (time per point at the first and at the
-// hundredth stroke, and their ratio), then one eraser gesture of 50 moves
-// across a 2,000-point pressure stroke.
+// hundredth stroke, and their ratio), then eraser moves across a 2,000-point
+// and across a 200-point pressure stroke: PASS when a move across the long one
+// costs at most 1.5x one across the short one, FAIL (exit 1) otherwise.
+// ONLY_ERASER=1 skips the strokes, for profiling.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_pen_input
 #include "scene/VqGraphicsScene.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -28,7 +31,10 @@ namespace {
 constexpr int strokeCount = 100;
 constexpr int pointsPerStroke = 200;
 constexpr int erasedStrokePoints = 2000;
-constexpr int eraserMoves = 50;
+constexpr int shortErasedStrokePoints = 200;
+constexpr int eraserMoves = 4;
+constexpr double eraserStepX = 120;
+constexpr double eraserRatioBound = 1.5;
 
 void setTool(VqStylusTool tool)
 {
@@ -115,29 +121,74 @@ int polygonCount(const VqGraphicsScene &page)
                              [](const QGraphicsItem *item) { return item->type() == VqItemType::Polygon; }));
 }
 
-void benchEraser()
+// This thread's processor time in nanoseconds: other processes on a busy
+// machine stretch wall-clock times of long gestures more than short ones.
+qint64 threadCpuNs()
 {
-    const auto page = VqGraphicsScene::create(nullptr, true);
-    setTool(VqStylusTool::Pen);
-    drawStroke(*page, QPointF(-3000, 0), erasedStrokePoints);
-    const int polygonsBefore = polygonCount(*page);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
-    // A zig-zag across the whole stroke, crossing it on every move.
+// Eraser moves zig-zagging across the stroke drawn at start, around its
+// hundredth point: the same ink near the eraser whatever the stroke's length.
+// Returns the processor time per move in milliseconds.
+double eraseAcross(VqGraphicsScene &page, const QPointF &start)
+{
+    const double centreX = start.x() + 100 * 3.0;
     setTool(VqStylusTool::Eraser);
-    const double stepX = erasedStrokePoints * 3.0 / eraserMoves;
-    QElapsedTimer timer;
-    timer.start();
-    page->inputDevicePress(QPointF(-3000, -80));
+    const qint64 startNs = threadCpuNs();
+    page.inputDevicePress(QPointF(centreX - eraserMoves * eraserStepX / 2, -80));
     for (int move = 1; move <= eraserMoves; ++move)
-        page->inputDeviceMove(QPointF(-3000 + move * stepX, move % 2 ? 80 : -80));
-    page->inputDeviceRelease();
+        page.inputDeviceMove(QPointF(centreX + (move - eraserMoves / 2.0) * eraserStepX, move % 2 ? 80 : -80));
+    page.inputDeviceRelease();
     QCoreApplication::processEvents();
-    const qint64 elapsedNs = timer.nsecsElapsed();
+    return (threadCpuNs() - startNs) / 1e6 / eraserMoves;
+}
 
-    std::printf("eraser, %d moves across one %d-point pressure stroke (%d polygons before, %d after):\n",
-                eraserMoves, erasedStrokePoints, polygonsBefore, polygonCount(*page));
-    std::printf("  %.1f ms for the gesture, %.2f ms per move\n", elapsedNs / 1e6, elapsedNs / 1e6 / eraserMoves);
-    VqApplication::undoStack->clear();
+struct EraserTiming
+{
+    double msPerMove = 0;
+    int polygonsBefore = 0;
+    int polygonsAfter = 0;
+};
+
+// The median over runs of erasing across a fresh stroke of points.
+EraserTiming timeEraser(int points, int runs)
+{
+    std::vector<double> msPerMove;
+    EraserTiming timing;
+    const QPointF start(-3000, 0);
+    for (int run = 0; run < runs; ++run) {
+        const auto page = VqGraphicsScene::create(nullptr, true);
+        setTool(VqStylusTool::Pen);
+        drawStroke(*page, start, points);
+        timing.polygonsBefore = polygonCount(*page);
+        msPerMove.push_back(eraseAcross(*page, start));
+        timing.polygonsAfter = polygonCount(*page);
+        VqApplication::undoStack->clear();
+    }
+    std::nth_element(msPerMove.begin(), msPerMove.begin() + runs / 2, msPerMove.end());
+    timing.msPerMove = msPerMove[runs / 2];
+    return timing;
+}
+
+// A move's cost must follow the ink near the eraser, not the length of the stroke it crosses.
+bool benchEraser()
+{
+    std::printf("eraser, %d moves %.0f scene units apart across the middle of one pressure stroke:\n",
+                eraserMoves, eraserStepX);
+    std::vector<EraserTiming> timings;
+    for (const int points : {shortErasedStrokePoints, erasedStrokePoints}) {
+        timings.push_back(timeEraser(points, 9));
+        std::printf("  %5d-point stroke: %8.3f ms processor time per move (%d polygons before, %d after)\n", points,
+                    timings.back().msPerMove, timings.back().polygonsBefore, timings.back().polygonsAfter);
+    }
+    const double ratio = timings.back().msPerMove / timings.front().msPerMove;
+    const bool pass = ratio <= eraserRatioBound;
+    std::printf("  ratio %d/%d: %.2fx (bound %.1fx) %s\n", erasedStrokePoints, shortErasedStrokePoints, ratio,
+                eraserRatioBound, pass ? "PASS" : "FAIL");
+    return pass;
 }
 
 } // namespace
@@ -152,10 +203,11 @@ int main(int argc, char *argv[])
     VqApplication::undoStack = &undoStack;
     VqApplication::boardController = &board;
 
-    benchStrokes();
-    benchEraser();
+    if (qEnvironmentVariableIsEmpty("ONLY_ERASER"))
+        benchStrokes();
+    const bool pass = benchEraser();
 
     VqApplication::boardController = nullptr;
     VqApplication::undoStack = nullptr;
-    return 0;
+    return pass ? 0 : 1;
 }

@@ -6,11 +6,24 @@
 #include "scene/VqItemEnums.h"
 
 #include "foundation/VqGeometryUtils.h"
+#include "foundation/VqWindowedOutline.h"
 
 #include <QLineF>
 #include <QPainterPath>
 
 #include <optional>
+
+namespace VqPageEraserGeometry {
+// Keeps the band off the window's border, where the outline's runs outside are joined.
+constexpr qreal windowMargin = 2;
+
+QPainterPath pathOf(const QPolygonF &outline)
+{
+    QPainterPath path;
+    path.addPolygon(outline);
+    return path;
+}
+} // namespace VqPageEraserGeometry
 
 VqPageEraser::VqPageEraser(VqGraphicsScene &page)
     : m_page(page)
@@ -21,6 +34,7 @@ VqPageEraser::~VqPageEraser() = default;
 
 VqPageEraser::Result VqPageEraser::erase(const QLineF &segment, double width)
 {
+    using namespace VqPageEraserGeometry;
     const QPolygonF band = VqGeometryUtils::lineToPolygon(segment, width);
     const QRectF bandBounds = band.boundingRect();
     QPainterPath eraserPath;
@@ -29,6 +43,11 @@ VqPageEraser::Result VqPageEraser::erase(const QLineF &segment, double width)
     const QList<QGraphicsItem *> candidates =
         m_page.items(bandBounds, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform());
 
+    // Long outlines are cut through a window around the band, so that a move
+    // costs what the ink near it costs, not what the whole stroke does.
+    const QRectF window = bandBounds.adjusted(-windowMargin, -windowMargin, windowMargin, windowMargin);
+    const QPainterPath cutter = eraserPath.toReversed();
+
     // Every polygon is examined before any is changed.
     QList<QPair<VqGraphicsPolygonItem *, QList<QPolygonF>>> marked;
     for (QGraphicsItem *item : candidates) {
@@ -36,17 +55,26 @@ VqPageEraser::Result VqPageEraser::erase(const QLineF &segment, double width)
             continue;
         auto *polygon = static_cast<VqGraphicsPolygonItem *>(item);
         const QTransform toScene = polygon->sceneTransform();
-        QPainterPath polygonPath;
-        polygonPath.addPolygon(toScene.map(polygon->polygon()));
-        // The exact test is costly on long strokes, and a polygon reaching out of
-        // the band's bounds cannot lie inside the band.
-        if (bandBounds.contains(polygonPath.boundingRect()) && eraserPath.contains(polygonPath)) {
+        // Mapping copies the outline even through the identity.
+        const QPolygonF outline =
+            toScene.type() == QTransform::TxNone ? polygon->polygon() : toScene.map(polygon->polygon());
+        // A polygon reaching out of the band's bounds cannot lie inside the band.
+        if (bandBounds.contains(polygon->sceneBoundingRect()) && eraserPath.contains(pathOf(outline))) {
             marked.append({polygon, QList<QPolygonF>()});
-        } else if (eraserPath.intersects(polygonPath)) {
-            polygonPath.setFillRule(Qt::WindingFill);
-            const QPainterPath rest = polygonPath.subtracted(eraserPath.toReversed()).simplified();
-            marked.append({polygon, rest.toFillPolygons(toScene.inverted())});
+            continue;
         }
+        // The window keeps the outline's runs outside it as they are: where they
+        // overlap themselves only the winding rule fills them as the simplified
+        // whole would, so other outlines are cut whole.
+        if (polygon->fillRule() != Qt::WindingFill) {
+            const QPainterPath polygonPath = pathOf(outline);
+            if (eraserPath.intersects(polygonPath))
+                marked.append({polygon, VqWindowedOutline::subtractedWhole(outline, cutter, toScene.inverted())});
+            continue;
+        }
+        const VqWindowedOutline windowed(outline, window);
+        if (eraserPath.intersects(windowed.clippedPath()))
+            marked.append({polygon, windowed.subtracted(cutter, toScene.inverted())});
     }
 
     Result result;

@@ -15,11 +15,18 @@
 
 #include "foundation/VqSettings.h"
 
+#include "foundation/VqGeometryUtils.h"
+
 #include <QGraphicsRectItem>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 using VqTestPages::setTool;
@@ -40,6 +47,88 @@ QList<QRectF> piecePlaces(const VqGraphicsStrokesGroup *group)
     return places;
 }
 
+
+/// A pen stroke of changing pressure through points (3 scene units apart or so).
+QList<QPointF> wave(const QPointF &start, int points)
+{
+    QList<QPointF> wavePoints;
+    for (int i = 0; i < points; ++i)
+        wavePoints.append(start + QPointF(i * 3.0, 25 * std::sin(i * 0.07) + 4 * std::sin(i * 0.53)));
+    return wavePoints;
+}
+
+/// Along a circle of radius around centre from startDeg, for spanDeg, a point every 3 units or so.
+QList<QPointF> arc(const QPointF &centre, double radius, double startDeg, double spanDeg)
+{
+    QList<QPointF> arcPoints;
+    const int steps = int(std::abs(spanDeg) * M_PI / 180 * radius / 3);
+    for (int i = 0; i <= steps; ++i) {
+        const double angle = (startDeg + spanDeg * i / steps) * M_PI / 180;
+        arcPoints.append(centre + radius * QPointF(std::cos(angle), std::sin(angle)));
+    }
+    return arcPoints;
+}
+
+QList<QPointF> straight(const QPointF &from, const QPointF &to)
+{
+    QList<QPointF> linePoints;
+    const int steps = int(QLineF(from, to).length() / 3);
+    for (int i = 0; i <= steps; ++i)
+        linePoints.append(from + (to - from) * i / steps);
+    return linePoints;
+}
+
+/// A zig-zag of eraser points from x0 to x1 between heights -h and h.
+QList<QPointF> zigZag(double x0, double x1, double step, double h)
+{
+    QList<QPointF> points;
+    for (int i = 0; x0 + i * step <= x1; ++i)
+        points.append(QPointF(x0 + i * step, i % 2 ? h : -h));
+    return points;
+}
+
+/// What paint covers of rect, without antialiasing, at 4 pixels per scene unit.
+QImage coverage(const QRectF &rect, const std::function<void(QPainter &)> &paint)
+{
+    constexpr int scale = 4;
+    QImage image((rect.size() * scale).toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    painter.translate(-rect.topLeft());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    paint(painter);
+    return image;
+}
+
+int inkPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) != qRgb(255, 255, 255);
+    }
+    return count;
+}
+
+int differentPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return count;
+}
+
+/// group's polygons in scene coordinates, each with its fill rule.
+void paintPolygons(QPainter &painter, const VqGraphicsStrokesGroup *group)
+{
+    const QList<VqGraphicsPolygonItem *> polygons = group->polygons();
+    for (const VqGraphicsPolygonItem *polygon : polygons)
+        painter.drawPolygon(polygon->sceneTransform().map(polygon->polygon()), polygon->fillRule());
+}
 
 bool near(double value, double expected)
 {
@@ -80,6 +169,8 @@ private Q_SLOTS:
     void nothingErasable_changesNothing();
     void loosePolygon_piecesStayOnPage();
     void erasingAllInk_leavesPageEmpty();
+    void longPressureStroke_inkLeftIsStrokeMinusEraserPath_data();
+    void longPressureStroke_inkLeftIsStrokeMinusEraserPath();
     void undoSteps_everyPolygonDeletedWithStackAndPage_data();
     void undoSteps_everyPolygonDeletedWithStackAndPage();
 
@@ -307,6 +398,71 @@ void tst_VqErasing::erasingAllInk_leavesPageEmpty()
 
     undoStack().undo();
     QVERIFY(!m_page->isEmpty());
+}
+
+void tst_VqErasing::longPressureStroke_inkLeftIsStrokeMinusEraserPath_data()
+{
+    QTest::addColumn<QList<QPointF>>("stroke");
+    QTest::addColumn<QList<QPointF>>("eraser");
+
+    QTest::newRow("wave crossed by a zig-zag")
+        << wave(QPointF(-600, 0), 400) << zigZag(-640, 640, 90, 80);
+    QTest::newRow("eraser along the wave")
+        << wave(QPointF(-600, 0), 400) << QList<QPointF>{QPointF(-300, 0), QPointF(-200, 10), QPointF(-100, -5)};
+    QTest::newRow("u-turn: one move cuts both arms")
+        << straight(QPointF(-500, 0), QPointF(300, 0)) + arc(QPointF(300, 40), 40, -90, 180)
+               + straight(QPointF(300, 80), QPointF(-500, 80))
+        << QList<QPointF>{QPointF(0, -60), QPointF(10, 140)};
+    QTest::newRow("loop crossing itself, cut away from the crossing")
+        << straight(QPointF(-500, 0), QPointF(0, 0)) + arc(QPointF(0, -100), 100, 90, -360)
+               + straight(QPointF(0, 0), QPointF(500, 0))
+        << QList<QPointF>{QPointF(-110, -260), QPointF(-90, -160)};
+    QTest::newRow("eraser circling the stroke's end")
+        << wave(QPointF(-600, 0), 400) << arc(QPointF(600, 0), 70, 0, 300);
+}
+
+void tst_VqErasing::longPressureStroke_inkLeftIsStrokeMinusEraserPath()
+{
+    QFETCH(QList<QPointF>, stroke);
+    QFETCH(QList<QPointF>, eraser);
+    setTool(VqStylusTool::Pen);
+    VqSettings::instance()->setPenWidthIndex(2); // ink wide enough to compare pixel by pixel
+    m_page->inputDevicePress(stroke.first(), 0.5);
+    for (int i = 1; i < stroke.size(); ++i)
+        m_page->inputDeviceMove(stroke.at(i), 0.55 + 0.4 * std::sin(i * 0.045));
+    m_page->inputDeviceRelease();
+    setTool(VqStylusTool::Eraser);
+    const QList<VqGraphicsStrokesGroup *> groups =
+        VqTestPages::itemsOfType<VqGraphicsStrokesGroup>(*m_page, VqItemType::StrokesGroup);
+    QCOMPARE(groups.size(), 1);
+    VqGraphicsStrokesGroup *group = groups.first();
+    const QRectF area = group->sceneBoundingRect().adjusted(-10, -10, 10, 10).toAlignedRect();
+    const QImage before = coverage(area, [group](QPainter &painter) { paintPolygons(painter, group); });
+
+    // What the user must see: the stroke's ink minus every band the eraser swept.
+    QPainterPath expected;
+    expected.setFillRule(Qt::WindingFill);
+    for (const VqGraphicsPolygonItem *polygon : group->polygons())
+        expected.addPolygon(polygon->sceneTransform().map(polygon->polygon()));
+    QPointF previous = eraser.first();
+    for (const QPointF &point : eraser) {
+        QPainterPath band;
+        band.addPolygon(VqGeometryUtils::lineToPolygon(QLineF(previous, point), eraserWidth()));
+        expected = expected.subtracted(band);
+        previous = point;
+    }
+    const QImage wanted = coverage(area, [&expected](QPainter &painter) { painter.drawPath(expected); });
+
+    erase(eraser);
+
+    const QImage left = coverage(area, [group](QPainter &painter) { paintPolygons(painter, group); });
+    QVERIFY(inkPixels(wanted) < inkPixels(before) - 1000); // the eraser took ink away
+    // Pixels whose centres lie on an edge may go either way.
+    QVERIFY2(differentPixels(left, wanted) <= 20, qPrintable(QString::number(differentPixels(left, wanted))));
+
+    undoStack().undo();
+    QCOMPARE(differentPixels(coverage(area, [group](QPainter &painter) { paintPolygons(painter, group); }), before),
+             0);
 }
 
 void tst_VqErasing::undoSteps_everyPolygonDeletedWithStackAndPage_data()
