@@ -759,10 +759,11 @@ void VqBoardController::deleteSceneAt(int index)
     const auto document = selectedDocument();
     if (!document || document->pageCount() < 2)
         return;
-    const auto restoreCursor = waitCursor();
-    persistCurrentScene(false, false);
+    // The page going away is never written.
     m_deletingSceneIndex = index;
     const auto endDeleting = qScopeGuard([this] { m_deletingSceneIndex = -1; });
+    const auto restoreCursor = waitCursor();
+    persistCurrentScene(false, false);
     VqApplication::showMessage(tr("Deleting page %1").arg(index + 1), true);
     if (!VqDocument::getDocument(document)->deletePages({index})) {
         // Declined or failed: nothing changed, so nothing is written or announced.
