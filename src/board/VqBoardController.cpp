@@ -47,6 +47,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -515,6 +516,12 @@ void VqBoardController::setupToolBars()
     m_mainWindow->webToolBar->hide();
     m_mainWindow->documentToolBar->hide();
     connectActions();
+    const QFontMetrics metrics(m_mainWindow->font());
+    for (const QToolBar *toolBar : m_mainWindow->modeToolBars()) {
+        const QList<QAction *> actions = toolBar->actions();
+        for (QAction *action : actions)
+            m_actionTexts.insert(action, {action->text(), metrics.elidedText(action->text(), Qt::ElideRight, 48)});
+    }
     if (VqApplication::app)
         VqApplication::app->toolBarDisplayTextChanged(VqSettings::instance()->appToolBarDisplayText->get());
 }
@@ -532,8 +539,10 @@ void VqBoardController::connectActions()
         connect(w->actionUndo, &QAction::triggered, undoStack(), &QUndoStack::undo);
         connect(w->actionRedo, &QAction::triggered, undoStack(), &QUndoStack::redo);
     }
+    connect(w->actionRedo, &QAction::triggered, this, &VqBoardController::startScript);
     connect(w->actionBack, &QAction::triggered, this, &VqBoardController::previousScene);
     connect(w->actionForward, &QAction::triggered, this, &VqBoardController::nextScene);
+    connect(w->actionSleep, &QAction::triggered, this, &VqBoardController::stopScript);
     connect(w->actionVirtualKeyboard, &QAction::triggered, this, &VqBoardController::showKeyboard);
 }
 
@@ -1237,6 +1246,28 @@ QUrl VqBoardController::expandDownloadedPackage(const QByteArray &data, const QS
     if (!VqFileSystemUtils::expandZipToDir(archive, packagePath))
         return QUrl();
     return QUrl::fromLocalFile(packagePath);
+}
+
+void VqBoardController::adaptToolbarsToWidth()
+{
+    const int width = m_mainWindow->width();
+    const QSize iconSize = width > 1280 ? QSize(48, 32) : QSize(24, 24);
+    for (QToolBar *toolBar : m_mainWindow->modeToolBars())
+        toolBar->setIconSize(iconSize);
+    for (auto text = m_actionTexts.cbegin(); text != m_actionTexts.cend(); ++text) {
+        text.key()->setText(width > 1024 ? text.value().first : text.value().second);
+        text.key()->setToolTip(text.value().first);
+    }
+}
+
+void VqBoardController::startScript()
+{
+    freezeW3CWidgets(false);
+}
+
+void VqBoardController::stopScript()
+{
+    freezeW3CWidgets(true);
 }
 
 void VqBoardController::setupLayout()

@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFlags>
+#include <QMap>
+#include <QPair>
 #include <QPointF>
 #include <QPointer>
 #include <QSize>
@@ -14,6 +16,7 @@
 
 #include <memory>
 
+class QAction;
 class QGraphicsItem;
 class QTimer;
 class VqDocumentProxy;
@@ -160,6 +163,9 @@ public:
     void init();
     /// Called once the screen roles are set: the palette manager's layout hook.
     void setupLayout();
+    /// Large icons above a window width of 1280 pixels, full action texts
+    /// above 1024 (texts elided to 48 pixels otherwise); tool tips keep the full text.
+    void adaptToolbarsToWidth();
     /// Null before init().
     VqBoardPaletteManager *paletteManager() const;
     /// At application closing: the exit save (once per run), then empties the
@@ -229,6 +235,9 @@ public Q_SLOTS:
     void showKeyboard(bool show);
     /// Disables or enables the board tool bar and the control view together.
     void setDisabled(bool disable);
+    /// Wakes (start) or freezes (stop) the web widgets of the active page.
+    void startScript();
+    void stopScript();
 
     /// Takes colour index for the current tool (VqDrawingController::setColorIndex);
     /// makes the pen current unless the marker, line, text or selector is (or the
@@ -322,6 +331,8 @@ private:
     bool m_shutdownDone = false;
     QTimer *m_autosaveTimer = nullptr; // a child; made by the first mode change
     QMetaObject::Connection m_selectionFrameConnection;
+    // Each tool-bar action's full text and its text elided for narrow windows.
+    QMap<QAction *, QPair<QString, QString>> m_actionTexts;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(VqBoardController::SaveFlags)

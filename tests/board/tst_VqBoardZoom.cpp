@@ -13,7 +13,10 @@
 
 #include "app/VqMainWindow.h"
 
+#include <QAction>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QToolBar>
 #include <QGraphicsView>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +37,8 @@ private Q_SLOTS:
     void widePageSize_isOneUndoStep();
     void setCursorFromAngle_boxAroundTheHotSpot_data();
     void setCursorFromAngle_boxAroundTheHotSpot();
+    void adaptToolbarsToWidth_followsTheWindowWidth_data();
+    void adaptToolbarsToWidth_followsTheWindowWidth();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -141,6 +146,35 @@ void tst_VqBoardZoom::setCursorFromAngle_boxAroundTheHotSpot()
     const QCursor cursor = board.controlView()->viewport()->cursor();
     QCOMPARE(cursor.pixmap().size(), cursorSize);
     QCOMPARE(cursor.hotSpot(), hotSpot);
+}
+
+void tst_VqBoardZoom::adaptToolbarsToWidth_followsTheWindowWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QSize>("iconSize");
+    QTest::addColumn<bool>("fullTexts");
+    QTest::newRow("narrow") << 1024 << QSize(24, 24) << false;
+    QTest::newRow("just wider than 1024") << 1025 << QSize(24, 24) << true;
+    QTest::newRow("1280") << 1280 << QSize(24, 24) << true;
+    QTest::newRow("just wider than 1280") << 1281 << QSize(48, 32) << true;
+}
+
+void tst_VqBoardZoom::adaptToolbarsToWidth_followsTheWindowWidth()
+{
+    QFETCH(int, width);
+    QFETCH(QSize, iconSize);
+    QFETCH(bool, fullTexts);
+    VqMainWindow &window = m_board->window();
+    QAction *action = window.actionBackgrounds;
+    const QString fullText = action->text();
+    window.resize(width, window.height());
+    QTRY_COMPARE(window.width(), width);
+
+    m_board->board().adaptToolbarsToWidth();
+
+    QCOMPARE(window.boardToolBar->iconSize(), iconSize);
+    QCOMPARE(action->text() == fullText, fullTexts || QFontMetrics(window.font()).horizontalAdvance(fullText) <= 48);
+    QCOMPARE(action->toolTip(), fullText);
 }
 
 VQ_TEST_CLASS(tst_VqBoardZoom)
