@@ -135,7 +135,9 @@ void VqBoardController::setCursorFromAngle(double angle, const QPoint &offset)
     QPoint hotSpot(-1, -1); // the cursor's centre
     if (!offset.isNull()) {
         area = QSize(std::max(box.width(), 2 * std::abs(offset.x())), std::max(box.height(), 2 * std::abs(offset.y())));
-        hotSpot = QPoint(area.width() / 2 - offset.x(), area.height() / 2 - offset.y());
+        // A negative offset would put the pointer one pixel past the cursor's edge.
+        hotSpot = QPoint(std::min(area.width() / 2 - offset.x(), area.width() - 1),
+                         std::min(area.height() / 2 - offset.y(), area.height() - 1));
     }
     const QPoint boxOrigin(qRound((area.width() - box.width()) / 2.0), qRound((area.height() - box.height()) / 2.0));
 

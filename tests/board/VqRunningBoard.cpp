@@ -9,11 +9,14 @@
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
+#include "formats/VqSvgSubsetAdaptor.h"
+
 #include "foundation/VqSettings.h"
 
 #include "app/VqApplication.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 VqRunningBoard::VqRunningBoard()
@@ -97,7 +100,8 @@ QStringList VqRunningBoard::repositoryFolders()
     return QDir(VqSettings::userDocumentDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-void VqRunningBoard::finishWrites()
+bool VqRunningBoard::pageHoldsStroke(const QString &documentFolder, int pageIndex)
 {
-    VqPersistenceManager::destroy();
+    QFile page(VqSvgSubsetAdaptor::pageFilePath(documentFolder, pageIndex));
+    return page.open(QIODevice::ReadOnly) && page.readAll().contains("<polygon");
 }

@@ -40,8 +40,8 @@ public:
 
     /// The document folders of the test's repository.
     static QStringList repositoryFolders();
-    /// Lets the repository's writer finish what was queued.
-    static void finishWrites();
+    /// Whether the file of page pageIndex in documentFolder holds a stroke.
+    static bool pageHoldsStroke(const QString &documentFolder, int pageIndex);
 
 private:
     QUndoStack m_undoStack;

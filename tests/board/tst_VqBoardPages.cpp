@@ -10,8 +10,6 @@
 
 #include "document/VqDocumentProxy.h"
 
-#include "formats/VqSvgSubsetAdaptor.h"
-
 #include "app/VqAnswerProvider.h"
 
 #include <QDir>
@@ -28,12 +26,6 @@
 #include <memory>
 
 namespace tst_VqBoardPagesFiles {
-bool pageHoldsStroke(const QString &documentFolder, int pageIndex)
-{
-    QFile page(VqSvgSubsetAdaptor::pageFilePath(documentFolder, pageIndex));
-    return page.open(QIODevice::ReadOnly) && page.readAll().contains("<polygon");
-}
-
 /// A zip archive of one entry.
 QByteArray zipOf(const QString &entryName, const QByteArray &content)
 {
@@ -100,8 +92,8 @@ void tst_VqBoardPages::addScene_replacingAnEmptyPageKeepsTheCopy()
 
     QCOMPARE(m_board->document()->pageCount(), 2);
     m_board.reset(); // the writer finishes
-    QVERIFY(tst_VqBoardPagesFiles::pageHoldsStroke(folder, 0));
-    QVERIFY(tst_VqBoardPagesFiles::pageHoldsStroke(folder, 1));
+    QVERIFY(VqRunningBoard::pageHoldsStroke(folder, 0));
+    QVERIFY(VqRunningBoard::pageHoldsStroke(folder, 1));
 }
 
 void tst_VqBoardPages::expandDownloadedPackage_unpacksOnlySafeArchives_data()

@@ -10,13 +10,10 @@
 
 #include "document/VqDocumentProxy.h"
 
-#include "formats/VqSvgSubsetAdaptor.h"
-
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -24,15 +21,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace tst_VqBoardSavingFiles {
-/// Whether the file of page pageIndex in documentFolder holds a stroke.
-bool pageHoldsStroke(const QString &documentFolder, int pageIndex)
-{
-    QFile page(VqSvgSubsetAdaptor::pageFilePath(documentFolder, pageIndex));
-    return page.open(QIODevice::ReadOnly) && page.readAll().contains("<polygon");
-}
-} // namespace tst_VqBoardSavingFiles
 
 using Trigger = std::function<void(VqBoardController &)>;
 Q_DECLARE_METATYPE(Trigger)
@@ -91,11 +79,11 @@ void tst_VqBoardSaving::pageShown_isWrittenWhenLeftOrSaved()
     m_board->growTo(2);
     m_board->drawStroke();
     const QString folder = m_board->document()->persistencePath();
-    QVERIFY(!tst_VqBoardSavingFiles::pageHoldsStroke(folder, 0));
+    QVERIFY(!VqRunningBoard::pageHoldsStroke(folder, 0));
 
     trigger(m_board->board());
 
-    QTRY_VERIFY(tst_VqBoardSavingFiles::pageHoldsStroke(folder, 0));
+    QTRY_VERIFY(VqRunningBoard::pageHoldsStroke(folder, 0));
 }
 
 void tst_VqBoardSaving::autosaveTimer_runsOnlyOnTheBoard_data()
@@ -158,7 +146,7 @@ void tst_VqBoardSaving::exit_deletesOnlyAnUnusedStartupDocument()
     m_board.reset(); // the writer finishes
 
     QCOMPARE(QFileInfo::exists(folder), kept);
-    QCOMPARE(tst_VqBoardSavingFiles::pageHoldsStroke(folder, 0), strokeSaved);
+    QCOMPARE(VqRunningBoard::pageHoldsStroke(folder, 0), strokeSaved);
 }
 
 VQ_TEST_CLASS(tst_VqBoardSaving)

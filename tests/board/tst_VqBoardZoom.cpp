@@ -132,6 +132,8 @@ void tst_VqBoardZoom::setCursorFromAngle_boxAroundTheHotSpot_data()
     QTest::newRow("no offset: the box's centre") << QPoint(0, 0) << QSize(45, 30) << QPoint(22, 15);
     QTest::newRow("offset within the box") << QPoint(10, 5) << QSize(45, 30) << QPoint(12, 10);
     QTest::newRow("offset wider than the box") << QPoint(40, 0) << QSize(80, 30) << QPoint(0, 15);
+    QTest::newRow("offset above the box: the pointer stays on the cursor")
+        << QPoint(0, -20) << QSize(45, 40) << QPoint(22, 39);
 }
 
 void tst_VqBoardZoom::setCursorFromAngle_boxAroundTheHotSpot()
