@@ -5,11 +5,14 @@
 #include "support/VqTestWarnings.h"
 
 #include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
 #include "scene/VqGraphicsScene.h"
 
 #include "document/VqDocumentProxy.h"
 
+#include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
@@ -39,6 +42,7 @@ private Q_SLOTS:
     void autosaveTimer_runsOnlyOnTheBoard();
     void exit_deletesOnlyAnUnusedStartupDocument_data();
     void exit_deletesOnlyAnUnusedStartupDocument();
+    void showKeyboard_picksTheSelectorAndTheBoardsKeyboard();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -147,6 +151,21 @@ void tst_VqBoardSaving::exit_deletesOnlyAnUnusedStartupDocument()
 
     QCOMPARE(QFileInfo::exists(folder), kept);
     QCOMPARE(VqRunningBoard::pageHoldsStroke(folder, 0), strokeSaved);
+}
+
+void tst_VqBoardSaving::showKeyboard_picksTheSelectorAndTheBoardsKeyboard()
+{
+    VqDrawingController *drawing = VqDrawingController::instance();
+    drawing->setStylusTool(int(VqStylusTool::Pen));
+
+    m_board->board().showKeyboard(true);
+
+    QCOMPARE(drawing->stylusTool(), int(VqStylusTool::Selector));
+    // Offscreen there is no system keyboard: the setting reads off and the board's own is used.
+    QVERIFY(!VqPlatformUtils::hasSystemOnScreenKeyboard());
+    QVERIFY(!VqSettings::instance()->appUseSystemOnScreenKeyboard->get().toBool());
+    m_board->board().showKeyboard(false);
+    QCOMPARE(drawing->stylusTool(), int(VqStylusTool::Selector));
 }
 
 VQ_TEST_CLASS(tst_VqBoardSaving)
