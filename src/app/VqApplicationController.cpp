@@ -272,3 +272,13 @@ void VqApplicationController::routeEditAction(void (VqBoardController::*boardAct
         break;
     }
 }
+
+void VqApplicationController::adjustDisplayView()
+{
+}
+
+void VqApplicationController::adjustPreviousViews(int pageIndex, const std::shared_ptr<VqDocumentProxy> &document)
+{
+    Q_UNUSED(pageIndex)
+    Q_UNUSED(document)
+}

@@ -3,9 +3,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QGraphicsView;
 class QWidget;
 class VqBoardController;
+class VqDocumentProxy;
 class VqDocumentController;
 class VqMainWindow;
 class VqWebController;
@@ -62,6 +65,10 @@ public:
     void initScreenLayout(bool useMultiScreen);
     /// Nothing yet: mirroring and the desktop layer are not built.
     void closing();
+    /// Fits the display view to the control view; nothing yet.
+    void adjustDisplayView();
+    /// Shows the pages before pageIndex of document in the previous-page views; nothing yet.
+    void adjustPreviousViews(int pageIndex, const std::shared_ptr<VqDocumentProxy> &document);
 
 public Q_SLOTS:
     // Each mode brings its tool bar and widget to the front and emits

@@ -10,6 +10,7 @@
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
 #include "scene/VqItemFiles.h"
 #include "scene/VqPageSizeUndoCommand.h"
@@ -18,18 +19,48 @@
 
 #include "widgets/VqGraphicsWidgetItem.h"
 
+#include "documents/VqThumbnailScene.h"
+
+#include "document/VqAssetPaths.h"
+#include "document/VqDocument.h"
+#include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+
+#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
 #include "app/VqApplication.h"
+#include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QBitmap>
 #include <QBuffer>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QToolBar>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cmath>
 
 VqBoardController::VqBoardController(QObject *parent)
     : VqDocumentContainer(parent)
@@ -50,6 +81,8 @@ void VqBoardController::setSystemScaleFactor(double factor)
 
 double VqBoardController::currentZoom() const
 {
+    if (m_controlView)
+        return m_controlView->transform().m11() / m_systemScaleFactor;
     return m_currentZoom;
 }
 
@@ -96,20 +129,42 @@ void VqBoardController::setCursorFromAngle(double angle, const QPoint &offset)
 {
     if (!m_controlView)
         return;
-    // One pixmap holds the pointer's spot and the box displaced from it; the
-    // hot spot is the pointer's spot.
-    const QRect box(offset, QSize(45, 30));
-    const QRect canvas = box.united(QRect(0, 0, 1, 1));
-    QPixmap pixmap(canvas.size());
-    pixmap.fill(Qt::transparent);
+    const QSize box(45, 30);
+    const int cornerRadius = 6;
+    QSize area = box;
+    QPoint hotSpot(-1, -1); // the cursor's centre
+    if (!offset.isNull()) {
+        area = QSize(std::max(box.width(), 2 * std::abs(offset.x())), std::max(box.height(), 2 * std::abs(offset.y())));
+        // A negative offset would put the pointer one pixel past the cursor's edge.
+        hotSpot = QPoint(std::min(area.width() / 2 - offset.x(), area.width() - 1),
+                         std::min(area.height() / 2 - offset.y(), area.height() - 1));
+    }
+    const QPoint boxOrigin(qRound((area.width() - box.width()) / 2.0), qRound((area.height() - box.height()) / 2.0));
+
+    // Only the box shows; the rest of the area only carries the hot spot.
+    QBitmap mask(area);
+    mask.fill(Qt::color0);
+    QPainter maskPainter(&mask);
+    maskPainter.setPen(Qt::NoPen);
+    maskPainter.setBrush(Qt::color1);
+    maskPainter.drawRoundedRect(QRect(boxOrigin, box - QSize(1, 1)), cornerRadius, cornerRadius);
+    maskPainter.end();
+
+    QPixmap pixmap(area);
+    pixmap.fill(Qt::white);
     QPainter painter(&pixmap);
-    painter.translate(-canvas.topLeft());
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setBrush(Qt::white);
     painter.setPen(Qt::black);
-    painter.setBrush(QColor(255, 255, 255, 200));
-    painter.drawRect(box.adjusted(0, 0, -1, -1));
-    painter.drawText(box, Qt::AlignCenter, QString::number(angle, 'f', 1) + QChar(0x00B0));
+    painter.drawRoundedRect(QRect(boxOrigin + QPoint(1, 1), box - QSize(2, 2)), cornerRadius, cornerRadius);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(10);
+    painter.setFont(font);
+    painter.drawText(QRect(boxOrigin + QPoint(1, 1), box), Qt::AlignCenter,
+                     QString::number(angle, 'f', 1) + QChar(0x00B0));
     painter.end();
-    m_controlView->viewport()->setCursor(QCursor(pixmap, -canvas.left(), -canvas.top()));
+    pixmap.setMask(mask);
+    m_controlView->viewport()->setCursor(QCursor(pixmap, hotSpot.x(), hotSpot.y()));
 }
 
 namespace {
@@ -306,6 +361,10 @@ bool VqBoardController::changePageSize(const QSize &size)
     if (!m_activeScene || size == m_activeScene->nominalSize())
         return false;
     m_activeScene->setNominalSize(size);
+    saveViewState();
+    updateSystemScaleFactor();
+    updatePageSizeState();
+    adjustDisplayViews();
     m_activeScene->setDocumentUpdated();
     VqSettings::instance()->boardDefaultPageSize->set(size);
     return true;
@@ -361,9 +420,36 @@ void VqBoardController::moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *it
         page->removeItem(item);
 }
 
+namespace {
+// The largest zoom the user can reach.
+constexpr double maxZoom = 9.0;
+// Where the message window sits from the container's corner, in pixels.
+constexpr int paletteMargin = 10;
+
+QUndoStack *undoStack()
+{
+    return VqApplication::undoStack;
+}
+
+/// Shows the wait cursor until the guard it returns goes.
+auto waitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+}
+
+/// The refused-zoom bell; false for the callers that report the refusal.
+bool refuse()
+{
+    QApplication::beep();
+    return false;
+}
+} // namespace
+
 VqBoardController::VqBoardController(VqMainWindow *mainWindow)
     : VqDocumentContainer(mainWindow->centralWidget())
     , m_mainWindow(mainWindow)
+    , m_zoomFactor(VqSettings::instance()->boardZoomFactor->get().toDouble())
 {
 }
 
@@ -371,6 +457,28 @@ void VqBoardController::init()
 {
     setupViews();
     setupToolBars();
+    if (undoStack()) {
+        connect(undoStack(), &QUndoStack::canUndoChanged, this, &VqBoardController::undoRedoStateChange);
+        connect(undoStack(), &QUndoStack::canRedoChanged, this, &VqBoardController::undoRedoStateChange);
+    }
+    VqDrawingController *drawing = VqDrawingController::instance();
+    connect(drawing, &VqDrawingController::stylusToolChanged, this, [this](int tool) { setToolCursor(tool); });
+    if (qApp)
+        connect(qApp, &QGuiApplication::lastWindowClosed, this, &VqBoardController::lastWindowClosed);
+
+    VqPersistenceManager *repository = VqPersistenceManager::instance();
+    connect(repository, &VqPersistenceManager::documentSceneDuplicated, this,
+            &VqBoardController::documentSceneDuplicated);
+    connect(repository, &VqPersistenceManager::documentSceneMoved, this, &VqBoardController::documentSceneMoved);
+    connect(repository, &VqPersistenceManager::documentSceneDeleted, this, &VqBoardController::documentSceneDeleted);
+    if (const auto document = repository->createNewDocument(QString(), QString(), true, QString(), 0, false))
+        m_startupScene = setActiveDocumentScene(document, 0);
+
+    if (VqApplication::displayManager) {
+        connect(VqApplication::displayManager, &VqDisplayManager::screenRolesAssigned, this,
+                &VqBoardController::updateBackgroundGridSize);
+    }
+    undoRedoStateChange(true);
 }
 
 void VqBoardController::setupViews()
@@ -386,6 +494,7 @@ void VqBoardController::setupViews()
     controlView->setMouseTracking(true);
     controlView->grabGesture(Qt::SwipeGesture);
     controlView->setTransformationAnchor(QGraphicsView::NoAnchor);
+    controlView->installEventFilter(this);
     layout->addWidget(controlView);
     setControlView(controlView);
     setControlContainer(container);
@@ -408,8 +517,759 @@ void VqBoardController::setupToolBars()
     m_mainWindow->actionBoard->setVisible(false);
     m_mainWindow->webToolBar->hide();
     m_mainWindow->documentToolBar->hide();
+    connectActions();
+    const QFontMetrics metrics(m_mainWindow->font());
+    for (const QToolBar *toolBar : m_mainWindow->modeToolBars()) {
+        const QList<QAction *> actions = toolBar->actions();
+        for (QAction *action : actions)
+            m_actionTexts.insert(action, {action->text(), metrics.elidedText(action->text(), Qt::ElideRight, 48)});
+    }
     if (VqApplication::app)
         VqApplication::app->toolBarDisplayTextChanged(VqSettings::instance()->appToolBarDisplayText->get());
+}
+
+void VqBoardController::connectActions()
+{
+    const VqMainWindow *w = m_mainWindow;
+    connect(w->actionNewPage, &QAction::triggered, this, qOverload<>(&VqBoardController::addScene));
+    connect(w->actionDuplicatePage, &QAction::triggered, this, &VqBoardController::duplicateScene);
+    connect(w->actionClearPage, &QAction::triggered, this, &VqBoardController::clearScene);
+    connect(w->actionEraseItems, &QAction::triggered, this, &VqBoardController::clearSceneItems);
+    connect(w->actionEraseAnnotations, &QAction::triggered, this, &VqBoardController::clearSceneAnnotation);
+    connect(w->actionEraseBackground, &QAction::triggered, this, &VqBoardController::clearSceneBackground);
+    if (undoStack()) {
+        connect(w->actionUndo, &QAction::triggered, undoStack(), &QUndoStack::undo);
+        connect(w->actionRedo, &QAction::triggered, undoStack(), &QUndoStack::redo);
+    }
+    connect(w->actionRedo, &QAction::triggered, this, &VqBoardController::startScript);
+    connect(w->actionBack, &QAction::triggered, this, &VqBoardController::previousScene);
+    connect(w->actionForward, &QAction::triggered, this, &VqBoardController::nextScene);
+    connect(w->actionSleep, &QAction::triggered, this, &VqBoardController::stopScript);
+    connect(w->actionVirtualKeyboard, &QAction::triggered, this, &VqBoardController::showKeyboard);
+}
+
+// Active page and navigation
+
+namespace {
+/// Copies the files page uses from its document's folder to the same places
+/// under targetFolder. The paths come from a page file, outside input: one
+/// that would leave either folder is skipped with a warning.
+void copyFileDependencies(const VqGraphicsScene &page, const QString &sourceFolder, const QString &targetFolder)
+{
+    const QList<QUrl> dependencies = page.fileDependencies();
+    for (const QUrl &url : dependencies) {
+        const QString relativePath = url.path(QUrl::FullyDecoded);
+        const QString source = VqAssetPaths::resolveInside(sourceFolder, relativePath);
+        const QString target = VqAssetPaths::resolveInside(targetFolder, relativePath);
+        if (source.isEmpty() || target.isEmpty()) {
+            qCWarning(lcBoard) << "a page names a file outside its document, not copied:" << relativePath;
+            continue;
+        }
+        QDir().mkpath(QFileInfo(target).path());
+        VqFileSystemUtils::copy(source, target, true);
+    }
+}
+} // namespace
+
+std::shared_ptr<VqGraphicsScene> VqBoardController::setActiveDocumentScene(
+    const std::shared_ptr<VqDocumentProxy> &document, int sceneIndex, bool forceReload, bool onImport)
+{
+    // The page left is saved on import too: autosave and the exit save only
+    // ever write the page shown, so its edits would be lost with the cache.
+    Q_UNUSED(onImport)
+    if (!document)
+        return nullptr;
+    const auto restoreCursor = waitCursor();
+    saveViewState();
+    int index = sceneIndex;
+    if (document->pageCount() > 0 && index >= document->pageCount())
+        index = document->pageCount() - 1;
+    const auto target = VqPersistenceManager::instance()->loadDocumentScene(document, index, true);
+    if (!target) {
+        qCWarning(lcBoard).noquote() << "could not load document scene : '" + document->persistencePath()
+                                            + "', page index : " + QString::number(sceneIndex);
+        return nullptr;
+    }
+    if (m_activeScene) {
+        persistCurrentScene(false, false);
+        freezeW3CWidgets(true);
+    }
+    clearUndoStack();
+    showLoadedScene(document, target, index, forceReload);
+    return target;
+}
+
+std::shared_ptr<VqGraphicsScene> VqBoardController::setActiveDocumentScene(int sceneIndex)
+{
+    return setActiveDocumentScene(selectedDocument(), sceneIndex);
+}
+
+void VqBoardController::showLoadedScene(const std::shared_ptr<VqDocumentProxy> &document,
+                                        const std::shared_ptr<VqGraphicsScene> &scene, int index, bool forceReload)
+{
+    const bool documentChanged = selectedDocument() != document;
+    const bool sceneChanged = scene != m_activeScene;
+    m_activeScene = scene;
+    m_activeSceneIndex = index;
+    setDocument(document, forceReload);
+
+    // The views show the page before its view state comes back: scroll values need the scene.
+    disconnect(m_selectionFrameConnection);
+    if (m_controlView) {
+        m_controlView->setScene(scene.get());
+        if (undoStack()) {
+            m_selectionFrameConnection = connect(undoStack(), &QUndoStack::indexChanged, scene.get(),
+                                                 &VqGraphicsScene::updateSelectionFrameWrapper);
+        }
+    }
+    if (m_displayView)
+        m_displayView->setScene(scene.get());
+    updateSystemScaleFactor();
+    document->setDefaultDocumentSize(scene->nominalSize());
+    updatePageSizeState();
+    adjustDisplayViews();
+
+    VqSettings *settings = VqSettings::instance();
+    settings->setDarkBackground(scene->isDarkBackground());
+    settings->setPageBackground(scene->pageBackground());
+    freezeW3CWidgets(false);
+    selectionChanged();
+    updateBackgroundActionsState(scene->isDarkBackground(), scene->pageBackground());
+    if (documentChanged)
+        VqGraphicsTextItem::lastUsedTextColor = Qt::black;
+    showSnapsOfActiveScene();
+    if (sceneChanged)
+        emit activeSceneChanged();
+    document->setLastVisitedSceneIndex(index);
+    VqDocument::getDocument(document)->thumbnailScene()->selectThumbnail(index, true, true);
+}
+
+void VqBoardController::saveViewState()
+{
+    if (!m_activeScene || !m_controlView)
+        return;
+    VqGraphicsScene::ViewState state;
+    const QTransform transform = m_controlView->transform();
+    state.scenePoint = transform.inverted().map(QPointF(0, 0));
+    state.zoomFactor = transform.m11() / m_systemScaleFactor;
+    state.horizontalScroll = m_controlView->horizontalScrollBar()->value();
+    state.verticalScroll = m_controlView->verticalScrollBar()->value();
+    m_activeScene->setViewState(state);
+}
+
+void VqBoardController::restoreViewState()
+{
+    if (!m_activeScene || !m_controlView)
+        return;
+    const VqGraphicsScene::ViewState state = m_activeScene->viewState();
+    m_controlView->horizontalScrollBar()->setValue(state.horizontalScroll);
+    m_controlView->verticalScrollBar()->setValue(state.verticalScroll);
+    const double scale = state.zoomFactor * m_systemScaleFactor;
+    m_controlView->setTransform(QTransform::fromScale(scale, scale));
+    centerOn(state.scenePoint);
+}
+
+void VqBoardController::updateActionsState()
+{
+    if (!m_mainWindow)
+        return;
+    const auto document = selectedDocument();
+    m_mainWindow->actionBack->setEnabled(document && m_activeSceneIndex > 0);
+    m_mainWindow->actionForward->setEnabled(document && m_activeSceneIndex < document->pageCount() - 1);
+    m_mainWindow->actionErase->setEnabled(m_activeScene && !m_activeScene->isEmpty());
+}
+
+void VqBoardController::updatePageSizeState()
+{
+    if (!m_mainWindow || !m_activeScene)
+        return;
+    const QMap<VqDocumentSizeRatio, QSize> &sizes = VqSettings::instance()->documentSizes;
+    const QSize size = m_activeScene->nominalSize();
+    if (size == sizes.value(VqDocumentSizeRatio::Ratio16_9))
+        m_mainWindow->actionWidePageSize->setChecked(true);
+    else if (size == sizes.value(VqDocumentSizeRatio::Ratio4_3))
+        m_mainWindow->actionRegularPageSize->setChecked(true);
+    else
+        m_mainWindow->actionCustomPageSize->setChecked(true);
+}
+
+void VqBoardController::clearUndoStack()
+{
+    if (undoStack())
+        undoStack()->clear();
+}
+
+void VqBoardController::stampSelectedDocument() const
+{
+    if (const auto document = selectedDocument()) {
+        document->setMetaData(VqSettings::documentUpdatedAtKey,
+                              VqTextUtils::utcIsoDateTime(QDateTime::currentDateTimeUtc()));
+    }
+}
+
+void VqBoardController::addScene()
+{
+    const auto document = selectedDocument();
+    if (!document)
+        return;
+    const auto restoreCursor = waitCursor();
+    saveViewState();
+    persistCurrentScene(false, true);
+    VqDocument::getDocument(document)->createPage(m_activeSceneIndex + 1, true);
+    stampSelectedDocument();
+    setActiveDocumentScene(m_activeSceneIndex + 1);
+    VqPersistenceManager::instance()->persistDocumentMetadata(document, false);
+}
+
+void VqBoardController::addScene(std::shared_ptr<VqDocumentProxy> proxy, int sceneIndex, bool replaceActiveIfEmpty)
+{
+    if (const auto scene = VqPersistenceManager::instance()->loadDocumentScene(proxy, sceneIndex, true))
+        addScene(scene, replaceActiveIfEmpty);
+}
+
+void VqBoardController::addScene(std::shared_ptr<VqGraphicsScene> scene, bool replaceActiveIfEmpty)
+{
+    const auto document = selectedDocument();
+    if (!scene || !document)
+        return;
+    const auto copy = scene->sceneDeepCopy();
+    if (scene->document() && scene->document() != document)
+        copyFileDependencies(*scene, scene->document()->persistencePath(), document->persistencePath());
+    const std::shared_ptr<VqDocument> pages = VqDocument::getDocument(document);
+    // The page shown is saved before anything moves: after the insertion its
+    // index belongs to the copy.
+    persistCurrentScene(false, true);
+    if (replaceActiveIfEmpty && m_activeScene && m_activeScene->isEmpty()) {
+        pages->insertPage(copy, m_activeSceneIndex, true);
+        setActiveDocumentScene(m_activeSceneIndex);
+        deleteSceneAt(m_activeSceneIndex + 1);
+    } else {
+        pages->insertPage(copy, m_activeSceneIndex + 1, true);
+        setActiveDocumentScene(m_activeSceneIndex + 1);
+    }
+    stampSelectedDocument();
+}
+
+void VqBoardController::duplicateScene()
+{
+    if (isBoardInFront())
+        duplicateSceneAt(m_activeSceneIndex);
+}
+
+void VqBoardController::duplicateSceneAt(int index)
+{
+    const auto restoreCursor = waitCursor();
+    persistCurrentScene(false, true);
+    duplicatePage(index);
+    stampSelectedDocument();
+    setActiveDocumentScene(index + 1);
+}
+
+void VqBoardController::deleteSceneAt(int index)
+{
+    const auto document = selectedDocument();
+    if (!document || document->pageCount() < 2)
+        return;
+    // The page going away is never written.
+    m_deletingSceneIndex = index;
+    const auto endDeleting = qScopeGuard([this] { m_deletingSceneIndex = -1; });
+    const auto restoreCursor = waitCursor();
+    persistCurrentScene(false, false);
+    VqApplication::showMessage(tr("Deleting page %1").arg(index + 1), true);
+    if (!VqDocument::getDocument(document)->deletePages({index})) {
+        // Declined or failed: nothing changed, so nothing is written or announced.
+        VqApplication::showMessage(QString());
+        return;
+    }
+    stampSelectedDocument();
+    VqPersistenceManager::instance()->persistDocumentMetadata(document, true);
+    setActiveDocumentScene(std::min(index, document->pageCount() - 1));
+    VqApplication::showMessage(tr("Page %1 deleted").arg(index + 1));
+}
+
+void VqBoardController::clearScene()
+{
+    if (!m_activeScene)
+        return;
+    freezeW3CWidgets(true);
+    m_activeScene->clearContent(VqGraphicsScene::ClearMode::ItemsAndStrokes);
+    updateActionsState();
+}
+
+void VqBoardController::clearSceneItems()
+{
+    if (!m_activeScene)
+        return;
+    freezeW3CWidgets(true);
+    m_activeScene->clearContent(VqGraphicsScene::ClearMode::Items);
+    updateActionsState();
+}
+
+void VqBoardController::clearSceneAnnotation()
+{
+    if (!m_activeScene)
+        return;
+    m_activeScene->clearContent(VqGraphicsScene::ClearMode::Strokes);
+    updateActionsState();
+}
+
+void VqBoardController::clearSceneBackground()
+{
+    if (!m_activeScene)
+        return;
+    m_activeScene->clearContent(VqGraphicsScene::ClearMode::Background);
+    updateActionsState();
+}
+
+void VqBoardController::navigateTo(int index, bool moves)
+{
+    if (moves)
+        setActiveDocumentScene(index);
+    updateActionsState();
+}
+
+void VqBoardController::previousScene()
+{
+    navigateTo(m_activeSceneIndex - 1, m_activeSceneIndex > 0);
+}
+
+void VqBoardController::nextScene()
+{
+    const auto document = selectedDocument();
+    navigateTo(m_activeSceneIndex + 1, document && m_activeSceneIndex < document->pageCount() - 1);
+}
+
+void VqBoardController::firstScene()
+{
+    navigateTo(0, m_activeSceneIndex > 0);
+}
+
+void VqBoardController::lastScene()
+{
+    const auto document = selectedDocument();
+    const int last = document ? document->pageCount() - 1 : -1;
+    navigateTo(last, m_activeSceneIndex < last);
+}
+
+void VqBoardController::show()
+{
+    if (m_mainWindow)
+        m_mainWindow->actionLibrary->setChecked(false);
+    const int index = m_pendingSceneIndex < 0 ? m_activeSceneIndex : m_pendingSceneIndex;
+    m_pendingSceneIndex = -1;
+    setActiveDocumentScene(index);
+}
+
+void VqBoardController::hide()
+{
+    if (m_mainWindow)
+        m_mainWindow->actionLibrary->setChecked(false);
+}
+
+void VqBoardController::showDocumentsDialog()
+{
+    if (selectedDocument())
+        persistCurrentScene(false, false);
+    if (m_mainWindow)
+        m_mainWindow->actionLibrary->setChecked(false);
+}
+
+bool VqBoardController::isBoardInFront() const
+{
+    const VqApplicationController *application = VqApplication::applicationController;
+    return !application || application->displayMode() == int(VqApplicationController::MainMode::Board);
+}
+
+void VqBoardController::followPageChange(int index)
+{
+    if (isBoardInFront())
+        setActiveDocumentScene(index);
+    else
+        m_pendingSceneIndex = index;
+}
+
+void VqBoardController::documentSceneDuplicated(std::shared_ptr<VqDocumentProxy> proxy, int index)
+{
+    if (proxy != selectedDocument())
+        return;
+    if (isBoardInFront())
+        setActiveDocumentScene(index);
+    else if (index <= m_activeSceneIndex)
+        m_pendingSceneIndex = m_activeSceneIndex + 1;
+}
+
+void VqBoardController::documentSceneMoved(std::shared_ptr<VqDocumentProxy> proxy, int fromIndex, int toIndex)
+{
+    if (proxy != selectedDocument())
+        return;
+    const int active = m_activeSceneIndex;
+    int index = active;
+    if (fromIndex == active)
+        index = toIndex;
+    else if (fromIndex < active && active <= toIndex)
+        index = active - 1;
+    else if (toIndex <= active && active < fromIndex)
+        index = active + 1;
+    if (index != active)
+        followPageChange(index);
+}
+
+void VqBoardController::documentSceneDeleted(std::shared_ptr<VqDocumentProxy> proxy, int index)
+{
+    if (proxy != selectedDocument())
+        return;
+    const int active = m_activeSceneIndex;
+    const bool lastPageGone = index == active && index == proxy->pageCount() && index > 0;
+    followPageChange(index < active || lastPageGone ? active - 1 : active);
+}
+
+void VqBoardController::selectionChanged()
+{
+    updateActionsState();
+    emit pageSelectionChanged(m_activeSceneIndex);
+}
+
+void VqBoardController::undoRedoStateChange(bool canUndo)
+{
+    Q_UNUSED(canUndo)
+    if (m_mainWindow && undoStack()) {
+        m_mainWindow->actionUndo->setEnabled(undoStack()->canUndo());
+        m_mainWindow->actionRedo->setEnabled(undoStack()->canRedo());
+    }
+    updateActionsState();
+}
+
+// Zoom, pan, page size, background and cursors
+
+void VqBoardController::updateSystemScaleFactor()
+{
+    if (!m_activeScene) {
+        m_systemScaleFactor = 1.0;
+        return;
+    }
+    const QSize pageSize = m_activeScene->nominalSize();
+    if (m_controlView && !pageSize.isEmpty()) {
+        m_systemScaleFactor = std::min(double(m_controlView->width()) / pageSize.width(),
+                                       double(m_controlView->height()) / pageSize.height());
+    }
+    restoreViewState();
+    if (m_controlView)
+        m_activeScene->setBackgroundZoomFactor(m_controlView->transform().m11());
+}
+
+void VqBoardController::zoom(double ratio, QPointF scenePoint)
+{
+    if (!m_controlView)
+        return;
+    const double scale = m_controlView->transform().m11();
+    double newZoom = ratio * scale / m_systemScaleFactor;
+    double step = ratio;
+    if (newZoom > maxZoom) {
+        newZoom = maxZoom;
+        step = maxZoom * m_systemScaleFactor / scale;
+    }
+    // Scaling about the origin, then moving back, keeps scenePoint in place.
+    const double offset = (1 - step) / step;
+    m_controlView->scale(step, step);
+    m_controlView->translate(scenePoint.x() * offset, scenePoint.y() * offset);
+    emit zoomChanged(newZoom);
+    adjustDisplayViews();
+    emit controlViewportChanged();
+    if (m_activeScene)
+        m_activeScene->setBackgroundZoomFactor(m_controlView->transform().m11());
+}
+
+bool VqBoardController::zoomIn(QPointF scenePoint)
+{
+    // The limit is on the zoom the user sees, whatever the screen's scale factor.
+    if (currentZoom() > maxZoom || qFuzzyCompare(currentZoom(), maxZoom))
+        return refuse();
+    zoom(m_zoomFactor, scenePoint);
+    return true;
+}
+
+bool VqBoardController::zoomOut(QPointF scenePoint)
+{
+    if (!m_controlView
+        || (m_controlView->horizontalScrollBar()->maximum() == 0 && m_controlView->verticalScrollBar()->maximum() == 0))
+        return refuse();
+    zoom(1 / m_zoomFactor, scenePoint);
+    return true;
+}
+
+void VqBoardController::zoomRestore()
+{
+    if (m_controlView)
+        m_controlView->setTransform(QTransform::fromScale(m_systemScaleFactor, m_systemScaleFactor));
+    centerRestore();
+    emit zoomChanged(1.0);
+    emit controlViewportChanged();
+    if (m_activeScene && m_controlView)
+        m_activeScene->setBackgroundZoomFactor(m_controlView->transform().m11());
+}
+
+void VqBoardController::centerRestore()
+{
+    centerOn(QPointF(0, 0));
+    if (m_controlView)
+        m_controlView->centerOn(0, 0);
+    saveViewState();
+    adjustDisplayViews();
+}
+
+void VqBoardController::centerOn(QPointF scenePoint)
+{
+    if (!m_controlView)
+        return;
+    const QTransform current = m_controlView->transform();
+    QTransform centred;
+    centred.scale(current.m11(), current.m22());
+    centred.translate(-scenePoint.x(), -scenePoint.y());
+    m_controlView->setTransform(centred);
+    adjustDisplayViews();
+}
+
+void VqBoardController::handScroll(double dx, double dy)
+{
+    if (!m_controlView)
+        return;
+    const double factor = 1 / (m_systemScaleFactor * currentZoom());
+    m_controlView->translate(dx * factor, dy * factor);
+    adjustDisplayViews();
+    emit controlViewportChanged();
+}
+
+void VqBoardController::stylusToolDoubleClicked(int tool)
+{
+    if (tool == int(VqStylusTool::ZoomIn) || tool == int(VqStylusTool::ZoomOut))
+        zoomRestore();
+    else if (tool == int(VqStylusTool::Hand))
+        centerRestore();
+}
+
+void VqBoardController::adjustDisplayViews()
+{
+    if (VqApplicationController *application = VqApplication::applicationController) {
+        application->adjustDisplayView();
+        application->adjustPreviousViews(m_activeSceneIndex, selectedDocument());
+    }
+}
+
+bool VqBoardController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_controlView && event->type() == QEvent::Resize)
+        boardViewResized();
+    return VqDocumentContainer::eventFilter(watched, event);
+}
+
+void VqBoardController::boardViewResized()
+{
+    updateSystemScaleFactor();
+    if (m_controlView)
+        m_controlView->centerOn(0, 0);
+    if (m_displayView && VqApplication::displayManager && VqApplication::displayManager->hasDisplay()) {
+        adjustDisplayViews();
+        m_displayView->centerOn(0, 0);
+    }
+    if (m_activeScene)
+        m_activeScene->moveMagnifier();
+}
+
+void VqBoardController::changeBackground(bool isDark, VqPageBackground pageBackground)
+{
+    if (!m_activeScene
+        || (isDark == m_activeScene->isDarkBackground() && pageBackground == m_activeScene->pageBackground()))
+        return;
+    VqSettings *settings = VqSettings::instance();
+    settings->setDarkBackground(isDark);
+    settings->setPageBackground(pageBackground);
+    m_activeScene->setBackground(isDark, pageBackground);
+    emit backgroundChanged();
+}
+
+void VqBoardController::updateBackgroundActionsState(bool isDark, VqPageBackground pageBackground)
+{
+    if (!m_mainWindow)
+        return;
+    const VqMainWindow *w = m_mainWindow;
+    QAction *action = isDark ? w->actionPlainDarkBackground : w->actionPlainLightBackground;
+    if (pageBackground == VqPageBackground::Crossed) {
+        action = isDark ? w->actionCrossedDarkBackground : w->actionCrossedLightBackground;
+    } else if (pageBackground == VqPageBackground::Ruled) {
+        if (VqSettings::instance()->isSeyesRuledBackground())
+            action = isDark ? w->actionSeyesRuledDarkBackground : w->actionSeyesRuledLightBackground;
+        else
+            action = isDark ? w->actionRuledDarkBackground : w->actionRuledLightBackground;
+    }
+    action->setChecked(true);
+}
+
+void VqBoardController::updateBackgroundGridSize()
+{
+    const VqDisplayManager *screens = VqApplication::displayManager;
+    if (!m_activeScene || !screens)
+        return;
+    using Role = VqDisplayManager::ScreenRole;
+    // 25.4 as the single-precision constant the grid has always been computed with.
+    const double millimetresPerInch = double(25.4f);
+    const int grid = int(m_activeScene->nominalSize().height() / double(screens->screenSize(Role::Control).height())
+                         * 10 * screens->logicalDpi(Role::Control) / millimetresPerInch);
+    VqSettings::currentGridSize = grid;
+    VqSettings::defaultGridSize = grid;
+    m_activeScene->setBackgroundGridSize(grid);
+}
+
+void VqBoardController::setToolCursor(int tool)
+{
+    if (m_activeScene)
+        m_activeScene->setToolCursor(tool);
+}
+
+// Saving, autosave, modes and closing
+
+void VqBoardController::persistCurrentScene(bool isAutomaticBackup, bool forceImmediateSaving)
+{
+    const auto document = selectedDocument();
+    if (!document || !m_activeScene || m_activeSceneIndex < 0 || m_activeSceneIndex == m_deletingSceneIndex)
+        return;
+    m_activeScene->saveWidgetSnapshots();
+    if (m_activeScene->isModified()) {
+        VqDocument::getDocument(document)->persistPage(m_activeScene, m_activeSceneIndex, isAutomaticBackup,
+                                                       forceImmediateSaving);
+    }
+}
+
+void VqBoardController::saveData(SaveFlags flags)
+{
+    const bool showMessages = flags.testFlag(SaveFlag::ShowMessages);
+    if (showMessages)
+        VqApplication::showMessage(tr("Saving document..."));
+    if (m_activeScene && m_activeScene->isModified())
+        persistCurrentScene(true, false);
+    if (showMessages)
+        VqApplication::showMessage(tr("Document has just been saved..."));
+}
+
+int VqBoardController::autosaveInterval()
+{
+    return VqSettings::instance()->boardAutoSaveIntervalInMinutes->get().toInt() * 60000;
+}
+
+void VqBoardController::appMainModeChanged(VqApplicationController::MainMode mode)
+{
+    const int interval = autosaveInterval();
+    if (interval == 0)
+        return;
+    if (!m_autosaveTimer) {
+        m_autosaveTimer = new QTimer(this);
+        m_autosaveTimer->setObjectName(QStringLiteral("AutosaveTimer"));
+        connect(m_autosaveTimer, &QTimer::timeout, this, &VqBoardController::autosaveTimeout);
+    }
+    if (mode == VqApplicationController::MainMode::Board)
+        m_autosaveTimer->start(interval);
+    else
+        m_autosaveTimer->stop();
+}
+
+void VqBoardController::autosaveTimeout()
+{
+    if (!isBoardInFront())
+        return;
+    saveData(SaveFlag::ShowMessages);
+    VqSettings::instance()->save();
+}
+
+void VqBoardController::closing()
+{
+    lastWindowClosed();
+    clearUndoStack();
+    showKeyboard(false);
+}
+
+bool VqBoardController::isStartupDocumentUnused() const
+{
+    if (!m_startupScene)
+        return false;
+    const auto document = m_startupScene->document();
+    // A single page: content on a page added later leaves the first one empty
+    // and, within the same second, the dates equal.
+    return document && document->pageCount() == 1 && m_startupScene->isEmpty()
+           && document->lastUpdate() == document->documentDate();
+}
+
+void VqBoardController::lastWindowClosed()
+{
+    if (m_shutdownDone)
+        return;
+    m_shutdownDone = true;
+    const bool startupShown = m_activeScene == m_startupScene;
+    if (isStartupDocumentUnused()) {
+        VqPersistenceManager::instance()->deleteDocument(m_startupScene->document());
+        if (startupShown)
+            return;
+    }
+    persistCurrentScene(false, false);
+    if (const auto document = selectedDocument())
+        VqPersistenceManager::instance()->persistDocumentMetadata(document, false);
+}
+
+void VqBoardController::showKeyboard(bool show)
+{
+    if (show)
+        VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    if (VqSettings::instance()->appUseSystemOnScreenKeyboard->get().toBool()
+        && VqPlatformUtils::hasSystemOnScreenKeyboard())
+        VqPlatformUtils::showSystemOnScreenKeyboard(show);
+    else if (m_paletteManager)
+        m_paletteManager->showVirtualKeyboard(show);
+}
+
+void VqBoardController::setDisabled(bool disable)
+{
+    if (m_mainWindow)
+        m_mainWindow->boardToolBar->setDisabled(disable);
+    if (m_controlView)
+        m_controlView->setDisabled(disable);
+}
+
+QUrl VqBoardController::expandDownloadedPackage(const QByteArray &data, const QString &extension)
+{
+    QTemporaryFile archive;
+    if (!archive.open() || archive.write(data) != data.size() || !archive.flush())
+        return QUrl();
+    archive.close();
+    // The package goes inside a private folder of its own, so that it is
+    // removed at exit with that folder and no other user can put anything
+    // in its place.
+    const QString folder = VqFileSystemUtils::createTempDir(QCoreApplication::applicationName(), true);
+    if (folder.isEmpty())
+        return QUrl();
+    const QString packagePath = folder + QStringLiteral("/package.") + extension;
+    if (!VqFileSystemUtils::expandZipToDir(archive, packagePath))
+        return QUrl();
+    return QUrl::fromLocalFile(packagePath);
+}
+
+void VqBoardController::adaptToolbarsToWidth()
+{
+    const int width = m_mainWindow->width();
+    const QSize iconSize = width > 1280 ? QSize(48, 32) : QSize(24, 24);
+    for (QToolBar *toolBar : m_mainWindow->modeToolBars())
+        toolBar->setIconSize(iconSize);
+    for (auto text = m_actionTexts.cbegin(); text != m_actionTexts.cend(); ++text) {
+        text.key()->setText(width > 1024 ? text.value().first : text.value().second);
+        text.key()->setToolTip(text.value().first);
+    }
+}
+
+void VqBoardController::startScript()
+{
+    freezeW3CWidgets(false);
+}
+
+void VqBoardController::stopScript()
+{
+    freezeW3CWidgets(true);
 }
 
 void VqBoardController::setupLayout()
@@ -421,12 +1281,6 @@ void VqBoardController::setupLayout()
 VqBoardPaletteManager *VqBoardController::paletteManager() const
 {
     return m_paletteManager;
-}
-
-void VqBoardController::closing()
-{
-    if (VqApplication::undoStack)
-        VqApplication::undoStack->clear();
 }
 
 void VqBoardController::setWidePageSize(bool checked)
@@ -446,8 +1300,8 @@ void VqBoardController::changeActivePageSize(const QSize &size)
     if (!m_activeScene || size == m_activeScene->nominalSize())
         return;
     // The command skips its first redo; changePageSize() below makes the change.
-    if (VqApplication::undoStack)
-        VqApplication::undoStack->push(new VqPageSizeUndoCommand(m_activeScene, m_activeScene->nominalSize(), size));
+    if (undoStack())
+        undoStack()->push(new VqPageSizeUndoCommand(m_activeScene, m_activeScene->nominalSize(), size));
     changePageSize(size);
 }
 
@@ -472,7 +1326,3 @@ void VqBoardController::paste()
 {
 }
 
-void VqBoardController::appMainModeChanged(VqApplicationController::MainMode mode)
-{
-    Q_UNUSED(mode)
-}

@@ -3,13 +3,23 @@
 
 #include "app/VqApplicationController.h"
 
+#include "foundation/VqPageBackground.h"
+
 #include <QColor>
+#include <QFlags>
+#include <QMap>
+#include <QPair>
+#include <QPointF>
 #include <QPointer>
 #include <QSize>
+#include <QUrl>
 
 #include <memory>
 
+class QAction;
 class QGraphicsItem;
+class QTimer;
+class VqDocumentProxy;
 class QGraphicsView;
 class QPoint;
 class QWidget;
@@ -20,10 +30,14 @@ class VqGraphicsWidgetItem;
 class VqItem;
 class VqMainWindow;
 
-/// The board mode's controller. It has what the page model relies on, with
-/// setters through which tests stand in for the board view: scale factor 1,
-/// zoom 1, no view and no active page until set. The rest of the board mode
-/// is not built yet.
+/// The board mode's controller: shows one page of the selected document in
+/// the control view and the display view, navigates, zooms and resizes pages,
+/// and saves the page shown on page changes, on the autosave timer, on leaving
+/// the board and at exit.
+///
+/// Built without main window (the page model's tests), it has no views until
+/// set, scale factor 1 and zoom 1, and setters through which tests stand in for
+/// the board view.
 class VqBoardController final : public VqDocumentContainer
 {
     Q_OBJECT
@@ -35,10 +49,16 @@ public:
     /// Maps page units to control-view pixels at zoom 1.
     double systemScaleFactor() const;
     void setSystemScaleFactor(double factor);
-    /// The zoom shown to the user.
+    /// The zoom shown to the user: the control view's scale over the system
+    /// scale factor; without control view, the zoom setCurrentZoom() stored.
     double currentZoom() const;
-    /// Stores zoom and emits zoomChanged when it changed.
+    /// For tests without a control view: stores zoom and emits zoomChanged
+    /// when it changed.
     void setCurrentZoom(double zoom);
+    /// Fits the active page's nominal size into the control view (the system
+    /// scale factor) and shows the page's stored view state; scale factor 1
+    /// without an active page.
+    void updateSystemScaleFactor();
 
     /// The interactive board view; null when none. Not owned. A VqBoardView
     /// there shows the snap indicator where the active page snaps a rectangle.
@@ -51,9 +71,11 @@ public:
     QWidget *controlContainer() const;
     void setControlContainer(QWidget *container);
 
-    /// Shows the angle (degrees, one decimal) in a 45 x 30 pixel box as the
-    /// control view's cursor, displaced by offset (view pixels) from the
-    /// pointer. Nothing without a control view.
+    /// Shows the angle (degrees, one decimal) in a rounded 45 x 30 pixel box as
+    /// the control view's cursor. Offset (view pixels) moves the pointer's spot
+    /// away from the box's centre: the cursor grows to at least twice the
+    /// offset and the hot spot lies offset before its centre. Nothing without
+    /// a control view.
     void setCursorFromAngle(double angle, const QPoint &offset);
     /// A selected copy of item on the active page, 20 scene units right of and
     /// below it, as one undo step. Pictures get files of their own, so deleting
@@ -73,14 +95,57 @@ public:
     std::shared_ptr<VqGraphicsScene> activeScene() const;
     /// The active page's index in the selected document; −1 when none.
     int activeSceneIndex() const;
-    /// Shows scene as page pageIndex; emits activeSceneChanged when the page changed.
+    /// For tests without a repository: shows scene as page pageIndex; emits
+    /// activeSceneChanged when the page changed.
     void setActiveScene(const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex = 0);
 
+    /// Makes page sceneIndex of document the page shown (an index past the
+    /// last page shows the last): saves the page left when it was modified,
+    /// empties the undo stack, loads the page through the repository's cache,
+    /// shows it in both views with its stored view state. Emits
+    /// activeSceneChanged() when another page is shown. Null, with a warning
+    /// and nothing changed, when the page cannot be loaded.
+    std::shared_ptr<VqGraphicsScene> setActiveDocumentScene(const std::shared_ptr<VqDocumentProxy> &document,
+                                                            int sceneIndex, bool forceReload = false,
+                                                            bool onImport = false);
+    /// setActiveDocumentScene() on the selected document.
+    std::shared_ptr<VqGraphicsScene> setActiveDocumentScene(int sceneIndex);
+    /// The control view's zoom, scroll values and centre, kept by the active page.
+    void saveViewState();
+    void restoreViewState();
+    /// Enables the back, forward and erase actions for the page shown.
+    void updateActionsState();
+    /// Checks the page-size action matching the active page.
+    void updatePageSizeState();
+    /// Saves the page shown, writes a copy of page index behind it and shows the copy.
+    void duplicateSceneAt(int index);
+    /// Asks the user, then deletes page index and shows the page now at that
+    /// index (or the last). A document's only page is never deleted; a
+    /// declined deletion changes, writes and shows nothing.
+    void deleteSceneAt(int index);
+    /// Empties the application undo stack: only the page shown has steps.
+    /// Items that only steps held belong to their page, which deletes them.
+    void clearUndoStack();
+
     /// When size differs from the active page's nominal size: gives the active
-    /// page that size, stamps its document, stores the size as
-    /// Board/DefaultPageSize and returns true; otherwise (or without an active
-    /// page) changes nothing and returns false.
+    /// page that size, fits it into the views, stamps its document, stores the
+    /// size as Board/DefaultPageSize and returns true; otherwise (or without an
+    /// active page) changes nothing and returns false.
     bool changePageSize(const QSize &size);
+    /// The background grid step: 10 mm of the control screen, in page units.
+    void updateBackgroundGridSize();
+
+    /// Saves the active page when it is modified, now or through the
+    /// repository's writer; web widgets write their snapshots in any case.
+    /// Nothing without repository, document or page, or while the page is
+    /// being deleted.
+    void persistCurrentScene(bool isAutomaticBackup, bool forceImmediateSaving);
+    /// Board/AutoSaveIntervalInMinutes in milliseconds; 0 means no autosave.
+    static int autosaveInterval();
+    /// Unpacks a zipped widget package into a new private temporary folder,
+    /// removed at exit, whose name ends in "." + extension; its local URL, or
+    /// an empty URL when the bytes are no safe archive.
+    static QUrl expandDownloadedPackage(const QByteArray &data, const QString &extension);
 
     // The current pen and marker colours for dark and light pages (settings).
     QColor penColorOnDarkBackground() const;
@@ -98,13 +163,82 @@ public:
     void init();
     /// Called once the screen roles are set: the palette manager's layout hook.
     void setupLayout();
+    /// Large icons above a window width of 1280 pixels, full action texts
+    /// above 1024 (texts elided to 48 pixels otherwise); tool tips keep the full text.
+    void adaptToolbarsToWidth();
     /// Null before init().
     VqBoardPaletteManager *paletteManager() const;
-    /// At application closing: empties the undo stack. Saving the page shown
-    /// is not built yet.
+    /// At application closing: the exit save (once per run), then empties the
+    /// undo stack and hides the keyboard.
     void closing();
 
+    enum class SaveFlag { ShowMessages = 1 };
+    Q_DECLARE_FLAGS(SaveFlags, SaveFlag)
+
 public Q_SLOTS:
+    /// Saves the page shown and appends a new empty page after it, which is shown.
+    void addScene();
+    /// Inserts a copy of page sceneIndex of proxy, as addScene(scene, ...).
+    void addScene(std::shared_ptr<VqDocumentProxy> proxy, int sceneIndex, bool replaceActiveIfEmpty = false);
+    /// Inserts a copy of scene (with the files it uses) after the page shown
+    /// and shows it; with replaceActiveIfEmpty an empty page shown is replaced.
+    void addScene(std::shared_ptr<VqGraphicsScene> scene, bool replaceActiveIfEmpty = false);
+    /// duplicateSceneAt() the page shown, in board mode only.
+    void duplicateScene();
+    void clearScene();
+    void clearSceneItems();
+    void clearSceneAnnotation();
+    void clearSceneBackground();
+    // Navigation; at the first or last page only the actions are refreshed.
+    void previousScene();
+    void nextScene();
+    void firstScene();
+    void lastScene();
+    /// Board mode entered: shows the page remembered while the board was hidden, or reloads the page shown.
+    void show();
+    /// Another mode entered.
+    void hide();
+    /// Leaving for the documents: saves the page shown.
+    void showDocumentsDialog();
+    // Pages of the selected document changed elsewhere: the board follows at
+    // once in board mode, else when it is shown again.
+    void documentSceneDuplicated(std::shared_ptr<VqDocumentProxy> proxy, int index);
+    void documentSceneMoved(std::shared_ptr<VqDocumentProxy> proxy, int fromIndex, int toIndex);
+    void documentSceneDeleted(std::shared_ptr<VqDocumentProxy> proxy, int index);
+
+    /// Scales the control view by ratio about scenePoint, up to zoom 9.
+    void zoom(double ratio, QPointF scenePoint);
+    /// One zoom step; false, with the bell, when the zoom is already 9 or more.
+    bool zoomIn(QPointF scenePoint = QPointF(0, 0));
+    /// One step back; false, with the bell, while the whole page is in view.
+    bool zoomOut(QPointF scenePoint = QPointF(0, 0));
+    /// Zoom 1, the page centred.
+    void zoomRestore();
+    void centerRestore();
+    /// Centres the control view on scenePoint at the current scale.
+    void centerOn(QPointF scenePoint = QPointF(0, 0));
+    /// Moves the page by (dx, dy) view pixels.
+    void handScroll(double dx, double dy);
+    /// Re-fits the display view and the previous-page views.
+    void adjustDisplayViews();
+    /// Gives the active page that background; nothing when it has it already.
+    void changeBackground(bool isDark, VqPageBackground pageBackground);
+    /// The tool's cursor on the active page and the control view.
+    void setToolCursor(int tool);
+
+    /// Saves the active page as an automatic backup, when modified; with
+    /// ShowMessages tells the user before and after.
+    void saveData(VqBoardController::SaveFlags flags = {});
+    /// With show, the selector becomes the tool; the system's on-screen
+    /// keyboard when App/UseSystemOnScreenKeyboard is on and the platform has
+    /// one, else the board's keyboard palette.
+    void showKeyboard(bool show);
+    /// Disables or enables the board tool bar and the control view together.
+    void setDisabled(bool disable);
+    /// Wakes (start) or freezes (stop) the web widgets of the active page.
+    void startScript();
+    void stopScript();
+
     /// Takes colour index for the current tool (VqDrawingController::setColorIndex);
     /// makes the pen current unless the marker, line, text or selector is (or the
     /// selector is, on the board); with the pen colours changed, emits penColorChanged().
@@ -120,8 +254,9 @@ public Q_SLOTS:
     void cut();
     void copy();
     void paste();
-    /// Connected to the application controller's mainModeChanged(); the
-    /// autosave timer it drives is not built yet.
+    /// Connected to the application controller's mainModeChanged(): the
+    /// autosave timer runs while the board is in front (made on the first
+    /// call, never while the interval is 0).
     void appMainModeChanged(VqApplicationController::MainMode mode);
     /// Switches a widget item's web content off (freeze) or on; other items are ignored.
     void freezeW3CWidget(QGraphicsItem *item, bool freeze);
@@ -134,7 +269,25 @@ Q_SIGNALS:
     /// The current pen colours (penColorOnDarkBackground(), penColorOnLightBackground()) changed.
     void penColorChanged();
     void activeSceneChanged();
+    void controlViewportChanged();
+    void backgroundChanged();
     void cacheEnabled();
+    /// The page shown, after its selection changed.
+    void pageSelectionChanged(int index);
+
+protected:
+    /// Follows the control view's size.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private Q_SLOTS:
+    void autosaveTimeout();
+    /// The exit save: deletes the start-up document when it was never used,
+    /// else saves the page shown and its document's metadata. Once per run.
+    void lastWindowClosed();
+    void undoRedoStateChange(bool canUndo);
+    void selectionChanged();
+    void stylusToolDoubleClicked(int tool);
+    void updateBackgroundActionsState(bool isDark, VqPageBackground pageBackground);
 
 private:
     double m_systemScaleFactor = 1.0;
@@ -149,11 +302,37 @@ private:
 
     void setupViews();
     void setupToolBars();
+    void connectActions();
     void changeActivePageSize(const QSize &size);
+    /// Shows the page that loaded as page index: the steps after a successful load.
+    void showLoadedScene(const std::shared_ptr<VqDocumentProxy> &document,
+                         const std::shared_ptr<VqGraphicsScene> &scene, int index, bool forceReload);
+    /// Shows index now in board mode, else remembers it for show().
+    void followPageChange(int index);
+    /// Whether the board is the mode in front (true without application controller).
+    bool isBoardInFront() const;
+    /// Shows index when it is a page other than the one shown, with the wait
+    /// cursor; refreshes the actions in any case.
+    void navigateTo(int index, bool moves);
+    void stampSelectedDocument() const;
+    void boardViewResized();
+    /// Whether the start-up document is still as init() made it: one empty page, never updated.
+    bool isStartupDocumentUnused() const;
     /// Connects the active page's rectSnapped() to the control view's snap indicator.
     void showSnapsOfActiveScene();
 
     VqMainWindow *m_mainWindow = nullptr;                 // not owned; null for the page model's tests
     std::unique_ptr<VqBoardView> m_ownedDisplayView;      // the display view init() made (no parent)
     QPointer<VqBoardPaletteManager> m_paletteManager;     // a child of the control container
+    double m_zoomFactor = 1.41;                           // one zoom step, Board/ZoomFactor
+    int m_pendingSceneIndex = -1;    // the page to show when the board is shown again
+    int m_deletingSceneIndex = -1;   // the page deleteSceneAt() is deleting; never saved
+    std::shared_ptr<VqGraphicsScene> m_startupScene; // the page init() made
+    bool m_shutdownDone = false;
+    QTimer *m_autosaveTimer = nullptr; // a child; made by the first mode change
+    QMetaObject::Connection m_selectionFrameConnection;
+    // Each tool-bar action's full text and its text elided for narrow windows.
+    QMap<QAction *, QPair<QString, QString>> m_actionTexts;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(VqBoardController::SaveFlags)

@@ -39,3 +39,8 @@ void VqBoardPaletteManager::slot_changeDesktopMode(bool displayed)
 {
     Q_UNUSED(displayed)
 }
+
+void VqBoardPaletteManager::showVirtualKeyboard(bool show)
+{
+    Q_UNUSED(show)
+}

@@ -26,6 +26,8 @@ public:
     QWidget *rightPalette() const;
     /// The start-up hints palette; null until it exists.
     QWidget *startupHintsPalette() const;
+    /// Shows or hides the board's keyboard palette; nothing until it exists.
+    void showVirtualKeyboard(bool show);
 
 public Q_SLOTS:
     void activeSceneChanged();

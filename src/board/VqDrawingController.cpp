@@ -1,21 +1,58 @@
 #include "board/VqDrawingController.h"
 
-#include "foundation/VqSettings.h"
+#include "board/VqBoardController.h"
+
+#include "scene/VqGraphicsScene.h"
 
 #include "tools/VqAbstractDrawRuler.h"
 
-#include <QGraphicsItem>
+#include "foundation/VqColorListSetting.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
+#include "app/VqApplication.h"
+#include "app/VqMainWindow.h"
+
+#include <QAction>
 #include <QCoreApplication>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QPointer>
+#include <QScopedValueRollback>
+
+#include <array>
+#include <functional>
 
 namespace {
 QPointer<VqDrawingController> s_instance;
+
+constexpr int toolCount = 12;
+
+/// The main window's action of each VqStylusTool value, in value order.
+std::array<QAction *, toolCount> toolActions(const VqMainWindow &window)
+{
+    return {window.actionPen,      window.actionEraser,  window.actionMarker,  window.actionSelector,
+            window.actionPlay,     window.actionHand,    window.actionZoomIn,  window.actionZoomOut,
+            window.actionPointer,  window.actionLine,    window.actionText,    window.actionCapture};
 }
+
+// The selector and play tools move items; a full repaint keeps their frames clean.
+QGraphicsView::ViewportUpdateMode viewportUpdateModeFor(int tool)
+{
+    return tool == int(VqStylusTool::Selector) || tool == int(VqStylusTool::Play)
+        ? QGraphicsView::FullViewportUpdate
+        : QGraphicsView::SmartViewportUpdate;
+}
+} // namespace
 
 VqDrawingController::VqDrawingController(QObject *parent)
     : QObject(parent)
 {
+    connect(VqSettings::instance(), &VqSettings::colorContextChanged, this, [this] {
+        if (!m_changingColors)
+            emit colorPaletteChanged();
+    });
+    followToolActions();
 }
 
 VqDrawingController::~VqDrawingController() = default;
@@ -32,18 +69,54 @@ VqDrawingController *VqDrawingController::instance()
     return s_instance;
 }
 
+void VqDrawingController::followToolActions()
+{
+    if (!VqApplication::mainWindow)
+        return;
+    const std::array<QAction *, toolCount> actions = toolActions(*VqApplication::mainWindow);
+    for (int tool = 0; tool < toolCount; ++tool) {
+        connect(actions[tool], &QAction::triggered, this, [this, tool](bool checked) {
+            if (checked)
+                setStylusTool(tool);
+        });
+    }
+}
+
+QAction *VqDrawingController::toolAction(int tool)
+{
+    if (!VqApplication::mainWindow || tool < 0 || tool >= toolCount)
+        return nullptr;
+    return toolActions(*VqApplication::mainWindow)[tool];
+}
+
 int VqDrawingController::stylusTool() const
 {
     return m_stylusTool;
+}
+
+int VqDrawingController::latestDrawingTool() const
+{
+    return m_latestDrawingTool;
+}
+
+bool VqDrawingController::isPenTool(int tool) const
+{
+    return tool == int(VqStylusTool::Pen) || tool == int(VqStylusTool::Line);
 }
 
 void VqDrawingController::setStylusTool(int tool)
 {
     if (tool == m_stylusTool)
         return;
+    VqBoardController *board = VqApplication::boardController;
+    if (board && board->activeScene())
+        board->activeScene()->deselectAllItems();
+    if (isDrawingTool(m_stylusTool))
+        m_latestDrawingTool = m_stylusTool;
+
     // The width and colour buttons follow the drawing tool chosen.
     VqSettings *settings = VqSettings::instance();
-    if (tool == int(VqStylusTool::Pen) || tool == int(VqStylusTool::Line)) {
+    if (isPenTool(tool)) {
         emit lineWidthIndexChanged(settings->penWidthIndex());
         emit colorIndexChanged(settings->penColorIndex());
     } else if (tool == int(VqStylusTool::Marker)) {
@@ -52,7 +125,16 @@ void VqDrawingController::setStylusTool(int tool)
     }
     const int previous = m_stylusTool;
     m_stylusTool = tool;
+
+    // The stylus palette holds the actions in one exclusive group: the others uncheck.
+    if (QAction *action = toolAction(tool))
+        action->setChecked(true);
+    if (board && board->controlView())
+        board->controlView()->setViewportUpdateMode(viewportUpdateModeFor(tool));
+
     emit stylusToolChanged(tool, previous);
+    if (tool != int(VqStylusTool::Selector))
+        emit colorPaletteChanged();
 }
 
 void VqDrawingController::setLineWidthIndex(int index)
@@ -78,11 +160,24 @@ void VqDrawingController::setColorIndex(int index)
     emit colorIndexChanged(index);
 }
 
+void VqDrawingController::setEraserWidthIndex(int index)
+{
+    setStylusTool(int(VqStylusTool::Eraser));
+    VqSettings::instance()->setEraserWidthIndex(index);
+}
+
 bool VqDrawingController::isDrawingTool(int tool) const
 {
     const int asked = tool == -1 ? m_stylusTool : tool;
-    return asked == int(VqStylusTool::Pen) || asked == int(VqStylusTool::Marker)
-           || asked == int(VqStylusTool::Line);
+    return isPenTool(asked) || asked == int(VqStylusTool::Marker);
+}
+
+int VqDrawingController::currentToolWidthIndex() const
+{
+    VqSettings *settings = VqSettings::instance();
+    if (isPenTool(m_stylusTool))
+        return settings->penWidthIndex();
+    return m_stylusTool == int(VqStylusTool::Marker) ? settings->markerWidthIndex() : -1;
 }
 
 double VqDrawingController::currentToolWidth() const
@@ -90,6 +185,29 @@ double VqDrawingController::currentToolWidth() const
     VqSettings *settings = VqSettings::instance();
     return m_stylusTool == int(VqStylusTool::Marker) ? settings->currentMarkerWidth()
                                                      : settings->currentPenWidth();
+}
+
+int VqDrawingController::currentToolColorIndex() const
+{
+    VqSettings *settings = VqSettings::instance();
+    if (isPenTool(m_stylusTool))
+        return settings->penColorIndex();
+    return m_stylusTool == int(VqStylusTool::Marker) ? settings->markerColorIndex() : -1;
+}
+
+QColor VqDrawingController::toolColor(bool onDarkBackground) const
+{
+    VqSettings *settings = VqSettings::instance();
+    if (isPenTool(m_stylusTool))
+        return settings->penColor(onDarkBackground);
+    if (m_stylusTool == int(VqStylusTool::Marker))
+        return settings->markerColor(onDarkBackground);
+    return onDarkBackground ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor VqDrawingController::currentToolColor() const
+{
+    return toolColor(VqSettings::instance()->isDarkBackground());
 }
 
 VqAbstractDrawRuler *VqDrawingController::activeRuler() const
@@ -107,4 +225,42 @@ bool VqDrawingController::isSnapTool() const
 {
     return m_stylusTool == int(VqStylusTool::Selector) || m_stylusTool == int(VqStylusTool::Play)
            || m_stylusTool == int(VqStylusTool::Line);
+}
+
+void VqDrawingController::changeColors(const std::function<void(VqSettings &)> &change)
+{
+    {
+        const QScopedValueRollback changing(m_changingColors, true);
+        change(*VqSettings::instance());
+    }
+    emit colorPaletteChanged();
+}
+
+void VqDrawingController::setPenColor(bool onDarkBackground, const QColor &color, int index)
+{
+    changeColors([&](VqSettings &settings) {
+        (onDarkBackground ? settings.boardPenDarkBackgroundSelectedColors
+                          : settings.boardPenLightBackgroundSelectedColors)
+            ->setColor(index, color);
+    });
+}
+
+void VqDrawingController::setMarkerColor(bool onDarkBackground, const QColor &color, int index)
+{
+    changeColors([&](VqSettings &settings) {
+        (onDarkBackground ? settings.boardMarkerDarkBackgroundSelectedColors
+                          : settings.boardMarkerLightBackgroundSelectedColors)
+            ->setColor(index, color);
+    });
+}
+
+void VqDrawingController::setMarkerAlpha(double alpha)
+{
+    changeColors([alpha](VqSettings &settings) {
+        for (VqColorListSetting *list :
+             {settings.boardMarkerLightBackgroundColors, settings.boardMarkerLightBackgroundSelectedColors,
+              settings.boardMarkerDarkBackgroundColors, settings.boardMarkerDarkBackgroundSelectedColors})
+            list->setAlpha(alpha);
+        settings.boardMarkerAlpha->set(alpha);
+    });
 }

@@ -329,8 +329,9 @@ void VqSelectionFrame::groupItems()
     if (!page)
         return;
     VqGraphicsGroupContainerItem *group = page->createGroup(enclosedItems());
-    group->setSelected(true);
+    // The tool first: choosing another tool deselects the page.
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    group->setSelected(true);
     qCDebug(lcDelegates) << "Grouping items";
 }
 

@@ -5,9 +5,12 @@
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
 
+#include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QColor>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,6 +28,14 @@ private Q_SLOTS:
     void setLineWidthIndex_storesForToolAndAnnounces();
     void setStylusTool_announcesIndexesOfDrawingTools_data();
     void setStylusTool_announcesIndexesOfDrawingTools();
+    void latestDrawingTool_isTheDrawingToolLeftLast_data();
+    void latestDrawingTool_isTheDrawingToolLeftLast();
+    void setStylusTool_announcesPaletteUnlessSelector_data();
+    void setStylusTool_announcesPaletteUnlessSelector();
+    void setEraserWidthIndex_switchesToTheEraserFirst();
+    void setMarkerAlpha_changesEveryMarkerListOnce();
+    void toolColor_ofToolsWithoutColour_contrastsWithBackground_data();
+    void toolColor_ofToolsWithoutColour_contrastsWithBackground();
 
 private:
     std::unique_ptr<VqSceneTestEnvironment> m_environment;
@@ -34,6 +45,7 @@ void tst_VqDrawingController::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_environment = std::make_unique<VqSceneTestEnvironment>();
+    VqDrawingController::destroy();
     VqSettings *settings = VqSettings::instance();
     settings->setPenWidthIndex(0);
     settings->setMarkerWidthIndex(0);
@@ -105,6 +117,109 @@ void tst_VqDrawingController::setStylusTool_announcesIndexesOfDrawingTools()
         announced.append(emission.first().toInt());
     QCOMPARE(announced, widthIndexes);
     QCOMPARE(colours.count(), widthIndexes.size());
+}
+
+void tst_VqDrawingController::latestDrawingTool_isTheDrawingToolLeftLast_data()
+{
+    QTest::addColumn<QList<int>>("tools");
+    QTest::addColumn<int>("latest");
+    using Tool = VqStylusTool;
+    QTest::newRow("pen, eraser, hand") << QList<int>{int(Tool::Pen), int(Tool::Eraser), int(Tool::Hand)}
+                                       << int(Tool::Pen);
+    QTest::newRow("marker, selector") << QList<int>{int(Tool::Marker), int(Tool::Selector)} << int(Tool::Marker);
+    QTest::newRow("line, marker, text") << QList<int>{int(Tool::Line), int(Tool::Marker), int(Tool::Text)}
+                                        << int(Tool::Marker);
+    QTest::newRow("no drawing tool left") << QList<int>{int(Tool::Eraser), int(Tool::Pen)} << -1;
+}
+
+void tst_VqDrawingController::latestDrawingTool_isTheDrawingToolLeftLast()
+{
+    QFETCH(QList<int>, tools);
+    QFETCH(int, latest);
+    VqDrawingController *drawing = VqDrawingController::instance();
+    for (int tool : std::as_const(tools))
+        drawing->setStylusTool(tool);
+    QCOMPARE(drawing->latestDrawingTool(), latest);
+}
+
+void tst_VqDrawingController::setStylusTool_announcesPaletteUnlessSelector_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("paletteChanges");
+    QTest::newRow("selector") << int(VqStylusTool::Selector) << 0;
+    QTest::newRow("play") << int(VqStylusTool::Play) << 1;
+    QTest::newRow("the tool already current") << int(VqStylusTool::Pen) << 0;
+}
+
+void tst_VqDrawingController::setStylusTool_announcesPaletteUnlessSelector()
+{
+    QFETCH(int, tool);
+    QFETCH(int, paletteChanges);
+    VqDrawingController *drawing = VqDrawingController::instance();
+    drawing->setStylusTool(int(VqStylusTool::Pen));
+    QSignalSpy toolChanges(drawing, &VqDrawingController::stylusToolChanged);
+    QSignalSpy palettes(drawing, &VqDrawingController::colorPaletteChanged);
+
+    drawing->setStylusTool(tool);
+
+    QCOMPARE(toolChanges.count(), tool == int(VqStylusTool::Pen) ? 0 : 1);
+    QCOMPARE(palettes.count(), paletteChanges);
+}
+
+void tst_VqDrawingController::setEraserWidthIndex_switchesToTheEraserFirst()
+{
+    VqSettings *settings = VqSettings::instance();
+    settings->setEraserWidthIndex(0);
+    VqDrawingController *drawing = VqDrawingController::instance();
+    drawing->setStylusTool(int(VqStylusTool::Pen));
+    QList<int> widthIndexWhenToolChanged;
+    connect(drawing, &VqDrawingController::stylusToolChanged, this,
+            [&] { widthIndexWhenToolChanged.append(VqSettings::instance()->eraserWidthIndex()); });
+
+    drawing->setEraserWidthIndex(2);
+
+    QCOMPARE(drawing->stylusTool(), int(VqStylusTool::Eraser));
+    QCOMPARE(widthIndexWhenToolChanged, QList<int>{0});
+    QCOMPARE(settings->eraserWidthIndex(), 2);
+    disconnect(drawing, nullptr, this, nullptr);
+}
+
+void tst_VqDrawingController::setMarkerAlpha_changesEveryMarkerListOnce()
+{
+    VqSettings *settings = VqSettings::instance();
+    const double storedAlpha = settings->boardMarkerAlpha->get().toDouble();
+    VqDrawingController *drawing = VqDrawingController::instance();
+    const auto restore = qScopeGuard([=] { drawing->setMarkerAlpha(storedAlpha); });
+    QSignalSpy palettes(drawing, &VqDrawingController::colorPaletteChanged);
+
+    drawing->setMarkerAlpha(0.3);
+
+    QCOMPARE(palettes.count(), 1);
+    QCOMPARE(settings->boardMarkerAlpha->get().toDouble(), 0.3);
+    for (bool dark : {true, false}) {
+        for (const QColor &colour : settings->markerColors(dark))
+            QCOMPARE(qRound(colour.alphaF() * 100), 30);
+    }
+    QCOMPARE(qRound(settings->penColor(false).alphaF() * 100), 100);
+}
+
+void tst_VqDrawingController::toolColor_ofToolsWithoutColour_contrastsWithBackground_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("dark page") << true << QColor(Qt::white);
+    QTest::newRow("light page") << false << QColor(Qt::black);
+}
+
+void tst_VqDrawingController::toolColor_ofToolsWithoutColour_contrastsWithBackground()
+{
+    QFETCH(bool, dark);
+    QFETCH(QColor, colour);
+    VqDrawingController *drawing = VqDrawingController::instance();
+    drawing->setStylusTool(int(VqStylusTool::Eraser));
+    QCOMPARE(drawing->toolColor(dark), colour);
+    QCOMPARE(drawing->currentToolColorIndex(), -1);
+    QCOMPARE(drawing->currentToolWidthIndex(), -1);
 }
 
 VQ_TEST_CLASS(tst_VqDrawingController)

@@ -142,12 +142,13 @@ bool VqTestBoard::isExposed() const
 
 void VqTestBoard::setZoom(double zoom, double systemScaleFactor)
 {
-    const double scale = zoom * systemScaleFactor;
-    m_view->setTransform(QTransform::fromScale(scale, scale));
-    m_view->centerOn(0, 0);
+    // Read before the view changes: the board's zoom is the view's scale over the scale factor.
     VqBoardController &board = m_environment.board();
     const bool scaleFactorChanged = !qFuzzyCompare(board.systemScaleFactor(), systemScaleFactor);
     const bool zoomChanged = !qFuzzyCompare(board.currentZoom(), zoom);
+    const double scale = zoom * systemScaleFactor;
+    m_view->setTransform(QTransform::fromScale(scale, scale));
+    m_view->centerOn(0, 0);
     board.setSystemScaleFactor(systemScaleFactor);
     board.setCurrentZoom(zoom);
     // setCurrentZoom() is silent when only the scale factor changed.

@@ -468,8 +468,9 @@ void tst_VqSelectionFrame::layerButtons_moveEachSelectedItemInOneUndoStep()
 
 void tst_VqSelectionFrame::groupButton_groupsSelectsAndPicksTheSelector()
 {
-    selectTwoPictures();
+    // Chosen first: choosing a tool deselects the page.
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Hand));
+    selectTwoPictures();
     const int steps = undoStack().count();
 
     m_board->clickButton(frame()->buttons().at(2));

@@ -502,9 +502,10 @@ void tst_VqPenInput::lineTool_showsAngleBeyondItsEnd_data()
     QTest::addColumn<QPointF>("end");
     QTest::addColumn<QSize>("cursorSize");
     QTest::addColumn<QPoint>("hotSpot");
-    // The 45 x 30 angle box sits 30 view pixels beyond the line's end, the pointer being the hot spot.
-    QTest::newRow("rightwards") << QPointF(100, 0) << QSize(75, 30) << QPoint(0, 0);
-    QTest::newRow("upwards") << QPointF(0, -100) << QSize(45, 31) << QPoint(0, 30);
+    // The 45 x 30 angle box sits 30 view pixels beyond the line's end, centred in a cursor at
+    // least twice that distance across, the pointer being the hot spot (kept on the cursor).
+    QTest::newRow("rightwards") << QPointF(100, 0) << QSize(60, 30) << QPoint(0, 15);
+    QTest::newRow("upwards") << QPointF(0, -100) << QSize(45, 60) << QPoint(22, 59);
 }
 
 void tst_VqPenInput::lineTool_showsAngleBeyondItsEnd()

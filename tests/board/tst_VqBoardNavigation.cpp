@@ -1,0 +1,144 @@
+// The board's page navigation and page deletion, on a board started as the program starts it.
+#include "VqRunningBoard.h"
+
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+
+#include "board/VqBoardController.h"
+
+#include "document/VqDocumentProxy.h"
+
+#include "formats/VqSvgSubsetAdaptor.h"
+
+#include "foundation/VqSettings.h"
+
+#include "app/VqAnswerProvider.h"
+#include "app/VqMainWindow.h"
+
+#include <QUuid>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class tst_VqBoardNavigation final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsOnTheFirstPageOfANewDocument();
+    void navigation_movesWithinTheDocument_data();
+    void navigation_movesWithinTheDocument();
+    void setActiveDocumentScene_pastTheEndShowsTheLastPage();
+    void deleteSceneAt_onlyWhenTheUserAgrees_data();
+    void deleteSceneAt_onlyWhenTheUserAgrees();
+
+private:
+    std::unique_ptr<VqRunningBoard> m_board;
+};
+
+void tst_VqBoardNavigation::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_board = std::make_unique<VqRunningBoard>();
+    QVERIFY(m_board->isReady());
+}
+
+void tst_VqBoardNavigation::cleanup()
+{
+    m_board.reset();
+}
+
+void tst_VqBoardNavigation::startsOnTheFirstPageOfANewDocument()
+{
+    const VqMainWindow &window = m_board->window();
+    QCOMPARE(m_board->board().activeSceneIndex(), 0);
+    QCOMPARE(m_board->document()->pageCount(), 1);
+    QVERIFY(m_board->board().activeScene()->isEmpty());
+    QVERIFY(!window.actionUndo->isEnabled());
+    QVERIFY(!window.actionRedo->isEnabled());
+    QVERIFY(!window.actionBack->isEnabled());
+    QVERIFY(!window.actionForward->isEnabled());
+}
+
+void tst_VqBoardNavigation::navigation_movesWithinTheDocument_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("to");
+
+    QTest::newRow("next") << 0 << "nextScene" << 1;
+    QTest::newRow("next on the last page") << 2 << "nextScene" << 2;
+    QTest::newRow("previous") << 2 << "previousScene" << 1;
+    QTest::newRow("previous on the first page") << 0 << "previousScene" << 0;
+    QTest::newRow("first") << 2 << "firstScene" << 0;
+    QTest::newRow("last") << 0 << "lastScene" << 2;
+    QTest::newRow("new page after the middle one") << 1 << "addScene" << 2;
+}
+
+void tst_VqBoardNavigation::navigation_movesWithinTheDocument()
+{
+    QFETCH(int, from);
+    QFETCH(QString, slot);
+    QFETCH(int, to);
+    VqBoardController &board = m_board->board();
+    m_board->growTo(3);
+    board.setActiveDocumentScene(from);
+    QSignalSpy pageChanges(&board, &VqBoardController::activeSceneChanged);
+
+    QVERIFY(QMetaObject::invokeMethod(&board, slot.toLatin1().constData()));
+
+    QCOMPARE(board.activeSceneIndex(), to);
+    QCOMPARE(pageChanges.count(), from == to ? 0 : 1);
+    const int pageCount = m_board->document()->pageCount();
+    QCOMPARE(m_board->window().actionBack->isEnabled(), to > 0);
+    QCOMPARE(m_board->window().actionForward->isEnabled(), to < pageCount - 1);
+    QCOMPARE(m_board->undoStack().count(), 0);
+}
+
+void tst_VqBoardNavigation::setActiveDocumentScene_pastTheEndShowsTheLastPage()
+{
+    m_board->growTo(3);
+    const auto page = m_board->board().setActiveDocumentScene(m_board->document(), 5);
+    QVERIFY(page);
+    QCOMPARE(m_board->board().activeScene(), page);
+    QCOMPARE(m_board->board().activeSceneIndex(), 2);
+}
+
+void tst_VqBoardNavigation::deleteSceneAt_onlyWhenTheUserAgrees_data()
+{
+    QTest::addColumn<bool>("agrees");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("agreed") << true << 2 << "Page 2 deleted";
+    QTest::newRow("declined") << false << 3 << "";
+}
+
+void tst_VqBoardNavigation::deleteSceneAt_onlyWhenTheUserAgrees()
+{
+    QFETCH(bool, agrees);
+    QFETCH(int, pageCount);
+    QFETCH(QString, message);
+    m_board->growTo(3);
+    m_board->board().setActiveDocumentScene(1);
+    const QUuid shownPage = VqSvgSubsetAdaptor::sceneUuid(m_board->document(), 1);
+    const QString updatedAt = m_board->document()->metaData(VqSettings::documentUpdatedAtKey).toString();
+    VqAnswerProvider answers(agrees);
+
+    m_board->board().deleteSceneAt(1);
+
+    QCOMPARE(answers.askedBoxes().size(), 1);
+    QCOMPARE(m_board->document()->pageCount(), pageCount);
+    QCOMPARE(m_board->board().activeSceneIndex(), 1);
+    QCOMPARE(VqSvgSubsetAdaptor::sceneUuid(m_board->document(), 1) == shownPage, !agrees);
+    QCOMPARE(m_board->applicationController().lastMessage(), message);
+    // The metadata is written only after "UpdatedAt" took the time of the deletion.
+    if (!agrees)
+        QCOMPARE(m_board->document()->metaData(VqSettings::documentUpdatedAtKey).toString(), updatedAt);
+}
+
+VQ_TEST_CLASS(tst_VqBoardNavigation)
+#include "tst_VqBoardNavigation.moc"

@@ -1,0 +1,183 @@
+// The board's zoom steps and their limits, the undoable page size and the angle cursor.
+#include "VqRunningBoard.h"
+
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+
+#include "board/VqBoardController.h"
+
+#include "scene/VqGraphicsScene.h"
+
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+
+#include "app/VqMainWindow.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QToolBar>
+#include <QGraphicsView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class tst_VqBoardZoom final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void zoomSteps_stopAtNineAndAtTheFittedPage_data();
+    void zoomSteps_stopAtNineAndAtTheFittedPage();
+    void widePageSize_isOneUndoStep_data();
+    void widePageSize_isOneUndoStep();
+    void setCursorFromAngle_boxAroundTheHotSpot_data();
+    void setCursorFromAngle_boxAroundTheHotSpot();
+    void adaptToolbarsToWidth_followsTheWindowWidth_data();
+    void adaptToolbarsToWidth_followsTheWindowWidth();
+
+private:
+    std::unique_ptr<VqRunningBoard> m_board;
+};
+
+void tst_VqBoardZoom::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_board = std::make_unique<VqRunningBoard>();
+    QVERIFY(m_board->isReady());
+}
+
+void tst_VqBoardZoom::cleanup()
+{
+    m_board.reset();
+    VqSettings::instance()->boardDefaultPageSize->reset();
+}
+
+void tst_VqBoardZoom::zoomSteps_stopAtNineAndAtTheFittedPage_data()
+{
+    QTest::addColumn<double>("startZoom");
+    QTest::addColumn<bool>("in");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<double>("zoomAfter");
+
+    QTest::newRow("in from the fitted page") << 1.0 << true << true << 1.41;
+    QTest::newRow("in from 8 stops at 9 exactly") << 8.0 << true << true << 9.0;
+    QTest::newRow("in at 9 refused") << 9.0 << true << false << 9.0;
+    QTest::newRow("out from 2") << 2.0 << false << true << 2.0 / 1.41;
+    QTest::newRow("out on the fitted page refused") << 1.0 << false << false << 1.0;
+}
+
+void tst_VqBoardZoom::zoomSteps_stopAtNineAndAtTheFittedPage()
+{
+    QFETCH(double, startZoom);
+    QFETCH(bool, in);
+    QFETCH(bool, accepted);
+    QFETCH(double, zoomAfter);
+    VqBoardController &board = m_board->board();
+    m_board->drawStroke();
+    board.zoomRestore();
+    board.zoom(startZoom, QPointF());
+    QCOMPARE(board.currentZoom(), startZoom);
+    QSignalSpy zoomChanges(&board, &VqBoardController::zoomChanged);
+
+    QCOMPARE(in ? board.zoomIn() : board.zoomOut(), accepted);
+
+    QCOMPARE(board.currentZoom(), zoomAfter);
+    QCOMPARE(zoomChanges.count(), accepted ? 1 : 0);
+    const double scale = board.controlView()->transform().m11();
+    QCOMPARE(scale, zoomAfter * board.systemScaleFactor());
+}
+
+void tst_VqBoardZoom::widePageSize_isOneUndoStep_data()
+{
+    QTest::addColumn<bool>("undone");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << false << QSize(1696, 960);
+    QTest::newRow("undone") << true << QSize(1280, 960);
+}
+
+void tst_VqBoardZoom::widePageSize_isOneUndoStep()
+{
+    QFETCH(bool, undone);
+    QFETCH(QSize, size);
+    VqBoardController &board = m_board->board();
+    const auto page = board.activeScene();
+    QCOMPARE(page->nominalSize(), QSize(1280, 960));
+
+    board.setWidePageSize(true);
+    board.setWidePageSize(true);
+    QCOMPARE(m_board->undoStack().count(), 1);
+    if (undone)
+        m_board->undoStack().undo();
+
+    QCOMPARE(page->nominalSize(), size);
+    const VqMainWindow &window = m_board->window();
+    QCOMPARE(window.actionWidePageSize->isChecked(), !undone);
+    QCOMPARE(window.actionRegularPageSize->isChecked(), undone);
+    // The page fills the control view's width or height.
+    const QSize viewSize = board.controlView()->size();
+    QCOMPARE(board.systemScaleFactor(),
+             std::min(double(viewSize.width()) / size.width(), double(viewSize.height()) / size.height()));
+}
+
+void tst_VqBoardZoom::setCursorFromAngle_boxAroundTheHotSpot_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QSize>("cursorSize");
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::newRow("no offset: the box's centre") << QPoint(0, 0) << QSize(45, 30) << QPoint(22, 15);
+    QTest::newRow("offset within the box") << QPoint(10, 5) << QSize(45, 30) << QPoint(12, 10);
+    QTest::newRow("offset wider than the box") << QPoint(40, 0) << QSize(80, 30) << QPoint(0, 15);
+    QTest::newRow("offset above the box: the pointer stays on the cursor")
+        << QPoint(0, -20) << QSize(45, 40) << QPoint(22, 39);
+}
+
+void tst_VqBoardZoom::setCursorFromAngle_boxAroundTheHotSpot()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(QSize, cursorSize);
+    QFETCH(QPoint, hotSpot);
+    VqBoardController &board = m_board->board();
+
+    board.setCursorFromAngle(37.26, offset);
+
+    const QCursor cursor = board.controlView()->viewport()->cursor();
+    QCOMPARE(cursor.pixmap().size(), cursorSize);
+    QCOMPARE(cursor.hotSpot(), hotSpot);
+}
+
+void tst_VqBoardZoom::adaptToolbarsToWidth_followsTheWindowWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QSize>("iconSize");
+    QTest::addColumn<bool>("fullTexts");
+    QTest::newRow("narrow") << 1024 << QSize(24, 24) << false;
+    QTest::newRow("just wider than 1024") << 1025 << QSize(24, 24) << true;
+    QTest::newRow("1280") << 1280 << QSize(24, 24) << true;
+    QTest::newRow("just wider than 1280") << 1281 << QSize(48, 32) << true;
+}
+
+void tst_VqBoardZoom::adaptToolbarsToWidth_followsTheWindowWidth()
+{
+    QFETCH(int, width);
+    QFETCH(QSize, iconSize);
+    QFETCH(bool, fullTexts);
+    VqMainWindow &window = m_board->window();
+    QAction *action = window.actionBackgrounds;
+    const QString fullText = action->text();
+    window.resize(width, window.height());
+    QTRY_COMPARE(window.width(), width);
+
+    m_board->board().adaptToolbarsToWidth();
+
+    QCOMPARE(window.boardToolBar->iconSize(), iconSize);
+    QCOMPARE(action->text() == fullText, fullTexts || QFontMetrics(window.font()).horizontalAdvance(fullText) <= 48);
+    QCOMPARE(action->toolTip(), fullText);
+}
+
+VQ_TEST_CLASS(tst_VqBoardZoom)
+#include "tst_VqBoardZoom.moc"
