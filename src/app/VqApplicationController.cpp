@@ -272,3 +272,5 @@ void VqApplicationController::routeEditAction(void (VqBoardController::*boardAct
         break;
     }
 }
+
+void VqApplicationController::adjustDisplayView() {}

@@ -64,6 +64,8 @@ public:
     void closing();
 
 public Q_SLOTS:
+    /// Follows the control view's scroll and zoom on the display view; not built yet.
+    void adjustDisplayView();
     // Each mode brings its tool bar and widget to the front and emits
     // mainModeChanged().
     void showBoard();

@@ -476,3 +476,16 @@ void VqBoardController::appMainModeChanged(VqApplicationController::MainMode mod
 {
     Q_UNUSED(mode)
 }
+
+void VqBoardController::previousScene() {}
+void VqBoardController::nextScene() {}
+void VqBoardController::firstScene() {}
+void VqBoardController::lastScene() {}
+void VqBoardController::addScene() {}
+void VqBoardController::zoomIn(QPointF) {}
+void VqBoardController::zoomOut(QPointF) {}
+void VqBoardController::zoom(double ratio, QPointF) { setCurrentZoom(currentZoom() * ratio); }
+void VqBoardController::zoomRestore() {}
+void VqBoardController::handScroll(double, double) {}
+void VqBoardController::grabScene(const QRectF &) {}
+void VqBoardController::processMimeData(const QMimeData *, const QPointF &) {}

@@ -4,13 +4,16 @@
 #include "app/VqApplicationController.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QSize>
 
 #include <memory>
 
 class QGraphicsItem;
 class QGraphicsView;
+class QMimeData;
 class QPoint;
 class QWidget;
 class VqGraphicsScene;
@@ -128,6 +131,20 @@ public Q_SLOTS:
     /// Takes the widget off its page (still owned by it) to show it over the
     /// control view.
     void moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *item);
+    // The board view's navigation, zoom, scroll, capture and drop calls; not built yet.
+    void previousScene();
+    void nextScene();
+    void firstScene();
+    void lastScene();
+    void addScene();
+    void zoomIn(QPointF scenePoint = QPointF(0, 0));
+    void zoomOut(QPointF scenePoint = QPointF(0, 0));
+    /// Emits zoomChanged at the zoom times ratio; the view is not scaled yet.
+    void zoom(double ratio, QPointF scenePoint);
+    void zoomRestore();
+    void handScroll(double dx, double dy);
+    void grabScene(const QRectF &sceneRect);
+    void processMimeData(const QMimeData *data, const QPointF &scenePos);
 
 Q_SIGNALS:
     void zoomChanged(double pZoomFactor);
@@ -135,6 +152,8 @@ Q_SIGNALS:
     void penColorChanged();
     void activeSceneChanged();
     void cacheEnabled();
+    /// The control view's visible area changed; the board views pass it to their page.
+    void controlViewportChanged();
 
 private:
     double m_systemScaleFactor = 1.0;

@@ -39,3 +39,5 @@ void VqBoardPaletteManager::slot_changeDesktopMode(bool displayed)
 {
     Q_UNUSED(displayed)
 }
+
+void VqBoardPaletteManager::toggleErasePalette(bool) {}

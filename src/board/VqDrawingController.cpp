@@ -108,3 +108,5 @@ bool VqDrawingController::isSnapTool() const
     return m_stylusTool == int(VqStylusTool::Selector) || m_stylusTool == int(VqStylusTool::Play)
            || m_stylusTool == int(VqStylusTool::Line);
 }
+
+int VqDrawingController::latestDrawingTool() const { return int(VqStylusTool::Pen); }

@@ -39,6 +39,8 @@ public:
     /// True when the current tool is the selector, play or line: Shift held
     /// with them keeps the main window's actionSnap checked.
     bool isSnapTool() const;
+    /// The drawing tool the eraser end returns to; the pen until tools are remembered.
+    int latestDrawingTool() const;
 
 public Q_SLOTS:
     /// Stores index as the marker's width index while the marker is current,
