@@ -781,29 +781,20 @@ void VqBoardView::drawForeground(QPainter *painter, const QRectF &)
     const QRectF visible = mapToScene(viewport()->rect()).boundingRect();
     const QTransform t = viewportTransform();
     painter->save();
-    QColor band(0x80, 0x80, 0x80);
-    band.setAlphaF(0.3f);
-    painter->setBrush(band);
+    QColor bandColour(0x80, 0x80, 0x80);
+    bandColour.setAlphaF(0.3f);
+    painter->setBrush(bandColour);
     painter->setPen(Qt::NoPen);
-    if (m_letterboxMargins.left() != 0) {
-        QRectF r = visible;
-        r.setRight(visible.left() + m_letterboxMargins.left() / t.m11());
-        painter->drawRect(r);
-    }
-    if (m_letterboxMargins.right() != 0) {
-        QRectF r = visible;
-        r.setLeft(visible.right() - m_letterboxMargins.right() / t.m11());
-        painter->drawRect(r);
-    }
-    if (m_letterboxMargins.top() != 0) {
-        QRectF r = visible;
-        r.setBottom(visible.top() + m_letterboxMargins.top() / t.m22());
-        painter->drawRect(r);
-    }
-    if (m_letterboxMargins.bottom() != 0) {
-        QRectF r = visible;
-        r.setTop(visible.bottom() - m_letterboxMargins.bottom() / t.m22());
-        painter->drawRect(r);
+    const QMargins &m = m_letterboxMargins;
+    const QRectF bands[] = {
+        visible.adjusted(0, 0, -(visible.width() - m.left() / t.m11()), 0),
+        visible.adjusted(visible.width() - m.right() / t.m11(), 0, 0, 0),
+        visible.adjusted(0, 0, 0, -(visible.height() - m.top() / t.m22())),
+        visible.adjusted(0, visible.height() - m.bottom() / t.m22(), 0, 0),
+    };
+    for (const QRectF &band : bands) {
+        if (!band.isEmpty())
+            painter->drawRect(band);
     }
     painter->restore();
 }
