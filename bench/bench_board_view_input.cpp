@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -73,7 +75,7 @@ void send(QWidget *viewport, QEvent::Type type, const QPoint &pos, Qt::MouseButt
 }
 
 // Microseconds per move of one press, moves and release.
-double gestureMicrosecondsPerMove(QGraphicsView &view)
+double oneGestureMicrosecondsPerMove(QGraphicsView &view)
 {
     QWidget *viewport = view.viewport();
     QCoreApplication::processEvents();
@@ -87,6 +89,18 @@ double gestureMicrosecondsPerMove(QGraphicsView &view)
     send(viewport, QEvent::MouseButtonRelease, movePoint(moveCount), Qt::NoButton);
     QCoreApplication::processEvents();
     return timer.nsecsElapsed() / 1000.0 / moveCount;
+}
+
+// The median of three gestures after a warm-up one (caches, first paint); the
+// machine is shared, so single runs are noisy.
+double gestureMicrosecondsPerMove(QGraphicsView &view)
+{
+    oneGestureMicrosecondsPerMove(view);
+    std::array<double, 3> runs{};
+    for (double &run : runs)
+        run = oneGestureMicrosecondsPerMove(view);
+    std::sort(runs.begin(), runs.end());
+    return runs[1];
 }
 
 void fillWithStrokes(VqGraphicsScene &page)
@@ -117,7 +131,6 @@ double boardViewMicrosecondsPerMove(VqBoardController &board, bool fullPage)
         std::fprintf(stderr, "the control view was not exposed\n");
     board.setControlView(&view);
     board.setActiveScene(page);
-    gestureMicrosecondsPerMove(view); // warm-up: caches, first paint
     const double perMove = gestureMicrosecondsPerMove(view);
     board.setControlView(nullptr);
     VqApplication::undoStack->clear();
@@ -132,7 +145,6 @@ double bareViewMicrosecondsPerMove()
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         std::fprintf(stderr, "the bare view was not exposed\n");
-    gestureMicrosecondsPerMove(view);
     return gestureMicrosecondsPerMove(view);
 }
 

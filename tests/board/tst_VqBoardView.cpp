@@ -13,6 +13,9 @@
 #include "scene/VqItemEnums.h"
 #include "tools/VqGraphicsCompass.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGraphicsRectItem>
 #include <QImage>
 #include <QMimeData>
@@ -127,6 +130,9 @@ private Q_SLOTS:
     void resize_givesTenfoldSceneRectCentredOnOrigin();
     void webDrop_keepsOnlyWebUrls_data();
     void webDrop_keepsOnlyWebUrls();
+    void drop_turnsMoveIntoCopy_data();
+    void drop_turnsMoveIntoCopy();
+    void forceDeviceRelease_endsStrokeOnceAndLogsState();
 
 private:
     QPoint viewPoint(const QPointF &scenePos) const;
@@ -621,6 +627,53 @@ void tst_VqBoardView::webDrop_keepsOnlyWebUrls()
     QVERIFY(result);
     QCOMPARE(result->urls(), kept);
     QCOMPARE(result->formats(), QStringList{QStringLiteral("text/uri-list")});
+}
+
+void tst_VqBoardView::drop_turnsMoveIntoCopy_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Shift proposes a move") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("no modifier proposes a copy") << Qt::KeyboardModifiers();
+}
+
+void tst_VqBoardView::drop_turnsMoveIntoCopy()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    const Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction;
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("https://example.org/a.png"))});
+    const QPoint at(500, 400);
+    QDragEnterEvent enter(at, possible, &data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(viewport(), &enter);
+    QDragMoveEvent move(at, possible, &data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(viewport(), &move);
+    QVERIFY(move.isAccepted());
+    QDropEvent drop(at, possible, &data, Qt::LeftButton, modifiers);
+    QCOMPARE(drop.proposedAction(), modifiers ? Qt::MoveAction : Qt::CopyAction);
+
+    QCoreApplication::sendEvent(viewport(), &drop);
+
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+}
+
+void tst_VqBoardView::forceDeviceRelease_endsStrokeOnceAndLogsState()
+{
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, viewPoint(QPointF(-100, 0)));
+    QTest::mouseMove(viewport(), viewPoint(QPointF(0, 20)));
+    QTest::mouseMove(viewport(), viewPoint(QPointF(100, 20)));
+    for (const char *line : {"dirty mouse/tablet state:", "mMouseButtonIsPressed = true",
+                             "mTabletStylusIsPressed =  false", "mPendingStylusReleaseEvent false",
+                             "forcing device release"})
+        QTest::ignoreMessage(QtWarningMsg, line);
+
+    m_view->forceDeviceRelease();
+    QCOMPARE(countOfType(*m_page, VqItemType::StrokesGroup), 1);
+    QCOMPARE(m_environment->undoStack().count(), 1);
+    // Nothing is down any more: a second call logs and ends nothing.
+    m_view->forceDeviceRelease();
+    QCOMPARE(m_environment->undoStack().count(), 1);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, viewPoint(QPointF(100, 20)));
 }
 
 VQ_TEST_CLASS(tst_VqBoardView)
