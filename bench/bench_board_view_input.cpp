@@ -5,6 +5,8 @@
 // appends the points to a QGraphicsPathItem.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_board_view_input
+#include "VqBenchSupport.h"
+
 #include "board/VqBoardController.h"
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
@@ -152,11 +154,7 @@ double bareViewMicrosecondsPerMove()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
-    QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
+    const std::unique_ptr<QApplication> app = VqBenchSupport::application(argc, argv);
     QUndoStack undoStack;
     VqBoardController board;
     VqApplication::undoStack = &undoStack;

@@ -473,21 +473,18 @@ void VqBoardView::mouseReleaseEvent(QMouseEvent *event)
 
     switch (VqStylusTool(tool)) {
     case VqStylusTool::Selector:
-        if (m_isDesktop) {
-            event->ignore();
-            return;
-        }
-        selectorRelease(event);
-        break;
-    case VqStylusTool::Text:
-        releaseTextZone(event);
-        break;
     case VqStylusTool::Play:
         if (m_isDesktop) {
             event->ignore();
             return;
         }
-        playRelease(event);
+        if (isTool(tool, VqStylusTool::Selector))
+            selectorRelease(event);
+        else
+            playRelease(event);
+        break;
+    case VqStylusTool::Text:
+        releaseTextZone(event);
         break;
     case VqStylusTool::Capture: {
         auto page = scene();
