@@ -488,19 +488,21 @@ void VqBoardController::setupViews()
     auto *layout = new QHBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *controlView = new VqBoardView(container);
+    auto *controlView = new VqBoardView(this, container, true, false);
     controlView->setObjectName(QStringLiteral("ControlView"));
     controlView->setInteractive(true);
     controlView->setMouseTracking(true);
     controlView->grabGesture(Qt::SwipeGesture);
     controlView->setTransformationAnchor(QGraphicsView::NoAnchor);
-    controlView->installEventFilter(this);
+    connect(controlView, &VqBoardView::resized, this, &VqBoardController::boardViewResized);
     layout->addWidget(controlView);
     setControlView(controlView);
     setControlContainer(container);
     m_mainWindow->addBoardWidget(container);
 
-    m_ownedDisplayView = std::make_unique<VqBoardView>();
+    // The audience sees the background, object, drawing and tool layers, never the controls.
+    m_ownedDisplayView = std::make_unique<VqBoardView>(this, int(VqItemLayer::Background), int(VqItemLayer::Tool),
+                                                       nullptr, false, false);
     m_ownedDisplayView->setInteractive(false);
     m_ownedDisplayView->setTransformationAnchor(QGraphicsView::NoAnchor);
     setDisplayView(m_ownedDisplayView.get());
@@ -990,11 +992,23 @@ bool VqBoardController::zoomIn(QPointF scenePoint)
 
 bool VqBoardController::zoomOut(QPointF scenePoint)
 {
-    if (!m_controlView
-        || (m_controlView->horizontalScrollBar()->maximum() == 0 && m_controlView->verticalScrollBar()->maximum() == 0))
+    if (!m_controlView || pageFitsControlView())
         return refuse();
     zoom(1 / m_zoomFactor, scenePoint);
     return true;
+}
+
+// The view's scene rectangle is ten times the viewport, so its scroll bars
+// always have a range: whether the page fits is read from the page itself.
+bool VqBoardController::pageFitsControlView() const
+{
+    if (!m_activeScene)
+        return m_controlView->horizontalScrollBar()->maximum() == 0
+            && m_controlView->verticalScrollBar()->maximum() == 0;
+    const QSize size = m_activeScene->nominalSize();
+    const QRectF page(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
+    const QRect shown = m_controlView->mapFromScene(page).boundingRect();
+    return m_controlView->viewport()->rect().adjusted(-1, -1, 1, 1).contains(shown);
 }
 
 void VqBoardController::zoomRestore()
@@ -1053,13 +1067,6 @@ void VqBoardController::adjustDisplayViews()
         application->adjustDisplayView();
         application->adjustPreviousViews(m_activeSceneIndex, selectedDocument());
     }
-}
-
-bool VqBoardController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_controlView && event->type() == QEvent::Resize)
-        boardViewResized();
-    return VqDocumentContainer::eventFilter(watched, event);
 }
 
 void VqBoardController::boardViewResized()
@@ -1326,3 +1333,10 @@ void VqBoardController::paste()
 {
 }
 
+void VqBoardController::grabScene(const QRectF &)
+{
+}
+
+void VqBoardController::processMimeData(const QMimeData *, const QPointF &)
+{
+}

@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QSize>
 #include <QUrl>
 
@@ -21,6 +22,7 @@ class QGraphicsItem;
 class QTimer;
 class VqDocumentProxy;
 class QGraphicsView;
+class QMimeData;
 class QPoint;
 class QWidget;
 class VqGraphicsScene;
@@ -263,6 +265,10 @@ public Q_SLOTS:
     /// Takes the widget off its page (still owned by it) to show it over the
     /// control view.
     void moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *item);
+    // Captures and drops go through the palette manager, which the board has
+    // not got yet: both do nothing.
+    void grabScene(const QRectF &sceneRect);
+    void processMimeData(const QMimeData *data, const QPointF &scenePos);
 
 Q_SIGNALS:
     void zoomChanged(double pZoomFactor);
@@ -274,10 +280,6 @@ Q_SIGNALS:
     void cacheEnabled();
     /// The page shown, after its selection changed.
     void pageSelectionChanged(int index);
-
-protected:
-    /// Follows the control view's size.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void autosaveTimeout();
@@ -316,6 +318,7 @@ private:
     void navigateTo(int index, bool moves);
     void stampSelectedDocument() const;
     void boardViewResized();
+    bool pageFitsControlView() const;
     /// Whether the start-up document is still as init() made it: one empty page, never updated.
     bool isStartupDocumentUnused() const;
     /// Connects the active page's rectSnapped() to the control view's snap indicator.

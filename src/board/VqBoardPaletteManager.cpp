@@ -44,3 +44,4 @@ void VqBoardPaletteManager::showVirtualKeyboard(bool show)
 {
     Q_UNUSED(show)
 }
+void VqBoardPaletteManager::toggleErasePalette(bool) {}

@@ -33,4 +33,6 @@ public Q_SLOTS:
     void activeSceneChanged();
     void slot_changeMainMode(VqApplicationController::MainMode mode);
     void slot_changeDesktopMode(bool displayed);
+    /// Shows or hides the erase palette; nothing until it exists.
+    void toggleErasePalette(bool visible);
 };
