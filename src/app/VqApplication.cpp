@@ -573,9 +573,14 @@ void VqApplication::installTranslators(const QString &language)
     qCDebug(lcApp).noquote() << "Running application in:" << language;
 }
 
+bool VqApplication::isDocumentSetFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".vqx"), Qt::CaseInsensitive);
+}
+
 void VqApplication::openFile(const QString &path)
 {
-    if (path.endsWith(QLatin1String("vqx")))
+    if (isDocumentSetFile(path))
         applicationController->showMessage(
             tr("Cannot open your VQX file directly. Please import it in Documents mode instead"), false);
     else

@@ -476,3 +476,42 @@ void VqBoardController::appMainModeChanged(VqApplicationController::MainMode mod
 {
     Q_UNUSED(mode)
 }
+
+std::shared_ptr<VqGraphicsScene> VqBoardController::setActiveDocumentScene(std::shared_ptr<VqDocumentProxy> document,
+                                                                           int sceneIndex, bool forceReload,
+                                                                           bool onImport)
+{
+    return nullptr;
+}
+
+void VqBoardController::persistCurrentScene(bool isAutomaticBackup, bool forceImmediateSaving)
+{
+}
+
+void VqBoardController::adaptToolbarsToWidth()
+{
+}
+
+void VqBoardController::setLetterboxMargins(const QRect &displayRect)
+{
+}
+
+void VqBoardController::hide()
+{
+}
+
+void VqBoardController::show()
+{
+}
+
+void VqBoardController::adjustDisplayViews()
+{
+}
+
+void VqBoardController::showMessage(const QString &message, bool showSpinningWheel)
+{
+}
+
+void VqBoardController::hideMessage()
+{
+}

@@ -12,6 +12,7 @@
 class QGraphicsItem;
 class QGraphicsView;
 class QPoint;
+class QRect;
 class QWidget;
 class VqGraphicsScene;
 class VqBoardPaletteManager;
@@ -104,6 +105,15 @@ public:
     /// is not built yet.
     void closing();
 
+    // What the application controller calls; each does nothing until the
+    // board's saving, navigation and zoom are built.
+    std::shared_ptr<VqGraphicsScene> setActiveDocumentScene(std::shared_ptr<VqDocumentProxy> document,
+                                                            int sceneIndex, bool forceReload = false,
+                                                            bool onImport = false);
+    void persistCurrentScene(bool isAutomaticBackup, bool forceImmediateSaving);
+    void adaptToolbarsToWidth();
+    void setLetterboxMargins(const QRect &displayRect);
+
 public Q_SLOTS:
     /// Takes colour index for the current tool (VqDrawingController::setColorIndex);
     /// makes the pen current unless the marker, line, text or selector is (or the
@@ -128,6 +138,13 @@ public Q_SLOTS:
     /// Takes the widget off its page (still owned by it) to show it over the
     /// control view.
     void moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *item);
+    // Board mode hidden and shown, the display views re-fitted, the board's
+    // message window: nothing until they are built.
+    void hide();
+    void show();
+    void adjustDisplayViews();
+    void showMessage(const QString &message, bool showSpinningWheel = false);
+    void hideMessage();
 
 Q_SIGNALS:
     void zoomChanged(double pZoomFactor);

@@ -11,6 +11,17 @@ VqBoardView::VqBoardView(QWidget *parent)
 {
 }
 
+VqBoardView::VqBoardView(VqBoardController *controller, QWidget *parent, bool isControl, bool isDesktop)
+    : VqBoardView(parent)
+{
+}
+
+VqBoardView::VqBoardView(VqBoardController *controller, int startLayer, int endLayer, QWidget *parent,
+                         bool isControl, bool isDesktop)
+    : VqBoardView(parent)
+{
+}
+
 VqBoardView::~VqBoardView() = default;
 
 void VqBoardView::updateSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg)

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 class QPointF;
+class VqBoardController;
 class VqSnapIndicator;
 
 /// A view of the board's pages: the control view (object name "ControlView")
@@ -14,6 +15,12 @@ class VqBoardView final : public QGraphicsView
     Q_DISABLE_COPY_MOVE(VqBoardView)
 public:
     explicit VqBoardView(QWidget *parent = nullptr);
+    /// A view of controller's pages; the kinds of view are told apart once the
+    /// board view's input is built.
+    VqBoardView(VqBoardController *controller, QWidget *parent, bool isControl, bool isDesktop);
+    /// A view that will draw only the layer kinds startLayer to endLayer.
+    VqBoardView(VqBoardController *controller, int startLayer, int endLayer, QWidget *parent, bool isControl,
+                bool isDesktop);
     ~VqBoardView() override;
 
     /// Flashes the snap indicator (created on first use, 120 x 120 pixels)
