@@ -257,6 +257,8 @@ void VqApplication::cleanup()
     webController = nullptr;
     delete documentController;
     documentController = nullptr;
+    // With its users gone the repository's writer ends now, before the program says it quits.
+    VqPersistenceManager::destroy();
 }
 
 bool VqApplication::isVerbose() const

@@ -46,7 +46,7 @@ public:
     /// fileToOpen, when not empty, is imported once the controllers exist.
     int run(const QString &fileToOpen);
     /// Deletes the application, board, web and document controllers that exist
-    /// and clears their pointers.
+    /// and clears their pointers, then the repository's persistence manager.
     static void cleanup();
 
     /// Started with "-v", "-verbose", "verbose", "-log" or "log" (whole arguments).
