@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -238,6 +239,33 @@ void VqApplicationController::setMirroring(bool on)
     m_mirror->setVisible(on && displays->numScreens() > 1);
     m_desktopAnnotationController->updateShowHideState(on);
     m_mainWindow->actionWebShowHideOnDisplay->setChecked(on);
+}
+
+QStringList VqApplicationController::widgetInlineJavaScripts()
+{
+    return widgetInlineJavaScriptsIn(VqPlatformUtils::applicationResourcesDirectory()
+                                     + QStringLiteral("/widget-inline-js"));
+}
+
+QStringList VqApplicationController::widgetInlineJavaScriptsIn(const QString &folder)
+{
+    QStringList scripts;
+    const QDir scriptFolder(folder);
+    if (!scriptFolder.exists())
+        return scripts;
+    const QFileInfoList entries = scriptFolder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.fileName().endsWith(QLatin1String(".js")))
+            continue;
+        QFile script(entry.filePath());
+        if (!script.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(script.readAll());
+        if (!text.isEmpty())
+            scripts.append(text);
+    }
+    scripts.sort();
+    return scripts;
 }
 
 void VqApplicationController::closing()

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <memory>
@@ -83,6 +84,12 @@ public:
     void setMirrorSourceWidget(QWidget *widget);
     /// The mirror (when there is one) or the display view on the display screen.
     void setMirroring(bool on);
+    /// The scripts injected into widget pages: widgetInlineJavaScriptsIn() of
+    /// the folder "widget-inline-js" beside the program.
+    static QStringList widgetInlineJavaScripts();
+    /// The non-empty contents (UTF-8) of folder's readable files named "*.js",
+    /// sorted as texts; empty when the folder does not exist.
+    static QStringList widgetInlineJavaScriptsIn(const QString &folder);
     /// At application closing: stops the mirror, closes the desktop layer and
     /// writes the folder tree.
     void closing();

@@ -21,10 +21,12 @@
 #include "foundation/VqSettings.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGraphicsView>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QWidget>
 
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void mirroringTakesTheDisplayScreen();
     void previousViewsShowThePagesBefore_data();
     void previousViewsShowThePagesBefore();
+    void widgetInlineJavaScriptsIn_data();
+    void widgetInlineJavaScriptsIn();
 
 private:
     /// How many screen mirrors exist.
@@ -402,6 +406,37 @@ void tst_VqApplicationController::previousViewsShowThePagesBefore()
             QVERIFY(shown->isDarkBackground());
         }
     }
+}
+
+void tst_VqApplicationController::widgetInlineJavaScriptsIn_data()
+{
+    QTest::addColumn<QStringList>("files"); // name=content
+    QTest::addColumn<QStringList>("scripts");
+
+    QTest::newRow("sorted by content, not by name") << QStringList{"a.js=zeta()", "b.js=alpha()"}
+                                                    << QStringList{"alpha()", "zeta()"};
+    QTest::newRow("only names ending in .js") << QStringList{"c.JS=upper()", "d.txt=text()", "e.js.bak=old()"}
+                                              << QStringList();
+    QTest::newRow("empty script left out") << QStringList{"f.js=", "g.js=kept()"} << QStringList{"kept()"};
+    QTest::newRow("UTF-8 content") << QStringList{QStringLiteral("h.js=caf\u00e9()")}
+                                   << QStringList{QStringLiteral("caf\u00e9()")};
+}
+
+void tst_VqApplicationController::widgetInlineJavaScriptsIn()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, scripts);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const QString &entry : std::as_const(files)) {
+        QFile file(folder.filePath(entry.section(QLatin1Char('='), 0, 0)));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        file.write(entry.section(QLatin1Char('='), 1).toUtf8());
+    }
+
+    QCOMPARE(VqApplicationController::widgetInlineJavaScriptsIn(folder.path()), scripts);
+    QCOMPARE(VqApplicationController::widgetInlineJavaScriptsIn(folder.filePath(QStringLiteral("missing"))),
+             QStringList());
 }
 
 VQ_TEST_CLASS(tst_VqApplicationController)
