@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 using MainMode = VqApplicationController::MainMode;
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void widgetInlineJavaScriptsIn();
 
 private:
+    /// The desktop annotation layer's drawing view; null when none exists.
+    static QWidget *desktopDrawingView();
     /// How many screen mirrors exist.
     static int mirrorCount();
     QWidget *currentModeWidget() const;
@@ -233,6 +236,10 @@ void tst_VqApplicationController::desktopKeepsTheMode()
     QCOMPARE(modeChanges.size(), 0);
     QCOMPARE(m_controller->displayMode(), int(MainMode::Board));
     QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
+    // The program steps aside for the transparent drawing layer.
+    QVERIFY(!m_mainWindow->window()->isVisible());
+    QVERIFY(desktopDrawingView());
+    QVERIFY(desktopDrawingView()->isVisible());
 }
 
 void tst_VqApplicationController::hideDesktopReturnsToTheMode()
@@ -251,6 +258,8 @@ void tst_VqApplicationController::hideDesktopReturnsToTheMode()
     QCOMPARE(desktopChanges.size(), 1);
     QCOMPARE(desktopChanges.first().first().toBool(), false);
     QCOMPARE(toolBarVisibility(), QStringLiteral("001"));
+    QVERIFY(m_mainWindow->window()->isVisible());
+    QVERIFY(!desktopDrawingView()->isVisible());
 }
 
 void tst_VqApplicationController::useMultiScreen_data()
@@ -309,6 +318,15 @@ void tst_VqApplicationController::importFile()
 
     QCOMPARE(m_controller->displayMode(), int(imported ? MainMode::Board : MainMode::Document));
     QCOMPARE(modeChanges.size(), imported ? 1 : 0);
+}
+
+QWidget *tst_VqApplicationController::desktopDrawingView()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    const auto found = std::find_if(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+        return window->objectName() == QLatin1String("DesktopDrawingView");
+    });
+    return found == windows.cend() ? nullptr : *found;
 }
 
 int tst_VqApplicationController::mirrorCount()
