@@ -257,6 +257,8 @@ void VqApplication::cleanup()
     webController = nullptr;
     delete documentController;
     documentController = nullptr;
+    // With its users gone the repository's writer ends now, before the program says it quits.
+    VqPersistenceManager::destroy();
 }
 
 bool VqApplication::isVerbose() const
@@ -573,9 +575,14 @@ void VqApplication::installTranslators(const QString &language)
     qCDebug(lcApp).noquote() << "Running application in:" << language;
 }
 
+bool VqApplication::isDocumentSetFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".vqx"), Qt::CaseInsensitive);
+}
+
 void VqApplication::openFile(const QString &path)
 {
-    if (path.endsWith(QLatin1String("vqx")))
+    if (isDocumentSetFile(path))
         applicationController->showMessage(
             tr("Cannot open your VQX file directly. Please import it in Documents mode instead"), false);
     else

@@ -46,7 +46,7 @@ public:
     /// fileToOpen, when not empty, is imported once the controllers exist.
     int run(const QString &fileToOpen);
     /// Deletes the application, board, web and document controllers that exist
-    /// and clears their pointers.
+    /// and clears their pointers, then the repository's persistence manager.
     static void cleanup();
 
     /// Started with "-v", "-verbose", "verbose", "-log" or "log" (whole arguments).
@@ -83,6 +83,9 @@ public:
     /// existing regular file. Any peer of the user can send messages, so
     /// anything else is ignored.
     static bool isImportableFile(const QString &text);
+    /// Whether path names a document set (suffix ".vqx" in any case), which is
+    /// imported in documents mode only.
+    static bool isDocumentSetFile(const QString &path);
 
     static VqApplication *app;                ///< this object while it exists; else null
     static QObject *staticParent;             ///< parent of the undo stack, display manager and application controller; null without an application object
@@ -139,7 +142,7 @@ private Q_SLOTS:
 
 private:
     void installTranslators(const QString &language);
-    /// The VQX message for a name ending in "vqx", else the application controller's importFile().
+    /// The VQX message for a document set (isDocumentSetFile()), else the application controller's importFile().
     void openFile(const QString &path);
 
     bool m_verbose = false;

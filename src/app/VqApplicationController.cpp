@@ -4,24 +4,39 @@
 #include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
 
+#include "adaptors/VqDocumentManager.h"
 #include "board/VqBoardController.h"
-#include "documents/VqDocumentController.h"
+#include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
+#include "desktop/VqDesktopAnnotationController.h"
+#include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+#include "documents/VqDocumentController.h"
+#include "gui/VqScreenMirror.h"
+#include "scene/VqGraphicsScene.h"
 #include "web/VqWebController.h"
 
-#include "foundation/VqLog.h"
+#include "foundation/VqPageBackground.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QToolBar>
+#include <QTransform>
 
 namespace {
 // Main windows up to this width hide the button of the mode in front and the clear-page action.
 constexpr int narrowWindowMaxWidthPx = 1024;
+// The layer kinds the audience sees: background, objects, drawings and tools, no controls.
+constexpr int audienceFirstLayer = -2000;
+constexpr int audienceLastLayer = 1000;
 } // namespace
 
 VqApplicationController::VqApplicationController(QObject *parent)
@@ -32,18 +47,41 @@ VqApplicationController::VqApplicationController(QObject *parent)
 VqApplicationController::VqApplicationController(QGraphicsView *controlView, QGraphicsView *displayView,
                                                  VqMainWindow *mainWindow, QObject *parent, QWidget *rightPalette)
     : QObject(parent)
+    , m_mainWindow(mainWindow)
     , m_controlView(controlView)
     , m_displayView(displayView)
-    , m_mainWindow(mainWindow)
-    , m_rightPalette(rightPalette)
 {
-    if (VqApplication::displayManager) {
-        connect(VqApplication::displayManager, &VqDisplayManager::screenLayoutChanged, this,
-                &VqApplicationController::screenLayoutChanged);
+    m_desktopAnnotationController = new VqDesktopAnnotationController(this, rightPalette);
+    VqDisplayManager *displays = VqApplication::displayManager;
+    if (displays) {
+        connect(displays, &VqDisplayManager::screenLayoutChanged, this, &VqApplicationController::screenLayoutChanged);
+        connect(displays, &VqDisplayManager::screenLayoutChanged, m_desktopAnnotationController,
+                &VqDesktopAnnotationController::screenLayoutChanged);
+        if (VqApplication::webController) {
+            connect(displays, &VqDisplayManager::screenLayoutChanged, VqApplication::webController,
+                    &VqWebController::screenLayoutChanged);
+        }
+        connect(displays, &VqDisplayManager::availableScreenCountChanged, this, [this, displays] {
+            createPreviousViews();
+            displays->setPreviousDisplaysWidgets(previousViewWidgets());
+        });
     }
+    connect(m_desktopAnnotationController, &VqDesktopAnnotationController::restoreOrbelle, this,
+            &VqApplicationController::hideDesktop);
+
+    m_blackScene = VqGraphicsScene::create(nullptr, true);
+    m_blackScene->setBackground(true, VqPageBackground::Plain);
+
+    if (displays && displays->numScreens() > 1 && displays->useMultiScreen())
+        createMirror();
 }
 
-VqApplicationController::~VqApplicationController() = default;
+VqApplicationController::~VqApplicationController()
+{
+    m_previousViews.clear();
+    m_mirror.reset();
+    delete m_desktopAnnotationController;
+}
 
 void VqApplicationController::storeControlViewScroll(int horizontal, int vertical)
 {
@@ -76,13 +114,19 @@ void VqApplicationController::showMessage(const QString &message, bool showSpinn
     if (QCoreApplication::closingDown())
         return;
     m_lastMessage = message;
+    VqBoardController *board = VqApplication::boardController;
     VqDocumentController *documents = VqApplication::documentController;
-    if (!documents)
-        return;
-    if (m_mainMode == MainMode::Document)
-        documents->showMessage(message, showSpinningWheel);
-    else
-        documents->hideMessage();
+    if (m_mainMode == MainMode::Document) {
+        if (board)
+            board->hideMessage();
+        if (documents)
+            documents->showMessage(message, showSpinningWheel);
+    } else {
+        if (documents)
+            documents->hideMessage();
+        if (board)
+            board->showMessage(message, showSpinningWheel);
+    }
 }
 
 QString VqApplicationController::lastMessage() const
@@ -94,45 +138,184 @@ void VqApplicationController::importFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return;
-    qCDebug(lcApp).noquote() << "import requested" << path;
+    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFile(QFile(path), QString());
+    if (!document)
+        return;
+    if (VqApplication::boardController)
+        VqApplication::boardController->setActiveDocumentScene(document, 0, true, true);
+    if (VqApplication::documentController)
+        VqApplication::documentController->selectDocument(document, true, true, false);
     showBoard();
 }
 
 void VqApplicationController::initScreenLayout(bool useMultiScreen)
 {
     VqDisplayManager *displays = VqApplication::displayManager;
+    // The default roles tell how many previous-page views to make.
     displays->assignDefaultRoles();
+    createPreviousViews();
     displays->assignRoles();
     displays->setControlWidget(m_mainWindow);
     displays->setDisplayWidget(m_displayView);
+    displays->setPreviousDisplaysWidgets(previousViewWidgets());
+    displays->setDesktopWidget(m_desktopAnnotationController->drawingView());
     displays->setUseMultiScreen(useMultiScreen);
+    if (const VqBoardController *board = VqApplication::boardController)
+        adjustPreviousViews(board->activeSceneIndex(), board->selectedDocument());
     displays->positionScreens();
+}
+
+void VqApplicationController::adjustDisplayView()
+{
+    const VqBoardController *board = VqApplication::boardController;
+    if (!m_displayView || !m_controlView || !board)
+        return;
+    const double ratio = qMax(double(m_displayView->width()) / m_controlView->width(),
+                              double(m_displayView->height()) / m_controlView->height());
+    const double scale = ratio * board->currentZoom() * board->systemScaleFactor();
+    const QTransform scaling = QTransform::fromScale(scale, scale);
+    if (m_displayView->transform() != scaling)
+        m_displayView->setTransform(scaling);
+    m_displayView->centerOn(m_controlView->mapToScene(m_controlView->rect().center()));
+}
+
+void VqApplicationController::adjustPreviousViews(int activePageIndex, const std::shared_ptr<VqDocumentProxy> &document)
+{
+    int remaining = activePageIndex;
+    for (std::size_t index = 0; index < m_previousViews.size(); ++index) {
+        if (remaining <= 0) {
+            showPreviousPage(index, m_blackScene);
+            continue;
+        }
+        --remaining;
+        if (std::shared_ptr<VqGraphicsScene> page
+            = VqPersistenceManager::instance()->loadDocumentScene(document, remaining, true)) {
+            showPreviousPage(index, page);
+        }
+    }
+}
+
+void VqApplicationController::showPreviousPage(std::size_t index, const std::shared_ptr<VqGraphicsScene> &page)
+{
+    // Kept while shown: the scene cache may drop the page meanwhile.
+    m_previousPages[index] = page;
+    VqBoardView *view = m_previousViews[index].get();
+    view->setScene(page.get());
+    if (page == m_blackScene)
+        return;
+    const double aspectRatio = double(view->width()) / view->height();
+    const QRectF pageRect = page->normalizedSceneRect(aspectRatio);
+    view->resetTransform();
+    const double scale = view->width() / pageRect.width();
+    view->scale(scale, scale);
+    view->centerOn(pageRect.center());
+}
+
+void VqApplicationController::blackout()
+{
+    VqApplication::displayManager->blackout();
+}
+
+void VqApplicationController::setMirrorSourceWidget(QWidget *widget)
+{
+    if (m_mirror)
+        m_mirror->setSourceWidget(widget);
+}
+
+void VqApplicationController::setMirroring(bool on)
+{
+    VqDisplayManager *displays = VqApplication::displayManager;
+    if (!m_mirror) {
+        displays->setDisplayWidget(m_displayView);
+        return;
+    }
+    if (on) {
+        m_mirror->start();
+        displays->setDisplayWidget(m_mirror.get());
+    } else {
+        displays->setDisplayWidget(m_displayView);
+        m_mirror->stop();
+    }
+    m_mirror->setVisible(on && displays->numScreens() > 1);
+    m_desktopAnnotationController->updateShowHideState(on);
+    m_mainWindow->actionWebShowHideOnDisplay->setChecked(on);
+}
+
+QStringList VqApplicationController::widgetInlineJavaScripts()
+{
+    return widgetInlineJavaScriptsIn(VqPlatformUtils::applicationResourcesDirectory()
+                                     + QStringLiteral("/widget-inline-js"));
+}
+
+QStringList VqApplicationController::widgetInlineJavaScriptsIn(const QString &folder)
+{
+    QStringList scripts;
+    const QDir scriptFolder(folder);
+    if (!scriptFolder.exists())
+        return scripts;
+    const QFileInfoList entries = scriptFolder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.fileName().endsWith(QLatin1String(".js")))
+            continue;
+        QFile script(entry.filePath());
+        if (!script.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(script.readAll());
+        if (!text.isEmpty())
+            scripts.append(text);
+    }
+    scripts.sort();
+    return scripts;
 }
 
 void VqApplicationController::closing()
 {
-    // The mirror and the desktop annotation layer, which this stops, do not exist yet.
+    if (m_mirror)
+        m_mirror->stop();
+    if (m_desktopAnnotationController) {
+        m_desktopAnnotationController->hideAnnotationLayer();
+        m_desktopAnnotationController->close();
+    }
+    VqPersistenceManager::instance()->saveFolderTree();
 }
 
 void VqApplicationController::showBoard()
 {
+    showModeToolBar(MainMode::Board);
     m_mainMode = MainMode::Board;
     adaptToolbarsToMode();
+    setMirroring(false);
     m_mainWindow->switchToBoardWidget();
+    VqBoardController *board = VqApplication::boardController;
+    if (board)
+        board->show();
     m_showingDesktop = false;
     VqPlatformUtils::adjustForMode();
+    m_desktopAnnotationController->hideAnnotationLayer();
     const VqDisplayManager *displays = VqApplication::displayManager;
     VqPlatformUtils::showFullScreen(m_mainWindow, displays && displays->isControlWidget(m_mainWindow));
     emit mainModeChanged(MainMode::Board);
-    if (VqApplication::boardController)
-        VqApplication::boardController->freezeW3CWidgets(false);
+    if (board)
+        board->freezeW3CWidgets(false);
 }
 
 void VqApplicationController::showInternet()
 {
+    if (VqBoardController *board = VqApplication::boardController) {
+        board->persistCurrentScene(false, false);
+        board->hide();
+    }
+    if (VqSettings::instance()->webUseExternalBrowser->get().toBool()) {
+        showDesktop(true);
+        if (VqApplication::webController)
+            VqApplication::webController->show();
+        return;
+    }
+    showModeToolBar(MainMode::Internet);
     m_mainMode = MainMode::Internet;
     adaptToolbarsToMode();
     m_mainWindow->show();
+    m_desktopAnnotationController->hideAnnotationLayer();
     if (VqApplication::webController)
         VqApplication::webController->show();
     layOutScreens();
@@ -141,18 +324,33 @@ void VqApplicationController::showInternet()
 
 void VqApplicationController::showDocument()
 {
+    showModeToolBar(MainMode::Document);
     VqPlatformUtils::adjustForMode();
     m_mainMode = MainMode::Document;
     adaptToolbarsToMode();
+    setMirroring(false);
     m_mainWindow->switchToDocumentsWidget();
+    if (VqBoardController *board = VqApplication::boardController) {
+        board->persistCurrentScene(false, false);
+        if (const std::shared_ptr<VqDocumentProxy> document = board->selectedDocument())
+            VqPersistenceManager::instance()->persistDocumentMetadata(document, false);
+        board->hide();
+    }
     if (VqApplication::documentController)
         VqApplication::documentController->show();
     m_mainWindow->show();
+    m_desktopAnnotationController->hideAnnotationLayer();
     emit mainModeChanged(MainMode::Document);
 }
 
 void VqApplicationController::showDesktop(bool dontSwitchFrontProcess)
 {
+    if (VqApplication::boardController)
+        VqApplication::boardController->hide();
+    m_mainWindow->hide();
+    m_desktopAnnotationController->showAnnotationLayer();
+    if (m_mirror)
+        m_mirror->setSourceWidget(nullptr);
     m_showingDesktop = true;
     emit desktopMode(true);
     if (!dontSwitchFrontProcess)
@@ -185,6 +383,12 @@ void VqApplicationController::hideDesktop()
 
 void VqApplicationController::useMultiScreen(bool use)
 {
+    if (use && !m_mirror)
+        createMirror();
+    if (!use && m_mirror) {
+        setMirroring(false);
+        deleteMirror();
+    }
     VqApplication::displayManager->setUseMultiScreen(use);
     layOutScreens();
     VqSettings::instance()->appUseMultiscreenMode->set(use);
@@ -213,14 +417,28 @@ void VqApplicationController::actionPaste()
 void VqApplicationController::screenLayoutChanged()
 {
     adaptToolbarsToMode();
+    const VqDisplayManager *displays = VqApplication::displayManager;
+    if (VqBoardController *board = VqApplication::boardController) {
+        board->adjustDisplayViews();
+        const bool letterboxed = displays->useMultiScreen() && displays->screen(VqDisplayManager::ScreenRole::Display);
+        board->setLetterboxMargins(letterboxed && m_displayView ? m_displayView->geometry() : QRect());
+    }
+    const int screenCount = displays->numScreens();
+    if (screenCount > 1 && displays->useMultiScreen() && !m_mirror)
+        createMirror();
+    else if (!(screenCount != 1 && displays->useMultiScreen()) && m_mirror)
+        deleteMirror();
+}
+
+void VqApplicationController::showModeToolBar(MainMode mode)
+{
+    const QList<QToolBar *> modeToolBars = m_mainWindow->modeToolBars();
+    for (qsizetype index = 0; index < modeToolBars.size(); ++index)
+        modeToolBars.at(index)->setVisible(index == qsizetype(mode));
 }
 
 void VqApplicationController::adaptToolbarsToMode()
 {
-    const QList<QToolBar *> modeToolBars = m_mainWindow->modeToolBars();
-    for (qsizetype mode = 0; mode < modeToolBars.size(); ++mode)
-        modeToolBars.at(mode)->setVisible(mode == qsizetype(m_mainMode));
-
     const bool wide = m_mainWindow->width() > narrowWindowMaxWidthPx;
     m_mainWindow->actionClearPage->setVisible(m_mainMode == MainMode::Board && wide);
     m_mainWindow->actionBoard->setVisible(m_mainMode != MainMode::Board || wide);
@@ -243,12 +461,48 @@ void VqApplicationController::adaptToolbarsToMode()
         if (m_mainMode == MainMode::Board)
             m_mainWindow->actionDuplicate->setEnabled(true);
     }
+    if (VqApplication::boardController)
+        VqApplication::boardController->adaptToolbarsToWidth();
+    if (VqApplication::webController)
+        VqApplication::webController->adaptToolBar();
 }
 
 void VqApplicationController::layOutScreens()
 {
     VqApplication::displayManager->assignRoles();
     VqApplication::displayManager->positionScreens();
+}
+
+void VqApplicationController::createPreviousViews()
+{
+    const auto wanted = std::size_t(VqApplication::displayManager->numPreviousViews());
+    while (m_previousViews.size() < wanted) {
+        auto view = std::make_unique<VqBoardView>(VqApplication::boardController, audienceFirstLayer,
+                                                  audienceLastLayer, nullptr, false, false);
+        view->setInteractive(false);
+        m_previousViews.push_back(std::move(view));
+    }
+    m_previousViews.resize(std::min(m_previousViews.size(), wanted));
+    m_previousPages.resize(m_previousViews.size());
+}
+
+QList<QWidget *> VqApplicationController::previousViewWidgets() const
+{
+    QList<QWidget *> widgets;
+    for (const std::unique_ptr<VqBoardView> &view : m_previousViews)
+        widgets.append(view.get());
+    return widgets;
+}
+
+void VqApplicationController::createMirror()
+{
+    m_mirror = std::make_unique<VqScreenMirror>();
+    m_mirror->setObjectName(QStringLiteral("ScreenMirror"));
+}
+
+void VqApplicationController::deleteMirror()
+{
+    m_mirror.reset();
 }
 
 void VqApplicationController::routeEditAction(void (VqBoardController::*boardAction)(),
@@ -271,14 +525,4 @@ void VqApplicationController::routeEditAction(void (VqBoardController::*boardAct
             (VqApplication::webController->*webAction)();
         break;
     }
-}
-
-void VqApplicationController::adjustDisplayView()
-{
-}
-
-void VqApplicationController::adjustPreviousViews(int pageIndex, const std::shared_ptr<VqDocumentProxy> &document)
-{
-    Q_UNUSED(pageIndex)
-    Q_UNUSED(document)
 }

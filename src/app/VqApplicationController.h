@@ -1,7 +1,13 @@
 #pragma once
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 #include <memory>
 
@@ -9,19 +15,22 @@ class QGraphicsView;
 class QWidget;
 class VqBoardController;
 class VqDocumentProxy;
+class VqBoardView;
+class VqDesktopAnnotationController;
 class VqDocumentController;
+class VqDocumentProxy;
+class VqGraphicsScene;
 class VqMainWindow;
+class VqScreenMirror;
 class VqWebController;
 
 /// Switches the program between its modes (board, web, documents) and the
-/// desktop state, swaps the main window's tool bars and mode widget, lays the
-/// views out over the screens, routes cut, copy and paste to the mode in front,
-/// shows status messages and imports files handed to the program.
-///
-/// This is the skeleton the application shell needs; mirroring, previous-page
-/// views, the desktop annotation layer, captured pictures and the update check
-/// are not built yet. One instance, created by VqApplication::run()
-/// and reached through VqApplication::applicationController.
+/// desktop state, swaps the main window's tool bars and mode widget, keeps the
+/// audience's screens fed (the display view, a live mirror, the previous-page
+/// views, the black page), routes cut, copy and paste to the mode in front,
+/// shows status messages and imports files handed to the program. One
+/// instance, created by VqApplication::run() and reached through
+/// VqApplication::applicationController.
 class VqApplicationController final : public QObject
 {
     Q_OBJECT
@@ -33,11 +42,14 @@ public:
     /// Without views or window, for tests of the page model: only the stored
     /// scrolls and showMessage() are of use then.
     explicit VqApplicationController(QObject *parent = nullptr);
-    /// The program's controller: mode Board, not showing the desktop; follows
-    /// the display manager's screenLayoutChanged(). The views and the window are
-    /// not owned; rightPalette (may be null) is kept for the desktop layer.
+    /// The program's controller: mode Board, not showing the desktop. Creates
+    /// the desktop annotation controller (handing it rightPalette, which may be
+    /// null), follows the display manager's screens and makes the mirror when
+    /// several screens are available and multi-screen is on. The views and the
+    /// window are not owned.
     VqApplicationController(QGraphicsView *controlView, QGraphicsView *displayView, VqMainWindow *mainWindow,
                             QObject *parent, QWidget *rightPalette);
+    /// Deletes the previous-page views, the mirror and the desktop annotation controller.
     ~VqApplicationController() override;
 
     /// The control view's scroll values, which a new page takes for its view state.
@@ -50,39 +62,55 @@ public:
     bool isShowingDesktop() const;
 
     /// Nothing while the application is closing down. In Document mode the
-    /// documents controller shows message, otherwise the board (its message
-    /// window is not built yet). Always recorded for lastMessage().
+    /// documents controller shows message and the board's is hidden; in the
+    /// other modes the board shows it and the documents' is hidden. Always
+    /// recorded for lastMessage().
     void showMessage(const QString &message, bool showSpinningWheel);
     /// The last message shown; empty before the first.
     QString lastMessage() const;
 
-    /// Imports path when it names an existing file, then shows the board. The
-    /// document import itself arrives with the document manager; until then the
-    /// request is only logged.
+    /// When path names an existing file: imports it into a new document, which
+    /// the board shows on page 0 and the documents mode selects; then the
+    /// board. Nothing for a missing file or a failed import.
     void importFile(const QString &path);
-    /// Once, from run(): assigns the screen roles, puts the main window on the
-    /// control screen and the board's display view on the display screen.
+    /// Once, from run(): roles, previous-page views, the widgets of each role,
+    /// the previous pages shown, the screens positioned.
     void initScreenLayout(bool useMultiScreen);
-    /// Nothing yet: mirroring and the desktop layer are not built.
-    void closing();
-    /// Fits the display view to the control view; nothing yet.
+    /// Scales and centres the display view on what the control view shows.
     void adjustDisplayView();
-    /// Shows the pages before pageIndex of document in the previous-page views; nothing yet.
-    void adjustPreviousViews(int pageIndex, const std::shared_ptr<VqDocumentProxy> &document);
+    /// The previous-page views show, in order, the pages before
+    /// activePageIndex of document, or the black page where there is none.
+    void adjustPreviousViews(int activePageIndex, const std::shared_ptr<VqDocumentProxy> &document);
+    /// Blacks out every screen.
+    void blackout();
+    /// Hands widget to the mirror as its source; nothing without a mirror.
+    void setMirrorSourceWidget(QWidget *widget);
+    /// The mirror (when there is one) or the display view on the display screen.
+    void setMirroring(bool on);
+    /// The scripts injected into widget pages: widgetInlineJavaScriptsIn() of
+    /// the folder "widget-inline-js" beside the program.
+    static QStringList widgetInlineJavaScripts();
+    /// The non-empty contents (UTF-8) of folder's readable files named "*.js",
+    /// sorted as texts; empty when the folder does not exist.
+    static QStringList widgetInlineJavaScriptsIn(const QString &folder);
+    /// At application closing: stops the mirror, closes the desktop layer and
+    /// writes the folder tree.
+    void closing();
 
 public Q_SLOTS:
     // Each mode brings its tool bar and widget to the front and emits
     // mainModeChanged().
     void showBoard();
+    /// With Web/UseExternalBrowser the desktop is shown instead and the mode is kept.
     void showInternet();
     void showDocument();
-    /// Shows the desktop with the selector tool and emits desktopMode(true).
-    /// The main window stays shown until the desktop annotation layer exists.
+    /// Hides the program for the desktop annotation layer, with the selector
+    /// tool, and emits desktopMode(true).
     void showDesktop(bool dontSwitchFrontProcess);
     void showDesktop();
     /// Back to the mode that is set; desktopMode(false).
     void hideDesktop();
-    /// Lays the screens out again for multi-screen on or off, and stores the choice.
+    /// Makes or deletes the mirror, lays the screens out again and stores the choice.
     void useMultiScreen(bool use);
     /// Nothing yet: the update check is not built.
     void checkUpdateRequest();
@@ -97,22 +125,37 @@ Q_SIGNALS:
     void desktopMode(bool displayed);
 
 private Q_SLOTS:
-    /// adaptToolbarsToMode() after every positioning of the screens.
+    /// After every positioning of the screens: tool bars, display views,
+    /// letterbox, and a mirror exactly while several screens are available
+    /// and multi-screen is on.
     void screenLayoutChanged();
 
 private:
-    /// Hides all three tool bars but the mode's, and enables or shows the mode actions by mode and window width.
+    /// Shows the tool bar of mode and hides the other two.
+    void showModeToolBar(MainMode mode);
+    /// Enables or shows the mode actions by mode and window width.
     void adaptToolbarsToMode();
     /// The display manager's roles re-assigned and its screens positioned.
     void layOutScreens();
+    /// One previous-page view per previous-page role of the display manager.
+    void createPreviousViews();
+    QList<QWidget *> previousViewWidgets() const;
+    /// Previous view index shows page, which it keeps.
+    void showPreviousPage(std::size_t index, const std::shared_ptr<VqGraphicsScene> &page);
+    void createMirror();
+    void deleteMirror();
     /// Calls the action of the mode in front on its controller, when that exists; nothing while closing down.
     void routeEditAction(void (VqBoardController::*boardAction)(), void (VqDocumentController::*documentsAction)(),
                          void (VqWebController::*webAction)());
 
+    VqDesktopAnnotationController *m_desktopAnnotationController = nullptr; // child
+    VqMainWindow *m_mainWindow = nullptr;    // not owned
     QPointer<QGraphicsView> m_controlView;   // not owned
     QPointer<QGraphicsView> m_displayView;   // not owned
-    VqMainWindow *m_mainWindow = nullptr;    // not owned
-    QPointer<QWidget> m_rightPalette;        // not owned; for the desktop layer
+    std::vector<std::unique_ptr<VqBoardView>> m_previousViews;
+    std::vector<std::shared_ptr<VqGraphicsScene>> m_previousPages; // the page each previous view shows
+    std::shared_ptr<VqGraphicsScene> m_blackScene;
+    std::unique_ptr<VqScreenMirror> m_mirror;
     MainMode m_mainMode = MainMode::Board;
     bool m_showingDesktop = false;
     int m_storedHorizontalScroll = 0;

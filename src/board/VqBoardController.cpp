@@ -1259,6 +1259,8 @@ QUrl VqBoardController::expandDownloadedPackage(const QByteArray &data, const QS
 
 void VqBoardController::adaptToolbarsToWidth()
 {
+    if (!m_mainWindow)
+        return;
     const int width = m_mainWindow->width();
     const QSize iconSize = width > 1280 ? QSize(48, 32) : QSize(24, 24);
     for (QToolBar *toolBar : m_mainWindow->modeToolBars())
@@ -1338,5 +1340,17 @@ void VqBoardController::grabScene(const QRectF &)
 }
 
 void VqBoardController::processMimeData(const QMimeData *, const QPointF &)
+{
+}
+
+void VqBoardController::setLetterboxMargins(const QRect &displayRect)
+{
+}
+
+void VqBoardController::showMessage(const QString &message, bool showSpinningWheel)
+{
+}
+
+void VqBoardController::hideMessage()
 {
 }

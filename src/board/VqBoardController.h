@@ -24,6 +24,7 @@ class VqDocumentProxy;
 class QGraphicsView;
 class QMimeData;
 class QPoint;
+class QRect;
 class QWidget;
 class VqGraphicsScene;
 class VqBoardPaletteManager;
@@ -269,6 +270,11 @@ public Q_SLOTS:
     // not got yet: both do nothing.
     void grabScene(const QRectF &sceneRect);
     void processMimeData(const QMimeData *data, const QPointF &scenePos);
+    // The board's message window and the display view's letterbox bands are
+    // not built yet: these do nothing.
+    void setLetterboxMargins(const QRect &displayRect);
+    void showMessage(const QString &message, bool showSpinningWheel = false);
+    void hideMessage();
 
 Q_SIGNALS:
     void zoomChanged(double pZoomFactor);

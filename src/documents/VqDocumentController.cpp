@@ -2,6 +2,13 @@
 
 #include "app/VqMainWindow.h"
 
+#include "adaptors/VqDocumentManager.h"
+
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+
+#include <QFileDialog>
+
 #include <QModelIndex>
 #include <QWidget>
 
@@ -68,4 +75,21 @@ void VqDocumentController::paste()
 void VqDocumentController::focusChanged(QWidget *old, QWidget *now)
 {
     Q_UNUSED(old) Q_UNUSED(now)
+}
+
+bool VqDocumentController::importFileIntoDocument(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    if (!document)
+        return false;
+    const QString path = QFileDialog::getOpenFileName(m_mainWindow, tr("Open Supported File"),
+                                                      VqSettings::instance()->importLastImportFilePath->get().toString());
+    if (path.isEmpty())
+        return false;
+    return VqDocumentManager::instance()->addFilesToDocument(document, {path}) > 0;
+}
+
+void VqDocumentController::selectDocument(std::shared_ptr<VqDocumentProxy> document, bool setAsCurrentDocument,
+                                          bool onImport, bool editMode)
+{
+    setDocument(document, bool(document));
 }

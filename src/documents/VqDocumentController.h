@@ -33,8 +33,16 @@ public:
     /// The first selected index of the documents tree; invalid while nothing
     /// is selected, and until the tree view exists.
     QModelIndex firstSelectedTreeIndex() const;
+    /// Asks the user for a file and adds it to document as pages; true when a
+    /// file was added. False at once without a document.
+    bool importFileIntoDocument(const std::shared_ptr<VqDocumentProxy> &document);
 
 public Q_SLOTS:
+    /// Makes document the selected one (documentSet() even when it already
+    /// is); an empty pointer selects none. Its row is selected once the tree
+    /// view exists; onImport changes nothing.
+    void selectDocument(std::shared_ptr<VqDocumentProxy> document, bool setAsCurrentDocument = true,
+                        bool onImport = false, bool editMode = false);
     /// The documents mode's message window; nothing until it exists.
     void showMessage(const QString &message, bool showSpinningWheel = false);
     void hideMessage();

@@ -67,3 +67,11 @@ bool VqWebController::isWebUrl(const QUrl &url)
 {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
+
+void VqWebController::adaptToolBar()
+{
+}
+
+void VqWebController::screenLayoutChanged()
+{
+}

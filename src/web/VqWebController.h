@@ -31,12 +31,16 @@ public:
     void closing();
     /// Browser tabs at the top (true) or at the bottom; nothing while no browser exists.
     void setTabsOnTop(bool onTop);
+    /// Fits the web tool bar to the window width; nothing while no browser exists.
+    void adaptToolBar();
 
 public Q_SLOTS:
     // The active web view's standard edit actions; nothing while no view exists.
     void cut();
     void copy();
     void paste();
+    /// Follows the screens being laid out again; nothing while no browser exists.
+    void screenLayoutChanged();
 
 private:
     VqMainWindow *m_mainWindow;          // not owned

@@ -1,13 +1,21 @@
 // Runs the program as main() does and triggers actionQuit once the main window
-// is shown, so tests see the whole start-up and closing sequence.
+// (or, for the desktop, the drawing layer) is shown, so tests see the whole
+// start-up and closing sequence.
 //
-// Once the main window is visible it prints two lines to standard output:
+// Then it prints two lines to standard output:
 // "mode=<display mode> board=<0|1> web=<0|1> documents=<0|1> desktop=<0|1>"
-// (the three tool bars' visibility and whether the desktop is shown), then
-// "created=" and the names of the display manager, the main window and the
-// controllers in the order the program created them. With the environment
-// variable VELTRO_DRIVER_TOOLBARS_BOTTOM set to "1" it then moves the board
-// tool bar to the bottom area, as a user would.
+// (whether the window shows each of the three tool bars, and whether the
+// desktop is shown), then "created=" and the names of the display manager, the
+// main window and the controllers in the order the program created them. With
+// the environment variable VELTRO_DRIVER_TOOLBARS_BOTTOM set to "1" it then
+// moves the board tool bar to the bottom area, as a user would.
+//
+// With VELTRO_DRIVER_DRAW_STROKE set to "1" it draws a pen stroke across the
+// control view with the mouse before quitting. With VELTRO_DRIVER_FIND_DOCUMENT
+// set to a document folder's name it prints a third line
+// "found=<0|1> strokes=<n> shown=<n>": whether the repository holds that
+// document, the strokes groups of its first page, and those of the page the
+// board shows once it opened the document there.
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
 #include "app/VqDisplayManager.h"
@@ -15,11 +23,17 @@
 #include "app/VqProgramEntry.h"
 
 #include "board/VqBoardController.h"
+#include "document/VqPersistenceManager.h"
 #include "documents/VqDocumentController.h"
+#include "documents/VqDocumentTreeModel.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 #include "preferences/VqPreferencesController.h"
 #include "web/VqWebController.h"
 
 #include <QCoreApplication>
+#include <QGraphicsView>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QTimer>
 
@@ -70,16 +84,63 @@ QString creationOrder(VqMainWindow *window)
     return names.join(QLatin1Char(','));
 }
 
+void sendMouse(QWidget *target, QEvent::Type type, const QPoint &position, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, position, target->mapToGlobal(position), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+/// A left-button press, ten moves and a release across the middle of the control view.
+void drawStroke()
+{
+    QGraphicsView *view = VqApplication::boardController->controlView();
+    QWidget *viewport = view->viewport();
+    const QPoint start = viewport->rect().center() - QPoint(100, 0);
+    sendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int step = 1; step <= 10; ++step)
+        sendMouse(viewport, QEvent::MouseMove, start + QPoint(20 * step, 2 * step), Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, start + QPoint(200, 20), Qt::NoButton);
+}
+
+int strokesGroupsOn(const std::shared_ptr<VqGraphicsScene> &page)
+{
+    if (!page)
+        return 0;
+    const QList<QGraphicsItem *> items = page->items();
+    return int(std::count_if(items.cbegin(), items.cend(),
+                             [](const QGraphicsItem *item) { return item->type() == VqItemType::StrokesGroup; }));
+}
+
+void reportDocument(const QString &folderName)
+{
+    VqPersistenceManager *repository = VqPersistenceManager::instance();
+    const std::shared_ptr<VqDocumentProxy> document
+        = repository->documentTreeModel->findDocumentByFolderName(folderName);
+    int stored = 0;
+    int shown = 0;
+    if (document) {
+        stored = strokesGroupsOn(repository->loadDocumentScene(document, 0, false));
+        shown = strokesGroupsOn(VqApplication::boardController->setActiveDocumentScene(document, 0));
+    }
+    std::printf("found=%d strokes=%d shown=%d\n", int(bool(document)), stored, shown);
+}
+
 void reportAndQuit(VqMainWindow *window)
 {
     const VqApplicationController *controller = VqApplication::applicationController;
     std::printf("mode=%d board=%d web=%d documents=%d desktop=%d\n", controller->displayMode(),
-                int(window->boardToolBar->isVisible()), int(window->webToolBar->isVisible()),
-                int(window->documentToolBar->isVisible()), int(controller->isShowingDesktop()));
+                int(window->boardToolBar->isVisibleTo(window)), int(window->webToolBar->isVisibleTo(window)),
+                int(window->documentToolBar->isVisibleTo(window)), int(controller->isShowingDesktop()));
     std::printf("created=%s\n", qPrintable(creationOrder(window)));
+    const QString documentToFind = qEnvironmentVariable("VELTRO_DRIVER_FIND_DOCUMENT");
+    if (!documentToFind.isEmpty())
+        reportDocument(documentToFind);
     std::fflush(stdout);
     if (qEnvironmentVariable("VELTRO_DRIVER_TOOLBARS_BOTTOM") == QLatin1String("1"))
         window->addToolBar(Qt::BottomToolBarArea, window->boardToolBar);
+    if (qEnvironmentVariable("VELTRO_DRIVER_DRAW_STROKE") == QLatin1String("1"))
+        drawStroke();
     // Queued behind the program's own first-turn timer, so "main window shown" is logged first.
     QTimer::singleShot(0, window->actionQuit, &QAction::trigger);
 }
@@ -87,7 +148,8 @@ void reportAndQuit(VqMainWindow *window)
 void waitForMainWindow()
 {
     VqMainWindow *window = VqApplication::mainWindow;
-    if (window && window->isVisible())
+    const VqApplicationController *controller = VqApplication::applicationController;
+    if (window && (window->isVisible() || (controller && controller->isShowingDesktop())))
         reportAndQuit(window);
     else
         QTimer::singleShot(pollIntervalMs, waitForMainWindow);

@@ -12,18 +12,25 @@
 #include "documents/VqDocumentController.h"
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
+#include "document/VqPersistenceManager.h"
+#include "gui/VqScreenMirror.h"
+#include "scene/VqGraphicsScene.h"
 #include "web/VqWebController.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QGraphicsView>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 using MainMode = VqApplicationController::MainMode;
@@ -48,8 +55,19 @@ private Q_SLOTS:
     void initScreenLayout();
     void importFile_data();
     void importFile();
+    void mirrorFollowsScreensAndMultiScreen_data();
+    void mirrorFollowsScreensAndMultiScreen();
+    void mirroringTakesTheDisplayScreen();
+    void previousViewsShowThePagesBefore_data();
+    void previousViewsShowThePagesBefore();
+    void widgetInlineJavaScriptsIn_data();
+    void widgetInlineJavaScriptsIn();
 
 private:
+    /// The desktop annotation layer's drawing view; null when none exists.
+    static QWidget *desktopDrawingView();
+    /// How many screen mirrors exist.
+    static int mirrorCount();
     QWidget *currentModeWidget() const;
     /// The board, web and documents tool bars' visibility, as "1" or "0" each.
     QString toolBarVisibility() const;
@@ -91,6 +109,7 @@ void tst_VqApplicationController::cleanup()
 {
     VqApplication::cleanup();
     m_controller = nullptr;
+    VqPersistenceManager::destroy();
     m_mainWindow.reset();
     VqApplication::displayManager = nullptr;
     m_displays.reset();
@@ -217,6 +236,10 @@ void tst_VqApplicationController::desktopKeepsTheMode()
     QCOMPARE(modeChanges.size(), 0);
     QCOMPARE(m_controller->displayMode(), int(MainMode::Board));
     QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
+    // The program steps aside for the transparent drawing layer.
+    QVERIFY(!m_mainWindow->window()->isVisible());
+    QVERIFY(desktopDrawingView());
+    QVERIFY(desktopDrawingView()->isVisible());
 }
 
 void tst_VqApplicationController::hideDesktopReturnsToTheMode()
@@ -235,6 +258,8 @@ void tst_VqApplicationController::hideDesktopReturnsToTheMode()
     QCOMPARE(desktopChanges.size(), 1);
     QCOMPARE(desktopChanges.first().first().toBool(), false);
     QCOMPARE(toolBarVisibility(), QStringLiteral("001"));
+    QVERIFY(m_mainWindow->window()->isVisible());
+    QVERIFY(!desktopDrawingView()->isVisible());
 }
 
 void tst_VqApplicationController::useMultiScreen_data()
@@ -275,7 +300,8 @@ void tst_VqApplicationController::importFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("imported");
 
-    QTest::newRow("existing file") << "lesson.vqz" << true;
+    // No import adaptor takes a file yet: nothing comes back, nothing changes.
+    QTest::newRow("existing file without an importer") << "lesson.vqz" << false;
     QTest::newRow("missing file") << "missing.vqz" << false;
     QTest::newRow("folder") << "folder" << false;
 }
@@ -287,13 +313,148 @@ void tst_VqApplicationController::importFile()
     const QString path = m_dir->filePath(name);
     m_controller->showDocument();
     QSignalSpy modeChanges(m_controller, &VqApplicationController::mainModeChanged);
-    if (imported)
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("import requested ") + path));
 
     m_controller->importFile(path);
 
     QCOMPARE(m_controller->displayMode(), int(imported ? MainMode::Board : MainMode::Document));
     QCOMPARE(modeChanges.size(), imported ? 1 : 0);
+}
+
+QWidget *tst_VqApplicationController::desktopDrawingView()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    const auto found = std::find_if(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+        return window->objectName() == QLatin1String("DesktopDrawingView");
+    });
+    return found == windows.cend() ? nullptr : *found;
+}
+
+int tst_VqApplicationController::mirrorCount()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    return int(std::count_if(windows.cbegin(), windows.cend(),
+                             [](const QWidget *window) { return qobject_cast<const VqScreenMirror *>(window); }));
+}
+
+void tst_VqApplicationController::mirrorFollowsScreensAndMultiScreen_data()
+{
+    QTest::addColumn<bool>("multiScreen");
+
+    QTest::newRow("multi-screen on, then off") << true;
+    QTest::newRow("multi-screen off, then on") << false;
+}
+
+void tst_VqApplicationController::mirrorFollowsScreensAndMultiScreen()
+{
+    QFETCH(bool, multiScreen);
+    const bool severalScreens = m_displays->numScreens() > 1;
+    m_displays->setUseMultiScreen(multiScreen);
+
+    emit m_displays->screenLayoutChanged();
+    QCOMPARE(mirrorCount(), int(severalScreens && multiScreen));
+
+    m_controller->useMultiScreen(!multiScreen);
+    QCOMPARE(mirrorCount(), int(severalScreens && !multiScreen));
+}
+
+void tst_VqApplicationController::mirroringTakesTheDisplayScreen()
+{
+    if (m_displays->numScreens() < 2)
+        QSKIP("needs a second screen");
+    m_controller->initScreenLayout(true);
+    QCOMPARE(mirrorCount(), 1);
+    QGraphicsView *displayView = VqApplication::boardController->displayView();
+    QCOMPARE(m_displays->widget(VqDisplayManager::ScreenRole::Display), displayView);
+
+    m_controller->setMirroring(true);
+
+    auto *mirror = qobject_cast<VqScreenMirror *>(m_displays->widget(VqDisplayManager::ScreenRole::Display));
+    QVERIFY(mirror);
+    QVERIFY(mirror->isRunning());
+    QVERIFY(mirror->isVisible());
+    QVERIFY(!displayView->isVisible());
+    QVERIFY(m_mainWindow->window()->actionWebShowHideOnDisplay->isChecked());
+
+    m_controller->showBoard();
+
+    QCOMPARE(m_displays->widget(VqDisplayManager::ScreenRole::Display), displayView);
+    QVERIFY(!mirror->isRunning());
+    QVERIFY(!mirror->isVisible());
+    QVERIFY(!m_mainWindow->window()->actionWebShowHideOnDisplay->isChecked());
+}
+
+void tst_VqApplicationController::previousViewsShowThePagesBefore_data()
+{
+    QTest::addColumn<int>("activePage");
+    QTest::addColumn<QList<int>>("shownPages"); // per previous view; -1 for the black page
+
+    QTest::newRow("active page 2") << 2 << QList<int>{1, 0};
+    QTest::newRow("active page 1") << 1 << QList<int>{0, -1};
+    QTest::newRow("active page 0") << 0 << QList<int>{-1, -1};
+}
+
+void tst_VqApplicationController::previousViewsShowThePagesBefore()
+{
+    QFETCH(int, activePage);
+    QFETCH(QList<int>, shownPages);
+    if (m_displays->numScreens() < 4)
+        QSKIP("needs four screens");
+    VqPersistenceManager *repository = VqPersistenceManager::instance();
+    const std::shared_ptr<VqDocumentProxy> document = repository->createDocument(QString(), QStringLiteral("pages"));
+    QVERIFY(document);
+    QVERIFY(repository->createDocumentSceneAt(document, 1, false));
+    QVERIFY(repository->createDocumentSceneAt(document, 2, false));
+    m_controller->initScreenLayout(true);
+    QCOMPARE(m_displays->numPreviousViews(), shownPages.size());
+
+    m_controller->adjustPreviousViews(activePage, document);
+
+    for (int role = 0; role < shownPages.size(); ++role) {
+        const auto *view = qobject_cast<QGraphicsView *>(
+            m_displays->widget(VqDisplayManager::ScreenRole(int(VqDisplayManager::ScreenRole::PreviousPage0) + role)));
+        QVERIFY(view);
+        QVERIFY(view->isVisible());
+        const auto *shown = qobject_cast<const VqGraphicsScene *>(view->scene());
+        QVERIFY(shown);
+        const int page = shownPages.at(role);
+        if (page >= 0) {
+            QCOMPARE(shown, repository->loadDocumentScene(document, page, false).get());
+        } else {
+            QVERIFY(!shown->document());
+            QVERIFY(shown->isDarkBackground());
+        }
+    }
+}
+
+void tst_VqApplicationController::widgetInlineJavaScriptsIn_data()
+{
+    QTest::addColumn<QStringList>("files"); // name=content
+    QTest::addColumn<QStringList>("scripts");
+
+    QTest::newRow("sorted by content, not by name") << QStringList{"a.js=zeta()", "b.js=alpha()"}
+                                                    << QStringList{"alpha()", "zeta()"};
+    QTest::newRow("only names ending in .js") << QStringList{"c.JS=upper()", "d.txt=text()", "e.js.bak=old()"}
+                                              << QStringList();
+    QTest::newRow("empty script left out") << QStringList{"f.js=", "g.js=kept()"} << QStringList{"kept()"};
+    QTest::newRow("UTF-8 content") << QStringList{QStringLiteral("h.js=caf\u00e9()")}
+                                   << QStringList{QStringLiteral("caf\u00e9()")};
+}
+
+void tst_VqApplicationController::widgetInlineJavaScriptsIn()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, scripts);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const QString &entry : std::as_const(files)) {
+        QFile file(folder.filePath(entry.section(QLatin1Char('='), 0, 0)));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        file.write(entry.section(QLatin1Char('='), 1).toUtf8());
+    }
+
+    QCOMPARE(VqApplicationController::widgetInlineJavaScriptsIn(folder.path()), scripts);
+    QCOMPARE(VqApplicationController::widgetInlineJavaScriptsIn(folder.filePath(QStringLiteral("missing"))),
+             QStringList());
 }
 
 VQ_TEST_CLASS(tst_VqApplicationController)

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void chooseLanguage();
     void isImportableFile_data();
     void isImportableFile();
+    void isDocumentSetFile_data();
+    void isDocumentSetFile();
     void sourceUrlFromHtml_data();
     void sourceUrlFromHtml();
     void isRemoteUrl_data();
@@ -166,6 +168,26 @@ void tst_VqApplicationHelpers::isImportableFile()
     QFETCH(QString, text);
     QFETCH(bool, importable);
     QCOMPARE(VqApplication::isImportableFile(text), importable);
+}
+
+void tst_VqApplicationHelpers::isDocumentSetFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("documentSet");
+
+    QTest::newRow("lower case") << "/tmp/lessons.vqx" << true;
+    QTest::newRow("upper case") << "/tmp/lessons.VQX" << true;
+    QTest::newRow("mixed case") << "/tmp/lessons.Vqx" << true;
+    QTest::newRow("ending without the dot") << "/tmp/photovqx" << false;
+    QTest::newRow("document archive") << "/tmp/lesson.vqz" << false;
+    QTest::newRow("suffix inside the name") << "/tmp/lessons.vqx.pdf" << false;
+}
+
+void tst_VqApplicationHelpers::isDocumentSetFile()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, documentSet);
+    QCOMPARE(VqApplication::isDocumentSetFile(path), documentSet);
 }
 
 void tst_VqApplicationHelpers::sourceUrlFromHtml_data()

@@ -5,6 +5,8 @@
 
 #include "foundation/VqSettings.h"
 
+#include <QDir>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -25,8 +27,13 @@ private Q_SLOTS:
     void toolBarPositionReachesTheSettingsFile_data();
     void toolBarPositionReachesTheSettingsFile();
     void oversizedLogIsReplaced();
+    void strokeDrawnInOneRunIsFoundInTheNext();
+    void startAndQuitWithoutDrawingLeavesNoDocument();
 
 private:
+    /// The names of the document folders in the repository.
+    static QStringList documentFolders();
+
     /// Runs the driver to its end; the lines of its standard output. Fails the
     /// test when it does not end by itself or exits with another code than 0.
     bool runDriver(const QStringList &arguments, QStringList *output,
@@ -211,6 +218,41 @@ void tst_VqShellLifecycle::oversizedLogIsReplaced()
     QVERIFY(readLogMessages(&messages));
     // The repository's writer, stopped with the application object, may log after it.
     QVERIFY(messages.contains(QStringLiteral("application is quitting")));
+}
+
+QStringList tst_VqShellLifecycle::documentFolders()
+{
+    return QDir(VqSettings::userDocumentDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void tst_VqShellLifecycle::strokeDrawnInOneRunIsFoundInTheNext()
+{
+    const QStringList before = documentFolders();
+    QProcessEnvironment drawing = QProcessEnvironment::systemEnvironment();
+    drawing.insert(QStringLiteral("VELTRO_DRIVER_DRAW_STROKE"), QStringLiteral("1"));
+    QStringList output;
+    QVERIFY(runDriver({}, &output, drawing));
+
+    QStringList created = documentFolders();
+    for (const QString &folder : before)
+        created.removeOne(folder);
+    QCOMPARE(created.size(), 1);
+
+    QProcessEnvironment finding = QProcessEnvironment::systemEnvironment();
+    finding.insert(QStringLiteral("VELTRO_DRIVER_FIND_DOCUMENT"), created.first());
+    QVERIFY(runDriver({}, &output, finding));
+    QCOMPARE(output.size(), 3);
+    QCOMPARE(output.at(2), QStringLiteral("found=1 strokes=1 shown=1"));
+}
+
+void tst_VqShellLifecycle::startAndQuitWithoutDrawingLeavesNoDocument()
+{
+    const QStringList before = documentFolders();
+    QStringList output;
+
+    QVERIFY(runDriver({}, &output));
+
+    QCOMPARE(documentFolders(), before);
 }
 
 VQ_TEST_SCENARIO(tst_VqShellLifecycle)

@@ -490,15 +490,17 @@ void tst_VqItemCommands::webInspector_refusesNonHttpUrls()
 
     onMenu(widget->delegate(), choose(webInspectorText));
 
+    // Web mode with the system's browser shows the desktop and keeps the board's mode.
     using Mode = VqApplicationController::MainMode;
     const QList<QUrl> openedBySystem = opens ? QList<QUrl>{QUrl(sourceUrl)} : QList<QUrl>{};
-    QCOMPARE(m_board->applicationController().displayMode(), int(opens ? Mode::Internet : Mode::Board));
+    QCOMPARE(m_board->applicationController().displayMode(), int(Mode::Board));
+    QCOMPARE(m_board->applicationController().isShowingDesktop(), opens);
     QCOMPARE(system.opened, openedBySystem);
 
     // The web controller keeps the system's browser to web pages for every caller.
     system.opened.clear();
     VqApplication::webController->loadUrl(QUrl(sourceUrl));
-    QCOMPARE(m_board->applicationController().displayMode(), int(Mode::Internet));
+    QVERIFY(m_board->applicationController().isShowingDesktop());
     QCOMPARE(system.opened, openedBySystem);
 }
 
