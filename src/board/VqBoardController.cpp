@@ -37,6 +37,8 @@
 #include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
 
+#include "gui/VqMessageWindow.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
@@ -50,6 +52,7 @@
 #include <QFontMetrics>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QMargins>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopeGuard>
@@ -508,6 +511,8 @@ void VqBoardController::setupViews()
     setDisplayView(m_ownedDisplayView.get());
 
     m_paletteManager = new VqBoardPaletteManager(container, this);
+    m_messageWindow = new VqMessageWindow(container);
+    m_messageWindow->hide();
     connect(this, &VqBoardController::activeSceneChanged, m_paletteManager,
             &VqBoardPaletteManager::activeSceneChanged);
 }
@@ -1071,12 +1076,18 @@ void VqBoardController::adjustDisplayViews()
 
 void VqBoardController::boardViewResized()
 {
+    if (m_messageWindow && m_controlContainer) {
+        m_messageWindow->move(paletteMargin,
+                              m_controlContainer->height() - paletteMargin - m_messageWindow->height());
+        m_messageWindow->adjustSizeToContents(true);
+    }
     updateSystemScaleFactor();
     if (m_controlView)
         m_controlView->centerOn(0, 0);
     if (m_displayView && VqApplication::displayManager && VqApplication::displayManager->hasDisplay()) {
         adjustDisplayViews();
         m_displayView->centerOn(0, 0);
+        setLetterboxMargins(m_displayView->geometry());
     }
     if (m_activeScene)
         m_activeScene->moveMagnifier();
@@ -1343,14 +1354,55 @@ void VqBoardController::processMimeData(const QMimeData *, const QPointF &)
 {
 }
 
+namespace {
+/// Margins that give a control screen of controlSize, whose board area is
+/// boardArea, the shape of displayRect; none for equal shapes.
+QMargins letterboxMarginsFor(const QSize &controlSize, const QSize &boardArea, int windowHeight,
+                             const QRect &displayRect)
+{
+    const double availableHeight = boardArea.height() + (controlSize.height() - windowHeight);
+    const double controlAspect = controlSize.width() / availableHeight;
+    const double displayAspect = double(displayRect.width()) / displayRect.height();
+    if (controlAspect > displayAspect) {
+        const int side = std::max(
+            0, int((boardArea.width() - displayRect.width() * availableHeight / displayRect.height()) / 2));
+        return QMargins(side, 0, side, 0);
+    }
+    if (controlAspect < displayAspect) {
+        const int top = std::max(
+            0, int((boardArea.height() - double(displayRect.height()) * controlSize.width() / displayRect.width()) / 2));
+        return QMargins(0, top, 0, top);
+    }
+    return QMargins();
+}
+} // namespace
+
 void VqBoardController::setLetterboxMargins(const QRect &displayRect)
 {
+    auto *view = qobject_cast<VqBoardView *>(m_controlView.data());
+    if (!view)
+        return;
+    const QSize controlSize = VqApplication::displayManager
+        ? VqApplication::displayManager->screenSize(VqDisplayManager::ScreenRole::Control)
+        : QSize();
+    // Without a control screen there is no shape to match.
+    if (displayRect.isNull() || displayRect.isEmpty() || controlSize.isEmpty()) {
+        view->setLetterboxMargins(QMargins());
+        return;
+    }
+    const QWidget *boardArea = m_mainWindow->centralWidget();
+    view->setLetterboxMargins(
+        letterboxMarginsFor(controlSize, boardArea->size(), m_mainWindow->height(), displayRect));
 }
 
 void VqBoardController::showMessage(const QString &message, bool showSpinningWheel)
 {
+    if (m_messageWindow)
+        m_messageWindow->showMessage(message, showSpinningWheel);
 }
 
 void VqBoardController::hideMessage()
 {
+    if (m_messageWindow)
+        m_messageWindow->hideMessage();
 }

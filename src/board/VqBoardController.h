@@ -32,6 +32,7 @@ class VqBoardView;
 class VqGraphicsWidgetItem;
 class VqItem;
 class VqMainWindow;
+class VqMessageWindow;
 
 /// The board mode's controller: shows one page of the selected document in
 /// the control view and the display view, navigates, zooms and resizes pages,
@@ -270,9 +271,11 @@ public Q_SLOTS:
     // not got yet: both do nothing.
     void grabScene(const QRectF &sceneRect);
     void processMimeData(const QMimeData *data, const QPointF &scenePos);
-    // The board's message window and the display view's letterbox bands are
-    // not built yet: these do nothing.
+    /// Gives the control view bands that match the display screen's shape
+    /// (displayRect); a null rectangle clears them.
     void setLetterboxMargins(const QRect &displayRect);
+    /// The board's message window; with showSpinningWheel it stays until the
+    /// next message or hideMessage().
     void showMessage(const QString &message, bool showSpinningWheel = false);
     void hideMessage();
 
@@ -333,6 +336,7 @@ private:
     VqMainWindow *m_mainWindow = nullptr;                 // not owned; null for the page model's tests
     std::unique_ptr<VqBoardView> m_ownedDisplayView;      // the display view init() made (no parent)
     QPointer<VqBoardPaletteManager> m_paletteManager;     // a child of the control container
+    QPointer<VqMessageWindow> m_messageWindow;            // a child of the control container
     double m_zoomFactor = 1.41;                           // one zoom step, Board/ZoomFactor
     int m_pendingSceneIndex = -1;    // the page to show when the board is shown again
     int m_deletingSceneIndex = -1;   // the page deleteSceneAt() is deleting; never saved

@@ -45,6 +45,7 @@ public:
     void setMultiselection(bool enabled);
     /// Viewport pixels of the bands painted over the view's edges.
     void setLetterboxMargins(const QMargins &margins);
+    QMargins letterboxMargins() const;
     /// Flashes the snap indicator (created on first use, 120 x 120 pixels)
     /// centred on scenePoint (scene coordinates), turned to corner and by
     /// -angleDeg.

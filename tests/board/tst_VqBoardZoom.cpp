@@ -1,4 +1,5 @@
-// The board's zoom steps and their limits, the undoable page size and the angle cursor.
+// The board's zoom steps and their limits, the undoable page size, the angle
+// cursor, the letterbox bands and the message window.
 #include "VqRunningBoard.h"
 
 #include "support/VqTestRunner.h"
@@ -11,13 +12,22 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include "app/VqApplication.h"
+#include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
+
+#include "board/VqBoardView.h"
+
+#include "gui/VqMessageWindow.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QToolBar>
 #include <QGraphicsView>
+#include <QMargins>
+#include <QRect>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +49,10 @@ private Q_SLOTS:
     void setCursorFromAngle_boxAroundTheHotSpot();
     void adaptToolbarsToWidth_followsTheWindowWidth_data();
     void adaptToolbarsToWidth_followsTheWindowWidth();
+    void setLetterboxMargins_matchesTheDisplayShape_data();
+    void setLetterboxMargins_matchesTheDisplayShape();
+    void showMessage_staysWhileInProgressElseFades_data();
+    void showMessage_staysWhileInProgressElseFades();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -177,6 +191,68 @@ void tst_VqBoardZoom::adaptToolbarsToWidth_followsTheWindowWidth()
     QCOMPARE(window.boardToolBar->iconSize(), iconSize);
     QCOMPARE(action->text() == fullText, fullTexts || QFontMetrics(window.font()).horizontalAdvance(fullText) <= 48);
     QCOMPARE(action->toolTip(), fullText);
+}
+
+void tst_VqBoardZoom::setLetterboxMargins_matchesTheDisplayShape_data()
+{
+    QTest::addColumn<QRect>("displayRect");
+    QTest::addColumn<bool>("topAndBottom");
+    QTest::addColumn<bool>("sides");
+    // The offscreen control screen is 4:3.
+    QTest::newRow("wide display: top and bottom") << QRect(0, 0, 1600, 900) << true << false;
+    QTest::newRow("portrait display: both sides") << QRect(800, 0, 600, 800) << false << true;
+    QTest::newRow("null rectangle: none") << QRect() << false << false;
+}
+
+void tst_VqBoardZoom::setLetterboxMargins_matchesTheDisplayShape()
+{
+    QFETCH(QRect, displayRect);
+    QFETCH(bool, topAndBottom);
+    QFETCH(bool, sides);
+    VqDisplayManager displays;
+    displays.assignDefaultRoles();
+    VqApplication::displayManager = &displays;
+    const auto forget = qScopeGuard([] { VqApplication::displayManager = nullptr; });
+    auto *view = qobject_cast<VqBoardView *>(m_board->board().controlView());
+    QVERIFY(view);
+    view->setLetterboxMargins(QMargins(5, 5, 5, 5));
+
+    m_board->board().setLetterboxMargins(displayRect);
+
+    const QMargins margins = view->letterboxMargins();
+    QCOMPARE(margins.top() > 0, topAndBottom);
+    QCOMPARE(margins.top(), margins.bottom());
+    QCOMPARE(margins.left() > 0, sides);
+    QCOMPARE(margins.left(), margins.right());
+}
+
+void tst_VqBoardZoom::showMessage_staysWhileInProgressElseFades_data()
+{
+    QTest::addColumn<bool>("inProgress");
+    QTest::newRow("in progress: until hidden") << true;
+    QTest::newRow("done: fades by itself") << false;
+}
+
+void tst_VqBoardZoom::showMessage_staysWhileInProgressElseFades()
+{
+    QFETCH(bool, inProgress);
+    VqBoardController &board = m_board->board();
+    const auto *window = board.controlContainer()->findChild<VqMessageWindow *>();
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+
+    board.showMessage(QStringLiteral("Saving document..."), inProgress);
+
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->text(), QStringLiteral("Saving document..."));
+    if (inProgress) {
+        QCoreApplication::processEvents();
+        QVERIFY(window->isVisible());
+        board.hideMessage();
+        QVERIFY(!window->isVisible());
+    } else {
+        QTRY_VERIFY(!window->isVisible());
+    }
 }
 
 VQ_TEST_CLASS(tst_VqBoardZoom)
