@@ -19,6 +19,7 @@
 
 #include "widgets/VqGraphicsWidgetItem.h"
 
+#include "documents/VqDocumentController.h"
 #include "documents/VqThumbnailScene.h"
 
 #include "document/VqAssetPaths.h"
@@ -38,6 +39,7 @@
 #include "app/VqMainWindow.h"
 
 #include "gui/VqMessageWindow.h"
+#include "gui/VqToolbarButtonGroup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -519,6 +521,7 @@ void VqBoardController::setupViews()
 
 void VqBoardController::setupToolBars()
 {
+    setupToolBarGroups();
     VqApplication::addToolbarSpacer(m_mainWindow->boardToolBar, m_mainWindow->actionBoard, -1);
     VqApplication::attachMainMenu(m_mainWindow->actionMenu);
     m_mainWindow->actionBoard->setVisible(false);
@@ -533,6 +536,47 @@ void VqBoardController::setupToolBars()
     }
     if (VqApplication::app)
         VqApplication::app->toolBarDisplayTextChanged(VqSettings::instance()->appToolBarDisplayText->get());
+}
+
+VqToolbarButtonGroup *VqBoardController::addToolBarGroup(const QList<QAction *> &actions, int currentIndex)
+{
+    QToolBar *toolBar = m_mainWindow->boardToolBar;
+    auto *group = new VqToolbarButtonGroup(toolBar, actions, QString());
+    toolBar->insertWidget(m_mainWindow->actionBackgrounds, group);
+    VqSetting *displayText = VqSettings::instance()->appToolBarDisplayText;
+    connect(displayText, &VqSetting::changed, group, &VqToolbarButtonGroup::displayText);
+    group->displayText(displayText->get());
+    group->setCurrentIndex(currentIndex);
+    return group;
+}
+
+void VqBoardController::setupToolBarGroups()
+{
+    const VqMainWindow *w = m_mainWindow;
+    VqDrawingController *drawing = VqDrawingController::instance();
+    VqSettings *settings = VqSettings::instance();
+
+    auto *colors = addToolBarGroup({w->actionColor0, w->actionColor1, w->actionColor2, w->actionColor3,
+                                    w->actionColor4},
+                                   settings->penColorIndex());
+    colors->setLabel(tr("Color"));
+    connect(colors, &VqToolbarButtonGroup::activated, this, &VqBoardController::setColorIndex);
+    connect(drawing, &VqDrawingController::colorIndexChanged, colors, &VqToolbarButtonGroup::setCurrentIndex);
+    connect(drawing, &VqDrawingController::colorIndexChanged, drawing, &VqDrawingController::colorPaletteChanged);
+    connect(drawing, &VqDrawingController::colorPaletteChanged, colors, &VqToolbarButtonGroup::colorPaletteChanged);
+    colors->colorPaletteChanged();
+
+    auto *lineWidths = addToolBarGroup({w->actionLineSmall, w->actionLineMedium, w->actionLineLarge},
+                                       settings->penWidthIndex());
+    connect(lineWidths, &VqToolbarButtonGroup::activated, drawing, &VqDrawingController::setLineWidthIndex);
+    connect(drawing, &VqDrawingController::lineWidthIndexChanged, lineWidths,
+            &VqToolbarButtonGroup::setCurrentIndex);
+
+    auto *eraserWidths = addToolBarGroup({w->actionEraserSmall, w->actionEraserMedium, w->actionEraserLarge},
+                                         settings->eraserWidthIndex());
+    connect(eraserWidths, &VqToolbarButtonGroup::activated, drawing, &VqDrawingController::setEraserWidthIndex);
+
+    m_mainWindow->boardToolBar->insertSeparator(m_mainWindow->actionBackgrounds);
 }
 
 void VqBoardController::connectActions()
@@ -553,6 +597,7 @@ void VqBoardController::connectActions()
     connect(w->actionForward, &QAction::triggered, this, &VqBoardController::nextScene);
     connect(w->actionSleep, &QAction::triggered, this, &VqBoardController::stopScript);
     connect(w->actionVirtualKeyboard, &QAction::triggered, this, &VqBoardController::showKeyboard);
+    connect(w->actionImportPage, &QAction::triggered, this, &VqBoardController::importPage);
 }
 
 // Active page and navigation
@@ -761,6 +806,16 @@ void VqBoardController::duplicateScene()
 {
     if (isBoardInFront())
         duplicateSceneAt(m_activeSceneIndex);
+}
+
+void VqBoardController::importPage()
+{
+    const auto document = selectedDocument();
+    if (!document || !VqApplication::documentController)
+        return;
+    const int firstImported = document->pageCount();
+    if (VqApplication::documentController->importFileIntoDocument(document))
+        setActiveDocumentScene(document, firstImported, true, false);
 }
 
 void VqBoardController::duplicateSceneAt(int index)

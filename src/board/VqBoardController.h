@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFlags>
+#include <QList>
 #include <QMap>
 #include <QPair>
 #include <QPointF>
@@ -33,6 +34,7 @@ class VqGraphicsWidgetItem;
 class VqItem;
 class VqMainWindow;
 class VqMessageWindow;
+class VqToolbarButtonGroup;
 
 /// The board mode's controller: shows one page of the selected document in
 /// the control view and the display view, navigates, zooms and resizes pages,
@@ -189,6 +191,9 @@ public Q_SLOTS:
     void addScene(std::shared_ptr<VqGraphicsScene> scene, bool replaceActiveIfEmpty = false);
     /// duplicateSceneAt() the page shown, in board mode only.
     void duplicateScene();
+    /// Adds the pages of a file the user picks to the current document and
+    /// shows the first of them.
+    void importPage();
     void clearScene();
     void clearSceneItems();
     void clearSceneAnnotation();
@@ -313,6 +318,11 @@ private:
 
     void setupViews();
     void setupToolBars();
+    /// The colour, line-width and eraser-width groups before the backgrounds action.
+    void setupToolBarGroups();
+    /// A caption-less group over actions, following App/ToolBarDisplayText,
+    /// with the action at currentIndex checked.
+    VqToolbarButtonGroup *addToolBarGroup(const QList<QAction *> &actions, int currentIndex);
     void connectActions();
     void changeActivePageSize(const QSize &size);
     /// Shows the page that loaded as page index: the steps after a successful load.

@@ -67,11 +67,6 @@ public:
     /// What a drop from a web view may give the board: only its http, https and
     /// data URLs, so web content cannot pull local files in. Null when none is left.
     static std::unique_ptr<QMimeData> webDropMimeData(const QMimeData *source);
-    /// The board controller's page command for a navigation key pressed
-    /// without modifiers; null for other keys.
-    using PageCommand = void (VqBoardController::*)();
-    static PageCommand pageCommandForKey(int key);
-
     /// The long-press timer (350 ms, single shot).
     QTimer &longPressTimer();
 
@@ -112,6 +107,10 @@ private Q_SLOTS:
     void movingItemDestroyed();
 
 private:
+    /// The board controller's page command for a navigation key pressed
+    /// without modifiers; null for other keys.
+    using PageCommand = void (VqBoardController::*)();
+    static PageCommand pageCommandForKey(int key);
     void init();
     bool handlesInput() const;
     QPointF clampedScenePos(const QPoint &viewPos) const;

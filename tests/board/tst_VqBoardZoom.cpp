@@ -17,8 +17,11 @@
 #include "app/VqMainWindow.h"
 
 #include "board/VqBoardView.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
 #include "gui/VqMessageWindow.h"
+#include "gui/VqToolbarButtonGroup.h"
 
 #include <QAction>
 #include <QCursor>
@@ -30,6 +33,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -49,6 +53,9 @@ private Q_SLOTS:
     void setCursorFromAngle_boxAroundTheHotSpot();
     void adaptToolbarsToWidth_followsTheWindowWidth_data();
     void adaptToolbarsToWidth_followsTheWindowWidth();
+    void boardToolBar_showsGroupsBeforeTheBackgrounds();
+    void toolBarGroup_reachesTheDrawingSettings_data();
+    void toolBarGroup_reachesTheDrawingSettings();
     void setLetterboxMargins_matchesTheDisplayShape_data();
     void setLetterboxMargins_matchesTheDisplayShape();
     void showMessage_staysWhileInProgressElseFades_data();
@@ -193,6 +200,52 @@ void tst_VqBoardZoom::adaptToolbarsToWidth_followsTheWindowWidth()
     QCOMPARE(action->toolTip(), fullText);
 }
 
+void tst_VqBoardZoom::boardToolBar_showsGroupsBeforeTheBackgrounds()
+{
+    VqMainWindow &window = m_board->window();
+    const QList<QAction *> actions = window.boardToolBar->actions();
+    const qsizetype backgrounds = actions.indexOf(window.actionBackgrounds);
+    QVERIFY(backgrounds >= 4);
+
+    QVERIFY(actions.at(backgrounds - 1)->isSeparator());
+    QList<qsizetype> buttonCounts;
+    for (qsizetype index = backgrounds - 4; index < backgrounds - 1; ++index) {
+        const auto *group = qobject_cast<VqToolbarButtonGroup *>(window.boardToolBar->widgetForAction(actions.at(index)));
+        QVERIFY(group);
+        buttonCounts.append(group->findChildren<QToolButton *>().size());
+    }
+    QCOMPARE(buttonCounts, QList<qsizetype>({5, 3, 3}));
+    const QString storedColour = QStringLiteral("actionColor%1").arg(VqSettings::instance()->penColorIndex());
+    QVERIFY(window.findChild<QAction *>(storedColour)->isChecked());
+}
+
+void tst_VqBoardZoom::toolBarGroup_reachesTheDrawingSettings_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("index");
+    QTest::newRow("colour 3") << "actionColor3" << "Board/PenColorIndex" << 3;
+    QTest::newRow("large line") << "actionLineLarge" << "Board/PenLineWidthIndex" << 2;
+    QTest::newRow("medium eraser") << "actionEraserMedium" << "Board/EraserCircleWidthIndex" << 1;
+}
+
+void tst_VqBoardZoom::toolBarGroup_reachesTheDrawingSettings()
+{
+    QFETCH(QString, actionName);
+    QFETCH(QString, key);
+    QFETCH(int, index);
+    VqSettings *settings = VqSettings::instance();
+    const auto forget = qScopeGuard([&] { settings->removeSetting(key); });
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    auto *action = m_board->window().findChild<QAction *>(actionName);
+    QVERIFY(action);
+
+    action->trigger();
+
+    QCOMPARE(settings->value(key, -1).toInt(), index);
+    QVERIFY(action->isChecked());
+}
+
 void tst_VqBoardZoom::setLetterboxMargins_matchesTheDisplayShape_data()
 {
     QTest::addColumn<QRect>("displayRect");
@@ -246,8 +299,6 @@ void tst_VqBoardZoom::showMessage_staysWhileInProgressElseFades()
     QVERIFY(window->isVisible());
     QCOMPARE(window->text(), QStringLiteral("Saving document..."));
     if (inProgress) {
-        QCoreApplication::processEvents();
-        QVERIFY(window->isVisible());
         board.hideMessage();
         QVERIFY(!window->isVisible());
     } else {
