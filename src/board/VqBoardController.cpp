@@ -19,6 +19,7 @@
 
 #include "widgets/VqGraphicsWidgetItem.h"
 
+#include "documents/VqDocumentController.h"
 #include "documents/VqThumbnailScene.h"
 
 #include "document/VqAssetPaths.h"
@@ -37,6 +38,9 @@
 #include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
 
+#include "gui/VqMessageWindow.h"
+#include "gui/VqToolbarButtonGroup.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
@@ -50,6 +54,7 @@
 #include <QFontMetrics>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QMargins>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopeGuard>
@@ -508,12 +513,15 @@ void VqBoardController::setupViews()
     setDisplayView(m_ownedDisplayView.get());
 
     m_paletteManager = new VqBoardPaletteManager(container, this);
+    m_messageWindow = new VqMessageWindow(container);
+    m_messageWindow->hide();
     connect(this, &VqBoardController::activeSceneChanged, m_paletteManager,
             &VqBoardPaletteManager::activeSceneChanged);
 }
 
 void VqBoardController::setupToolBars()
 {
+    setupToolBarGroups();
     VqApplication::addToolbarSpacer(m_mainWindow->boardToolBar, m_mainWindow->actionBoard, -1);
     VqApplication::attachMainMenu(m_mainWindow->actionMenu);
     m_mainWindow->actionBoard->setVisible(false);
@@ -528,6 +536,47 @@ void VqBoardController::setupToolBars()
     }
     if (VqApplication::app)
         VqApplication::app->toolBarDisplayTextChanged(VqSettings::instance()->appToolBarDisplayText->get());
+}
+
+VqToolbarButtonGroup *VqBoardController::addToolBarGroup(const QList<QAction *> &actions, int currentIndex)
+{
+    QToolBar *toolBar = m_mainWindow->boardToolBar;
+    auto *group = new VqToolbarButtonGroup(toolBar, actions, QString());
+    toolBar->insertWidget(m_mainWindow->actionBackgrounds, group);
+    VqSetting *displayText = VqSettings::instance()->appToolBarDisplayText;
+    connect(displayText, &VqSetting::changed, group, &VqToolbarButtonGroup::displayText);
+    group->displayText(displayText->get());
+    group->setCurrentIndex(currentIndex);
+    return group;
+}
+
+void VqBoardController::setupToolBarGroups()
+{
+    const VqMainWindow *w = m_mainWindow;
+    VqDrawingController *drawing = VqDrawingController::instance();
+    VqSettings *settings = VqSettings::instance();
+
+    auto *colors = addToolBarGroup({w->actionColor0, w->actionColor1, w->actionColor2, w->actionColor3,
+                                    w->actionColor4},
+                                   settings->penColorIndex());
+    colors->setLabel(tr("Color"));
+    connect(colors, &VqToolbarButtonGroup::activated, this, &VqBoardController::setColorIndex);
+    connect(drawing, &VqDrawingController::colorIndexChanged, colors, &VqToolbarButtonGroup::setCurrentIndex);
+    connect(drawing, &VqDrawingController::colorIndexChanged, drawing, &VqDrawingController::colorPaletteChanged);
+    connect(drawing, &VqDrawingController::colorPaletteChanged, colors, &VqToolbarButtonGroup::colorPaletteChanged);
+    colors->colorPaletteChanged();
+
+    auto *lineWidths = addToolBarGroup({w->actionLineSmall, w->actionLineMedium, w->actionLineLarge},
+                                       settings->penWidthIndex());
+    connect(lineWidths, &VqToolbarButtonGroup::activated, drawing, &VqDrawingController::setLineWidthIndex);
+    connect(drawing, &VqDrawingController::lineWidthIndexChanged, lineWidths,
+            &VqToolbarButtonGroup::setCurrentIndex);
+
+    auto *eraserWidths = addToolBarGroup({w->actionEraserSmall, w->actionEraserMedium, w->actionEraserLarge},
+                                         settings->eraserWidthIndex());
+    connect(eraserWidths, &VqToolbarButtonGroup::activated, drawing, &VqDrawingController::setEraserWidthIndex);
+
+    m_mainWindow->boardToolBar->insertSeparator(m_mainWindow->actionBackgrounds);
 }
 
 void VqBoardController::connectActions()
@@ -548,6 +597,7 @@ void VqBoardController::connectActions()
     connect(w->actionForward, &QAction::triggered, this, &VqBoardController::nextScene);
     connect(w->actionSleep, &QAction::triggered, this, &VqBoardController::stopScript);
     connect(w->actionVirtualKeyboard, &QAction::triggered, this, &VqBoardController::showKeyboard);
+    connect(w->actionImportPage, &QAction::triggered, this, &VqBoardController::importPage);
 }
 
 // Active page and navigation
@@ -756,6 +806,16 @@ void VqBoardController::duplicateScene()
 {
     if (isBoardInFront())
         duplicateSceneAt(m_activeSceneIndex);
+}
+
+void VqBoardController::importPage()
+{
+    const auto document = selectedDocument();
+    if (!document || !VqApplication::documentController)
+        return;
+    const int firstImported = document->pageCount();
+    if (VqApplication::documentController->importFileIntoDocument(document))
+        setActiveDocumentScene(document, firstImported, true, false);
 }
 
 void VqBoardController::duplicateSceneAt(int index)
@@ -1071,12 +1131,18 @@ void VqBoardController::adjustDisplayViews()
 
 void VqBoardController::boardViewResized()
 {
+    if (m_messageWindow && m_controlContainer) {
+        m_messageWindow->move(paletteMargin,
+                              m_controlContainer->height() - paletteMargin - m_messageWindow->height());
+        m_messageWindow->adjustSizeToContents(true);
+    }
     updateSystemScaleFactor();
     if (m_controlView)
         m_controlView->centerOn(0, 0);
     if (m_displayView && VqApplication::displayManager && VqApplication::displayManager->hasDisplay()) {
         adjustDisplayViews();
         m_displayView->centerOn(0, 0);
+        setLetterboxMargins(m_displayView->geometry());
     }
     if (m_activeScene)
         m_activeScene->moveMagnifier();
@@ -1343,14 +1409,55 @@ void VqBoardController::processMimeData(const QMimeData *, const QPointF &)
 {
 }
 
+namespace {
+/// Margins that give a control screen of controlSize, whose board area is
+/// boardArea, the shape of displayRect; none for equal shapes.
+QMargins letterboxMarginsFor(const QSize &controlSize, const QSize &boardArea, int windowHeight,
+                             const QRect &displayRect)
+{
+    const double availableHeight = boardArea.height() + (controlSize.height() - windowHeight);
+    const double controlAspect = controlSize.width() / availableHeight;
+    const double displayAspect = double(displayRect.width()) / displayRect.height();
+    if (controlAspect > displayAspect) {
+        const int side = std::max(
+            0, int((boardArea.width() - displayRect.width() * availableHeight / displayRect.height()) / 2));
+        return QMargins(side, 0, side, 0);
+    }
+    if (controlAspect < displayAspect) {
+        const int top = std::max(
+            0, int((boardArea.height() - double(displayRect.height()) * controlSize.width() / displayRect.width()) / 2));
+        return QMargins(0, top, 0, top);
+    }
+    return QMargins();
+}
+} // namespace
+
 void VqBoardController::setLetterboxMargins(const QRect &displayRect)
 {
+    auto *view = qobject_cast<VqBoardView *>(m_controlView.data());
+    if (!view)
+        return;
+    const QSize controlSize = VqApplication::displayManager
+        ? VqApplication::displayManager->screenSize(VqDisplayManager::ScreenRole::Control)
+        : QSize();
+    // Without a control screen there is no shape to match.
+    if (displayRect.isNull() || displayRect.isEmpty() || controlSize.isEmpty()) {
+        view->setLetterboxMargins(QMargins());
+        return;
+    }
+    const QWidget *boardArea = m_mainWindow->centralWidget();
+    view->setLetterboxMargins(
+        letterboxMarginsFor(controlSize, boardArea->size(), m_mainWindow->height(), displayRect));
 }
 
 void VqBoardController::showMessage(const QString &message, bool showSpinningWheel)
 {
+    if (m_messageWindow)
+        m_messageWindow->showMessage(message, showSpinningWheel);
 }
 
 void VqBoardController::hideMessage()
 {
+    if (m_messageWindow)
+        m_messageWindow->hideMessage();
 }

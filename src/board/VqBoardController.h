@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFlags>
+#include <QList>
 #include <QMap>
 #include <QPair>
 #include <QPointF>
@@ -32,6 +33,8 @@ class VqBoardView;
 class VqGraphicsWidgetItem;
 class VqItem;
 class VqMainWindow;
+class VqMessageWindow;
+class VqToolbarButtonGroup;
 
 /// The board mode's controller: shows one page of the selected document in
 /// the control view and the display view, navigates, zooms and resizes pages,
@@ -188,6 +191,9 @@ public Q_SLOTS:
     void addScene(std::shared_ptr<VqGraphicsScene> scene, bool replaceActiveIfEmpty = false);
     /// duplicateSceneAt() the page shown, in board mode only.
     void duplicateScene();
+    /// Adds the pages of a file the user picks to the current document and
+    /// shows the first of them.
+    void importPage();
     void clearScene();
     void clearSceneItems();
     void clearSceneAnnotation();
@@ -270,9 +276,11 @@ public Q_SLOTS:
     // not got yet: both do nothing.
     void grabScene(const QRectF &sceneRect);
     void processMimeData(const QMimeData *data, const QPointF &scenePos);
-    // The board's message window and the display view's letterbox bands are
-    // not built yet: these do nothing.
+    /// Gives the control view bands that match the display screen's shape
+    /// (displayRect); a null rectangle clears them.
     void setLetterboxMargins(const QRect &displayRect);
+    /// The board's message window; with showSpinningWheel it stays until the
+    /// next message or hideMessage().
     void showMessage(const QString &message, bool showSpinningWheel = false);
     void hideMessage();
 
@@ -310,6 +318,11 @@ private:
 
     void setupViews();
     void setupToolBars();
+    /// The colour, line-width and eraser-width groups before the backgrounds action.
+    void setupToolBarGroups();
+    /// A caption-less group over actions, following App/ToolBarDisplayText,
+    /// with the action at currentIndex checked.
+    VqToolbarButtonGroup *addToolBarGroup(const QList<QAction *> &actions, int currentIndex);
     void connectActions();
     void changeActivePageSize(const QSize &size);
     /// Shows the page that loaded as page index: the steps after a successful load.
@@ -333,6 +346,7 @@ private:
     VqMainWindow *m_mainWindow = nullptr;                 // not owned; null for the page model's tests
     std::unique_ptr<VqBoardView> m_ownedDisplayView;      // the display view init() made (no parent)
     QPointer<VqBoardPaletteManager> m_paletteManager;     // a child of the control container
+    QPointer<VqMessageWindow> m_messageWindow;            // a child of the control container
     double m_zoomFactor = 1.41;                           // one zoom step, Board/ZoomFactor
     int m_pendingSceneIndex = -1;    // the page to show when the board is shown again
     int m_deletingSceneIndex = -1;   // the page deleteSceneAt() is deleting; never saved

@@ -209,6 +209,11 @@ void VqBoardView::setLetterboxMargins(const QMargins &margins)
     viewport()->update();
 }
 
+QMargins VqBoardView::letterboxMargins() const
+{
+    return m_letterboxMargins;
+}
+
 void VqBoardView::updateSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg)
 {
     if (!m_snapIndicator) {

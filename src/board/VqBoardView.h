@@ -45,6 +45,7 @@ public:
     void setMultiselection(bool enabled);
     /// Viewport pixels of the bands painted over the view's edges.
     void setLetterboxMargins(const QMargins &margins);
+    QMargins letterboxMargins() const;
     /// Flashes the snap indicator (created on first use, 120 x 120 pixels)
     /// centred on scenePoint (scene coordinates), turned to corner and by
     /// -angleDeg.
@@ -66,11 +67,6 @@ public:
     /// What a drop from a web view may give the board: only its http, https and
     /// data URLs, so web content cannot pull local files in. Null when none is left.
     static std::unique_ptr<QMimeData> webDropMimeData(const QMimeData *source);
-    /// The board controller's page command for a navigation key pressed
-    /// without modifiers; null for other keys.
-    using PageCommand = void (VqBoardController::*)();
-    static PageCommand pageCommandForKey(int key);
-
     /// The long-press timer (350 ms, single shot).
     QTimer &longPressTimer();
 
@@ -111,6 +107,10 @@ private Q_SLOTS:
     void movingItemDestroyed();
 
 private:
+    /// The board controller's page command for a navigation key pressed
+    /// without modifiers; null for other keys.
+    using PageCommand = void (VqBoardController::*)();
+    static PageCommand pageCommandForKey(int key);
     void init();
     bool handlesInput() const;
     QPointF clampedScenePos(const QPoint &viewPos) const;

@@ -1,4 +1,5 @@
-// The board's page navigation and page deletion, on a board started as the program starts it.
+// The board's page navigation, by slot and by key, and page deletion, on a
+// board started as the program starts it.
 #include "VqRunningBoard.h"
 
 #include "support/VqTestRunner.h"
@@ -15,6 +16,8 @@
 #include "app/VqAnswerProvider.h"
 #include "app/VqMainWindow.h"
 
+#include <QGraphicsView>
+#include <QTransform>
 #include <QUuid>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void startsOnTheFirstPageOfANewDocument();
     void navigation_movesWithinTheDocument_data();
     void navigation_movesWithinTheDocument();
+    void navigationKeys_changeThePageShown_data();
+    void navigationKeys_changeThePageShown();
     void setActiveDocumentScene_pastTheEndShowsTheLastPage();
     void deleteSceneAt_onlyWhenTheUserAgrees_data();
     void deleteSceneAt_onlyWhenTheUserAgrees();
@@ -97,6 +102,46 @@ void tst_VqBoardNavigation::navigation_movesWithinTheDocument()
     QCOMPARE(m_board->window().actionBack->isEnabled(), to > 0);
     QCOMPARE(m_board->window().actionForward->isEnabled(), to < pageCount - 1);
     QCOMPARE(m_board->undoStack().count(), 0);
+}
+
+void tst_VqBoardNavigation::navigationKeys_changeThePageShown_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("pageCount");
+
+    QTest::newRow("Space: next") << int(Qt::Key_Space) << 1 << 2 << 4;
+    QTest::newRow("Right: next") << int(Qt::Key_Right) << 1 << 2 << 4;
+    QTest::newRow("Down: next") << int(Qt::Key_Down) << 1 << 2 << 4;
+    QTest::newRow("PageDown: next") << int(Qt::Key_PageDown) << 1 << 2 << 4;
+    QTest::newRow("Left: previous") << int(Qt::Key_Left) << 2 << 1 << 4;
+    QTest::newRow("Up: previous") << int(Qt::Key_Up) << 2 << 1 << 4;
+    QTest::newRow("PageUp: previous") << int(Qt::Key_PageUp) << 2 << 1 << 4;
+    QTest::newRow("Home: first") << int(Qt::Key_Home) << 2 << 0 << 4;
+    QTest::newRow("End: last") << int(Qt::Key_End) << 1 << 3 << 4;
+    QTest::newRow("Insert: a new page after") << int(Qt::Key_Insert) << 1 << 2 << 5;
+    QTest::newRow("Enter: nothing") << int(Qt::Key_Enter) << 1 << 1 << 4;
+}
+
+void tst_VqBoardNavigation::navigationKeys_changeThePageShown()
+{
+    QFETCH(int, key);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, pageCount);
+    VqBoardController &board = m_board->board();
+    m_board->growTo(4);
+    board.setActiveDocumentScene(from);
+    QGraphicsView *view = board.controlView();
+    const auto *pageBefore = board.activeScene().get();
+
+    QTest::keyClick(view, Qt::Key(key));
+
+    QCOMPARE(board.activeSceneIndex(), to);
+    QCOMPARE(m_board->document()->pageCount(), pageCount);
+    QCOMPARE(board.activeScene().get() == pageBefore, from == to && pageCount == 4);
+    QCOMPARE(view->scene(), board.activeScene().get());
 }
 
 void tst_VqBoardNavigation::setActiveDocumentScene_pastTheEndShowsTheLastPage()

@@ -117,8 +117,6 @@ private Q_SLOTS:
     void longPress_notStartedOverAnItem();
     void textZone_makesFocusedTextItem();
     void compassArc_underSelector_isOneUndoStep();
-    void navigationKeys_callPageCommands_data();
-    void navigationKeys_callPageCommands();
     void wheel_zoomsOnlyWithExactlyCtrl_data();
     void wheel_zoomsOnlyWithExactlyCtrl();
     void displayView_drawsOnlyLayerRange_data();
@@ -437,34 +435,6 @@ void tst_VqBoardView::compassArc_underSelector_isOneUndoStep()
 
     QCOMPARE(countOfType(*m_page, VqItemType::StrokesGroup), 1);
     QCOMPARE(m_environment->undoStack().count(), 1);
-}
-
-void tst_VqBoardView::navigationKeys_callPageCommands_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<VqBoardView::PageCommand>("command");
-    QTest::newRow("Space") << int(Qt::Key_Space) << VqBoardView::PageCommand(&VqBoardController::nextScene);
-    QTest::newRow("Right") << int(Qt::Key_Right) << VqBoardView::PageCommand(&VqBoardController::nextScene);
-    QTest::newRow("Down") << int(Qt::Key_Down) << VqBoardView::PageCommand(&VqBoardController::nextScene);
-    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << VqBoardView::PageCommand(&VqBoardController::nextScene);
-    QTest::newRow("Left") << int(Qt::Key_Left) << VqBoardView::PageCommand(&VqBoardController::previousScene);
-    QTest::newRow("Up") << int(Qt::Key_Up) << VqBoardView::PageCommand(&VqBoardController::previousScene);
-    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << VqBoardView::PageCommand(&VqBoardController::previousScene);
-    QTest::newRow("Home") << int(Qt::Key_Home) << VqBoardView::PageCommand(&VqBoardController::firstScene);
-    QTest::newRow("End") << int(Qt::Key_End) << VqBoardView::PageCommand(&VqBoardController::lastScene);
-    QTest::newRow("Insert") << int(Qt::Key_Insert) << VqBoardView::PageCommand(&VqBoardController::addScene);
-    QTest::newRow("Enter does nothing") << int(Qt::Key_Enter) << VqBoardView::PageCommand(nullptr);
-}
-
-void tst_VqBoardView::navigationKeys_callPageCommands()
-{
-    QFETCH(int, key);
-    QFETCH(VqBoardView::PageCommand, command);
-    QVERIFY(VqBoardView::pageCommandForKey(key) == command);
-    // The key goes through the view without reaching the base class's scrolling.
-    const QTransform before = m_view->viewportTransform();
-    QTest::keyClick(m_view.get(), Qt::Key(key));
-    QCOMPARE(m_view->viewportTransform(), before);
 }
 
 void tst_VqBoardView::wheel_zoomsOnlyWithExactlyCtrl_data()

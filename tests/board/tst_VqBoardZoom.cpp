@@ -1,4 +1,5 @@
-// The board's zoom steps and their limits, the undoable page size and the angle cursor.
+// The board's zoom steps and their limits, the undoable page size, the angle
+// cursor, the letterbox bands and the message window.
 #include "VqRunningBoard.h"
 
 #include "support/VqTestRunner.h"
@@ -11,15 +12,28 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include "app/VqApplication.h"
+#include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
+
+#include "board/VqBoardView.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
+
+#include "gui/VqMessageWindow.h"
+#include "gui/VqToolbarButtonGroup.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QToolBar>
 #include <QGraphicsView>
+#include <QMargins>
+#include <QRect>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -39,6 +53,13 @@ private Q_SLOTS:
     void setCursorFromAngle_boxAroundTheHotSpot();
     void adaptToolbarsToWidth_followsTheWindowWidth_data();
     void adaptToolbarsToWidth_followsTheWindowWidth();
+    void boardToolBar_showsGroupsBeforeTheBackgrounds();
+    void toolBarGroup_reachesTheDrawingSettings_data();
+    void toolBarGroup_reachesTheDrawingSettings();
+    void setLetterboxMargins_matchesTheDisplayShape_data();
+    void setLetterboxMargins_matchesTheDisplayShape();
+    void showMessage_staysWhileInProgressElseFades_data();
+    void showMessage_staysWhileInProgressElseFades();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -177,6 +198,112 @@ void tst_VqBoardZoom::adaptToolbarsToWidth_followsTheWindowWidth()
     QCOMPARE(window.boardToolBar->iconSize(), iconSize);
     QCOMPARE(action->text() == fullText, fullTexts || QFontMetrics(window.font()).horizontalAdvance(fullText) <= 48);
     QCOMPARE(action->toolTip(), fullText);
+}
+
+void tst_VqBoardZoom::boardToolBar_showsGroupsBeforeTheBackgrounds()
+{
+    VqMainWindow &window = m_board->window();
+    const QList<QAction *> actions = window.boardToolBar->actions();
+    const qsizetype backgrounds = actions.indexOf(window.actionBackgrounds);
+    QVERIFY(backgrounds >= 4);
+
+    QVERIFY(actions.at(backgrounds - 1)->isSeparator());
+    QList<qsizetype> buttonCounts;
+    for (qsizetype index = backgrounds - 4; index < backgrounds - 1; ++index) {
+        const auto *group = qobject_cast<VqToolbarButtonGroup *>(window.boardToolBar->widgetForAction(actions.at(index)));
+        QVERIFY(group);
+        buttonCounts.append(group->findChildren<QToolButton *>().size());
+    }
+    QCOMPARE(buttonCounts, QList<qsizetype>({5, 3, 3}));
+    const QString storedColour = QStringLiteral("actionColor%1").arg(VqSettings::instance()->penColorIndex());
+    QVERIFY(window.findChild<QAction *>(storedColour)->isChecked());
+}
+
+void tst_VqBoardZoom::toolBarGroup_reachesTheDrawingSettings_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("index");
+    QTest::newRow("colour 3") << "actionColor3" << "Board/PenColorIndex" << 3;
+    QTest::newRow("large line") << "actionLineLarge" << "Board/PenLineWidthIndex" << 2;
+    QTest::newRow("medium eraser") << "actionEraserMedium" << "Board/EraserCircleWidthIndex" << 1;
+}
+
+void tst_VqBoardZoom::toolBarGroup_reachesTheDrawingSettings()
+{
+    QFETCH(QString, actionName);
+    QFETCH(QString, key);
+    QFETCH(int, index);
+    VqSettings *settings = VqSettings::instance();
+    const auto forget = qScopeGuard([&] { settings->removeSetting(key); });
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    auto *action = m_board->window().findChild<QAction *>(actionName);
+    QVERIFY(action);
+
+    action->trigger();
+
+    QCOMPARE(settings->value(key, -1).toInt(), index);
+    QVERIFY(action->isChecked());
+}
+
+void tst_VqBoardZoom::setLetterboxMargins_matchesTheDisplayShape_data()
+{
+    QTest::addColumn<QRect>("displayRect");
+    QTest::addColumn<bool>("topAndBottom");
+    QTest::addColumn<bool>("sides");
+    // The offscreen control screen is 4:3.
+    QTest::newRow("wide display: top and bottom") << QRect(0, 0, 1600, 900) << true << false;
+    QTest::newRow("portrait display: both sides") << QRect(800, 0, 600, 800) << false << true;
+    QTest::newRow("null rectangle: none") << QRect() << false << false;
+}
+
+void tst_VqBoardZoom::setLetterboxMargins_matchesTheDisplayShape()
+{
+    QFETCH(QRect, displayRect);
+    QFETCH(bool, topAndBottom);
+    QFETCH(bool, sides);
+    VqDisplayManager displays;
+    displays.assignDefaultRoles();
+    VqApplication::displayManager = &displays;
+    const auto forget = qScopeGuard([] { VqApplication::displayManager = nullptr; });
+    auto *view = qobject_cast<VqBoardView *>(m_board->board().controlView());
+    QVERIFY(view);
+    view->setLetterboxMargins(QMargins(5, 5, 5, 5));
+
+    m_board->board().setLetterboxMargins(displayRect);
+
+    const QMargins margins = view->letterboxMargins();
+    QCOMPARE(margins.top() > 0, topAndBottom);
+    QCOMPARE(margins.top(), margins.bottom());
+    QCOMPARE(margins.left() > 0, sides);
+    QCOMPARE(margins.left(), margins.right());
+}
+
+void tst_VqBoardZoom::showMessage_staysWhileInProgressElseFades_data()
+{
+    QTest::addColumn<bool>("inProgress");
+    QTest::newRow("in progress: until hidden") << true;
+    QTest::newRow("done: fades by itself") << false;
+}
+
+void tst_VqBoardZoom::showMessage_staysWhileInProgressElseFades()
+{
+    QFETCH(bool, inProgress);
+    VqBoardController &board = m_board->board();
+    const auto *window = board.controlContainer()->findChild<VqMessageWindow *>();
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+
+    board.showMessage(QStringLiteral("Saving document..."), inProgress);
+
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->text(), QStringLiteral("Saving document..."));
+    if (inProgress) {
+        board.hideMessage();
+        QVERIFY(!window->isVisible());
+    } else {
+        QTRY_VERIFY(!window->isVisible());
+    }
 }
 
 VQ_TEST_CLASS(tst_VqBoardZoom)
