@@ -1461,3 +1461,14 @@ void VqBoardController::hideMessage()
     if (m_messageWindow)
         m_messageWindow->hideMessage();
 }
+
+void VqBoardController::downloadURL(const QUrl &url, const QString &contentSourceUrl, QPointF pPos,
+                                    QSize pSize, bool isBackground, bool internalData)
+{
+    Q_UNUSED(contentSourceUrl)
+    Q_UNUSED(pPos)
+    Q_UNUSED(pSize)
+    Q_UNUSED(isBackground)
+    Q_UNUSED(internalData)
+    m_requestedDownloads.append(url);
+}

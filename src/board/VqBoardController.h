@@ -283,6 +283,14 @@ public Q_SLOTS:
     /// next message or hideMessage().
     void showMessage(const QString &message, bool showSpinningWheel = false);
     void hideMessage();
+    /// Places the content of url on the active page. Downloads are not
+    /// handled yet: the requests are only kept (requestedDownloads()).
+    void downloadURL(const QUrl &url, const QString &contentSourceUrl = QString(),
+                     QPointF pPos = QPointF(), QSize pSize = QSize(),
+                     bool isBackground = false, bool internalData = false);
+
+public:
+    QList<QUrl> requestedDownloads() const { return m_requestedDownloads; }
 
 Q_SIGNALS:
     void zoomChanged(double pZoomFactor);
@@ -315,6 +323,7 @@ private:
     std::shared_ptr<VqGraphicsScene> m_activeScene;
     int m_activeSceneIndex = -1;
     QMetaObject::Connection m_snapIndicatorConnection;
+    QList<QUrl> m_requestedDownloads;
 
     void setupViews();
     void setupToolBars();

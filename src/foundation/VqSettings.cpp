@@ -23,6 +23,7 @@ int VqSettings::currentGridSize = 24;
 int VqSettings::defaultGridSize = 24;
 bool VqSettings::intermediateGridLines = false;
 const QColor VqSettings::controlsColor(127, 127, 127, 127);
+const QColor VqSettings::paletteColor(127, 127, 127, 127);
 const QString VqSettings::currentFileVersion = QStringLiteral("4.8.0");
 const QString VqSettings::documentNamespaceUri = QStringLiteral("http://schemas.kestrix.net/veltro/document");
 const QString VqSettings::documentNameKey = QStringLiteral("Lesson");

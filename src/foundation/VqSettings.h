@@ -195,6 +195,10 @@ public:
     static int currentGridSize; ///< background grid step of the pages, in scene units (one centimetre of the control screen)
     static int defaultGridSize; ///< the grid step the background palette's default button restores
     static bool intermediateGridLines; ///< whether crossed backgrounds draw lines between the grid lines
+    static constexpr int minGridSize = 12; ///< range of the background palette's grid-size slider
+    static constexpr int maxGridSize = 96;
+    static const QColor paletteColor; ///< default body of the floating and dock palettes
+    static constexpr int boardMargin = 10; ///< kept between a floating palette and its parent's edges
     /// Band width, in scene units at zoom 1, of the delegate frame and the
     /// selection frame; buttons are spaced by 1.6 times it.
     static constexpr int itemFrameWidth = 20;

@@ -11,7 +11,7 @@ constexpr int fadeTicks = 25;
 } // namespace
 
 VqMessageWindow::VqMessageWindow(QWidget *parent)
-    : VqFloatingPalette(parent)
+    : VqFloatingPalette(eMinimizedLocation_Top, parent)
     , m_label(new QLabel(this))
 {
     m_label->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: transparent; border: none; "
