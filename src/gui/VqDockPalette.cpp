@@ -248,6 +248,17 @@ bool VqDockPalette::showTabsOfCurrentMode()
     return shown;
 }
 
+VqDockPalette::WidthSettings VqDockPalette::widthSettings(eVqDockPaletteWidgetMode mode) const
+{
+    VqSettings *s = VqSettings::instance();
+    const bool board = mode == eVqDockPaletteWidgetMode_Board;
+    if (m_orientation == RightOrientation)
+        return board ? WidthSettings{s->boardRightLibPaletteBoardModeWidth, s->boardRightLibPaletteBoardModeIsCollapsed}
+                     : WidthSettings{s->boardRightLibPaletteDesktopModeWidth, s->boardRightLibPaletteDesktopModeIsCollapsed};
+    return board ? WidthSettings{s->boardLeftLibPaletteBoardModeWidth, s->boardLeftLibPaletteBoardModeIsCollapsed}
+                 : WidthSettings{s->boardLeftLibPaletteDesktopModeWidth, s->boardLeftLibPaletteDesktopModeIsCollapsed};
+}
+
 int VqDockPalette::restoreWidth(eVqDockPaletteWidgetMode mode)
 {
     const WidthSettings settings = widthSettings(mode);

@@ -115,14 +115,6 @@ protected:
     /// Only the left and right palettes are built. parent: the board's container.
     VqDockPalette(QWidget *parent, const char *name);
 
-    /// The settings of a concrete palette that hold its open width and its
-    /// collapsed flag in one mode.
-    struct WidthSettings
-    {
-        VqSetting *width;
-        VqSetting *collapsed;
-    };
-    virtual WidthSettings widthSettings(eVqDockPaletteWidgetMode mode) const = 0;
     /// The concrete palette's set-up: object name, edge, and the width stored
     /// for the board mode at the parent's height.
     void setUpAtEdge(const char *name, Orientation orientation);
@@ -146,6 +138,14 @@ private Q_SLOTS:
 
 private:
     void connectToApplication();
+    /// The settings holding the open width and the collapsed flag of this
+    /// side in mode: one pair for the board mode, one for all others.
+    struct WidthSettings
+    {
+        VqSetting *width;
+        VqSetting *collapsed;
+    };
+    WidthSettings widthSettings(eVqDockPaletteWidgetMode mode) const;
     /// The width mode's settings give: 0 when collapsed, else the stored
     /// width, which also becomes the width a click restores.
     int restoreWidth(eVqDockPaletteWidgetMode mode);

@@ -19,6 +19,5 @@ public Q_SLOTS:
     void onDocumentSet(std::shared_ptr<VqDocumentProxy> documentProxy) override;
 
 protected:
-    WidthSettings widthSettings(eVqDockPaletteWidgetMode mode) const override;
     void updateMaxWidth() override;
 };

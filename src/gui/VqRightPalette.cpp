@@ -1,7 +1,5 @@
 #include "gui/VqRightPalette.h"
 
-#include "foundation/VqSettings.h"
-
 #include <QMouseEvent>
 #include <QResizeEvent>
 
@@ -12,14 +10,6 @@ VqRightPalette::VqRightPalette(QWidget *parent, const char *name)
 }
 
 VqRightPalette::~VqRightPalette() = default;
-
-VqDockPalette::WidthSettings VqRightPalette::widthSettings(eVqDockPaletteWidgetMode mode) const
-{
-    VqSettings *settings = VqSettings::instance();
-    if (mode == eVqDockPaletteWidgetMode_Board)
-        return {settings->boardRightLibPaletteBoardModeWidth, settings->boardRightLibPaletteBoardModeIsCollapsed};
-    return {settings->boardRightLibPaletteDesktopModeWidth, settings->boardRightLibPaletteDesktopModeIsCollapsed};
-}
 
 void VqRightPalette::updateMaxWidth()
 {

@@ -21,7 +21,6 @@ Q_SIGNALS:
     void resized();
 
 protected:
-    WidthSettings widthSettings(eVqDockPaletteWidgetMode mode) const override;
     void updateMaxWidth() override;
     void resizeEvent(QResizeEvent *event) override;
     /// Handled only while the tab strip is pressed.

@@ -121,6 +121,8 @@ private Q_SLOTS:
     void foldingStoresCollapsedAndKeepsTheWidth();
     void modeRoundTripKeepsTheBoardModeWidthInTheFile_data();
     void modeRoundTripKeepsTheBoardModeWidthInTheFile();
+    void tabStripHangsFromTheToolBarSide_data();
+    void tabStripHangsFromTheToolBarSide();
     void maximumWidthIs45PercentOfTheParent_data();
     void maximumWidthIs45PercentOfTheParent();
     void dragOnTheTabStrip_data();
@@ -157,6 +159,7 @@ void tst_VqDockPalette::cleanup()
     m_parent.reset();
     for (VqSetting *setting : dockSettings())
         setting->reset();
+    VqSettings::instance()->appToolBarPositionedAtTop->reset();
     VqSettings::instance()->save();
 }
 
@@ -234,6 +237,29 @@ void tst_VqDockPalette::modeRoundTripKeepsTheBoardModeWidthInTheFile()
     QCOMPARE(fileValue(collapsedKey).toBool(), false);
     QCOMPARE(fileValue(sideKey(right, "LibPaletteDesktopModeWidth").toLatin1()).toInt(), 200);
     QCOMPARE(fileValue(sideKey(right, "LibPaletteDesktopModeIsCollapsed").toLatin1()).toBool(), false);
+}
+
+void tst_VqDockPalette::tabStripHangsFromTheToolBarSide_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<bool>("toolBarAtTop");
+    QTest::addColumn<int>("y");
+
+    QTest::newRow("left, tool bar at the top") << false << true << 15;
+    QTest::newRow("left, tool bar at the bottom") << false << false << 600 - 15 - 50;
+    QTest::newRow("right, tool bar at the bottom") << true << false << 600 - 15 - 50;
+}
+
+void tst_VqDockPalette::tabStripHangsFromTheToolBarSide()
+{
+    QFETCH(bool, right);
+    QFETCH(bool, toolBarAtTop);
+    QFETCH(int, y);
+    VqDockPalette *palette = makePalette(right);
+
+    VqSettings::instance()->appToolBarPositionedAtTop->set(toolBarAtTop);
+
+    QCOMPARE(palette->tabStrip()->y(), y);
 }
 
 void tst_VqDockPalette::maximumWidthIs45PercentOfTheParent_data()
