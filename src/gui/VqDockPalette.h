@@ -28,8 +28,9 @@ Q_MOC_INCLUDE("document/VqDocumentProxy.h")
 /// board's container: shows one of its tab widgets at a time, with a strip of
 /// tab buttons hanging outside its free edge. A click on the current tab
 /// folds the palette to width 0 or opens it again; a drag on the strip
-/// resizes it. Which tabs are offered depends on the mode, and the palette
-/// remembers the selected tab of each mode.
+/// resizes it. Which tabs are offered depends on the mode; the palette
+/// remembers the selected tab of each mode, and keeps its open width and
+/// collapsed state in the settings, apart for the board mode and the others.
 class VqDockPalette : public QWidget
 {
     Q_OBJECT
@@ -80,7 +81,7 @@ public:
     QBrush backgroundBrush() const { return m_backgroundBrush; }
     /// Height of the tab strip for the current tabs, in pixels.
     int tabStripHeight() const;
-    /// At least as wide as the collapse width.
+    /// Wider than the collapse width.
     bool isOpen() const { return collapseWidth() < width(); }
 
     /// Moves the palette and its tab strip to newParent.
