@@ -2,12 +2,12 @@
 
 #include "adaptors/VqExportPDF.h"
 #include "adaptors/VqExportPageRendering.h"
+#include "adaptors/VqExportPageSource.h"
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 
 #include "document/VqDocumentProxy.h"
-#include "document/VqPersistenceManager.h"
 
 #include "formats/VqPageFileSettings.h"
 
@@ -160,14 +160,12 @@ bool VqExportFullPDF::saveOverlayPdf(const std::shared_ptr<VqDocumentProxy> &doc
     printer.setOutputFileName(fileName);
     printer.setFullPage(true);
 
+    const VqExportPageSource pages(document);
     QPainter painter;
     for (int pageIndex = 0; pageIndex < document->pageCount(); ++pageIndex) {
-        const std::shared_ptr<VqGraphicsScene> scene =
-            VqPersistenceManager::instance()->loadDocumentScene(document, pageIndex, true);
-        if (!scene) {
-            qCWarning(lcAdaptors).noquote() << "Export failed. Cause: page" << pageIndex << "cannot be loaded";
+        const std::shared_ptr<VqGraphicsScene> scene = pages.page(pageIndex);
+        if (!scene)
             return false;
-        }
         const GraphicsPDFItem *pdfItem = pdfBackground(*scene);
         m_hasPdfPage = m_hasPdfPage || pdfItem;
         VqExportPageRendering rendering(*scene, VqGraphicsScene::RenderTarget::MergeOverlay, pdfItem);
@@ -201,9 +199,9 @@ void VqExportFullPDF::mergePages(const std::shared_ptr<VqDocumentProxy> &documen
     const double pointsPerUnit = 72.0 / document->pageDpi();
     const merge_lib::TransformationDescription unplaced(0, 0, 1, 0);
     std::vector<merge_lib::MergePageDescription> descriptions;
+    const VqExportPageSource pages(document);
     for (int pageIndex = 0; pageIndex < document->pageCount(); ++pageIndex) {
-        const std::shared_ptr<VqGraphicsScene> scene =
-            VqPersistenceManager::instance()->loadDocumentScene(document, pageIndex, true);
+        const std::shared_ptr<VqGraphicsScene> scene = pages.page(pageIndex);
         if (!scene)
             throw std::runtime_error("a page cannot be loaded");
         if (const GraphicsPDFItem *pdfItem = pdfBackground(*scene)) {

@@ -1,11 +1,11 @@
 #include "adaptors/VqExportPDF.h"
 
 #include "adaptors/VqExportPageRendering.h"
+#include "adaptors/VqExportPageSource.h"
 
 #include "app/VqApplication.h"
 
 #include "document/VqDocumentProxy.h"
-#include "document/VqPersistenceManager.h"
 
 #include "formats/VqPageFileSettings.h"
 
@@ -63,15 +63,13 @@ bool VqExportPDF::persistToFile(const std::shared_ptr<VqDocumentProxy> &document
     const double dpi = VqPageFileSettings::controlScreenDpi();
     const float scale = dpi == 0 ? 1.0F : float(72.0 / dpi);
 
+    const VqExportPageSource pages(document);
     QPainter painter;
     const int pageCount = document->pageCount();
     for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
-        const std::shared_ptr<VqGraphicsScene> scene =
-            VqPersistenceManager::instance()->loadDocumentScene(document, pageIndex, true);
-        if (!scene) {
-            qCWarning(lcAdaptors).noquote() << "Export failed. Cause: page" << pageIndex << "cannot be loaded";
+        const std::shared_ptr<VqGraphicsScene> scene = pages.page(pageIndex);
+        if (!scene)
             return false;
-        }
         VqApplication::showMessage(tr("Exporting page %1 of %2").arg(pageIndex + 1).arg(pageCount));
         VqExportPageRendering rendering(*scene, VqGraphicsScene::RenderTarget::Offscreen, false);
         writer.setPageSize(QPageSize(QSizeF(scene->sceneSize()) * scale, QPageSize::Point, QString(),

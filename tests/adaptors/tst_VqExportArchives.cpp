@@ -168,8 +168,8 @@ void tst_VqExportArchives::documentSet_listsDocumentsSideBySideInTreeOrder()
     QVERIFY(first && deeper);
     VqDocumentTreeModel model;
     const QModelIndex lessons = model.findOrCreateFolder(QStringLiteral("Lessons"));
-    model.addDocument(deeper, model.findOrCreateFolder(QStringLiteral("Lessons/Deep")));
     model.addDocument(first, lessons);
+    model.addDocument(deeper, model.findOrCreateFolder(QStringLiteral("Lessons/Deep")));
 
     const QString archive = m_folder->filePath(QStringLiteral("set.vqx"));
     VqExportDocumentSetAdaptor exporter;

@@ -290,10 +290,10 @@ void tst_VqExportPdf::export_unloadablePage_failsKeepingOldTarget()
     QFETCH(bool, full);
     const auto document = newDocument(3);
     QVERIFY(document);
-    QVERIFY(QFile::remove(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), 1)));
+    QVERIFY(QFile::remove(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), 0)));
     const QByteArray old("%PDF-1.4 an older export");
     QVERIFY(VqTestFiles::writeFile(target(), old));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Export failed\\. Cause: page 1 ")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Export failed\\. Cause: page 0 ")));
 
     VqExportPDF plain;
     VqExportFullPDF annotated;
