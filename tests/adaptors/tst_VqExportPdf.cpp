@@ -118,6 +118,7 @@ private Q_SLOTS:
     void plainExport_pagesInPointsTitledAndCredited();
     void plainExport_darkPage_lightUnlessAsked_data();
     void plainExport_darkPage_lightUnlessAsked();
+    void fullExport_withoutImportedPages_writesTheAnnotations();
     void fullExport_keepsImportedPageAsVectorText();
     void fullExport_encryptedSource_fallsBackToPlainExport();
     void export_unloadablePage_failsKeepingOldTarget_data();
@@ -238,6 +239,19 @@ void tst_VqExportPdf::plainExport_darkPage_lightUnlessAsked()
     QVERIFY(centre.isValid());
     QCOMPARE(centre.lightness() < 128, comesOutDark);
     QVERIFY(VqPersistenceManager::instance()->loadDocumentScene(document, 0, false)->isDarkBackground());
+}
+
+void tst_VqExportPdf::fullExport_withoutImportedPages_writesTheAnnotations()
+{
+    const auto document = newDocument(2);
+    QVERIFY(document);
+
+    VqExportFullPDF exporter;
+    QVERIFY(exporter.persistToFile(document, target()));
+
+    QCOMPARE(pdfInfo(target(), QStringLiteral("Pages")), QStringLiteral("2"));
+    QCOMPARE(pageSize(target(), 2), QStringLiteral("960 x 720"));
+    QCOMPARE(VqTestFiles::namesIn(m_folder->filePath(QStringLiteral("out"))), QStringList{QStringLiteral("lesson.pdf")});
 }
 
 void tst_VqExportPdf::fullExport_keepsImportedPageAsVectorText()
