@@ -54,12 +54,13 @@ QString VqExportDocumentSetAdaptor::exportExtension() const
 
 void VqExportDocumentSetAdaptor::persist(const std::shared_ptr<VqDocumentProxy> &document)
 {
-    const VqDocumentTreeModel *model = VqPersistenceManager::instance()->documentTreeModel;
     QModelIndex row;
-    if (document && model)
-        row = rowOfDocument(*model, document);
-    else if (!document && VqApplication::documentController)
+    if (document) {
+        if (const VqDocumentTreeModel *model = VqPersistenceManager::instance()->documentTreeModel)
+            row = rowOfDocument(*model, document);
+    } else if (VqApplication::documentController) {
         row = VqApplication::documentController->firstSelectedTreeIndex();
+    }
     if (!row.isValid()) {
         qCDebug(lcAdaptors) << "failed to export";
         VqApplication::showMessage(tr("Failed to export..."));

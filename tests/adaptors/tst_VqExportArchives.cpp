@@ -92,6 +92,7 @@ private Q_SLOTS:
     void documentArchive_holdsEveryVisibleFileDeflated();
     void documentArchive_failedWrite_keepsOldTarget();
     void documentSet_listsDocumentsSideBySideInTreeOrder();
+    void documentSet_withoutRow_reportsFailure();
     void rowAvailability_data();
     void rowAvailability();
     void commonExport_appendsExtensionAndRemembersFolder_data();
@@ -136,6 +137,7 @@ void tst_VqExportArchives::documentArchive_holdsEveryVisibleFileDeflated()
     QCOMPARE(listing.names, QStringList({QStringLiteral("images/a.png"), QStringLiteral("metadata.rdf"),
                                          QStringLiteral("page000.svg")}));
     QCOMPARE(listing.methods, QList<quint16>(3, 8));
+    QCOMPARE(m_env->applicationController().lastMessage(), QStringLiteral("Exporting Page 1 of 1"));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.vqz")});
 }
 
@@ -179,6 +181,17 @@ void tst_VqExportArchives::documentSet_listsDocumentsSideBySideInTreeOrder()
                                QStringLiteral("A/page000.svg"), QStringLiteral("B/images/a.png"),
                                QStringLiteral("B/metadata.rdf"), QStringLiteral("B/page000.svg")};
     QCOMPARE(zipListing(archive).names, expected);
+}
+
+void tst_VqExportArchives::documentSet_withoutRow_reportsFailure()
+{
+    VqAnswerProvider answers;
+    VqExportDocumentSetAdaptor exporter;
+    exporter.setVerbose(false);
+    exporter.persist(nullptr);
+
+    QVERIFY(answers.askedBoxes().isEmpty());
+    QCOMPARE(m_env->applicationController().lastMessage(), QStringLiteral("Failed to export..."));
 }
 
 void tst_VqExportArchives::rowAvailability_data()
