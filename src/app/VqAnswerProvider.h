@@ -5,15 +5,16 @@
 
 /// Answers the program's modal boxes in place of the user while it exists, so
 /// that tests never block on a window: the main window's boxes and dialogs and
-/// the text item's font and colour dialogs ask it first and show nothing when
+/// the text item's font and colour dialogs, the exports' dialogs and boxes ask it first and show nothing when
 /// it is installed. It records every box asked; questions take the queued
 /// answers in order, then the default answer. A font or colour dialog takes a
-/// QFont or QColor answer; any other answer cancels it.
+/// QFont or QColor answer, a save-file or folder dialog a path text; any
+/// other answer cancels it.
 /// One at a time, GUI thread.
 class VqAnswerProvider final
 {
 public:
-    enum class BoxKind { Question, Warning, Information, FontDialog, ColorDialog };
+    enum class BoxKind { Question, Warning, Information, FontDialog, ColorDialog, Critical, SaveFileDialog, FolderDialog };
     struct AskedBox
     {
         BoxKind kind;
