@@ -8,12 +8,13 @@
 /// the text item's font and colour dialogs ask it first and show nothing when
 /// it is installed. It records every box asked; questions take the queued
 /// answers in order, then the default answer. A font or colour dialog takes a
-/// QFont or QColor answer; any other answer cancels it.
+/// QFont or QColor answer, a folder dialog a QString answer (its text is the
+/// start folder); any other answer cancels it.
 /// One at a time, GUI thread.
 class VqAnswerProvider final
 {
 public:
-    enum class BoxKind { Question, Warning, Information, FontDialog, ColorDialog };
+    enum class BoxKind { Question, Warning, Information, FontDialog, ColorDialog, FolderDialog };
     struct AskedBox
     {
         BoxKind kind;

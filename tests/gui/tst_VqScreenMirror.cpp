@@ -1,4 +1,5 @@
-// The screen mirror: a picture of its source widget, grabbed again while it runs.
+// The screen mirror: a picture of its source widget (else of the control
+// screen), fitted into the mirror and grabbed again at the refresh rate.
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
 #include "support/VqTestWarnings.h"
@@ -8,8 +9,12 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QImage>
 #include <QPalette>
 #include <QTest>
+#include <QTimerEvent>
 #include <QWidget>
 
 class tst_VqScreenMirror : public QObject
@@ -19,8 +24,10 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void setSourceWidgetGrabsOnce();
-    void runsBetweenStartAndStop_data();
-    void runsBetweenStartAndStop();
+    void showsItsSourceLetterboxed();
+    void withoutSourceOffscreenShowsBlack();
+    void grabsAtTheRefreshRate_data();
+    void grabsAtTheRefreshRate();
     void followsItsSourceWhileRunning();
 };
 
@@ -36,6 +43,11 @@ void paint(QWidget &widget, const QColor &colour)
     palette.setColor(QPalette::Window, colour);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+QList<QAbstractEventDispatcher::TimerInfo> mirrorTimers(QObject *mirror)
+{
+    return QAbstractEventDispatcher::instance()->registeredTimers(mirror);
 }
 } // namespace tst_VqScreenMirrorHelpers
 
@@ -57,6 +69,7 @@ void tst_VqScreenMirror::setSourceWidgetGrabsOnce()
     source.resize(120, 80);
     paint(source, Qt::red);
     VqScreenMirror mirror;
+    mirror.resize(120, 80);
     QVERIFY(mirror.picture().isNull());
 
     mirror.setSourceWidget(&source);
@@ -66,27 +79,67 @@ void tst_VqScreenMirror::setSourceWidgetGrabsOnce()
     QVERIFY(!mirror.isRunning());
 }
 
-void tst_VqScreenMirror::runsBetweenStartAndStop_data()
+void tst_VqScreenMirror::showsItsSourceLetterboxed()
 {
-    QTest::addColumn<QVariant>("framesPerSecond");
+    QWidget source;
+    source.resize(200, 100);
+    paint(source, Qt::red);
+    VqScreenMirror mirror;
+    mirror.resize(100, 100);
 
-    QTest::newRow("default rate") << QVariant();
-    QTest::newRow("25 frames a second") << QVariant(25);
-    QTest::newRow("unusable rate") << QVariant(QStringLiteral("fast"));
+    mirror.setSourceWidget(&source);
+
+    QCOMPARE(mirror.picture().size(), QSize(100, 50));
+    const QImage shown = mirror.grab().toImage();
+    QCOMPARE(shown.pixelColor(50, 10), QColor(Qt::black));
+    QCOMPARE(shown.pixelColor(50, 50), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(50, 90), QColor(Qt::black));
 }
 
-void tst_VqScreenMirror::runsBetweenStartAndStop()
+void tst_VqScreenMirror::withoutSourceOffscreenShowsBlack()
+{
+    QWidget source;
+    paint(source, Qt::red);
+    VqScreenMirror mirror;
+    mirror.resize(80, 60);
+    mirror.setSourceWidget(&source);
+
+    // The offscreen platform has no screen picture to give.
+    mirror.setSourceWidget(nullptr);
+
+    QVERIFY(mirror.picture().isNull());
+    QCOMPARE(centreColour(mirror.grab()), QColor(Qt::black));
+}
+
+void tst_VqScreenMirror::grabsAtTheRefreshRate_data()
+{
+    QTest::addColumn<QVariant>("framesPerSecond");
+    QTest::addColumn<int>("intervalMs");
+
+    QTest::newRow("default 8") << QVariant() << 125;
+    QTest::newRow("8") << QVariant(8) << 125;
+    QTest::newRow("30") << QVariant(30) << 33;
+    QTest::newRow("0") << QVariant(0) << 125;
+    QTest::newRow("-1") << QVariant(-1) << 125;
+    QTest::newRow("abc") << QVariant(QStringLiteral("abc")) << 125;
+}
+
+void tst_VqScreenMirror::grabsAtTheRefreshRate()
 {
     QFETCH(QVariant, framesPerSecond);
-    VqTestSettings::store()->mirroringRefreshRateInFramePerSecond->set(framesPerSecond);
+    QFETCH(int, intervalMs);
+    if (framesPerSecond.isValid())
+        VqTestSettings::store()->mirroringRefreshRateInFramePerSecond->set(framesPerSecond);
     VqScreenMirror mirror;
 
     mirror.start();
-    QVERIFY(mirror.isRunning());
     mirror.start();
-    QVERIFY(mirror.isRunning());
 
+    QCOMPARE(mirrorTimers(&mirror).size(), 1);
+    QCOMPARE(mirrorTimers(&mirror).first().interval, intervalMs);
+    QVERIFY(mirror.isRunning());
     mirror.stop();
+    QVERIFY(mirrorTimers(&mirror).isEmpty());
     QVERIFY(!mirror.isRunning());
 }
 
@@ -96,12 +149,16 @@ void tst_VqScreenMirror::followsItsSourceWhileRunning()
     source.resize(60, 40);
     paint(source, Qt::red);
     VqScreenMirror mirror;
+    mirror.resize(60, 40);
     mirror.setSourceWidget(&source);
     mirror.start();
 
     paint(source, Qt::blue);
+    QVERIFY(mirror.isRunning());
+    QTimerEvent tick(mirrorTimers(&mirror).first().timerId);
+    QCoreApplication::sendEvent(&mirror, &tick);
 
-    QTRY_COMPARE(centreColour(mirror.picture()), QColor(Qt::blue));
+    QCOMPARE(centreColour(mirror.picture()), QColor(Qt::blue));
     mirror.stop();
 }
 
