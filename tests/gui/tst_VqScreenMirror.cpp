@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPalette>
+#include <QSize>
 #include <QTest>
 #include <QTimerEvent>
 #include <QWidget>
@@ -45,6 +46,19 @@ void paint(QWidget &widget, const QColor &colour)
     widget.setAutoFillBackground(true);
 }
 
+/// A red source widget and a mirror not yet pointed at it.
+struct RedSourceAndMirror
+{
+    RedSourceAndMirror(const QSize &sourceSize, const QSize &mirrorSize)
+    {
+        source.resize(sourceSize);
+        paint(source, Qt::red);
+        mirror.resize(mirrorSize);
+    }
+    QWidget source;
+    VqScreenMirror mirror;
+};
+
 QList<QAbstractEventDispatcher::TimerInfo> mirrorTimers(QObject *mirror)
 {
     return QAbstractEventDispatcher::instance()->registeredTimers(mirror);
@@ -65,14 +79,11 @@ void tst_VqScreenMirror::cleanup()
 
 void tst_VqScreenMirror::setSourceWidgetGrabsOnce()
 {
-    QWidget source;
-    source.resize(120, 80);
-    paint(source, Qt::red);
-    VqScreenMirror mirror;
-    mirror.resize(120, 80);
+    RedSourceAndMirror fixture(QSize(120, 80), QSize(120, 80));
+    VqScreenMirror &mirror = fixture.mirror;
     QVERIFY(mirror.picture().isNull());
 
-    mirror.setSourceWidget(&source);
+    mirror.setSourceWidget(&fixture.source);
 
     QCOMPARE(mirror.picture().size(), QSize(120, 80));
     QCOMPARE(centreColour(mirror.picture()), QColor(Qt::red));
@@ -81,13 +92,10 @@ void tst_VqScreenMirror::setSourceWidgetGrabsOnce()
 
 void tst_VqScreenMirror::showsItsSourceLetterboxed()
 {
-    QWidget source;
-    source.resize(200, 100);
-    paint(source, Qt::red);
-    VqScreenMirror mirror;
-    mirror.resize(100, 100);
+    RedSourceAndMirror fixture(QSize(200, 100), QSize(100, 100));
+    VqScreenMirror &mirror = fixture.mirror;
 
-    mirror.setSourceWidget(&source);
+    mirror.setSourceWidget(&fixture.source);
 
     QCOMPARE(mirror.picture().size(), QSize(100, 50));
     const QImage shown = mirror.grab().toImage();
@@ -98,11 +106,9 @@ void tst_VqScreenMirror::showsItsSourceLetterboxed()
 
 void tst_VqScreenMirror::withoutSourceOffscreenShowsBlack()
 {
-    QWidget source;
-    paint(source, Qt::red);
-    VqScreenMirror mirror;
-    mirror.resize(80, 60);
-    mirror.setSourceWidget(&source);
+    RedSourceAndMirror fixture(QSize(80, 60), QSize(80, 60));
+    VqScreenMirror &mirror = fixture.mirror;
+    mirror.setSourceWidget(&fixture.source);
 
     // The offscreen platform has no screen picture to give.
     mirror.setSourceWidget(nullptr);
@@ -145,15 +151,12 @@ void tst_VqScreenMirror::grabsAtTheRefreshRate()
 
 void tst_VqScreenMirror::followsItsSourceWhileRunning()
 {
-    QWidget source;
-    source.resize(60, 40);
-    paint(source, Qt::red);
-    VqScreenMirror mirror;
-    mirror.resize(60, 40);
-    mirror.setSourceWidget(&source);
+    RedSourceAndMirror fixture(QSize(60, 40), QSize(60, 40));
+    VqScreenMirror &mirror = fixture.mirror;
+    mirror.setSourceWidget(&fixture.source);
     mirror.start();
 
-    paint(source, Qt::blue);
+    paint(fixture.source, Qt::blue);
     QVERIFY(mirror.isRunning());
     QTimerEvent tick(mirrorTimers(&mirror).first().timerId);
     QCoreApplication::sendEvent(&mirror, &tick);
