@@ -1,15 +1,14 @@
 // The message window: a message with the wheel stays, others fade out over 25 ticks.
 #include "support/VqTestRunner.h"
+#include "support/VqTestTimers.h"
 #include "support/VqTestWarnings.h"
 
 #include "gui/VqMessageWindow.h"
 #include "gui/VqSpinningWheel.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
-#include <QTimerEvent>
 #include <QWidget>
 
 #include <memory>
@@ -35,12 +34,12 @@ private:
 namespace tst_VqMessageWindowHelpers {
 constexpr int fadeTickMs = 50;
 
-/// The id of the object's running timer with that interval; 0 when none runs.
-int runningTimerId(QObject *object, int intervalMs)
+/// The id of the window's fade timer; 0 when it does not run.
+int fadeTimerId(VqMessageWindow *window)
 {
-    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(object);
+    const auto timers = VqTestTimers::running(window);
     for (const QAbstractEventDispatcher::TimerInfo &timer : timers) {
-        if (timer.interval == intervalMs)
+        if (timer.interval == fadeTickMs)
             return timer.timerId;
     }
     return 0;
@@ -48,18 +47,14 @@ int runningTimerId(QObject *object, int intervalMs)
 
 bool spins(QObject *wheel)
 {
-    return !QAbstractEventDispatcher::instance()->registeredTimers(wheel).isEmpty();
+    return !VqTestTimers::running(wheel).isEmpty();
 }
 
-/// Sends count fade ticks, as the window's fade timer would.
 void fadeTicks(VqMessageWindow *window, int count)
 {
-    const int timerId = runningTimerId(window, fadeTickMs);
+    const int timerId = fadeTimerId(window);
     QVERIFY(timerId);
-    for (int i = 0; i < count; ++i) {
-        QTimerEvent tick(timerId);
-        QCoreApplication::sendEvent(window, &tick);
-    }
+    VqTestTimers::fire(window, timerId, count);
 }
 } // namespace tst_VqMessageWindowHelpers
 
@@ -96,7 +91,7 @@ void tst_VqMessageWindow::fadesOutOverTwentyFiveTicks()
     QCOMPARE(alphas, QList<int>(15, 255) + fading);
     fadeTicks(m_window, 1);
     QVERIFY(!m_window->isVisible());
-    QCOMPARE(runningTimerId(m_window, fadeTickMs), 0);
+    QCOMPARE(fadeTimerId(m_window), 0);
 }
 
 void tst_VqMessageWindow::newMessageStartsTheFadeOver()
@@ -131,7 +126,7 @@ void tst_VqMessageWindow::wheelStopsWhenItsMessageEnds()
     m_window->showMessage(QStringLiteral("Importing file lesson..."), true);
     QVERIFY(wheel->isVisible());
     QVERIFY(spins(wheel));
-    QCOMPARE(runningTimerId(m_window, fadeTickMs), 0);
+    QCOMPARE(fadeTimerId(m_window), 0);
 
     if (replacedByNotice)
         m_window->showMessage(QStringLiteral("Import successful."), false);

@@ -1,5 +1,6 @@
 // The press-and-hold filter: a press held still for a second becomes one double-click.
 #include "support/VqTestRunner.h"
+#include "support/VqTestTimers.h"
 #include "support/VqTestWarnings.h"
 
 #include "gui/VqMousePressFilter.h"
@@ -11,7 +12,6 @@
 #include <QPoint>
 #include <QTest>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QWidget>
 
 #include <memory>
@@ -51,8 +51,7 @@ void holdElapses(VqMousePressFilter &filter)
 {
     auto *hold = filter.findChild<QTimer *>();
     QVERIFY(hold && hold->isActive());
-    QTimerEvent tick(hold->timerId());
-    QCoreApplication::sendEvent(hold, &tick);
+    VqTestTimers::fire(hold, hold->timerId());
     QCoreApplication::sendPostedEvents();
 }
 } // namespace tst_VqMousePressFilterHelpers

@@ -2,6 +2,7 @@
 // screen), fitted into the mirror and grabbed again at the refresh rate.
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
+#include "support/VqTestTimers.h"
 #include "support/VqTestWarnings.h"
 
 #include "gui/VqScreenMirror.h"
@@ -9,13 +10,10 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QImage>
 #include <QPalette>
 #include <QSize>
 #include <QTest>
-#include <QTimerEvent>
 #include <QWidget>
 
 class tst_VqScreenMirror : public QObject
@@ -58,11 +56,6 @@ struct RedSourceAndMirror
     QWidget source;
     VqScreenMirror mirror;
 };
-
-QList<QAbstractEventDispatcher::TimerInfo> mirrorTimers(QObject *mirror)
-{
-    return QAbstractEventDispatcher::instance()->registeredTimers(mirror);
-}
 } // namespace tst_VqScreenMirrorHelpers
 
 using namespace tst_VqScreenMirrorHelpers;
@@ -141,11 +134,11 @@ void tst_VqScreenMirror::grabsAtTheRefreshRate()
     mirror.start();
     mirror.start();
 
-    QCOMPARE(mirrorTimers(&mirror).size(), 1);
-    QCOMPARE(mirrorTimers(&mirror).first().interval, intervalMs);
+    QCOMPARE(VqTestTimers::running(&mirror).size(), 1);
+    QCOMPARE(VqTestTimers::running(&mirror).first().interval, intervalMs);
     QVERIFY(mirror.isRunning());
     mirror.stop();
-    QVERIFY(mirrorTimers(&mirror).isEmpty());
+    QVERIFY(VqTestTimers::running(&mirror).isEmpty());
     QVERIFY(!mirror.isRunning());
 }
 
@@ -158,8 +151,7 @@ void tst_VqScreenMirror::followsItsSourceWhileRunning()
 
     paint(fixture.source, Qt::blue);
     QVERIFY(mirror.isRunning());
-    QTimerEvent tick(mirrorTimers(&mirror).first().timerId);
-    QCoreApplication::sendEvent(&mirror, &tick);
+    VqTestTimers::fire(&mirror, VqTestTimers::running(&mirror).first().timerId);
 
     QCOMPARE(centreColour(mirror.picture()), QColor(Qt::blue));
     mirror.stop();

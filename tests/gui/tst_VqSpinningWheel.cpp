@@ -1,14 +1,13 @@
 // The spinning wheel: one animation timer, one spoke further per tick.
 #include "support/VqTestRunner.h"
+#include "support/VqTestTimers.h"
 #include "support/VqTestWarnings.h"
 
 #include "gui/VqSpinningWheel.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QImage>
 #include <QTest>
-#include <QTimerEvent>
 
 class tst_VqSpinningWheel : public QObject
 {
@@ -20,11 +19,6 @@ private Q_SLOTS:
 };
 
 namespace tst_VqSpinningWheelHelpers {
-QList<QAbstractEventDispatcher::TimerInfo> wheelTimers(QObject *wheel)
-{
-    return QAbstractEventDispatcher::instance()->registeredTimers(wheel);
-}
-
 QImage painted(VqSpinningWheel &wheel)
 {
     return wheel.grab().toImage();
@@ -32,13 +26,9 @@ QImage painted(VqSpinningWheel &wheel)
 
 void spinTicks(VqSpinningWheel &wheel, int count)
 {
-    const QList<QAbstractEventDispatcher::TimerInfo> running = wheelTimers(&wheel);
+    const QList<QAbstractEventDispatcher::TimerInfo> running = VqTestTimers::running(&wheel);
     QVERIFY(!running.isEmpty());
-    const int timerId = running.first().timerId;
-    for (int i = 0; i < count; ++i) {
-        QTimerEvent event(timerId);
-        QCoreApplication::sendEvent(&wheel, &event);
-    }
+    VqTestTimers::fire(&wheel, running.first().timerId, count);
 }
 } // namespace tst_VqSpinningWheelHelpers
 
@@ -57,10 +47,10 @@ void tst_VqSpinningWheel::startingTwiceRunsOneTimer()
     wheel.startAnimation();
     wheel.startAnimation();
 
-    QCOMPARE(wheelTimers(&wheel).size(), 1);
-    QCOMPARE(wheelTimers(&wheel).first().interval, 42);
+    QCOMPARE(VqTestTimers::running(&wheel).size(), 1);
+    QCOMPARE(VqTestTimers::running(&wheel).first().interval, 42);
     wheel.stopAnimation();
-    QVERIFY(wheelTimers(&wheel).isEmpty());
+    QVERIFY(VqTestTimers::running(&wheel).isEmpty());
 }
 
 void tst_VqSpinningWheel::turnsOneSpokePerTick()
