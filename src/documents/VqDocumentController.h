@@ -10,8 +10,8 @@ class VqMainWindow;
 class VqMessageWindow;
 
 /// The documents mode's controller. It has what the application shell calls
-/// and its message window; the folder tree and thumbnails are not built yet. Deleted
-/// by VqApplication::cleanup().
+/// and its message window; the folder tree and thumbnails are not built yet.
+/// Deleted by VqApplication::cleanup().
 class VqDocumentController final : public VqDocumentContainer
 {
     Q_OBJECT
@@ -57,7 +57,7 @@ public Q_SLOTS:
     void TreeViewSelectionChanged(const QModelIndex &current, const QModelIndex &previous);
 
 private:
-    VqMainWindow *m_mainWindow;          // not owned
-    QPointer<QWidget> m_controlWidget;   // owned by the main window's central widget
+    VqMainWindow *m_mainWindow;                // not owned
+    QPointer<QWidget> m_controlWidget;         // owned by the main window's central widget
     QPointer<VqMessageWindow> m_messageWindow; // a child of the control widget
 };

@@ -10,10 +10,10 @@
 #include "foundation/VqSettings.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
-#include <QPainter>
 #include <QTimerEvent>
 
 namespace {
