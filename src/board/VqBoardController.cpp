@@ -1060,11 +1060,11 @@ bool VqBoardController::zoomOut(QPointF scenePoint)
 
 // The view's scene rectangle is ten times the viewport, so its scroll bars
 // always have a range: whether the page fits is read from the page itself.
+// Without a page there is nothing to bring into view.
 bool VqBoardController::pageFitsControlView() const
 {
     if (!m_activeScene)
-        return m_controlView->horizontalScrollBar()->maximum() == 0
-            && m_controlView->verticalScrollBar()->maximum() == 0;
+        return true;
     const QSize size = m_activeScene->nominalSize();
     const QRectF page(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
     const QRect shown = m_controlView->mapFromScene(page).boundingRect();

@@ -2,6 +2,7 @@
 #include <QBrush>
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QWidget>
 
 class QEnterEvent;
@@ -71,6 +72,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
+    /// The size hint, or the children's bounding size when the hint has no width.
+    QSize preferredSize() const;
+
     QBrush m_backgroundBrush;
     bool m_frameVisible = true;
     bool m_userPositioned = false;
@@ -80,4 +84,8 @@ protected:
     bool m_minimizable = false;
     eMinimizedLocation m_minimizedLocation = eMinimizedLocation_None;
     eMinimizedLocation m_defaultLocation = eMinimizedLocation_None;
+
+private:
+    /// Updates the minimised state for a clamped position and signals a change.
+    void testEdges(const QPoint &position);
 };
