@@ -139,13 +139,16 @@ void VqBackgroundPalette::showActivePageGrid()
     const auto page = activePage();
     if (!page)
         return;
-    {
-        const QSignalBlocker blocker(m_slider);
-        m_slider->setValue(page->backgroundGridSize());
-    }
+    showGridSize(page->backgroundGridSize());
     QAction *intermediateLines = VqApplication::mainWindow->actionDrawIntermediateGridLines;
     const QSignalBlocker blocker(intermediateLines);
     intermediateLines->setChecked(page->intermediateLines());
+}
+
+void VqBackgroundPalette::showGridSize(int gridSize)
+{
+    const QSignalBlocker blocker(m_slider);
+    m_slider->setValue(gridSize);
 }
 
 void VqBackgroundPalette::sliderValueChanged(int value)
@@ -159,10 +162,7 @@ void VqBackgroundPalette::sliderValueChanged(int value)
 
 void VqBackgroundPalette::defaultBackgroundGridSize()
 {
-    {
-        const QSignalBlocker blocker(m_slider);
-        m_slider->setValue(VqSettings::defaultGridSize);
-    }
+    showGridSize(VqSettings::defaultGridSize);
     // The page takes the default even when the slider already showed it.
     sliderValueChanged(VqSettings::defaultGridSize);
 }

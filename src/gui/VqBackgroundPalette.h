@@ -43,6 +43,8 @@ private:
     VqActionPaletteButton *addGridButton(QAction *action);
     /// Shows the active page's grid size and intermediate lines; writes nothing.
     void showActivePageGrid();
+    /// Moves the slider without reaching sliderValueChanged().
+    void showGridSize(int gridSize);
 
     QVBoxLayout *m_mainLayout = nullptr;    // the palette's
     QHBoxLayout *m_actionsLayout = nullptr; // in the main layout
