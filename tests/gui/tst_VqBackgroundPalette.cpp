@@ -50,6 +50,8 @@ private Q_SLOTS:
     void labels_followTheBackground_data();
     void labels_followTheBackground();
     void hiddenAction_hidesItsButton();
+    void withoutPage_sliderMoveSetsOnlyNewPagesGrid();
+    void clearLayout_leavesNoButtonBehind();
 
 private:
     std::shared_ptr<VqGraphicsScene> showPage(int gridSize, bool intermediateLines = false);
@@ -253,6 +255,27 @@ void tst_VqBackgroundPalette::hiddenAction_hidesItsButton()
     action->setVisible(false);
 
     QVERIFY(buttonShowing(m_palette, action)->isHidden());
+}
+
+void tst_VqBackgroundPalette::withoutPage_sliderMoveSetsOnlyNewPagesGrid()
+{
+    m_palette->show();
+    const int before = slider()->value();
+
+    QTest::keyClick(slider(), Qt::Key_Right);
+
+    QCOMPARE(VqSettings::currentGridSize, before + 2);
+}
+
+void tst_VqBackgroundPalette::clearLayout_leavesNoButtonBehind()
+{
+    const VqMainWindow *window = m_mainWindow->window();
+
+    m_palette->clearLayout();
+
+    QVERIFY(!m_palette->buttonForAction(window->actionPlainLightBackground));
+    QVERIFY(m_palette->findChildren<QWidget *>().isEmpty());
+    QVERIFY(m_palette->actions().isEmpty());
 }
 
 VQ_TEST_CLASS(tst_VqBackgroundPalette)
