@@ -171,10 +171,7 @@ QString VqExportAdaptor::savedFileName(const QString &title, const QString &defa
 
 QString VqExportAdaptor::chosenFolder(const QString &title, const QString &startFolder)
 {
-    if (VqAnswerProvider *answers = VqAnswerProvider::installed())
-        return pathAnswer(answers->answer(VqAnswerProvider::BoxKind::FolderDialog, title, startFolder));
-    return QFileDialog::getExistingDirectory(VqApplication::mainWindow, title, startFolder,
-                                             QFileDialog::ShowDirsOnly);
+    return VqAnswerProvider::existingFolder(VqApplication::mainWindow, title, startFolder);
 }
 
 void VqExportAdaptor::showExportFailedBox(const QString &text)

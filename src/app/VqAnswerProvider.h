@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
+
 /// Answers the program's modal boxes in place of the user while it exists, so
 /// that tests never block on a window: the main window's boxes and dialogs and
 /// the text item's font and colour dialogs, the exports' dialogs and boxes ask it first and show nothing when
@@ -31,6 +33,9 @@ public:
 
     /// The installed provider; null when the real boxes are to show.
     static VqAnswerProvider *installed();
+    /// The folder the user picks in the folder dialog (the installed
+    /// provider's answer when there is one), or "" when cancelled.
+    static QString existingFolder(QWidget *parent, const QString &title, const QString &startFolder);
 
     /// Answers for the next questions, in order.
     void queueAnswers(const QVariantList &answers);

@@ -5,7 +5,6 @@
 #include "app/VqMainWindow.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,19 +12,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QVariant>
-
-namespace {
-/// The folder the user picks, or "" when the choice is cancelled.
-QString chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder)
-{
-    if (VqAnswerProvider *answers = VqAnswerProvider::installed()) {
-        const QVariant answer = answers->answer(VqAnswerProvider::BoxKind::FolderDialog, caption, startFolder);
-        return answer.typeId() == QMetaType::QString ? answer.toString() : QString();
-    }
-    return QFileDialog::getExistingDirectory(parent, caption, startFolder, QFileDialog::ShowDirsOnly);
-}
-} // namespace
 
 VqUpdateDlg::VqUpdateDlg(QWidget *parent, int nbFiles, const QString &backupPath)
     : QDialog(parent)
@@ -91,7 +77,7 @@ void VqUpdateDlg::transitioningFile(const QString &fileName)
 
 void VqUpdateDlg::onBrowse()
 {
-    m_backupPathField->setText(chooseFolder(this, tr("Select a backup folder"), m_backupPathField->text()));
+    m_backupPathField->setText(VqAnswerProvider::existingFolder(this, tr("Select a backup folder"), m_backupPathField->text()));
 }
 
 void VqUpdateDlg::onUpdate()
