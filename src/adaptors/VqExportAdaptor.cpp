@@ -3,6 +3,7 @@
 #include "documents/VqDocumentTreeModel.h"
 
 #include "app/VqAnswerProvider.h"
+#include "gui/VqMessagesDialog.h"
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
 
@@ -122,16 +123,10 @@ void VqExportAdaptor::showWarningsDialog(const QStringList &messages)
 {
     if (messages.isEmpty())
         return;
-    const QString title = tr("Warnings during export was appeared");
-    if (VqAnswerProvider *answers = VqAnswerProvider::installed()) {
-        answers->acknowledge(VqAnswerProvider::BoxKind::Warning, title, messages.join(QLatin1Char('\n')));
-        return;
-    }
-    auto *box = new QMessageBox(QMessageBox::Warning, title, messages.join(QLatin1Char('\n')), QMessageBox::Close,
-                                VqApplication::mainWindow);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
+    // Not modal: the dialog deletes itself when closed.
+    auto *dialog = new VqMessagesDialog(tr("Warnings during export was appeared"), VqApplication::mainWindow);
+    dialog->setMessages(messages);
+    dialog->show();
 }
 
 void VqExportAdaptor::setAssociatedAction(QAction *action)

@@ -10,6 +10,8 @@
 #include "adaptors/VqExportDocumentSetAdaptor.h"
 #include "adaptors/VqExportWeb.h"
 
+#include "gui/VqMessagesDialog.h"
+
 #include "documents/VqDocumentTreeModel.h"
 
 #include "app/VqAnswerProvider.h"
@@ -19,8 +21,11 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTextEdit>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
@@ -101,8 +106,10 @@ private Q_SLOTS:
     void commonExport_failure_isShown();
     void webExport_refusesNamesLeavingTheFolder_data();
     void webExport_refusesNamesLeavingTheFolder();
+    void warnings_showOneBoxEachInAMessagesDialog();
 
 private:
+    static VqMessagesDialog *findDialog();
     std::unique_ptr<VqSceneTestEnvironment> m_env;
     std::unique_ptr<QTemporaryDir> m_folder;
 };
@@ -330,6 +337,35 @@ void tst_VqExportArchives::webExport_refusesNamesLeavingTheFolder()
     QCOMPARE(m_env->applicationController().lastMessage(), QStringLiteral("Export failed."));
     QCOMPARE(VqTestFiles::namesIn(m_folder->filePath(QStringLiteral("web"))), QStringList{QStringLiteral("chosen")});
     QVERIFY(VqTestFiles::namesIn(chosen).isEmpty());
+}
+
+void tst_VqExportArchives::warnings_showOneBoxEachInAMessagesDialog()
+{
+    VqExportWeb exporter;
+    exporter.showWarningsDialog({});
+    QVERIFY(!findDialog());
+
+    // A window kept on top is raised, which the offscreen platform cannot do.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+    exporter.showWarningsDialog({QStringLiteral("first"), QStringLiteral("second")});
+    QPointer<VqMessagesDialog> dialog = findDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Warnings during export was appeared"));
+    QStringList shown;
+    for (const QTextEdit *box : dialog->findChildren<QTextEdit *>())
+        shown << box->toPlainText();
+    QCOMPARE(shown, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    delete dialog;
+}
+
+VqMessagesDialog *tst_VqExportArchives::findDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<VqMessagesDialog *>(widget))
+            return dialog;
+    }
+    return nullptr;
 }
 
 VQ_TEST_CLASS(tst_VqExportArchives)
