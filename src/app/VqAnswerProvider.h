@@ -8,12 +8,13 @@
 /// the text item's font and colour dialogs ask it first and show nothing when
 /// it is installed. It records every box asked; questions take the queued
 /// answers in order, then the default answer. A font or colour dialog takes a
-/// QFont or QColor answer; any other answer cancels it.
+/// QFont or QColor answer; any other answer cancels it. URLs for the system's
+/// browser are recorded as SystemBrowser notices holding the URL as text.
 /// One at a time, GUI thread.
 class VqAnswerProvider final
 {
 public:
-    enum class BoxKind { Question, Warning, Information, FontDialog, ColorDialog };
+    enum class BoxKind { Question, Warning, Information, FontDialog, ColorDialog, SystemBrowser };
     struct AskedBox
     {
         BoxKind kind;
