@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -38,7 +37,6 @@ void WebPage::setLocalFolder(const QString &folder)
     QWebEngineSettings *pageSettings = settings();
     pageSettings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::handleNewWindowRequest);
 }
 
 WebPage::Verdict WebPage::verdict(const QUrl &url, bool isLink, const QString &folder)
@@ -65,10 +63,4 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
     }
     qCDebug(lcApp) << "Refused navigation of a local page to" << url;
     return false;
-}
-
-void WebPage::handleNewWindowRequest(QWebEngineNewWindowRequest &request)
-{
-    if (verdict(request.requestedUrl(), request.isUserInitiated(), QString()) == Verdict::OpenInSystemBrowser)
-        VqWebController::openInSystemBrowser(request.requestedUrl());
 }

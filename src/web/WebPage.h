@@ -3,7 +3,6 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
-class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 
 /// The program's web page. By default it follows every navigation; with
@@ -26,8 +25,6 @@ public:
     /// everything else goes nowhere. Plug-ins are off and local content cannot
     /// reach remote addresses. An empty folder refuses every navigation.
     void setLocalFolder(const QString &folder);
-    /// The folder the page is kept to; empty while it follows every navigation.
-    QString localFolder() const { return m_localFolder; }
 
     /// What a page kept to folder does with a navigation to url; links are
     /// navigations the page's content starts (clicks, script).
@@ -37,10 +34,6 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
-    /// Windows the content asks for are never made; a web link among them
-    /// goes to the system's browser.
-    void handleNewWindowRequest(QWebEngineNewWindowRequest &request);
-
     QString m_localFolder;
-    bool m_keptToFolder = false;
+    bool m_keptToFolder = false; // false: follows every navigation
 };

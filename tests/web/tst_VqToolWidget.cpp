@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QGraphicsView>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void pageKeepsToItsPackage_data();
     void pageKeepsToItsPackage();
     void boardApiFollowsThePageShown();
+    void dragOnTheMarginMovesTheWindow_data();
+    void dragOnTheMarginMovesTheWindow();
 
 private:
     /// Pins a 300 x 200 widget of the package that stood on the page.
@@ -212,6 +215,49 @@ void tst_VqToolWidget::boardApiFollowsThePageShown()
     m_environment->board().setActiveScene(nextPage, 1);
 
     QCOMPARE(pellam->scene(), nextPage);
+}
+
+namespace VqToolWidgetDrag {
+/// Sends a mouse event of type at position (receiver coordinates) with the left button held.
+void sendLeftButton(QWidget *receiver, QEvent::Type type, const QPoint &position)
+{
+    QMouseEvent event(type, position, receiver->mapToGlobal(position), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(receiver, &event);
+}
+} // namespace VqToolWidgetDrag
+
+void tst_VqToolWidget::dragOnTheMarginMovesTheWindow_data()
+{
+    QTest::addColumn<bool>("pressOnMargin");
+    QTest::addColumn<bool>("moveOverPage");
+    QTest::addColumn<QPoint>("moved");
+
+    QTest::newRow("move over the margin") << true << false << QPoint(50, 20);
+    QTest::newRow("move over the page") << true << true << QPoint(50, 20);
+    QTest::newRow("page's own move, no drag") << false << true << QPoint(0, 0);
+}
+
+void tst_VqToolWidget::dragOnTheMarginMovesTheWindow()
+{
+    using VqToolWidgetDrag::sendLeftButton;
+    QFETCH(bool, pressOnMargin);
+    QFETCH(bool, moveOverPage);
+    QFETCH(QPoint, moved);
+    VqToolWidget *tool = pinWidget();
+    auto *view = tool->findChild<VqWebEngineView *>();
+    const QPoint start = tool->pos();
+    const QPoint press(200, 10);
+
+    if (pressOnMargin)
+        sendLeftButton(tool, QEvent::MouseButtonPress, press);
+    const QPoint to = press + QPoint(50, 20);
+    if (moveOverPage)
+        sendLeftButton(view, QEvent::MouseMove, view->mapFrom(tool, to));
+    else
+        sendLeftButton(tool, QEvent::MouseMove, to);
+
+    QCOMPARE(tool->pos(), start + moved);
 }
 
 VQ_TEST_CLASS(tst_VqToolWidget)
