@@ -9,15 +9,20 @@
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 #include "gui/VqToolWidget.h"
 #include "web/VqWebController.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"
+#include "widgets/VqW3CWidgetAPI.h"
 #include "widgets/VqWebEngineView.h"
 #include "widgets/VqWidgetOrbelleAPI.h"
 
 #include "scene/VqGraphicsScene.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QGraphicsView>
 #include <QMouseEvent>
 #include <QPointer>
@@ -43,6 +48,8 @@ private Q_SLOTS:
     void pageKeepsToItsPackage();
     void boardApiFollowsThePageShown();
     void dragOnTheMarginMovesTheWindow_data();
+    void pointerEntersAndLeavesTheWidget_data();
+    void pointerEntersAndLeavesTheWidget();
     void dragOnTheMarginMovesTheWindow();
 
 private:
@@ -258,6 +265,36 @@ void tst_VqToolWidget::dragOnTheMarginMovesTheWindow()
         sendLeftButton(tool, QEvent::MouseMove, to);
 
     QCOMPARE(tool->pos(), start + moved);
+}
+
+void tst_VqToolWidget::pointerEntersAndLeavesTheWidget_data()
+{
+    QTest::addColumn<int>("stylusTool");
+    QTest::addColumn<int>("enters");
+
+    QTest::newRow("pen") << int(VqStylusTool::Pen) << 0;
+    QTest::newRow("selector") << int(VqStylusTool::Selector) << 1;
+    QTest::newRow("play") << int(VqStylusTool::Play) << 1;
+}
+
+void tst_VqToolWidget::pointerEntersAndLeavesTheWidget()
+{
+    QFETCH(int, stylusTool);
+    QFETCH(int, enters);
+    VqDrawingController::instance()->setStylusTool(stylusTool);
+    VqToolWidget *tool = pinWidget();
+    auto *widgetApi = tool->findChild<VqW3CWidgetAPI *>();
+    QSignalSpy entered(widgetApi, &VqW3CWidgetAPI::onenter);
+    QSignalSpy left(widgetApi, &VqW3CWidgetAPI::onleave);
+
+    QEnterEvent enter(QPointF(100, 100), QPointF(100, 100), tool->mapToGlobal(QPointF(100, 100)));
+    QCoreApplication::sendEvent(tool, &enter);
+    QCursor::setPos(tool->mapToGlobal(QPoint(-10, -10)));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(tool, &leave);
+
+    QCOMPARE(entered.size(), enters);
+    QCOMPARE(left.size(), 1);
 }
 
 VQ_TEST_CLASS(tst_VqToolWidget)
