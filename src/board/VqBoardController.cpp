@@ -56,9 +56,9 @@
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QMargins>
-#include <QPoint>
 #include <QPainter>
 #include <QPixmap>
+#include <QPoint>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryFile>

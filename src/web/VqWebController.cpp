@@ -6,8 +6,8 @@
 #include "app/VqMainWindow.h"
 
 #include "foundation/VqLog.h"
-#include "foundation/VqSetting.h"
 #include "foundation/VqPlatformUtils.h"
+#include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include <QDesktopServices>
