@@ -6,17 +6,21 @@
 class QWidget;
 
 /// Answers the program's modal boxes in place of the user while it exists, so
-/// that tests never block on a window: the main window's boxes and dialogs and
-/// the text item's font and colour dialogs, the exports' dialogs and boxes ask it first and show nothing when
-/// it is installed. It records every box asked; questions take the queued
-/// answers in order, then the default answer. A font or colour dialog takes a
+/// that tests never block on a window: the main window's boxes and dialogs,
+/// the text item's font and colour dialogs and the exports' dialogs and boxes
+/// ask it first and show nothing when it is installed. It records every box
+/// asked; questions take the queued answers in order, then the default answer. A font or colour dialog takes a
 /// QFont or QColor answer, a save-file or folder dialog a path text; any
-/// other answer cancels it.
+/// other answer cancels it. URLs for the system's browser are recorded as
+/// SystemBrowser notices holding the URL as text.
 /// One at a time, GUI thread.
 class VqAnswerProvider final
 {
 public:
-    enum class BoxKind { Question, Warning, Information, FontDialog, ColorDialog, Critical, SaveFileDialog, FolderDialog };
+    enum class BoxKind {
+        Question, Warning, Information, FontDialog, ColorDialog, Critical, SaveFileDialog, FolderDialog,
+        SystemBrowser
+    };
     struct AskedBox
     {
         BoxKind kind;
