@@ -3,6 +3,7 @@
 #include "support/VqTestRunner.h"
 
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
 
 #include "documents/VqDocumentTreeModel.h"
 
@@ -13,19 +14,25 @@
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QDir>
 #include <QFont>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QSignalSpy>
 
 #include <memory>
 
 namespace {
+// Renames and moves write the documents' metadata files: their folders are real ones in here.
+QString s_documentsRoot;
+
 std::shared_ptr<VqDocumentProxy> treeDocument(const QString &name, const QString &subject,
                                               const QString &folder = QStringLiteral("/repository/document"),
                                               const QDateTime &created = QDateTime())
 {
     auto document = std::make_shared<VqDocumentProxy>();
-    document->setPersistencePath(folder);
+    document->setPersistencePath(s_documentsRoot + folder);
+    QDir().mkpath(document->persistencePath());
     document->setMetaData(VqSettings::documentNameKey, name);
     document->setMetaData(VqSettings::documentGroupNameKey, subject);
     if (created.isValid())
@@ -77,11 +84,15 @@ private Q_SLOTS:
 private:
     std::unique_ptr<VqDocumentTreeModel> m_tree;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
+    std::unique_ptr<QTemporaryDir> m_documents;
 };
 
 void tst_VqDocumentTreeModel::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_documents = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_documents->isValid());
+    s_documentsRoot = m_documents->path();
     m_tree = std::make_unique<VqDocumentTreeModel>();
     // Every change below is checked against Qt's item model rules as it happens.
     m_tester = std::make_unique<QAbstractItemModelTester>(m_tree.get(),
@@ -92,6 +103,8 @@ void tst_VqDocumentTreeModel::cleanup()
 {
     m_tester.reset();
     m_tree.reset();
+    VqPersistenceManager::destroy(); // writes what is queued while the folders exist
+    m_documents.reset();
 }
 
 void tst_VqDocumentTreeModel::newTree_hasMyDocumentsAndTrash()
@@ -279,7 +292,7 @@ void tst_VqDocumentTreeModel::renameDocument_keepsFavouriteUnderNewName()
     m_tree->setFeaturesController(&favorites);
     const auto document = treeDocument("Draft", "", "/repository/draft");
     m_tree->addDocument(document);
-    const QUrl url = QUrl::fromLocalFile("/repository/draft/metadata.rdf");
+    const QUrl url = QUrl::fromLocalFile(document->persistencePath() + "/metadata.rdf");
     favorites.addToFavorite(url, "Draft", true);
 
     QVERIFY(m_tree->setData(m_tree->indexForProxy(document), "Final/Version"));
