@@ -21,6 +21,12 @@ VqDocumentTreeModel *tree()
     return VqPersistenceManager::instance()->documentTreeModel;
 }
 
+bool clearRepository()
+{
+    QDir repository(VqSettings::userDocumentDirectory());
+    return repository.removeRecursively() && QDir().mkpath(repository.path());
+}
+
 // The record a new start would read from the document's folder.
 std::shared_ptr<VqDocumentProxy> reread(const std::shared_ptr<VqDocumentProxy> &document)
 {
@@ -43,13 +49,14 @@ private Q_SLOTS:
 void tst_VqDocumentTreeOnDisk::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    QDir repository(VqSettings::userDocumentDirectory());
-    QVERIFY(repository.removeRecursively() && QDir().mkpath(repository.path()));
+    QVERIFY(clearRepository());
 }
 
 void tst_VqDocumentTreeOnDisk::cleanup()
 {
     VqPersistenceManager::destroy();
+    // The other tests of this program scan the repository: they find nothing of these.
+    QVERIFY(clearRepository());
 }
 
 void tst_VqDocumentTreeOnDisk::renameFolder_rewritesSubjectBelowIt()
