@@ -151,6 +151,8 @@ std::shared_ptr<VqDocumentProxy> VqDocumentManager::importFile(const QFile &file
 
 int VqDocumentManager::addFilesToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QStringList &files)
 {
+    if (!document)
+        return 0;
     const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(document);
     const int firstNewPage = document->pageCount();
     int imported = 0;

@@ -40,6 +40,8 @@ QList<VqGraphicsItem *> VqImportPDF::importItems(const QUuid &uuid, const QStrin
     QList<VqGraphicsItem *> items;
     for (int pageNumber = 1; pageNumber <= pageCount; ++pageNumber)
         items.append(new VqGraphicsPDFItem(renderer, pageNumber));
+    if (items.isEmpty())
+        delete renderer;
     return items;
 }
 
