@@ -136,6 +136,8 @@ void tst_VqImportArchives::hostileArchive_writesNothingAndLeavesNoFolder_data()
         QTest::newRow(kind + "parent folder") << suffix << "../escape.txt" << 0u;
         QTest::newRow(kind + "parent folder deeper down") << suffix << "a/../../escape2.txt" << 0u;
         QTest::newRow(kind + "absolute name") << suffix << "%1/escape3.txt" << 0u;
+        QTest::newRow(kind + "backslash") << suffix << "..\\escape4.txt" << 0u;
+        QTest::newRow(kind + "drive letter") << suffix << "C:escape5.txt" << 0u;
         QTest::newRow(kind + "link") << suffix << "link" << 0120777u;
     }
 }
