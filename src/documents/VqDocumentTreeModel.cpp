@@ -387,6 +387,9 @@ void VqDocumentTreeModel::updateMovedMetadata(VqDocumentTreeNode *node)
 QPersistentModelIndex VqDocumentTreeModel::copySubtree(const QModelIndex &source, const QModelIndex &destination,
                                                        CopyMode mode)
 {
+    // A copy into its own subtree would copy itself without end.
+    if (!source.isValid() || source == destination || isDescendantOf(destination, source))
+        return QPersistentModelIndex();
     const VqDocumentTreeNode *sourceNode = nodeFromIndex(source);
     std::unique_ptr<VqDocumentTreeNode> copy = sourceNode->clone();
     const std::shared_ptr<VqDocumentProxy> record = sourceNode->proxyData();

@@ -103,7 +103,8 @@ public:
     void moveIndexes(const QModelIndexList &indexes, const QModelIndex &destination);
     void moveIndex(const QModelIndex &index, const QModelIndex &destination);
     /// Copies source with its subtree under destination; DuplicateDocuments
-    /// copies each document's folder on disk. Invalid when destination is no folder.
+    /// copies each document's folder on disk. Invalid when destination is no
+    /// folder or lies in source's subtree, or a document cannot be duplicated.
     QPersistentModelIndex copySubtree(const QModelIndex &source, const QModelIndex &destination, CopyMode mode);
 
     /// "date" gives creationDateOfNode(), "UpdatedAt" lastUpdateOfNode(), any other key a null date.

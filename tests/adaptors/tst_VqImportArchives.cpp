@@ -57,6 +57,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void documentArchive_becomesNewDocumentWithItsFiles();
+    void documentArchive_addsItsPagesToADocument();
     void notAnArchive_failsNamingTheFile();
     void documentSet_takesFreshNameWhereFolderExists();
     void hostileArchive_writesNothingAndLeavesNoFolder_data();
@@ -93,6 +94,23 @@ void tst_VqImportArchives::documentArchive_becomesNewDocumentWithItsFiles()
     QCOMPARE(document->name(), QStringLiteral("Archived"));
     VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
     QCOMPARE(tree->indexForProxy(document).parent(), tree->findOrCreateFolder("Maths"));
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
+}
+
+void tst_VqImportArchives::documentArchive_addsItsPagesToADocument()
+{
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqPersistenceManager::instance()->createDocument(QString(), "Target", true);
+    QVERIFY(document);
+    const QString archive = m_fixture->filePath("pages.vqz");
+    QVERIFY(VqTestZip::writeZip(archive, {{"metadata.rdf", metadataRdf}, {"page000.svg", pageSvg}, {"page001.svg", pageSvg}}));
+    const QStringList before = VqImportFixture::repositoryFolders();
+
+    QCOMPARE(VqDocumentManager::instance()->addFilesToDocument(document, {archive}), 1);
+
+    QCOMPARE(document->pageCount(), 3);
+    QVERIFY(QFileInfo::exists(document->persistencePath() + "/page002.svg"));
+    QCOMPARE(VqImportFixture::repositoryFolders(), before);
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
 }
 

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void changes_keepTheItemModelContract();
     void moveIndex_intoFolderHoldingTheNameAddsNumber();
     void moveIndex_intoOwnSubfolderDoesNothing();
+    void copySubtree_intoItselfCopiesNothing();
     void renameDocument_keepsFavouriteUnderNewName();
     void folderDates_takeTheOldestDocument_data();
     void folderDates_takeTheOldestDocument();
@@ -284,6 +285,19 @@ void tst_VqDocumentTreeModel::moveIndex_intoOwnSubfolderDoesNothing()
 
     QCOMPARE(moved.count(), 0);
     QVERIFY(m_tree->isDescendantOf(inner, m_tree->findOrCreateFolder("Outer")));
+}
+
+void tst_VqDocumentTreeModel::copySubtree_intoItselfCopiesNothing()
+{
+    const QModelIndex outer = m_tree->findOrCreateFolder("Outer");
+    const QModelIndex inner = m_tree->findOrCreateFolder("Outer/Inner");
+    QSignalSpy inserted(m_tree.get(), &QAbstractItemModel::rowsInserted);
+
+    QVERIFY(!m_tree->copySubtree(outer, inner, VqDocumentTreeModel::CopyMode::ShareRecords).isValid());
+    QVERIFY(!m_tree->copySubtree(outer, outer, VqDocumentTreeModel::CopyMode::ShareRecords).isValid());
+    QVERIFY(!m_tree->copySubtree(QModelIndex(), inner, VqDocumentTreeModel::CopyMode::ShareRecords).isValid());
+
+    QCOMPARE(inserted.count(), 0);
 }
 
 void tst_VqDocumentTreeModel::renameDocument_keepsFavouriteUnderNewName()
