@@ -1,4 +1,7 @@
 #pragma once
+#include <QDir>
+#include <QFileInfoList>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,11 +10,14 @@
 
 class QFile;
 class VqDocumentProxy;
+class VqExportAdaptor;
+class VqImportAdaptor;
+class VqPageBasedImportAdaptor;
 
 /// The registry of import and export adaptors, through which files become
 /// documents or pages of documents. Created on first use as a child of the
-/// application object. No import adaptor is registered yet, so every import
-/// finds none and brings nothing.
+/// application object. Adaptors are picked by the file's lower-cased suffix,
+/// the first in list order serving. GUI thread.
 class VqDocumentManager final : public QObject
 {
     Q_OBJECT
@@ -20,12 +26,40 @@ public:
     static VqDocumentManager *instance();
     ~VqDocumentManager() override;
 
+    QList<VqExportAdaptor *> supportedExportAdaptors() const;
+    /// Every import adaptor's extensions in list order; without the
+    /// document-set archive's with excludeDocumentSets.
+    QStringList importExtensions(bool excludeDocumentSets) const;
+    /// The open-file dialog's filter: all supported files, then each adaptor's entry.
+    QString importFileFilter(bool excludeDocumentSets) const;
+    /// The document folders a document-set archive made in destination.
+    QFileInfoList importDocumentSet(const QString &filePath, const QString &destination) const;
+
     /// A new document of group (empty: the default) made from file; empty when
-    /// no adaptor takes the file or the import fails (shown to the user by the adaptor).
+    /// no adaptor takes the file or the import fails, and then no new
+    /// document is left behind.
     std::shared_ptr<VqDocumentProxy> importFile(const QFile &file, const QString &group);
-    /// Imports each file into document, appending pages; the number of files added.
+    /// Imports each file onto the end of document; the number of files that
+    /// brought pages.
     int addFilesToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QStringList &files);
+    /// addFilesToDocument() of folder's visible files, by the last number in their names.
+    int addImageDirToDocument(const QDir &folder, const std::shared_ptr<VqDocumentProxy> &document);
+    /// A new document of every file of folder; empty when none was imported.
+    std::shared_ptr<VqDocumentProxy> importDir(const QDir &folder, const QString &group);
 
 private:
     explicit VqDocumentManager(QObject *parent);
+    QList<VqImportAdaptor *> adaptorsFor(const QString &path) const;
+    bool isDocumentSetAdaptor(const VqImportAdaptor *adaptor) const;
+    /// Copies path into adaptor's asset folder of document (when it names
+    /// one) as "{uuid}.<lower-case suffix>"; *copyPath is what to import.
+    bool copyAsset(VqPageBasedImportAdaptor *adaptor, const std::shared_ptr<VqDocumentProxy> &document,
+                   const QString &path, const QUuid &uuid, QString *copyPath) const;
+    /// Takes document out of the repository and the tree.
+    void discardDocument(const std::shared_ptr<VqDocumentProxy> &document) const;
+    bool appendPages(VqPageBasedImportAdaptor *adaptor, const std::shared_ptr<VqDocumentProxy> &document,
+                     const QString &path);
+
+    QList<VqExportAdaptor *> m_exportAdaptors;
+    QList<VqImportAdaptor *> m_importAdaptors; // children of this manager
 };

@@ -2,9 +2,22 @@
 
 #include "documents/VqDocumentTreeNode.h"
 
+#include "library/VqFeaturesController.h"
+
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+
+#include "formats/VqMetadataDcSubsetAdaptor.h"
 
 #include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QUrl>
+#include <QVersionNumber>
 
 using NodeType = VqDocumentTreeNode::NodeType;
 
@@ -13,6 +26,18 @@ const QString VqDocumentTreeModel::modelsFolderName = QStringLiteral("Models");
 
 namespace {
 const QString folderNamePrefix = QStringLiteral("folder - ");
+// Joins folder names while a folder rename walks down its subtree.
+const QString renameMarker = QStringLiteral("+!##s");
+
+QString nowUtcIso()
+{
+    return VqTextUtils::utcIsoDateTime(QDateTime::currentDateTimeUtc());
+}
+
+void persistLater(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    VqPersistenceManager::instance()->persistDocumentMetadata(document, false);
+}
 
 std::unique_ptr<VqDocumentTreeNode> newFolder(const QString &name, const QString &displayName = QString())
 {
@@ -30,8 +55,11 @@ VqDocumentTreeModel::VqDocumentTreeModel(QObject *parent)
     : QAbstractItemModel(parent)
     , m_root(newFolder(QStringLiteral("root")))
 {
-    m_myDocumentsIndex = addNode(newFolder(myDocumentsFolderName, tr("My documents")), QModelIndex());
-    m_trashIndex = addNode(newFolder(VqSettings::trashedDocumentGroupNamePrefix, tr("Trash")), QModelIndex());
+    qRegisterMetaType<VqDocumentTreeNode *>("VqDocumentTreeNode*");
+    m_root->addChild(newFolder(myDocumentsFolderName, tr("My documents")));
+    m_root->addChild(newFolder(VqSettings::trashedDocumentGroupNamePrefix, tr("Trash")));
+    m_myDocumentsIndex = index(0, 0);
+    m_trashIndex = index(1, 0);
 }
 
 VqDocumentTreeModel::~VqDocumentTreeModel() = default;
@@ -58,11 +86,119 @@ bool VqDocumentTreeModel::isFolder(const QModelIndex &index) const
     return nodeFromIndex(index)->nodeType() == NodeType::Folder;
 }
 
+bool VqDocumentTreeModel::isDocument(const QModelIndex &index) const
+{
+    return nodeFromIndex(index)->nodeType() == NodeType::Document;
+}
+
 std::shared_ptr<VqDocumentProxy> VqDocumentTreeModel::proxyForIndex(const QModelIndex &index) const
 {
     if (!index.isValid())
         return nullptr;
     return nodeFromIndex(index)->proxyData();
+}
+
+QModelIndex VqDocumentTreeModel::indexForNode(const VqDocumentTreeNode *node) const
+{
+    if (!node)
+        return QModelIndex();
+    return findIndexOfNode(QModelIndex(), node);
+}
+
+QModelIndex VqDocumentTreeModel::findIndexOfNode(const QModelIndex &parent, const VqDocumentTreeNode *node) const
+{
+    for (int row = 0; row < rowCount(parent); ++row) {
+        const QModelIndex child = index(row, 0, parent);
+        if (nodeFromIndex(child) == node)
+            return child;
+        const QModelIndex below = findIndexOfNode(child, node);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+
+QModelIndex VqDocumentTreeModel::indexForProxy(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    return indexForNode(findNodeByProxy(m_root.get(), document));
+}
+
+VqDocumentTreeNode *VqDocumentTreeModel::findNodeByProxy(const VqDocumentTreeNode *folder,
+                                                         const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    if (!document)
+        return nullptr;
+    const QList<VqDocumentTreeNode *> children = folder->children();
+    for (VqDocumentTreeNode *child : children) {
+        const std::shared_ptr<VqDocumentProxy> record = child->proxyData();
+        if (record && record->isSameDocument(document))
+            return child;
+        if (VqDocumentTreeNode *below = findNodeByProxy(child, document))
+            return below;
+    }
+    return nullptr;
+}
+
+void VqDocumentTreeModel::setCurrentDocument(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    if (VqDocumentTreeNode *node = findNodeByProxy(m_root.get(), document))
+        m_currentNode = node;
+}
+
+void VqDocumentTreeModel::setHighlightedIndex(const QModelIndex &index)
+{
+    m_highlightedIndex = index;
+}
+
+bool VqDocumentTreeModel::isDescendantOf(const QModelIndex &index, const QModelIndex &ancestor) const
+{
+    if (!index.isValid())
+        return false;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent()) {
+        if (above == ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool VqDocumentTreeModel::isInTrash(const QModelIndex &index) const
+{
+    return isDescendantOf(index, m_trashIndex);
+}
+
+bool VqDocumentTreeModel::isInMyDocuments(const QModelIndex &index) const
+{
+    return isDescendantOf(index, m_myDocumentsIndex);
+}
+
+bool VqDocumentTreeModel::isOutsideTrash(const QModelIndex &index) const
+{
+    return index.isValid() && index != m_trashIndex && !isInTrash(index);
+}
+
+bool VqDocumentTreeModel::isConstant(const QModelIndex &index) const
+{
+    return !index.isValid() || isTopLevelIndex(index);
+}
+
+bool VqDocumentTreeModel::isTopLevelIndex(const QModelIndex &index) const
+{
+    return index.isValid() && nodeFromIndex(index)->isTopLevel();
+}
+
+bool VqDocumentTreeModel::containsDocuments(const QModelIndex &folder) const
+{
+    for (int row = 0; row < rowCount(folder); ++row) {
+        const QModelIndex child = index(row, 0, folder);
+        if (isDocument(child) || containsDocuments(child))
+            return true;
+    }
+    return false;
+}
+
+QList<VqDocumentTreeNode *> VqDocumentTreeModel::childNodes(const QModelIndex &index) const
+{
+    return nodeFromIndex(index)->children();
 }
 
 QStringList VqDocumentTreeModel::childNames(const QModelIndex &parent, bool prefixFolders) const
@@ -105,6 +241,19 @@ std::shared_ptr<VqDocumentProxy> VqDocumentTreeModel::findDocumentByFolderName(V
     return nullptr;
 }
 
+QString VqDocumentTreeModel::parentPathForIndex(const QModelIndex &index) const
+{
+    QStringList names;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        names.prepend(nodeFromIndex(above)->nodeName());
+    return names.join(QLatin1Char('/'));
+}
+
+QString VqDocumentTreeModel::pathForIndex(const QModelIndex &index) const
+{
+    return parentPathForIndex(index) + QLatin1Char('/') + nodeFromIndex(index)->nodeName();
+}
+
 QModelIndex VqDocumentTreeModel::findOrCreateFolder(const QString &path)
 {
     QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -116,7 +265,7 @@ QModelIndex VqDocumentTreeModel::findOrCreateFolder(const QString &path)
     QModelIndex current;
     for (const QString &part : std::as_const(parts)) {
         const QModelIndex existing = childFolder(current, part);
-        current = existing.isValid() ? existing : addNode(newFolder(part), current);
+        current = existing.isValid() ? existing : addNode(newFolder(part), current, true);
         if (!current.isValid())
             return current;
     }
@@ -132,12 +281,191 @@ void VqDocumentTreeModel::addDocument(const std::shared_ptr<VqDocumentProxy> &do
         return;
     const QModelIndex folder = parent.isValid() ? parent : findOrCreateFolder(document->groupName());
     if (folder.isValid())
-        addNode(std::make_unique<VqDocumentTreeNode>(NodeType::Document, name, QString(), document), folder);
+        addNode(std::make_unique<VqDocumentTreeNode>(NodeType::Document, name, QString(), document), folder, true);
+}
+
+QModelIndex VqDocumentTreeModel::addFolder(const QString &name, const QModelIndex &parent)
+{
+    if (name.isEmpty() || !parent.isValid())
+        return QModelIndex();
+    return addNode(newFolder(name), parent, true);
+}
+
+void VqDocumentTreeModel::renameIndex(const QModelIndex &index, const QString &text)
+{
+    if (!index.isValid())
+        return;
+    VqDocumentTreeNode *node = nodeFromIndex(index);
+    const bool isPath = text.contains(renameMarker);
+    if (node->nodeType() == NodeType::Folder) {
+        QString path = text;
+        if (!isPath) {
+            node->setName(text);
+            const QString parentPath = parentPathForIndex(index);
+            path = parentPath.isEmpty() ? text : parentPath + renameMarker + text;
+        }
+        for (int row = 0; row < rowCount(index); ++row) {
+            const QModelIndex child = this->index(row, 0, index);
+            renameIndex(child, path + renameMarker + nodeFromIndex(child)->displayName());
+        }
+        return;
+    }
+    const std::shared_ptr<VqDocumentProxy> document = node->proxyData();
+    if (!isPath) {
+        node->setName(text);
+        document->setMetaData(VqSettings::documentNameKey, text);
+        document->setMetaData(VqSettings::documentUpdatedAtKey, nowUtcIso());
+    } else {
+        const QString folderPath = text.left(text.lastIndexOf(renameMarker));
+        document->setMetaData(VqSettings::documentGroupNameKey, QString(folderPath).replace(renameMarker, QStringLiteral("/")));
+    }
+    keepFavorite(document);
+    persistLater(document);
+}
+
+void VqDocumentTreeModel::keepFavorite(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    if (!m_featuresController)
+        return;
+    const QString folderName = document->documentFolderName();
+    const bool persistent = m_featuresController->isDocumentInFavorites(folderName);
+    const bool sessionOnly = m_featuresController->isDocumentInSessionFavorites(folderName);
+    if (!persistent && !sessionOnly)
+        return;
+    const QUrl url = QUrl::fromLocalFile(document->persistencePath() + QStringLiteral("/metadata.rdf"));
+    m_featuresController->removeFromFavorite(url, true);
+    m_featuresController->addToFavorite(url, document->name(), sessionOnly);
+}
+
+void VqDocumentTreeModel::moveIndex(const QModelIndex &index, const QModelIndex &destination)
+{
+    moveIndexes({index}, destination);
+}
+
+void VqDocumentTreeModel::moveIndexes(const QModelIndexList &indexes, const QModelIndex &destination)
+{
+    QPersistentModelIndex target = destination;
+    while (target.isValid() && !isFolder(target))
+        target = target.parent();
+    // Each move shifts rows, so the indexes are held as persistent ones.
+    const QList<QPersistentModelIndex> moving(indexes.cbegin(), indexes.cend());
+    for (const QPersistentModelIndex &index : moving) {
+        if (!index.isValid())
+            continue;
+        VqDocumentTreeNode *node = nodeFromIndex(index);
+        VqDocumentTreeNode *targetNode = nodeFromIndex(target);
+        if (node->parentNode() == targetNode || node->isAncestorOf(targetNode) || node == targetNode)
+            continue;
+        const int sourceRow = index.row();
+        const int targetRow = sortedInsertPosition(node, targetNode);
+        if (!beginMoveRows(index.parent(), sourceRow, sourceRow, target, targetRow))
+            continue;
+        node->setName(uniqueChildName(node->nodeName(), target));
+        node->parentNode()->moveChild(node, targetRow, targetNode);
+        updateMovedMetadata(node);
+        endMoveRows();
+    }
+}
+
+void VqDocumentTreeModel::updateMovedMetadata(VqDocumentTreeNode *node)
+{
+    if (node->nodeType() == NodeType::Folder) {
+        const QList<VqDocumentTreeNode *> children = node->children();
+        for (VqDocumentTreeNode *child : children)
+            updateMovedMetadata(child);
+        return;
+    }
+    const std::shared_ptr<VqDocumentProxy> document = node->proxyData();
+    if (!document)
+        return;
+    document->setMetaData(VqSettings::documentGroupNameKey, pathForIndex(indexForNode(node->parentNode())));
+    document->setMetaData(VqSettings::documentNameKey, node->nodeName());
+    document->setMetaData(VqSettings::documentUpdatedAtKey, nowUtcIso());
+    persistLater(document);
+}
+
+QPersistentModelIndex VqDocumentTreeModel::copySubtree(const QModelIndex &source, const QModelIndex &destination,
+                                                       CopyMode mode)
+{
+    // A copy into its own subtree would copy itself without end.
+    if (!source.isValid() || source == destination || isDescendantOf(destination, source))
+        return QPersistentModelIndex();
+    const VqDocumentTreeNode *sourceNode = nodeFromIndex(source);
+    std::unique_ptr<VqDocumentTreeNode> copy = sourceNode->clone();
+    const std::shared_ptr<VqDocumentProxy> record = sourceNode->proxyData();
+    if (mode == CopyMode::DuplicateDocuments) {
+        std::shared_ptr<VqDocumentProxy> duplicate;
+        if (record) {
+            duplicate = VqPersistenceManager::instance()->duplicateDocument(record);
+            // A document node always holds a record: no copy without its folder.
+            if (!duplicate)
+                return QPersistentModelIndex();
+            duplicate->setMetaData(VqSettings::documentUpdatedAtKey, nowUtcIso());
+            VqMetadataDcSubsetAdaptor::persist(duplicate);
+        }
+        copy = std::make_unique<VqDocumentTreeNode>(sourceNode->nodeType(), sourceNode->nodeName(),
+                                                    sourceNode->displayName(), duplicate);
+    }
+    if (source.parent() != destination || mode == CopyMode::DuplicateDocuments)
+        copy->setName(uniqueChildName(copy->nodeName(), destination));
+    if (const std::shared_ptr<VqDocumentProxy> copied = copy->proxyData()) {
+        copied->setMetaData(VqSettings::documentGroupNameKey, pathForIndex(destination));
+        copied->setMetaData(VqSettings::documentNameKey, copy->nodeName());
+        persistLater(copied);
+    }
+    const QPersistentModelIndex copyIndex = addNode(std::move(copy), destination, true);
+    if (!copyIndex.isValid())
+        return copyIndex;
+    // Rows are read through a persistent source: the copy may land among its own siblings.
+    const QPersistentModelIndex from = source;
+    for (int row = 0; row < rowCount(from); ++row)
+        copySubtree(index(row, 0, from), copyIndex, mode);
+    return copyIndex;
+}
+
+QDateTime VqDocumentTreeModel::dateOfNode(const VqDocumentTreeNode *node, const QString &metadataKey) const
+{
+    if (metadataKey == VqSettings::documentDateKey)
+        return creationDateOfNode(node);
+    if (metadataKey == VqSettings::documentUpdatedAtKey)
+        return lastUpdateOfNode(node);
+    return QDateTime();
+}
+
+QDateTime VqDocumentTreeModel::creationDateOfNode(const VqDocumentTreeNode *node) const
+{
+    return aggregatedDate(node, &VqDocumentProxy::documentDate);
+}
+
+QDateTime VqDocumentTreeModel::lastUpdateOfNode(const VqDocumentTreeNode *node) const
+{
+    return aggregatedDate(node, &VqDocumentProxy::lastUpdate);
+}
+
+QDateTime VqDocumentTreeModel::aggregatedDate(const VqDocumentTreeNode *node,
+                                              QDateTime (VqDocumentProxy::*date)() const) const
+{
+    if (const std::shared_ptr<VqDocumentProxy> record = node->proxyData())
+        return ((*record).*date)();
+    const QList<VqDocumentTreeNode *> children = node->children();
+    QDateTime oldest;
+    for (int i = 0; i < children.size(); ++i) {
+        const QDateTime value = aggregatedDate(children.at(i), date);
+        // An empty folder below has no date and does not make its parent's undated.
+        if (i == 0 || (value.isValid() && (!oldest.isValid() || value < oldest)))
+            oldest = value;
+    }
+    return oldest;
+}
+
+void VqDocumentTreeModel::setFeaturesController(VqFeaturesController *controller)
+{
+    m_featuresController = controller;
 }
 
 QModelIndex VqDocumentTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (column < 0 || (parent.isValid() && parent.column() > 0))
+    if (column < 0 || column >= columnCount(parent) || (parent.isValid() && parent.column() > 0))
         return QModelIndex();
     VqDocumentTreeNode *child = nodeFromIndex(parent)->child(row);
     return child ? createIndex(row, column, child) : QModelIndex();
@@ -147,7 +475,10 @@ QModelIndex VqDocumentTreeModel::parent(const QModelIndex &child) const
 {
     if (!child.isValid())
         return QModelIndex();
-    return indexOfNode(nodeFromIndex(child)->parentNode());
+    const VqDocumentTreeNode *above = nodeFromIndex(child)->parentNode();
+    if (!above || above->isRoot())
+        return QModelIndex();
+    return createIndex(above->row(), 0, const_cast<VqDocumentTreeNode *>(above));
 }
 
 int VqDocumentTreeModel::rowCount(const QModelIndex &parent) const
@@ -160,14 +491,100 @@ int VqDocumentTreeModel::rowCount(const QModelIndex &parent) const
 int VqDocumentTreeModel::columnCount(const QModelIndex &parent) const
 {
     Q_UNUSED(parent)
-    return 1;
+    return 3;
 }
 
 QVariant VqDocumentTreeModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.column() != 0 || role != Qt::DisplayRole)
+    if (!index.isValid())
         return QVariant();
-    return nodeFromIndex(index)->displayName();
+    const VqDocumentTreeNode *node = nodeFromIndex(index);
+    const std::shared_ptr<VqDocumentProxy> record = node->proxyData();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (index.column() == NameColumn)
+            return node->displayName();
+        if (!record)
+            return QVariant();
+        return index.column() == CreationDateColumn ? record->documentDateText() : record->lastUpdateText();
+    case CreationDateRole:
+        return creationDateOfNode(node);
+    case UpdateDateRole:
+        return lastUpdateOfNode(node);
+    case Qt::BackgroundRole:
+        if (isConstant(index))
+            return QBrush(QColor(0xD9, 0xDF, 0xEB));
+        if (m_highlightedIndex.isValid() && m_highlightedIndex == index)
+            return QBrush(QColor(0x66, 0x82, 0xB5));
+        return QVariant();
+    case NodeRole:
+        return QVariant::fromValue(const_cast<VqDocumentTreeNode *>(node));
+    default:
+        break;
+    }
+    if (index.column() != NameColumn)
+        return QVariant();
+    if (role == Qt::DecorationRole)
+        return decoration(node);
+    if (role == Qt::FontRole && isConstant(index)) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    if (role == Qt::ForegroundRole && isConstant(index))
+        return QColor(Qt::darkGray);
+    return QVariant();
+}
+
+QVariant VqDocumentTreeModel::decoration(const VqDocumentTreeNode *node) const
+{
+    const std::shared_ptr<VqDocumentProxy> record = node->proxyData();
+    QString icon;
+    if (record && record->isBroken())
+        icon = QStringLiteral(":images/toolbar/warning.png");
+    else if (node == m_currentNode)
+        icon = QStringLiteral(":images/currentDocument.png");
+    else if (node == nodeFromIndex(m_trashIndex))
+        icon = QStringLiteral(":images/trash.png");
+    else if (node->isTopLevel())
+        icon = QStringLiteral(":images/libpalette/ApplicationsCategory.svg");
+    else if (node->nodeType() == NodeType::Folder)
+        icon = QStringLiteral(":images/folder.png");
+    else if (record && record->isInFavoriteList())
+        icon = QStringLiteral(":images/libpalette/miniFavorite.png");
+    else if (!record || record->fileVersion() <= QVersionNumber::fromString(VqSettings::currentFileVersion))
+        icon = QStringLiteral(":images/toolbar/board.png");
+    else
+        icon = QStringLiteral(":images/toolbar/warning.png");
+    return QIcon(icon);
+}
+
+Qt::ItemFlags VqDocumentTreeModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (!isConstant(index)) {
+        result |= Qt::ItemIsDragEnabled;
+        if (!isInTrash(index))
+            result |= Qt::ItemIsEditable;
+    }
+    if (isFolder(index))
+        result |= Qt::ItemIsDropEnabled;
+    return result;
+}
+
+bool VqDocumentTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole)
+        return QAbstractItemModel::setData(index, value, role);
+    QString text = value.toString();
+    if (!index.isValid() || text.isEmpty())
+        return false;
+    if (isFolder(index))
+        text.replace(QLatin1Char('/'), QLatin1Char('-'));
+    renameIndex(index, text);
+    return true;
 }
 
 bool VqDocumentTreeModel::removeRows(int row, int count, const QModelIndex &parent)
@@ -175,23 +592,65 @@ bool VqDocumentTreeModel::removeRows(int row, int count, const QModelIndex &pare
     VqDocumentTreeNode *folder = nodeFromIndex(parent);
     if (row < 0 || count < 1 || row + count > folder->childCount())
         return false;
+    // The subtrees go first, each child announced on its own: Qt allows no
+    // change to be announced while another is in flight.
+    for (int position = row; position < row + count; ++position) {
+        const QModelIndex node = index(position, 0, parent);
+        while (rowCount(node) > 0)
+            removeRows(0, 1, node);
+    }
     beginRemoveRows(parent, row, row + count - 1);
-    for (int removed = 0; removed < count; ++removed)
+    for (int removed = 0; removed < count; ++removed) {
+        if (folder->child(row) == m_currentNode)
+            m_currentNode = nullptr;
         folder->removeChild(row);
+    }
     endRemoveRows();
     return true;
 }
 
-QModelIndex VqDocumentTreeModel::addNode(std::unique_ptr<VqDocumentTreeNode> node, const QModelIndex &parent)
+Qt::DropActions VqDocumentTreeModel::supportedDropActions() const
 {
-    if (!isFolder(parent))
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+QModelIndex VqDocumentTreeModel::addNode(std::unique_ptr<VqDocumentTreeNode> node, const QModelIndex &parent,
+                                         bool sorted)
+{
+    // Nothing but the fixed folders and "Models" lives at the top.
+    const bool allowed = parent.isValid() ? isFolder(parent) : node->nodeName() == modelsFolderName;
+    if (!allowed)
         return QModelIndex();
     VqDocumentTreeNode *folder = nodeFromIndex(parent);
-    const int row = folder->childCount();
+    const int row = sorted && parent.isValid() ? sortedInsertPosition(node.get(), folder) : folder->childCount();
     beginInsertRows(parent, row, row);
     folder->insertChild(row, std::move(node));
     endInsertRows();
     return index(row, 0, parent);
+}
+
+int VqDocumentTreeModel::sortedInsertPosition(const VqDocumentTreeNode *node, const VqDocumentTreeNode *parent) const
+{
+    for (int row = 0; row < parent->childCount(); ++row) {
+        if (nodeLessThan(node, parent->child(row)))
+            return row;
+    }
+    return parent->childCount();
+}
+
+bool VqDocumentTreeModel::nodeLessThan(const VqDocumentTreeNode *a, const VqDocumentTreeNode *b) const
+{
+    const bool aFolder = a->nodeType() == NodeType::Folder;
+    const bool bFolder = b->nodeType() == NodeType::Folder;
+    if (aFolder != bFolder)
+        return aFolder;
+    if (aFolder)
+        return a->nodeName() < b->nodeName();
+    const auto created = [](const VqDocumentTreeNode *node) {
+        const std::shared_ptr<VqDocumentProxy> record = node->proxyData();
+        return record ? record->documentDate() : QDateTime::currentDateTime();
+    };
+    return created(a) > created(b);
 }
 
 QModelIndex VqDocumentTreeModel::childFolder(const QModelIndex &parent, const QString &name) const
@@ -203,11 +662,4 @@ QModelIndex VqDocumentTreeModel::childFolder(const QModelIndex &parent, const QS
             return index(row, 0, parent);
     }
     return QModelIndex();
-}
-
-QModelIndex VqDocumentTreeModel::indexOfNode(VqDocumentTreeNode *node) const
-{
-    if (!node || node == m_root.get())
-        return QModelIndex();
-    return createIndex(node->row(), 0, node);
 }

@@ -35,9 +35,43 @@ std::shared_ptr<VqDocumentProxy> VqDocumentTreeNode::proxyData() const
     return m_record;
 }
 
+void VqDocumentTreeNode::setName(const QString &name)
+{
+    m_name = name;
+    m_displayName = name;
+}
+
 VqDocumentTreeNode *VqDocumentTreeNode::parentNode() const
 {
     return m_parent;
+}
+
+bool VqDocumentTreeNode::isRoot() const
+{
+    return !m_parent;
+}
+
+bool VqDocumentTreeNode::isTopLevel() const
+{
+    return m_parent && m_parent->isRoot();
+}
+
+bool VqDocumentTreeNode::isAncestorOf(const VqDocumentTreeNode *node) const
+{
+    for (const VqDocumentTreeNode *above = node ? node->m_parent : nullptr; above; above = above->m_parent) {
+        if (above == this)
+            return true;
+    }
+    return false;
+}
+
+QList<VqDocumentTreeNode *> VqDocumentTreeNode::children() const
+{
+    QList<VqDocumentTreeNode *> list;
+    list.reserve(childCount());
+    for (const auto &child : m_children)
+        list.append(child.get());
+    return list;
 }
 
 int VqDocumentTreeNode::childCount() const
@@ -66,6 +100,29 @@ void VqDocumentTreeNode::insertChild(int position, std::unique_ptr<VqDocumentTre
 {
     child->m_parent = this;
     m_children.insert(m_children.begin() + std::clamp(position, 0, childCount()), std::move(child));
+}
+
+void VqDocumentTreeNode::addChild(std::unique_ptr<VqDocumentTreeNode> child)
+{
+    insertChild(childCount(), std::move(child));
+}
+
+void VqDocumentTreeNode::moveChild(VqDocumentTreeNode *child, int position, VqDocumentTreeNode *newParent)
+{
+    const int from = child->row();
+    if (child->m_parent != this || from < 0 || from >= childCount())
+        return;
+    std::unique_ptr<VqDocumentTreeNode> taken = std::move(m_children[size_t(from)]);
+    m_children.erase(m_children.begin() + from);
+    // Within one folder the position was counted with the child still in place.
+    if (newParent == this && position > from)
+        --position;
+    newParent->insertChild(position, std::move(taken));
+}
+
+std::unique_ptr<VqDocumentTreeNode> VqDocumentTreeNode::clone() const
+{
+    return std::make_unique<VqDocumentTreeNode>(m_type, m_name, m_displayName, m_record);
 }
 
 void VqDocumentTreeNode::removeChild(int position)

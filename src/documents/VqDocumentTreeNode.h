@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <memory>
@@ -11,7 +13,7 @@ class VqDocumentProxy;
 class VqDocumentTreeNode final
 {
 public:
-    enum class NodeType { Folder, Document };
+    enum class NodeType : qint32 { Folder = 0, Document = 1 };
 
     /// displayName empty: the name is shown.
     VqDocumentTreeNode(NodeType type, const QString &name, const QString &displayName = QString(),
@@ -23,18 +25,33 @@ public:
     /// The stable name of folder paths, "folders.xml" and name clashes.
     QString nodeName() const;
     QString displayName() const;
+    /// Sets the name and the display name together.
+    void setName(const QString &name);
     /// Empty for folders.
     std::shared_ptr<VqDocumentProxy> proxyData() const;
 
     /// Null for the root.
     VqDocumentTreeNode *parentNode() const;
+    bool isRoot() const;
+    /// Whether the parent is the root.
+    bool isTopLevel() const;
+    /// Strict: a node is not its own ancestor.
+    bool isAncestorOf(const VqDocumentTreeNode *node) const;
     int childCount() const;
+    /// The children in row order; not owned by the caller.
+    QList<VqDocumentTreeNode *> children() const;
     /// Null when row is out of range.
     VqDocumentTreeNode *child(int row) const;
     /// The node's position in its parent's children; -1 for the root.
     int row() const;
     /// Takes ownership of child and inserts it at position.
     void insertChild(int position, std::unique_ptr<VqDocumentTreeNode> child);
+    void addChild(std::unique_ptr<VqDocumentTreeNode> child);
+    /// Moves child, one of this node's children, to position among
+    /// newParent's children; position counts before child leaves this node.
+    void moveChild(VqDocumentTreeNode *child, int position, VqDocumentTreeNode *newParent);
+    /// A node of the same type, names and record, without children.
+    std::unique_ptr<VqDocumentTreeNode> clone() const;
     /// Deletes the child at position with its subtree; out of range does nothing.
     void removeChild(int position);
 
@@ -46,3 +63,5 @@ private:
     VqDocumentTreeNode *m_parent = nullptr; // not owned
     std::vector<std::unique_ptr<VqDocumentTreeNode>> m_children;
 };
+
+Q_DECLARE_METATYPE(VqDocumentTreeNode *)

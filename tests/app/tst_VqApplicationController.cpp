@@ -83,7 +83,7 @@ void tst_VqApplicationController::initTestCase()
     qRegisterMetaType<MainMode>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QFile file(m_dir->filePath(QStringLiteral("lesson.vqz")));
+    QFile file(m_dir->filePath(QStringLiteral("lesson.txt")));
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
 }
@@ -300,8 +300,8 @@ void tst_VqApplicationController::importFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("imported");
 
-    // No import adaptor takes a file yet: nothing comes back, nothing changes.
-    QTest::newRow("existing file without an importer") << "lesson.vqz" << false;
+    // Nothing imports a text file: nothing comes back, nothing changes.
+    QTest::newRow("existing file without an importer") << "lesson.txt" << false;
     QTest::newRow("missing file") << "missing.vqz" << false;
     QTest::newRow("folder") << "folder" << false;
 }

@@ -1,26 +1,48 @@
-// The documents tree: its fixed folders, folder paths, documents and removal.
+// The documents tree: its fixed folders, folder paths, order, documents,
+// renames, moves, copies, dates and removal, as a Qt item model.
 #include "support/VqTestRunner.h"
 
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
 
 #include "documents/VqDocumentTreeModel.h"
 
-#include "foundation/VqSettings.h"
+#include "library/VqFeaturesController.h"
 
+#include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
+
+#include <QAbstractItemModelTester>
+#include <QBrush>
+#include <QDir>
+#include <QFont>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QSignalSpy>
 
 #include <memory>
 
 namespace {
+// Renames and moves write the documents' metadata files: their folders are real ones in here.
+QString s_documentsRoot;
+
 std::shared_ptr<VqDocumentProxy> treeDocument(const QString &name, const QString &subject,
-                                              const QString &folder = QStringLiteral("/repository/document"))
+                                              const QString &folder = QStringLiteral("/repository/document"),
+                                              const QDateTime &created = QDateTime())
 {
     auto document = std::make_shared<VqDocumentProxy>();
-    document->setPersistencePath(folder);
+    document->setPersistencePath(s_documentsRoot + folder);
+    QDir().mkpath(document->persistencePath());
     document->setMetaData(VqSettings::documentNameKey, name);
     document->setMetaData(VqSettings::documentGroupNameKey, subject);
+    if (created.isValid())
+        document->setMetaData(VqSettings::documentDateKey, VqTextUtils::utcIsoDateTime(created));
     return document;
+}
+
+QDateTime day(int dayOfMonth)
+{
+    return QDateTime(QDate(2024, 3, dayOfMonth), QTime(10, 0), Qt::UTC);
 }
 
 // The names from the top of the tree down to index.
@@ -38,23 +60,52 @@ class tst_VqDocumentTreeModel final : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void cleanup();
     void newTree_hasMyDocumentsAndTrash();
+    void fixedFolders_showRolesAndColours_data();
+    void fixedFolders_showRolesAndColours();
+    void index_refusesColumnsOutsideTheThree_data();
+    void index_refusesColumnsOutsideTheThree();
+    void children_foldersByNameThenDocumentsNewestFirst();
+    void changes_keepTheItemModelContract();
+    void moveIndex_intoFolderHoldingTheNameAddsNumber();
+    void moveIndex_intoOwnSubfolderDoesNothing();
+    void copySubtree_intoItselfCopiesNothing();
+    void renameDocument_keepsFavouriteUnderNewName();
+    void folderDates_takeTheOldestDocument_data();
+    void folderDates_takeTheOldestDocument();
+    void removeRows_announcesOnlyTheRowsItRemoves();
     void findOrCreateFolder_placesPaths_data();
     void findOrCreateFolder_placesPaths();
     void findOrCreateFolder_findsExistingFolderAgain();
     void addDocument_withoutNameAddsNothing();
     void childNames_prefixesFoldersOnRequest();
     void findDocumentByFolderName_searchesMyDocumentsOnly();
-    void removeRow_dropsTheSubtree();
 
 private:
     std::unique_ptr<VqDocumentTreeModel> m_tree;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+    std::unique_ptr<QTemporaryDir> m_documents;
 };
 
 void tst_VqDocumentTreeModel::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_documents = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_documents->isValid());
+    s_documentsRoot = m_documents->path();
     m_tree = std::make_unique<VqDocumentTreeModel>();
+    // Every change below is checked against Qt's item model rules as it happens.
+    m_tester = std::make_unique<QAbstractItemModelTester>(m_tree.get(),
+                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void tst_VqDocumentTreeModel::cleanup()
+{
+    m_tester.reset();
+    m_tree.reset();
+    VqPersistenceManager::destroy(); // writes what is queued while the folders exist
+    m_documents.reset();
 }
 
 void tst_VqDocumentTreeModel::newTree_hasMyDocumentsAndTrash()
@@ -76,7 +127,7 @@ void tst_VqDocumentTreeModel::findOrCreateFolder_placesPaths_data()
     QTest::newRow("relative path") << "Maths/Algebra" << QStringList{"MyDocuments", "Maths", "Algebra"};
     QTest::newRow("empty parts") << "//Maths//Algebra/" << QStringList{"MyDocuments", "Maths", "Algebra"};
     QTest::newRow("in the trash") << "_Trash:/Old" << QStringList{"_Trash:", "Old"};
-    QTest::newRow("models") << "Models/Quiz" << QStringList{"Models", "Quiz"};
+    QTest::newRow("models at the top") << "Models/Quiz" << QStringList{"Models", "Quiz"};
     QTest::newRow("case differs from MyDocuments") << "mydocuments" << QStringList{"MyDocuments", "mydocuments"};
 }
 
@@ -136,17 +187,174 @@ void tst_VqDocumentTreeModel::findDocumentByFolderName_searchesMyDocumentsOnly()
     QVERIFY(!m_tree->findDocumentByFolderName("repository"));
 }
 
-void tst_VqDocumentTreeModel::removeRow_dropsTheSubtree()
+void tst_VqDocumentTreeModel::fixedFolders_showRolesAndColours_data()
 {
-    m_tree->addDocument(treeDocument("Algebra", "Maths/Algebra"));
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("my documents") << 0 << "My documents";
+    QTest::newRow("trash") << 1 << "Trash";
+}
+
+void tst_VqDocumentTreeModel::fixedFolders_showRolesAndColours()
+{
+    QFETCH(int, row);
+    QFETCH(QString, display);
+
+    const QModelIndex folder = m_tree->index(row, 0);
+
+    QCOMPARE(folder.data().toString(), display);
+    QVERIFY(folder.data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(folder.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkGray));
+    QCOMPARE(m_tree->index(row, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor("#D9DFEB"));
+    QVERIFY(m_tree->isConstant(folder));
+    QCOMPARE(m_tree->flags(folder), Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
+    QCOMPARE(m_tree->pathForIndex(folder), "/" + m_tree->childNames(QModelIndex(), false).at(row));
+}
+
+void tst_VqDocumentTreeModel::index_refusesColumnsOutsideTheThree_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("before the first") << -1 << false;
+    QTest::newRow("name") << 0 << true;
+    QTest::newRow("last update") << 2 << true;
+    QTest::newRow("past the last") << 3 << false;
+}
+
+void tst_VqDocumentTreeModel::index_refusesColumnsOutsideTheThree()
+{
+    QFETCH(int, column);
+    QFETCH(bool, valid);
+    QCOMPARE(m_tree->index(0, column).isValid(), valid);
+    QCOMPARE(m_tree->index(0, column, m_tree->myDocumentsIndex()).isValid(), false); // no rows there yet
+}
+
+void tst_VqDocumentTreeModel::children_foldersByNameThenDocumentsNewestFirst()
+{
+    m_tree->addDocument(treeDocument("Older", "", "/repository/older", day(1)));
+    m_tree->findOrCreateFolder("C");
+    m_tree->addDocument(treeDocument("Newest", "", "/repository/newest", day(9)));
+    m_tree->findOrCreateFolder("A");
+    m_tree->addDocument(treeDocument("Middle", "", "/repository/middle", day(5)));
+
+    const QModelIndex b = m_tree->addFolder("B", m_tree->myDocumentsIndex());
+
+    QCOMPARE(b.row(), 1);
+    QCOMPARE(m_tree->childNames(m_tree->myDocumentsIndex(), false),
+             (QStringList{"A", "B", "C", "Newest", "Middle", "Older"}));
+    QVERIFY(!m_tree->addFolder(QString(), m_tree->myDocumentsIndex()).isValid());
+    QVERIFY(!m_tree->addFolder("Top", QModelIndex()).isValid());
+}
+
+void tst_VqDocumentTreeModel::changes_keepTheItemModelContract()
+{
+    m_tree->addDocument(treeDocument("Algebra", "Maths/Algebra", "/repository/algebra"));
+    m_tree->addDocument(treeDocument("Notes", "", "/repository/notes"));
     const QModelIndex maths = m_tree->findOrCreateFolder("Maths");
-    QSignalSpy removed(m_tree.get(), &QAbstractItemModel::rowsRemoved);
+    m_tree->copySubtree(maths, m_tree->trashIndex(), VqDocumentTreeModel::CopyMode::ShareRecords);
+    m_tree->moveIndex(m_tree->indexForProxy(m_tree->findDocumentByFolderName("notes")), maths);
+    QVERIFY(m_tree->setData(m_tree->findOrCreateFolder("Maths"), "Maths/Physics"));
 
-    QVERIFY(m_tree->removeRow(maths.row(), m_tree->myDocumentsIndex()));
+    QCOMPARE(m_tree->childNames(m_tree->myDocumentsIndex(), false), QStringList{"Maths-Physics"});
+    QCOMPARE(m_tree->childNames(m_tree->trashIndex(), false), QStringList{"Maths"});
+    QVERIFY(m_tree->containsDocuments(m_tree->trashIndex()));
+    QVERIFY(m_tree->removeRows(0, 1, m_tree->trashIndex()));
+    QVERIFY(!m_tree->setData(m_tree->index(0, 0, m_tree->myDocumentsIndex()), QString()));
+}
 
-    QCOMPARE(removed.count(), 1);
-    QCOMPARE(m_tree->rowCount(m_tree->myDocumentsIndex()), 0);
-    QVERIFY(!m_tree->removeRow(0, m_tree->myDocumentsIndex()));
+void tst_VqDocumentTreeModel::moveIndex_intoFolderHoldingTheNameAddsNumber()
+{
+    m_tree->addDocument(treeDocument("Notes", "", "/repository/old-notes", day(1)));
+    const auto moved = treeDocument("Notes", "Maths", "/repository/notes", day(2));
+    m_tree->addDocument(moved);
+
+    m_tree->moveIndex(m_tree->indexForProxy(moved), m_tree->index(1, 0, m_tree->myDocumentsIndex()));
+
+    QCOMPARE(m_tree->childNames(m_tree->myDocumentsIndex(), false), (QStringList{"Maths", "Notes 1", "Notes"}));
+    QCOMPARE(moved->name(), QStringLiteral("Notes 1"));
+    QCOMPARE(moved->groupName(), QStringLiteral("/MyDocuments"));
+    QVERIFY(moved->allMetaData().contains(VqSettings::documentUpdatedAtKey));
+}
+
+void tst_VqDocumentTreeModel::moveIndex_intoOwnSubfolderDoesNothing()
+{
+    const QModelIndex inner = m_tree->findOrCreateFolder("Outer/Inner");
+    QSignalSpy moved(m_tree.get(), &QAbstractItemModel::rowsMoved);
+
+    m_tree->moveIndex(m_tree->findOrCreateFolder("Outer"), inner);
+
+    QCOMPARE(moved.count(), 0);
+    QVERIFY(m_tree->isDescendantOf(inner, m_tree->findOrCreateFolder("Outer")));
+}
+
+void tst_VqDocumentTreeModel::copySubtree_intoItselfCopiesNothing()
+{
+    const QModelIndex outer = m_tree->findOrCreateFolder("Outer");
+    const QModelIndex inner = m_tree->findOrCreateFolder("Outer/Inner");
+    QSignalSpy inserted(m_tree.get(), &QAbstractItemModel::rowsInserted);
+
+    QVERIFY(!m_tree->copySubtree(outer, inner, VqDocumentTreeModel::CopyMode::ShareRecords).isValid());
+    QVERIFY(!m_tree->copySubtree(outer, outer, VqDocumentTreeModel::CopyMode::ShareRecords).isValid());
+    QVERIFY(!m_tree->copySubtree(QModelIndex(), inner, VqDocumentTreeModel::CopyMode::ShareRecords).isValid());
+
+    QCOMPARE(inserted.count(), 0);
+}
+
+void tst_VqDocumentTreeModel::renameDocument_keepsFavouriteUnderNewName()
+{
+    VqFeaturesController favorites;
+    m_tree->setFeaturesController(&favorites);
+    const auto document = treeDocument("Draft", "", "/repository/draft");
+    m_tree->addDocument(document);
+    const QUrl url = QUrl::fromLocalFile(document->persistencePath() + "/metadata.rdf");
+    favorites.addToFavorite(url, "Draft", true);
+
+    QVERIFY(m_tree->setData(m_tree->indexForProxy(document), "Final/Version"));
+
+    QCOMPARE(document->name(), QStringLiteral("Final/Version"));
+    QCOMPARE(document->groupName(), QString());
+    QVERIFY(favorites.isDocumentInSessionFavorites("draft"));
+    QCOMPARE(favorites.favoriteName(url), QStringLiteral("Final/Version"));
+}
+
+void tst_VqDocumentTreeModel::folderDates_takeTheOldestDocument_data()
+{
+    QTest::addColumn<QList<int>>("documentDays");
+    QTest::addColumn<QDateTime>("expected");
+    QTest::newRow("empty folder") << QList<int>{} << QDateTime();
+    QTest::newRow("one document") << QList<int>{4} << day(4);
+    QTest::newRow("older second") << QList<int>{7, 3} << day(3);
+}
+
+void tst_VqDocumentTreeModel::folderDates_takeTheOldestDocument()
+{
+    QFETCH(QList<int>, documentDays);
+    QFETCH(QDateTime, expected);
+    const QModelIndex folder = m_tree->findOrCreateFolder("Dated");
+    for (const int documentDay : documentDays)
+        m_tree->addDocument(treeDocument("D", "Dated", QStringLiteral("/repository/%1").arg(documentDay), day(documentDay)));
+
+    QCOMPARE(folder.data(VqDocumentTreeModel::CreationDateRole).toDateTime(), expected);
+    QCOMPARE(m_tree->creationDateOfNode(m_tree->nodeFromIndex(m_tree->myDocumentsIndex())), expected);
+}
+
+void tst_VqDocumentTreeModel::removeRows_announcesOnlyTheRowsItRemoves()
+{
+    m_tree->addDocument(treeDocument("Algebra", "A/Deep"));
+    m_tree->findOrCreateFolder("B");
+    m_tree->findOrCreateFolder("C");
+    QSignalSpy removing(m_tree.get(), &QAbstractItemModel::rowsAboutToBeRemoved);
+
+    QVERIFY(!m_tree->removeRows(2, 2, m_tree->myDocumentsIndex()));
+    QCOMPARE(removing.count(), 0);
+    QVERIFY(m_tree->removeRows(0, 2, m_tree->myDocumentsIndex()));
+
+    QCOMPARE(m_tree->childNames(m_tree->myDocumentsIndex(), false), QStringList{"C"});
+    QCOMPARE(removing.count(), 3); // "Algebra" and "Deep" below, one at a time, then the rows asked for
+    const QList<QVariant> outer = removing.last();
+    QCOMPARE(outer.at(0).toModelIndex(), QModelIndex(m_tree->myDocumentsIndex()));
+    QCOMPARE(outer.at(1).toInt(), 0);
+    QCOMPARE(outer.at(2).toInt(), 1);
 }
 
 VQ_TEST_CLASS(tst_VqDocumentTreeModel)

@@ -249,7 +249,7 @@ void tst_VqPersistenceManager::saveFolderTree_writesFoldersOnly()
 {
     QVERIFY(writeRepositoryDocument("document", "Algebra", "4.8.0", 1, "Lessons/Maths"));
     VqPersistenceManager *manager = VqPersistenceManager::instance();
-    manager->documentTreeModel->findOrCreateFolder("Art");
+    manager->documentTreeModel->findOrCreateFolder("Art"); // folders keep their names' order
     manager->documentTreeModel->findOrCreateFolder("_Trash:/Old/Older");
 
     manager->saveFolderTree();
@@ -258,10 +258,10 @@ void tst_VqPersistenceManager::saveFolderTree_writesFoldersOnly()
              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                             "<content>\n"
                             "    <folder name=\"MyDocuments\">\n"
+                            "        <folder name=\"Art\"/>\n"
                             "        <folder name=\"Lessons\">\n"
                             "            <folder name=\"Maths\"/>\n"
                             "        </folder>\n"
-                            "        <folder name=\"Art\"/>\n"
                             "    </folder>\n"
                             "    <folder name=\"_Trash:\">\n"
                             "        <folder name=\"Old\">\n"

@@ -1,0 +1,8 @@
+#include "adaptors/VqDocumentBasedImportAdaptor.h"
+
+VqDocumentBasedImportAdaptor::VqDocumentBasedImportAdaptor(QObject *parent)
+    : VqImportAdaptor(true, parent)
+{
+}
+
+VqDocumentBasedImportAdaptor::~VqDocumentBasedImportAdaptor() = default;

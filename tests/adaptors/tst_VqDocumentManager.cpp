@@ -1,0 +1,227 @@
+// The document manager: the open-file filter, files into new documents,
+// files added to documents, folders of images, and imports that fail.
+#include "VqImportFixture.h"
+
+#include "support/VqTestFiles.h"
+#include "support/VqTestPdf.h"
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+
+#include "adaptors/VqDocumentManager.h"
+
+#include "documents/VqDocumentTreeModel.h"
+
+#include "scene/VqGraphicsScene.h"
+
+#include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+
+#include "formats/VqSvgSubsetAdaptor.h"
+
+#include "foundation/VqSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsItem>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+namespace VqDocumentManagerTest {
+VqDocumentManager *manager()
+{
+    return VqDocumentManager::instance();
+}
+
+QString objectsFolder(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    return document->persistencePath() + QStringLiteral("/objects");
+}
+
+// The width of page index's background, which tells the imported images apart.
+qreal backgroundWidth(const std::shared_ptr<VqDocumentProxy> &document, int index)
+{
+    const auto page = VqPersistenceManager::instance()->loadDocumentScene(document, index, false);
+    return page && page->backgroundObject() ? page->backgroundObject()->boundingRect().width() : -1;
+}
+} // namespace VqDocumentManagerTest
+
+using namespace VqDocumentManagerTest;
+
+class tst_VqDocumentManager final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void importFileFilter_listsDocumentSetsUnlessExcluded_data();
+    void importFileFilter_listsDocumentSetsUnlessExcluded();
+    void importFile_storesPdfUnderLowerCaseSuffix();
+    void importFile_withoutAdaptorNeverDisablesTheBoard();
+    void importFile_thatYieldsNoPageLeavesNoDocument_data();
+    void importFile_thatYieldsNoPageLeavesNoDocument();
+    void addFilesToDocument_appendsPagesAndCountsFiles();
+    void addImageDirToDocument_followsTheNumbersInNames();
+    void importDir_withNothingImportedGivesNoDocument();
+
+private:
+    std::unique_ptr<VqImportFixture> m_fixture;
+};
+
+void tst_VqDocumentManager::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_fixture = std::make_unique<VqImportFixture>();
+    QVERIFY(m_fixture->isReady());
+}
+
+void tst_VqDocumentManager::cleanup()
+{
+    m_fixture.reset();
+}
+
+void tst_VqDocumentManager::importFileFilter_listsDocumentSetsUnlessExcluded_data()
+{
+    QTest::addColumn<bool>("excludeDocumentSets");
+    QTest::newRow("with document sets") << false;
+    QTest::newRow("without document sets") << true;
+}
+
+void tst_VqDocumentManager::importFileFilter_listsDocumentSetsUnlessExcluded()
+{
+    QFETCH(bool, excludeDocumentSets);
+
+    const QStringList entries = manager()->importFileFilter(excludeDocumentSets).split(";;");
+
+    QVERIFY(entries.first().startsWith("All supported files (*.vqz "));
+    QCOMPARE(entries.first().contains(" *.vqx "), !excludeDocumentSets);
+    QCOMPARE(entries.contains("Veltro (set of documents) (*.vqx)"), !excludeDocumentSets);
+    QVERIFY(entries.contains("Veltro (*.vqz)"));
+    QVERIFY(entries.contains("Portable Document Format (*.pdf)"));
+    QVERIFY(entries.last().startsWith("Image Format (*."));
+}
+
+void tst_VqDocumentManager::importFile_storesPdfUnderLowerCaseSuffix()
+{
+    const QString path = m_fixture->filePath("Lesson.PDF");
+    QVERIFY(VqTestPdf::writeTextPdf(path, 2));
+
+    const std::shared_ptr<VqDocumentProxy> document = manager()->importFile(QFile(path), QString());
+
+    QVERIFY(document);
+    QCOMPARE(document->name(), QStringLiteral("Lesson"));
+    QCOMPARE(document->pageCount(), 2);
+    const QStringList stored = QDir(objectsFolder(document)).entryList(QDir::Files);
+    QCOMPARE(stored.size(), 1);
+    QVERIFY2(QRegularExpression("^\\{[0-9a-f-]{36}\\}\\.pdf$").match(stored.first()).hasMatch(), qPrintable(stored.first()));
+    QVERIFY(VqTestFiles::readFile(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), 1))
+                .contains(("objects/" + stored.first()).toUtf8()));
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
+    QVERIFY(VqPersistenceManager::instance()->documentTreeModel->indexForProxy(document).isValid());
+    QVERIFY(m_fixture->isBoardEnabled());
+}
+
+void tst_VqDocumentManager::importFile_withoutAdaptorNeverDisablesTheBoard()
+{
+    const QString path = m_fixture->filePath("notes.txt");
+    QVERIFY(VqTestFiles::writeFile(path, "Notes"));
+    const QStringList before = VqImportFixture::repositoryFolders();
+
+    QVERIFY(!manager()->importFile(QFile(path), QString()));
+
+    QCOMPARE(m_fixture->boardEnablingChanges(), 0);
+    QCOMPARE(VqImportFixture::repositoryFolders(), before);
+}
+
+void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // null: a folder of that name
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("undecodable image") << "broken.png" << QByteArray("not a picture") << QString();
+    QTest::newRow("PDF that does not open") << "broken.pdf" << QByteArray("%PDF-1.4 torn")
+                                            << "an error occured while trying to open the PDF file";
+    QTest::newRow("PDF that cannot be copied") << "folder.pdf" << QByteArray() << QString();
+}
+
+void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, warning);
+    const QString path = m_fixture->filePath(name);
+    QVERIFY(content.isNull() ? QDir().mkpath(path) : VqTestFiles::writeFile(path, content));
+    const QStringList before = VqImportFixture::repositoryFolders();
+    const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    const QStringList rowsBefore = tree->childNames(tree->myDocumentsIndex(), false);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: "));
+
+    QVERIFY(!manager()->importFile(QFile(path), QString()));
+
+    QCOMPARE(VqImportFixture::repositoryFolders(), before);
+    QCOMPARE(tree->childNames(tree->myDocumentsIndex(), false), rowsBefore);
+    QVERIFY(m_fixture->lastMessage() != QStringLiteral("Import successful."));
+    QVERIFY(m_fixture->isBoardEnabled());
+}
+
+void tst_VqDocumentManager::addFilesToDocument_appendsPagesAndCountsFiles()
+{
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqPersistenceManager::instance()->createDocument(QString(), "Three pages", true);
+    QVERIFY(document);
+    for (int index = 1; index < 3; ++index)
+        VqPersistenceManager::instance()->createDocumentSceneAt(document, index, false);
+    QCOMPARE(document->pageCount(), 3);
+    const QString pdf = m_fixture->filePath("two.pdf");
+    QVERIFY(VqTestPdf::writeTextPdf(pdf, 2));
+    const QString text = m_fixture->filePath("notes.txt");
+    QVERIFY(VqTestFiles::writeFile(text));
+
+    QCOMPARE(manager()->addFilesToDocument(document, {pdf, text}), 1);
+
+    QCOMPARE(document->pageCount(), 5);
+    for (int index = 3; index < 5; ++index) {
+        const auto page = VqPersistenceManager::instance()->loadDocumentScene(document, index, false);
+        QVERIFY(page && page->backgroundObject());
+        QCOMPARE(page->nominalSize(), QSize(793, 1122));
+    }
+    QVERIFY(m_fixture->isBoardEnabled());
+}
+
+void tst_VqDocumentManager::addImageDirToDocument_followsTheNumbersInNames()
+{
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqPersistenceManager::instance()->createDocument(QString(), "Pictures", true);
+    QVERIFY(document);
+    const QDir folder(m_fixture->filePath("pictures"));
+    QVERIFY(QDir().mkpath(folder.path()));
+    const QList<std::pair<QString, int>> images{{"img10.png", 30}, {"img2.png", 20}, {"cover.png", 10}, {".hidden.png", 40}};
+    for (const auto &[name, width] : images)
+        QVERIFY(VqImportFixture::writePng(folder.filePath(name), QSize(width, 10)));
+
+    QCOMPARE(manager()->addImageDirToDocument(folder, document), 3);
+
+    QCOMPARE(document->pageCount(), 4);
+    QCOMPARE(backgroundWidth(document, 1), 10.0);
+    QCOMPARE(backgroundWidth(document, 2), 20.0);
+    QCOMPARE(backgroundWidth(document, 3), 30.0);
+}
+
+void tst_VqDocumentManager::importDir_withNothingImportedGivesNoDocument()
+{
+    const QDir folder(m_fixture->filePath("texts"));
+    QVERIFY(VqTestFiles::writeFile(folder.filePath("notes.txt")));
+    const QStringList before = VqImportFixture::repositoryFolders();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: "));
+
+    QVERIFY(!manager()->importDir(folder, QString()));
+
+    QCOMPARE(VqImportFixture::repositoryFolders(), before);
+}
+
+VQ_TEST_CLASS(tst_VqDocumentManager)
+#include "tst_VqDocumentManager.moc"
