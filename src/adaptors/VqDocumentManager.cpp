@@ -1,6 +1,9 @@
 #include "adaptors/VqDocumentManager.h"
 
 #include "adaptors/VqDocumentBasedImportAdaptor.h"
+#include "adaptors/VqExportDocument.h"
+#include "adaptors/VqExportDocumentSetAdaptor.h"
+#include "adaptors/VqExportFullPDF.h"
 #include "adaptors/VqImportDocument.h"
 #include "adaptors/VqImportDocumentSetAdaptor.h"
 #include "adaptors/VqImportImage.h"
@@ -20,21 +23,19 @@
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
+#include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QUuid>
 
 #include <algorithm>
 
 namespace {
-Q_LOGGING_CATEGORY(lcAdaptors, "vq.adaptors")
-
 QPointer<VqDocumentManager> s_instance;
 
 // Keeps the board disabled while it lives, so every way out enables it again.
@@ -64,6 +65,10 @@ VqDocumentManager *VqDocumentManager::instance()
 VqDocumentManager::VqDocumentManager(QObject *parent)
     : QObject(parent)
 {
+    auto *fullPdf = new VqExportFullPDF(this);
+    auto *document = new VqExportDocument(this);
+    auto *documentSet = new VqExportDocumentSetAdaptor(this);
+    m_exportAdaptors = {document, documentSet, fullPdf};
     m_importAdaptors = {new VqImportDocument(this), new VqImportDocumentSetAdaptor(this), new VqImportPDF(this),
                         new VqImportImage(this)};
 }

@@ -16,25 +16,6 @@
 #include <QApplication>
 #include <QModelIndex>
 
-namespace VqExportDocumentSetAdaptorPrivate {
-// The tree row of document, searched depth first below parent; invalid when absent.
-QModelIndex rowOfDocument(const VqDocumentTreeModel &model, const std::shared_ptr<VqDocumentProxy> &document,
-                          const QModelIndex &parent = QModelIndex())
-{
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex child = model.index(row, 0, parent);
-        if (model.proxyForIndex(child) == document)
-            return child;
-        const QModelIndex found = rowOfDocument(model, document, child);
-        if (found.isValid())
-            return found;
-    }
-    return {};
-}
-} // namespace VqExportDocumentSetAdaptorPrivate
-
-using VqExportDocumentSetAdaptorPrivate::rowOfDocument;
-
 VqExportDocumentSetAdaptor::VqExportDocumentSetAdaptor(QObject *parent)
     : VqExportAdaptor(parent)
 {
@@ -57,7 +38,7 @@ void VqExportDocumentSetAdaptor::persist(const std::shared_ptr<VqDocumentProxy> 
     QModelIndex row;
     if (document) {
         if (const VqDocumentTreeModel *model = VqPersistenceManager::instance()->documentTreeModel)
-            row = rowOfDocument(*model, document);
+            row = model->indexForProxy(document);
     } else if (VqApplication::documentController) {
         row = VqApplication::documentController->firstSelectedTreeIndex();
     }

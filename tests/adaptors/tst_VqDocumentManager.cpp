@@ -8,6 +8,7 @@
 #include "support/VqTestWarnings.h"
 
 #include "adaptors/VqDocumentManager.h"
+#include "adaptors/VqExportAdaptor.h"
 
 #include "documents/VqDocumentTreeModel.h"
 
@@ -56,6 +57,7 @@ class tst_VqDocumentManager final : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void exportAdaptors_archivesThenAnnotatedPdf();
     void importFileFilter_listsDocumentSetsUnlessExcluded_data();
     void importFileFilter_listsDocumentSetsUnlessExcluded();
     void importFile_storesPdfUnderLowerCaseSuffix();
@@ -221,6 +223,14 @@ void tst_VqDocumentManager::importDir_withNothingImportedGivesNoDocument()
     QVERIFY(!manager()->importDir(folder, QString()));
 
     QCOMPARE(VqImportFixture::repositoryFolders(), before);
+}
+
+void tst_VqDocumentManager::exportAdaptors_archivesThenAnnotatedPdf()
+{
+    QStringList extensions;
+    for (const VqExportAdaptor *adaptor : manager()->supportedExportAdaptors())
+        extensions << adaptor->exportExtension();
+    QCOMPARE(extensions, (QStringList{QStringLiteral(".vqz"), QStringLiteral(".vqx"), QStringLiteral(".pdf")}));
 }
 
 VQ_TEST_CLASS(tst_VqDocumentManager)

@@ -184,9 +184,10 @@ void tst_VqExportArchives::documentSet_listsDocumentsSideBySideInTreeOrder()
     VqExportDocumentSetAdaptor exporter;
     QVERIFY(exporter.persistData(lessons, archive));
 
-    const QStringList expected{QStringLiteral("A/images/a.png"), QStringLiteral("A/metadata.rdf"),
-                               QStringLiteral("A/page000.svg"), QStringLiteral("B/images/a.png"),
-                               QStringLiteral("B/metadata.rdf"), QStringLiteral("B/page000.svg")};
+    // Rows in tree order: the folder "Deep" (holding B) sorts before the document A.
+    const QStringList expected{QStringLiteral("B/images/a.png"), QStringLiteral("B/metadata.rdf"),
+                               QStringLiteral("B/page000.svg"), QStringLiteral("A/images/a.png"),
+                               QStringLiteral("A/metadata.rdf"), QStringLiteral("A/page000.svg")};
     QCOMPARE(zipListing(archive).names, expected);
 }
 
