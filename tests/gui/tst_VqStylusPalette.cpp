@@ -1,11 +1,16 @@
 // The stylus palette: the board's tools numbered as stylus tools, keyboard and snap beside them,
-// placed by the tool-bar orientation, a double click reporting the checked tool.
+// placed by the tool-bar orientation, a double click reporting the checked tool. The documents and web
+// tool palettes (the keyboard button only where the platform has the keyboard) and the frameless
+// property palette.
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
 #include "gui/VqActionPaletteButton.h"
+#include "gui/VqDocumentToolsPalette.h"
+#include "gui/VqPropertyPalette.h"
 #include "gui/VqStylusPalette.h"
+#include "gui/VqWebToolsPalette.h"
 
 #include "app/VqApplication.h"
 
@@ -14,6 +19,9 @@
 #include "foundation/VqSettings.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QColor>
+#include <QImage>
 #include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +44,10 @@ private Q_SLOTS:
     void doubleClickReportsTheCheckedTool();
     void placeInParent_data();
     void placeInParent();
+    void modePaletteActions_data();
+    void modePaletteActions();
+    void propertyPaletteHasNoFrameRing_data();
+    void propertyPaletteHasNoFrameRing();
 
 private:
     VqMainWindow *window() { return m_window->window(); }
@@ -179,6 +191,73 @@ void tst_VqStylusPalette::placeInParent()
         : QPoint(5, where == QLatin1String("left middle") ? 450 - palette.height() / 2 : 5);
     QCOMPARE(palette.pos(), expected);
     QVERIFY(palette.isUserPositioned());
+}
+
+void tst_VqStylusPalette::modePaletteActions_data()
+{
+    QTest::addColumn<bool>("web");
+    QTest::addColumn<bool>("keyboard");
+    QTest::addColumn<QStringList>("actions");
+
+    const QStringList webTools{QStringLiteral("actionCaptureWebContent"), QStringLiteral("actionWebCustomCapture"),
+                               QStringLiteral("actionWebWindowCapture"), QStringLiteral("actionWebShowHideOnDisplay")};
+    const QString keyboard = QStringLiteral("actionVirtualKeyboard");
+    QTest::newRow("documents, no keyboard: no button") << false << false << QStringList();
+    QTest::newRow("documents with keyboard") << false << true << QStringList{keyboard};
+    QTest::newRow("web, no keyboard") << true << false << webTools;
+    QTest::newRow("web with keyboard") << true << true << (webTools + QStringList{keyboard});
+}
+
+void tst_VqStylusPalette::modePaletteActions()
+{
+    QFETCH(bool, web);
+    QFETCH(bool, keyboard);
+    QFETCH(QStringList, actions);
+    if (keyboard)
+        VqPlatformUtils::buildKeyboardLayouts();
+
+    std::unique_ptr<VqActionPalette> palette;
+    if (web)
+        palette = std::make_unique<VqWebToolsPalette>(m_board.get());
+    else
+        palette = std::make_unique<VqDocumentToolsPalette>(m_board.get());
+
+    QStringList names;
+    for (const QAction *action : palette->actions())
+        names.append(action->objectName());
+    QCOMPARE(names, actions);
+    QCOMPARE(palette->layout()->count(), actions.size());
+    QVERIFY(qobject_cast<QVBoxLayout *>(palette->layout()));
+    QCOMPARE(palette->buttonIconSize(), QSize(42, 42));
+}
+
+void tst_VqStylusPalette::propertyPaletteHasNoFrameRing_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("by orientation") << false << QString();
+    QTest::newRow("by name") << true << QStringLiteral("penPropertyPalette");
+}
+
+void tst_VqStylusPalette::propertyPaletteHasNoFrameRing()
+{
+    QFETCH(bool, named);
+    QFETCH(QString, name);
+    std::unique_ptr<VqPropertyPalette> palette;
+    if (named)
+        palette = std::make_unique<VqPropertyPalette>(m_board.get(), "penPropertyPalette");
+    else
+        palette = std::make_unique<VqPropertyPalette>(Qt::Vertical, m_board.get());
+    palette->resize(100, 100);
+    QImage image(palette->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+
+    palette->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QCOMPARE(palette->objectName(), name);
+    QCOMPARE(image.pixelColor(2, 50).alpha(), 0);
+    QVERIFY(image.pixelColor(50, 50).alpha() > 0);
 }
 
 VQ_TEST_CLASS(tst_VqStylusPalette)
