@@ -9,5 +9,5 @@ public:
     virtual ~VqProcessingProgressListener();
     /// One step begins: label names the kind of item ("Page" for document
     /// pages), index is zero-based and below total.
-    virtual void reportProgress(const QString &label, int index, int total) = 0;
+    virtual void processing(const QString &label, int index, int total) = 0;
 };

@@ -1,5 +1,8 @@
 #include "app/VqAnswerProvider.h"
 
+#include <QFileDialog>
+#include <QWidget>
+
 namespace {
 VqAnswerProvider *installedProvider = nullptr;
 } // namespace
@@ -40,4 +43,13 @@ QVariant VqAnswerProvider::answer(BoxKind kind, const QString &title, const QStr
 void VqAnswerProvider::acknowledge(BoxKind kind, const QString &title, const QString &text)
 {
     m_askedBoxes.append({kind, title, text});
+}
+
+QString VqAnswerProvider::existingFolder(QWidget *parent, const QString &title, const QString &startFolder)
+{
+    if (VqAnswerProvider *answers = installed()) {
+        const QVariant answer = answers->answer(BoxKind::FolderDialog, title, startFolder);
+        return answer.typeId() == QMetaType::QString ? answer.toString() : QString();
+    }
+    return QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);
 }

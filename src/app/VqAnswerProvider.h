@@ -3,17 +3,24 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
+
 /// Answers the program's modal boxes in place of the user while it exists, so
-/// that tests never block on a window: the main window's boxes and dialogs and
-/// the text item's font and colour dialogs ask it first and show nothing when
-/// it is installed. It records every box asked; questions take the queued
-/// answers in order, then the default answer. A font or colour dialog takes a
-/// QFont or QColor answer; any other answer cancels it.
+/// that tests never block on a window: the main window's boxes and dialogs,
+/// the text item's font and colour dialogs and the exports' dialogs and boxes
+/// ask it first and show nothing when it is installed. It records every box
+/// asked; questions take the queued answers in order, then the default answer. A font or colour dialog takes a
+/// QFont or QColor answer, a save-file or folder dialog a path text; any
+/// other answer cancels it. URLs for the system's browser are recorded as
+/// SystemBrowser notices holding the URL as text.
 /// One at a time, GUI thread.
 class VqAnswerProvider final
 {
 public:
-    enum class BoxKind { Question, Warning, Information, FontDialog, ColorDialog };
+    enum class BoxKind {
+        Question, Warning, Information, FontDialog, ColorDialog, Critical, SaveFileDialog, FolderDialog,
+        SystemBrowser
+    };
     struct AskedBox
     {
         BoxKind kind;
@@ -30,6 +37,9 @@ public:
 
     /// The installed provider; null when the real boxes are to show.
     static VqAnswerProvider *installed();
+    /// The folder the user picks in the folder dialog (the installed
+    /// provider's answer when there is one), or "" when cancelled.
+    static QString existingFolder(QWidget *parent, const QString &title, const QString &startFolder);
 
     /// Answers for the next questions, in order.
     void queueAnswers(const QVariantList &answers);

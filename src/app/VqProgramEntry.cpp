@@ -6,6 +6,7 @@
 #include "foundation/VqLog.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -52,6 +53,9 @@ int VqProgramEntry::exec(int argc, char **argv)
     int argumentCount = int(arguments.size());
     arguments.push_back(nullptr);
 
+    // Web views share the GUI's OpenGL contexts; the web engine needs this
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     VqApplication app(argumentCount, arguments.data());
     const QString fileToOpen = fileToHandOff(QCoreApplication::arguments());
     int result = 0;

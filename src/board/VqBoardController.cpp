@@ -39,6 +39,7 @@
 #include "app/VqMainWindow.h"
 
 #include "gui/VqMessageWindow.h"
+#include "gui/VqToolWidget.h"
 #include "gui/VqToolbarButtonGroup.h"
 
 #include <QAction>
@@ -57,11 +58,13 @@
 #include <QMargins>
 #include <QPainter>
 #include <QPixmap>
+#include <QPoint>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
+#include <QTransform>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -423,6 +426,25 @@ void VqBoardController::moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *it
 {
     if (auto *page = qobject_cast<VqGraphicsScene *>(item->scene()))
         page->removeItem(item);
+}
+
+void VqBoardController::moveToolWidgetToScene(VqToolWidget *toolWidget)
+{
+    VqGraphicsWidgetItem *item = toolWidget->graphicsWidget();
+    if (!item || !m_activeScene || !m_controlView)
+        return;
+    item->setTransform(QTransform());
+    const QPoint windowCentre = toolWidget->mapToGlobal(QPoint(toolWidget->width() / 2, toolWidget->height() / 2));
+    const QPointF scenePos = m_controlView->mapToScene(m_controlView->viewport()->mapFromGlobal(windowCentre));
+    item->setWebActive(true);
+    m_activeScene->addGraphicsWidget(item, scenePos);
+    toolWidget->remove();
+}
+
+void VqBoardController::removeTool(VqToolWidget *toolWidget)
+{
+    std::unique_ptr<VqGraphicsWidgetItem> item(toolWidget->graphicsWidget());
+    toolWidget->remove();
 }
 
 namespace {
@@ -1060,11 +1082,11 @@ bool VqBoardController::zoomOut(QPointF scenePoint)
 
 // The view's scene rectangle is ten times the viewport, so its scroll bars
 // always have a range: whether the page fits is read from the page itself.
+// Without a page there is nothing to bring into view.
 bool VqBoardController::pageFitsControlView() const
 {
     if (!m_activeScene)
-        return m_controlView->horizontalScrollBar()->maximum() == 0
-            && m_controlView->verticalScrollBar()->maximum() == 0;
+        return true;
     const QSize size = m_activeScene->nominalSize();
     const QRectF page(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
     const QRect shown = m_controlView->mapFromScene(page).boundingRect();

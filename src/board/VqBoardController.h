@@ -34,6 +34,7 @@ class VqGraphicsWidgetItem;
 class VqItem;
 class VqMainWindow;
 class VqMessageWindow;
+class VqToolWidget;
 class VqToolbarButtonGroup;
 
 /// The board mode's controller: shows one page of the selected document in
@@ -272,6 +273,12 @@ public Q_SLOTS:
     /// Takes the widget off its page (still owned by it) to show it over the
     /// control view.
     void moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *item);
+    /// Puts the pinned widget back on the active page, centred under the
+    /// window, and removes the window; nothing without an active page and a
+    /// control view.
+    void moveToolWidgetToScene(VqToolWidget *toolWidget);
+    /// Removes the window and deletes its widget, which no page holds any more.
+    void removeTool(VqToolWidget *toolWidget);
     // Captures and drops go through the palette manager, which the board has
     // not got yet: both do nothing.
     void grabScene(const QRectF &sceneRect);

@@ -322,10 +322,8 @@ void VqBoardView::mousePressEvent(QMouseEvent *event)
         pressWithTool(event, tool);
     } else if (event->button() == Qt::RightButton && isInteractive()
                && (isTool(tool, VqStylusTool::Selector) || isTool(tool, VqStylusTool::Play))) {
-        if (m_isDesktop) {
-            event->ignore();
+        if (ignoredOnDesktop(event))
             return;
-        }
         if (!dynamic_cast<VqGraphicsTextItem *>(m_movingItem)) {
             handleItemsSelection(event);
             event->accept();
@@ -339,10 +337,8 @@ void VqBoardView::pressWithTool(QMouseEvent *event, int tool)
     switch (VqStylusTool(tool)) {
     case VqStylusTool::Selector:
     case VqStylusTool::Play:
-        if (m_isDesktop) {
-            event->ignore();
+        if (ignoredOnDesktop(event))
             return;
-        }
         if (isBackgroundObject(m_movingItem))
             setMovingItem(nullptr);
         connect(&m_longPressTimer, &QTimer::timeout, this, &VqBoardView::longPressEvent, Qt::UniqueConnection);
@@ -434,10 +430,8 @@ void VqBoardView::moveWithTool(QMouseEvent *event, int tool)
     switch (VqStylusTool(tool)) {
     case VqStylusTool::Selector:
     case VqStylusTool::Play:
-        if (m_isDesktop) {
-            event->ignore();
+        if (ignoredOnDesktop(event))
             return;
-        }
         if (isTool(tool, VqStylusTool::Selector) && deviceDown && !m_movingItem)
             rubberBandSelect(event);
         handleItemsMove(event);
@@ -479,10 +473,8 @@ void VqBoardView::mouseReleaseEvent(QMouseEvent *event)
     switch (VqStylusTool(tool)) {
     case VqStylusTool::Selector:
     case VqStylusTool::Play:
-        if (m_isDesktop) {
-            event->ignore();
+        if (ignoredOnDesktop(event))
             return;
-        }
         if (isTool(tool, VqStylusTool::Selector))
             selectorRelease(event);
         else
@@ -911,6 +903,14 @@ bool VqBoardView::isBackgroundObject(const QGraphicsItem *item) const
 {
     auto page = scene();
     return item && page && page->backgroundObject() == item;
+}
+
+// The desktop's board leaves the selector and play clicks to the desktop below.
+bool VqBoardView::ignoredOnDesktop(QEvent *event) const
+{
+    if (m_isDesktop)
+        event->ignore();
+    return m_isDesktop;
 }
 
 QGraphicsItem *VqBoardView::itemAtView(const QPoint &viewPos) const

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QEvent;
 class QMimeData;
 class QMouseEvent;
 class VqBoardController;
@@ -131,6 +132,7 @@ private:
     void compareWithReleasePoint(const QPoint &viewPos, bool *pass);
     void applyItemRules(bool textTool, bool *pass);
     void deliverSuspendedPress();
+    bool ignoredOnDesktop(QEvent *event) const;
     QGraphicsItem *itemAtView(const QPoint &viewPos) const;
     QGraphicsItem *determineItemToPress(QGraphicsItem *item) const;
     QGraphicsItem *determineItemToMove(QGraphicsItem *item) const;

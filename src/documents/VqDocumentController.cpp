@@ -4,6 +4,8 @@
 
 #include "adaptors/VqDocumentManager.h"
 
+#include "gui/VqMessageWindow.h"
+
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
@@ -18,6 +20,8 @@ VqDocumentController::VqDocumentController(VqMainWindow *mainWindow)
 {
     m_controlWidget->setObjectName(QStringLiteral("documentsWidget"));
     m_mainWindow->addDocumentsWidget(m_controlWidget);
+    m_messageWindow = new VqMessageWindow(m_controlWidget);
+    m_messageWindow->hide();
 }
 
 VqDocumentController::~VqDocumentController() = default;
@@ -53,11 +57,17 @@ void VqDocumentController::TreeViewSelectionChanged(const QModelIndex &current, 
 
 void VqDocumentController::showMessage(const QString &message, bool showSpinningWheel)
 {
-    Q_UNUSED(message) Q_UNUSED(showSpinningWheel)
+    if (!m_messageWindow || !m_controlWidget)
+        return;
+    // The window keeps its bottom edge as it fits the new text.
+    m_messageWindow->move(0, m_controlWidget->height() - m_messageWindow->height());
+    m_messageWindow->showMessage(message, showSpinningWheel);
 }
 
 void VqDocumentController::hideMessage()
 {
+    if (m_messageWindow)
+        m_messageWindow->hideMessage();
 }
 
 void VqDocumentController::cut()

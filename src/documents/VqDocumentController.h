@@ -7,10 +7,11 @@
 
 class QWidget;
 class VqMainWindow;
+class VqMessageWindow;
 
-/// The documents mode's controller. It has what the application shell calls;
-/// the folder tree, thumbnails and message window are not built yet. Deleted
-/// by VqApplication::cleanup().
+/// The documents mode's controller. It has what the application shell calls
+/// and its message window; the folder tree and thumbnails are not built yet.
+/// Deleted by VqApplication::cleanup().
 class VqDocumentController final : public VqDocumentContainer
 {
     Q_OBJECT
@@ -43,7 +44,7 @@ public Q_SLOTS:
     /// view exists; onImport changes nothing.
     void selectDocument(std::shared_ptr<VqDocumentProxy> document, bool setAsCurrentDocument = true,
                         bool onImport = false, bool editMode = false);
-    /// The documents mode's message window; nothing until it exists.
+    /// The documents mode's message window, at the bottom-left corner of its widget.
     void showMessage(const QString &message, bool showSpinningWheel = false);
     void hideMessage();
     // Empty routines: the documents mode has no clipboard.
@@ -56,6 +57,7 @@ public Q_SLOTS:
     void TreeViewSelectionChanged(const QModelIndex &current, const QModelIndex &previous);
 
 private:
-    VqMainWindow *m_mainWindow;          // not owned
-    QPointer<QWidget> m_controlWidget;   // owned by the main window's central widget
+    VqMainWindow *m_mainWindow;                // not owned
+    QPointer<QWidget> m_controlWidget;         // owned by the main window's central widget
+    QPointer<VqMessageWindow> m_messageWindow; // a child of the control widget
 };

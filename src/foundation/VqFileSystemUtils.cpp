@@ -707,9 +707,9 @@ bool VqFileSystemUtils::compressDirInZip(const QString &folder, const QString &p
             continue;
         }
         if (listener && root && entry.suffix() == QLatin1String("svg"))
-            listener->reportProgress(label, int(pageFiles.indexOf(entry)), int(pageFiles.size()));
+            listener->processing(label, int(pageFiles.indexOf(entry)), int(pageFiles.size()));
         else if (listener && !root)
-            listener->reportProgress(label, index, int(entries.size()));
+            listener->processing(label, index, int(entries.size()));
         if (!packFile(entry, prefix, outFile))
             return false;
     }

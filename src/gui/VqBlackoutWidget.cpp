@@ -22,6 +22,8 @@ void VqBlackoutWidget::mousePressEvent(QMouseEvent *event)
 
 void VqBlackoutWidget::keyPressEvent(QKeyEvent *event)
 {
+    // Qt delivers every key press already accepted, so that flag cannot mean
+    // "handled elsewhere" here; consulting it would make B do nothing.
     if (event->key() != Qt::Key_B) {
         event->ignore();
         return;

@@ -6,9 +6,11 @@
 
 class QLabel;
 class QTimerEvent;
+class VqSpinningWheel;
 
-/// A one-line status message over a mode's widget: shown while work goes on,
-/// or fading out by itself.
+/// A one-line status message over a mode's widget: with the spinning wheel
+/// while work goes on, else fading out by itself 1,250 ms after it is shown.
+/// The message is shown as plain text.
 class VqMessageWindow final : public VqFloatingPalette
 {
     Q_OBJECT
@@ -17,18 +19,24 @@ public:
     explicit VqMessageWindow(QWidget *parent = nullptr);
     ~VqMessageWindow() override;
 
-    /// Shows text; with inProgress it stays until the next message or
-    /// hideMessage(), otherwise it hides itself after a short while.
-    void showMessage(const QString &text, bool inProgress);
+    /// Shows message at full opacity; with showSpinningWheel it stays until
+    /// the next message or hideMessage(), otherwise it fades out.
+    void showMessage(const QString &message, bool showSpinningWheel);
+    /// Hides the window at once and stops the wheel.
     void hideMessage();
-    /// The text shown last.
+    /// The message shown last.
     QString text() const;
+    /// The background's alpha: 255 for a fresh message, lower while it fades.
+    int backgroundAlpha() const;
 
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    QLabel *m_label; // child
+    void setBackgroundAlpha(int alpha);
+
+    VqSpinningWheel *m_spinningWheel; // child
+    QLabel *m_label;                  // child
     QBasicTimer m_fadeTimer;
     int m_remainingTicks = 0;
 };

@@ -11,6 +11,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRect>
+#include <QSize>
+#include <QSizeF>
 #include <QTimerEvent>
 
 namespace {
@@ -43,7 +46,7 @@ QPixmap VqScreenMirror::picture() const
 void VqScreenMirror::setSourceWidget(QWidget *sourceWidget)
 {
     m_sourceWidget = sourceWidget;
-    grab();
+    grabSource();
     update();
 }
 
@@ -73,28 +76,31 @@ void VqScreenMirror::timerEvent(QTimerEvent *event)
         QWidget::timerEvent(event);
         return;
     }
-    grab();
+    grabSource();
     update();
 }
 
 void VqScreenMirror::paintEvent(QPaintEvent *event)
 {
+    Q_UNUSED(event)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (m_picture.isNull())
         return;
-    const QPixmap scaled = m_picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+    const QSize pictureSize = (QSizeF(m_picture.size()) / m_picture.devicePixelRatio()).toSize();
+    painter.drawPixmap((width() - pictureSize.width()) / 2, (height() - pictureSize.height()) / 2, m_picture);
 }
 
-void VqScreenMirror::grab()
+void VqScreenMirror::grabSource()
 {
-    if (m_sourceWidget) {
-        m_picture = m_sourceWidget->grab();
-        return;
-    }
-    if (const VqDisplayManager *displays = VqApplication::displayManager)
-        m_picture = displays->grabScreen(VqDisplayManager::ScreenRole::Control, QRect(0, 0, -1, -1));
+    QPixmap picture;
+    if (m_sourceWidget)
+        picture = m_sourceWidget->grab(QRect(0, 0, -1, -1));
+    else if (const VqDisplayManager *displays = VqApplication::displayManager)
+        picture = displays->grabScreen(VqDisplayManager::ScreenRole::Control, QRect(0, 0, -1, -1));
+    if (!picture.isNull())
+        picture = picture.scaled(size() * picture.devicePixelRatio(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_picture = picture;
 }
 
 int VqScreenMirror::intervalMs()

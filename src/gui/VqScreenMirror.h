@@ -19,7 +19,8 @@ public:
 
     /// Whether the grab timer runs.
     bool isRunning() const;
-    /// The picture shown; null before the first grab.
+    /// The picture shown, fitted into the mirror keeping its aspect ratio;
+    /// null before the first grab and when the grab failed.
     QPixmap picture() const;
 
 public Q_SLOTS:
@@ -35,7 +36,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void grab();
+    /// The source widget, else the control screen, fitted into the mirror; null when nothing could be grabbed.
+    void grabSource();
     /// The grab interval from the frame rate setting; 125 ms without a usable value.
     static int intervalMs();
 

@@ -3,6 +3,8 @@
 #include <QPointer>
 
 class QUrl;
+class QWebEngineProfile;
+class QWebEngineView;
 class QWidget;
 class VqMainWindow;
 
@@ -27,6 +29,15 @@ public:
     void loadUrl(const QUrl &url);
     /// Whether url is an http or https URL, the only ones handed to a browser.
     static bool isWebUrl(const QUrl &url);
+    /// Hands a web URL to the system's browser (to the installed
+    /// VqAnswerProvider instead, when there is one); other URLs go nowhere.
+    static void openInSystemBrowser(const QUrl &url);
+    /// Puts the web-channel client script and the program's asynchronous API
+    /// script into view's page, run at document creation in the main world.
+    static void injectScripts(QWebEngineView *view);
+    /// The profile of the widgets' and tool windows' pages, made on first use
+    /// and owned by the controller: pages on it must go before the controller.
+    QWebEngineProfile *webProfile();
     /// Called at application closing; does nothing.
     void closing();
     /// Browser tabs at the top (true) or at the bottom; nothing while no browser exists.
@@ -45,4 +56,5 @@ public Q_SLOTS:
 private:
     VqMainWindow *m_mainWindow;          // not owned
     QPointer<QWidget> m_browserWidget;   // owned by the main window once added; null before the first show()
+    QWebEngineProfile *m_profile = nullptr; // child of the controller; null before webProfile()
 };

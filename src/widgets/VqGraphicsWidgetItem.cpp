@@ -8,6 +8,10 @@
 #include "foundation/VqLog.h"
 
 #include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -70,6 +74,82 @@ QUrl VqGraphicsWidgetItem::widgetUrl() const
 QString VqGraphicsWidgetItem::mainHtmlFileName() const
 {
     return m_mainHtmlFileName;
+}
+
+QUrl VqGraphicsWidgetItem::mainHtml() const
+{
+    QUrl startUrl = m_widgetUrl;
+    startUrl.setPath(m_widgetUrl.path() + QLatin1Char('/') + m_mainHtmlFileName);
+    if (startUrl.isLocalFile() && QFileInfo::exists(startUrl.toLocalFile()))
+        return startUrl;
+    return QUrl(m_mainHtmlFileName, QUrl::TolerantMode);
+}
+
+namespace VqGraphicsWidgetItemPackage {
+/// Reads folder/fileName into description (left empty when it does not
+/// parse); false when the file does not open.
+bool readDescription(const QString &folder, const QString &fileName, QDomDocument *description)
+{
+    QFile file(folder + QLatin1Char('/') + fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    description->setContent(&file);
+    return true;
+}
+
+/// Name and version from a W3C "config.xml".
+QStringList configNameAndVersion(const QDomDocument &config)
+{
+    const QDomElement widget = config.firstChildElement(QStringLiteral("widget"));
+    if (widget.isNull())
+        return {QString(), QString()};
+    return {widget.firstChildElement(QStringLiteral("name")).text(), widget.attribute(QStringLiteral("version"))};
+}
+
+/// Name and version from the key/value pairs of an Apple "Info.plist".
+QStringList plistNameAndVersion(const QDomDocument &plist)
+{
+    QString name;
+    QString version;
+    const QDomNodeList entries =
+        plist.firstChildElement(QStringLiteral("plist")).firstChildElement(QStringLiteral("dict")).childNodes();
+    for (int i = 0; i < entries.count() - 1; ++i) {
+        const QDomElement key = entries.at(i).toElement();
+        const QDomElement value = entries.at(i + 1).toElement();
+        if (key.isNull() || value.isNull())
+            continue;
+        if (key.text() == QLatin1String("CFBundleDisplayName"))
+            name = value.text();
+        else if (key.text() == QLatin1String("CFBundleShortVersionString"))
+            version = value.text();
+    }
+    return {name, version};
+}
+} // namespace VqGraphicsWidgetItemPackage
+
+QString VqGraphicsWidgetItem::widgetName(const QUrl &packageUrl)
+{
+    using namespace VqGraphicsWidgetItemPackage;
+    const QString folder = packageUrl.toLocalFile();
+    QStringList nameAndVersion{QString(), QString()};
+    QDomDocument description;
+    if (readDescription(folder, QStringLiteral("config.xml"), &description))
+        nameAndVersion = configNameAndVersion(description);
+    else if (readDescription(folder, QStringLiteral("Info.plist"), &description))
+        nameAndVersion = plistNameAndVersion(description);
+    const QString &name = nameAndVersion.at(0);
+    const QString &version = nameAndVersion.at(1);
+    if (name.isEmpty() || version.isEmpty())
+        return name;
+    return name + QLatin1Char(' ') + version;
+}
+
+QString VqGraphicsWidgetItem::iconFilePath(const QUrl &packageUrl)
+{
+    const QString icon = VqFileSystemUtils::firstExistingFile(
+        packageUrl.toLocalFile(), {QStringLiteral("icon.svg"), QStringLiteral("icon.ico"), QStringLiteral("icon.png"),
+                                   QStringLiteral("icon.gif"), QStringLiteral("Icon.png")});
+    return icon.isEmpty() ? QStringLiteral(":/images/defaultWidgetIcon.png") : icon;
 }
 
 void VqGraphicsWidgetItem::setMainHtmlFileName(const QString &fileName)

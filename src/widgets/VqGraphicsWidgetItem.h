@@ -46,6 +46,15 @@ public:
     QUrl widgetUrl() const;
     /// The start file: a file name inside the package or an absolute address.
     QString mainHtmlFileName() const;
+    /// The URL the widget's page loads: the start file inside the package when
+    /// it exists there, else the start file read as an address of its own.
+    QUrl mainHtml() const;
+
+    /// "name version" (or the name alone) of the package folder at packageUrl,
+    /// from its "config.xml", else its "Info.plist"; empty without a name.
+    static QString widgetName(const QUrl &packageUrl);
+    /// The package's own icon file, else the program's default widget icon.
+    static QString iconFilePath(const QUrl &packageUrl);
 
     /// A transparent picture of the item's size, kept as the snapshot (no web
     /// view draws into it yet).

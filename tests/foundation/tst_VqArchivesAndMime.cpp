@@ -89,7 +89,7 @@ QStringList entryNames(const QString &archive)
 class RecordingListener final : public VqProcessingProgressListener
 {
 public:
-    void reportProgress(const QString &label, int index, int total) override
+    void processing(const QString &label, int index, int total) override
     {
         reports.append(QStringLiteral("%1 %2/%3").arg(label).arg(index).arg(total));
     }

@@ -1,6 +1,8 @@
-// The screen mirror: a picture of its source widget, grabbed again while it runs.
+// The screen mirror: a picture of its source widget (else of the control
+// screen), fitted into the mirror and grabbed again at the refresh rate.
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
+#include "support/VqTestTimers.h"
 #include "support/VqTestWarnings.h"
 
 #include "gui/VqScreenMirror.h"
@@ -8,7 +10,9 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QImage>
 #include <QPalette>
+#include <QSize>
 #include <QTest>
 #include <QWidget>
 
@@ -19,8 +23,10 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void setSourceWidgetGrabsOnce();
-    void runsBetweenStartAndStop_data();
-    void runsBetweenStartAndStop();
+    void showsItsSourceLetterboxed();
+    void withoutSourceOffscreenShowsBlack();
+    void grabsAtTheRefreshRate_data();
+    void grabsAtTheRefreshRate();
     void followsItsSourceWhileRunning();
 };
 
@@ -37,6 +43,19 @@ void paint(QWidget &widget, const QColor &colour)
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
 }
+
+/// A red source widget and a mirror not yet pointed at it.
+struct RedSourceAndMirror
+{
+    RedSourceAndMirror(const QSize &sourceSize, const QSize &mirrorSize)
+    {
+        source.resize(sourceSize);
+        paint(source, Qt::red);
+        mirror.resize(mirrorSize);
+    }
+    QWidget source;
+    VqScreenMirror mirror;
+};
 } // namespace tst_VqScreenMirrorHelpers
 
 using namespace tst_VqScreenMirrorHelpers;
@@ -53,55 +72,88 @@ void tst_VqScreenMirror::cleanup()
 
 void tst_VqScreenMirror::setSourceWidgetGrabsOnce()
 {
-    QWidget source;
-    source.resize(120, 80);
-    paint(source, Qt::red);
-    VqScreenMirror mirror;
+    RedSourceAndMirror fixture(QSize(120, 80), QSize(120, 80));
+    VqScreenMirror &mirror = fixture.mirror;
     QVERIFY(mirror.picture().isNull());
 
-    mirror.setSourceWidget(&source);
+    mirror.setSourceWidget(&fixture.source);
 
     QCOMPARE(mirror.picture().size(), QSize(120, 80));
     QCOMPARE(centreColour(mirror.picture()), QColor(Qt::red));
     QVERIFY(!mirror.isRunning());
 }
 
-void tst_VqScreenMirror::runsBetweenStartAndStop_data()
+void tst_VqScreenMirror::showsItsSourceLetterboxed()
 {
-    QTest::addColumn<QVariant>("framesPerSecond");
+    RedSourceAndMirror fixture(QSize(200, 100), QSize(100, 100));
+    VqScreenMirror &mirror = fixture.mirror;
 
-    QTest::newRow("default rate") << QVariant();
-    QTest::newRow("25 frames a second") << QVariant(25);
-    QTest::newRow("unusable rate") << QVariant(QStringLiteral("fast"));
+    mirror.setSourceWidget(&fixture.source);
+
+    QCOMPARE(mirror.picture().size(), QSize(100, 50));
+    const QImage shown = mirror.grab().toImage();
+    QCOMPARE(shown.pixelColor(50, 10), QColor(Qt::black));
+    QCOMPARE(shown.pixelColor(50, 50), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(50, 90), QColor(Qt::black));
 }
 
-void tst_VqScreenMirror::runsBetweenStartAndStop()
+void tst_VqScreenMirror::withoutSourceOffscreenShowsBlack()
+{
+    RedSourceAndMirror fixture(QSize(80, 60), QSize(80, 60));
+    VqScreenMirror &mirror = fixture.mirror;
+    mirror.setSourceWidget(&fixture.source);
+
+    // The offscreen platform has no screen picture to give.
+    mirror.setSourceWidget(nullptr);
+
+    QVERIFY(mirror.picture().isNull());
+    QCOMPARE(centreColour(mirror.grab()), QColor(Qt::black));
+}
+
+void tst_VqScreenMirror::grabsAtTheRefreshRate_data()
+{
+    QTest::addColumn<QVariant>("framesPerSecond");
+    QTest::addColumn<int>("intervalMs");
+
+    QTest::newRow("default 8") << QVariant() << 125;
+    QTest::newRow("8") << QVariant(8) << 125;
+    QTest::newRow("30") << QVariant(30) << 33;
+    QTest::newRow("0") << QVariant(0) << 125;
+    QTest::newRow("-1") << QVariant(-1) << 125;
+    QTest::newRow("abc") << QVariant(QStringLiteral("abc")) << 125;
+}
+
+void tst_VqScreenMirror::grabsAtTheRefreshRate()
 {
     QFETCH(QVariant, framesPerSecond);
-    VqTestSettings::store()->mirroringRefreshRateInFramePerSecond->set(framesPerSecond);
+    QFETCH(int, intervalMs);
+    if (framesPerSecond.isValid())
+        VqTestSettings::store()->mirroringRefreshRateInFramePerSecond->set(framesPerSecond);
     VqScreenMirror mirror;
 
     mirror.start();
-    QVERIFY(mirror.isRunning());
     mirror.start();
-    QVERIFY(mirror.isRunning());
 
+    QCOMPARE(VqTestTimers::running(&mirror).size(), 1);
+    QCOMPARE(VqTestTimers::running(&mirror).first().interval, intervalMs);
+    QVERIFY(mirror.isRunning());
     mirror.stop();
+    QVERIFY(VqTestTimers::running(&mirror).isEmpty());
     QVERIFY(!mirror.isRunning());
 }
 
 void tst_VqScreenMirror::followsItsSourceWhileRunning()
 {
-    QWidget source;
-    source.resize(60, 40);
-    paint(source, Qt::red);
-    VqScreenMirror mirror;
-    mirror.setSourceWidget(&source);
+    RedSourceAndMirror fixture(QSize(60, 40), QSize(60, 40));
+    VqScreenMirror &mirror = fixture.mirror;
+    mirror.setSourceWidget(&fixture.source);
     mirror.start();
 
-    paint(source, Qt::blue);
+    paint(fixture.source, Qt::blue);
+    QVERIFY(mirror.isRunning());
+    VqTestTimers::fire(&mirror, VqTestTimers::running(&mirror).first().timerId);
 
-    QTRY_COMPARE(centreColour(mirror.picture()), QColor(Qt::blue));
+    QCOMPARE(centreColour(mirror.picture()), QColor(Qt::blue));
     mirror.stop();
 }
 

@@ -32,6 +32,8 @@ bool VqTestRunner::registerClass(const char *name, Factory factory, bool runByDe
 
 int VqTestRunner::run(int argc, char *argv[])
 {
+    // As the program does: web views need it before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltro"));

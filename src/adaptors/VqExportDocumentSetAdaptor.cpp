@@ -1,0 +1,114 @@
+#include "adaptors/VqExportDocumentSetAdaptor.h"
+
+#include "adaptors/VqExportArchive.h"
+
+#include "documents/VqDocumentController.h"
+#include "documents/VqDocumentTreeModel.h"
+
+#include "app/VqApplication.h"
+
+#include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+
+#include "foundation/VqLog.h"
+#include "foundation/VqSettings.h"
+
+#include <QApplication>
+#include <QModelIndex>
+
+namespace VqExportDocumentSetAdaptorPrivate {
+// The tree row of document, searched depth first below parent; invalid when absent.
+QModelIndex rowOfDocument(const VqDocumentTreeModel &model, const std::shared_ptr<VqDocumentProxy> &document,
+                          const QModelIndex &parent = QModelIndex())
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex child = model.index(row, 0, parent);
+        if (model.proxyForIndex(child) == document)
+            return child;
+        const QModelIndex found = rowOfDocument(model, document, child);
+        if (found.isValid())
+            return found;
+    }
+    return {};
+}
+} // namespace VqExportDocumentSetAdaptorPrivate
+
+using VqExportDocumentSetAdaptorPrivate::rowOfDocument;
+
+VqExportDocumentSetAdaptor::VqExportDocumentSetAdaptor(QObject *parent)
+    : VqExportAdaptor(parent)
+{
+}
+
+VqExportDocumentSetAdaptor::~VqExportDocumentSetAdaptor() = default;
+
+QString VqExportDocumentSetAdaptor::exportName() const
+{
+    return tr("Export to Veltro VQX Format");
+}
+
+QString VqExportDocumentSetAdaptor::exportExtension() const
+{
+    return QStringLiteral(".vqx");
+}
+
+void VqExportDocumentSetAdaptor::persist(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    QModelIndex row;
+    if (document) {
+        if (const VqDocumentTreeModel *model = VqPersistenceManager::instance()->documentTreeModel)
+            row = rowOfDocument(*model, document);
+    } else if (VqApplication::documentController) {
+        row = VqApplication::documentController->firstSelectedTreeIndex();
+    }
+    if (!row.isValid()) {
+        qCDebug(lcAdaptors) << "failed to export";
+        VqApplication::showMessage(tr("Failed to export..."));
+        return;
+    }
+
+    std::shared_ptr<VqDocumentProxy> named = document;
+    if (!named) {
+        named = std::make_shared<VqDocumentProxy>();
+        named->setMetaData(VqSettings::documentNameKey, row.data(Qt::DisplayRole));
+    }
+    const QString fileName = askForFileName(named, tr("Export as VQX File"));
+    if (fileName.isEmpty())
+        return;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    showVerboseMessage(tr("Exporting document..."));
+    const bool exported = persistData(row, fileName);
+    showVerboseMessage(exported ? tr("Export successful.") : tr("Export failed."));
+    QApplication::restoreOverrideCursor();
+}
+
+bool VqExportDocumentSetAdaptor::isAvailableFor(const QModelIndex &index)
+{
+    return isFolderRow(index);
+}
+
+bool VqExportDocumentSetAdaptor::persistData(const QModelIndex &index, const QString &fileName)
+{
+    if (!index.isValid())
+        return false;
+    VqExportArchive archive(fileName);
+    return archive.open() && addDocumentToZip(index, archive) && archive.commit();
+}
+
+bool VqExportDocumentSetAdaptor::addDocumentToZip(const QModelIndex &index, VqExportArchive &archive)
+{
+    const auto *model = qobject_cast<const VqDocumentTreeModel *>(index.model());
+    if (!index.isValid() || !model)
+        return false;
+    if (const std::shared_ptr<VqDocumentProxy> document = model->proxyForIndex(index)) {
+        const QString prefix = document->documentFolderName() + QLatin1Char('/');
+        if (!archive.addFolder(document->persistencePath(), prefix, false, nullptr))
+            return false;
+    }
+    for (int row = 0; row < model->rowCount(index); ++row) {
+        if (!addDocumentToZip(model->index(row, 0, index), archive))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+#include <QWebEnginePage>
+
+class QWebEngineProfile;
+
+/// The program's web page. By default it follows every navigation; with
+/// setLocalFolder() it becomes a page of local content that may hold the
+/// program's script objects, and keeps to that folder.
+class WebPage : public QWebEnginePage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WebPage)
+public:
+    /// What a page kept to a folder does with a navigation.
+    enum class Verdict { Follow, OpenInSystemBrowser, Refuse };
+    Q_ENUM(Verdict)
+
+    WebPage(QWebEngineProfile *profile, QObject *parent);
+    ~WebPage() override;
+
+    /// Keeps the page to folder: it follows only local files inside it; an
+    /// http or https link the user follows opens in the system's browser;
+    /// everything else goes nowhere. Plug-ins are off and local content cannot
+    /// reach remote addresses. An empty folder refuses every navigation.
+    void setLocalFolder(const QString &folder);
+
+    /// What a page kept to folder does with a navigation to url; links are
+    /// navigations the page's content starts (clicks, script).
+    static Verdict verdict(const QUrl &url, bool isLink, const QString &folder);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+
+private:
+    QString m_localFolder;
+    bool m_keptToFolder = false; // false: follows every navigation
+};
