@@ -52,9 +52,6 @@ bool isNear(const QColor &actual, const QColor &expected)
     return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance
         && qAbs(actual.blue() - expected.blue()) <= tolerance && qAbs(actual.alpha() - expected.alpha()) <= tolerance;
 }
-} // namespace tst_VqFloatingPaletteHelpers
-
-using namespace tst_VqFloatingPaletteHelpers;
 
 class tst_VqFloatingPalette : public QObject
 {
@@ -311,4 +308,6 @@ void tst_VqFloatingPalette::paintsFrameRingAndBody()
 }
 
 VQ_TEST_CLASS(tst_VqFloatingPalette)
+} // namespace tst_VqFloatingPaletteHelpers
+
 #include "tst_VqFloatingPalette.moc"
