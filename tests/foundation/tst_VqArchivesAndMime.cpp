@@ -1,5 +1,6 @@
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
+#include "support/VqTestZip.h"
 
 #include "foundation/VqFileSystemUtils.h"
 #include "adaptors/VqProcessingProgressListener.h"
@@ -8,9 +9,7 @@
 
 #include <quazip.h>
 #include <quazipfile.h>
-#include <quazipnewinfo.h>
 
-#include <zlib.h>
 
 using VqTestFiles::namesIn;
 using VqTestFiles::readFile;
@@ -19,48 +18,8 @@ using VqTestFiles::writeFile;
 
 namespace {
 
-struct ZipEntry
-{
-    QString name;
-    QByteArray content;
-    quint32 unixMode = 0;       // file type and permission bits, 0 for QuaZip's default
-    qint64 declaredBytes = -1;  // the size the entry's header states, -1 for the real one
-};
-
-bool addZipEntry(QuaZipFile &file, const ZipEntry &entry)
-{
-    QuaZipNewInfo info(entry.name);
-    if (entry.unixMode != 0)
-        info.externalAttr = entry.unixMode << 16;
-    if (entry.declaredBytes < 0)
-        return file.open(QIODevice::WriteOnly, info) && file.write(entry.content) == entry.content.size();
-    // Only a raw entry keeps a size that is not its own. qCompress gives a 4-byte length and a zlib
-    // stream; the entry takes the bare deflate data.
-    const QByteArray deflated = qCompress(entry.content).mid(6).chopped(4);
-    info.uncompressedSize = ulong(entry.declaredBytes);
-    const quint32 crc =
-        quint32(crc32(0, reinterpret_cast<const Bytef *>(entry.content.constData()), uInt(entry.content.size())));
-    return file.open(QIODevice::WriteOnly, info, nullptr, crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true)
-        && file.write(deflated) == deflated.size();
-}
-
-bool writeZip(const QString &path, const QList<ZipEntry> &entries)
-{
-    QuaZip zip(path);
-    zip.setUtf8Enabled(true);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    QuaZipFile file(&zip);
-    for (const ZipEntry &entry : entries) {
-        if (!addZipEntry(file, entry))
-            return false;
-        file.close();
-        if (file.getZipError() != UNZ_OK)
-            return false;
-    }
-    zip.close();
-    return zip.getZipError() == UNZ_OK;
-}
+using ZipEntry = VqTestZip::Entry;
+using VqTestZip::writeZip;
 
 // Packs folder the way the document export does.
 bool packFolder(const QString &folder, const QString &archive, const QString &prefix, bool root,
