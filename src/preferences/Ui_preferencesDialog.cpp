@@ -165,7 +165,8 @@ void Ui_preferencesDialog::setupKeyboardGroup()
     oskGridLayout = nestedGrid("oskGridLayout");
     keyboardPaletteKeyButtonSize = Parts::named(new QComboBox(keyboardGroupBox), "keyboardPaletteKeyButtonSize");
     oskGridLayout->addWidget(keyboardPaletteKeyButtonSize, 3, 1);
-    keyboardPaletteKeyButtonSize_Label = Parts::named(new QLabel(keyboardGroupBox), "keyboardPaletteKeyButtonSize_Label");
+    keyboardPaletteKeyButtonSize_Label
+        = Parts::named(new QLabel(keyboardGroupBox), "keyboardPaletteKeyButtonSize_Label");
     oskGridLayout->addWidget(keyboardPaletteKeyButtonSize_Label, 3, 0);
     useSystemOSKCheckBox = Parts::named(new QCheckBox(keyboardGroupBox), "useSystemOSKCheckBox");
     oskGridLayout->addWidget(useSystemOSKCheckBox, 2, 0);
@@ -181,7 +182,8 @@ void Ui_preferencesDialog::setupDocumentsGroup()
     documentsGroupBox = groupBox(scrollAreaWidgetContents, "documentsGroupBox", 620, 101);
     gridLayout_19 = gridOn(documentsGroupBox, "gridLayout_19");
     gridLayout_18 = nestedGrid("gridLayout_18");
-    showDateColumnOnAlphabeticalSort = Parts::named(new QCheckBox(documentsGroupBox), "showDateColumnOnAlphabeticalSort");
+    showDateColumnOnAlphabeticalSort
+        = Parts::named(new QCheckBox(documentsGroupBox), "showDateColumnOnAlphabeticalSort");
     showDateColumnOnAlphabeticalSort->setSizePolicy(Parts::sizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred));
     gridLayout_18->addWidget(showDateColumnOnAlphabeticalSort, 0, 1);
     emptyTrashForOlderDocuments = Parts::named(new QCheckBox(documentsGroupBox), "emptyTrashForOlderDocuments");
@@ -282,12 +284,15 @@ void Ui_preferencesDialog::setupGridTab()
     gridLayout_11 = gridOn(gridFrame, "gridLayout_11");
 
     crossColorLightBackgroundFrame = VqPreferencesFormParts::frame(gridFrame, "crossColorLightBackgroundFrame");
-    crossColorLightBackgroundLayout = Parts::named(new QHBoxLayout(crossColorLightBackgroundFrame), "crossColorLightBackgroundLayout");
-    crossColorLightBackgroundLabel = Parts::named(new QLabel(crossColorLightBackgroundFrame), "crossColorLightBackgroundLabel");
+    crossColorLightBackgroundLayout
+        = Parts::named(new QHBoxLayout(crossColorLightBackgroundFrame), "crossColorLightBackgroundLayout");
+    crossColorLightBackgroundLabel
+        = Parts::named(new QLabel(crossColorLightBackgroundFrame), "crossColorLightBackgroundLabel");
     crossColorLightBackgroundLayout->addWidget(crossColorLightBackgroundLabel);
     horizontalSpacer_16 = fillerSpacer();
     crossColorLightBackgroundLayout->addItem(horizontalSpacer_16);
-    crossColorLightBackgroundColorPicker = Parts::colorPicker(crossColorLightBackgroundFrame, "crossColorLightBackgroundColorPicker");
+    crossColorLightBackgroundColorPicker
+        = Parts::colorPicker(crossColorLightBackgroundFrame, "crossColorLightBackgroundColorPicker");
     crossColorLightBackgroundLayout->addWidget(crossColorLightBackgroundColorPicker);
     gridLayout_11->addWidget(crossColorLightBackgroundFrame, 2, 0);
 
@@ -304,12 +309,15 @@ void Ui_preferencesDialog::setupGridTab()
     gridLayout_11->addWidget(darkBackgroundOpacityFrame, 5, 0);
 
     crossColorDarkBackgroundFrame = VqPreferencesFormParts::frame(gridFrame, "crossColorDarkBackgroundFrame");
-    crossColorDarkBackgroundLayout = Parts::named(new QHBoxLayout(crossColorDarkBackgroundFrame), "crossColorDarkBackgroundLayout");
-    crossColorDarkBackgroundLabel = Parts::named(new QLabel(crossColorDarkBackgroundFrame), "crossColorDarkBackgroundLabel");
+    crossColorDarkBackgroundLayout
+        = Parts::named(new QHBoxLayout(crossColorDarkBackgroundFrame), "crossColorDarkBackgroundLayout");
+    crossColorDarkBackgroundLabel
+        = Parts::named(new QLabel(crossColorDarkBackgroundFrame), "crossColorDarkBackgroundLabel");
     crossColorDarkBackgroundLayout->addWidget(crossColorDarkBackgroundLabel);
     horizontalSpacer_19 = fillerSpacer();
     crossColorDarkBackgroundLayout->addItem(horizontalSpacer_19);
-    crossColorDarkBackgroundColorPicker = Parts::colorPicker(crossColorDarkBackgroundFrame, "crossColorDarkBackgroundColorPicker");
+    crossColorDarkBackgroundColorPicker
+        = Parts::colorPicker(crossColorDarkBackgroundFrame, "crossColorDarkBackgroundColorPicker");
     crossColorDarkBackgroundLayout->addWidget(crossColorDarkBackgroundColorPicker);
     gridLayout_11->addWidget(crossColorDarkBackgroundFrame, 4, 0);
 
@@ -427,7 +435,8 @@ void Ui_preferencesDialog::setupCreditsAndAboutTabs()
     softwareUpdateGroupBox = Parts::named(new QGroupBox(aboutTab), "softwareUpdateGroupBox");
     softwareUpdateGroupBox->setMinimumSize(0, 70);
     softwareUpdateGroupBox->setMaximumSize(16777215, 70);
-    checkSoftwareUpdateAtLaunchCheckBox = Parts::named(new QCheckBox(softwareUpdateGroupBox), "checkSoftwareUpdateAtLaunchCheckBox");
+    checkSoftwareUpdateAtLaunchCheckBox
+        = Parts::named(new QCheckBox(softwareUpdateGroupBox), "checkSoftwareUpdateAtLaunchCheckBox");
     checkSoftwareUpdateAtLaunchCheckBox->setEnabled(true);
     checkSoftwareUpdateAtLaunchCheckBox->setGeometry(10, 30, 551, 21);
     checkSoftwareUpdateAtLaunchCheckBox->setChecked(true);
@@ -446,16 +455,22 @@ void Ui_preferencesDialog::retranslateUi(QDialog *dialog)
     exportBackgroundGrid->setText(QCoreApplication::translate("preferencesDialog", "Export background grid"));
     exportBackgroundColor->setText(QCoreApplication::translate("preferencesDialog", "Export background color"));
     keyboardGroupBox->setTitle(QCoreApplication::translate("preferencesDialog", "Virtual Keyboard"));
-    keyboardPaletteKeyButtonSize_Label->setText(QCoreApplication::translate("preferencesDialog", "Built-in virtual keyboard button size:"));
-    useSystemOSKCheckBox->setText(QCoreApplication::translate("preferencesDialog", "Use system keyboard (recommended)"));
+    keyboardPaletteKeyButtonSize_Label->setText(
+        QCoreApplication::translate("preferencesDialog", "Built-in virtual keyboard button size:"));
+    useSystemOSKCheckBox->setText(
+        QCoreApplication::translate("preferencesDialog", "Use system keyboard (recommended)"));
     documentsGroupBox->setTitle(QCoreApplication::translate("preferencesDialog", "Documents Mode"));
-    showDateColumnOnAlphabeticalSort->setText(QCoreApplication::translate("preferencesDialog", "Display date column on alphabetical sort"));
-    emptyTrashForOlderDocuments->setText(QCoreApplication::translate("preferencesDialog", "Empty trash for documents older than"));
+    showDateColumnOnAlphabeticalSort->setText(
+        QCoreApplication::translate("preferencesDialog", "Display date column on alphabetical sort"));
+    emptyTrashForOlderDocuments->setText(
+        QCoreApplication::translate("preferencesDialog", "Empty trash for documents older than"));
     emptyTrashDaysLabel->setText(QCoreApplication::translate("preferencesDialog", "days"));
     toolbarGroupBox->setTitle(QCoreApplication::translate("preferencesDialog", "Toolbar"));
     toolbarDisplayTextCheckBox->setText(QCoreApplication::translate("preferencesDialog", "Display Text Under Button"));
-    toolbarAtBottomRadioButton->setText(QCoreApplication::translate("preferencesDialog", "Positioned at the Bottom (recommended for white boards)"));
-    toolbarAtTopRadioButton->setText(QCoreApplication::translate("preferencesDialog", "Positioned at the Top (recommended for tablets)"));
+    toolbarAtBottomRadioButton->setText(
+        QCoreApplication::translate("preferencesDialog", "Positioned at the Bottom (recommended for white boards)"));
+    toolbarAtTopRadioButton->setText(
+        QCoreApplication::translate("preferencesDialog", "Positioned at the Top (recommended for tablets)"));
     stylusPaletteGroupBox->setTitle(QCoreApplication::translate("preferencesDialog", "Stylus Palette"));
     horizontalChoice->setText(QCoreApplication::translate("preferencesDialog", "Horizontal"));
     verticalChoice->setText(QCoreApplication::translate("preferencesDialog", "Vertical"));
@@ -465,28 +480,39 @@ void Ui_preferencesDialog::retranslateUi(QDialog *dialog)
     startModeComboBox->setItemText(1, QCoreApplication::translate("preferencesDialog", "Desktop"));
     startModeComboBox->setItemText(2, QCoreApplication::translate("preferencesDialog", "Documents"));
     multiDisplayGroupBox->setTitle(QCoreApplication::translate("preferencesDialog", "Multi display"));
-    screenList_label->setText(QCoreApplication::translate("preferencesDialog", "List of screens used for Control, Display and Previous pages"));
-    displayBrowserPageCheckBox->setText(QCoreApplication::translate("preferencesDialog", "Show internal web page content on secondary screen or projector"));
-    mainTabWidget->setTabText(mainTabWidget->indexOf(displayTab), QCoreApplication::translate("preferencesDialog", "Display"));
+    screenList_label->setText(QCoreApplication::translate(
+        "preferencesDialog", "List of screens used for Control, Display and Previous pages"));
+    displayBrowserPageCheckBox->setText(QCoreApplication::translate(
+        "preferencesDialog", "Show internal web page content on secondary screen or projector"));
+    mainTabWidget->setTabText(mainTabWidget->indexOf(displayTab),
+                              QCoreApplication::translate("preferencesDialog", "Display"));
 
     crossColorLightBackgroundLabel->setText(QCoreApplication::translate("preferencesDialog", "On Light Background"));
     darkBackgroundOpacityLabel->setText(QCoreApplication::translate("preferencesDialog", "Opacity"));
     crossColorDarkBackgroundLabel->setText(QCoreApplication::translate("preferencesDialog", "On Dark Background"));
     lightBackgroundOpacityLabel->setText(QCoreApplication::translate("preferencesDialog", "Opacity"));
-    mainTabWidget->setTabText(mainTabWidget->indexOf(gridTab), QCoreApplication::translate("preferencesDialog", "Grid"));
+    mainTabWidget->setTabText(mainTabWidget->indexOf(gridTab),
+                              QCoreApplication::translate("preferencesDialog", "Grid"));
     mainTabWidget->setTabText(mainTabWidget->indexOf(penTab), QCoreApplication::translate("preferencesDialog", "Pen"));
-    mainTabWidget->setTabText(mainTabWidget->indexOf(markerTab), QCoreApplication::translate("preferencesDialog", "Marker"));
+    mainTabWidget->setTabText(mainTabWidget->indexOf(markerTab),
+                              QCoreApplication::translate("preferencesDialog", "Marker"));
 
     internetGroupBox->setTitle(QCoreApplication::translate("preferencesDialog", "Internet"));
-    useExternalBrowserCheckBox->setText(QCoreApplication::translate("preferencesDialog", "Show Page with External Browser"));
+    useExternalBrowserCheckBox->setText(
+        QCoreApplication::translate("preferencesDialog", "Show Page with External Browser"));
     labelHomePage->setText(QCoreApplication::translate("preferencesDialog", "Home Page:"));
     label->setText(QCoreApplication::translate("preferencesDialog", "Proxy User:"));
     label_3->setText(QCoreApplication::translate("preferencesDialog", "Pass:"));
-    mainTabWidget->setTabText(mainTabWidget->indexOf(networkTab), QCoreApplication::translate("preferencesDialog", "Network"));
-    mainTabWidget->setTabText(mainTabWidget->indexOf(thirdPartyLicence), QCoreApplication::translate("preferencesDialog", "Licences"));
-    mainTabWidget->setTabText(mainTabWidget->indexOf(creditsTab), QCoreApplication::translate("preferencesDialog", "Credits"));
+    mainTabWidget->setTabText(mainTabWidget->indexOf(networkTab),
+                              QCoreApplication::translate("preferencesDialog", "Network"));
+    mainTabWidget->setTabText(mainTabWidget->indexOf(thirdPartyLicence),
+                              QCoreApplication::translate("preferencesDialog", "Licences"));
+    mainTabWidget->setTabText(mainTabWidget->indexOf(creditsTab),
+                              QCoreApplication::translate("preferencesDialog", "Credits"));
 
     softwareUpdateGroupBox->setTitle(QCoreApplication::translate("preferencesDialog", "Software Update"));
-    checkSoftwareUpdateAtLaunchCheckBox->setText(QCoreApplication::translate("preferencesDialog", "Check software update at launch"));
-    mainTabWidget->setTabText(mainTabWidget->indexOf(aboutTab), QCoreApplication::translate("preferencesDialog", "About"));
+    checkSoftwareUpdateAtLaunchCheckBox->setText(
+        QCoreApplication::translate("preferencesDialog", "Check software update at launch"));
+    mainTabWidget->setTabText(mainTabWidget->indexOf(aboutTab),
+                              QCoreApplication::translate("preferencesDialog", "About"));
 }

@@ -24,10 +24,10 @@ QList<QColor> colors(const QStringList &names)
     return list;
 }
 
-const QList<QColor> penLight = colors({"#000000", "#FF0000", "#004080", "#008000", "#FFDD00", "#C87400", "#800040",
-                                       "#008080", "#5F2D0A", "#FFFFFF"});
-const QList<QColor> penDark = colors({"#FFFFFF", "#FF3400", "#66C0FF", "#81FF5C", "#FFFF00", "#B68360", "#FF497E",
-                                      "#8D69FF", "#000000"});
+const QList<QColor> penLight = colors(
+    {"#000000", "#FF0000", "#004080", "#008000", "#FFDD00", "#C87400", "#800040", "#008080", "#5F2D0A", "#FFFFFF"});
+const QList<QColor> penDark
+    = colors({"#FFFFFF", "#FF3400", "#66C0FF", "#81FF5C", "#FFFF00", "#B68360", "#FF497E", "#8D69FF", "#000000"});
 
 QColor shownColor(const VqColorPicker *picker, const QList<QColor> &list)
 {
@@ -98,7 +98,8 @@ void tst_VqBrushPropertiesFrame::rows_holdFivePickersNamedAfterThePen()
 {
     QFETCH(bool, dark);
     QFETCH(QStringList, names);
-    const QList<VqColorPicker *> &pickers = dark ? m_page->darkBackgroundColorPickers : m_page->lightBackgroundColorPickers;
+    const QList<VqColorPicker *> &pickers
+        = dark ? m_page->darkBackgroundColorPickers : m_page->lightBackgroundColorPickers;
     QStringList found;
     for (const VqColorPicker *picker : pickers)
         found << picker->objectName();

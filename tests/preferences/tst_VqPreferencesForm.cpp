@@ -52,10 +52,7 @@ void tst_VqPreferencesForm::init()
     m_form.setupUi(m_dialog.get());
 }
 
-void tst_VqPreferencesForm::cleanup()
-{
-    m_dialog.reset();
-}
+void tst_VqPreferencesForm::cleanup() { m_dialog.reset(); }
 
 void tst_VqPreferencesForm::setupUi_namesEveryControlAndLayout_data()
 {
@@ -81,21 +78,27 @@ void tst_VqPreferencesForm::setupUi_namesEveryControlAndLayout_data()
     QTest::newRow("keyboardGroupBox") << QStringLiteral("keyboardGroupBox") << QByteArray("QGroupBox");
     QTest::newRow("gridLayout_21") << QStringLiteral("gridLayout_21") << QByteArray("QGridLayout");
     QTest::newRow("oskGridLayout") << QStringLiteral("oskGridLayout") << QByteArray("QGridLayout");
-    QTest::newRow("keyboardPaletteKeyButtonSize") << QStringLiteral("keyboardPaletteKeyButtonSize") << QByteArray("QComboBox");
-    QTest::newRow("keyboardPaletteKeyButtonSize_Label") << QStringLiteral("keyboardPaletteKeyButtonSize_Label") << QByteArray("QLabel");
+    QTest::newRow("keyboardPaletteKeyButtonSize")
+        << QStringLiteral("keyboardPaletteKeyButtonSize") << QByteArray("QComboBox");
+    QTest::newRow("keyboardPaletteKeyButtonSize_Label")
+        << QStringLiteral("keyboardPaletteKeyButtonSize_Label") << QByteArray("QLabel");
     QTest::newRow("useSystemOSKCheckBox") << QStringLiteral("useSystemOSKCheckBox") << QByteArray("QCheckBox");
     QTest::newRow("documentsGroupBox") << QStringLiteral("documentsGroupBox") << QByteArray("QGroupBox");
     QTest::newRow("gridLayout_19") << QStringLiteral("gridLayout_19") << QByteArray("QGridLayout");
     QTest::newRow("gridLayout_18") << QStringLiteral("gridLayout_18") << QByteArray("QGridLayout");
-    QTest::newRow("showDateColumnOnAlphabeticalSort") << QStringLiteral("showDateColumnOnAlphabeticalSort") << QByteArray("QCheckBox");
-    QTest::newRow("emptyTrashForOlderDocuments") << QStringLiteral("emptyTrashForOlderDocuments") << QByteArray("QCheckBox");
+    QTest::newRow("showDateColumnOnAlphabeticalSort")
+        << QStringLiteral("showDateColumnOnAlphabeticalSort") << QByteArray("QCheckBox");
+    QTest::newRow("emptyTrashForOlderDocuments")
+        << QStringLiteral("emptyTrashForOlderDocuments") << QByteArray("QCheckBox");
     QTest::newRow("emptyTrashDaysValue") << QStringLiteral("emptyTrashDaysValue") << QByteArray("QSpinBox");
     QTest::newRow("emptyTrashDaysLabel") << QStringLiteral("emptyTrashDaysLabel") << QByteArray("QLabel");
     QTest::newRow("toolbarGroupBox") << QStringLiteral("toolbarGroupBox") << QByteArray("QGroupBox");
     QTest::newRow("gridLayout_9") << QStringLiteral("gridLayout_9") << QByteArray("QGridLayout");
-    QTest::newRow("toolbarDisplayTextCheckBox") << QStringLiteral("toolbarDisplayTextCheckBox") << QByteArray("QCheckBox");
+    QTest::newRow("toolbarDisplayTextCheckBox")
+        << QStringLiteral("toolbarDisplayTextCheckBox") << QByteArray("QCheckBox");
     QTest::newRow("gridLayout_10") << QStringLiteral("gridLayout_10") << QByteArray("QGridLayout");
-    QTest::newRow("toolbarAtBottomRadioButton") << QStringLiteral("toolbarAtBottomRadioButton") << QByteArray("QRadioButton");
+    QTest::newRow("toolbarAtBottomRadioButton")
+        << QStringLiteral("toolbarAtBottomRadioButton") << QByteArray("QRadioButton");
     QTest::newRow("toolbarAtTopRadioButton") << QStringLiteral("toolbarAtTopRadioButton") << QByteArray("QRadioButton");
     QTest::newRow("stylusPaletteGroupBox") << QStringLiteral("stylusPaletteGroupBox") << QByteArray("QGroupBox");
     QTest::newRow("gridLayout_14") << QStringLiteral("gridLayout_14") << QByteArray("QGridLayout");
@@ -111,27 +114,40 @@ void tst_VqPreferencesForm::setupUi_namesEveryControlAndLayout_data()
     QTest::newRow("gridLayout_2") << QStringLiteral("gridLayout_2") << QByteArray("QGridLayout");
     QTest::newRow("screenList") << QStringLiteral("screenList") << QByteArray("VqScreenListLineEdit");
     QTest::newRow("screenList_label") << QStringLiteral("screenList_label") << QByteArray("QLabel");
-    QTest::newRow("displayBrowserPageCheckBox") << QStringLiteral("displayBrowserPageCheckBox") << QByteArray("QCheckBox");
+    QTest::newRow("displayBrowserPageCheckBox")
+        << QStringLiteral("displayBrowserPageCheckBox") << QByteArray("QCheckBox");
     QTest::newRow("gridTab") << QStringLiteral("gridTab") << QByteArray("QWidget");
     QTest::newRow("gridLayout_17") << QStringLiteral("gridLayout_17") << QByteArray("QGridLayout");
     QTest::newRow("gridFrame") << QStringLiteral("gridFrame") << QByteArray("QFrame");
     QTest::newRow("gridLayout_11") << QStringLiteral("gridLayout_11") << QByteArray("QGridLayout");
-    QTest::newRow("crossColorLightBackgroundFrame") << QStringLiteral("crossColorLightBackgroundFrame") << QByteArray("QFrame");
-    QTest::newRow("crossColorLightBackgroundLayout") << QStringLiteral("crossColorLightBackgroundLayout") << QByteArray("QHBoxLayout");
-    QTest::newRow("crossColorLightBackgroundLabel") << QStringLiteral("crossColorLightBackgroundLabel") << QByteArray("QLabel");
-    QTest::newRow("crossColorLightBackgroundColorPicker") << QStringLiteral("crossColorLightBackgroundColorPicker") << QByteArray("VqColorPicker");
+    QTest::newRow("crossColorLightBackgroundFrame")
+        << QStringLiteral("crossColorLightBackgroundFrame") << QByteArray("QFrame");
+    QTest::newRow("crossColorLightBackgroundLayout")
+        << QStringLiteral("crossColorLightBackgroundLayout") << QByteArray("QHBoxLayout");
+    QTest::newRow("crossColorLightBackgroundLabel")
+        << QStringLiteral("crossColorLightBackgroundLabel") << QByteArray("QLabel");
+    QTest::newRow("crossColorLightBackgroundColorPicker")
+        << QStringLiteral("crossColorLightBackgroundColorPicker") << QByteArray("VqColorPicker");
     QTest::newRow("darkBackgroundOpacityFrame") << QStringLiteral("darkBackgroundOpacityFrame") << QByteArray("QFrame");
     QTest::newRow("horizontalLayout_8") << QStringLiteral("horizontalLayout_8") << QByteArray("QHBoxLayout");
     QTest::newRow("darkBackgroundOpacityLabel") << QStringLiteral("darkBackgroundOpacityLabel") << QByteArray("QLabel");
-    QTest::newRow("darkBackgroundOpacitySlider") << QStringLiteral("darkBackgroundOpacitySlider") << QByteArray("QSlider");
-    QTest::newRow("crossColorDarkBackgroundFrame") << QStringLiteral("crossColorDarkBackgroundFrame") << QByteArray("QFrame");
-    QTest::newRow("crossColorDarkBackgroundLayout") << QStringLiteral("crossColorDarkBackgroundLayout") << QByteArray("QHBoxLayout");
-    QTest::newRow("crossColorDarkBackgroundLabel") << QStringLiteral("crossColorDarkBackgroundLabel") << QByteArray("QLabel");
-    QTest::newRow("crossColorDarkBackgroundColorPicker") << QStringLiteral("crossColorDarkBackgroundColorPicker") << QByteArray("VqColorPicker");
-    QTest::newRow("lightBackgroundOpacityFrame") << QStringLiteral("lightBackgroundOpacityFrame") << QByteArray("QFrame");
+    QTest::newRow("darkBackgroundOpacitySlider")
+        << QStringLiteral("darkBackgroundOpacitySlider") << QByteArray("QSlider");
+    QTest::newRow("crossColorDarkBackgroundFrame")
+        << QStringLiteral("crossColorDarkBackgroundFrame") << QByteArray("QFrame");
+    QTest::newRow("crossColorDarkBackgroundLayout")
+        << QStringLiteral("crossColorDarkBackgroundLayout") << QByteArray("QHBoxLayout");
+    QTest::newRow("crossColorDarkBackgroundLabel")
+        << QStringLiteral("crossColorDarkBackgroundLabel") << QByteArray("QLabel");
+    QTest::newRow("crossColorDarkBackgroundColorPicker")
+        << QStringLiteral("crossColorDarkBackgroundColorPicker") << QByteArray("VqColorPicker");
+    QTest::newRow("lightBackgroundOpacityFrame")
+        << QStringLiteral("lightBackgroundOpacityFrame") << QByteArray("QFrame");
     QTest::newRow("horizontalLayout_10") << QStringLiteral("horizontalLayout_10") << QByteArray("QHBoxLayout");
-    QTest::newRow("lightBackgroundOpacityLabel") << QStringLiteral("lightBackgroundOpacityLabel") << QByteArray("QLabel");
-    QTest::newRow("lightBackgroundOpacitySlider") << QStringLiteral("lightBackgroundOpacitySlider") << QByteArray("QSlider");
+    QTest::newRow("lightBackgroundOpacityLabel")
+        << QStringLiteral("lightBackgroundOpacityLabel") << QByteArray("QLabel");
+    QTest::newRow("lightBackgroundOpacitySlider")
+        << QStringLiteral("lightBackgroundOpacitySlider") << QByteArray("QSlider");
     QTest::newRow("penTab") << QStringLiteral("penTab") << QByteArray("QWidget");
     QTest::newRow("gridLayout_4") << QStringLiteral("gridLayout_4") << QByteArray("QGridLayout");
     QTest::newRow("penFrame") << QStringLiteral("penFrame") << QByteArray("QFrame");
@@ -143,7 +159,8 @@ void tst_VqPreferencesForm::setupUi_namesEveryControlAndLayout_data()
     QTest::newRow("internetGroupBox") << QStringLiteral("internetGroupBox") << QByteArray("QGroupBox");
     QTest::newRow("gridLayout_7") << QStringLiteral("gridLayout_7") << QByteArray("QGridLayout");
     QTest::newRow("gridLayout_8") << QStringLiteral("gridLayout_8") << QByteArray("QGridLayout");
-    QTest::newRow("useExternalBrowserCheckBox") << QStringLiteral("useExternalBrowserCheckBox") << QByteArray("QCheckBox");
+    QTest::newRow("useExternalBrowserCheckBox")
+        << QStringLiteral("useExternalBrowserCheckBox") << QByteArray("QCheckBox");
     QTest::newRow("gridLayout_12") << QStringLiteral("gridLayout_12") << QByteArray("QGridLayout");
     QTest::newRow("webHomePage") << QStringLiteral("webHomePage") << QByteArray("QLineEdit");
     QTest::newRow("labelHomePage") << QStringLiteral("labelHomePage") << QByteArray("QLabel");
@@ -178,7 +195,8 @@ void tst_VqPreferencesForm::setupUi_namesEveryControlAndLayout_data()
     QTest::newRow("verticalLayout_2") << QStringLiteral("verticalLayout_2") << QByteArray("QVBoxLayout");
     QTest::newRow("copyrightTextBrowser") << QStringLiteral("copyrightTextBrowser") << QByteArray("QTextBrowser");
     QTest::newRow("softwareUpdateGroupBox") << QStringLiteral("softwareUpdateGroupBox") << QByteArray("QGroupBox");
-    QTest::newRow("checkSoftwareUpdateAtLaunchCheckBox") << QStringLiteral("checkSoftwareUpdateAtLaunchCheckBox") << QByteArray("QCheckBox");
+    QTest::newRow("checkSoftwareUpdateAtLaunchCheckBox")
+        << QStringLiteral("checkSoftwareUpdateAtLaunchCheckBox") << QByteArray("QCheckBox");
 }
 
 void tst_VqPreferencesForm::setupUi_namesEveryControlAndLayout()
@@ -220,8 +238,9 @@ void tst_VqPreferencesForm::tabs_startWithDisplayAndEndWithAbout()
         pages << m_form.mainTabWidget->widget(index)->objectName();
     }
     QCOMPARE(titles, QStringList({"Display", "Grid", "Pen", "Marker", "Network", "Licences", "Credits", "About"}));
-    QCOMPARE(pages, QStringList({"displayTab", "gridTab", "penTab", "markerTab", "networkTab", "thirdPartyLicence",
-                                 "creditsTab", "aboutTab"}));
+    QCOMPARE(pages,
+             QStringList({"displayTab", "gridTab", "penTab", "markerTab", "networkTab", "thirdPartyLicence",
+                          "creditsTab", "aboutTab"}));
     QCOMPARE(m_form.mainTabWidget->currentIndex(), 7);
 }
 

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void cleanup();
     void text_isJudgedAgainstTheScreens_data();
     void text_isJudgedAgainstTheScreens();
+    void editingEnd_repairsAListThatCanBeRepaired_data();
+    void editingEnd_repairsAListThatCanBeRepaired();
     void focus_showsANumberedButtonPerScreen();
     void screenButton_appendsItsNumber_data();
     void screenButton_appendsItsNumber();
@@ -98,6 +100,29 @@ void tst_VqScreenListLineEdit::text_isJudgedAgainstTheScreens()
     QCOMPARE(changed.size(), accepted ? 1 : 0);
     if (accepted)
         QCOMPARE(changed.first().first().toStringList(), announced);
+}
+
+void tst_VqScreenListLineEdit::editingEnd_repairsAListThatCanBeRepaired_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("announcements");
+    QTest::newRow("trailing comma") << "1," << "1" << 1;
+    QTest::newRow("no such screen") << "3" << "" << 1;
+    QTest::newRow("twice stays") << "1,1" << "1,1" << 0;
+}
+
+void tst_VqScreenListLineEdit::editingEnd_repairsAListThatCanBeRepaired()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QFETCH(int, announcements);
+    m_field->setText(text);
+    QSignalSpy changed(m_field, &VqScreenListLineEdit::screenListChanged);
+    QTest::keyClick(m_field, Qt::Key_Return);
+    QCOMPARE(m_field->text(), after);
+    QCOMPARE(changed.size(), announcements);
+    QCOMPARE(m_field->styleSheet(), announcements ? QString() : kRefusedStyle);
 }
 
 void tst_VqScreenListLineEdit::focus_showsANumberedButtonPerScreen()
