@@ -16,6 +16,23 @@ VqColorPicker::VqColorPicker(QWidget *parent, const QList<QColor> &colors, int s
 
 VqColorPicker::~VqColorPicker() = default;
 
+void VqColorPicker::setColors(const QList<QColor> &colors)
+{
+    m_colors = colors;
+    update();
+}
+
+void VqColorPicker::setSelectedColorIndex(int index)
+{
+    m_selectedIndex = index;
+    update();
+}
+
+int VqColorPicker::selectedColorIndex() const
+{
+    return m_selectedIndex;
+}
+
 bool VqColorPicker::hasSelection() const
 {
     return m_selectedIndex >= 0 && m_selectedIndex < m_colors.size();

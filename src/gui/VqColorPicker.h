@@ -18,6 +18,11 @@ public:
     VqColorPicker(QWidget *parent, const QList<QColor> &colors, int selectedIndex);
     ~VqColorPicker() override;
 
+    /// Replaces the colours; the selected index stays as it was.
+    void setColors(const QList<QColor> &colors);
+    void setSelectedColorIndex(int index);
+    int selectedColorIndex() const;
+
 Q_SIGNALS:
     void colorSelected(const QColor &color);
 
