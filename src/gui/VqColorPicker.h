@@ -18,7 +18,7 @@ public:
     VqColorPicker(QWidget *parent, const QList<QColor> &colors, int selectedIndex);
     ~VqColorPicker() override;
 
-    /// Replaces the colours; the selected index stays as it was.
+    /// Replaces the list; the selected index stays as it was.
     void setColors(const QList<QColor> &colors);
     void setSelectedColorIndex(int index);
     int selectedColorIndex() const;

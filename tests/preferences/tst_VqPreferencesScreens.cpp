@@ -1,4 +1,6 @@
-// Screen configurations on screens named by a screen file: "DP-2", then "HDMI 1", the primary.
+// Screen configurations on screens named by a screen file, "DP-2" and "HDMI 1".
+// The offscreen platform of Qt 6.4 orders the screens by name and makes the
+// first of that order ("DP-2") primary.
 #include "VqPreferencesFixture.h"
 
 #include "support/VqTestRunner.h"
@@ -40,14 +42,14 @@ void tst_VqPreferencesScreens::announcedListIsRememberedForTheScreenConfiguratio
     const QStringList list{QStringLiteral("2"), QStringLiteral("1")};
     QCOMPARE(store()->appScreenList->get().toStringList(), list);
     VqPreferencesFixture::savedUserFile();
-    QCOMPARE(VqTestSettings::userFileValue(QStringLiteral("App/ScreenList-HDMI-1_DP-2")).toStringList(), list);
+    QCOMPARE(VqTestSettings::userFileValue(QStringLiteral("App/ScreenList-DP-2_HDMI-1")).toStringList(), list);
 }
 
 void tst_VqPreferencesScreens::returningConfigurationGetsItsListBack()
 {
     const QStringList list{QStringLiteral("2")};
     VqPreferencesFixture fixture(
-        [&] { VqTestSettings::setUserFileValue(QStringLiteral("App/ScreenList-HDMI-1_DP-2"), list); });
+        [&] { VqTestSettings::setUserFileValue(QStringLiteral("App/ScreenList-DP-2_HDMI-1"), list); });
     QCOMPARE(store()->appScreenList->get().toStringList(), list);
     QCOMPARE(fixture.control<QLineEdit>(QStringLiteral("screenList"))->text(), QStringLiteral("2"));
 }
