@@ -1,11 +1,14 @@
 // The preferences dialog's controls: what opening shows, what a change stores.
 #include "VqPreferencesFixture.h"
 
+#include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
 #include "support/VqTestWarnings.h"
 
 #include "preferences/VqPreferencesController.h"
+
+#include "scene/VqGraphicsScene.h"
 
 #include "gui/VqCircleFrame.h"
 #include "gui/VqColorPicker.h"
@@ -17,6 +20,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGraphicsView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +48,7 @@ private Q_SLOTS:
     void gridSliderWithCrossColourOutsideItsListRewritesOnlyTheCrossColour();
     void perCentRoundTripKeepsEveryValue();
     void multiDisplayOptionsNeedTwoScreens();
+    void chosenCrossColourShowsAtOnceOnTheBoard();
 };
 
 void tst_VqPreferencesController::init()
@@ -224,6 +230,35 @@ void tst_VqPreferencesController::multiDisplayOptionsNeedTwoScreens()
     VqPreferencesFixture fixture;
     QVERIFY(!fixture.control<QWidget>(QStringLiteral("multiDisplayGroupBox"))->isEnabled());
     QCOMPARE(fixture.control<QLineEdit>(QStringLiteral("screenList"))->placeholderText(), QString());
+}
+
+void tst_VqPreferencesController::chosenCrossColourShowsAtOnceOnTheBoard()
+{
+    VqPreferencesFixture fixture;
+    VqSceneTestEnvironment environment;
+    const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
+    page->setNominalSize(1280, 960);
+    page->setBackground(true, VqPageBackground::Crossed);
+    environment.board().setActiveScene(page);
+    QGraphicsView view(page.get());
+    view.setCacheMode(QGraphicsView::CacheBackground);
+    view.resize(200, 200);
+    view.show();
+    const auto showsWhite = [&view] {
+        const QImage image = view.grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    QVERIFY(!showsWhite());
+    // The picker steps from its last colour, the default, to its first, white.
+    fixture.whileOpen([&] {
+        QTest::mouseClick(fixture.control<VqColorPicker>(QStringLiteral("crossColorDarkBackgroundFrame")),
+                          Qt::LeftButton);
+    });
+    QVERIFY(showsWhite());
 }
 
 VQ_TEST_CLASS(tst_VqPreferencesController)
