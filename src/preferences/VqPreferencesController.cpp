@@ -190,19 +190,22 @@ void VqPreferencesController::wireGridTab()
 
     lightBackgroundCrossColorPicker
         = addCrossColorPicker(form->crossColorLightBackgroundFrame, form->crossColorLightBackgroundLayout);
-    showCrossColor(lightRow());
-    connect(lightBackgroundCrossColorPicker, &VqColorPicker::colorSelected, this,
-            &VqPreferencesController::setCrossColorOnLightBackground);
-    connect(form->lightBackgroundOpacitySlider, &QSlider::valueChanged, this,
-            &VqPreferencesController::lightBackgroundCrossOpacityValueChanged);
-
+    wireCrossColorRow(lightRow(), &VqPreferencesController::setCrossColorOnLightBackground,
+                      &VqPreferencesController::lightBackgroundCrossOpacityValueChanged);
     darkBackgroundCrossColorPicker
         = addCrossColorPicker(form->crossColorDarkBackgroundFrame, form->crossColorDarkBackgroundLayout);
-    showCrossColor(darkRow());
-    connect(darkBackgroundCrossColorPicker, &VqColorPicker::colorSelected, this,
-            &VqPreferencesController::setCrossColorOnDarkBackground);
-    connect(form->darkBackgroundOpacitySlider, &QSlider::valueChanged, this,
-            &VqPreferencesController::darkBackgroundCrossOpacityValueChanged);
+    wireCrossColorRow(darkRow(), &VqPreferencesController::setCrossColorOnDarkBackground,
+                      &VqPreferencesController::darkBackgroundCrossOpacityValueChanged);
+}
+
+void VqPreferencesController::wireCrossColorRow(const CrossColorRow &row,
+                                                void (VqPreferencesController::*colorSlot)(QColor),
+                                                void (VqPreferencesController::*opacitySlot)(int))
+{
+    // Shown before the connections, so that setting the slider stores nothing.
+    showCrossColor(row);
+    connect(row.picker, &VqColorPicker::colorSelected, this, colorSlot);
+    connect(row.opacitySlider, &QSlider::valueChanged, this, opacitySlot);
 }
 
 VqColorPicker *VqPreferencesController::addCrossColorPicker(QFrame *frame, QHBoxLayout *layout)
@@ -534,7 +537,8 @@ void VqPreferencesController::restoreDisplayTab()
     form->horizontalChoice->setChecked(!vertical);
     form->startModeComboBox->setCurrentIndex(0); // its handler stores the board start mode
     form->useSystemOSKCheckBox->setChecked(store->appUseSystemOnScreenKeyboard->reset().toBool());
-    form->showDateColumnOnAlphabeticalSort->setChecked(store->documentShowDateColumnOnAlphabeticalSort->reset().toBool());
+    form->showDateColumnOnAlphabeticalSort->setChecked(
+        store->documentShowDateColumnOnAlphabeticalSort->reset().toBool());
     VqApplication::documentController->refreshDateColumns();
     form->exportBackgroundGrid->setChecked(store->pdfExportBackgroundGrid->reset().toBool());
     form->exportBackgroundColor->setChecked(store->pdfExportBackgroundColor->reset().toBool());

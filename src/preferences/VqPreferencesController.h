@@ -99,6 +99,8 @@ private:
     CrossColorRow darkRow() const;
     CrossColorRow lightRow() const;
     VqColorPicker *addCrossColorPicker(QFrame *frame, QHBoxLayout *layout);
+    void wireCrossColorRow(const CrossColorRow &row, void (VqPreferencesController::*colorSlot)(QColor),
+                           void (VqPreferencesController::*opacitySlot)(int));
     void showCrossColor(const CrossColorRow &row);
     void applyCrossOpacity(const CrossColorRow &row, int percent);
     void chooseCrossColor(const CrossColorRow &row, const QColor &color);

@@ -216,13 +216,15 @@ void tst_VqPreferencesController::gridSliderWithCrossColourOutsideItsListRewrite
 
 void tst_VqPreferencesController::perCentRoundTripKeepsEveryValue()
 {
+    const auto alphaRoundTrip = [](int alpha) {
+        return VqPreferencesController::alphaFromPercent(VqPreferencesController::percentFromAlpha(alpha));
+    };
     for (int percent = 0; percent <= 100; ++percent)
-        QCOMPARE(VqPreferencesController::percentFromAlpha(VqPreferencesController::alphaFromPercent(percent)), percent);
+        QCOMPARE(VqPreferencesController::percentFromAlpha(VqPreferencesController::alphaFromPercent(percent)),
+                 percent);
     // An alpha moves at most once: after one trip it is a fixed point.
-    for (int alpha = 0; alpha <= 255; ++alpha) {
-        const int once = VqPreferencesController::alphaFromPercent(VqPreferencesController::percentFromAlpha(alpha));
-        QCOMPARE(VqPreferencesController::alphaFromPercent(VqPreferencesController::percentFromAlpha(once)), once);
-    }
+    for (int alpha = 0; alpha <= 255; ++alpha)
+        QCOMPARE(alphaRoundTrip(alphaRoundTrip(alpha)), alphaRoundTrip(alpha));
 }
 
 void tst_VqPreferencesController::multiDisplayOptionsNeedTwoScreens()
