@@ -18,6 +18,7 @@
 
 #include <QTest>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QGraphicsView>
@@ -39,6 +40,10 @@ private Q_SLOTS:
     void openingShowsTheStoredValuesAndChangesNoSetting();
     void openingKeepsValuesTheControlsCannotShow_data();
     void openingKeepsValuesTheControlsCannotShow();
+    void clickingAButtonStoresItsNewState_data();
+    void clickingAButtonStoresItsNewState();
+    void choosingAnEntryStoresIt_data();
+    void choosingAnEntryStoresIt();
     void closeButtonStoresHomePageAndProxyCredentials();
     void closeBoxStoresNothingTyped();
     void widthSliderStoresTheWidthInTenths();
@@ -108,6 +113,57 @@ void tst_VqPreferencesController::openingKeepsValuesTheControlsCannotShow()
     fixture.whileOpen([] {});
     QCOMPARE(store()->value(key), value);
     QCOMPARE(VqPreferencesFixture::savedUserFile(), before);
+}
+
+void tst_VqPreferencesController::clickingAButtonStoresItsNewState_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("tool bar at the bottom") << QStringLiteral("toolbarAtBottomRadioButton")
+                                            << QStringLiteral("App/ToolBarPositionedAtTop");
+    QTest::newRow("vertical stylus palette") << QStringLiteral("verticalChoice")
+                                             << QStringLiteral("App/ToolBarOrientationVertical");
+    QTest::newRow("system keyboard") << QStringLiteral("useSystemOSKCheckBox")
+                                     << QStringLiteral("App/UseSystemOnScreenKeyboard");
+    QTest::newRow("background grid in PDF") << QStringLiteral("exportBackgroundGrid")
+                                            << QStringLiteral("PDF/ExportBackgroundGrid");
+    QTest::newRow("date column") << QStringLiteral("showDateColumnOnAlphabeticalSort")
+                                 << QStringLiteral("Document/ShowDateColumnOnAlphabeticalSort");
+    QTest::newRow("software updates") << QStringLiteral("checkSoftwareUpdateAtLaunchCheckBox")
+                                      << QStringLiteral("App/EnableAutomaticSoftwareUpdates");
+}
+
+void tst_VqPreferencesController::clickingAButtonStoresItsNewState()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, key);
+    VqPreferencesFixture fixture;
+    const bool before = store()->value(key).toBool();
+    fixture.whileOpen([&] { fixture.control<QAbstractButton>(button)->click(); });
+    QCOMPARE(store()->value(key).toBool(), !before);
+}
+
+void tst_VqPreferencesController::choosingAnEntryStoresIt_data()
+{
+    QTest::addColumn<QString>("comboBox");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("key size") << QStringLiteral("keyboardPaletteKeyButtonSize") << 1
+                              << QStringLiteral("Board/KeyboardPaletteKeyBtnSize") << QVariant(QStringLiteral("41x41"));
+    QTest::newRow("start mode") << QStringLiteral("startModeComboBox") << 2 << QStringLiteral("App/StartMode")
+                                << QVariant(2);
+}
+
+void tst_VqPreferencesController::choosingAnEntryStoresIt()
+{
+    QFETCH(QString, comboBox);
+    QFETCH(int, index);
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    VqPreferencesFixture fixture;
+    fixture.whileOpen([&] { fixture.control<QComboBox>(comboBox)->setCurrentIndex(index); });
+    QCOMPARE(store()->value(key), stored);
 }
 
 void tst_VqPreferencesController::closeButtonStoresHomePageAndProxyCredentials()
