@@ -74,41 +74,21 @@ void Ui_brushProperties::setupUi(QFrame *root)
     horizontalLayout_4->addItem(horizontalSpacer);
     gridLayout->addWidget(pressureFrame, 6, 1, 1, 4);
 
-    opacityFrame = Parts::frame(root, "opacityFrame");
-    horizontalLayout = Parts::named(new QHBoxLayout(opacityFrame), "horizontalLayout");
-    horizontalSpacer_2 = Parts::expandingSpacer(154);
-    horizontalLayout->addItem(horizontalSpacer_2);
-    opacityLabel = Parts::named(new QLabel(opacityFrame), "opacityLabel");
-    horizontalLayout->addWidget(opacityLabel);
-    opacitySlider = Parts::opacitySlider(opacityFrame, "opacitySlider");
-    horizontalLayout->addWidget(opacitySlider);
-    horizontalSpacer_3 = Parts::expandingSpacer(156);
-    horizontalLayout->addItem(horizontalSpacer_3);
+    Parts::opacityRow(root, {"opacityFrame", "horizontalLayout", "opacityLabel", "opacitySlider"}, opacityFrame,
+                      horizontalLayout, horizontalSpacer_2, opacityLabel, opacitySlider, horizontalSpacer_3);
     gridLayout->addWidget(opacityFrame, 2, 1, 1, 4);
 
     colorFrame = Parts::frame(root, "colorFrame");
     colorFrame->setLayoutDirection(Qt::LeftToRight);
     verticalLayout = Parts::named(new QVBoxLayout(colorFrame), "verticalLayout");
     verticalLayout->setSpacing(0);
-    lightBackgroundFrame = Parts::frame(colorFrame, "lightBackgroundFrame");
-    lightBackgroundLayout = Parts::named(new QHBoxLayout(lightBackgroundFrame), "lightBackgroundLayout");
-    lightBackgroundLabel = Parts::named(new QLabel(lightBackgroundFrame), "lightBackgroundLabel");
-    lightBackgroundLayout->addWidget(lightBackgroundLabel);
-    horizontalSpacer_4 = Parts::expandingSpacer(40);
-    lightBackgroundLayout->addItem(horizontalSpacer_4);
-    lightBackgroundColorPicker0 = Parts::colorPicker(lightBackgroundFrame, "lightBackgroundColorPicker0");
-    lightBackgroundLayout->addWidget(lightBackgroundColorPicker0);
+    Parts::colorRow(colorFrame, "lightBackground", "ColorPicker0", lightBackgroundFrame, lightBackgroundLayout,
+                    lightBackgroundLabel, horizontalSpacer_4, lightBackgroundColorPicker0);
     verticalLayout->addWidget(lightBackgroundFrame);
     horizontalSpacer_5 = Parts::expandingSpacer(40);
     verticalLayout->addItem(horizontalSpacer_5);
-    darkBackgroundFrame = Parts::frame(colorFrame, "darkBackgroundFrame");
-    darkBackgroundLayout = Parts::named(new QHBoxLayout(darkBackgroundFrame), "darkBackgroundLayout");
-    darkBackgroundLabel = Parts::named(new QLabel(darkBackgroundFrame), "darkBackgroundLabel");
-    darkBackgroundLayout->addWidget(darkBackgroundLabel);
-    horizontalSpacer_6 = Parts::expandingSpacer(40);
-    darkBackgroundLayout->addItem(horizontalSpacer_6);
-    darkBackgroundColorPicker0 = Parts::colorPicker(darkBackgroundFrame, "darkBackgroundColorPicker0");
-    darkBackgroundLayout->addWidget(darkBackgroundColorPicker0);
+    Parts::colorRow(colorFrame, "darkBackground", "ColorPicker0", darkBackgroundFrame, darkBackgroundLayout,
+                    darkBackgroundLabel, horizontalSpacer_6, darkBackgroundColorPicker0);
     verticalLayout->addWidget(darkBackgroundFrame);
     gridLayout->addWidget(colorFrame, 1, 1, 1, 4);
 

@@ -89,7 +89,7 @@ void Ui_preferencesDialog::setupUi(QDialog *dialog)
     versionLabel = Parts::named(new QLabel(dialog), "versionLabel");
     gridLayout->addWidget(versionLabel, 0, 0);
 
-    frame = VqPreferencesFormParts::frame(dialog, "frame");
+    frame = Parts::frame(dialog, "frame");
     horizontalLayout_2 = Parts::named(new QHBoxLayout(frame), "horizontalLayout_2");
     horizontalLayout_2->setContentsMargins(0, 0, 0, 0);
     defaultSettingsButton = Parts::named(new QPushButton(frame), "defaultSettingsButton");
@@ -279,58 +279,32 @@ void Ui_preferencesDialog::setupGridTab()
 {
     gridTab = Parts::named(new QWidget, "gridTab");
     gridLayout_17 = gridOn(gridTab, "gridLayout_17");
-    gridFrame = VqPreferencesFormParts::frame(gridTab, "gridFrame");
+    gridFrame = Parts::frame(gridTab, "gridFrame");
     gridFrame->setEnabled(true);
     gridLayout_11 = gridOn(gridFrame, "gridLayout_11");
 
-    crossColorLightBackgroundFrame = VqPreferencesFormParts::frame(gridFrame, "crossColorLightBackgroundFrame");
-    crossColorLightBackgroundLayout
-        = Parts::named(new QHBoxLayout(crossColorLightBackgroundFrame), "crossColorLightBackgroundLayout");
-    crossColorLightBackgroundLabel
-        = Parts::named(new QLabel(crossColorLightBackgroundFrame), "crossColorLightBackgroundLabel");
-    crossColorLightBackgroundLayout->addWidget(crossColorLightBackgroundLabel);
-    horizontalSpacer_16 = fillerSpacer();
-    crossColorLightBackgroundLayout->addItem(horizontalSpacer_16);
-    crossColorLightBackgroundColorPicker
-        = Parts::colorPicker(crossColorLightBackgroundFrame, "crossColorLightBackgroundColorPicker");
-    crossColorLightBackgroundLayout->addWidget(crossColorLightBackgroundColorPicker);
+    Parts::colorRow(gridFrame, "crossColorLightBackground", "ColorPicker", crossColorLightBackgroundFrame,
+                    crossColorLightBackgroundLayout, crossColorLightBackgroundLabel, horizontalSpacer_16,
+                    crossColorLightBackgroundColorPicker);
     gridLayout_11->addWidget(crossColorLightBackgroundFrame, 2, 0);
 
-    darkBackgroundOpacityFrame = VqPreferencesFormParts::frame(gridFrame, "darkBackgroundOpacityFrame");
-    horizontalLayout_8 = Parts::named(new QHBoxLayout(darkBackgroundOpacityFrame), "horizontalLayout_8");
-    horizontalSpacer_17 = Parts::expandingSpacer(154);
-    horizontalLayout_8->addItem(horizontalSpacer_17);
-    darkBackgroundOpacityLabel = Parts::named(new QLabel(darkBackgroundOpacityFrame), "darkBackgroundOpacityLabel");
-    horizontalLayout_8->addWidget(darkBackgroundOpacityLabel);
-    darkBackgroundOpacitySlider = Parts::opacitySlider(darkBackgroundOpacityFrame, "darkBackgroundOpacitySlider");
-    horizontalLayout_8->addWidget(darkBackgroundOpacitySlider);
-    horizontalSpacer_18 = Parts::expandingSpacer(156);
-    horizontalLayout_8->addItem(horizontalSpacer_18);
+    Parts::opacityRow(gridFrame,
+                      {"darkBackgroundOpacityFrame", "horizontalLayout_8", "darkBackgroundOpacityLabel",
+                       "darkBackgroundOpacitySlider"},
+                      darkBackgroundOpacityFrame, horizontalLayout_8, horizontalSpacer_17, darkBackgroundOpacityLabel,
+                      darkBackgroundOpacitySlider, horizontalSpacer_18);
     gridLayout_11->addWidget(darkBackgroundOpacityFrame, 5, 0);
 
-    crossColorDarkBackgroundFrame = VqPreferencesFormParts::frame(gridFrame, "crossColorDarkBackgroundFrame");
-    crossColorDarkBackgroundLayout
-        = Parts::named(new QHBoxLayout(crossColorDarkBackgroundFrame), "crossColorDarkBackgroundLayout");
-    crossColorDarkBackgroundLabel
-        = Parts::named(new QLabel(crossColorDarkBackgroundFrame), "crossColorDarkBackgroundLabel");
-    crossColorDarkBackgroundLayout->addWidget(crossColorDarkBackgroundLabel);
-    horizontalSpacer_19 = fillerSpacer();
-    crossColorDarkBackgroundLayout->addItem(horizontalSpacer_19);
-    crossColorDarkBackgroundColorPicker
-        = Parts::colorPicker(crossColorDarkBackgroundFrame, "crossColorDarkBackgroundColorPicker");
-    crossColorDarkBackgroundLayout->addWidget(crossColorDarkBackgroundColorPicker);
+    Parts::colorRow(gridFrame, "crossColorDarkBackground", "ColorPicker", crossColorDarkBackgroundFrame,
+                    crossColorDarkBackgroundLayout, crossColorDarkBackgroundLabel, horizontalSpacer_19,
+                    crossColorDarkBackgroundColorPicker);
     gridLayout_11->addWidget(crossColorDarkBackgroundFrame, 4, 0);
 
-    lightBackgroundOpacityFrame = VqPreferencesFormParts::frame(gridFrame, "lightBackgroundOpacityFrame");
-    horizontalLayout_10 = Parts::named(new QHBoxLayout(lightBackgroundOpacityFrame), "horizontalLayout_10");
-    horizontalSpacer_20 = Parts::expandingSpacer(154);
-    horizontalLayout_10->addItem(horizontalSpacer_20);
-    lightBackgroundOpacityLabel = Parts::named(new QLabel(lightBackgroundOpacityFrame), "lightBackgroundOpacityLabel");
-    horizontalLayout_10->addWidget(lightBackgroundOpacityLabel);
-    lightBackgroundOpacitySlider = Parts::opacitySlider(lightBackgroundOpacityFrame, "lightBackgroundOpacitySlider");
-    horizontalLayout_10->addWidget(lightBackgroundOpacitySlider);
-    horizontalSpacer_21 = Parts::expandingSpacer(156);
-    horizontalLayout_10->addItem(horizontalSpacer_21);
+    Parts::opacityRow(gridFrame,
+                      {"lightBackgroundOpacityFrame", "horizontalLayout_10", "lightBackgroundOpacityLabel",
+                       "lightBackgroundOpacitySlider"},
+                      lightBackgroundOpacityFrame, horizontalLayout_10, horizontalSpacer_20, lightBackgroundOpacityLabel,
+                      lightBackgroundOpacitySlider, horizontalSpacer_21);
     gridLayout_11->addWidget(lightBackgroundOpacityFrame, 3, 0);
 
     gridLayout_17->addWidget(gridFrame, 0, 0);
@@ -343,13 +317,13 @@ void Ui_preferencesDialog::setupPenAndMarkerTabs()
 {
     penTab = Parts::named(new QWidget, "penTab");
     gridLayout_4 = gridOn(penTab, "gridLayout_4");
-    penFrame = VqPreferencesFormParts::frame(penTab, "penFrame");
+    penFrame = Parts::frame(penTab, "penFrame");
     gridLayout_4->addWidget(penFrame, 0, 0, 1, 2);
     mainTabWidget->addTab(penTab, QString());
 
     markerTab = Parts::named(new QWidget, "markerTab");
     verticalLayout = Parts::named(new QVBoxLayout(markerTab), "verticalLayout");
-    markerFrame = VqPreferencesFormParts::frame(markerTab, "markerFrame");
+    markerFrame = Parts::frame(markerTab, "markerFrame");
     verticalLayout->addWidget(markerFrame);
     mainTabWidget->addTab(markerTab, QString());
 }

@@ -3,6 +3,8 @@
 #include "gui/VqColorPicker.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSlider>
 #include <QSpacerItem>
 #include <QWidget>
@@ -48,4 +50,39 @@ QSizePolicy VqPreferencesFormParts::sizePolicy(QSizePolicy::Policy horizontal, Q
 QSpacerItem *VqPreferencesFormParts::expandingSpacer(int width)
 {
     return new QSpacerItem(width, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+
+void VqPreferencesFormParts::colorRow(QWidget *parent, const char *prefix, const char *pickerSuffix, QFrame *&frame,
+                                      QHBoxLayout *&layout, QLabel *&label, QSpacerItem *&spacer,
+                                      VqColorPicker *&picker)
+{
+    const QString name = QString::fromLatin1(prefix);
+    frame = VqPreferencesFormParts::frame(parent, "");
+    frame->setObjectName(name + QLatin1String("Frame"));
+    layout = new QHBoxLayout(frame);
+    layout->setObjectName(name + QLatin1String("Layout"));
+    label = new QLabel(frame);
+    label->setObjectName(name + QLatin1String("Label"));
+    layout->addWidget(label);
+    spacer = expandingSpacer(40);
+    layout->addItem(spacer);
+    picker = colorPicker(frame, "");
+    picker->setObjectName(name + QLatin1String(pickerSuffix));
+    layout->addWidget(picker);
+}
+
+void VqPreferencesFormParts::opacityRow(QWidget *parent, const OpacityRowNames &names, QFrame *&frame,
+                                        QHBoxLayout *&layout, QSpacerItem *&spacerBefore, QLabel *&label,
+                                        QSlider *&slider, QSpacerItem *&spacerAfter)
+{
+    frame = VqPreferencesFormParts::frame(parent, names.frame);
+    layout = named(new QHBoxLayout(frame), names.layout);
+    spacerBefore = expandingSpacer(154);
+    layout->addItem(spacerBefore);
+    label = named(new QLabel(frame), names.label);
+    layout->addWidget(label);
+    slider = opacitySlider(frame, names.slider);
+    layout->addWidget(slider);
+    spacerAfter = expandingSpacer(156);
+    layout->addItem(spacerAfter);
 }

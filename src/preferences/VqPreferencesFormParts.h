@@ -3,6 +3,8 @@
 #include <QString>
 
 class QFrame;
+class QHBoxLayout;
+class QLabel;
 class QSlider;
 class QSpacerItem;
 class QWidget;
@@ -30,4 +32,21 @@ public:
                                   int horizontalStretch = 0, int verticalStretch = 0);
     /// A spacer that takes the free width of its row.
     static QSpacerItem *expandingSpacer(int width);
+
+    /// A row frame named prefix + "Frame" holding, left to right, the label
+    /// prefix + "Label", a spacer and the colour picker prefix + pickerSuffix,
+    /// in the box layout prefix + "Layout".
+    static void colorRow(QWidget *parent, const char *prefix, const char *pickerSuffix, QFrame *&frame,
+                         QHBoxLayout *&layout, QLabel *&label, QSpacerItem *&spacer, VqColorPicker *&picker);
+
+    /// Names of an opacity row, in the order the row's parts are made.
+    struct OpacityRowNames {
+        const char *frame;
+        const char *layout;
+        const char *label;
+        const char *slider;
+    };
+    /// A row frame whose box layout centres a label and an opacity slider between two spacers.
+    static void opacityRow(QWidget *parent, const OpacityRowNames &names, QFrame *&frame, QHBoxLayout *&layout,
+                           QSpacerItem *&spacerBefore, QLabel *&label, QSlider *&slider, QSpacerItem *&spacerAfter);
 };

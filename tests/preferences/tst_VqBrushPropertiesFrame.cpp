@@ -6,10 +6,12 @@
 #include "preferences/VqBrushPropertiesFrame.h"
 #include "gui/VqColorPicker.h"
 
+#include <QCheckBox>
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,6 +45,9 @@ class tst_VqBrushPropertiesFrame : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void setupUi_namesEveryControlAndLayout_data();
+    void setupUi_namesEveryControlAndLayout();
+    void setupUi_givesTheHostItsFrameAndKeepsItsName();
     void rows_holdFivePickersNamedAfterThePen_data();
     void rows_holdFivePickersNamedAfterThePen();
     void pickers_startOnTheSelectedColours();
@@ -80,6 +85,74 @@ void tst_VqBrushPropertiesFrame::build(const QList<QColor> &lightSelected, const
                                                       nullptr);
 }
 
+void tst_VqBrushPropertiesFrame::setupUi_namesEveryControlAndLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("className");
+    QTest::newRow("gridLayout") << QStringLiteral("gridLayout") << QByteArray("QGridLayout");
+    QTest::newRow("pressureFrame") << QStringLiteral("pressureFrame") << QByteArray("QFrame");
+    QTest::newRow("horizontalLayout_4") << QStringLiteral("horizontalLayout_4") << QByteArray("QHBoxLayout");
+    QTest::newRow("pressureSensitiveCheckBox") << QStringLiteral("pressureSensitiveCheckBox") << QByteArray("QCheckBox");
+    QTest::newRow("opacityFrame") << QStringLiteral("opacityFrame") << QByteArray("QFrame");
+    QTest::newRow("horizontalLayout") << QStringLiteral("horizontalLayout") << QByteArray("QHBoxLayout");
+    QTest::newRow("opacityLabel") << QStringLiteral("opacityLabel") << QByteArray("QLabel");
+    QTest::newRow("opacitySlider") << QStringLiteral("opacitySlider") << QByteArray("QSlider");
+    QTest::newRow("colorFrame") << QStringLiteral("colorFrame") << QByteArray("QFrame");
+    QTest::newRow("verticalLayout") << QStringLiteral("verticalLayout") << QByteArray("QVBoxLayout");
+    QTest::newRow("lightBackgroundFrame") << QStringLiteral("lightBackgroundFrame") << QByteArray("QFrame");
+    QTest::newRow("lightBackgroundLayout") << QStringLiteral("lightBackgroundLayout") << QByteArray("QHBoxLayout");
+    QTest::newRow("lightBackgroundLabel") << QStringLiteral("lightBackgroundLabel") << QByteArray("QLabel");
+    QTest::newRow("lightBackgroundColorPicker0") << QStringLiteral("lightBackgroundColorPicker0") << QByteArray("VqColorPicker");
+    QTest::newRow("darkBackgroundFrame") << QStringLiteral("darkBackgroundFrame") << QByteArray("QFrame");
+    QTest::newRow("darkBackgroundLayout") << QStringLiteral("darkBackgroundLayout") << QByteArray("QHBoxLayout");
+    QTest::newRow("darkBackgroundLabel") << QStringLiteral("darkBackgroundLabel") << QByteArray("QLabel");
+    QTest::newRow("darkBackgroundColorPicker0") << QStringLiteral("darkBackgroundColorPicker0") << QByteArray("VqColorPicker");
+    QTest::newRow("lineWidthGroupBox") << QStringLiteral("lineWidthGroupBox") << QByteArray("QGroupBox");
+    QTest::newRow("gridLayout_2") << QStringLiteral("gridLayout_2") << QByteArray("QGridLayout");
+    QTest::newRow("fineSlider") << QStringLiteral("fineSlider") << QByteArray("QSlider");
+    QTest::newRow("mediumLabel") << QStringLiteral("mediumLabel") << QByteArray("QLabel");
+    QTest::newRow("mediumSlider") << QStringLiteral("mediumSlider") << QByteArray("QSlider");
+    QTest::newRow("strongLabel") << QStringLiteral("strongLabel") << QByteArray("QLabel");
+    QTest::newRow("strongSlider") << QStringLiteral("strongSlider") << QByteArray("QSlider");
+    QTest::newRow("fineDisplayFrame") << QStringLiteral("fineDisplayFrame") << QByteArray("VqCircleFrame");
+    QTest::newRow("mediumDisplayFrame") << QStringLiteral("mediumDisplayFrame") << QByteArray("VqCircleFrame");
+    QTest::newRow("strongDisplayFrame") << QStringLiteral("strongDisplayFrame") << QByteArray("VqCircleFrame");
+    QTest::newRow("fineLabel") << QStringLiteral("fineLabel") << QByteArray("QLabel");
+    QTest::newRow("circleFrame") << QStringLiteral("circleFrame") << QByteArray("QFrame");
+    QTest::newRow("horizontalLayout_5") << QStringLiteral("horizontalLayout_5") << QByteArray("QHBoxLayout");
+    QTest::newRow("circleCheckBox") << QStringLiteral("circleCheckBox") << QByteArray("QCheckBox");
+    QTest::newRow("circleSpinBox") << QStringLiteral("circleSpinBox") << QByteArray("QSpinBox");
+    QTest::newRow("pxlabel") << QStringLiteral("pxlabel") << QByteArray("QLabel");
+}
+
+void tst_VqBrushPropertiesFrame::setupUi_namesEveryControlAndLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, className);
+    const QList<QObject *> found = m_host->findChildren<QObject *>(name);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(QByteArray(found.first()->metaObject()->className()), className);
+}
+
+void tst_VqBrushPropertiesFrame::setupUi_givesTheHostItsFrameAndKeepsItsName()
+{
+    QCOMPARE(m_host->objectName(), QStringLiteral("penFrame"));
+    QCOMPARE(m_host->size(), QSize(605, 808));
+    QCOMPARE(m_host->frameShape(), QFrame::NoFrame);
+    QCOMPARE(m_host->frameShadow(), QFrame::Plain);
+    QCOMPARE(m_page->pressureSensitiveCheckBox->text(), QStringLiteral("Pen is Pressure Sensitive"));
+    for (QSlider *slider : {m_page->fineSlider, m_page->mediumSlider, m_page->strongSlider}) {
+        QCOMPARE(slider->minimum(), 5);
+        QCOMPARE(slider->maximum(), 500);
+        QCOMPARE(slider->value(), 5);
+    }
+
+    QFrame unnamed;
+    Ui::brushProperties form;
+    form.setupUi(&unnamed);
+    QCOMPARE(unnamed.objectName(), QStringLiteral("brushProperties"));
+}
+
 void tst_VqBrushPropertiesFrame::rows_holdFivePickersNamedAfterThePen_data()
 {
     QTest::addColumn<bool>("dark");
@@ -104,7 +177,6 @@ void tst_VqBrushPropertiesFrame::rows_holdFivePickersNamedAfterThePen()
     for (const VqColorPicker *picker : pickers)
         found << picker->objectName();
     QCOMPARE(found, names);
-    QCOMPARE(m_host->objectName(), QStringLiteral("penFrame"));
     QCOMPARE(m_host->findChildren<VqColorPicker *>().size(), 10);
 }
 
