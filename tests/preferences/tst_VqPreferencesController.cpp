@@ -235,7 +235,10 @@ void tst_VqPreferencesController::cyclingAGridPickerKeepsItsColours()
     auto *picker = fixture.control<VqColorPicker>(QStringLiteral("crossColorDarkBackgroundFrame"));
     auto *slider = fixture.control<QSlider>(QStringLiteral("darkBackgroundOpacitySlider"));
     fixture.whileOpen([&] {
-        for (int click = 0; click < 2 * colours.size(); ++click)
+        QTest::mouseClick(picker, Qt::LeftButton);
+        QCOMPARE(slider->value(), 100); // white, opaque
+        QCOMPARE(store()->boardCrossColorDarkBackground->get().toString(), QStringLiteral("#ffffffff"));
+        for (int click = 1; click < 2 * colours.size(); ++click)
             QTest::mouseClick(picker, Qt::LeftButton);
     });
     QCOMPARE(VqPreferencesFixture::storedNames(listKey), colours);
