@@ -50,6 +50,10 @@ QModelIndex VqDocumentController::firstSelectedTreeIndex() const
     return {};
 }
 
+void VqDocumentController::refreshDateColumns()
+{
+}
+
 void VqDocumentController::TreeViewSelectionChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     Q_UNUSED(current) Q_UNUSED(previous)

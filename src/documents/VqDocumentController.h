@@ -39,6 +39,9 @@ public:
     bool importFileIntoDocument(const std::shared_ptr<VqDocumentProxy> &document);
 
 public Q_SLOTS:
+    /// Shows or hides the date column after a change of the sort options;
+    /// nothing until the tree view exists.
+    void refreshDateColumns();
     /// Makes document the selected one (documentSet() even when it already
     /// is); an empty pointer selects none. Its row is selected once the tree
     /// view exists; onImport changes nothing.

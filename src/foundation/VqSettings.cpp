@@ -488,6 +488,11 @@ void VqSettings::initKeyboardKeyButtonSizes()
     m_keyButtonSizes = {QStringLiteral("29x29"), QStringLiteral("41x41")};
 }
 
+QStringList VqSettings::supportedKeyboardSizes() const
+{
+    return m_keyButtonSizes;
+}
+
 void VqSettings::checkKeyboardKeyButtonSize()
 {
     if (!m_keyButtonSizes.contains(boardKeyboardPaletteKeyBtnSize->get().toString()))

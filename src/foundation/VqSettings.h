@@ -118,6 +118,8 @@ public:
     void setCommunityPersistence(bool persistent);
     int libraryIconSize();
     void setLibraryIconSize(int size);
+    /// Key sizes of the built-in on-screen keyboard: "29x29", then "41x41".
+    QStringList supportedKeyboardSizes() const;
 
     // Vault: short secrets, enciphered in the user file under "Vault/<name>",
     // past the value cache. They reach the disk at the user file's next sync.

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void cleanup();
     void press_selectsTheNextColour_data();
     void press_selectsTheNextColour();
+    void newColours_keepTheSelectedIndex();
 
 private:
     std::unique_ptr<QWidget> m_parent;
@@ -95,6 +96,19 @@ void tst_VqColorPicker::press_selectsTheNextColour()
     if (emitted.isValid())
         QCOMPARE(selections.first().first().value<QColor>(), emitted);
     QCOMPARE(shownColor(&picker), shownAfter);
+}
+
+void tst_VqColorPicker::newColours_keepTheSelectedIndex()
+{
+    VqColorPicker picker(m_parent.get());
+    picker.resize(40, 20);
+    picker.show();
+    picker.setColors({Qt::red, Qt::green});
+    picker.setSelectedColorIndex(1);
+    QCOMPARE(shownColor(&picker), QColor(Qt::green));
+    picker.setColors({Qt::blue, Qt::yellow});
+    QCOMPARE(picker.selectedColorIndex(), 1);
+    QCOMPARE(shownColor(&picker), QColor(Qt::yellow));
 }
 
 VQ_TEST_CLASS(tst_VqColorPicker)
