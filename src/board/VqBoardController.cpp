@@ -20,11 +20,13 @@
 #include "widgets/VqGraphicsWidgetItem.h"
 
 #include "documents/VqDocumentController.h"
+#include "documents/VqDocumentTreeModel.h"
 #include "documents/VqThumbnailScene.h"
 
 #include "document/VqAssetPaths.h"
 #include "document/VqDocument.h"
 #include "document/VqDocumentProxy.h"
+#include "document/VqMimeDataGraphicsItem.h"
 #include "document/VqPersistenceManager.h"
 
 #include "foundation/VqFileSystemUtils.h"
@@ -42,10 +44,18 @@
 #include "gui/VqToolWidget.h"
 #include "gui/VqToolbarButtonGroup.h"
 
+#include "adaptors/VqDocumentManager.h"
+
+#include "tools/VqToolsManager.h"
+
+#include "web/VqDownloadManager.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
 #include <QBuffer>
+#include <QClipboard>
+#include <QCryptographicHash>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
@@ -54,11 +64,15 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QMargins>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPoint>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryFile>
@@ -66,6 +80,7 @@
 #include <QToolBar>
 #include <QTransform>
 #include <QUndoStack>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -500,6 +515,14 @@ void VqBoardController::init()
     connect(repository, &VqPersistenceManager::documentSceneDeleted, this, &VqBoardController::documentSceneDeleted);
     if (const auto document = repository->createNewDocument(QString(), QString(), true, QString(), 0, false))
         m_startupScene = setActiveDocumentScene(document, 0);
+
+    VqDownloadManager *downloads = VqDownloadManager::instance();
+    connect(downloads, &VqDownloadManager::addDownloadedFileToBoard, this,
+            [this](bool success, const QUrl &sourceUrl, const QUrl &contentUrl, const QString &contentType,
+                   const QByteArray &data, QPointF pos, QSize size, bool isBackground) {
+                downloadFinished(success, sourceUrl, contentUrl, contentType, data, pos, size, isBackground);
+            });
+    connect(downloads, &VqDownloadManager::downloadModalFinished, this, &VqBoardController::onDownloadModalFinished);
 
     if (VqApplication::displayManager) {
         connect(VqApplication::displayManager, &VqDisplayManager::screenRolesAssigned, this,
@@ -1411,24 +1434,211 @@ void VqBoardController::freezeW3CWidgets(bool freeze)
         freezeW3CWidget(item, freeze);
 }
 
+QList<VqItem *> VqBoardController::clipboardCandidates() const
+{
+    QList<VqItem *> items;
+    if (!m_activeScene)
+        return items;
+    for (QGraphicsItem *selected : m_activeScene->selectedItems()) {
+        auto *item = dynamic_cast<VqItem *>(selected);
+        if (item && !m_activeScene->isToolItem(selected))
+            items.append(item);
+    }
+    return items;
+}
+
+namespace {
+/// Deep copies of items: the clipboard's own, so no paste ever reaches an item
+/// deleted since (its page left, or undone away). Copies without a page.
+QList<VqItem *> clipboardCopies(const QList<VqItem *> &items)
+{
+    QList<VqItem *> copies;
+    for (VqItem *item : items) {
+        if (VqItem *copy = item->deepCopy())
+            copies.append(copy);
+    }
+    return copies;
+}
+
+/// Owns the clipboard's copies on behalf of its MIME data, so they go when
+/// the clipboard's content is replaced.
+class VqClipboardItemsOwner final : public QObject
+{
+public:
+    VqClipboardItemsOwner(const QList<VqItem *> &items, QObject *mimeData)
+        : QObject(mimeData)
+        , m_items(items)
+    {
+    }
+    ~VqClipboardItemsOwner() override
+    {
+        for (VqItem *item : std::as_const(m_items))
+            delete dynamic_cast<QGraphicsItem *>(item);
+    }
+    Q_DISABLE_COPY_MOVE(VqClipboardItemsOwner)
+
+private:
+    QList<VqItem *> m_items;
+};
+
+void putOnClipboard(const QList<VqItem *> &copies)
+{
+    auto *data = new VqMimeDataGraphicsItem(copies);
+    new VqClipboardItemsOwner(copies, data);
+    data->setData(VqApplication::mimeTypePageItem, QByteArray());
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+qreal storedZValue(const VqItem *item)
+{
+    const auto *graphicsItem = dynamic_cast<const QGraphicsItem *>(item);
+    return graphicsItem ? graphicsItem->data(VqItemDataKey::StoredZValue).toReal() : 0;
+}
+
+/// The URL as it may go into the log: no user, password or query tokens.
+QString loggableUrl(const QUrl &url)
+{
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery).left(255);
+}
+
+bool isRemoteOrData(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("data");
+}
+
+bool isToolScheme(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("Veltrotool"), Qt::CaseInsensitive) == 0;
+}
+
+bool isLocal(const QUrl &url)
+{
+    return url.scheme().isEmpty() || url.scheme() == QLatin1String("file");
+}
+} // namespace
+
 void VqBoardController::cut()
 {
+    if (!m_activeScene)
+        return;
+    QList<VqItem *> cutItems;
+    const QList<QGraphicsItem *> selected = m_activeScene->selectedItems();
+    for (QGraphicsItem *item : selected) {
+        item->setSelected(false);
+        auto *boardItem = dynamic_cast<VqItem *>(item);
+        auto *removable = dynamic_cast<VqGraphicsItem *>(item);
+        if (!boardItem || !removable || m_activeScene->isToolItem(item))
+            continue;
+        if (VqItem *copy = boardItem->deepCopy()) {
+            cutItems.append(copy);
+            removable->remove(true);
+        }
+    }
+    if (cutItems.isEmpty())
+        return;
+    putOnClipboard(cutItems);
+    stampSelectedDocument();
 }
 
 void VqBoardController::copy()
 {
+    const QList<VqItem *> items = clipboardCandidates();
+    if (!items.isEmpty())
+        putOnClipboard(clipboardCopies(items));
 }
 
 void VqBoardController::paste()
 {
+    QPointF centre;
+    if (m_controlView) {
+        const QRect rect = m_controlView->rect();
+        centre = m_controlView->mapToScene(QPoint(rect.x() + rect.width() / 2, rect.y() + rect.height() / 2));
+    }
+    QRandomGenerator *random = QRandomGenerator::global();
+    const QPointF scatter(random->bounded(32767) / 32767.0 * 400 - 200, random->bounded(32767) / 32767.0 * 200 - 100);
+    processMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard), centre + scatter);
+    stampSelectedDocument();
 }
 
 void VqBoardController::grabScene(const QRectF &)
 {
 }
 
-void VqBoardController::processMimeData(const QMimeData *, const QPointF &)
+void VqBoardController::processMimeData(const QMimeData *data, const QPointF &scenePos)
 {
+    if (!data || !m_activeScene)
+        return;
+    if (const auto *boardItems = qobject_cast<const VqMimeDataGraphicsItem *>(data);
+        boardItems && data->hasFormat(VqApplication::mimeTypePageItem)) {
+        QList<VqItem *> items = boardItems->items();
+        std::stable_sort(items.begin(), items.end(),
+                         [](const VqItem *a, const VqItem *b) { return storedZValue(a) < storedZValue(b); });
+        for (VqItem *item : std::as_const(items))
+            duplicateItem(item);
+        return;
+    }
+    if (data->hasHtml()) {
+        const QString source = VqApplication::sourceUrlFromHtml(data->html());
+        if (!source.isEmpty()) {
+            // An address out of web content: never a local file.
+            downloadURL(QUrl(source, QUrl::TolerantMode), QString(), scenePos, QSize(), false, false, false);
+            return;
+        }
+    }
+    if (data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        for (int i = 0; i < urls.size(); ++i)
+            downloadURL(urls.at(i), QString(), scenePos + QPointF(15 * i, 15 * i));
+        return;
+    }
+    if (data->hasImage() && addMimePicture(*data, scenePos))
+        return;
+    QString text = data->text();
+    text.remove(QChar(0));
+    if (text.isEmpty())
+        return;
+    if (text.startsWith(QLatin1String("http"))) {
+        // Pasted text, like HTML, names no local file.
+        downloadURL(QUrl(text, QUrl::TolerantMode), QString(), scenePos, QSize(), false, false, false);
+        return;
+    }
+    const QList<QGraphicsItem *> selected = m_activeScene->selectedItems();
+    VqGraphicsTextItem *textItem = nullptr;
+    if (!selected.isEmpty() && selected.first()->type() == VqItemType::Text)
+        textItem = dynamic_cast<VqGraphicsTextItem *>(selected.first());
+    if (!textItem)
+        textItem = m_activeScene->addTextHtml(QString(), scenePos);
+    if (textItem)
+        textItem->setHtml(text);
+}
+
+bool VqBoardController::addMimePicture(const QMimeData &data, const QPointF &scenePos)
+{
+    VqMimeKind kind = VqMimeKind::RasterImage;
+    QByteArray bytes;
+    const QStringList formats = data.formats();
+    for (const QString &format : formats) {
+        const VqMimeKind formatKind = VqFileSystemUtils::mimeTypeKind(format);
+        if (formatKind == VqMimeKind::RasterImage || formatKind == VqMimeKind::VectorImage) {
+            kind = formatKind;
+            bytes = data.data(format);
+            break;
+        }
+    }
+    if (bytes.isEmpty()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        qvariant_cast<QImage>(data.imageData()).save(&buffer, "PNG");
+    }
+    if (kind == VqMimeKind::VectorImage) {
+        m_activeScene->addSvg(QUrl(), scenePos, bytes);
+        return true;
+    }
+    if (bytes.isEmpty())
+        return false;
+    m_activeScene->addImage(bytes, nullptr, scenePos);
+    return true;
 }
 
 namespace {
@@ -1485,12 +1695,272 @@ void VqBoardController::hideMessage()
 }
 
 void VqBoardController::downloadURL(const QUrl &url, const QString &contentSourceUrl, QPointF pPos,
-                                    QSize pSize, bool isBackground, bool internalData)
+                                    QSize pSize, bool isBackground, bool internalData, bool fromUser)
 {
     Q_UNUSED(contentSourceUrl)
-    Q_UNUSED(pPos)
+    qCDebug(lcBoard) << "something has been dropped on the board! Url is: " << loggableUrl(url);
+    // Web content and scripts may name any address: only the user's own
+    // drops and dialogs reach local files.
+    if (!fromUser && !isToolScheme(url) && !isRemoteOrData(url)) {
+        qCWarning(lcBoard) << "refusing an address named by outside content:" << loggableUrl(url);
+        return;
+    }
+    const bool placedNow = isToolScheme(url) || isLocal(url);
+    // The picture's addition and the background swap are one step for the user.
+    QUndoStack *undoStack = VqApplication::undoStack;
+    const bool backgroundStep = isBackground && placedNow && m_activeScene && undoStack;
+    QGraphicsItem *formerBackground = backgroundStep ? m_activeScene->backgroundObject() : nullptr;
+    if (backgroundStep)
+        undoStack->beginMacro(tr("Change background"));
+    const auto endBackgroundStep = qScopeGuard([&] {
+        if (!backgroundStep)
+            return;
+        if (QGraphicsItem *background = m_activeScene->backgroundObject(); background != formerBackground)
+            m_activeScene->pushUndoCommand(new VqGraphicsItemUndoCommand(m_activeScene, formerBackground, background));
+        undoStack->endMacro();
+    });
+
+    if (isToolScheme(url)) {
+        downloadFinished(true, url, QUrl(), QStringLiteral("application/Veltro-tool"), QByteArray(), pPos, pSize,
+                         isBackground, false);
+    } else if (isLocal(url)) {
+        const QUrl fileUrl = url.scheme().isEmpty() ? QUrl::fromLocalFile(url.toString()) : url;
+        QFile file(fileUrl.toLocalFile());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        downloadFinished(true, fileUrl, QUrl(), VqFileSystemUtils::mimeTypeFromFileName(fileUrl.toLocalFile()), bytes,
+                         pPos, pSize, isBackground, internalData);
+    } else {
+        sDownloadFileDesc download;
+        download.name = url.scheme() == QLatin1String("data") ? QStringLiteral("Local data")
+                                                               : url.fileName(QUrl::FullyDecoded);
+        download.srcUrl = url.toString();
+        download.modal = true;
+        download.pos = pPos;
+        download.size = pSize;
+        download.isBackground = isBackground;
+        VqDownloadManager::instance()->addFileToDownload(download);
+    }
+}
+
+void VqBoardController::onDownloadModalFinished()
+{
+}
+
+VqItem *VqBoardController::downloadFinished(bool pSuccess, QUrl sourceUrl, QUrl contentUrl, QString pHeader,
+                                            QByteArray pData, QPointF pPos, QSize pSize, bool isBackground,
+                                            bool internalData)
+{
     Q_UNUSED(pSize)
-    Q_UNUSED(isBackground)
     Q_UNUSED(internalData)
-    m_requestedDownloads.append(url);
+    const QString contentType =
+        (pHeader.isEmpty() ? VqFileSystemUtils::mimeTypeFromFileName(sourceUrl.toString()) : pHeader)
+            .section(QLatin1Char(';'), 0, 0);
+    const VqMimeKind kind = VqFileSystemUtils::mimeTypeKind(contentType);
+    if (!pSuccess) {
+        VqApplication::showMessage(tr("Downloading content %1 failed").arg(sourceUrl.toString()));
+        return nullptr;
+    }
+    if (!m_activeScene)
+        return nullptr;
+    m_activeScene->deselectAllItems();
+    if (!isLocal(sourceUrl) && !isToolScheme(sourceUrl) && sourceUrl.scheme() != QLatin1String("data"))
+        VqApplication::showMessage(tr("Download finished"));
+
+    switch (kind) {
+    case VqMimeKind::RasterImage:
+    case VqMimeKind::VectorImage:
+        return addPicture(kind, sourceUrl, pData, pPos, isBackground);
+    case VqMimeKind::Video:
+    case VqMimeKind::Audio:
+        return addMediaContent(kind, sourceUrl, contentUrl, pData, pPos);
+    case VqMimeKind::Pdf:
+        addPdfContent(sourceUrl, pData);
+        return nullptr;
+    case VqMimeKind::Tool:
+        if (!placeTool(sourceUrl, pPos))
+            VqApplication::showMessage(tr("Unknown tool type %1").arg(sourceUrl.toString()));
+        return nullptr;
+    case VqMimeKind::Document:
+        openDocumentContent(sourceUrl);
+        return nullptr;
+    case VqMimeKind::AppleWidget:
+    case VqMimeKind::W3CWidget:
+    case VqMimeKind::Flash:
+    case VqMimeKind::Html:
+        // Web content needs the widget runtime, which the board has not got yet.
+        return nullptr;
+    case VqMimeKind::Unknown:
+        break;
+    }
+    VqApplication::showMessage(tr("Unknown content type %1").arg(pHeader));
+    qCWarning(lcBoard) << "ignoring mime type" << pHeader;
+    return nullptr;
+}
+
+VqItem *VqBoardController::addPicture(VqMimeKind kind, const QUrl &sourceUrl, QByteArray data, const QPointF &pos,
+                                      bool isBackground)
+{
+    QGraphicsItem *picture = nullptr;
+    if (kind == VqMimeKind::RasterImage) {
+        if (data.isEmpty()) {
+            QFile file(sourceUrl.toLocalFile());
+            if (file.open(QIODevice::ReadOnly))
+                data = file.readAll();
+        }
+        VqGraphicsPixmapItem *pixmap = m_activeScene->addImage(data, nullptr, pos);
+        // A data URL is the whole picture again: the item keeps only its digest.
+        if (pixmap) {
+            pixmap->setSourceUrl(sourceUrl.scheme() == QLatin1String("data")
+                                     ? QUrl(QStringLiteral("md5:")
+                                            + QString::fromLatin1(QCryptographicHash::hash(
+                                                                      sourceUrl.toString().toLatin1(),
+                                                                      QCryptographicHash::Md5)
+                                                                      .toBase64()))
+                                     : sourceUrl);
+        }
+        picture = pixmap;
+    } else {
+        VqGraphicsSvgItem *svg = m_activeScene->addSvg(sourceUrl, pos, data);
+        if (svg)
+            svg->setSourceUrl(sourceUrl);
+        picture = svg;
+    }
+    if (!picture)
+        return nullptr;
+    if (isBackground) {
+        m_activeScene->setAsBackgroundObject(picture, true, false);
+    } else {
+        m_activeScene->scaleToFitDocumentSize(picture, true, 100, false);
+        VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    }
+    return dynamic_cast<VqItem *>(picture);
+}
+
+VqItem *VqBoardController::addMediaContent(VqMimeKind kind, const QUrl &sourceUrl, const QUrl &contentUrl,
+                                           const QByteArray &data, const QPointF &pos)
+{
+    const bool isVideo = kind == VqMimeKind::Video;
+    const QUuid uuid = QUuid::createUuid();
+    VqGraphicsMediaItem *media = nullptr;
+    if (data.isEmpty()) {
+        media = isVideo ? addVideo(sourceUrl, false, pos, true) : addAudio(sourceUrl, false, pos, true);
+    } else {
+        QString destination;
+        if (!VqPersistenceManager::instance()->addFileToDocument(selectedDocument(), sourceUrl.toString(),
+                                                                 isVideo ? QStringLiteral("videos")
+                                                                         : QStringLiteral("audios"),
+                                                                 uuid, destination, &data)) {
+            VqApplication::showMessage(tr("Add file operation failed: file copying error"));
+            return nullptr;
+        }
+        media = m_activeScene->addMedia(QUrl::fromLocalFile(destination), false, pos);
+    }
+    if (media) {
+        media->setSourceUrl(contentUrl.isEmpty() ? sourceUrl : contentUrl);
+        media->setUuid(uuid);
+        connect(this, &VqBoardController::activeSceneChanged, media, &VqGraphicsMediaItem::activeSceneChanged);
+    }
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    return media;
+}
+
+VqGraphicsMediaItem *VqBoardController::addVideo(const QUrl &pUrl, bool startPlay, QPointF pos, bool bUseSource)
+{
+    return addMediaFile(QStringLiteral("videos"), pUrl, startPlay, pos, bUseSource);
+}
+
+VqGraphicsMediaItem *VqBoardController::addAudio(const QUrl &pUrl, bool startPlay, QPointF pos, bool bUseSource)
+{
+    return addMediaFile(QStringLiteral("audios"), pUrl, startPlay, pos, bUseSource);
+}
+
+VqGraphicsMediaItem *VqBoardController::addMediaFile(const QString &subFolder, const QUrl &pUrl, bool startPlay,
+                                                     const QPointF &pos, bool bUseSource)
+{
+    if (!m_activeScene)
+        return nullptr;
+    const QUuid uuid = QUuid::createUuid();
+    QUrl mediaUrl = pUrl;
+    if (!bUseSource) {
+        QString destination;
+        if (!VqPersistenceManager::instance()->addFileToDocument(selectedDocument(), pUrl.toLocalFile(), subFolder,
+                                                                 uuid, destination)) {
+            VqApplication::showMessage(tr("Add file operation failed: file copying error"));
+            return nullptr;
+        }
+        mediaUrl = QUrl::fromLocalFile(destination);
+    }
+    VqGraphicsMediaItem *media = m_activeScene->addMedia(mediaUrl, startPlay, pos);
+    stampSelectedDocument();
+    if (media) {
+        media->setUuid(uuid);
+        media->setSourceUrl(pUrl);
+    }
+    return media;
+}
+
+void VqBoardController::addPdfContent(const QUrl &sourceUrl, const QByteArray &data)
+{
+    qCDebug(lcBoard) << "pdf data length: " << data.size() << "sourceurl : " << loggableUrl(sourceUrl);
+    const QString source = sourceUrl.toString();
+    int added = 0;
+    if (!source.isEmpty() && (source.startsWith(QLatin1String("file://")) || source.startsWith(QLatin1Char('/')))) {
+        added = VqDocumentManager::instance()->addFilesToDocument(selectedDocument(),
+                                                                  {sourceUrl.isLocalFile() ? sourceUrl.toLocalFile()
+                                                                                           : source});
+    } else if (!data.isEmpty()) {
+        // In the temp folder: the working folder may be "/" or read-only.
+        QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/XXXXXX.pdf"));
+        if (pdf.open() && pdf.write(data) == data.size() && pdf.flush())
+            added = VqDocumentManager::instance()->addFilesToDocument(selectedDocument(), {pdf.fileName()});
+    }
+    if (added > 0) {
+        stampSelectedDocument();
+        updateActionsState();
+    }
+}
+
+void VqBoardController::openDocumentContent(const QUrl &sourceUrl)
+{
+    const QString folderName = sourceUrl.toString().section(QLatin1Char('/'), -2, -2);
+    const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    const auto document = tree ? tree->findDocumentByFolderName(folderName) : nullptr;
+    if (document)
+        setActiveDocumentScene(document, document->lastVisitedSceneIndex());
+    else
+        VqApplication::showMessage(tr("Could not find document."));
+}
+
+bool VqBoardController::placeTool(const QUrl &url, const QPointF &pos)
+{
+    // Compared as URLs: QUrl lower-cases the scheme and host of the ids.
+    const auto is = [&url](const VqToolsManager::ToolInfo &tool) { return QUrl(tool.id) == url; };
+    const VqToolsManager *tools = VqToolsManager::instance();
+    VqGraphicsScene &page = *m_activeScene;
+    if (is(tools->compass)) {
+        page.addCompass(pos);
+    } else if (is(tools->ruler)) {
+        page.addRuler(pos);
+    } else if (is(tools->axes)) {
+        page.addAxes(pos);
+    } else if (is(tools->protractor)) {
+        page.addProtractor(pos);
+    } else if (is(tools->triangle)) {
+        page.addTriangle(pos);
+    } else if (is(tools->cache)) {
+        page.addCache();
+    } else if (is(tools->magnifier)) {
+        VqGraphicsScene::MagnifierParams params;
+        if (m_controlContainer) {
+            params.x = m_controlContainer->width() / 2;
+            params.y = m_controlContainer->height() / 2;
+        }
+        page.addMagnifier(params);
+    } else if (is(tools->mask)) {
+        page.addCurtain(pos);
+    } else {
+        return false;
+    }
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    return true;
 }

@@ -3,6 +3,7 @@
 
 #include "app/VqApplicationController.h"
 
+#include "foundation/VqMimeKind.h"
 #include "foundation/VqPageBackground.h"
 
 #include <QColor>
@@ -13,6 +14,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QByteArray>
 #include <QSize>
 #include <QUrl>
 
@@ -30,6 +32,7 @@ class QWidget;
 class VqGraphicsScene;
 class VqBoardPaletteManager;
 class VqBoardView;
+class VqGraphicsMediaItem;
 class VqGraphicsWidgetItem;
 class VqItem;
 class VqMainWindow;
@@ -260,9 +263,12 @@ public Q_SLOTS:
     void setRegularPageSize(bool checked);
     /// freezeW3CWidget() for every item of the active page; nothing without one.
     void freezeW3CWidgets(bool freeze);
-    // The board's clipboard is not built yet: these do nothing.
+    /// Puts copies of the selected board items (not the instruments) on the
+    /// clipboard; cut takes the originals off the page, one undo step each.
+    /// Nothing with no such item selected.
     void cut();
     void copy();
+    /// processMimeData() of the clipboard near the view's centre.
     void paste();
     /// Connected to the application controller's mainModeChanged(): the
     /// autosave timer runs while the board is in front (made on the first
@@ -279,9 +285,11 @@ public Q_SLOTS:
     void moveToolWidgetToScene(VqToolWidget *toolWidget);
     /// Removes the window and deletes its widget, which no page holds any more.
     void removeTool(VqToolWidget *toolWidget);
-    // Captures and drops go through the palette manager, which the board has
-    // not got yet: both do nothing.
+    // Captures go through the palette manager, which the board has not got yet.
     void grabScene(const QRectF &sceneRect);
+    /// Turns dropped or pasted data into page content at scenePos: board
+    /// items, an HTML image's address (http, https or data only), URLs (files
+    /// among them as the user's own), a picture or text.
     void processMimeData(const QMimeData *data, const QPointF &scenePos);
     /// Gives the control view bands that match the display screen's shape
     /// (displayRect); a null rectangle clears them.
@@ -290,14 +298,25 @@ public Q_SLOTS:
     /// next message or hideMessage().
     void showMessage(const QString &message, bool showSpinningWheel = false);
     void hideMessage();
-    /// Places the content of url on the active page. Downloads are not
-    /// handled yet: the requests are only kept (requestedDownloads()).
+    /// Places the content of url on the active page, centred on pPos (scene):
+    /// tool URIs and local files at once, anything else once the download
+    /// manager delivers it to downloadFinished(). With isBackground the
+    /// content replaces the page background, one undo step for content placed
+    /// at once. Local files are read only when fromUser: the user's drops and
+    /// the program's dialogs; other callers reach http, https and data only.
     void downloadURL(const QUrl &url, const QString &contentSourceUrl = QString(),
                      QPointF pPos = QPointF(), QSize pSize = QSize(),
-                     bool isBackground = false, bool internalData = false);
-
-public:
-    QList<QUrl> requestedDownloads() const { return m_requestedDownloads; }
+                     bool isBackground = false, bool internalData = false, bool fromUser = true);
+    /// Makes the item for arrived content of type pHeader (from sourceUrl's
+    /// extension when empty); null when no single item was made (PDF pages,
+    /// tools, documents, failures, unknown types), with a message to the user.
+    VqItem *downloadFinished(bool pSuccess, QUrl sourceUrl, QUrl contentUrl, QString pHeader, QByteArray pData,
+                             QPointF pPos, QSize pSize, bool isBackground = false, bool internalData = false);
+    /// A video or audio item at pos (scene) playing pUrl; unless bUseSource the
+    /// file is first copied into the document under the item's uuid. Null,
+    /// with a message, when the copy fails.
+    VqGraphicsMediaItem *addVideo(const QUrl &pUrl, bool startPlay, QPointF pos, bool bUseSource = false);
+    VqGraphicsMediaItem *addAudio(const QUrl &pUrl, bool startPlay, QPointF pos, bool bUseSource = false);
 
 Q_SIGNALS:
     void zoomChanged(double pZoomFactor);
@@ -311,6 +330,7 @@ Q_SIGNALS:
     void pageSelectionChanged(int index);
 
 private Q_SLOTS:
+    void onDownloadModalFinished();
     void autosaveTimeout();
     /// The exit save: deletes the start-up document when it was never used,
     /// else saves the page shown and its document's metadata. Once per run.
@@ -330,7 +350,6 @@ private:
     std::shared_ptr<VqGraphicsScene> m_activeScene;
     int m_activeSceneIndex = -1;
     QMetaObject::Connection m_snapIndicatorConnection;
-    QList<QUrl> m_requestedDownloads;
 
     void setupViews();
     void setupToolBars();
@@ -358,6 +377,19 @@ private:
     bool isStartupDocumentUnused() const;
     /// Connects the active page's rectSnapped() to the control view's snap indicator.
     void showSnapsOfActiveScene();
+    /// Places the tool named by url on the active page; false for no tool.
+    bool placeTool(const QUrl &url, const QPointF &pos);
+    VqItem *addPicture(VqMimeKind kind, const QUrl &sourceUrl, QByteArray data, const QPointF &pos,
+                       bool isBackground);
+    VqItem *addMediaContent(VqMimeKind kind, const QUrl &sourceUrl, const QUrl &contentUrl,
+                            const QByteArray &data, const QPointF &pos);
+    VqGraphicsMediaItem *addMediaFile(const QString &subFolder, const QUrl &pUrl, bool startPlay,
+                                      const QPointF &pos, bool bUseSource);
+    void addPdfContent(const QUrl &sourceUrl, const QByteArray &data);
+    void openDocumentContent(const QUrl &sourceUrl);
+    QList<VqItem *> clipboardCandidates() const;
+    /// The data's picture on the active page at scenePos; false when it has none.
+    bool addMimePicture(const QMimeData &data, const QPointF &scenePos);
 
     VqMainWindow *m_mainWindow = nullptr;                 // not owned; null for the page model's tests
     std::unique_ptr<VqBoardView> m_ownedDisplayView;      // the display view init() made (no parent)

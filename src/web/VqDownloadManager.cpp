@@ -26,7 +26,13 @@ VqDownloadManager *VqDownloadManager::instance()
 int VqDownloadManager::addFileToDownload(sDownloadFileDesc download)
 {
     download.id = ++m_lastId;
-    m_pendingDownloads.append(download);
+    if (download.modal) {
+        const auto firstOther = std::find_if(m_pendingDownloads.begin(), m_pendingDownloads.end(),
+                                             [](const sDownloadFileDesc &queued) { return !queued.modal; });
+        m_pendingDownloads.insert(firstOther, download);
+    } else {
+        m_pendingDownloads.append(download);
+    }
     emit fileAddedToDownload();
     return download.id;
 }
@@ -61,6 +67,29 @@ void VqDownloadManager::downloadEnded(int id)
     onUpdateDownloadLists();
     emit downloadFinished(id);
     emitAllFinishedWhenEmpty();
+}
+
+void VqDownloadManager::downloadDelivered(int id, bool success, const QUrl &contentUrl,
+                                          const QString &contentType, const QByteArray &data)
+{
+    const int index = indexOf(m_currentDownloads, id);
+    if (index < 0)
+        return;
+    const sDownloadFileDesc download = m_currentDownloads.at(index);
+    if (download.destination == sDownloadFileDesc::Destination::Board) {
+        emit addDownloadedFileToBoard(success, QUrl(download.srcUrl), contentUrl, contentType, data, download.pos,
+                                      download.size, download.isBackground);
+    }
+    downloadEnded(id);
+    if (download.modal && !hasModalDownload())
+        emit downloadModalFinished();
+}
+
+bool VqDownloadManager::hasModalDownload() const
+{
+    const auto isModal = [](const sDownloadFileDesc &download) { return download.modal; };
+    return std::any_of(m_currentDownloads.cbegin(), m_currentDownloads.cend(), isModal)
+           || std::any_of(m_pendingDownloads.cbegin(), m_pendingDownloads.cend(), isModal);
 }
 
 void VqDownloadManager::cancelDownload(int id)

@@ -1,16 +1,28 @@
 #pragma once
 #include <QList>
+#include <QByteArray>
 #include <QObject>
+#include <QPointF>
+#include <QSize>
 #include <QString>
+#include <QUrl>
 
 /// One download as the manager lists it.
 struct sDownloadFileDesc
 {
+    enum class Destination { Board = 0, Library = 1, Widget = 2 };
+
     QString name;          ///< display name, set by whoever queues the download
     int id = 0;            ///< given by the manager when queued, counting from 1
     // 64-bit: files over 2 GiB are downloaded too.
     qint64 totalSize = 0;  ///< bytes, as last reported
     qint64 currentSize = 0; ///< bytes received, as last reported
+    Destination destination = Destination::Board;
+    QString srcUrl;        ///< the address to fetch
+    bool modal = false;    ///< queued before the others; the modal window shows it
+    QPointF pos;           ///< scene point where the board places the content
+    QSize size;            ///< requested size of the board item; invalid when none
+    bool isBackground = false; ///< the board makes the content the page background
 };
 
 /// Queues downloads and runs at most two of them at once; the rest wait in
@@ -26,8 +38,9 @@ public:
     /// Created on first use, owned by the application object.
     static VqDownloadManager *instance();
 
-    /// Queues download under the next id, which it returns, and emits
-    /// fileAddedToDownload(); the download starts at once while a slot is free.
+    /// Queues download under the next id, which it returns (modal downloads
+    /// before the queued others), and emits fileAddedToDownload(); the download
+    /// starts at once while a slot is free.
     int addFileToDownload(sDownloadFileDesc download);
     /// Copies, in start order and in queue order.
     QList<sDownloadFileDesc> currentDownloads() const;
@@ -40,6 +53,13 @@ public:
     /// downloadFinished() and, when nothing is left, allDownloadsFinished().
     /// Nothing for an id not running.
     void downloadEnded(int id);
+
+    /// Download id delivered content: for the board, emits
+    /// addDownloadedFileToBoard() with the placement it was queued with; then
+    /// downloadEnded(id), and downloadModalFinished() once no modal download is
+    /// left. Nothing for an id not running.
+    void downloadDelivered(int id, bool success, const QUrl &contentUrl, const QString &contentType,
+                           const QByteArray &data);
 
     /// Stops running download id or drops queued download id, starts queued
     /// ones, and emits allDownloadsFinished() when nothing is left; never
@@ -54,6 +74,9 @@ Q_SIGNALS:
     void downloadFinished(int id);
     void allDownloadsFinished();
     void cancelAllDownloads();
+    void addDownloadedFileToBoard(bool success, QUrl sourceUrl, QUrl contentUrl, QString contentType,
+                                  QByteArray data, QPointF pos, QSize size, bool isBackground);
+    void downloadModalFinished();
 
 private Q_SLOTS:
     /// Moves queued downloads into the free slots.
@@ -64,6 +87,7 @@ private:
     /// Index of id in list; −1 when absent.
     static int indexOf(const QList<sDownloadFileDesc> &list, int id);
     void emitAllFinishedWhenEmpty();
+    bool hasModalDownload() const;
 
     QList<sDownloadFileDesc> m_currentDownloads;
     QList<sDownloadFileDesc> m_pendingDownloads;

@@ -12,17 +12,22 @@
 
 #include "tools/VqToolsManager.h"
 
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
+
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItem>
 #include <QGridLayout>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace tst_VqFavoriteToolPaletteHelpers {
@@ -146,13 +151,16 @@ void tst_VqFavoriteToolPalette::entries()
 void tst_VqFavoriteToolPalette::clickPlacesTheToolAndStaysOpen()
 {
     using namespace tst_VqFavoriteToolPaletteHelpers;
+    m_boardController->setActiveScene(VqGraphicsScene::create(nullptr, false));
     VqSettings::instance()->appFavoriteToolURIs->set(QStringList{toolId("ruler"), toolId("compass")});
     auto *palette = new VqFavoriteToolPalette(m_board.get());
     palette->show();
 
     QTest::mouseClick(palette->buttonForAction(palette->actions().at(1)), Qt::LeftButton);
 
-    QCOMPARE(m_boardController->requestedDownloads(), QList<QUrl>{QUrl(toolId("compass"))});
+    const QList<QGraphicsItem *> items = m_boardController->activeScene()->items();
+    QVERIFY(std::any_of(items.cbegin(), items.cend(),
+                        [](const QGraphicsItem *item) { return item->type() == VqItemType::Compass; }));
     QVERIFY(palette->isVisible());
 }
 

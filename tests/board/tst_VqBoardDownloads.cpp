@@ -1,0 +1,356 @@
+// Content arriving on the board: dropped files and addresses, tools, data
+// addresses through the download manager, and what the board refuses.
+#include "VqRunningBoard.h"
+
+#include "support/VqTestPdf.h"
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+
+#include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
+
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
+
+#include "document/VqDocumentProxy.h"
+
+#include "app/VqApplicationController.h"
+
+#include "web/VqDownloadManager.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsItem>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <memory>
+
+namespace tst_VqBoardDownloadsFiles {
+QByteArray pngOf(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return file.fileName();
+}
+
+QList<QGraphicsItem *> itemsOfType(const VqGraphicsScene &page, int type)
+{
+    QList<QGraphicsItem *> found;
+    const QList<QGraphicsItem *> items = page.items(Qt::AscendingOrder);
+    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(found),
+                 [type](const QGraphicsItem *item) { return item->type() == type; });
+    return found;
+}
+
+QStringList s_logged;
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    s_logged.append(message);
+}
+} // namespace tst_VqBoardDownloadsFiles
+
+class tst_VqBoardDownloads final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void droppedPictureFitsThePage_data();
+    void droppedPictureFitsThePage();
+    void droppedPictureAsBackgroundIsOneUndoStep();
+    void toolUriPlacesItsTool_data();
+    void toolUriPlacesItsTool();
+    void contentTypeDecidesTheKind_data();
+    void contentTypeDecidesTheKind();
+    void droppedFilesFallOnADiagonal();
+    void dataAddressArrivesThroughTheDownloadManager();
+    void localAddressInDroppedHtmlIsRefused();
+    void loggedAddressesHideUserAndQuery();
+    void downloadedPdfIsImportedFromTheTempFolder();
+
+private:
+    std::unique_ptr<VqRunningBoard> m_board;
+    QString lastMessage() { return m_board->applicationController().lastMessage(); }
+};
+
+void tst_VqBoardDownloads::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_board = std::make_unique<VqRunningBoard>();
+    QVERIFY(m_board->isReady());
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+}
+
+void tst_VqBoardDownloads::cleanup()
+{
+    m_board.reset();
+    VqDownloadManager::instance()->cancelDownloads();
+}
+
+void tst_VqBoardDownloads::droppedPictureFitsThePage_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("fitted"); // else natural size, centred on the drop point
+    QTest::newRow("larger than the page") << QSize(4000, 3000) << true;
+    QTest::newRow("smaller than the page") << QSize(300, 200) << false;
+}
+
+void tst_VqBoardDownloads::droppedPictureFitsThePage()
+{
+    using namespace tst_VqBoardDownloadsFiles;
+    QFETCH(QSize, size);
+    QFETCH(bool, fitted);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = writeFile(folder, QStringLiteral("picture.png"), pngOf(size));
+    QVERIFY(!path.isEmpty());
+    VqGraphicsScene &page = *m_board->board().activeScene();
+    const QPointF dropPoint(50, 40);
+
+    m_board->board().downloadURL(QUrl::fromLocalFile(path), QString(), dropPoint);
+
+    const QList<QGraphicsItem *> pictures = itemsOfType(page, VqItemType::Pixmap);
+    QCOMPARE(pictures.size(), 1);
+    const QRectF bounds = pictures.first()->sceneBoundingRect();
+    const QSizeF pageSize = page.nominalSize();
+    if (fitted) {
+        // The page's fit rule: it touches the margin of 100 on the tighter side.
+        QCOMPARE(std::max(bounds.width() / (pageSize.width() - 200), bounds.height() / (pageSize.height() - 200)),
+                 1.0);
+    } else {
+        QCOMPARE(pictures.first()->sceneTransform().m11(), 1.0);
+    }
+    // Within the half pixel the item's bounding rectangle adds around the picture.
+    const QPointF offCentre = bounds.center() - (fitted ? QPointF(0, 0) : dropPoint);
+    QVERIFY2(offCentre.manhattanLength() <= 0.5, qPrintable(QStringLiteral("%1 %2").arg(offCentre.x()).arg(offCentre.y())));
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
+    QVERIFY(lastMessage() != QStringLiteral("Download finished"));
+}
+
+void tst_VqBoardDownloads::droppedPictureAsBackgroundIsOneUndoStep()
+{
+    using namespace tst_VqBoardDownloadsFiles;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = writeFile(folder, QStringLiteral("picture.png"), pngOf(QSize(300, 200)));
+    VqGraphicsScene &page = *m_board->board().activeScene();
+    const int stepsBefore = m_board->undoStack().count();
+
+    m_board->board().downloadURL(QUrl::fromLocalFile(path), QString(), QPointF(50, 40), QSize(), true);
+
+    QGraphicsItem *background = page.backgroundObject();
+    QVERIFY(background);
+    QCOMPARE(background->type(), VqItemType::Pixmap);
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Pen));
+    QCOMPARE(m_board->undoStack().count(), stepsBefore + 1);
+    m_board->undoStack().undo();
+    QCOMPARE(page.backgroundObject(), nullptr);
+    QVERIFY(itemsOfType(page, VqItemType::Pixmap).isEmpty());
+}
+
+void tst_VqBoardDownloads::toolUriPlacesItsTool_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<int>("itemType");
+    QTest::newRow("ruler") << QUrl(QStringLiteral("Veltrotool://ruler")) << VqItemType::Ruler;
+    QTest::newRow("compass") << QUrl(QStringLiteral("Veltrotool://compass")) << VqItemType::Compass;
+    // What a QUrl makes of the mask's id.
+    QTest::newRow("mask, lower-cased") << QUrl(QStringLiteral("veltrotool://veltro/mask")) << VqItemType::Curtain;
+    QTest::newRow("unknown tool") << QUrl(QStringLiteral("Veltrotool://spanner")) << -1;
+}
+
+void tst_VqBoardDownloads::toolUriPlacesItsTool()
+{
+    using namespace tst_VqBoardDownloadsFiles;
+    QFETCH(QUrl, url);
+    QFETCH(int, itemType);
+    VqGraphicsScene &page = *m_board->board().activeScene();
+    const int pending = VqDownloadManager::instance()->pendingDownloads().size()
+                        + VqDownloadManager::instance()->currentDownloads().size();
+
+    m_board->board().downloadURL(url, QString(), QPointF(100, 50));
+
+    QCOMPARE(VqDownloadManager::instance()->pendingDownloads().size()
+                 + VqDownloadManager::instance()->currentDownloads().size(),
+             pending);
+    if (itemType < 0) {
+        QCOMPARE(lastMessage(), QStringLiteral("Unknown tool type %1").arg(url.toString()));
+        return;
+    }
+    const QList<QGraphicsItem *> tools = itemsOfType(page, itemType);
+    QCOMPARE(tools.size(), 1);
+    if (itemType != VqItemType::Curtain)
+        QCOMPARE(tools.first()->sceneBoundingRect().center(), QPointF(100, 50));
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
+    QVERIFY(lastMessage() != QStringLiteral("Download finished"));
+}
+
+void tst_VqBoardDownloads::contentTypeDecidesTheKind_data()
+{
+    QTest::addColumn<QString>("contentType");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("message"); // empty: a picture arrives
+    QTest::newRow("png with a parameter") << QStringLiteral("image/png;charset=x") << QStringLiteral("a.png")
+                                          << QString();
+    QTest::newRow("type in capitals") << QStringLiteral("image/PNG") << QStringLiteral("a.png")
+                                      << QStringLiteral("Unknown content type image/PNG");
+    QTest::newRow("OpenDocument text by its extension")
+        << QString() << QStringLiteral("letter.odt")
+        << QStringLiteral("Unknown content type application/vnd.oasis.opendocument.text");
+}
+
+void tst_VqBoardDownloads::contentTypeDecidesTheKind()
+{
+    using namespace tst_VqBoardDownloadsFiles;
+    QFETCH(QString, contentType);
+    QFETCH(QString, fileName);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = writeFile(folder, fileName, pngOf(QSize(30, 20)));
+    if (!message.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ignoring mime type")));
+
+    VqBoardController &board = m_board->board();
+    if (contentType.isEmpty())
+        board.downloadURL(QUrl::fromLocalFile(path));
+    else
+        board.downloadFinished(true, QUrl::fromLocalFile(path), QUrl(), contentType, pngOf(QSize(30, 20)),
+                               QPointF(), QSize());
+
+    const int pictures = itemsOfType(*board.activeScene(), VqItemType::Pixmap).size();
+    QCOMPARE(pictures, message.isEmpty() ? 1 : 0);
+    if (!message.isEmpty())
+        QCOMPARE(lastMessage(), message);
+}
+
+void tst_VqBoardDownloads::droppedFilesFallOnADiagonal()
+{
+    using namespace tst_VqBoardDownloadsFiles;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QList<QUrl> urls;
+    for (int i = 0; i < 5; ++i)
+        urls.append(QUrl::fromLocalFile(writeFile(folder, QStringLiteral("p%1.png").arg(i), pngOf(QSize(40, 30)))));
+    QMimeData data;
+    data.setUrls(urls);
+
+    m_board->board().processMimeData(&data, QPointF(10, 20));
+
+    const QList<QGraphicsItem *> pictures = itemsOfType(*m_board->board().activeScene(), VqItemType::Pixmap);
+    QCOMPARE(pictures.size(), 5);
+    QList<QPointF> centres;
+    for (const QGraphicsItem *picture : pictures)
+        centres.append(picture->sceneBoundingRect().center());
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(centres.contains(QPointF(10 + 15 * i, 20 + 15 * i)), qPrintable(QString::number(i)));
+}
+
+void tst_VqBoardDownloads::dataAddressArrivesThroughTheDownloadManager()
+{
+    using namespace tst_VqBoardDownloadsFiles;
+    VqDownloadManager *downloads = VqDownloadManager::instance();
+    const QUrl address(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngOf(QSize(30, 20)).toBase64()));
+
+    m_board->board().downloadURL(address, QString(), QPointF(5, 5));
+
+    QVERIFY(!downloads->currentDownloads().isEmpty());
+    const sDownloadFileDesc queued = downloads->currentDownloads().constLast();
+    QCOMPARE(queued.name, QStringLiteral("Local data"));
+    QCOMPARE(queued.srcUrl, address.toString());
+    QVERIFY(queued.modal);
+    QVERIFY(itemsOfType(*m_board->board().activeScene(), VqItemType::Pixmap).isEmpty());
+
+    downloads->downloadDelivered(queued.id, true, QUrl(), QStringLiteral("image/png"), pngOf(QSize(30, 20)));
+
+    const QList<QGraphicsItem *> pictures = itemsOfType(*m_board->board().activeScene(), VqItemType::Pixmap);
+    QCOMPARE(pictures.size(), 1);
+    const QString source = dynamic_cast<VqItem *>(pictures.first())->sourceUrl().toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^md5:[A-Za-z0-9+/=]{24}$")).match(source).hasMatch(),
+             qPrintable(source));
+}
+
+void tst_VqBoardDownloads::localAddressInDroppedHtmlIsRefused()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = tst_VqBoardDownloadsFiles::writeFile(folder, QStringLiteral("private.png"),
+                                                             tst_VqBoardDownloadsFiles::pngOf(QSize(30, 20)));
+    QMimeData data;
+    data.setHtml(QStringLiteral("<img src=\"%1\"/>").arg(QUrl::fromLocalFile(path).toString()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refusing an address")));
+
+    m_board->board().processMimeData(&data, QPointF());
+
+    QVERIFY(tst_VqBoardDownloadsFiles::itemsOfType(*m_board->board().activeScene(), VqItemType::Pixmap).isEmpty());
+}
+
+void tst_VqBoardDownloads::loggedAddressesHideUserAndQuery()
+{
+    using namespace tst_VqBoardDownloadsFiles;
+    QLoggingCategory::setFilterRules(QStringLiteral("vq.board.debug=true"));
+    s_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+
+    m_board->board().downloadURL(QUrl(QStringLiteral("https://pupil:secret@example.org/p.png?token=abc")));
+
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    const QString log = s_logged.join(QLatin1Char('\n'));
+    QVERIFY2(log.contains(QStringLiteral("https://example.org/p.png")), qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("secret")));
+    QVERIFY(!log.contains(QStringLiteral("pupil")));
+    QVERIFY(!log.contains(QStringLiteral("token")));
+}
+
+void tst_VqBoardDownloads::downloadedPdfIsImportedFromTheTempFolder()
+{
+    QTemporaryDir workingFolder;
+    QVERIFY(workingFolder.isValid());
+    const QString pdfPath = workingFolder.filePath(QStringLiteral("source/two.pdf"));
+    QVERIFY(QDir().mkpath(QFileInfo(pdfPath).path()));
+    QVERIFY(VqTestPdf::writeTextPdf(pdfPath, 2));
+    QFile pdf(pdfPath);
+    QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdf.errorString()));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(pdf.remove());
+    const QString previousFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workingFolder.path()));
+    const auto restoreFolder = qScopeGuard([&previousFolder] { QDir::setCurrent(previousFolder); });
+    const int pagesBefore = m_board->document()->pageCount();
+
+    m_board->board().downloadFinished(true, QUrl(QStringLiteral("https://example.org/two.pdf")), QUrl(),
+                                      QStringLiteral("application/pdf"), bytes, QPointF(), QSize());
+
+    QCOMPARE(m_board->document()->pageCount(), pagesBefore + 2);
+    QVERIFY(QDir(workingFolder.path()).entryList(QDir::Files).isEmpty());
+}
+
+VQ_TEST_CLASS(tst_VqBoardDownloads)
+#include "tst_VqBoardDownloads.moc"
