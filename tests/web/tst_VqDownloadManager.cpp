@@ -6,6 +6,10 @@
 #include "web/VqDownloadManager.h"
 
 #include <QList>
+#include <QPointF>
+#include <QSize>
+#include <QUrl>
+#include <QVariant>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +43,8 @@ private Q_SLOTS:
     void cancelDownloads_dropsAllAndCountsIdsFromOne();
     void downloadEnded_startsTheNextBeforeReporting();
     void progress_keepsSizesOver2GiB();
+    void modalDownload_queuesBeforeTheOthers();
+    void deliveredBoardContent_reachesTheBoardWithItsPlacement();
 };
 
 void tst_VqDownloadManager::init()
@@ -153,6 +159,44 @@ void tst_VqDownloadManager::progress_keepsSizesOver2GiB()
     QCOMPARE(running.totalSize, total);
     QCOMPARE(updated.count(), 1);
     QCOMPARE(updated.first().at(2).toLongLong(), total);
+}
+
+void tst_VqDownloadManager::modalDownload_queuesBeforeTheOthers()
+{
+    VqDownloadManager *downloads = VqDownloadManager::instance();
+    queue(3);
+    sDownloadFileDesc modal{QStringLiteral("modal.png")};
+    modal.modal = true;
+
+    const int id = downloads->addFileToDownload(modal);
+
+    QCOMPARE(idsOf(downloads->pendingDownloads()), QList<int>({id, 3}));
+}
+
+void tst_VqDownloadManager::deliveredBoardContent_reachesTheBoardWithItsPlacement()
+{
+    VqDownloadManager *downloads = VqDownloadManager::instance();
+    sDownloadFileDesc download{QStringLiteral("p.png")};
+    download.srcUrl = QStringLiteral("https://example.org/p.png");
+    download.modal = true;
+    download.pos = QPointF(12, 34);
+    download.size = QSize(5, 6);
+    download.isBackground = true;
+    const int id = downloads->addFileToDownload(download);
+    QSignalSpy toBoard(downloads, &VqDownloadManager::addDownloadedFileToBoard);
+    QSignalSpy modalFinished(downloads, &VqDownloadManager::downloadModalFinished);
+
+    downloads->downloadDelivered(id, true, QUrl(), QStringLiteral("image/png"), QByteArray("bytes"));
+
+    QCOMPARE(toBoard.size(), 1);
+    const QList<QVariant> arguments = toBoard.first();
+    QCOMPARE(arguments.at(1).toUrl(), QUrl(download.srcUrl));
+    QCOMPARE(arguments.at(3).toString(), QStringLiteral("image/png"));
+    QCOMPARE(arguments.at(5).toPointF(), QPointF(12, 34));
+    QCOMPARE(arguments.at(6).toSize(), QSize(5, 6));
+    QCOMPARE(arguments.at(7).toBool(), true);
+    QCOMPARE(modalFinished.size(), 1);
+    QVERIFY(downloads->currentDownloads().isEmpty());
 }
 
 VQ_TEST_CLASS(tst_VqDownloadManager)
