@@ -1785,9 +1785,10 @@ VqItem *VqBoardController::downloadFinished(bool pSuccess, QUrl sourceUrl, QUrl 
         return nullptr;
     case VqMimeKind::AppleWidget:
     case VqMimeKind::W3CWidget:
+        return addWidgetContent(kind, sourceUrl, pData, pPos, isBackground);
     case VqMimeKind::Flash:
     case VqMimeKind::Html:
-        // Web content needs the widget runtime, which the board has not got yet.
+        // Wrapped and embedded web content needs the widget runtime, which the board has not got yet.
         return nullptr;
     case VqMimeKind::Unknown:
         break;
@@ -1834,6 +1835,49 @@ VqItem *VqBoardController::addPicture(VqMimeKind kind, const QUrl &sourceUrl, QB
         VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
     }
     return dynamic_cast<VqItem *>(picture);
+}
+
+VqItem *VqBoardController::addWidgetContent(VqMimeKind kind, const QUrl &sourceUrl, const QByteArray &data,
+                                            const QPointF &pos, bool isBackground)
+{
+    const bool isApple = kind == VqMimeKind::AppleWidget;
+    const QUrl widgetUrl = data.isEmpty()
+                               ? sourceUrl
+                               : expandDownloadedPackage(data, isApple ? QStringLiteral("wdgt") : QStringLiteral("wgt"));
+    VqGraphicsWidgetItem *widget = nullptr;
+    if (isApple) {
+        widget = m_activeScene->addAppleWidget(widgetUrl, pos);
+        if (widget)
+            widget->setSourceUrl(sourceUrl);
+    } else {
+        widget = addW3cWidget(widgetUrl, pos);
+    }
+    if (!widget)
+        return nullptr;
+    if (isBackground)
+        m_activeScene->setAsBackgroundObject(widget, true, false);
+    else
+        VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    return widget;
+}
+
+VqGraphicsWidgetItem *VqBoardController::addW3cWidget(const QUrl &pUrl, QPointF pos)
+{
+    const auto document = selectedDocument();
+    if (!m_activeScene || !document)
+        return nullptr;
+    const QUuid uuid = QUuid::createUuid();
+    QString destination;
+    if (!VqPersistenceManager::instance()->addWidgetToDocument(document, pUrl.toLocalFile(), uuid, destination))
+        return nullptr;
+    VqGraphicsWidgetItem *widget = m_activeScene->addW3CWidget(QUrl::fromLocalFile(destination), pos);
+    if (widget) {
+        widget->setUuid(uuid);
+        widget->setSourceUrl(pUrl);
+        widget->setSnapshotUrl(QUrl::fromLocalFile(document->persistencePath() + QStringLiteral("/widgets/")
+                                                   + VqTextUtils::uuidWithoutBraces(uuid) + QStringLiteral(".png")));
+    }
+    return widget;
 }
 
 VqItem *VqBoardController::addMediaContent(VqMimeKind kind, const QUrl &sourceUrl, const QUrl &contentUrl,

@@ -317,6 +317,10 @@ public Q_SLOTS:
     /// with a message, when the copy fails.
     VqGraphicsMediaItem *addVideo(const QUrl &pUrl, bool startPlay, QPointF pos, bool bUseSource = false);
     VqGraphicsMediaItem *addAudio(const QUrl &pUrl, bool startPlay, QPointF pos, bool bUseSource = false);
+    /// A widget item at pos (scene) of the W3C widget folder pUrl, which is
+    /// first copied into the document under the item's uuid; null when the
+    /// copy fails.
+    VqGraphicsWidgetItem *addW3cWidget(const QUrl &pUrl, QPointF pos);
 
 Q_SIGNALS:
     void zoomChanged(double pZoomFactor);
@@ -381,6 +385,8 @@ private:
     bool placeTool(const QUrl &url, const QPointF &pos);
     VqItem *addPicture(VqMimeKind kind, const QUrl &sourceUrl, QByteArray data, const QPointF &pos,
                        bool isBackground);
+    VqItem *addWidgetContent(VqMimeKind kind, const QUrl &sourceUrl, const QByteArray &data, const QPointF &pos,
+                             bool isBackground);
     VqItem *addMediaContent(VqMimeKind kind, const QUrl &sourceUrl, const QUrl &contentUrl,
                             const QByteArray &data, const QPointF &pos);
     VqGraphicsMediaItem *addMediaFile(const QString &subFolder, const QUrl &pUrl, bool startPlay,

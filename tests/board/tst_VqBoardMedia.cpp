@@ -1,5 +1,5 @@
-// Audio and video arriving on the board: files copied into the document under
-// the item's uuid, or played from where they are.
+// Audio, video and widgets arriving on the board: files copied into the
+// document under the item's uuid, or media played from where they are.
 #include "VqRunningBoard.h"
 
 #include "support/VqTestMedia.h"
@@ -10,11 +10,14 @@
 
 #include "delegates/VqGraphicsMediaItem.h"
 
+#include "widgets/VqGraphicsWidgetItem.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "app/VqApplicationController.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +38,8 @@ private Q_SLOTS:
     void addMediaCopiesTheFileUnderTheItemsUuid();
     void addMediaWithTheSourceCopiesNothing();
     void addMediaOfAMissingFileTellsTheUser();
+    void addW3cWidgetCopiesThePackageUnderTheItemsUuid();
+    void addW3cWidgetOfAMissingPackageAddsNothing();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -106,6 +111,37 @@ void tst_VqBoardMedia::addMediaOfAMissingFileTellsTheUser()
 
     QCOMPARE(m_board->applicationController().lastMessage(),
              QStringLiteral("Add file operation failed: file copying error"));
+}
+
+void tst_VqBoardMedia::addW3cWidgetCopiesThePackageUnderTheItemsUuid()
+{
+    const QString package = m_sources.filePath(QStringLiteral("clock.wgt"));
+    QVERIFY(QDir().mkpath(package));
+    QFile config(package + QStringLiteral("/config.xml"));
+    QVERIFY2(config.open(QIODevice::WriteOnly), qPrintable(config.errorString()));
+    config.write("<widget><name>Clock</name></widget>");
+    config.close();
+
+    VqGraphicsWidgetItem *widget = m_board->board().addW3cWidget(QUrl::fromLocalFile(package), QPointF());
+
+    QVERIFY(widget);
+    const QString widgets = m_board->document()->persistencePath() + QStringLiteral("/widgets/");
+    const QString copied = widgets + widget->uuid().toString(QUuid::WithBraces) + QStringLiteral(".wgt");
+    QVERIFY2(QFileInfo::exists(copied + QStringLiteral("/config.xml")), qPrintable(copied));
+    QCOMPARE(widget->sourceUrl(), QUrl::fromLocalFile(package));
+    QCOMPARE(widget->snapshotUrl(),
+             QUrl::fromLocalFile(widgets + widget->uuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png")));
+}
+
+void tst_VqBoardMedia::addW3cWidgetOfAMissingPackageAddsNothing()
+{
+    const QString before = m_board->applicationController().lastMessage();
+
+    QCOMPARE(m_board->board().addW3cWidget(QUrl::fromLocalFile(m_sources.filePath(QStringLiteral("gone.wgt"))),
+                                           QPointF()),
+             nullptr);
+
+    QCOMPARE(m_board->applicationController().lastMessage(), before);
 }
 
 VQ_TEST_CLASS(tst_VqBoardMedia)
