@@ -66,6 +66,7 @@ private Q_SLOTS:
     void pasteKeepsTheStackingOrder_data();
     void pasteKeepsTheStackingOrder();
     void clipboardCopiesGoWhenItsContentIsReplaced();
+    void cutTakesItemsButNotInstruments();
     void pastedWebAddressIsDownloaded();
     void pastedWordReplacesSelectedTextOrMakesNewText_data();
     void pastedWordReplacesSelectedTextOrMakesNewText();
@@ -155,6 +156,31 @@ void tst_VqBoardClipboard::clipboardCopiesGoWhenItsContentIsReplaced()
 
     QVERIFY(copy.isNull());
     QCOMPARE(textItems(page), QList<VqGraphicsTextItem *>{original});
+}
+
+void tst_VqBoardClipboard::cutTakesItemsButNotInstruments()
+{
+    using namespace tst_VqBoardClipboardItems;
+    VqGraphicsScene &page = *m_board->board().activeScene();
+    VqGraphicsTextItem *text = addText(page, QStringLiteral("cut me"), QPointF(), 1);
+    QVERIFY(text);
+    page.addRuler(QPointF(100, 100));
+    for (QGraphicsItem *item : page.items())
+        item->setSelected(true);
+
+    m_board->board().cut();
+
+    QVERIFY(textItems(page).isEmpty());
+    const QList<QGraphicsItem *> left = page.items();
+    QVERIFY(std::any_of(left.cbegin(), left.cend(), [](const QGraphicsItem *item) {
+        return item->type() == VqItemType::Ruler && !item->isSelected();
+    }));
+    const auto *data = qobject_cast<const VqMimeDataGraphicsItem *>(QGuiApplication::clipboard()->mimeData());
+    QVERIFY(data);
+    QCOMPARE(data->items().size(), 1);
+    m_board->board().processMimeData(data, QPointF());
+    QCOMPARE(textItems(page).size(), 1);
+    QCOMPARE(textItems(page).first()->toPlainText(), QStringLiteral("cut me"));
 }
 
 void tst_VqBoardClipboard::pastedWebAddressIsDownloaded()
