@@ -49,6 +49,8 @@
 #include "tools/VqToolsManager.h"
 
 #include "web/VqDownloadManager.h"
+#include "web/VqEmbedController.h"
+#include "web/VqEmbedParser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,6 +75,8 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryFile>
@@ -1786,9 +1790,11 @@ VqItem *VqBoardController::downloadFinished(bool pSuccess, QUrl sourceUrl, QUrl 
     case VqMimeKind::AppleWidget:
     case VqMimeKind::W3CWidget:
         return addWidgetContent(kind, sourceUrl, pData, pPos, isBackground);
-    case VqMimeKind::Flash:
     case VqMimeKind::Html:
-        // Wrapped and embedded web content needs the widget runtime, which the board has not got yet.
+        showEmbedDialog(sourceUrl, pData);
+        return nullptr;
+    case VqMimeKind::Flash:
+        // Wrapped content needs the widget runtime, which the board has not got yet.
         return nullptr;
     case VqMimeKind::Unknown:
         break;
@@ -1962,6 +1968,31 @@ void VqBoardController::addPdfContent(const QUrl &sourceUrl, const QByteArray &d
         stampSelectedDocument();
         updateActionsState();
     }
+}
+
+void VqBoardController::showEmbedDialog(const QUrl &sourceUrl, const QByteArray &html)
+{
+    if (!m_embedController)
+        m_embedController = new VqEmbedController(m_controlView);
+    static const QRegularExpression titleExpression(QStringLiteral("<title>([^<]*)</title>"));
+    const QString text = QString::fromUtf8(html);
+    const QRegularExpressionMatch title = titleExpression.match(text);
+    m_embedController->pageTitleChanged(title.hasMatch() ? title.captured(1) : tr("Untitled"));
+    m_embedController->pageUrlChanged(sourceUrl);
+    m_embedController->showEmbedDialog();
+
+    auto *parser = new VqEmbedParser(this, "VqEmbedParser");
+    connect(parser, &VqEmbedParser::parseResult, this, [this, parser] {
+        if (m_embedController)
+            m_embedController->updateEmbeddedContentList(parser->embeddedContent());
+        parser->deleteLater();
+    });
+    parser->parse(text);
+}
+
+VqEmbedController *VqBoardController::embedController() const
+{
+    return m_embedController;
 }
 
 void VqBoardController::openDocumentContent(const QUrl &sourceUrl)

@@ -32,6 +32,7 @@ class QWidget;
 class VqGraphicsScene;
 class VqBoardPaletteManager;
 class VqBoardView;
+class VqEmbedController;
 class VqGraphicsMediaItem;
 class VqGraphicsWidgetItem;
 class VqItem;
@@ -321,6 +322,8 @@ public Q_SLOTS:
     /// first copied into the document under the item's uuid; null when the
     /// copy fails.
     VqGraphicsWidgetItem *addW3cWidget(const QUrl &pUrl, QPointF pos);
+    /// The capture dialog's controller of the web content that arrived last; null before any.
+    VqEmbedController *embedController() const;
 
 Q_SIGNALS:
     void zoomChanged(double pZoomFactor);
@@ -393,6 +396,8 @@ private:
                                       const QPointF &pos, bool bUseSource);
     void addPdfContent(const QUrl &sourceUrl, const QByteArray &data);
     void openDocumentContent(const QUrl &sourceUrl);
+    /// Opens the capture dialog for the HTML page html that came from sourceUrl.
+    void showEmbedDialog(const QUrl &sourceUrl, const QByteArray &html);
     QList<VqItem *> clipboardCandidates() const;
     /// The data's picture on the active page at scenePos; false when it has none.
     bool addMimePicture(const QMimeData &data, const QPointF &scenePos);
@@ -401,6 +406,7 @@ private:
     std::unique_ptr<VqBoardView> m_ownedDisplayView;      // the display view init() made (no parent)
     QPointer<VqBoardPaletteManager> m_paletteManager;     // a child of the control container
     QPointer<VqMessageWindow> m_messageWindow;            // a child of the control container
+    QPointer<VqEmbedController> m_embedController;        // a child of the control view, made on first use
     double m_zoomFactor = 1.41;                           // one zoom step, Board/ZoomFactor
     int m_pendingSceneIndex = -1;    // the page to show when the board is shown again
     int m_deletingSceneIndex = -1;   // the page deleteSceneAt() is deleting; never saved

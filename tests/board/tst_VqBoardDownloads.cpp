@@ -19,6 +19,7 @@
 #include "app/VqApplicationController.h"
 
 #include "web/VqDownloadManager.h"
+#include "web/VqEmbedController.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void localAddressInDroppedHtmlIsRefused();
     void loggedAddressesHideUserAndQuery();
     void downloadedPdfIsImportedFromTheTempFolder();
+    void htmlOpensTheCaptureDialogWithItsTitle_data();
+    void htmlOpensTheCaptureDialogWithItsTitle();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -350,6 +353,34 @@ void tst_VqBoardDownloads::downloadedPdfIsImportedFromTheTempFolder()
 
     QCOMPARE(m_board->document()->pageCount(), pagesBefore + 2);
     QVERIFY(QDir(workingFolder.path()).entryList(QDir::Files).isEmpty());
+}
+
+void tst_VqBoardDownloads::htmlOpensTheCaptureDialogWithItsTitle_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("with a title") << QByteArray("<html><head><title>Planets</title></head></html>")
+                                  << QStringLiteral("Planets");
+    QTest::newRow("without a title") << QByteArray("<html><body>text</body></html>") << QStringLiteral("Untitled");
+}
+
+void tst_VqBoardDownloads::htmlOpensTheCaptureDialogWithItsTitle()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QString, title);
+    const QUrl page(QStringLiteral("https://example.org/planets.html"));
+
+    QCOMPARE(m_board->board().downloadFinished(true, page, QUrl(), QStringLiteral("text/html"), html, QPointF(),
+                                               QSize()),
+             nullptr);
+
+    const VqEmbedController *dialog = m_board->board().embedController();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->pageTitle(), title);
+    QCOMPARE(dialog->pageUrl(), page);
+    QVERIFY(dialog->isEmbedDialogShown());
+    QTRY_VERIFY(!m_board->board().findChild<QObject *>(QStringLiteral("VqEmbedParser")));
+    QCOMPARE(dialog->embeddedContentList(), QStringList{QStringLiteral("Whole page")});
 }
 
 VQ_TEST_CLASS(tst_VqBoardDownloads)
