@@ -78,6 +78,9 @@ public:
     /// The tab strip's rectangle in the parent's coordinates.
     QRect tabPaletteRect() const;
     VqTabDockPalette *tabStrip() const { return m_tabStrip; }
+    /// Extra distance of the tab strip from the top (the desktop mode keeps
+    /// it clear of a tool bar at the top); the strip moves at once.
+    void setTabVerticalOffset(int offset);
     QBrush backgroundBrush() const { return m_backgroundBrush; }
     /// Height of the tab strip for the current tabs, in pixels.
     int tabStripHeight() const;
@@ -171,6 +174,7 @@ private:
     QElapsedTimer m_clickTimer;
     QPoint m_pressPosition;   // in tab strip coordinates
     bool m_tabsAtBottom = false;
+    int m_tabVerticalOffset = 0;
     QStackedWidget *m_stackedWidget = nullptr; // child
     int m_currentTab = 0;
     QList<VqDockPaletteWidget *> m_tabWidgets;        // in tab order; children
