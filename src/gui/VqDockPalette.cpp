@@ -310,6 +310,11 @@ void VqDockPalette::updateTabStripPosition()
     m_tabStrip->move(x, y);
 }
 
+VqTabDockPalette *VqDockPalette::tabStrip() const
+{
+    return m_tabStrip;
+}
+
 void VqDockPalette::setTabVerticalOffset(int offset)
 {
     m_tabVerticalOffset = offset;
