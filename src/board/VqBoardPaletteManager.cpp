@@ -151,7 +151,7 @@ void VqBoardPaletteManager::setupFloatingPalettes()
         {w->actionAddItemToCurrentPage, w->actionAddItemToNewPage, w->actionAddItemToLibrary});
     m_erasePalette = createActionPalette(
         {w->actionEraseAnnotations, w->actionEraseItems, w->actionClearPage, w->actionEraseBackground});
-    m_pagePalette = createActionPalette({w->actionNewPage, w->actionDuplicatePage, w->actionImportPage});
+    rebuildPagePalette();
 }
 
 void VqBoardPaletteManager::connectActions()
@@ -187,9 +187,6 @@ void VqBoardPaletteManager::connectActions()
         connect(button, &QAbstractButton::pressed, this, &VqBoardPaletteManager::erasePaletteButtonPressed);
         connect(button, &QAbstractButton::released, this, &VqBoardPaletteManager::erasePaletteButtonReleased);
     }
-    for (const QAction *page : {w->actionNewPage, w->actionDuplicatePage, w->actionImportPage})
-        connect(page, &QAction::triggered, m_pagePalette, &VqActionPalette::close);
-    connect(m_pagePalette, &VqActionPalette::closed, this, &VqBoardPaletteManager::pagePaletteClosed);
     for (QAbstractButton *button : buttonsOf(w->actionPages)) {
         connect(button, &QAbstractButton::pressed, this, &VqBoardPaletteManager::pagePaletteButtonPressed);
         connect(button, &QAbstractButton::released, this, &VqBoardPaletteManager::pagePaletteButtonReleased);
@@ -215,6 +212,7 @@ VqActionPalette *VqBoardPaletteManager::createActionPalette(const QList<QAction 
     return palette;
 }
 
+// The page palette with its connections; a long press on the pages button replaces it.
 void VqBoardPaletteManager::rebuildPagePalette()
 {
     delete m_pagePalette;
