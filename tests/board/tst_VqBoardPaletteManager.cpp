@@ -14,6 +14,7 @@
 
 #include "document/VqDocumentProxy.h"
 
+#include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include "app/VqApplication.h"
@@ -24,6 +25,7 @@
 #include "documents/VqDocumentController.h"
 
 #include "gui/VqActionPalette.h"
+#include "gui/VqStylusPalette.h"
 #include "gui/VqTabDockPalette.h"
 
 #include "web/VqDownloadManager.h"
@@ -91,6 +93,8 @@ private Q_SLOTS:
     void addItemToLibrary_storesTheScaledPictureAsPng();
     void addItemToLibrary_withoutDataShowsTheError();
     void downloadTab_isShownWhileDownloadsRun();
+    void toolBarOrientation_replacesTheStylusPaletteKeepingItsVisibility_data();
+    void toolBarOrientation_replacesTheStylusPaletteKeepingItsVisibility();
 
 private:
     VqBoardPaletteManager &manager() { return *m_board->board().paletteManager(); }
@@ -111,6 +115,7 @@ void tst_VqBoardPaletteManager::init()
 void tst_VqBoardPaletteManager::cleanup()
 {
     m_board.reset();
+    VqSettings::instance()->appToolBarOrientationVertical->reset();
 }
 
 void tst_VqBoardPaletteManager::changeMode_movesTheDocksToTheModesWindow_data()
@@ -289,6 +294,30 @@ void tst_VqBoardPaletteManager::downloadTab_isShownWhileDownloadsRun()
     downloads->downloadEnded(second);
 
     QVERIFY(!right->tabWidgets().contains(right->findChild<VqDockPaletteWidget *>(tab)));
+}
+
+void tst_VqBoardPaletteManager::toolBarOrientation_replacesTheStylusPaletteKeepingItsVisibility_data()
+{
+    QTest::addColumn<bool>("visible");
+
+    QTest::newRow("a visible palette stays visible") << true;
+    QTest::newRow("a hidden palette stays hidden") << false;
+}
+
+void tst_VqBoardPaletteManager::toolBarOrientation_replacesTheStylusPaletteKeepingItsVisibility()
+{
+    QFETCH(bool, visible);
+    const QList<VqStylusPalette *> before = container().findChildren<VqStylusPalette *>();
+    QCOMPARE(before.size(), 1);
+    before.first()->setVisible(visible);
+    const QPointer<VqStylusPalette> replaced = before.first();
+
+    VqSettings::instance()->appToolBarOrientationVertical->set(true);
+
+    QVERIFY(replaced.isNull());
+    const QList<VqStylusPalette *> after = container().findChildren<VqStylusPalette *>();
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(after.first()->isHidden(), !visible);
 }
 
 VQ_TEST_CLASS(tst_VqBoardPaletteManager)
