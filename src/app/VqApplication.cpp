@@ -14,6 +14,7 @@
 #include "document/VqPersistenceManager.h"
 #include "preferences/VqPreferencesController.h"
 #include "gui/VqResources.h"
+#include "gui/VqStartupHintsPalette.h"
 #include "tools/VqToolsManager.h"
 #include "web/VqWebController.h"
 

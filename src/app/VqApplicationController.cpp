@@ -109,6 +109,11 @@ bool VqApplicationController::isShowingDesktop() const
     return m_showingDesktop;
 }
 
+VqDesktopAnnotationController *VqApplicationController::desktopAnnotationController() const
+{
+    return m_desktopAnnotationController;
+}
+
 void VqApplicationController::showMessage(const QString &message, bool showSpinningWheel)
 {
     if (QCoreApplication::closingDown())

@@ -60,6 +60,8 @@ public:
     /// The main mode as an int (MainMode values).
     int displayMode() const;
     bool isShowingDesktop() const;
+    /// The desktop annotation controller; null for the view-less controller.
+    VqDesktopAnnotationController *desktopAnnotationController() const;
 
     /// Nothing while the application is closing down. In Document mode the
     /// documents controller shows message and the board's is hidden; in the

@@ -1195,6 +1195,8 @@ void VqBoardController::boardViewResized()
     }
     if (m_activeScene)
         m_activeScene->moveMagnifier();
+    if (m_paletteManager)
+        m_paletteManager->containerResized();
 }
 
 void VqBoardController::changeBackground(bool isDark, VqPageBackground pageBackground)

@@ -302,12 +302,23 @@ void VqDockPalette::updateTabStripPosition()
 {
     const bool rightInParent = m_orientation == RightOrientation && parentWidget();
     const int x = rightInParent ? parentWidget()->width() - width() - 2 * border() : width();
-    int y = border();
+    int y = border() + m_tabVerticalOffset;
     if (m_tabsAtBottom) {
         const int h = rightInParent ? parentWidget()->height() : height();
         y = h - border() - tabHeight * int(m_tabWidgets.size());
     }
     m_tabStrip->move(x, y);
+}
+
+VqTabDockPalette *VqDockPalette::tabStrip() const
+{
+    return m_tabStrip;
+}
+
+void VqDockPalette::setTabVerticalOffset(int offset)
+{
+    m_tabVerticalOffset = offset;
+    updateTabStripPosition();
 }
 
 void VqDockPalette::placeAtEdge()

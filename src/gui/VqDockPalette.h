@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -77,7 +78,10 @@ public:
     QWidget *currentPage() const;
     /// The tab strip's rectangle in the parent's coordinates.
     QRect tabPaletteRect() const;
-    VqTabDockPalette *tabStrip() const { return m_tabStrip; }
+    VqTabDockPalette *tabStrip() const;
+    /// Extra distance of the tab strip from the top (the desktop mode keeps
+    /// it clear of a tool bar at the top); the strip moves at once.
+    void setTabVerticalOffset(int offset);
     QBrush backgroundBrush() const { return m_backgroundBrush; }
     /// Height of the tab strip for the current tabs, in pixels.
     int tabStripHeight() const;
@@ -171,11 +175,13 @@ private:
     QElapsedTimer m_clickTimer;
     QPoint m_pressPosition;   // in tab strip coordinates
     bool m_tabsAtBottom = false;
+    int m_tabVerticalOffset = 0;
     QStackedWidget *m_stackedWidget = nullptr; // child
     int m_currentTab = 0;
     QList<VqDockPaletteWidget *> m_tabWidgets;        // in tab order; children
     QList<VqDockPaletteWidget *> m_registeredWidgets; // children
     QString m_currentTabName;
     QMap<int, int> m_tabOfMode;
-    VqTabDockPalette *m_tabStrip = nullptr; // a sibling: child of the parent, deleted with the palette
+    // A sibling: the parent deletes it first when stacking put it earlier among its children.
+    QPointer<VqTabDockPalette> m_tabStrip;
 };

@@ -1,6 +1,9 @@
 #include "library/VqFeaturesController.h"
 
+#include "foundation/VqSettings.h"
+
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -51,4 +54,13 @@ QString VqFeaturesController::favoriteName(const QUrl &url) const
         }
     }
     return QString();
+}
+
+bool VqFeaturesController::importImage(const QByteArray &data, const QString &fileName)
+{
+    QSaveFile file(VqSettings::userImageDirectory() + QLatin1Char('/') + fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(data);
+    return file.commit();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -24,6 +25,9 @@ public:
     void removeFromFavorite(const QUrl &url, bool removeFromView);
     /// The display name url is kept under; empty when it is no favourite.
     QString favoriteName(const QUrl &url) const;
+    /// Writes data unchanged as fileName into the library's pictures folder;
+    /// false when the file cannot be written.
+    bool importImage(const QByteArray &data, const QString &fileName);
 
 private:
     struct Favorite

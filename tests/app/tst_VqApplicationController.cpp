@@ -95,6 +95,8 @@ void tst_VqApplicationController::init()
     VqApplication::displayManager = m_displays.get();
     m_mainWindow = std::make_unique<VqTestMainWindow>();
     m_displays->setControlWidget(m_mainWindow->window());
+    // The board's palettes take the main window's actions.
+    VqApplication::mainWindow = m_mainWindow->window();
     VqApplication::boardController = new VqBoardController(m_mainWindow->window());
     VqApplication::boardController->init();
     VqApplication::webController = new VqWebController(m_mainWindow->window());
@@ -110,6 +112,7 @@ void tst_VqApplicationController::cleanup()
     VqApplication::cleanup();
     m_controller = nullptr;
     VqPersistenceManager::destroy();
+    VqApplication::mainWindow = nullptr;
     m_mainWindow.reset();
     VqApplication::displayManager = nullptr;
     m_displays.reset();
