@@ -3,6 +3,8 @@
 // pixmap. The refresh must stay within 1.5 times the bare rendering.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_magnifier
+#include "VqBenchSupport.h"
+
 #include "gui/VqMagnifier.h"
 
 #include "scene/VqGraphicsPolygonItem.h"
@@ -11,18 +13,14 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -56,28 +54,11 @@ std::shared_ptr<VqGraphicsScene> pageOfStrokes()
     return page;
 }
 
-double medianMs(const std::function<void()> &work)
-{
-    std::vector<double> timings;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        timings.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(timings.begin(), timings.end());
-    return timings[timings.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
-    QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
+    const std::unique_ptr<QApplication> app = VqBenchSupport::application(argc, argv);
 
     const std::shared_ptr<VqGraphicsScene> page = pageOfStrokes();
     QWidget container;
@@ -109,8 +90,8 @@ int main(int argc, char *argv[])
         page->render(&painter, QRectF(QPointF(0, 0), size), source, Qt::KeepAspectRatio);
     };
     bareRender(); // the first run pays for caches
-    const double bareMs = medianMs(bareRender);
-    const double refreshMs = medianMs([&] { magnifier.slot_refresh(); });
+    const double bareMs = VqBenchSupport::medianMs(runs, bareRender);
+    const double refreshMs = VqBenchSupport::medianMs(runs, [&] { magnifier.slot_refresh(); });
     const double ratio = refreshMs / bareMs;
     const bool pass = ratio <= allowedRatio;
     std::printf("Magnifier %d x %d at zoom %.0f over %d strokes, median of %d:\n", size.width(), size.height(), zoom,
