@@ -444,7 +444,9 @@ void VqApplicationController::updateRequestFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
-        qCWarning(lcApp).noquote() << "Error downloading update file: " + reply->errorString();
+        // Qt's error text names the whole address.
+        const QString error = reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()));
+        qCWarning(lcApp).noquote() << "Error downloading update file: " + error;
         return;
     }
     const QString body = QString::fromUtf8(reply->readAll());

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
 
 namespace {
@@ -225,6 +226,9 @@ QPixmap VqMagnifier::renderedRegion() const
     const QPointF centre = m_sourceView->mapToScene(inView);
     const QRectF source(centre.x() - sourceWidth / 2, centre.y() - sourceHeight / 2, sourceWidth, sourceHeight);
     QPainter painter(&picture);
+    // Drawing only inside the shape keeps the rest transparent, as the mask would, at a fraction of the cost.
+    if (m_mask.size() == picture.size())
+        painter.setClipRegion(m_maskRegion);
     page->render(&painter, QRectF(0, 0, width(), height()), source, Qt::KeepAspectRatio);
     return picture;
 }
@@ -232,8 +236,6 @@ QPixmap VqMagnifier::renderedRegion() const
 void VqMagnifier::showImage(const QPixmap &picture)
 {
     m_image = picture;
-    if (m_mask.size() == m_image.size())
-        m_image.setMask(m_mask);
     update();
 }
 
@@ -277,6 +279,7 @@ void VqMagnifier::createMask()
     }
     painter.end();
     m_mask = shape;
+    m_maskRegion = QRegion(m_mask);
     QPixmap transparent(size());
     transparent.fill(Qt::transparent);
     showImage(transparent);

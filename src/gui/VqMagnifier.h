@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -94,7 +95,7 @@ private:
     bool hasBothViews() const;
     /// The page around the magnified point, rendered at the window's size.
     QPixmap renderedRegion() const;
-    /// Takes picture as the image, masked to the shape, and repaints.
+    /// Takes picture as the image and repaints.
     void showImage(const QPixmap &picture);
     void calculateButtonRects();
     void createMask();
@@ -111,6 +112,7 @@ private:
     QPoint m_windowCentre;   // global
     QPixmap m_image;
     QBitmap m_mask;
+    QRegion m_maskRegion; // the mask's shape, where renderings draw
 
     QPixmap sClosePixmap;
     QPixmap sIncreasePixmap;

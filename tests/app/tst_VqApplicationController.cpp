@@ -81,7 +81,7 @@ private:
             if (!request.contains("\r\n\r\n"))
                 return;
             socket->readAll();
-            const QString path = QString::fromUtf8(request.split(' ').value(1));
+            const QString path = QUrl(QString::fromUtf8(request.split(' ').value(1))).path();
             m_requestedPaths.append(path);
             socket->write(m_responses.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
             socket->disconnectFromHost();
@@ -143,6 +143,7 @@ private Q_SLOTS:
     void updateManifestLeadsTo();
     void aRedirectedManifestIsHandledOnce();
     void aRedirectLoopEndsAfterTenRedirects();
+    void updateCheckLogsNoUserOrQuery_data();
     void updateCheckLogsNoUserOrQuery();
 
 private:
@@ -633,19 +634,35 @@ void tst_VqApplicationController::aRedirectLoopEndsAfterTenRedirects()
     QVERIFY(askedBoxes().isEmpty());
 }
 
+void tst_VqApplicationController::updateCheckLogsNoUserOrQuery_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expectedWarning");
+    QTest::addColumn<QStringList>("expectedBoxes");
+    QTest::newRow("manifest") << "/manifest.json" << QString()
+                              << QStringList{QStringLiteral("information|Update|No update available")};
+    QTest::newRow("missing manifest")
+        << "/missing.json" << "Error downloading update file: Error transferring %1 - server replied: Not Found"
+        << QStringList();
+}
+
 void tst_VqApplicationController::updateCheckLogsNoUserOrQuery()
 {
+    QFETCH(QString, path);
+    QFETCH(QString, expectedWarning);
+    QFETCH(QStringList, expectedBoxes);
     m_site->addManifest(QStringLiteral("/manifest.json"), manifest(QStringLiteral("1.0.0"), QString()));
-    QUrl secretUrl = m_site->url(QStringLiteral("/manifest.json"));
+    const QString loggedUrl = m_site->url(path).toString();
+    QUrl secretUrl = m_site->url(path);
     secretUrl.setUserInfo(QStringLiteral("teacher:secret"));
     secretUrl.setQuery(QStringLiteral("token=abc"));
-    QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("Checking for update at url: ")
-                                    + m_site->url(QStringLiteral("/manifest.json")).toString()));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Checking for update at url: ") + loggedUrl));
+    if (!expectedWarning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(expectedWarning.arg(loggedUrl)));
 
     runCheck(secretUrl, true);
 
-    QCOMPARE(askedBoxes(), QStringList{QStringLiteral("information|Update|No update available")});
+    QCOMPARE(askedBoxes(), expectedBoxes);
 }
 
 VQ_TEST_CLASS(tst_VqApplicationController)
