@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
+#include <QSet>
 #include <QFile>
 #include <QGraphicsView>
 #include <QSignalSpy>
@@ -625,12 +626,17 @@ void tst_VqApplicationController::aRedirectedManifestIsHandledOnce()
 
 void tst_VqApplicationController::aRedirectLoopEndsAfterTenRedirects()
 {
-    m_site->addRedirect(QStringLiteral("/loop.json"), QStringLiteral("/loop.json"));
+    // A loop of 15 steps, so that each redirect asks for a path of its own
+    // (the network stack may repeat a request on a closed connection).
+    constexpr int loopLength = 15;
+    for (int step = 1; step <= loopLength; ++step)
+        m_site->addRedirect(QStringLiteral("/loop/%1").arg(step), QStringLiteral("/loop/%1").arg(step % loopLength + 1));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error downloading update file: ")));
 
-    runCheck(m_site->url(QStringLiteral("/loop.json")), true);
+    runCheck(m_site->url(QStringLiteral("/loop/1")), true);
 
-    QCOMPARE(m_site->requestedPaths().size(), 11);
+    const QStringList requested = m_site->requestedPaths();
+    QCOMPARE(QSet<QString>(requested.begin(), requested.end()).size(), 11); // the first request and 10 redirects
     QVERIFY(askedBoxes().isEmpty());
 }
 
