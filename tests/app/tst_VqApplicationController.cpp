@@ -25,6 +25,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSet>
 #include <QFile>
@@ -140,6 +141,7 @@ private Q_SLOTS:
     void widgetInlineJavaScriptsIn_data();
     void widgetInlineJavaScriptsIn();
     void updateEndpointIsHttpsByDefault();
+    void noAutomaticCheckUnlessAllowed();
     void updateManifestLeadsTo_data();
     void updateManifestLeadsTo();
     void aRedirectedManifestIsHandledOnce();
@@ -557,7 +559,7 @@ void tst_VqApplicationController::runCheck(const QUrl &url, bool manual)
 {
     VqSettings *settings = VqSettings::instance();
     settings->appSoftwareUpdateURL->set(url);
-    settings->appEnableAutomaticSoftwareUpdates->set(true);
+    settings->appEnableAutomaticSoftwareUpdates->set(!manual);
     QSignalSpy handled(m_controller->findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
     if (manual)
         m_controller->checkUpdateRequest();
@@ -577,6 +579,15 @@ QStringList tst_VqApplicationController::askedBoxes() const
 void tst_VqApplicationController::updateEndpointIsHttpsByDefault()
 {
     QCOMPARE(VqSettings::instance()->appSoftwareUpdateURL->get().toUrl().scheme(), QStringLiteral("https"));
+}
+
+void tst_VqApplicationController::noAutomaticCheckUnlessAllowed()
+{
+    VqSettings::instance()->appSoftwareUpdateURL->set(m_site->url(QStringLiteral("/manifest.json")));
+
+    m_controller->checkAtLaunch();
+
+    QVERIFY(!m_controller->findChild<QNetworkReply *>());
 }
 
 void tst_VqApplicationController::updateManifestLeadsTo_data()
