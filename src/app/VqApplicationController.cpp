@@ -17,17 +17,26 @@
 #include "scene/VqGraphicsScene.h"
 #include "web/VqWebController.h"
 
+#include "foundation/VqLog.h"
 #include "foundation/VqPageBackground.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqVersion.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTransform>
 
@@ -37,10 +46,20 @@ constexpr int narrowWindowMaxWidthPx = 1024;
 // The layer kinds the audience sees: background, objects, drawings and tools, no controls.
 constexpr int audienceFirstLayer = -2000;
 constexpr int audienceLastLayer = 1000;
+// The automatic update check waits this long after start.
+constexpr int updateCheckDelayMs = 1000;
+// A redirection loop of the update endpoint ends after this many.
+constexpr int maximumUpdateRedirects = 10;
+
+QString urlForLog(const QUrl &url)
+{
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+}
 } // namespace
 
 VqApplicationController::VqApplicationController(QObject *parent)
     : QObject(parent)
+    , m_networkAccessManager(new QNetworkAccessManager(this))
 {
 }
 
@@ -50,7 +69,9 @@ VqApplicationController::VqApplicationController(QGraphicsView *controlView, QGr
     , m_mainWindow(mainWindow)
     , m_controlView(controlView)
     , m_displayView(displayView)
+    , m_networkAccessManager(new QNetworkAccessManager(this))
 {
+    QTimer::singleShot(updateCheckDelayMs, this, &VqApplicationController::checkAtLaunch);
     m_desktopAnnotationController = new VqDesktopAnnotationController(this, rightPalette);
     VqDisplayManager *displays = VqApplication::displayManager;
     if (displays) {
@@ -401,7 +422,67 @@ void VqApplicationController::useMultiScreen(bool use)
 
 void VqApplicationController::checkUpdateRequest()
 {
-    // The manifest request is not built yet.
+    m_isManualCheck = true;
+    checkUpdate(QUrl());
+}
+
+void VqApplicationController::checkAtLaunch()
+{
+    if (!VqSettings::instance()->appEnableAutomaticSoftwareUpdates->get().toBool())
+        return;
+    m_isManualCheck = false;
+    checkUpdate(QUrl());
+}
+
+void VqApplicationController::checkUpdate(const QUrl &url)
+{
+    const QUrl manifestUrl = url.isEmpty() ? VqSettings::instance()->appSoftwareUpdateURL->get().toUrl() : url;
+    qCDebug(lcApp).noquote() << "Checking for update at url: " + urlForLog(manifestUrl);
+    QNetworkRequest request(manifestUrl);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maximumUpdateRedirects);
+    QNetworkReply *reply = m_networkAccessManager->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { updateRequestFinished(reply); });
+}
+
+void VqApplicationController::updateRequestFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        // Qt's error text names the whole address.
+        const QString error = reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()));
+        qCWarning(lcApp).noquote() << "Error downloading update file: " + error;
+        return;
+    }
+    const QString body = QString::fromUtf8(reply->readAll());
+    if (!body.contains(QLatin1String("version")) || !body.contains(QLatin1String("url")))
+        return;
+    reply->close();
+    handleUpdateManifest(body);
+}
+
+void VqApplicationController::handleUpdateManifest(const QString &json)
+{
+    const QJsonObject manifest = QJsonDocument::fromJson(json.toUtf8()).object();
+    const quint32 installed = VqVersion(QCoreApplication::applicationVersion()).toUInt();
+    const quint32 offered = VqVersion(manifest.value(QLatin1String("version")).toString()).toUInt();
+    qCDebug(lcApp) << "json version: " << offered;
+    qCDebug(lcApp) << "installed version: " << installed;
+    if (offered <= installed) {
+        if (m_isManualCheck && m_mainWindow)
+            m_mainWindow->information(tr("Update"), tr("No update available"));
+        return;
+    }
+    // A manifest may come from anywhere on the way: only a web page is opened.
+    const QUrl page(manifest.value(QLatin1String("url")).toString(), QUrl::TolerantMode);
+    if (!VqWebController::isWebUrl(page)) {
+        qCWarning(lcApp).noquote() << "Update page refused: " + urlForLog(page);
+        return;
+    }
+    if (m_mainWindow
+        && m_mainWindow->yesNoQuestion(tr("Update available"), tr("New update available, would you go to the web page ?"))) {
+        VqWebController::openInSystemBrowser(page);
+    }
 }
 
 void VqApplicationController::actionCut()

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstddef>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <memory>
 
 class QGraphicsView;
+class QNetworkAccessManager;
+class QNetworkReply;
 class QWidget;
 class VqBoardController;
 class VqDocumentProxy;
@@ -99,6 +102,15 @@ public:
     /// writes the folder tree.
     void closing();
 
+    /// Fetches the update manifest from url, or from App/SoftwareUpdateURL
+    /// when url is empty. Redirections are followed as long as they are no
+    /// less safe, at most 10 per check.
+    void checkUpdate(const QUrl &url);
+    /// When the manifest's "version" is newer than the program's, asks whether
+    /// to open its "url" (only an http or https one) in the system's browser;
+    /// otherwise a manual check says there is no update.
+    void handleUpdateManifest(const QString &json);
+
 public Q_SLOTS:
     // Each mode brings its tool bar and widget to the front and emits
     // mainModeChanged().
@@ -114,8 +126,11 @@ public Q_SLOTS:
     void hideDesktop();
     /// Makes or deletes the mirror, lays the screens out again and stores the choice.
     void useMultiScreen(bool use);
-    /// Nothing yet: the update check is not built.
+    /// The user's update check: its answer is told also when there is no update.
     void checkUpdateRequest();
+    /// The check after start, when App/EnableAutomaticSoftwareUpdates allows
+    /// it; it speaks only of an update.
+    void checkAtLaunch();
     // Nothing while the application is closing down; otherwise to the mode in
     // front: the board's, the documents controller's or the web controller's.
     void actionCut();
@@ -131,6 +146,8 @@ private Q_SLOTS:
     /// letterbox, and a mirror exactly while several screens are available
     /// and multi-screen is on.
     void screenLayoutChanged();
+    /// Passes a manifest that names "version" and "url" on; errors are only logged.
+    void updateRequestFinished(QNetworkReply *reply);
 
 private:
     /// Shows the tool bar of mode and hides the other two.
@@ -163,4 +180,6 @@ private:
     int m_storedHorizontalScroll = 0;
     int m_storedVerticalScroll = 0;
     QString m_lastMessage;
+    QNetworkAccessManager *m_networkAccessManager = nullptr; // child, fetches the update manifest
+    bool m_isManualCheck = false; // the last check started was the user's
 };

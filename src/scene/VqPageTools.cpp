@@ -82,12 +82,12 @@ void addInstrument(VqGraphicsScene &page, QGraphicsItem *instrument, bool isTool
     instrument->setVisible(true);
 }
 
-VqMagnifier *openMagnifier(QWidget *parent, bool interactive, QWidget *sourceView,
+VqMagnifier *openMagnifier(QWidget *parent, bool interactive, QGraphicsView *sourceView,
                            const VqGraphicsScene::MagnifierParams &params)
 {
     auto *magnifier = new VqMagnifier(parent, interactive);
     magnifier->setSourceView(sourceView);
-    magnifier->setPlacementWidget(parent);
+    magnifier->setView(parent);
     magnifier->setSize(params.sizePercentFromScene);
     magnifier->setZoom(params.zoom);
     return magnifier;

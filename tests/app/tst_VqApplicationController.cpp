@@ -1,8 +1,9 @@
-// The application controller: modes, tool bars, desktop state, signals, multi-screen, screen layout, import.
+// The application controller: modes, tool bars, desktop state, signals, multi-screen, screen layout, import, update check.
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
+#include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
 #include "app/VqDisplayManager.h"
@@ -21,18 +22,95 @@
 #include "foundation/VqSettings.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSet>
 #include <QFile>
 #include <QGraphicsView>
 #include <QSignalSpy>
 #include <QStackedLayout>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
 #include <memory>
 
+namespace tst_VqApplicationControllerUpdates {
+// A plain HTTP server on 127.0.0.1 answering GET requests from a table of
+// paths; it records every path asked.
+class LocalSite final : public QObject
+{
+public:
+    LocalSite()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    void addManifest(const QString &path, const QByteArray &json)
+    {
+        m_responses.insert(path, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                                     + QByteArray::number(json.size()) + "\r\nConnection: close\r\n\r\n" + json);
+    }
+    void addRedirect(const QString &path, const QString &target)
+    {
+        m_responses.insert(path, "HTTP/1.1 302 Found\r\nLocation: " + target.toUtf8()
+                                     + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    }
+    QStringList requestedPaths() const { return m_requestedPaths; }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            const QByteArray request = socket->peek(socket->bytesAvailable());
+            if (!request.contains("\r\n\r\n"))
+                return;
+            socket->readAll();
+            const QString path = QUrl(QString::fromUtf8(request.split(' ').value(1))).path();
+            m_requestedPaths.append(path);
+            socket->write(m_responses.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+            socket->disconnectFromHost();
+        });
+    }
+
+    QTcpServer m_server;
+    QHash<QString, QByteArray> m_responses;
+    QStringList m_requestedPaths;
+};
+
+QByteArray manifest(const QString &version, const QString &url)
+{
+    return QStringLiteral(R"({"version": "%1", "url": "%2"})").arg(version, url).toUtf8();
+}
+
+QString describe(const VqAnswerProvider::AskedBox &box)
+{
+    static const QHash<VqAnswerProvider::BoxKind, QString> kinds{
+        {VqAnswerProvider::BoxKind::Question, QStringLiteral("question")},
+        {VqAnswerProvider::BoxKind::Information, QStringLiteral("information")},
+        {VqAnswerProvider::BoxKind::SystemBrowser, QStringLiteral("browser")}};
+    return QStringList{kinds.value(box.kind, QStringLiteral("other")), box.title, box.text}.join(QLatin1Char('|'));
+}
+} // namespace tst_VqApplicationControllerUpdates
+
+using namespace tst_VqApplicationControllerUpdates;
 using MainMode = VqApplicationController::MainMode;
 
 class tst_VqApplicationController : public QObject
@@ -62,8 +140,20 @@ private Q_SLOTS:
     void previousViewsShowThePagesBefore();
     void widgetInlineJavaScriptsIn_data();
     void widgetInlineJavaScriptsIn();
+    void updateEndpointIsHttpsByDefault();
+    void noAutomaticCheckUnlessAllowed();
+    void updateManifestLeadsTo_data();
+    void updateManifestLeadsTo();
+    void aRedirectedManifestIsHandledOnce();
+    void aRedirectLoopEndsAfterTenRedirects();
+    void updateCheckLogsNoUserOrQuery_data();
+    void updateCheckLogsNoUserOrQuery();
 
 private:
+    /// Runs an update check of the manifest at url (manual or automatic) and
+    /// returns once its reply is handled.
+    void runCheck(const QUrl &url, bool manual);
+    QStringList askedBoxes() const;
     /// The desktop annotation layer's drawing view; null when none exists.
     static QWidget *desktopDrawingView();
     /// How many screen mirrors exist.
@@ -76,6 +166,8 @@ private:
     std::unique_ptr<VqDisplayManager> m_displays;
     std::unique_ptr<VqTestMainWindow> m_mainWindow;
     VqApplicationController *m_controller = nullptr; // deleted by VqApplication::cleanup()
+    std::unique_ptr<LocalSite> m_site;
+    std::unique_ptr<VqAnswerProvider> m_answers;
 };
 
 void tst_VqApplicationController::initTestCase()
@@ -105,10 +197,14 @@ void tst_VqApplicationController::init()
                                                VqApplication::boardController->displayView(), m_mainWindow->window(),
                                                nullptr, nullptr);
     VqApplication::applicationController = m_controller;
+    m_site = std::make_unique<LocalSite>();
+    m_answers = std::make_unique<VqAnswerProvider>(true);
 }
 
 void tst_VqApplicationController::cleanup()
 {
+    m_answers.reset();
+    m_site.reset();
     VqApplication::cleanup();
     m_controller = nullptr;
     VqPersistenceManager::destroy();
@@ -119,6 +215,8 @@ void tst_VqApplicationController::cleanup()
     VqSettings *settings = VqSettings::instance();
     settings->appRunInWindow->reset();
     settings->appUseMultiscreenMode->reset();
+    settings->appSoftwareUpdateURL->reset();
+    settings->appEnableAutomaticSoftwareUpdates->reset();
 }
 
 QWidget *tst_VqApplicationController::currentModeWidget() const
@@ -458,6 +556,133 @@ void tst_VqApplicationController::widgetInlineJavaScriptsIn()
     QCOMPARE(VqApplicationController::widgetInlineJavaScriptsIn(folder.path()), scripts);
     QCOMPARE(VqApplicationController::widgetInlineJavaScriptsIn(folder.filePath(QStringLiteral("missing"))),
              QStringList());
+}
+
+void tst_VqApplicationController::runCheck(const QUrl &url, bool manual)
+{
+    VqSettings *settings = VqSettings::instance();
+    settings->appSoftwareUpdateURL->set(url);
+    settings->appEnableAutomaticSoftwareUpdates->set(!manual);
+    QSignalSpy handled(m_controller->findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+    if (manual)
+        m_controller->checkUpdateRequest();
+    else
+        m_controller->checkAtLaunch();
+    QVERIFY(handled.wait());
+}
+
+QStringList tst_VqApplicationController::askedBoxes() const
+{
+    QStringList boxes;
+    for (const VqAnswerProvider::AskedBox &box : m_answers->askedBoxes())
+        boxes.append(describe(box));
+    return boxes;
+}
+
+void tst_VqApplicationController::updateEndpointIsHttpsByDefault()
+{
+    QCOMPARE(VqSettings::instance()->appSoftwareUpdateURL->get().toUrl().scheme(), QStringLiteral("https"));
+}
+
+void tst_VqApplicationController::noAutomaticCheckUnlessAllowed()
+{
+    VqSettings::instance()->appSoftwareUpdateURL->set(m_site->url(QStringLiteral("/manifest.json")));
+
+    m_controller->checkAtLaunch();
+
+    QVERIFY(!m_controller->findChild<QNetworkReply *>());
+}
+
+void tst_VqApplicationController::updateManifestLeadsTo_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("pageUrl");
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QStringList>("expectedBoxes");
+    const QString page = QStringLiteral("https://example.org/download");
+    const QString offer = QStringLiteral("question|Update available|New update available, would you go to the web page ?");
+    const QString opened = QStringLiteral("browser||") + page;
+    QTest::newRow("newer version, manual") << "1.0.1" << page << true << QStringList{offer, opened};
+    QTest::newRow("newer version, automatic") << "1.0.1" << page << false << QStringList{offer, opened};
+    QTest::newRow("five-part newer version") << "2.0.0-b-3" << page << false << QStringList{offer, opened};
+    QTest::newRow("same version, manual") << "1.0.0" << page << true
+                                          << QStringList{QStringLiteral("information|Update|No update available")};
+    QTest::newRow("same version, automatic") << "1.0.0" << page << false << QStringList();
+    QTest::newRow("two-part same version, automatic") << "1.0" << page << false << QStringList();
+    QTest::newRow("newer version with a file page") << "1.0.1" << "file:///etc/passwd" << true << QStringList();
+}
+
+void tst_VqApplicationController::updateManifestLeadsTo()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, pageUrl);
+    QFETCH(bool, manual);
+    QFETCH(QStringList, expectedBoxes);
+    m_site->addManifest(QStringLiteral("/manifest.json"), manifest(version, pageUrl));
+    if (!QUrl(pageUrl).scheme().startsWith(QLatin1String("http")))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Update page refused: file:")));
+
+    runCheck(m_site->url(QStringLiteral("/manifest.json")), manual);
+
+    QCOMPARE(askedBoxes(), expectedBoxes);
+}
+
+void tst_VqApplicationController::aRedirectedManifestIsHandledOnce()
+{
+    m_site->addRedirect(QStringLiteral("/old.json"), m_site->url(QStringLiteral("/manifest.json")).toString());
+    m_site->addManifest(QStringLiteral("/manifest.json"), manifest(QStringLiteral("1.0.0"), QString()));
+
+    runCheck(m_site->url(QStringLiteral("/old.json")), true);
+
+    QCOMPARE(m_site->requestedPaths(), (QStringList{QStringLiteral("/old.json"), QStringLiteral("/manifest.json")}));
+    QCOMPARE(askedBoxes(), QStringList{QStringLiteral("information|Update|No update available")});
+}
+
+void tst_VqApplicationController::aRedirectLoopEndsAfterTenRedirects()
+{
+    // A loop of 15 steps, so that each redirect asks for a path of its own
+    // (the network stack may repeat a request on a closed connection).
+    constexpr int loopLength = 15;
+    for (int step = 1; step <= loopLength; ++step)
+        m_site->addRedirect(QStringLiteral("/loop/%1").arg(step), QStringLiteral("/loop/%1").arg(step % loopLength + 1));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error downloading update file: ")));
+
+    runCheck(m_site->url(QStringLiteral("/loop/1")), true);
+
+    const QStringList requested = m_site->requestedPaths();
+    QCOMPARE(QSet<QString>(requested.begin(), requested.end()).size(), 11); // the first request and 10 redirects
+    QVERIFY(askedBoxes().isEmpty());
+}
+
+void tst_VqApplicationController::updateCheckLogsNoUserOrQuery_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expectedWarning");
+    QTest::addColumn<QStringList>("expectedBoxes");
+    QTest::newRow("manifest") << "/manifest.json" << QString()
+                              << QStringList{QStringLiteral("information|Update|No update available")};
+    QTest::newRow("missing manifest")
+        << "/missing.json" << "Error downloading update file: Error transferring %1 - server replied: Not Found"
+        << QStringList();
+}
+
+void tst_VqApplicationController::updateCheckLogsNoUserOrQuery()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expectedWarning);
+    QFETCH(QStringList, expectedBoxes);
+    m_site->addManifest(QStringLiteral("/manifest.json"), manifest(QStringLiteral("1.0.0"), QString()));
+    const QString loggedUrl = m_site->url(path).toString();
+    QUrl secretUrl = m_site->url(path);
+    secretUrl.setUserInfo(QStringLiteral("teacher:secret"));
+    secretUrl.setQuery(QStringLiteral("token=abc"));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Checking for update at url: ") + loggedUrl));
+    if (!expectedWarning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(expectedWarning.arg(loggedUrl)));
+
+    runCheck(secretUrl, true);
+
+    QCOMPARE(askedBoxes(), expectedBoxes);
 }
 
 VQ_TEST_CLASS(tst_VqApplicationController)
