@@ -144,8 +144,8 @@ void tst_VqUpdateDlg::updateShowsProgress()
 
     QCOMPARE(update.size(), 1);
     QCOMPARE(labelTexts(shownPage(dialog)), QStringList{"Please wait the import process will start soon..."});
-    QVERIFY(QMetaObject::invokeMethod(&dialog, "transitioningFile", Q_ARG(QString, QStringLiteral("lesson.ubz"))));
-    QCOMPARE(labelTexts(shownPage(dialog)), QStringList{"Updating file lesson.ubz"});
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "transitioningFile", Q_ARG(QString, QStringLiteral("lesson.vqz"))));
+    QCOMPARE(labelTexts(shownPage(dialog)), QStringList{"Updating file lesson.vqz"});
 }
 
 void tst_VqUpdateDlg::remindMeLaterRejects()
