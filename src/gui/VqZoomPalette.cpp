@@ -48,6 +48,8 @@ VqZoomPalette::~VqZoomPalette() = default;
 
 bool VqZoomPalette::isNormalZoom() const
 {
+    if (!m_boardController)
+        return true;
     const double zoom = m_boardController->currentZoom();
     return zoom > 0.9 && zoom < 1.1;
 }

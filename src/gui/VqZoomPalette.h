@@ -1,5 +1,8 @@
 #pragma once
+
 #include "gui/VqFloatingPalette.h"
+
+#include <QPointer>
 
 class QPushButton;
 class VqBoardController;
@@ -30,7 +33,7 @@ private Q_SLOTS:
 private:
     bool isNormalZoom() const;
 
-    VqBoardController *m_boardController; // not owned
+    QPointer<VqBoardController> m_boardController; // a delayed hide can outlive the board
     QPushButton *m_zoomButton;            // child
     QPushButton *m_restoreButton;         // child
     bool m_restoreButtonShown = true;
