@@ -1,0 +1,12 @@
+#pragma once
+#include "keyboard/VqKeyboardKey.h"
+
+// The key tables of the five layouts, record i bound to character key i.
+// Filled before main and never written afterwards.
+inline constexpr int keyboardCharacterKeyCount = 47;
+
+extern const VqKeyboardKey englishKeyTable[47];
+extern const VqKeyboardKey russianKeyTable[47];
+extern const VqKeyboardKey frenchKeyTable[47];
+extern const VqKeyboardKey swissFrenchKeyTable[48];
+extern const VqKeyboardKey germanKeyTable[47];
