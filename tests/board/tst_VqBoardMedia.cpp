@@ -24,6 +24,8 @@
 #include "app/VqApplicationController.h"
 #include "app/VqMainWindow.h"
 
+#include "gui/VqActionPalette.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -214,13 +216,18 @@ void tst_VqBoardMedia::addItemDialogOffersThePickedPicture()
         return;
     }
     QCOMPARE(lastFolder->get().toString(), QFileInfo(picture).absolutePath());
-    // The palette manager offers the file; the user puts it on the page.
-    m_board->window().actionAddItemToCurrentPage->trigger();
-    const QList<QGraphicsItem *> items = m_board->board().activeScene()->items();
-    const auto pictures = std::count_if(items.cbegin(), items.cend(), [](const QGraphicsItem *item) {
-        return item->type() == VqItemType::Pixmap;
+    // The palette manager offers the file; the user takes it into the library.
+    const QList<VqActionPalette *> palettes = m_board->board().controlContainer()->findChildren<VqActionPalette *>();
+    const auto offer = std::find_if(palettes.cbegin(), palettes.cend(), [this](const VqActionPalette *palette) {
+        return palette->actions().contains(m_board->window().actionAddItemToLibrary);
     });
-    QCOMPARE(pictures, 1);
+    QVERIFY(offer != palettes.cend());
+    QVERIFY((*offer)->isVisible());
+    m_board->window().actionAddItemToLibrary->trigger();
+    const QDir library(VqSettings::userImageDirectory());
+    const QStringList stored = library.entryList(QDir::Files);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(QImage(library.filePath(stored.constFirst())).size(), image.size());
 }
 
 VQ_TEST_CLASS(tst_VqBoardMedia)

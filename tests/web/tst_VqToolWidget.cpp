@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QEnterEvent>
 #include <QGraphicsView>
 #include <QMouseEvent>
@@ -304,7 +305,9 @@ void tst_VqToolWidget::pointerEntersAndLeavesTheWidget()
 void tst_VqToolWidget::pinningAndUnpinningLeavesOneWidgetAtTheWindowsCentre()
 {
     VqBoardController &board = m_environment->board();
-    board.setDocument(VqSceneTestEnvironment::makeDocument(m_folder->filePath(QStringLiteral("document"))));
+    const QString documentFolder = m_folder->filePath(QStringLiteral("document"));
+    QVERIFY(QDir().mkpath(documentFolder));
+    board.setDocument(VqSceneTestEnvironment::makeDocument(documentFolder));
     const QUrl package = QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("clock.wgt")));
     // Owned by the page from first to last.
     auto *widget = new VqGraphicsW3CWidgetItem(package);
@@ -316,9 +319,9 @@ void tst_VqToolWidget::pinningAndUnpinningLeavesOneWidgetAtTheWindowsCentre()
 
     board.moveGraphicsWidgetToControlView(widget);
 
-    QVERIFY(!widget->scene());
     auto *tool = m_controlView->findChild<VqToolWidget *>();
     QVERIFY(tool);
+    QVERIFY(!widget->scene());
     QVERIFY(tool->isVisible());
     QVERIFY(tool->graphicsWidget() != widget);
     tool->move(tool->pos() + QPoint(37, -23));
