@@ -11,9 +11,11 @@
 
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 #include "scene/VqItemFiles.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
@@ -59,12 +61,13 @@ int main(int argc, char *argv[])
 
     QGraphicsScene bareScene;
     const auto bareDrop = [&] {
-        QImageReader reader(picturePath);
-        auto *item = new QGraphicsPixmapItem(QPixmap::fromImage(reader.read()));
-        bareScene.addItem(item);
+        // The file is read once, as the board does, for the picture and its copy.
+        QByteArray bytes = VqBenchSupport::readFile(picturePath);
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        bareScene.addItem(new QGraphicsPixmapItem(QPixmap::fromImage(reader.read())));
         QSaveFile copy(barePath);
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(VqBenchSupport::readFile(picturePath)) < 0
-            || !copy.commit())
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) < 0 || !copy.commit())
             qFatal("cannot write %s", qPrintable(barePath));
     };
     const double bareMs = VqBenchSupport::medianMs(runs, bareDrop, [&] { bareScene.clear(); });
@@ -80,7 +83,10 @@ int main(int argc, char *argv[])
         [&] {
             board.downloadURL(QUrl::fromLocalFile(picturePath));
             const QList<QGraphicsItem *> items = page->items();
-            dropped = items.isEmpty() ? nullptr : dynamic_cast<VqGraphicsPixmapItem *>(items.constFirst());
+            for (QGraphicsItem *item : items) {
+                if (item->type() == VqItemType::Pixmap)
+                    dropped = static_cast<VqGraphicsPixmapItem *>(item);
+            }
             if (!dropped || !QFileInfo::exists(VqItemFiles::imageFilePath(document.folder.path(), dropped->uuid(),
                                                                           QStringLiteral("png"))))
                 qFatal("the dropped picture is not on the page with its file");
@@ -88,6 +94,7 @@ int main(int argc, char *argv[])
         [&] {
             page->removeItem(dropped);
             page->deleteItem(dropped);
+            dropped = nullptr;
         });
 
     const double ratio = dropMs / bareMs;
