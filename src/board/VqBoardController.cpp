@@ -498,20 +498,24 @@ void VqBoardController::freezeW3CWidget(QGraphicsItem *item, bool freeze)
 
 void VqBoardController::moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *item)
 {
-    if (!item || !m_activeScene || !m_controlView)
+    const std::shared_ptr<VqGraphicsScene> page = item ? item->sharedScene() : nullptr;
+    if (!page)
         return;
     // The copy for the window and the original leaving the page are no steps of their own.
-    m_activeScene->setUndoEnabled(false);
-    const auto enableUndo = qScopeGuard([this] { m_activeScene->setUndoEnabled(true); });
-    auto *copy = dynamic_cast<QGraphicsItem *>(duplicateItem(item));
-    if (!copy)
-        return;
-    VqToolWidget *window = copy->type() == VqItemType::Widget
-                               ? new VqToolWidget(static_cast<VqGraphicsWidgetItem *>(copy), m_controlView)
-                               : nullptr;
+    page->setUndoEnabled(false);
+    const auto enableUndo = qScopeGuard([page] { page->setUndoEnabled(true); });
+    VqToolWidget *window = nullptr;
+    // Without the board's view there is no window to pin into: the widget only leaves its page.
+    if (page == m_activeScene && m_controlView) {
+        auto *copy = dynamic_cast<QGraphicsItem *>(duplicateItem(item));
+        if (!copy)
+            return;
+        if (copy->type() == VqItemType::Widget)
+            window = new VqToolWidget(static_cast<VqGraphicsWidgetItem *>(copy), m_controlView);
+    }
     // Still the page's: deleted with it.
     item->remove(false);
-    m_activeScene->addToOwnedItems(item);
+    page->addToOwnedItems(item);
     if (!window)
         return;
     const QPoint viewPoint = m_controlView->mapFromScene(item->sceneBoundingRect().center());

@@ -281,8 +281,9 @@ public Q_SLOTS:
     void appMainModeChanged(VqApplicationController::MainMode mode);
     /// Switches a widget item's web content off (freeze) or on; other items are ignored.
     void freezeW3CWidget(QGraphicsItem *item, bool freeze);
-    /// Takes the widget off its page (still owned by it) to show it over the
-    /// control view.
+    /// Shows a copy of the widget in a window over the control view and takes
+    /// the widget off its page, which still owns it; without control view, or
+    /// for a page not shown, the widget only leaves its page.
     void moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *item);
     /// Puts the pinned widget back on the active page, centred under the
     /// window, and removes the window; nothing without an active page and a
