@@ -383,8 +383,9 @@ void VqBoardPaletteManager::addItemToCurrentPage()
         item->setSourceUrl(QUrl(VqItemFiles::imageFilePath(document->persistencePath(),
                                                            VqGraphicsScene::itemUuid(item), QStringLiteral("png"))));
     }
-    item->setSelected(true);
+    // A change of tool deselects everything: the selector first, so the item stays selected.
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    item->setSelected(true);
 }
 
 void VqBoardPaletteManager::addItemToNewPage()

@@ -26,6 +26,7 @@
 
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
+#include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
 
 #include "desktop/VqDesktopAnnotationController.h"
@@ -56,6 +57,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSize>
+#include <QSizeF>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <QToolBar>
@@ -113,6 +116,12 @@ QList<VqGraphicsPixmapItem *> picturesOn(const VqGraphicsScene &page)
     return pictures;
 }
 
+// Where picture's pixmap lies on its page.
+QRectF shownRect(const VqGraphicsPixmapItem &picture)
+{
+    return picture.mapRectToScene(QRectF(picture.offset(), picture.pixmap().size()));
+}
+
 // The scene point at the middle of view.
 QPointF sceneCentre(const QGraphicsView &view)
 {
@@ -149,6 +158,7 @@ private Q_SLOTS:
     void captureTool_offersThePictureToPutOnAPage();
     void captureTool_bandWithoutHeightOffersNothing();
     void addItem_placesThePaletteCentredAFifthDown();
+    void addItemToCurrentPage_downloadsAnOfferedAddressToTheMiddle();
     void addItemToLibrary_storesTheScaledPictureAsPng_data();
     void addItemToLibrary_storesTheScaledPictureAsPng();
     void addItemToLibrary_withoutDataShowsTheError();
@@ -162,11 +172,17 @@ private:
     /// Drags the capture tool across the control view from one scene point to
     /// another; the scene rectangle the board grabs.
     QRectF dragCapture(const QPointF &from, const QPointF &to);
+    /// An application controller with the board's views and window (the
+    /// fixture's has none) and a display manager become the application's
+    /// until cleanup.
+    VqApplicationController &useFullApplication();
 
     VqBoardPaletteManager &manager() { return *m_board->board().paletteManager(); }
     QWidget &container() { return *m_board->board().controlContainer(); }
 
     std::unique_ptr<VqRunningBoard> m_board;
+    std::unique_ptr<VqDisplayManager> m_displays;
+    std::unique_ptr<VqApplicationController> m_application;
 };
 
 void tst_VqBoardPaletteManager::init()
@@ -180,12 +196,30 @@ void tst_VqBoardPaletteManager::init()
 
 void tst_VqBoardPaletteManager::cleanup()
 {
+    if (m_application) {
+        VqApplication::applicationController = &m_board->applicationController();
+        m_application.reset();
+        VqApplication::displayManager = nullptr;
+        m_displays.reset();
+    }
     m_board.reset();
     VqPlatformUtils::freeKeyboardLayouts();
     VqSettings *settings = VqSettings::instance();
     settings->appToolBarOrientationVertical->reset();
     settings->appUseSystemOnScreenKeyboard->reset();
     settings->setSeyesRuledBackground(false);
+}
+
+VqApplicationController &tst_VqBoardPaletteManager::useFullApplication()
+{
+    VqBoardController &board = m_board->board();
+    m_displays = std::make_unique<VqDisplayManager>();
+    m_displays->setControlWidget(&m_board->window());
+    VqApplication::displayManager = m_displays.get();
+    m_application = std::make_unique<VqApplicationController>(board.controlView(), board.displayView(),
+                                                              &m_board->window(), nullptr, manager().rightPalette());
+    VqApplication::applicationController = m_application.get();
+    return *m_application;
 }
 
 void tst_VqBoardPaletteManager::restartWithOwnKeyboard()
@@ -249,16 +283,12 @@ void tst_VqBoardPaletteManager::changeMode_movesTheDocksToTheModesWindow()
     QFETCH(int, mode);
     QFETCH(int, tabOffset);
     restartWithOwnKeyboard();
-    VqBoardController &board = m_board->board();
     VqDocumentController documents(&m_board->window());
-    VqApplicationController application(board.controlView(), board.displayView(), &m_board->window(), nullptr,
-                                        manager().rightPalette());
+    VqApplicationController &application = useFullApplication();
     VqApplication::documentController = &documents;
-    VqApplication::applicationController = &application;
     const auto restore = qScopeGuard([this] {
         manager().changeMode(VqBoardPaletteManager::BoardMode);
         VqApplication::documentController = nullptr;
-        VqApplication::applicationController = &m_board->applicationController();
     });
     QWidget *drawingView = application.desktopAnnotationController()->drawingView();
     const QWidget *docksWindowOfMode[] = {&container(), &container(), documents.controlWidget(), drawingView};
@@ -445,7 +475,11 @@ void tst_VqBoardPaletteManager::backgroundPalette_sendsTheChosenBackground()
     QVERIFY(m_board->isReady());
     const QList<VqBackgroundPalette *> palettes = container().findChildren<VqBackgroundPalette *>();
     QCOMPARE(palettes.size(), 1);
-    const QList<QAction *> actions = palettes.first()->actions();
+    // The palette's row of backgrounds, without its grid actions.
+    QList<QAction *> actions = palettes.first()->actions();
+    actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                 [](const QAction *action) { return !action->objectName().endsWith("Background"); }),
+                  actions.end());
     QCOMPARE(actions.size(), 6);
     QCOMPARE(actions.at(place)->objectName(), offered);
     // Start from a page unlike the one chosen.
@@ -473,6 +507,7 @@ void tst_VqBoardPaletteManager::captureTool_offersThePictureToPutOnAPage()
     QFETCH(int, pagesAdded);
     VqMainWindow &window = m_board->window();
     VqBoardController &board = m_board->board();
+    useFullApplication();
     m_board->drawStroke();
     const int pagesBefore = m_board->document()->pageCount();
     VqActionPalette *addItemPalette = paletteOffering(&container(), window.actionAddItemToCurrentPage);
@@ -491,7 +526,7 @@ void tst_VqBoardPaletteManager::captureTool_offersThePictureToPutOnAPage()
     const VqGraphicsPixmapItem *picture = pictures.first();
     // Grabbed at twice the board's scale, shown at the size it had on the page.
     QCOMPARE(picture->pixmap().size(), (grabbed.size() * 2 * board.systemScaleFactor()).toSize());
-    const QRectF shown = picture->sceneBoundingRect();
+    const QRectF shown = shownRect(*picture);
     QVERIFY(isNear(shown.center(), QPointF(0, 0)));
     QVERIFY(isNear(QPointF(shown.width(), shown.height()), QPointF(grabbed.width(), grabbed.height())));
     // The stroke crosses the middle of the grab, not its corner.
@@ -499,9 +534,9 @@ void tst_VqBoardPaletteManager::captureTool_offersThePictureToPutOnAPage()
     QVERIFY(image.pixel(image.rect().center()) != image.pixel(image.rect().topRight()));
     QVERIFY(picture->isSelected());
     QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
-    QCOMPARE(picture->sourceUrl().toString(),
-             VqItemFiles::imageFilePath(m_board->document()->persistencePath(), VqGraphicsScene::itemUuid(picture),
-                                        QStringLiteral("png")));
+    QCOMPARE(picture->sourceUrl(),
+             QUrl(VqItemFiles::imageFilePath(m_board->document()->persistencePath(),
+                                             VqGraphicsScene::itemUuid(picture), QStringLiteral("png"))));
 }
 
 void tst_VqBoardPaletteManager::captureTool_bandWithoutHeightOffersNothing()
@@ -525,6 +560,26 @@ void tst_VqBoardPaletteManager::addItem_placesThePaletteCentredAFifthDown()
     QVERIFY(palette->isVisible());
     QCOMPARE(container().size(), QSize(1000, 800));
     QCOMPARE(palette->pos(), QPoint(300, 100));
+}
+
+void tst_VqBoardPaletteManager::addItemToCurrentPage_downloadsAnOfferedAddressToTheMiddle()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("picture.png"));
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(path, "png"));
+    useFullApplication();
+    manager().addItem(QUrl::fromLocalFile(path));
+
+    m_board->window().actionAddItemToCurrentPage->trigger();
+
+    const std::shared_ptr<VqGraphicsScene> page = m_board->board().activeScene();
+    QTRY_COMPARE(picturesOn(*page).size(), 1);
+    const QRectF shown = shownRect(*picturesOn(*page).first());
+    QCOMPARE(shown.size(), QSizeF(300, 200));
+    QVERIFY(isNear(shown.center(), QPointF(0, 0)));
 }
 
 void tst_VqBoardPaletteManager::addItemToLibrary_storesTheScaledPictureAsPng_data()
