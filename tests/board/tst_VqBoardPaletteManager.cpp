@@ -48,6 +48,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLineF>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
@@ -63,10 +64,11 @@
 #include <QTime>
 #include <QToolBar>
 #include <QUrl>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace tst_VqBoardPaletteManagerPrivate {
@@ -148,6 +150,8 @@ private Q_SLOTS:
     void keyboard_isCentredInTheContainerOnceARun();
     void changeMode_movesTheDocksToTheModesWindow_data();
     void changeMode_movesTheDocksToTheModesWindow();
+    void modeSignals_leaveTheDocksWithTheWindowInFront_data();
+    void modeSignals_leaveTheDocksWithTheWindowInFront();
     void toolButton_shortClickActsLongPressOpensThePalette_data();
     void toolButton_shortClickActsLongPressOpensThePalette();
     void viewButton_longPressRestoresTheView_data();
@@ -176,11 +180,17 @@ private:
     /// fixture's has none) and a display manager become the application's
     /// until cleanup.
     VqApplicationController &useFullApplication();
+    /// Presses button and releases it elapsed ms later by the manager's clock;
+    /// a held press first waits until hasActed. False when it never acts.
+    bool pressAndRelease(QWidget *button, int elapsed, bool held, const std::function<bool()> &hasActed);
 
     VqBoardPaletteManager &manager() { return *m_board->board().paletteManager(); }
     QWidget &container() { return *m_board->board().controlContainer(); }
 
     std::unique_ptr<VqRunningBoard> m_board;
+    // What the program chose before a test asked for its own keyboard.
+    bool m_hadKeyboardLayouts = false;
+    QVariant m_usedSystemKeyboard;
     std::unique_ptr<VqDisplayManager> m_displays;
     std::unique_ptr<VqApplicationController> m_application;
 };
@@ -188,6 +198,8 @@ private:
 void tst_VqBoardPaletteManager::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_hadKeyboardLayouts = VqPlatformUtils::hasVirtualKeyboard();
+    m_usedSystemKeyboard = VqSettings::instance()->appUseSystemOnScreenKeyboard->get();
     m_board = std::make_unique<VqRunningBoard>();
     QVERIFY(m_board->isReady());
     for (const QString &picture : picturesInLibrary())
@@ -203,10 +215,13 @@ void tst_VqBoardPaletteManager::cleanup()
         m_displays.reset();
     }
     m_board.reset();
-    VqPlatformUtils::freeKeyboardLayouts();
+    if (m_hadKeyboardLayouts)
+        VqPlatformUtils::buildKeyboardLayouts();
+    else
+        VqPlatformUtils::freeKeyboardLayouts();
     VqSettings *settings = VqSettings::instance();
     settings->appToolBarOrientationVertical->reset();
-    settings->appUseSystemOnScreenKeyboard->reset();
+    settings->appUseSystemOnScreenKeyboard->set(m_usedSystemKeyboard);
     settings->setSeyesRuledBackground(false);
 }
 
@@ -220,6 +235,21 @@ VqApplicationController &tst_VqBoardPaletteManager::useFullApplication()
                                                               &m_board->window(), nullptr, manager().rightPalette());
     VqApplication::applicationController = m_application.get();
     return *m_application;
+}
+
+bool tst_VqBoardPaletteManager::pressAndRelease(QWidget *button, int elapsed, bool held,
+                                                const std::function<bool()> &hasActed)
+{
+    const QTime pressTime(10, 0);
+    // Shared: the long-press timer may read the clock after this returns.
+    const auto now = std::make_shared<QTime>(pressTime);
+    manager().setClock([now] { return *now; });
+    QTest::mousePress(button, Qt::LeftButton);
+    *now = pressTime.addMSecs(elapsed);
+    if (held && !QTest::qWaitFor(hasActed))
+        return false;
+    QTest::mouseRelease(button, Qt::LeftButton);
+    return true;
 }
 
 void tst_VqBoardPaletteManager::restartWithOwnKeyboard()
@@ -310,6 +340,41 @@ void tst_VqBoardPaletteManager::changeMode_movesTheDocksToTheModesWindow()
     QVERIFY(!keyboard->isHidden());
 }
 
+void tst_VqBoardPaletteManager::modeSignals_leaveTheDocksWithTheWindowInFront_data()
+{
+    QTest::addColumn<bool>("inDocuments");
+
+    QTest::newRow("board while the desktop shows: the drawing view keeps them") << false;
+    QTest::newRow("desktop left in documents mode: the documents widget keeps them") << true;
+}
+
+void tst_VqBoardPaletteManager::modeSignals_leaveTheDocksWithTheWindowInFront()
+{
+    QFETCH(bool, inDocuments);
+    VqDocumentController documents(&m_board->window());
+    VqApplicationController &application = useFullApplication();
+    VqApplication::documentController = &documents;
+    const auto restore = qScopeGuard([this] {
+        manager().changeMode(VqBoardPaletteManager::BoardMode);
+        VqApplication::documentController = nullptr;
+    });
+    const QWidget *inFront = nullptr;
+    if (inDocuments) {
+        application.showDocument();
+        manager().changeMode(VqBoardPaletteManager::DocumentsMode);
+        inFront = documents.controlWidget();
+        manager().slot_changeDesktopMode(false);
+    } else {
+        application.showDesktop(true);
+        manager().changeMode(VqBoardPaletteManager::DesktopMode);
+        inFront = application.desktopAnnotationController()->drawingView();
+        manager().slot_changeMainMode(VqApplicationController::MainMode::Board);
+    }
+
+    QCOMPARE(manager().leftPalette()->parentWidget(), inFront);
+    QCOMPARE(manager().rightPalette()->parentWidget(), inFront);
+}
+
 void tst_VqBoardPaletteManager::toolButton_shortClickActsLongPressOpensThePalette_data()
 {
     QTest::addColumn<QString>("button");
@@ -345,17 +410,13 @@ void tst_VqBoardPaletteManager::toolButton_shortClickActsLongPressOpensThePalett
     QWidget *toolButton = window.boardToolBar->widgetForAction(action);
     QVERIFY(toolButton);
     const QPointer<VqActionPalette> paletteBefore = paletteOffering(&container(), shortcut);
-    const QTime pressTime(10, 0);
-    QTime now = pressTime;
-    manager().setClock([&now] { return now; });
     const int pagesBefore = m_board->document()->pageCount();
     QSignalSpy shortActions(shortcut, &QAction::triggered);
 
-    QTest::mousePress(toolButton, Qt::LeftButton);
-    now = pressTime.addMSecs(elapsed);
-    if (held)
-        QTRY_VERIFY(paletteOffering(&container(), shortcut) && paletteOffering(&container(), shortcut)->isVisible());
-    QTest::mouseRelease(toolButton, Qt::LeftButton);
+    QVERIFY(pressAndRelease(toolButton, elapsed, held, [&] {
+        const VqActionPalette *palette = paletteOffering(&container(), shortcut);
+        return palette && palette->isVisible();
+    }));
 
     QCOMPARE(shortActions.count(), longPress ? 0 : 1);
     const VqActionPalette *palette = paletteOffering(&container(), shortcut);
@@ -422,16 +483,9 @@ void tst_VqBoardPaletteManager::viewButton_longPressRestoresTheView()
     QVERIFY(action);
     QAbstractButton *toolButton = buttonIn(&container(), action);
     QVERIFY(toolButton);
-    const QTime pressTime(10, 0);
-    QTime now = pressTime;
-    manager().setClock([&now] { return now; });
     QSignalSpy zoomChanges(&board, &VqBoardController::zoomChanged);
 
-    QTest::mousePress(toolButton, Qt::LeftButton);
-    now = pressTime.addMSecs(elapsed);
-    if (held)
-        QTRY_VERIFY(isNear(sceneCentre(view), QPointF(0, 0)));
-    QTest::mouseRelease(toolButton, Qt::LeftButton);
+    QVERIFY(pressAndRelease(toolButton, elapsed, held, [&] { return isNear(sceneCentre(view), QPointF(0, 0)); }));
 
     QCOMPARE(zoomChanges.count(), zoomRestored ? 1 : 0);
     if (zoomRestored)
