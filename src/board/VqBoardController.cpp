@@ -77,10 +77,12 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRandomGenerator>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSize>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
@@ -1644,8 +1646,27 @@ void VqBoardController::paste()
     stampSelectedDocument();
 }
 
-void VqBoardController::grabScene(const QRectF &)
+void VqBoardController::grabScene(const QRectF &sceneRect)
 {
+    const double scale = 2 * m_systemScaleFactor;
+    const QSize size = (sceneRect.size() * scale).toSize();
+    // A band without area captures nothing, so nothing is offered.
+    if (!m_activeScene || size.isEmpty())
+        return;
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::LosslessImageRendering);
+    m_activeScene->setRenderTarget(VqGraphicsScene::RenderTarget::Offscreen);
+    m_activeScene->setRenderingQuality(VqItem::RenderingQuality::Exact, VqItem::CacheBehavior::CacheDisabled);
+    m_activeScene->render(&painter, QRectF(), sceneRect, Qt::KeepAspectRatio);
+    m_activeScene->setRenderTarget(VqGraphicsScene::RenderTarget::Screen);
+    m_activeScene->setRenderingQuality(VqItem::RenderingQuality::Exact, VqItem::CacheBehavior::CacheEnabled);
+    painter.end();
+    if (m_paletteManager)
+        m_paletteManager->addItem(QPixmap::fromImage(image), QPointF(0, 0), 1 / scale);
+    stampSelectedDocument();
 }
 
 void VqBoardController::processMimeData(const QMimeData *data, const QPointF &scenePos)

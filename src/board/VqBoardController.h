@@ -291,7 +291,9 @@ public Q_SLOTS:
     void moveToolWidgetToScene(VqToolWidget *toolWidget);
     /// Removes the window and deletes its widget, which no page holds any more.
     void removeTool(VqToolWidget *toolWidget);
-    // Captures go through the palette manager, which the board has not got yet.
+    /// Renders sceneRect of the active page at twice the system scale and
+    /// offers the picture through the palette manager, at a scale that gives
+    /// it back its size on the page; nothing for a band without area.
     void grabScene(const QRectF &sceneRect);
     /// Turns dropped or pasted data into page content at scenePos: board
     /// items, an HTML image's address (http, https or data only), URLs (files
