@@ -24,16 +24,6 @@
 #include <QModelIndex>
 #include <QVariant>
 
-namespace VqExportAdaptorPrivate {
-// Only a text answers a file dialog; anything else cancels it.
-QString pathAnswer(const QVariant &answer)
-{
-    return answer.metaType().id() == QMetaType::QString ? answer.toString() : QString();
-}
-} // namespace VqExportAdaptorPrivate
-
-using VqExportAdaptorPrivate::pathAnswer;
-
 VqExportAdaptor::VqExportAdaptor(QObject *parent)
     : QObject(parent)
 {
@@ -160,7 +150,7 @@ void VqExportAdaptor::showVerboseMessage(const QString &message, bool showSpinni
 QString VqExportAdaptor::savedFileName(const QString &title, const QString &defaultPath)
 {
     if (VqAnswerProvider *answers = VqAnswerProvider::installed())
-        return pathAnswer(answers->answer(VqAnswerProvider::BoxKind::SaveFileDialog, title, defaultPath));
+        return VqAnswerProvider::pathAnswer(answers->answer(VqAnswerProvider::BoxKind::SaveFileDialog, title, defaultPath));
     return QFileDialog::getSaveFileName(VqApplication::mainWindow, title, defaultPath);
 }
 

@@ -34,6 +34,11 @@ QList<VqAnswerProvider::AskedBox> VqAnswerProvider::askedBoxes() const
     return m_askedBoxes;
 }
 
+QString VqAnswerProvider::pathAnswer(const QVariant &answer)
+{
+    return answer.typeId() == QMetaType::QString ? answer.toString() : QString();
+}
+
 QVariant VqAnswerProvider::answer(BoxKind kind, const QString &title, const QString &text)
 {
     acknowledge(kind, title, text);
@@ -48,8 +53,16 @@ void VqAnswerProvider::acknowledge(BoxKind kind, const QString &title, const QSt
 QString VqAnswerProvider::existingFolder(QWidget *parent, const QString &title, const QString &startFolder)
 {
     if (VqAnswerProvider *answers = installed()) {
-        const QVariant answer = answers->answer(BoxKind::FolderDialog, title, startFolder);
-        return answer.typeId() == QMetaType::QString ? answer.toString() : QString();
+        return pathAnswer(answers->answer(BoxKind::FolderDialog, title, startFolder));
     }
     return QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);
+}
+
+QString VqAnswerProvider::openFileName(QWidget *parent, const QString &title, const QString &startFolder,
+                                       const QString &filter)
+{
+    if (VqAnswerProvider *answers = installed())
+        return pathAnswer(answers->answer(BoxKind::OpenFileDialog, title, filter));
+    return QFileDialog::getOpenFileName(parent, title, startFolder, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
 }

@@ -19,7 +19,7 @@ class VqAnswerProvider final
 public:
     enum class BoxKind {
         Question, Warning, Information, FontDialog, ColorDialog, Critical, SaveFileDialog, FolderDialog,
-        SystemBrowser
+        SystemBrowser, OpenFileDialog
     };
     struct AskedBox
     {
@@ -40,6 +40,14 @@ public:
     /// The folder the user picks in the folder dialog (the installed
     /// provider's answer when there is one), or "" when cancelled.
     static QString existingFolder(QWidget *parent, const QString &title, const QString &startFolder);
+    /// The file the user picks in Qt's own open-file dialog with one filter
+    /// (the installed provider's path answer, the filter recorded as the box's
+    /// text), or "" when cancelled.
+    static QString openFileName(QWidget *parent, const QString &title, const QString &startFolder,
+                                const QString &filter);
+
+    /// A file or folder dialog's answer as a path: any answer but a text cancels.
+    static QString pathAnswer(const QVariant &answer);
 
     /// Answers for the next questions, in order.
     void queueAnswers(const QVariantList &answers);

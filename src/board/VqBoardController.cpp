@@ -17,6 +17,7 @@
 
 #include "delegates/VqGraphicsMediaItem.h"
 
+#include "widgets/VqGraphicsW3CWidgetItem.h"
 #include "widgets/VqGraphicsWidgetItem.h"
 
 #include "documents/VqDocumentController.h"
@@ -36,6 +37,7 @@
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 
+#include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 #include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
@@ -75,10 +77,12 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRandomGenerator>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSize>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
@@ -203,13 +207,19 @@ bool isMedia(const QGraphicsItem *item)
     return dynamic_cast<const VqGraphicsMediaItem *>(item) != nullptr;
 }
 
-QByteArray pngData(const QPixmap &pixmap)
+/// The pixmap in the image format named by extension; PNG when Qt cannot
+/// write that format (GIF, for one), so that a copy never loses its picture.
+QByteArray imageData(const QPixmap &pixmap, const QString &extension)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
+    QByteArray data;
+    QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
+    if (!extension.isEmpty() && pixmap.save(&buffer, qPrintable(extension)))
+        return data;
+    data.clear();
+    buffer.seek(0);
     pixmap.save(&buffer, "PNG");
-    return png;
+    return data;
 }
 
 bool isImage(const QGraphicsItem *item)
@@ -235,7 +245,7 @@ bool storeImageFile(const QGraphicsItem *source, const QUuid &copyUuid, const QS
     QByteArray data;
     QString extension;
     if (const auto *pixmap = dynamic_cast<const VqGraphicsPixmapItem *>(source)) {
-        data = pngData(pixmap->pixmap());
+        data = imageData(pixmap->pixmap(), QStringLiteral("png"));
         extension = QStringLiteral("png");
     } else if (const auto *svg = dynamic_cast<const VqGraphicsSvgItem *>(source)) {
         data = svg->fileData();
@@ -311,17 +321,64 @@ void addCopy(const std::shared_ptr<VqGraphicsScene> &page, const QGraphicsItem *
 VqItem *VqBoardController::duplicateItem(VqItem *item)
 {
     auto *source = dynamic_cast<QGraphicsItem *>(item);
-    if (!source || !m_activeScene || isMedia(source))
+    if (!source || !m_activeScene)
         return nullptr;
+    const QPointF position = source->pos() + duplicateOffset;
+    const QSize size = source->boundingRect().size().toSize();
     // Deselected first: a selected item sits at the selected z level, and its
     // copy takes its own z value.
     source->setSelected(false);
 
+    const QUrl sourceUrl = item->sourceUrl();
+    const QString sourcePath = sourceUrl.isLocalFile() ? sourceUrl.toLocalFile() : sourceUrl.toString();
+    const QString mimeType = sourcePath.isEmpty() ? QString() : VqFileSystemUtils::mimeTypeFromFileName(sourcePath);
+    const VqMimeKind kind = source->type() == VqItemType::GroupContainer ? VqMimeKind::Unknown
+                                                                          : VqFileSystemUtils::mimeTypeKind(mimeType);
+    QByteArray data;
+    QUrl contentUrl;
+    switch (kind) {
+    case VqMimeKind::Video:
+    case VqMimeKind::Audio:
+        // The copy arrives later, as any media file does.
+        if (isMedia(source))
+            downloadURL(static_cast<VqGraphicsMediaItem *>(source)->mediaFileUrl(), sourcePath, position, size);
+        return nullptr;
+    case VqMimeKind::RasterImage:
+        if (const auto *pixmap = dynamic_cast<const VqGraphicsPixmapItem *>(source))
+            data = imageData(pixmap->pixmap(), VqFileSystemUtils::extension(sourceUrl.toString()));
+        break;
+    case VqMimeKind::VectorImage:
+        if (const auto *svg = dynamic_cast<const VqGraphicsSvgItem *>(source))
+            data = svg->fileData();
+        contentUrl = sourceUrl;
+        break;
+    case VqMimeKind::AppleWidget:
+    case VqMimeKind::W3CWidget:
+        if (const auto *widget = dynamic_cast<const VqGraphicsWidgetItem *>(source))
+            contentUrl = widget->widgetUrl();
+        break;
+    default:
+        return placedCopy(source);
+    }
+    VqItem *copy = downloadFinished(true, QUrl::fromLocalFile(sourcePath), contentUrl, mimeType, data, position,
+                                    size, false, false);
+    auto *copyItem = dynamic_cast<QGraphicsItem *>(copy);
+    if (!copyItem)
+        return nullptr;
+    copy->setSourceUrl(sourceUrl);
+    item->copyParametersTo(copy);
+    copyItem->setPos(position);
+    copyItem->setSelected(true);
+    return copy;
+}
+
+VqItem *VqBoardController::placedCopy(QGraphicsItem *source)
+{
     QGraphicsItem *copy = nullptr;
     if (isImage(source)) {
         copy = insertedImageCopy(*m_activeScene, source);
         if (copy)
-            item->copyParametersTo(dynamic_cast<VqItem *>(copy));
+            dynamic_cast<const VqItem *>(source)->copyParametersTo(dynamic_cast<VqItem *>(copy));
     } else {
         copy = independentCopy(source, m_activeScene->documentFolder());
         if (copy)
@@ -443,8 +500,29 @@ void VqBoardController::freezeW3CWidget(QGraphicsItem *item, bool freeze)
 
 void VqBoardController::moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *item)
 {
-    if (auto *page = qobject_cast<VqGraphicsScene *>(item->scene()))
-        page->removeItem(item);
+    const std::shared_ptr<VqGraphicsScene> page = item ? item->sharedScene() : nullptr;
+    if (!page)
+        return;
+    // The copy for the window and the original leaving the page are no steps of their own.
+    page->setUndoEnabled(false);
+    const auto enableUndo = qScopeGuard([page] { page->setUndoEnabled(true); });
+    VqToolWidget *window = nullptr;
+    // Without the board's view there is no window to pin into: the widget only leaves its page.
+    if (page == m_activeScene && m_controlView) {
+        auto *copy = dynamic_cast<QGraphicsItem *>(duplicateItem(item));
+        if (!copy)
+            return;
+        if (copy->type() == VqItemType::Widget)
+            window = new VqToolWidget(static_cast<VqGraphicsWidgetItem *>(copy), m_controlView);
+    }
+    // Still the page's: deleted with it.
+    item->remove(false);
+    page->addToOwnedItems(item);
+    if (!window)
+        return;
+    const QPoint viewPoint = m_controlView->mapFromScene(item->sceneBoundingRect().center());
+    window->centerOn(m_controlView->viewport()->mapTo(m_controlView, viewPoint));
+    window->show();
 }
 
 void VqBoardController::moveToolWidgetToScene(VqToolWidget *toolWidget)
@@ -647,6 +725,7 @@ void VqBoardController::connectActions()
     connect(w->actionSleep, &QAction::triggered, this, &VqBoardController::stopScript);
     connect(w->actionVirtualKeyboard, &QAction::triggered, this, &VqBoardController::showKeyboard);
     connect(w->actionImportPage, &QAction::triggered, this, &VqBoardController::importPage);
+    connect(w->actionAdd, &QAction::triggered, this, &VqBoardController::addItem);
 }
 
 // Active page and navigation
@@ -1567,8 +1646,27 @@ void VqBoardController::paste()
     stampSelectedDocument();
 }
 
-void VqBoardController::grabScene(const QRectF &)
+void VqBoardController::grabScene(const QRectF &sceneRect)
 {
+    const double scale = 2 * m_systemScaleFactor;
+    const QSize size = (sceneRect.size() * scale).toSize();
+    // A band without area captures nothing, so nothing is offered.
+    if (!m_activeScene || size.isEmpty())
+        return;
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::LosslessImageRendering);
+    m_activeScene->setRenderTarget(VqGraphicsScene::RenderTarget::Offscreen);
+    m_activeScene->setRenderingQuality(VqItem::RenderingQuality::Exact, VqItem::CacheBehavior::CacheDisabled);
+    m_activeScene->render(&painter, QRectF(), sceneRect, Qt::KeepAspectRatio);
+    m_activeScene->setRenderTarget(VqGraphicsScene::RenderTarget::Screen);
+    m_activeScene->setRenderingQuality(VqItem::RenderingQuality::Exact, VqItem::CacheBehavior::CacheEnabled);
+    painter.end();
+    if (m_paletteManager)
+        m_paletteManager->addItem(QPixmap::fromImage(image), QPointF(0, 0), 1 / scale);
+    stampSelectedDocument();
 }
 
 void VqBoardController::processMimeData(const QMimeData *data, const QPointF &scenePos)
@@ -1796,8 +1894,7 @@ VqItem *VqBoardController::downloadFinished(bool pSuccess, QUrl sourceUrl, QUrl 
         showEmbedDialog(sourceUrl, pData);
         return nullptr;
     case VqMimeKind::Flash:
-        // Wrapped content needs the widget runtime, which the board has not got yet.
-        return nullptr;
+        return addFlashContent(sourceUrl, contentType, pSize, pPos);
     case VqMimeKind::Unknown:
         break;
     }
@@ -1869,6 +1966,26 @@ VqItem *VqBoardController::addWidgetContent(VqMimeKind kind, const QUrl &sourceU
     return widget;
 }
 
+QString VqBoardController::addItemFilter()
+{
+    QString patterns;
+    for (const QString &extension : std::as_const(VqSettings::imageFileExtensions))
+        patterns += QStringLiteral(" *.") + extension;
+    return tr("All Supported (%1)").arg(patterns);
+}
+
+void VqBoardController::addItem()
+{
+    VqSetting *lastFolder = VqSettings::instance()->libraryLastImportToLibraryPath;
+    const QString path =
+        VqAnswerProvider::openFileName(m_controlContainer, tr("Add Item"), lastFolder->get().toString(), addItemFilter());
+    if (path.isEmpty())
+        return;
+    if (m_paletteManager)
+        m_paletteManager->addItem(QUrl::fromLocalFile(path));
+    lastFolder->set(QFileInfo(path).absolutePath());
+}
+
 VqGraphicsWidgetItem *VqBoardController::addW3cWidget(const QUrl &pUrl, QPointF pos)
 {
     const auto document = selectedDocument();
@@ -1885,6 +2002,27 @@ VqGraphicsWidgetItem *VqBoardController::addW3cWidget(const QUrl &pUrl, QPointF 
         widget->setSnapshotUrl(QUrl::fromLocalFile(document->persistencePath() + QStringLiteral("/widgets/")
                                                    + VqTextUtils::uuidWithoutBraces(uuid) + QStringLiteral(".png")));
     }
+    return widget;
+}
+
+VqItem *VqBoardController::addFlashContent(const QUrl &sourceUrl, const QString &contentType, QSize size,
+                                           const QPointF &pos)
+{
+    const QString source = sourceUrl.toString();
+    const QString address = source.startsWith(QLatin1String("file://")) || source.startsWith(QLatin1Char('/'))
+                                ? sourceUrl.toLocalFile()
+                                : source;
+    if (size.width() < 1 || size.height() < 1)
+        size = (QSizeF(m_activeScene->nominalSize()) * 0.8).toSize();
+    const QString wrapper = VqGraphicsW3CWidgetItem::createNPAPIWrapper(address, contentType, size, QString());
+    emit npapiWidgetCreated(wrapper);
+    if (wrapper.isEmpty())
+        return nullptr;
+    VqGraphicsWidgetItem *widget = m_activeScene->addW3CWidget(QUrl::fromLocalFile(wrapper), pos);
+    widget->setUuid(QUuid::createUuid());
+    widget->setSourceUrl(QUrl::fromLocalFile(wrapper));
+    widget->setSnapshotUrl(widget->widgetUrl());
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
     return widget;
 }
 

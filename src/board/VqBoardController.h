@@ -89,10 +89,12 @@ public:
     /// a control view.
     void setCursorFromAngle(double angle, const QPoint &offset);
     /// A selected copy of item on the active page, 20 scene units right of and
-    /// below it, as one undo step. Pictures get files of their own, so deleting
-    /// the copy for good never deletes the source's files. Null for a null
-    /// item, without an active page, and for media (copying them needs the
-    /// downloads, which are not built yet).
+    /// below it, as one undo step. Pictures, SVG images and widgets named by
+    /// their source arrive as downloaded content does (downloadFinished());
+    /// media are downloaded again (downloadURL()), so their copy comes later
+    /// and the result is null. Copies get files of their own, so deleting a
+    /// copy for good never deletes the source's files. Null for a null item
+    /// and without an active page.
     VqItem *duplicateItem(VqItem *item);
 
     /// Records whether the active page shows its spotlight cover; emits
@@ -157,6 +159,8 @@ public:
     /// removed at exit, whose name ends in "." + extension; its local URL, or
     /// an empty URL when the bytes are no safe archive.
     static QUrl expandDownloadedPackage(const QByteArray &data, const QString &extension);
+    /// The add-item dialog's one filter: the picture extensions of the settings.
+    static QString addItemFilter();
 
     // The current pen and marker colours for dark and light pages (settings).
     QColor penColorOnDarkBackground() const;
@@ -277,8 +281,9 @@ public Q_SLOTS:
     void appMainModeChanged(VqApplicationController::MainMode mode);
     /// Switches a widget item's web content off (freeze) or on; other items are ignored.
     void freezeW3CWidget(QGraphicsItem *item, bool freeze);
-    /// Takes the widget off its page (still owned by it) to show it over the
-    /// control view.
+    /// Shows a copy of the widget in a window over the control view and takes
+    /// the widget off its page, which still owns it; without control view, or
+    /// for a page not shown, the widget only leaves its page.
     void moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *item);
     /// Puts the pinned widget back on the active page, centred under the
     /// window, and removes the window; nothing without an active page and a
@@ -286,7 +291,9 @@ public Q_SLOTS:
     void moveToolWidgetToScene(VqToolWidget *toolWidget);
     /// Removes the window and deletes its widget, which no page holds any more.
     void removeTool(VqToolWidget *toolWidget);
-    // Captures go through the palette manager, which the board has not got yet.
+    /// Renders sceneRect of the active page at twice the system scale and
+    /// offers the picture through the palette manager, at a scale that gives
+    /// it back its size on the page; nothing for a band without area.
     void grabScene(const QRectF &sceneRect);
     /// Turns dropped or pasted data into page content at scenePos: board
     /// items, an HTML image's address (http, https or data only), URLs (files
@@ -322,6 +329,9 @@ public Q_SLOTS:
     /// first copied into the document under the item's uuid; null when the
     /// copy fails.
     VqGraphicsWidgetItem *addW3cWidget(const QUrl &pUrl, QPointF pos);
+    /// The add-item dialog: the picture file the user picks is offered by the
+    /// palette manager; its folder becomes Library/LastImportToLibraryPath.
+    void addItem();
     /// The capture dialog's controller of the web content that arrived last; null before any.
     VqEmbedController *embedController() const;
 
@@ -333,6 +343,8 @@ Q_SIGNALS:
     void controlViewportChanged();
     void backgroundChanged();
     void cacheEnabled();
+    /// A wrapper widget for plugin content was made at path ("" when none could be).
+    void npapiWidgetCreated(const QString &path);
     /// The page shown, after its selection changed.
     void pageSelectionChanged(int index);
 
@@ -384,6 +396,9 @@ private:
     bool isStartupDocumentUnused() const;
     /// Connects the active page's rectSnapped() to the control view's snap indicator.
     void showSnapsOfActiveScene();
+    /// The copy of duplicateItem() for items no content type describes, made
+    /// on the page at once.
+    VqItem *placedCopy(QGraphicsItem *source);
     /// Places the tool named by url on the active page; false for no tool.
     bool placeTool(const QUrl &url, const QPointF &pos);
     VqItem *addPicture(VqMimeKind kind, const QUrl &sourceUrl, QByteArray data, const QPointF &pos,
@@ -392,6 +407,8 @@ private:
                              bool isBackground);
     VqItem *addMediaContent(VqMimeKind kind, const QUrl &sourceUrl, const QUrl &contentUrl,
                             const QByteArray &data, const QPointF &pos);
+    /// Plugin content wrapped into a widget of size (80 % of the page when empty).
+    VqItem *addFlashContent(const QUrl &sourceUrl, const QString &contentType, QSize size, const QPointF &pos);
     VqGraphicsMediaItem *addMediaFile(const QString &subFolder, const QUrl &pUrl, bool startPlay,
                                       const QPointF &pos, bool bUseSource);
     void addPdfContent(const QUrl &sourceUrl, const QByteArray &data);

@@ -158,16 +158,7 @@ void VqBoardPaletteManager::connectActions()
 {
     const VqMainWindow *w = VqApplication::mainWindow;
     connect(w->actionStylus, &QAction::toggled, this, &VqBoardPaletteManager::toggleStylusPalette);
-    for (const QAction *zoom : {w->actionZoomIn, w->actionZoomOut}) {
-        for (QAbstractButton *button : buttonsOf(zoom)) {
-            connect(button, &QAbstractButton::pressed, this, &VqBoardPaletteManager::zoomButtonPressed);
-            connect(button, &QAbstractButton::released, this, &VqBoardPaletteManager::zoomButtonReleased);
-        }
-    }
-    for (QAbstractButton *button : buttonsOf(w->actionHand)) {
-        connect(button, &QAbstractButton::pressed, this, &VqBoardPaletteManager::handButtonPressed);
-        connect(button, &QAbstractButton::released, this, &VqBoardPaletteManager::handButtonReleased);
-    }
+    connectViewButtons();
     connect(w->actionBackgrounds, &QAction::toggled, this, &VqBoardPaletteManager::toggleBackgroundPalette);
     connect(m_backgroundPalette, &VqActionPalette::closed, this, &VqBoardPaletteManager::backgroundPaletteClosed);
     for (const QAction *background :
@@ -190,6 +181,26 @@ void VqBoardPaletteManager::connectActions()
     for (QAbstractButton *button : buttonsOf(w->actionPages)) {
         connect(button, &QAbstractButton::pressed, this, &VqBoardPaletteManager::pagePaletteButtonPressed);
         connect(button, &QAbstractButton::released, this, &VqBoardPaletteManager::pagePaletteButtonReleased);
+    }
+}
+
+// The zoom and hand buttons live in the stylus palette: a new palette brings new buttons.
+void VqBoardPaletteManager::connectViewButtons()
+{
+    const VqMainWindow *w = VqApplication::mainWindow;
+    for (const QAction *zoom : {w->actionZoomIn, w->actionZoomOut}) {
+        for (QAbstractButton *button : buttonsOf(zoom)) {
+            connect(button, &QAbstractButton::pressed, this, &VqBoardPaletteManager::zoomButtonPressed,
+                    Qt::UniqueConnection);
+            connect(button, &QAbstractButton::released, this, &VqBoardPaletteManager::zoomButtonReleased,
+                    Qt::UniqueConnection);
+        }
+    }
+    for (QAbstractButton *button : buttonsOf(w->actionHand)) {
+        connect(button, &QAbstractButton::pressed, this, &VqBoardPaletteManager::handButtonPressed,
+                Qt::UniqueConnection);
+        connect(button, &QAbstractButton::released, this, &VqBoardPaletteManager::handButtonReleased,
+                Qt::UniqueConnection);
     }
 }
 
@@ -372,8 +383,9 @@ void VqBoardPaletteManager::addItemToCurrentPage()
         item->setSourceUrl(QUrl(VqItemFiles::imageFilePath(document->persistencePath(),
                                                            VqGraphicsScene::itemUuid(item), QStringLiteral("png"))));
     }
-    item->setSelected(true);
+    // A change of tool deselects everything: the selector first, so the item stays selected.
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    item->setSelected(true);
 }
 
 void VqBoardPaletteManager::addItemToNewPage()
@@ -430,6 +442,7 @@ void VqBoardPaletteManager::changeStylusPaletteOrientation(const QVariant &var)
     delete m_stylusPalette;
     createStylusPalette(var.toBool());
     m_stylusPalette->setVisible(visible);
+    connectViewButtons();
 }
 
 void VqBoardPaletteManager::changeBackground()

@@ -126,6 +126,7 @@ private:
     void setupDockPalettes();
     void setupFloatingPalettes();
     void connectActions();
+    void connectViewButtons();
     void createStylusPalette(bool vertical);
     VqActionPalette *createActionPalette(const QList<QAction *> &actions);
     void rebuildPagePalette();

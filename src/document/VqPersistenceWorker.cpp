@@ -33,11 +33,12 @@ void reportFailedPageWrite(std::weak_ptr<VqGraphicsScene> livePage, const QStrin
 
 // Once the GUI thread has handled scenePersisted, this thread may hold the last
 // reference to the copy; a page and its items must be destroyed on the thread
-// they belong to.
+// they belong to. The reference is dropped inside the call: the call object
+// itself may be destroyed on either thread, whichever lets go of it last.
 void releaseOnGuiThread(std::shared_ptr<VqGraphicsScene> scene)
 {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [scene = std::move(scene)] { Q_UNUSED(scene) }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [scene = std::move(scene)]() mutable { scene.reset(); }, Qt::QueuedConnection);
 }
 } // namespace
 

@@ -472,7 +472,17 @@ void VqGraphicsScene::registerTool(QGraphicsItem *item)
 
 void VqGraphicsScene::enableUndoRedoStack()
 {
-    m_undoRedoStackEnabled = true;
+    setUndoEnabled(true);
+}
+
+bool VqGraphicsScene::isUndoEnabled() const
+{
+    return m_undoRedoStackEnabled;
+}
+
+void VqGraphicsScene::setUndoEnabled(bool enabled)
+{
+    m_undoRedoStackEnabled = enabled;
 }
 
 bool VqGraphicsScene::isToolItem(const QGraphicsItem *item) const

@@ -188,6 +188,10 @@ public:
     /// Undo steps are recorded from now on, for good; the page reader calls it
     /// once a page is read.
     void enableUndoRedoStack();
+    /// Whether the page pushes undo steps for its changes; the setter switches
+    /// the recording off for changes that must not be undone one by one.
+    bool isUndoEnabled() const;
+    void setUndoEnabled(bool enabled);
     /// Drawing tools, mask, cursor circles and pointer spot.
     bool isToolItem(const QGraphicsItem *item) const;
     /// Whether item shows one of those tools: the tool, an item inside it, or

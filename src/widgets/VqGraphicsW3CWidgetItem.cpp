@@ -42,3 +42,13 @@ void VqGraphicsW3CWidgetItem::readConfiguration()
         }
     }
 }
+
+QString VqGraphicsW3CWidgetItem::createNPAPIWrapper(const QString &url, const QString &contentType, const QSize &size,
+                                                    const QString &name)
+{
+    Q_UNUSED(url)
+    Q_UNUSED(contentType)
+    Q_UNUSED(size)
+    Q_UNUSED(name)
+    return QString();
+}

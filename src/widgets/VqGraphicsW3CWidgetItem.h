@@ -1,6 +1,7 @@
 #pragma once
 #include "widgets/VqGraphicsWidgetItem.h"
 
+#include <QSize>
 #include <QString>
 
 /// A W3C widget package (".wgt") on a page. Its description comes from the
@@ -21,6 +22,12 @@ public:
     ~VqGraphicsW3CWidgetItem() override;
 
     Metadata metadata() const;
+
+    /// A widget folder that shows the plugin content at url (of contentType)
+    /// at size, named name; its path, or "" when none can be made. Plugin
+    /// content has no runtime here: always "".
+    static QString createNPAPIWrapper(const QString &url, const QString &contentType, const QSize &size,
+                                      const QString &name);
 
 protected:
     VqGraphicsWidgetItem *createCopy() const override;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 
 class VqBoardController;
@@ -21,7 +22,8 @@ class VqGraphicsScene;
 class VqRunningBoard final
 {
 public:
-    VqRunningBoard();
+    /// beforeShow sees the board after init(), before the window is first shown.
+    explicit VqRunningBoard(const std::function<void(VqBoardController &)> &beforeShow = {});
     ~VqRunningBoard();
     Q_DISABLE_COPY_MOVE(VqRunningBoard)
 

@@ -18,6 +18,8 @@
 
 #include "app/VqApplicationController.h"
 
+#include "gui/VqMagnifier.h"
+
 #include "web/VqDownloadManager.h"
 #include "web/VqEmbedController.h"
 
@@ -31,6 +33,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -87,6 +90,9 @@ private Q_SLOTS:
     void droppedPictureAsBackgroundIsOneUndoStep();
     void toolUriPlacesItsTool_data();
     void toolUriPlacesItsTool();
+    void magnifierUriOpensItAtTheContainersCentre_data();
+    void magnifierUriOpensItAtTheContainersCentre();
+    void pluginContentWithoutWrapperGivesNoItem();
     void contentTypeDecidesTheKind_data();
     void contentTypeDecidesTheKind();
     void droppedFilesFallOnADiagonal();
@@ -212,6 +218,48 @@ void tst_VqBoardDownloads::toolUriPlacesItsTool()
         QCOMPARE(tools.first()->sceneBoundingRect().center(), QPointF(100, 50));
     QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
     QVERIFY(lastMessage() != QStringLiteral("Download finished"));
+}
+
+void tst_VqBoardDownloads::magnifierUriOpensItAtTheContainersCentre_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::newRow("as the tools name it") << QStringLiteral("Veltrotool://magnifier");
+    QTest::newRow("scheme in capitals") << QStringLiteral("VELTROTOOL://magnifier");
+}
+
+void tst_VqBoardDownloads::magnifierUriOpensItAtTheContainersCentre()
+{
+    QFETCH(QString, uri);
+    VqBoardController &board = m_board->board();
+    const QWidget *container = board.controlContainer();
+    QVERIFY(container);
+
+    board.downloadURL(QUrl(uri), QString(), QPointF(100, 50));
+
+    const VqMagnifier *magnifier = container->findChild<VqMagnifier *>();
+    QVERIFY(magnifier);
+    QCOMPARE(magnifier->zoom(), 2.0);
+    QCOMPARE(magnifier->sizePercent(), 20.0);
+    const QPoint centre = magnifier->mapTo(container, QPoint(magnifier->width() / 2, magnifier->height() / 2));
+    QCOMPARE(centre, QPoint(container->width() / 2, container->height() / 2));
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
+    board.activeScene()->closeMagnifier();
+}
+
+void tst_VqBoardDownloads::pluginContentWithoutWrapperGivesNoItem()
+{
+    VqBoardController &board = m_board->board();
+    QSignalSpy wrappers(&board, &VqBoardController::npapiWidgetCreated);
+    const int items = board.activeScene()->items().size();
+
+    QCOMPARE(board.downloadFinished(true, QUrl(QStringLiteral("https://example.org/movie.swf")), QUrl(),
+                                    QStringLiteral("application/x-shockwave-flash"), QByteArray("FWS"), QPointF(),
+                                    QSize()),
+             nullptr);
+
+    QCOMPARE(wrappers.size(), 1);
+    QCOMPARE(wrappers.constFirst().constFirst().toString(), QString());
+    QCOMPARE(board.activeScene()->items().size(), items);
 }
 
 void tst_VqBoardDownloads::contentTypeDecidesTheKind_data()

@@ -14,16 +14,29 @@
 
 #include "document/VqDocumentProxy.h"
 
-#include "app/VqApplicationController.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+
+#include "app/VqAnswerProvider.h"
+#include "app/VqApplicationController.h"
+#include "app/VqMainWindow.h"
+
+#include "gui/VqActionPalette.h"
+
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 class tst_VqBoardMedia final : public QObject
@@ -40,6 +53,9 @@ private Q_SLOTS:
     void addMediaOfAMissingFileTellsTheUser();
     void addW3cWidgetCopiesThePackageUnderTheItemsUuid();
     void addW3cWidgetOfAMissingPackageAddsNothing();
+    void duplicatedMediaArriveWithAFileOfTheirOwn();
+    void addItemDialogOffersThePickedPicture_data();
+    void addItemDialogOffersThePickedPicture();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -142,6 +158,76 @@ void tst_VqBoardMedia::addW3cWidgetOfAMissingPackageAddsNothing()
              nullptr);
 
     QCOMPARE(m_board->applicationController().lastMessage(), before);
+}
+
+void tst_VqBoardMedia::duplicatedMediaArriveWithAFileOfTheirOwn()
+{
+    VqBoardController &board = m_board->board();
+    VqGraphicsMediaItem *source =
+        board.addAudio(QUrl::fromLocalFile(m_sources.filePath(QStringLiteral("tone.wav"))), false, QPointF(10, 10));
+    QVERIFY(source);
+
+    // The copy comes as a download does, later than the call.
+    QCOMPARE(board.duplicateItem(source), nullptr);
+
+    QList<VqGraphicsMediaItem *> copies;
+    const QList<QGraphicsItem *> items = board.activeScene()->items();
+    for (QGraphicsItem *item : items) {
+        auto *media = dynamic_cast<VqGraphicsMediaItem *>(item);
+        if (media && media != source)
+            copies.append(media);
+    }
+    QCOMPARE(copies.size(), 1);
+    VqGraphicsMediaItem *copy = copies.constFirst();
+    QVERIFY(copy->uuid() != source->uuid());
+    QVERIFY(copy->mediaFileUrl() != source->mediaFileUrl());
+    QVERIFY2(QFileInfo::exists(copy->mediaFileUrl().toLocalFile()), qPrintable(copy->mediaFileUrl().toString()));
+}
+
+void tst_VqBoardMedia::addItemDialogOffersThePickedPicture_data()
+{
+    QTest::addColumn<bool>("picked");
+    QTest::newRow("a picture picked") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void tst_VqBoardMedia::addItemDialogOffersThePickedPicture()
+{
+    QFETCH(bool, picked);
+    const QString picture = m_sources.filePath(QStringLiteral("pictures/sun.png"));
+    QVERIFY(QDir().mkpath(QFileInfo(picture).path()));
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    QVERIFY(image.save(picture));
+    VqSetting *lastFolder = VqSettings::instance()->libraryLastImportToLibraryPath;
+    const QString folderBefore = lastFolder->get().toString();
+    VqAnswerProvider answers;
+    answers.queueAnswers({picked ? QVariant(picture) : QVariant(false)});
+
+    m_board->board().addItem();
+
+    QCOMPARE(answers.askedBoxes().size(), 1);
+    const VqAnswerProvider::AskedBox dialog = answers.askedBoxes().constFirst();
+    QCOMPARE(dialog.kind, VqAnswerProvider::BoxKind::OpenFileDialog);
+    QCOMPARE(dialog.title, QStringLiteral("Add Item"));
+    QCOMPARE(dialog.text, QStringLiteral("All Supported ( *.jpg *.jpeg *.png *.tiff *.tif *.bmp *.gif *.svg *.svgz)"));
+    if (!picked) {
+        QCOMPARE(lastFolder->get().toString(), folderBefore);
+        return;
+    }
+    QCOMPARE(lastFolder->get().toString(), QFileInfo(picture).absolutePath());
+    // The palette manager offers the file; the user takes it into the library.
+    const QList<VqActionPalette *> palettes = m_board->board().controlContainer()->findChildren<VqActionPalette *>();
+    const auto offer = std::find_if(palettes.cbegin(), palettes.cend(), [this](const VqActionPalette *palette) {
+        return palette->actions().contains(m_board->window().actionAddItemToLibrary);
+    });
+    QVERIFY(offer != palettes.cend());
+    QVERIFY((*offer)->isVisible());
+    m_board->window().actionAddItemToLibrary->trigger();
+    const QDir library(VqSettings::userImageDirectory());
+    const QStringList stored = library.entryList(QDir::Files);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(QImage(library.filePath(stored.constFirst())).size(), image.size());
 }
 
 VQ_TEST_CLASS(tst_VqBoardMedia)

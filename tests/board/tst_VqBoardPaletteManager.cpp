@@ -1,6 +1,7 @@
-// The board's palettes: where the modes put the docks, short clicks and long
-// presses on the erase and pages buttons, the add-item palette's place and
-// its library action, and the downloads tab.
+// The board's palettes: where the modes put the docks and the keyboard, short
+// clicks and long presses on the erase, pages, zoom and hand buttons, the
+// background choice, a capture offered through the add-item palette, that
+// palette's place and its library action, and the downloads tab.
 #include "VqRunningBoard.h"
 
 #include "support/VqTestRunner.h"
@@ -9,43 +10,65 @@
 #include "board/VqBoardController.h"
 #include "board/VqBoardPaletteManager.h"
 #include "board/VqBoardView.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
 
+#include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqItemFiles.h"
 
 #include "document/VqDocumentProxy.h"
 
+#include "foundation/VqPageBackground.h"
+#include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
+#include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
 
 #include "desktop/VqDesktopAnnotationController.h"
 #include "documents/VqDocumentController.h"
 
 #include "gui/VqActionPalette.h"
+#include "gui/VqBackgroundPalette.h"
 #include "gui/VqStylusPalette.h"
 #include "gui/VqTabDockPalette.h"
 
+#include "keyboard/VqKeyboardPalette.h"
 #include "web/VqDownloadManager.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QImage>
+#include <QLineF>
 #include <QPixmap>
+#include <QPoint>
+#include <QPointF>
 #include <QPointer>
+#include <QRect>
+#include <QRectF>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSize>
+#include <QSizeF>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <QToolBar>
 #include <QUrl>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace tst_VqBoardPaletteManagerPrivate {
@@ -72,6 +95,45 @@ QStringList picturesInLibrary()
 {
     return QDir(VqSettings::userImageDirectory()).entryList(QDir::Files);
 }
+
+// The button of action inside container (a tool button of the stylus palette).
+QAbstractButton *buttonIn(const QWidget *container, const QAction *action)
+{
+    for (QObject *object : action->associatedObjects()) {
+        auto *button = qobject_cast<QAbstractButton *>(object);
+        if (button && container->isAncestorOf(button))
+            return button;
+    }
+    return nullptr;
+}
+
+QList<VqGraphicsPixmapItem *> picturesOn(const VqGraphicsScene &page)
+{
+    QList<VqGraphicsPixmapItem *> pictures;
+    const QList<QGraphicsItem *> items = page.items();
+    for (QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::Pixmap)
+            pictures.append(static_cast<VqGraphicsPixmapItem *>(item));
+    }
+    return pictures;
+}
+
+// Where picture's pixmap lies on its page.
+QRectF shownRect(const VqGraphicsPixmapItem &picture)
+{
+    return picture.mapRectToScene(QRectF(picture.offset(), picture.pixmap().size()));
+}
+
+// The scene point at the middle of view.
+QPointF sceneCentre(const QGraphicsView &view)
+{
+    return view.mapToScene(view.viewport()->rect().center());
+}
+
+bool isNear(const QPointF &a, const QPointF &b)
+{
+    return QLineF(a, b).length() < 2;
+}
 } // namespace tst_VqBoardPaletteManagerPrivate
 
 using namespace tst_VqBoardPaletteManagerPrivate;
@@ -84,11 +146,23 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    // First: the keyboard is centred only the first time a board with one is laid out.
+    void keyboard_isCentredInTheContainerOnceARun();
     void changeMode_movesTheDocksToTheModesWindow_data();
     void changeMode_movesTheDocksToTheModesWindow();
+    void modeSignals_leaveTheDocksWithTheWindowInFront_data();
+    void modeSignals_leaveTheDocksWithTheWindowInFront();
     void toolButton_shortClickActsLongPressOpensThePalette_data();
     void toolButton_shortClickActsLongPressOpensThePalette();
+    void viewButton_longPressRestoresTheView_data();
+    void viewButton_longPressRestoresTheView();
+    void backgroundPalette_sendsTheChosenBackground_data();
+    void backgroundPalette_sendsTheChosenBackground();
+    void captureTool_offersThePictureToPutOnAPage_data();
+    void captureTool_offersThePictureToPutOnAPage();
+    void captureTool_bandWithoutHeightOffersNothing();
     void addItem_placesThePaletteCentredAFifthDown();
+    void addItemToCurrentPage_downloadsAnOfferedAddressToTheMiddle();
     void addItemToLibrary_storesTheScaledPictureAsPng_data();
     void addItemToLibrary_storesTheScaledPictureAsPng();
     void addItemToLibrary_withoutDataShowsTheError();
@@ -97,15 +171,35 @@ private Q_SLOTS:
     void toolBarOrientation_replacesTheStylusPaletteKeepingItsVisibility();
 
 private:
+    /// The board started again with the program's own on-screen keyboard, 201 x 101.
+    void restartWithOwnKeyboard();
+    /// Drags the capture tool across the control view from one scene point to
+    /// another; the scene rectangle the board grabs.
+    QRectF dragCapture(const QPointF &from, const QPointF &to);
+    /// An application controller with the board's views and window (the
+    /// fixture's has none) and a display manager become the application's
+    /// until cleanup.
+    VqApplicationController &useFullApplication();
+    /// Presses button and releases it elapsed ms later by the manager's clock;
+    /// a held press first waits until hasActed. False when it never acts.
+    bool pressAndRelease(QWidget *button, int elapsed, bool held, const std::function<bool()> &hasActed);
+
     VqBoardPaletteManager &manager() { return *m_board->board().paletteManager(); }
     QWidget &container() { return *m_board->board().controlContainer(); }
 
     std::unique_ptr<VqRunningBoard> m_board;
+    // What the program chose before a test asked for its own keyboard.
+    bool m_hadKeyboardLayouts = false;
+    QVariant m_usedSystemKeyboard;
+    std::unique_ptr<VqDisplayManager> m_displays;
+    std::unique_ptr<VqApplicationController> m_application;
 };
 
 void tst_VqBoardPaletteManager::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_hadKeyboardLayouts = VqPlatformUtils::hasVirtualKeyboard();
+    m_usedSystemKeyboard = VqSettings::instance()->appUseSystemOnScreenKeyboard->get();
     m_board = std::make_unique<VqRunningBoard>();
     QVERIFY(m_board->isReady());
     for (const QString &picture : picturesInLibrary())
@@ -114,8 +208,91 @@ void tst_VqBoardPaletteManager::init()
 
 void tst_VqBoardPaletteManager::cleanup()
 {
+    if (m_application) {
+        VqApplication::applicationController = &m_board->applicationController();
+        m_application.reset();
+        VqApplication::displayManager = nullptr;
+        m_displays.reset();
+    }
     m_board.reset();
-    VqSettings::instance()->appToolBarOrientationVertical->reset();
+    if (m_hadKeyboardLayouts)
+        VqPlatformUtils::buildKeyboardLayouts();
+    else
+        VqPlatformUtils::freeKeyboardLayouts();
+    VqSettings *settings = VqSettings::instance();
+    settings->appToolBarOrientationVertical->reset();
+    settings->appUseSystemOnScreenKeyboard->set(m_usedSystemKeyboard);
+    settings->setSeyesRuledBackground(false);
+}
+
+VqApplicationController &tst_VqBoardPaletteManager::useFullApplication()
+{
+    VqBoardController &board = m_board->board();
+    m_displays = std::make_unique<VqDisplayManager>();
+    m_displays->setControlWidget(&m_board->window());
+    VqApplication::displayManager = m_displays.get();
+    m_application = std::make_unique<VqApplicationController>(board.controlView(), board.displayView(),
+                                                              &m_board->window(), nullptr, manager().rightPalette());
+    VqApplication::applicationController = m_application.get();
+    return *m_application;
+}
+
+bool tst_VqBoardPaletteManager::pressAndRelease(QWidget *button, int elapsed, bool held,
+                                                const std::function<bool()> &hasActed)
+{
+    const QTime pressTime(10, 0);
+    // Shared: the long-press timer may read the clock after this returns.
+    const auto now = std::make_shared<QTime>(pressTime);
+    manager().setClock([now] { return *now; });
+    QTest::mousePress(button, Qt::LeftButton);
+    *now = pressTime.addMSecs(elapsed);
+    if (held && !QTest::qWaitFor(hasActed))
+        return false;
+    QTest::mouseRelease(button, Qt::LeftButton);
+    return true;
+}
+
+void tst_VqBoardPaletteManager::restartWithOwnKeyboard()
+{
+    m_board.reset();
+    VqPlatformUtils::buildKeyboardLayouts();
+    VqSettings::instance()->appUseSystemOnScreenKeyboard->set(false);
+    m_board = std::make_unique<VqRunningBoard>([](VqBoardController &board) {
+        VqKeyboardPalette *keyboard = board.paletteManager()->keyboardPalette();
+        QVERIFY(keyboard);
+        keyboard->setFixedSize(201, 101);
+    });
+    QVERIFY(m_board->isReady());
+}
+
+QRectF tst_VqBoardPaletteManager::dragCapture(const QPointF &from, const QPointF &to)
+{
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Capture));
+    const QGraphicsView &view = *m_board->board().controlView();
+    const QPoint start = view.mapFromScene(from);
+    const QPoint end = view.mapFromScene(to);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(view.viewport(), end);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, end);
+    const QRect band = QRect(start, end).normalized();
+    return QRectF(view.mapToScene(band.topLeft()), view.mapToScene(band.bottomRight()));
+}
+
+void tst_VqBoardPaletteManager::keyboard_isCentredInTheContainerOnceARun()
+{
+    restartWithOwnKeyboard();
+    const VqKeyboardPalette *keyboard = manager().keyboardPalette();
+    QCOMPARE(keyboard->parentWidget(), &container());
+    const int width = container().width();
+    const int height = container().height();
+    QCOMPARE(keyboard->geometry(),
+             QRect(10 + (width - 20 - 201) / 2, 10 + (height - 20 - 101) / 2, 201, 101));
+
+    manager().keyboardPalette()->move(40, 50);
+    container().setFixedSize(width - 100, height - 100);
+    manager().containerResized();
+
+    QCOMPARE(keyboard->pos(), QPoint(40, 50));
 }
 
 void tst_VqBoardPaletteManager::changeMode_movesTheDocksToTheModesWindow_data()
@@ -124,6 +301,8 @@ void tst_VqBoardPaletteManager::changeMode_movesTheDocksToTheModesWindow_data()
     QTest::addColumn<int>("tabOffset");
 
     QTest::newRow("board: the board's container") << int(VqBoardPaletteManager::BoardMode) << 0;
+    QTest::newRow("web: the keyboard to the main window, the docks stay")
+        << int(VqBoardPaletteManager::WebMode) << 0;
     QTest::newRow("documents: the documents widget") << int(VqBoardPaletteManager::DocumentsMode) << 0;
     QTest::newRow("desktop: the drawing view, tabs 30 lower")
         << int(VqBoardPaletteManager::DesktopMode) << 30;
@@ -133,29 +312,67 @@ void tst_VqBoardPaletteManager::changeMode_movesTheDocksToTheModesWindow()
 {
     QFETCH(int, mode);
     QFETCH(int, tabOffset);
-    VqBoardController &board = m_board->board();
+    restartWithOwnKeyboard();
     VqDocumentController documents(&m_board->window());
-    VqApplicationController application(board.controlView(), board.displayView(), &m_board->window(), nullptr,
-                                        manager().rightPalette());
+    VqApplicationController &application = useFullApplication();
     VqApplication::documentController = &documents;
-    VqApplication::applicationController = &application;
     const auto restore = qScopeGuard([this] {
         manager().changeMode(VqBoardPaletteManager::BoardMode);
         VqApplication::documentController = nullptr;
-        VqApplication::applicationController = &m_board->applicationController();
     });
-    const QWidget *windowOfMode[] = {&container(), nullptr, documents.controlWidget(),
-                                     application.desktopAnnotationController()->drawingView()};
+    QWidget *drawingView = application.desktopAnnotationController()->drawingView();
+    const QWidget *docksWindowOfMode[] = {&container(), &container(), documents.controlWidget(), drawingView};
+    const QWidget *keyboardWindowOfMode[] = {&container(), &m_board->window(), documents.controlWidget(),
+                                             drawingView};
     VqRightPalette *right = manager().rightPalette();
     manager().changeMode(VqBoardPaletteManager::BoardMode);
     const int boardTabTop = right->tabStrip()->y();
+    manager().showVirtualKeyboard(true);
 
     manager().changeMode(mode);
 
-    QCOMPARE(manager().leftPalette()->parentWidget(), windowOfMode[mode]);
-    QCOMPARE(right->parentWidget(), windowOfMode[mode]);
-    QCOMPARE(right->tabStrip()->parentWidget(), windowOfMode[mode]);
+    QCOMPARE(manager().leftPalette()->parentWidget(), docksWindowOfMode[mode]);
+    QCOMPARE(right->parentWidget(), docksWindowOfMode[mode]);
+    QCOMPARE(right->tabStrip()->parentWidget(), docksWindowOfMode[mode]);
     QCOMPARE(right->tabStrip()->y() - boardTabTop, tabOffset);
+    const VqKeyboardPalette *keyboard = manager().keyboardPalette();
+    QCOMPARE(keyboard->parentWidget(), keyboardWindowOfMode[mode]);
+    QVERIFY(!keyboard->isHidden());
+}
+
+void tst_VqBoardPaletteManager::modeSignals_leaveTheDocksWithTheWindowInFront_data()
+{
+    QTest::addColumn<bool>("inDocuments");
+
+    QTest::newRow("board while the desktop shows: the drawing view keeps them") << false;
+    QTest::newRow("desktop left in documents mode: the documents widget keeps them") << true;
+}
+
+void tst_VqBoardPaletteManager::modeSignals_leaveTheDocksWithTheWindowInFront()
+{
+    QFETCH(bool, inDocuments);
+    VqDocumentController documents(&m_board->window());
+    VqApplicationController &application = useFullApplication();
+    VqApplication::documentController = &documents;
+    const auto restore = qScopeGuard([this] {
+        manager().changeMode(VqBoardPaletteManager::BoardMode);
+        VqApplication::documentController = nullptr;
+    });
+    const QWidget *inFront = nullptr;
+    if (inDocuments) {
+        application.showDocument();
+        manager().changeMode(VqBoardPaletteManager::DocumentsMode);
+        inFront = documents.controlWidget();
+        manager().slot_changeDesktopMode(false);
+    } else {
+        application.showDesktop(true);
+        manager().changeMode(VqBoardPaletteManager::DesktopMode);
+        inFront = application.desktopAnnotationController()->drawingView();
+        manager().slot_changeMainMode(VqApplicationController::MainMode::Board);
+    }
+
+    QCOMPARE(manager().leftPalette()->parentWidget(), inFront);
+    QCOMPARE(manager().rightPalette()->parentWidget(), inFront);
 }
 
 void tst_VqBoardPaletteManager::toolButton_shortClickActsLongPressOpensThePalette_data()
@@ -193,17 +410,13 @@ void tst_VqBoardPaletteManager::toolButton_shortClickActsLongPressOpensThePalett
     QWidget *toolButton = window.boardToolBar->widgetForAction(action);
     QVERIFY(toolButton);
     const QPointer<VqActionPalette> paletteBefore = paletteOffering(&container(), shortcut);
-    const QTime pressTime(10, 0);
-    QTime now = pressTime;
-    manager().setClock([&now] { return now; });
     const int pagesBefore = m_board->document()->pageCount();
     QSignalSpy shortActions(shortcut, &QAction::triggered);
 
-    QTest::mousePress(toolButton, Qt::LeftButton);
-    now = pressTime.addMSecs(elapsed);
-    if (held)
-        QTRY_VERIFY(paletteOffering(&container(), shortcut) && paletteOffering(&container(), shortcut)->isVisible());
-    QTest::mouseRelease(toolButton, Qt::LeftButton);
+    QVERIFY(pressAndRelease(toolButton, elapsed, held, [&] {
+        const VqActionPalette *palette = paletteOffering(&container(), shortcut);
+        return palette && palette->isVisible();
+    }));
 
     QCOMPARE(shortActions.count(), longPress ? 0 : 1);
     const VqActionPalette *palette = paletteOffering(&container(), shortcut);
@@ -215,6 +428,178 @@ void tst_VqBoardPaletteManager::toolButton_shortClickActsLongPressOpensThePalett
         QCOMPARE(m_board->document()->pageCount(), pagesBefore + (longPress ? 0 : 1));
     if (button == QLatin1String("actionPages"))
         QCOMPARE(paletteBefore.isNull(), longPress);
+}
+
+void tst_VqBoardPaletteManager::viewButton_longPressRestoresTheView_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("elapsed");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("zoomRestored");
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<bool>("vertical");
+
+    const QString zoomIn = QStringLiteral("actionZoomIn");
+    const QString zoomOut = QStringLiteral("actionZoomOut");
+    const QString hand = QStringLiteral("actionHand");
+    const int zoomInTool = int(VqStylusTool::ZoomIn);
+    const int handTool = int(VqStylusTool::Hand);
+    QTest::newRow("zoom in released after 200 ms only selects")
+        << zoomIn << zoomInTool << 200 << false << false << false << false;
+    QTest::newRow("zoom in released after 300 ms restores the zoom")
+        << zoomIn << zoomInTool << 300 << false << true << true << false;
+    QTest::newRow("zoom in held 350 ms restores the zoom")
+        << zoomIn << zoomInTool << 350 << true << true << true << false;
+    QTest::newRow("zoom out released after 300 ms restores the zoom")
+        << zoomOut << int(VqStylusTool::ZoomOut) << 300 << false << true << true << false;
+    QTest::newRow("hand released after 200 ms only selects")
+        << hand << handTool << 200 << false << false << false << false;
+    QTest::newRow("hand released after 300 ms restores the centre")
+        << hand << handTool << 300 << false << false << true << false;
+    QTest::newRow("hand held 350 ms restores the centre") << hand << handTool << 350 << true << false << true << false;
+    QTest::newRow("hand of a stylus palette turned vertical")
+        << hand << handTool << 300 << false << false << true << true;
+}
+
+void tst_VqBoardPaletteManager::viewButton_longPressRestoresTheView()
+{
+    QFETCH(QString, button);
+    QFETCH(int, tool);
+    QFETCH(int, elapsed);
+    QFETCH(bool, held);
+    QFETCH(bool, zoomRestored);
+    QFETCH(bool, centred);
+    QFETCH(bool, vertical);
+    VqSettings::instance()->appToolBarOrientationVertical->set(vertical);
+    VqBoardController &board = m_board->board();
+    const QGraphicsView &view = *board.controlView();
+    const QPointF away(300, 200);
+    QVERIFY(board.zoomIn(away));
+    QVERIFY(board.zoomIn(away));
+    board.controlView()->centerOn(away);
+    QVERIFY(isNear(sceneCentre(view), away));
+    auto *action = m_board->window().findChild<QAction *>(button);
+    QVERIFY(action);
+    QAbstractButton *toolButton = buttonIn(&container(), action);
+    QVERIFY(toolButton);
+    QSignalSpy zoomChanges(&board, &VqBoardController::zoomChanged);
+
+    QVERIFY(pressAndRelease(toolButton, elapsed, held, [&] { return isNear(sceneCentre(view), QPointF(0, 0)); }));
+
+    QCOMPARE(zoomChanges.count(), zoomRestored ? 1 : 0);
+    if (zoomRestored)
+        QCOMPARE(zoomChanges.first().first().toDouble(), 1.0);
+    QCOMPARE(isNear(sceneCentre(view), QPointF(0, 0)), centred);
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), tool);
+}
+
+void tst_VqBoardPaletteManager::backgroundPalette_sendsTheChosenBackground_data()
+{
+    QTest::addColumn<bool>("seyes");
+    QTest::addColumn<int>("place");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("background");
+
+    QTest::newRow("plain light") << false << 0 << "actionPlainLightBackground" << false << int(VqPageBackground::Plain);
+    QTest::newRow("crossed light") << false << 1 << "actionCrossedLightBackground" << false
+                                   << int(VqPageBackground::Crossed);
+    QTest::newRow("ruled light") << false << 2 << "actionRuledLightBackground" << false << int(VqPageBackground::Ruled);
+    QTest::newRow("Seyes-ruled light is ruled") << true << 2 << "actionSeyesRuledLightBackground" << false
+                                                << int(VqPageBackground::Ruled);
+    QTest::newRow("plain dark") << false << 3 << "actionPlainDarkBackground" << true << int(VqPageBackground::Plain);
+    QTest::newRow("crossed dark") << false << 4 << "actionCrossedDarkBackground" << true
+                                  << int(VqPageBackground::Crossed);
+    QTest::newRow("ruled dark") << false << 5 << "actionRuledDarkBackground" << true << int(VqPageBackground::Ruled);
+    QTest::newRow("Seyes-ruled dark is ruled") << true << 5 << "actionSeyesRuledDarkBackground" << true
+                                               << int(VqPageBackground::Ruled);
+}
+
+void tst_VqBoardPaletteManager::backgroundPalette_sendsTheChosenBackground()
+{
+    QFETCH(bool, seyes);
+    QFETCH(int, place);
+    QFETCH(QString, offered);
+    QFETCH(bool, dark);
+    QFETCH(int, background);
+    VqSettings::instance()->setSeyesRuledBackground(seyes);
+    m_board.reset();
+    m_board = std::make_unique<VqRunningBoard>();
+    QVERIFY(m_board->isReady());
+    const QList<VqBackgroundPalette *> palettes = container().findChildren<VqBackgroundPalette *>();
+    QCOMPARE(palettes.size(), 1);
+    // The palette's row of backgrounds, without its grid actions.
+    QList<QAction *> actions = palettes.first()->actions();
+    actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                 [](const QAction *action) { return !action->objectName().endsWith("Background"); }),
+                  actions.end());
+    QCOMPARE(actions.size(), 6);
+    QCOMPARE(actions.at(place)->objectName(), offered);
+    // Start from a page unlike the one chosen.
+    m_board->board().changeBackground(!dark, VqPageBackground::Crossed);
+
+    actions.at(place)->trigger();
+
+    const std::shared_ptr<VqGraphicsScene> page = m_board->board().activeScene();
+    QCOMPARE(page->isDarkBackground(), dark);
+    QCOMPARE(int(page->pageBackground()), background);
+}
+
+void tst_VqBoardPaletteManager::captureTool_offersThePictureToPutOnAPage_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("pagesAdded");
+
+    QTest::newRow("add to page") << "actionAddItemToCurrentPage" << 0;
+    QTest::newRow("add to a new page") << "actionAddItemToNewPage" << 1;
+}
+
+void tst_VqBoardPaletteManager::captureTool_offersThePictureToPutOnAPage()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, pagesAdded);
+    VqMainWindow &window = m_board->window();
+    VqBoardController &board = m_board->board();
+    useFullApplication();
+    m_board->drawStroke();
+    const int pagesBefore = m_board->document()->pageCount();
+    VqActionPalette *addItemPalette = paletteOffering(&container(), window.actionAddItemToCurrentPage);
+    QVERIFY(addItemPalette && !addItemPalette->isVisible());
+
+    const QRectF grabbed = dragCapture(QPointF(-100, -30), QPointF(100, 30));
+
+    QVERIFY(addItemPalette->isVisible());
+    window.findChild<QAction *>(choice)->trigger();
+
+    QVERIFY(!addItemPalette->isVisible());
+    QCOMPARE(m_board->document()->pageCount(), pagesBefore + pagesAdded);
+    const std::shared_ptr<VqGraphicsScene> page = board.activeScene();
+    const QList<VqGraphicsPixmapItem *> pictures = picturesOn(*page);
+    QCOMPARE(pictures.size(), 1);
+    const VqGraphicsPixmapItem *picture = pictures.first();
+    // Grabbed at twice the board's scale, shown at the size it had on the page.
+    QCOMPARE(picture->pixmap().size(), (grabbed.size() * 2 * board.systemScaleFactor()).toSize());
+    const QRectF shown = shownRect(*picture);
+    QVERIFY(isNear(shown.center(), QPointF(0, 0)));
+    QVERIFY(isNear(QPointF(shown.width(), shown.height()), QPointF(grabbed.width(), grabbed.height())));
+    // The stroke crosses the middle of the grab, not its corner.
+    const QImage image = picture->pixmap().toImage();
+    QVERIFY(image.pixel(image.rect().center()) != image.pixel(image.rect().topRight()));
+    QVERIFY(picture->isSelected());
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
+    QCOMPARE(picture->sourceUrl(),
+             QUrl(VqItemFiles::imageFilePath(m_board->document()->persistencePath(),
+                                             VqGraphicsScene::itemUuid(picture), QStringLiteral("png"))));
+}
+
+void tst_VqBoardPaletteManager::captureTool_bandWithoutHeightOffersNothing()
+{
+    m_board->drawStroke();
+
+    dragCapture(QPointF(-100, 0), QPointF(100, 0));
+
+    QVERIFY(!paletteOffering(&container(), m_board->window().actionAddItemToCurrentPage)->isVisible());
 }
 
 void tst_VqBoardPaletteManager::addItem_placesThePaletteCentredAFifthDown()
@@ -229,6 +614,26 @@ void tst_VqBoardPaletteManager::addItem_placesThePaletteCentredAFifthDown()
     QVERIFY(palette->isVisible());
     QCOMPARE(container().size(), QSize(1000, 800));
     QCOMPARE(palette->pos(), QPoint(300, 100));
+}
+
+void tst_VqBoardPaletteManager::addItemToCurrentPage_downloadsAnOfferedAddressToTheMiddle()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("picture.png"));
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(path, "png"));
+    useFullApplication();
+    manager().addItem(QUrl::fromLocalFile(path));
+
+    m_board->window().actionAddItemToCurrentPage->trigger();
+
+    const std::shared_ptr<VqGraphicsScene> page = m_board->board().activeScene();
+    QTRY_COMPARE(picturesOn(*page).size(), 1);
+    const QRectF shown = shownRect(*picturesOn(*page).first());
+    QCOMPARE(shown.size(), QSizeF(300, 200));
+    QVERIFY(isNear(shown.center(), QPointF(0, 0)));
 }
 
 void tst_VqBoardPaletteManager::addItemToLibrary_storesTheScaledPictureAsPng_data()

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void cleanup();
     void copy_besideSourceWithOwnIdentity_data();
     void copy_besideSourceWithOwnIdentity();
+    void copyOfNamedContent_arrivesAsThatContent_data();
+    void copyOfNamedContent_arrivesAsThatContent();
     void groupCopy_holdsCopiesOfTheMembers();
     void deletingCopyForGood_keepsSourceFiles_data();
     void deletingCopyForGood_keepsSourceFiles();
@@ -166,6 +168,39 @@ void tst_VqDuplicateItem::copy_besideSourceWithOwnIdentity()
     m_board->undoStack().undo();
     QCOMPARE(copyItem->scene(), nullptr);
     QCOMPARE(source->scene(), &m_board->page());
+}
+
+void tst_VqDuplicateItem::copyOfNamedContent_arrivesAsThatContent_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("sourceFile");
+    QTest::newRow("PNG picture") << QStringLiteral("picture") << QStringLiteral("dropped.png");
+    QTest::newRow("GIF picture, which Qt cannot write") << QStringLiteral("picture") << QStringLiteral("gone.gif");
+    QTest::newRow("SVG image") << QStringLiteral("SVG image") << QStringLiteral("drawing.svg");
+}
+
+void tst_VqDuplicateItem::copyOfNamedContent_arrivesAsThatContent()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, sourceFile);
+    QGraphicsItem *source = addSource(kind);
+    // The source file itself is not needed: the copy is made of the item's content.
+    const QUrl sourceUrl = QUrl::fromLocalFile(folder() + QStringLiteral("/elsewhere/") + sourceFile);
+    asBoardItem(source)->setSourceUrl(sourceUrl);
+    const int steps = m_board->undoStack().count();
+
+    QGraphicsItem *copy = asItem(m_board->board().duplicateItem(asBoardItem(source)));
+
+    QVERIFY(copy);
+    QCOMPARE(copy->type(), source->type());
+    QCOMPARE(asBoardItem(copy)->sourceUrl(), sourceUrl);
+    QVERIFY(asBoardItem(copy)->uuid() != asBoardItem(source)->uuid());
+    QCOMPARE(copy->boundingRect(), source->boundingRect());
+    QCOMPARE(copy->pos(), source->pos() + QPointF(20, 20));
+    QCOMPARE(copy->transform(), source->transform());
+    QVERIFY(allExist(imageFilesOf(copy, folder())));
+    QCOMPARE(m_board->page().selectedItems(), QList<QGraphicsItem *>{copy});
+    QCOMPARE(m_board->undoStack().count(), steps + 1);
 }
 
 void tst_VqDuplicateItem::groupCopy_holdsCopiesOfTheMembers()

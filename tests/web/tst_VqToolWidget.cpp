@@ -9,6 +9,7 @@
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
+#include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
 #include "gui/VqToolWidget.h"
@@ -19,9 +20,11 @@
 #include "widgets/VqWidgetOrbelleAPI.h"
 
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QEnterEvent>
 #include <QGraphicsView>
 #include <QMouseEvent>
@@ -32,6 +35,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 
+#include <algorithm>
 #include <memory>
 
 class tst_VqToolWidget : public QObject
@@ -51,6 +55,7 @@ private Q_SLOTS:
     void pointerEntersAndLeavesTheWidget_data();
     void pointerEntersAndLeavesTheWidget();
     void dragOnTheMarginMovesTheWindow();
+    void pinningAndUnpinningLeavesOneWidgetAtTheWindowsCentre();
 
 private:
     /// Pins a 300 x 200 widget of the package that stood on the page.
@@ -295,6 +300,45 @@ void tst_VqToolWidget::pointerEntersAndLeavesTheWidget()
 
     QCOMPARE(entered.size(), enters);
     QCOMPARE(left.size(), 1);
+}
+
+void tst_VqToolWidget::pinningAndUnpinningLeavesOneWidgetAtTheWindowsCentre()
+{
+    VqBoardController &board = m_environment->board();
+    const QString documentFolder = m_folder->filePath(QStringLiteral("document"));
+    QVERIFY(QDir().mkpath(documentFolder));
+    board.setDocument(VqSceneTestEnvironment::makeDocument(documentFolder));
+    const QUrl package = QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("clock.wgt")));
+    // Owned by the page from first to last.
+    auto *widget = new VqGraphicsW3CWidgetItem(package);
+    widget->setSourceUrl(package);
+    widget->resize(300, 200);
+    m_page->addItem(widget);
+    widget->setPos(-120, 40);
+    widget->setTransform(QTransform().rotate(20));
+
+    board.moveGraphicsWidgetToControlView(widget);
+
+    auto *tool = m_controlView->findChild<VqToolWidget *>();
+    QVERIFY(tool);
+    QVERIFY(!widget->scene());
+    QVERIFY(tool->isVisible());
+    QVERIFY(tool->graphicsWidget() != widget);
+    tool->move(tool->pos() + QPoint(37, -23));
+    const QPoint windowCentre(tool->x() + tool->width() / 2, tool->y() + tool->height() / 2);
+    const QPointF sceneCentre =
+        m_controlView->mapToScene(m_controlView->viewport()->mapFrom(m_controlView.get(), windowCentre));
+
+    board.moveToolWidgetToScene(tool);
+
+    QList<QGraphicsItem *> widgets;
+    const QList<QGraphicsItem *> items = m_page->items();
+    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(widgets),
+                 [](const QGraphicsItem *item) { return item->type() == VqItemType::Widget; });
+    QCOMPARE(widgets.size(), 1);
+    QVERIFY(widgets.constFirst()->transform().isIdentity());
+    const QPointF offCentre = widgets.constFirst()->sceneBoundingRect().center() - sceneCentre;
+    QVERIFY2(offCentre.manhattanLength() <= 1.0, qPrintable(QStringLiteral("%1 %2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
 VQ_TEST_CLASS(tst_VqToolWidget)
