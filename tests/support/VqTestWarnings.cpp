@@ -7,4 +7,10 @@ QRegularExpression anyButThePlatforms()
     return QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints\\(\\)$)"));
 }
 
+QRegularExpression anyButThePlatformsOrPopupGrabs()
+{
+    return QRegularExpression(QStringLiteral(
+        "^(?!This plugin does not support (propagateSizeHints\\(\\)|grabbing the (keyboard|mouse))$)"));
+}
+
 } // namespace VqTestWarnings
