@@ -172,7 +172,7 @@ void VqKeyboardPalette::bindLayout(VqKeyboardLayout *layout)
         return;
     }
     for (int i = 0; i < characterKeyCount; ++i)
-        m_keyButtons.at(std::size_t(i))->setKey(layout->keyAt(i));
+        m_keyButtons.at(std::size_t(i))->setKey(&layout->keyAt(i));
 }
 
 void VqKeyboardPalette::changeLayout(int index)
