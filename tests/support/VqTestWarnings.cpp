@@ -7,10 +7,10 @@ QRegularExpression anyButThePlatforms()
     return QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints\\(\\)$)"));
 }
 
-QRegularExpression anyButThePlatformsOrPopupGrabs()
+QRegularExpression anyButThePlatformsOrPopups()
 {
     return QRegularExpression(QStringLiteral(
-        "^(?!This plugin does not support (propagateSizeHints\\(\\)|grabbing the (keyboard|mouse))$)"));
+        "^(?!This plugin does not support (propagateSizeHints\\(\\)|raise\\(\\)|grabbing the (keyboard|mouse))$)"));
 }
 
 } // namespace VqTestWarnings

@@ -7,6 +7,6 @@ namespace VqTestWarnings {
 /// with a layout is shown.
 QRegularExpression anyButThePlatforms();
 /// The same, also letting pass what the offscreen platform writes when a
-/// popup menu opens (it cannot grab the keyboard or the mouse).
-QRegularExpression anyButThePlatformsOrPopupGrabs();
+/// popup menu opens (it can neither raise it nor grab the keyboard or the mouse).
+QRegularExpression anyButThePlatformsOrPopups();
 } // namespace VqTestWarnings
