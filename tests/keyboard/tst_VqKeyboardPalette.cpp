@@ -2,10 +2,13 @@
 // control keys send, and what it keeps in the settings file.
 #include "VqKeyboardFixture.h"
 
+#include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
 #include "support/VqTestWarnings.h"
 
+#include "app/VqApplication.h"
+#include "app/VqMainWindow.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "keyboard/VqKeyButton.h"
@@ -16,14 +19,22 @@
 #include "platform/VqRecordingKeyInjector.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QEvent>
 #include <QIcon>
 #include <QList>
 #include <QMenu>
+#include <QPoint>
+#include <QPointF>
 #include <QRect>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QVariant>
 
 namespace tst_VqKeyboardPaletteHelpers {
 using Event = VqRecordingKeyInjector::Event;
@@ -59,6 +70,8 @@ private Q_SLOTS:
     void layoutMenu_listsTheLayoutsInOrder();
     void layoutMenuChoice_isTheNextStartsLayout();
     void storedSettings_outOfRangeAreReadSafely();
+    void pointer_activatesTheKeyboardOnceWhileInside();
+    void closeButton_unchecksTheKeyboardAction();
 };
 
 void tst_VqKeyboardPalette::init()
@@ -203,6 +216,42 @@ void tst_VqKeyboardPalette::storedSettings_outOfRangeAreReadSafely()
 
     QCOMPARE(VqTestSettings::userFileValue(keySizeKey).toString(), QStringLiteral("29x29"));
     QCOMPARE(VqTestSettings::userFileValue(startLayoutKey).toInt(), 7);
+}
+
+void tst_VqKeyboardPalette::pointer_activatesTheKeyboardOnceWhileInside()
+{
+    VqKeyboardFixture fixture;
+    VqKeyboardPalette *palette = fixture.palette();
+    QSignalSpy activated(palette, &VqKeyboardPalette::keyboardActivated);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QEvent leave(QEvent::Leave);
+
+    QApplication::sendEvent(palette, &enter);
+    QApplication::sendEvent(palette, &enter);
+    palette->setLayoutMenuOpen(true);
+    QApplication::sendEvent(palette, &leave);
+    QCOMPARE(activated, (QList<QVariantList>{{true}}));
+
+    palette->setLayoutMenuOpen(false);
+    QApplication::sendEvent(palette, &leave);
+    QCOMPARE(activated, (QList<QVariantList>{{true}, {false}}));
+}
+
+void tst_VqKeyboardPalette::closeButton_unchecksTheKeyboardAction()
+{
+    VqTestMainWindow mainWindow;
+    const auto forget = qScopeGuard([] { VqApplication::mainWindow = nullptr; });
+    VqKeyboardFixture fixture([&mainWindow] { VqApplication::mainWindow = mainWindow.window(); });
+    QAction *action = mainWindow.window()->actionVirtualKeyboard;
+    action->trigger();
+    QVERIFY(fixture.palette()->isShown());
+
+    // The close picture lies in the top-left corner.
+    QTest::mouseClick(fixture.palette(), Qt::LeftButton, {}, QPoint(5, 5));
+
+    QVERIFY(!action->isChecked());
+    QVERIFY(!fixture.palette()->isShown());
+    QVERIFY2(fixture.palette()->isVisible(), "the board hides the palette, not the close button");
 }
 
 VQ_TEST_CLASS(tst_VqKeyboardPalette)
