@@ -12,6 +12,7 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "keyboard/VqKeyButton.h"
+#include "keyboard/VqKeyImageSet.h"
 #include "keyboard/VqKeyTables.h"
 #include "keyboard/VqKeyboardButton.h"
 #include "keyboard/VqKeyboardPalette.h"
@@ -23,8 +24,10 @@
 #include <QEnterEvent>
 #include <QEvent>
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QMenu>
+#include <QPair>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -65,6 +68,8 @@ private Q_SLOTS:
     void keys_lieOnTheGrid_data();
     void keys_lieOnTheGrid();
     void keySizeSetting_resizesThePaletteAtOnce();
+    void keyPictures_haveTheirPixelSizes_data();
+    void keyPictures_haveTheirPixelSizes();
     void controlKeys_sendOnlyTheirVirtualKeyOnThePress();
     void stateKeys_sendNothing();
     void layoutMenu_listsTheLayoutsInOrder();
@@ -133,6 +138,40 @@ void tst_VqKeyboardPalette::keySizeSetting_resizesThePaletteAtOnce()
     QCOMPARE(palette->controlButton(Tab)->x(), 22 + 20);
     QCOMPARE(palette->keyButton(13)->x(), 22 + 102);
     QCOMPARE(palette->controlButton(LeftShift)->width(), 102);
+}
+
+void tst_VqKeyboardPalette::keyPictures_haveTheirPixelSizes_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QSize>("size");
+    const auto addSizes = [](const QString &folder, const QList<QPair<QStringList, QSize>> &pictures) {
+        for (const auto &[names, size] : pictures)
+            QTest::addRow("%s %s", qPrintable(folder), qPrintable(names.first())) << folder << names << size;
+    };
+    addSizes(QStringLiteral("29"), {{{"left-passive", "left-active"}, {5, 29}},
+                                    {{"centre-passive", "centre-active"}, {1, 29}},
+                                    {{"right-passive", "right-active"}, {6, 29}},
+                                    {{"backspace"}, {17, 5}},
+                                    {{"tab"}, {14, 11}},
+                                    {{"capslock"}, {14, 13}},
+                                    {{"shift"}, {12, 13}}});
+    addSizes(QStringLiteral("41"), {{{"left-passive", "left-active"}, {5, 41}},
+                                    {{"centre-passive", "centre-active"}, {1, 41}},
+                                    {{"right-passive", "right-active"}, {7, 41}},
+                                    {{"backspace"}, {24, 7}},
+                                    {{"tab"}, {21, 17}},
+                                    {{"capslock"}, {18, 16}},
+                                    {{"shift"}, {13, 16}}});
+}
+
+void tst_VqKeyboardPalette::keyPictures_haveTheirPixelSizes()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, names);
+    QFETCH(QSize, size);
+    for (const QString &name : std::as_const(names))
+        QCOMPARE(QImage(VqKeyImageSet::picturePath(folder, name)).size(), size);
 }
 
 void tst_VqKeyboardPalette::controlKeys_sendOnlyTheirVirtualKeyOnThePress()
