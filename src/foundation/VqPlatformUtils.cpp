@@ -4,20 +4,42 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "keyboard/VqKeyTables.h"
 #include "keyboard/VqKeyboardLayout.h"
 #include "platform/VqNativePlatform.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QWidget>
+
+#include <iterator>
+#include <memory>
 
 namespace {
 const QString kBase32Alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567");
 
 VqKeyboardLayout **s_keyboardLayoutList = nullptr; // owns the array and each layout
 int s_keyboardLayoutCount = 0;
+
+struct KeyboardLayoutRow
+{
+    const char *displayName; // source text, translated when the list is built
+    const char *localeCode;
+    const char *flagImage;
+    const VqKeyboardKey *keyTable;
+};
+
+// A layout's index is what the settings store: the order must not change.
+const KeyboardLayoutRow kKeyboardLayoutRows[] = {
+    {QT_TRANSLATE_NOOP("VqPlatformUtils", "English"), "en", ":/images/flags/en.png", englishKeyTable},
+    {QT_TRANSLATE_NOOP("VqPlatformUtils", "Russian"), "ru", ":/images/flags/ru.png", russianKeyTable},
+    {QT_TRANSLATE_NOOP("VqPlatformUtils", "French"), "fr", ":/images/flags/fr.png", frenchKeyTable},
+    {QT_TRANSLATE_NOOP("VqPlatformUtils", "Swiss French"), "fr-CH", ":/images/flags/fr.png", swissFrenchKeyTable},
+    {QT_TRANSLATE_NOOP("VqPlatformUtils", "German"), "de", ":/images/flags/de.png", germanKeyTable},
+};
 
 QString translationsDirectory()
 {
@@ -132,14 +154,15 @@ void VqPlatformUtils::initializePlatform()
 void VqPlatformUtils::buildKeyboardLayouts()
 {
     freeKeyboardLayouts();
-    s_keyboardLayoutCount = 5;
-    s_keyboardLayoutList = new VqKeyboardLayout *[s_keyboardLayoutCount] {
-        new VqKeyboardLayout(QStringLiteral("en")),    // English
-        new VqKeyboardLayout(QStringLiteral("ru")),    // Russian
-        new VqKeyboardLayout(QStringLiteral("fr")),    // French
-        new VqKeyboardLayout(QStringLiteral("fr-CH")), // Swiss French
-        new VqKeyboardLayout(QStringLiteral("de")),    // German
-    };
+    s_keyboardLayoutCount = int(std::size(kKeyboardLayoutRows));
+    s_keyboardLayoutList = new VqKeyboardLayout *[s_keyboardLayoutCount];
+    for (int i = 0; i < s_keyboardLayoutCount; ++i) {
+        const KeyboardLayoutRow &row = kKeyboardLayoutRows[i];
+        s_keyboardLayoutList[i] =
+            new VqKeyboardLayout(QCoreApplication::translate("VqPlatformUtils", row.displayName),
+                                 QString::fromLatin1(row.localeCode),
+                                 std::make_unique<QIcon>(QString::fromLatin1(row.flagImage)), row.keyTable);
+    }
 }
 
 void VqPlatformUtils::freeKeyboardLayouts()
@@ -150,6 +173,7 @@ void VqPlatformUtils::freeKeyboardLayouts()
         delete s_keyboardLayoutList[i];
     delete[] s_keyboardLayoutList;
     s_keyboardLayoutList = nullptr;
+    s_keyboardLayoutCount = 0;
 }
 
 void VqPlatformUtils::destroyPlatform()

@@ -70,9 +70,10 @@ public:
     /// builds the keyboard layouts.
     static void initializePlatform();
     /// Makes the list of the five layouts: English, Russian, French, Swiss
-    /// French and German, in that order. Replaces an existing list.
+    /// French and German, in that order, named in the interface language of
+    /// the moment. Replaces an existing list.
     static void buildKeyboardLayouts();
-    /// Deletes the layouts and the list; the count keeps its value. Safe to
+    /// Deletes the layouts and the list and sets the count to 0. Safe to
     /// call twice.
     static void freeKeyboardLayouts();
     /// Platform shutdown, called by the application object's destructor.

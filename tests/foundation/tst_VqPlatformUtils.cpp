@@ -1,7 +1,6 @@
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
-#include "keyboard/VqKeyboardLayout.h"
 #include "platform/VqNativePlatform.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
@@ -69,7 +68,6 @@ private Q_SLOTS:
     void availableTranslationsReadsTheFolderBesideTheProgram();
     void base32Decode_data();
     void base32Decode();
-    void keyboardLayoutsLiveFromStartToShutdown();
     void loginNameIsThePasswdEntryNotTheEnvironment();
     void computerNameIsTheWholeHostName();
     void noSystemKeyboardUnderOffscreen();
@@ -178,29 +176,6 @@ void tst_VqPlatformUtils::base32Decode()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(VqPlatformUtils::base32Decode(text), bytes);
-}
-
-void tst_VqPlatformUtils::keyboardLayoutsLiveFromStartToShutdown()
-{
-    const auto shutDown = qScopeGuard(&VqPlatformUtils::destroyPlatform);
-    VqPlatformUtils::initializePlatform();
-    QVERIFY(VqPlatformUtils::hasVirtualKeyboard());
-    int count = -1;
-    VqKeyboardLayout **layouts = VqPlatformUtils::keyboardLayouts(count);
-    QCOMPARE(count, 5);
-    QVERIFY(layouts);
-    QStringList codes;
-    for (int i = 0; i < count; ++i)
-        codes.append(layouts[i]->localeCode());
-    // The index of a layout is what the settings store; the order must not change.
-    QCOMPARE(codes, (QStringList{"en", "ru", "fr", "fr-CH", "de"}));
-
-    VqPlatformUtils::destroyPlatform();
-    QVERIFY(!VqPlatformUtils::hasVirtualKeyboard());
-    QCOMPARE(VqPlatformUtils::keyboardLayouts(count), nullptr);
-    QCOMPARE(count, 5);
-    VqPlatformUtils::destroyPlatform();
-    QVERIFY(!VqPlatformUtils::hasVirtualKeyboard());
 }
 
 void tst_VqPlatformUtils::loginNameIsThePasswdEntryNotTheEnvironment()

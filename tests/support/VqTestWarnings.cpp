@@ -7,4 +7,10 @@ QRegularExpression anyButThePlatforms()
     return QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints\\(\\)$)"));
 }
 
+QRegularExpression anyButThePlatformsOrPopups()
+{
+    return QRegularExpression(QStringLiteral(
+        "^(?!This plugin does not support (propagateSizeHints\\(\\)|raise\\(\\)|grabbing the (keyboard|mouse))$)"));
+}
+
 } // namespace VqTestWarnings

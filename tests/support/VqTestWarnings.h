@@ -6,4 +6,7 @@ namespace VqTestWarnings {
 /// Every warning but the one the offscreen platform writes whenever a window
 /// with a layout is shown.
 QRegularExpression anyButThePlatforms();
+/// The same, also letting pass what the offscreen platform writes when a
+/// popup menu opens (it can neither raise it nor grab the keyboard or the mouse).
+QRegularExpression anyButThePlatformsOrPopups();
 } // namespace VqTestWarnings
