@@ -19,7 +19,7 @@
 #include <QFile>
 #include <QTest>
 
-VqRunningBoard::VqRunningBoard(const std::function<void(VqBoardController &)> &beforeShow)
+VqRunningBoard::VqRunningBoard()
 {
     VqApplication::undoStack = &m_undoStack;
     VqApplication::mainWindow = m_window.window();
@@ -29,8 +29,6 @@ VqRunningBoard::VqRunningBoard(const std::function<void(VqBoardController &)> &b
     m_board = new VqBoardController(m_window.window());
     VqApplication::boardController = m_board;
     m_board->init();
-    if (beforeShow)
-        beforeShow(*m_board);
     m_window.window()->resize(1024, 768);
     m_window.window()->show();
     m_exposed = QTest::qWaitForWindowExposed(m_window.window());

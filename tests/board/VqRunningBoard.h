@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QUndoStack>
 
-#include <functional>
 #include <memory>
 
 class VqBoardController;
@@ -22,8 +21,7 @@ class VqGraphicsScene;
 class VqRunningBoard final
 {
 public:
-    /// beforeShow sees the board after init(), before the window is first shown.
-    explicit VqRunningBoard(const std::function<void(VqBoardController &)> &beforeShow = {});
+    VqRunningBoard();
     ~VqRunningBoard();
     Q_DISABLE_COPY_MOVE(VqRunningBoard)
 

@@ -257,11 +257,7 @@ void tst_VqBoardPaletteManager::restartWithOwnKeyboard()
     m_board.reset();
     VqPlatformUtils::buildKeyboardLayouts();
     VqSettings::instance()->appUseSystemOnScreenKeyboard->set(false);
-    m_board = std::make_unique<VqRunningBoard>([](VqBoardController &board) {
-        VqKeyboardPalette *keyboard = board.paletteManager()->keyboardPalette();
-        QVERIFY(keyboard);
-        keyboard->setFixedSize(201, 101);
-    });
+    m_board = std::make_unique<VqRunningBoard>();
     QVERIFY(m_board->isReady());
 }
 
@@ -285,8 +281,10 @@ void tst_VqBoardPaletteManager::keyboard_isCentredInTheContainerOnceARun()
     QCOMPARE(keyboard->parentWidget(), &container());
     const int width = container().width();
     const int height = container().height();
-    QCOMPARE(keyboard->geometry(),
-             QRect(10 + (width - 20 - 201) / 2, 10 + (height - 20 - 101) / 2, 201, 101));
+    const QSize size = keyboard->size();
+    QCOMPARE(keyboard->geometry(), QRect(QPoint(10 + (width - 20 - size.width()) / 2,
+                                                10 + (height - 20 - size.height()) / 2),
+                                         size));
 
     manager().keyboardPalette()->move(40, 50);
     container().setFixedSize(width - 100, height - 100);
