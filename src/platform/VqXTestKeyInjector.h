@@ -27,8 +27,6 @@ public:
     static quint32 keysymForVirtualKey(quint16 virtualKey);
 
 private:
-    Q_DISABLE_COPY_MOVE(VqXTestKeyInjector)
-
     quint32 typeKeysym(quint32 keysym);
 
     // Spare keycodes this injector has bound, reused in turn once there are

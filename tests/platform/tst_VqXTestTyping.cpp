@@ -11,10 +11,14 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tst_VqXTestTypingDetail {
 // Presses and releases the first mouse button at a global position through
 // the X server; false without one.
 bool clickAt(QPoint globalPos);
+// Whether any keycode of the server's current keymap gives keysym.
+bool serverKeymapHas(quint32 keysym);
 
 class PressRecorder final : public QObject
 {
@@ -75,6 +79,21 @@ private slots:
         QTRY_COMPARE(field.text(), QStringLiteral("a "));
     }
 
+    void boundKeycodesAreFreedWithInjector()
+    {
+        QLineEdit field;
+        QVERIFY(showFocused(field));
+        constexpr quint32 nTilde = 0xF1;
+        QVERIFY(!tst_VqXTestTypingDetail::serverKeymapHas(nTilde));
+        {
+            VqXTestKeyInjector injector;
+            QCOMPARE(injector.sendCharacter(u'ñ'), 2u);
+            QTRY_COMPARE(field.text(), QStringLiteral("ñ"));
+            QVERIFY(tst_VqXTestTypingDetail::serverKeymapHas(nTilde));
+        }
+        QVERIFY(!tst_VqXTestTypingDetail::serverKeymapHas(nTilde));
+    }
+
     void clickedPaletteLeavesFocusInTarget()
     {
         QLineEdit field;
@@ -114,10 +133,17 @@ VQ_TEST_SCENARIO(tst_VqXTestTyping)
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-bool tst_VqXTestTypingDetail::clickAt(QPoint globalPos)
+namespace tst_VqXTestTypingDetail {
+Display *applicationDisplay()
 {
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display *display = x11 ? x11->display() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+} // namespace tst_VqXTestTypingDetail
+
+bool tst_VqXTestTypingDetail::clickAt(QPoint globalPos)
+{
+    Display *display = applicationDisplay();
     if (!display)
         return false;
     XTestFakeMotionEvent(display, -1, globalPos.x(), globalPos.y(), CurrentTime);
@@ -125,4 +151,19 @@ bool tst_VqXTestTypingDetail::clickAt(QPoint globalPos)
     XTestFakeButtonEvent(display, Button1, False, CurrentTime);
     XFlush(display);
     return true;
+}
+
+bool tst_VqXTestTypingDetail::serverKeymapHas(quint32 keysym)
+{
+    Display *display = applicationDisplay();
+    if (!display)
+        return false;
+    int minKeycode = 0, maxKeycode = 0, keysymsPerKeycode = 0;
+    XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+    const int count = maxKeycode - minKeycode + 1;
+    KeySym *keysyms = XGetKeyboardMapping(display, KeyCode(minKeycode), count, &keysymsPerKeycode);
+    const bool found = std::find(keysyms, keysyms + count * keysymsPerKeycode, KeySym(keysym))
+                       != keysyms + count * keysymsPerKeycode;
+    XFree(keysyms);
+    return found;
 }
