@@ -201,8 +201,16 @@ void VqPlatformUtils::adjustForMode()
 {
 }
 
-void VqPlatformUtils::setNonActivatingWindow(QWidget *, bool)
+void VqPlatformUtils::setNonActivatingWindow(QWidget *widget, bool nonActivating)
 {
+    widget->setAttribute(Qt::WA_ShowWithoutActivating, nonActivating);
+    if (widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) == nonActivating)
+        return;
+    // A window is made anew, hidden, when its flags change.
+    const bool wasVisible = widget->isVisible();
+    widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus, nonActivating);
+    if (wasVisible)
+        widget->show();
 }
 
 void VqPlatformUtils::fileOpenEventHook()

@@ -79,13 +79,17 @@ public:
     /// Platform shutdown, called by the application object's destructor.
     static void destroyPlatform();
 
+    /// While nonActivating is true, widget takes no keyboard focus when shown
+    /// or clicked, so typing stays in the window that has it; false lets it
+    /// take the focus again. A visible widget stays visible.
+    static void setNonActivatingWindow(QWidget *widget, bool nonActivating);
+
     // Hooks that other platforms fill; they do nothing here.
     static void setFileType(const QString &path, int fileTypeCode);
     static void fadeDisplayOut();
     static void fadeDisplayIn();
     static void bringPreviousProcessToFront();
     static void adjustForMode();
-    static void setNonActivatingWindow(QWidget *widget, bool nonActivating);
     static void fileOpenEventHook();
 
     /// The bytes that text encodes in base32 (RFC 4648 alphabet, letters of

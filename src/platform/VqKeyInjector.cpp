@@ -1,15 +1,30 @@
 #include "platform/VqKeyInjector.h"
 
 #include "platform/VqFocusKeyInjector.h"
+#include "platform/VqXTestKeyInjector.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QString>
 
 #include <memory>
 
 namespace VqKeyInjectorDetail {
 VqKeyInjector *installed = nullptr;
+std::unique_ptr<VqKeyInjector> platformInjector;
 
 std::unique_ptr<VqKeyInjector> createForPlatform()
 {
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return std::make_unique<VqXTestKeyInjector>();
     return std::make_unique<VqFocusKeyInjector>();
+}
+
+// The platform's injector may hold on to the application's display
+// connection: it goes with the application, before the connection closes.
+void releasePlatformInjector()
+{
+    platformInjector.reset();
 }
 } // namespace VqKeyInjectorDetail
 
@@ -17,9 +32,13 @@ VqKeyInjector::~VqKeyInjector() = default;
 
 VqKeyInjector &VqKeyInjector::instance()
 {
-    if (VqKeyInjectorDetail::installed)
-        return *VqKeyInjectorDetail::installed;
-    static const std::unique_ptr<VqKeyInjector> platformInjector = VqKeyInjectorDetail::createForPlatform();
+    using namespace VqKeyInjectorDetail;
+    if (installed)
+        return *installed;
+    if (!platformInjector) {
+        platformInjector = createForPlatform();
+        qAddPostRoutine(releasePlatformInjector);
+    }
     return *platformInjector;
 }
 

@@ -17,7 +17,8 @@ public:
     /// Returns 2 or 0 as sendCharacter() does.
     virtual quint32 sendVirtualKey(quint16 virtualKey) = 0;
 
-    /// The injector in use; made for the platform on first use.
+    /// The injector in use; made for the platform on first use, and dropped
+    /// with the application object.
     static VqKeyInjector &instance();
     /// Replaces the injector in use (tests); nullptr returns to the platform's.
     /// The caller keeps ownership.
