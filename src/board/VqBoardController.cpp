@@ -46,6 +46,8 @@
 #include "gui/VqToolWidget.h"
 #include "gui/VqToolbarButtonGroup.h"
 
+#include "keyboard/VqKeyboardPalette.h"
+
 #include "adaptors/VqDocumentManager.h"
 
 #include "tools/VqToolsManager.h"
@@ -586,7 +588,7 @@ void VqBoardController::init()
         connect(undoStack(), &QUndoStack::canRedoChanged, this, &VqBoardController::undoRedoStateChange);
     }
     VqDrawingController *drawing = VqDrawingController::instance();
-    connect(drawing, &VqDrawingController::stylusToolChanged, this, [this](int tool) { setToolCursor(tool); });
+    connect(drawing, &VqDrawingController::stylusToolChanged, this, &VqBoardController::stylusToolChanged);
     if (qApp)
         connect(qApp, &QGuiApplication::lastWindowClosed, this, &VqBoardController::lastWindowClosed);
 
@@ -1414,6 +1416,16 @@ void VqBoardController::lastWindowClosed()
     persistCurrentScene(false, false);
     if (const auto document = selectedDocument())
         VqPersistenceManager::instance()->persistDocumentMetadata(document, false);
+}
+
+void VqBoardController::stylusToolChanged(int tool)
+{
+    setToolCursor(tool);
+    if (!VqPlatformUtils::hasVirtualKeyboard() || !m_paletteManager || !m_paletteManager->keyboardPalette())
+        return;
+    const bool keepsKeyboard = tool == int(VqStylusTool::Selector) || tool == int(VqStylusTool::Text);
+    if (!keepsKeyboard && m_paletteManager->keyboardPalette()->isShown() && m_mainWindow)
+        m_mainWindow->actionVirtualKeyboard->trigger();
 }
 
 void VqBoardController::showKeyboard(bool show)

@@ -357,6 +357,9 @@ private Q_SLOTS:
     void undoRedoStateChange(bool canUndo);
     void selectionChanged();
     void stylusToolDoubleClicked(int tool);
+    /// Sets the tool's cursor; a tool other than the selector or text closes
+    /// the shown keyboard palette through the keyboard action.
+    void stylusToolChanged(int tool);
     void updateBackgroundActionsState(bool isDark, VqPageBackground pageBackground);
 
 private:

@@ -148,6 +148,8 @@ private Q_SLOTS:
 
     // First: the keyboard is centred only the first time a board with one is laid out.
     void keyboard_isCentredInTheContainerOnceARun();
+    void keyboardAction_showsThePaletteUntilADrawingTool_data();
+    void keyboardAction_showsThePaletteUntilADrawingTool();
     void changeMode_movesTheDocksToTheModesWindow_data();
     void changeMode_movesTheDocksToTheModesWindow();
     void modeSignals_leaveTheDocksWithTheWindowInFront_data();
@@ -291,6 +293,37 @@ void tst_VqBoardPaletteManager::keyboard_isCentredInTheContainerOnceARun()
     manager().containerResized();
 
     QCOMPARE(keyboard->pos(), QPoint(40, 50));
+}
+
+void tst_VqBoardPaletteManager::keyboardAction_showsThePaletteUntilADrawingTool_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<bool>("keyboardStays");
+
+    QTest::newRow("pen hides it") << int(VqStylusTool::Pen) << false;
+    QTest::newRow("eraser hides it") << int(VqStylusTool::Eraser) << false;
+    QTest::newRow("text keeps it") << int(VqStylusTool::Text) << true;
+    QTest::newRow("selector keeps it") << int(VqStylusTool::Selector) << true;
+}
+
+void tst_VqBoardPaletteManager::keyboardAction_showsThePaletteUntilADrawingTool()
+{
+    QFETCH(int, tool);
+    QFETCH(bool, keyboardStays);
+    restartWithOwnKeyboard();
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    QAction *action = m_board->window().actionVirtualKeyboard;
+    const VqKeyboardPalette *keyboard = manager().keyboardPalette();
+
+    action->trigger();
+
+    QVERIFY(keyboard->isVisible());
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
+
+    VqDrawingController::instance()->setStylusTool(tool);
+
+    QCOMPARE(keyboard->isVisible(), keyboardStays);
+    QCOMPARE(action->isChecked(), keyboardStays);
 }
 
 void tst_VqBoardPaletteManager::changeMode_movesTheDocksToTheModesWindow_data()
