@@ -61,6 +61,7 @@
 #include <QBitmap>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QCursor>
 #include <QDateTime>
@@ -100,7 +101,16 @@ VqBoardController::VqBoardController(QObject *parent)
 {
 }
 
-VqBoardController::~VqBoardController() = default;
+VqBoardController::~VqBoardController()
+{
+    // The clipboard's copies are page items with players of their own: they go
+    // with the board, while the application and its media backend still stand.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (dynamic_cast<const VqMimeDataGraphicsItem *>(clipboard->mimeData()))
+            clipboard->clear();
+    }
+}
 
 double VqBoardController::systemScaleFactor() const
 {
@@ -1901,7 +1911,7 @@ VqItem *VqBoardController::downloadFinished(bool pSuccess, QUrl sourceUrl, QUrl 
         return nullptr;
     case VqMimeKind::AppleWidget:
     case VqMimeKind::W3CWidget:
-        return addWidgetContent(kind, sourceUrl, pData, pPos, isBackground);
+        return addWidgetContent(kind, sourceUrl, contentUrl, pData, pPos, isBackground);
     case VqMimeKind::Html:
         showEmbedDialog(sourceUrl, pData);
         return nullptr;
@@ -1954,12 +1964,14 @@ VqItem *VqBoardController::addPicture(VqMimeKind kind, const QUrl &sourceUrl, QB
     return dynamic_cast<VqItem *>(picture);
 }
 
-VqItem *VqBoardController::addWidgetContent(VqMimeKind kind, const QUrl &sourceUrl, const QByteArray &data,
-                                            const QPointF &pos, bool isBackground)
+VqItem *VqBoardController::addWidgetContent(VqMimeKind kind, const QUrl &sourceUrl, const QUrl &contentUrl,
+                                            const QByteArray &data, const QPointF &pos, bool isBackground)
 {
     const bool isApple = kind == VqMimeKind::AppleWidget;
+    // A duplicate names the document's own copy: the package it came from may be gone.
+    const QUrl packageUrl = contentUrl.isEmpty() ? sourceUrl : contentUrl;
     const QUrl widgetUrl = data.isEmpty()
-                               ? sourceUrl
+                               ? packageUrl
                                : expandDownloadedPackage(data, isApple ? QStringLiteral("wdgt") : QStringLiteral("wgt"));
     VqGraphicsWidgetItem *widget = nullptr;
     if (isApple) {
@@ -2031,6 +2043,8 @@ VqItem *VqBoardController::addFlashContent(const QUrl &sourceUrl, const QString 
     if (wrapper.isEmpty())
         return nullptr;
     VqGraphicsWidgetItem *widget = m_activeScene->addW3CWidget(QUrl::fromLocalFile(wrapper), pos);
+    if (!widget)
+        return nullptr;
     widget->setUuid(QUuid::createUuid());
     widget->setSourceUrl(QUrl::fromLocalFile(wrapper));
     widget->setSnapshotUrl(widget->widgetUrl());

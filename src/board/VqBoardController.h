@@ -406,8 +406,8 @@ private:
     bool placeTool(const QUrl &url, const QPointF &pos);
     VqItem *addPicture(VqMimeKind kind, const QUrl &sourceUrl, QByteArray data, const QPointF &pos,
                        bool isBackground);
-    VqItem *addWidgetContent(VqMimeKind kind, const QUrl &sourceUrl, const QByteArray &data, const QPointF &pos,
-                             bool isBackground);
+    VqItem *addWidgetContent(VqMimeKind kind, const QUrl &sourceUrl, const QUrl &contentUrl, const QByteArray &data,
+                             const QPointF &pos, bool isBackground);
     VqItem *addMediaContent(VqMimeKind kind, const QUrl &sourceUrl, const QUrl &contentUrl,
                             const QByteArray &data, const QPointF &pos);
     /// Plugin content wrapped into a widget of size (80 % of the page when empty).

@@ -216,7 +216,9 @@ void VqPageTools::addMagnifier(const VqGraphicsScene::MagnifierParams &params)
     VqGraphicsScene *page = &m_page;
     QObject::connect(m_magnifier, &VqMagnifier::magnifierMoved_Signal, page,
                      [page](QPoint newPos) { page->moveMagnifier(newPos, false); });
-    QObject::connect(m_magnifier, &VqMagnifier::magnifierClose_Signal, page, &VqGraphicsScene::closeMagnifier);
+    // Queued: the close button's release handler must return before its widget goes.
+    QObject::connect(m_magnifier, &VqMagnifier::magnifierClose_Signal, page, &VqGraphicsScene::closeMagnifier,
+                     Qt::QueuedConnection);
     QObject::connect(m_magnifier, &VqMagnifier::magnifierZoomIn_Signal, page, &VqGraphicsScene::zoomInMagnifier);
     QObject::connect(m_magnifier, &VqMagnifier::magnifierZoomOut_Signal, page, &VqGraphicsScene::zoomOutMagnifier);
     QObject::connect(m_magnifier, &VqMagnifier::magnifierDrawingModeChange_Signal, page,

@@ -65,6 +65,7 @@ private Q_SLOTS:
 
     void pasteKeepsTheStackingOrder_data();
     void pasteKeepsTheStackingOrder();
+    void clipboardCopiesGoWhenItsContentIsReplaced_data();
     void clipboardCopiesGoWhenItsContentIsReplaced();
     void cutTakesItemsButNotInstruments();
     void pastedWebAddressIsDownloaded();
@@ -140,8 +141,17 @@ void tst_VqBoardClipboard::pasteKeepsTheStackingOrder()
     QCOMPARE(pasted.first()->pos(), positionOfOne + QPointF(20, 20));
 }
 
+void tst_VqBoardClipboard::clipboardCopiesGoWhenItsContentIsReplaced_data()
+{
+    QTest::addColumn<bool>("boardCloses");
+    QTest::newRow("other content copied") << false;
+    // Copies of media items hold players: they must not outlive the application.
+    QTest::newRow("the board closes") << true;
+}
+
 void tst_VqBoardClipboard::clipboardCopiesGoWhenItsContentIsReplaced()
 {
+    QFETCH(bool, boardCloses);
     using namespace tst_VqBoardClipboardItems;
     VqGraphicsScene &page = *m_board->board().activeScene();
     VqGraphicsTextItem *original = addText(page, QStringLiteral("kept"), QPointF(), 1);
@@ -152,6 +162,11 @@ void tst_VqBoardClipboard::clipboardCopiesGoWhenItsContentIsReplaced()
     QVERIFY(copy);
     QVERIFY(copy != original);
 
+    if (boardCloses) {
+        m_board.reset();
+        QVERIFY(copy.isNull());
+        return;
+    }
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
 
     QVERIFY(copy.isNull());

@@ -310,7 +310,9 @@ void tst_VqToolsAndCursors::closeMagnifier_deletesBothWindows()
 
     emit interactive->magnifierClose_Signal();
 
-    QVERIFY(!interactive);
+    // Closed once the close button's handler has returned.
+    QVERIFY(interactive);
+    QTRY_VERIFY(!interactive);
     QVERIFY(!display);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(page->isModified());

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QEnterEvent>
 #include <QGraphicsView>
 #include <QMouseEvent>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void pointerEntersAndLeavesTheWidget();
     void dragOnTheMarginMovesTheWindow();
     void pinningAndUnpinningLeavesOneWidgetAtTheWindowsCentre();
+    void duplicateComesFromTheDocumentsCopyOfThePackage();
 
 private:
     /// Pins a 300 x 200 widget of the package that stood on the page.
@@ -339,6 +341,29 @@ void tst_VqToolWidget::pinningAndUnpinningLeavesOneWidgetAtTheWindowsCentre()
     QVERIFY(widgets.constFirst()->transform().isIdentity());
     const QPointF offCentre = widgets.constFirst()->sceneBoundingRect().center() - sceneCentre;
     QVERIFY2(offCentre.manhattanLength() <= 1.0, qPrintable(QStringLiteral("%1 %2").arg(offCentre.x()).arg(offCentre.y())));
+}
+
+void tst_VqToolWidget::duplicateComesFromTheDocumentsCopyOfThePackage()
+{
+    VqBoardController &board = m_environment->board();
+    const QString documentFolder = m_folder->filePath(QStringLiteral("document"));
+    QVERIFY(QDir().mkpath(documentFolder));
+    board.setDocument(VqSceneTestEnvironment::makeDocument(documentFolder));
+    const QString copiedPackage = documentFolder + QStringLiteral("/widgets/copied.wgt");
+    QVERIFY(QDir().mkpath(copiedPackage));
+    QVERIFY(QFile::copy(m_folder->filePath(QStringLiteral("clock.wgt/config.xml")), copiedPackage + QStringLiteral("/config.xml")));
+    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(copiedPackage));
+    // The package it was first added from is gone since.
+    const QUrl original = QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("clock.wgt")));
+    widget->setSourceUrl(original);
+    m_page->addItem(widget);
+    QVERIFY(QDir(original.toLocalFile()).removeRecursively());
+
+    VqItem *copy = board.duplicateItem(widget);
+
+    QVERIFY(copy);
+    QCOMPARE(copy->sourceUrl(), original);
+    QCOMPARE(m_page->items().count(dynamic_cast<QGraphicsItem *>(copy)), 1);
 }
 
 VQ_TEST_CLASS(tst_VqToolWidget)
