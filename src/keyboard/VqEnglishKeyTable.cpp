@@ -1,7 +1,7 @@
 #include "keyboard/VqKeyTables.h"
 
 // US QWERTY. Caps lock shifts the 26 letters only; no dead keys.
-const VqKeyboardKey englishKeyTable[47] = {
+const VqKeyboardKey englishKeyTable[keyboardCharacterKeyCount] = {
     // Row 1
     VqKeyboardKey::plain(u'`', u'~', false),
     VqKeyboardKey::plain(u'1', u'!', false),

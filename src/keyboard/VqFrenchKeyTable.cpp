@@ -2,7 +2,7 @@
 
 // French AZERTY. Caps lock shifts every key. Key 23 is the one dead key:
 // 1 circumflex (unshifted), 2 diaeresis (shifted).
-const VqKeyboardKey frenchKeyTable[47] = {
+const VqKeyboardKey frenchKeyTable[keyboardCharacterKeyCount] = {
     // Row 1: symbols below, digits above
     VqKeyboardKey::plain(u'\u00B2', u'\u00B2', true), // ² on both levels
     VqKeyboardKey::plain(u'&', u'1', true),

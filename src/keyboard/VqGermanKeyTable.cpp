@@ -2,7 +2,7 @@
 
 // German QWERTZ. Caps lock shifts every key but both ends of row 1 and the
 // last key of row 4. No dead keys: the accents are plain characters.
-const VqKeyboardKey germanKeyTable[47] = {
+const VqKeyboardKey germanKeyTable[keyboardCharacterKeyCount] = {
     // Row 1
     VqKeyboardKey::plain(u'^', u'\u00B0', false), // ° degree sign
     VqKeyboardKey::plain(u'1', u'!', true),

@@ -5,8 +5,8 @@
 // Filled before main and never written afterwards.
 inline constexpr int keyboardCharacterKeyCount = 47;
 
-extern const VqKeyboardKey englishKeyTable[47];
-extern const VqKeyboardKey russianKeyTable[47];
-extern const VqKeyboardKey frenchKeyTable[47];
+extern const VqKeyboardKey englishKeyTable[keyboardCharacterKeyCount];
+extern const VqKeyboardKey russianKeyTable[keyboardCharacterKeyCount];
+extern const VqKeyboardKey frenchKeyTable[keyboardCharacterKeyCount];
 extern const VqKeyboardKey swissFrenchKeyTable[48];
-extern const VqKeyboardKey germanKeyTable[47];
+extern const VqKeyboardKey germanKeyTable[keyboardCharacterKeyCount];

@@ -1,6 +1,7 @@
 #pragma once
 #include "gui/VqActionPalette.h"
 #include "keyboard/VqKeyStroke.h"
+#include "keyboard/VqKeyTables.h"
 
 #include <QPoint>
 #include <QSize>
@@ -31,7 +32,7 @@ class VqKeyboardPalette final : public VqActionPalette
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqKeyboardPalette)
 public:
-    static constexpr int characterKeyCount = 47;
+    static constexpr int characterKeyCount = keyboardCharacterKeyCount;
     static constexpr int controlKeyCount = 9;
 
     explicit VqKeyboardPalette(QWidget *parent = nullptr);

@@ -2,7 +2,7 @@
 
 // Russian ЙЦУКЕН, Cyrillic letters only (written as code points: several look
 // like Latin ones). Caps lock shifts the 33 letters only; no dead keys.
-const VqKeyboardKey russianKeyTable[47] = {
+const VqKeyboardKey russianKeyTable[keyboardCharacterKeyCount] = {
     // Row 1
     VqKeyboardKey::plain(u'\u0451', u'\u0401', true), // ё Ё
     VqKeyboardKey::plain(u'1', u'!', false),
