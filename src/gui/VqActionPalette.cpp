@@ -209,12 +209,11 @@ bool VqActionPalette::eventFilter(QObject *watched, QEvent *event)
     // The first button's corner lies under the close image, which is drawn
     // through its transparent background: a click there belongs to the image.
     const QEvent::Type type = event->type();
-    auto *button = qobject_cast<QWidget *>(watched);
-    if (m_closeButtonVisible && button
+    if (m_closeButtonVisible && m_buttons.contains(qobject_cast<VqActionPaletteButton *>(watched))
         && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
             || type == QEvent::MouseButtonRelease)) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (isOnCloseImage(button->mapTo(this, mouse->position()))) {
+        if (isOnCloseImage(mapFromGlobal(mouse->globalPosition()))) {
             if (type == QEvent::MouseButtonRelease)
                 close();
             return true;
