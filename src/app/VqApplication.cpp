@@ -34,7 +34,9 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLatin1String>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QPixmapCache>
 #include <QRegularExpression>
@@ -65,6 +67,8 @@ const QString VqApplication::mimeTypeThumbnail = QStringLiteral("application/vnd
 
 namespace {
 constexpr int pixmapCacheLimitKb = 102400;
+// The language the program's and Qt's texts are written in.
+constexpr QLatin1String sourceLanguage("en");
 constexpr int startDragDistancePx = 8;
 
 enum class StartMode { Desktop = 1, Documents = 2 };
@@ -386,7 +390,7 @@ QString VqApplication::chooseLanguage(const QStringList &arguments, const QStrin
     QString language = checked(hasLangCode ? arguments.at(langAt + 1) : preferredLanguage);
     if (language.isEmpty())
         language = checked(systemLanguage);
-    return language.isEmpty() ? QStringLiteral("ru") : language;
+    return language.isEmpty() ? QString(sourceLanguage) : language;
 }
 
 bool VqApplication::isImportableFile(const QString &text)
@@ -547,6 +551,15 @@ void VqApplication::installTranslators(const QString &language)
     if (m_appTranslator->load(VqPlatformUtils::translationPath(QStringLiteral("Veltro_"), language)))
         installTranslator(m_appTranslator);
 
+    // Qt's own texts are written in the source language too: nothing to load for it.
+    if (language != sourceLanguage)
+        installQtTranslators(language);
+    QLocale::setDefault(QLocale(language));
+    qCDebug(lcApp).noquote() << "Running application in:" << language;
+}
+
+void VqApplication::installQtTranslators(const QString &language)
+{
     QString qtCandidate = VqPlatformUtils::translationPath(QStringLiteral("qt_"), language);
     if (!QFileInfo::exists(qtCandidate)) {
         qtCandidate = VqPlatformUtils::translationPath(QStringLiteral("qt_"), language.left(2));
@@ -571,9 +584,6 @@ void VqApplication::installTranslators(const QString &language)
         qCWarning(lcApp).noquote() << "QtWebEngine translations in " + language
                 + " are not available or could not be loaded";
     }
-
-    QLocale::setDefault(QLocale(language));
-    qCDebug(lcApp).noquote() << "Running application in:" << language;
 }
 
 bool VqApplication::isDocumentSetFile(const QString &path)

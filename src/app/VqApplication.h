@@ -75,8 +75,8 @@ public:
     /// else "".
     static QString availableLanguage(const QString &code, const QStringList &available);
     /// The interface language: the first available of the code after "-lang"
-    /// in arguments (else preferredLanguage) and systemLanguage; "ru" when
-    /// neither is available.
+    /// in arguments (else preferredLanguage) and systemLanguage; the source
+    /// language "en" when neither is available.
     static QString chooseLanguage(const QStringList &arguments, const QString &preferredLanguage,
                                   const QString &systemLanguage, const QStringList &available);
     /// Whether a hand-off message may be imported: an absolute path of an
@@ -142,6 +142,8 @@ private Q_SLOTS:
 
 private:
     void installTranslators(const QString &language);
+    /// Qt's and Qt WebEngine's catalogues for language; warns for each that is missing.
+    void installQtTranslators(const QString &language);
     /// The VQX message for a document set (isDocumentSetFile()), else the application controller's importFile().
     void openFile(const QString &path);
 

@@ -838,12 +838,14 @@ void VqBoardController::showLoadedScene(const std::shared_ptr<VqDocumentProxy> &
 
 void VqBoardController::saveViewState()
 {
-    if (!m_activeScene || !m_controlView)
+    // Before its first resize the view has neither its size nor its scene
+    // rectangle: where it shows the page then says nothing.
+    if (!m_activeScene || !m_controlView || m_controlView->testAttribute(Qt::WA_PendingResizeEvent))
         return;
     VqGraphicsScene::ViewState state;
-    const QTransform transform = m_controlView->transform();
-    state.scenePoint = transform.inverted().map(QPointF(0, 0));
-    state.zoomFactor = transform.m11() / m_systemScaleFactor;
+    const QRectF viewport(m_controlView->viewport()->rect());
+    state.scenePoint = m_controlView->viewportTransform().inverted().map(viewport.center());
+    state.zoomFactor = m_controlView->transform().m11() / m_systemScaleFactor;
     state.horizontalScroll = m_controlView->horizontalScrollBar()->value();
     state.verticalScroll = m_controlView->verticalScrollBar()->value();
     m_activeScene->setViewState(state);
@@ -854,11 +856,18 @@ void VqBoardController::restoreViewState()
     if (!m_activeScene || !m_controlView)
         return;
     const VqGraphicsScene::ViewState state = m_activeScene->viewState();
-    m_controlView->horizontalScrollBar()->setValue(state.horizontalScroll);
-    m_controlView->verticalScrollBar()->setValue(state.verticalScroll);
     const double scale = state.zoomFactor * m_systemScaleFactor;
-    m_controlView->setTransform(QTransform::fromScale(scale, scale));
-    centerOn(state.scenePoint);
+    // With a pure scale the scroll bars alone place the page: they put the
+    // stored point (the page's middle on a page never shown) at the viewport's
+    // centre. Rounding, unlike QGraphicsView::centerOn's truncation, brings a
+    // saved point back to the same pixel however often the page is left.
+    const QTransform scaling = QTransform::fromScale(scale, scale);
+    m_controlView->setTransform(scaling);
+    const QRectF viewport(m_controlView->viewport()->rect());
+    const QPointF scroll = scaling.map(state.scenePoint) - viewport.center();
+    m_controlView->horizontalScrollBar()->setValue(qRound(scroll.x()));
+    m_controlView->verticalScrollBar()->setValue(qRound(scroll.y()));
+    adjustDisplayViews();
 }
 
 void VqBoardController::updateActionsState()

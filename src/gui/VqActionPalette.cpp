@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLayout>
 #include <QLayoutItem>
 #include <QMouseEvent>
@@ -132,6 +133,7 @@ VqActionPaletteButton *VqActionPalette::createPaletteButton(QAction *action, QWi
     m_buttonOfAction.insert(action, button);
     connect(button, &QToolButton::clicked, this, &VqActionPalette::buttonClicked);
     connect(action, &QAction::changed, this, &VqActionPalette::actionChanged);
+    button->installEventFilter(this);
     return button;
 }
 
@@ -200,6 +202,24 @@ void VqActionPalette::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, QPixmap(closeImagePath));
+}
+
+bool VqActionPalette::eventFilter(QObject *watched, QEvent *event)
+{
+    // The first button's corner lies under the close image, which is drawn
+    // through its transparent background: a click there belongs to the image.
+    const QEvent::Type type = event->type();
+    if (m_closeButtonVisible && m_buttons.contains(qobject_cast<VqActionPaletteButton *>(watched))
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+            || type == QEvent::MouseButtonRelease)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (isOnCloseImage(mapFromGlobal(mouse->globalPosition()))) {
+            if (type == QEvent::MouseButtonRelease)
+                close();
+            return true;
+        }
+    }
+    return VqFloatingPalette::eventFilter(watched, event);
 }
 
 void VqActionPalette::mouseReleaseEvent(QMouseEvent *event)

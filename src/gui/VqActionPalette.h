@@ -7,6 +7,7 @@
 
 class QAction;
 class QActionGroup;
+class QEvent;
 class QMouseEvent;
 class QPaintEvent;
 class VqActionPaletteButton;
@@ -70,6 +71,8 @@ protected Q_SLOTS:
 
 protected:
     int borderWidth() const override;
+    /// Takes the clicks on a button that fall on the close image.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

@@ -126,16 +126,21 @@ void tst_VqApplicationHelpers::chooseLanguage_data()
                                                          << "en_US" << available << "fr";
     QTest::newRow("unavailable code falls back to the system") << QStringList{"veltro", "-lang", "it"} << "fr"
                                                                << "de_CH" << available << "de";
-    QTest::newRow("unavailable code and system give ru") << QStringList{"veltro", "-lang", "it"} << "fr"
-                                                         << "en_US" << available << "ru";
+    QTest::newRow("unavailable code and system give the source language")
+        << QStringList{"veltro", "-lang", "it"} << "fr" << "en_US" << available << "en";
     QTest::newRow("preferred language") << QStringList{"veltro"} << "fr" << "de_CH" << available << "fr";
     QTest::newRow("empty preferred falls back to the system") << QStringList{"veltro"} << "" << "fr_BE"
                                                               << available << "fr";
-    QTest::newRow("empty preferred and unavailable system give ru") << QStringList{"veltro"} << "" << "en_US"
-                                                                    << available << "ru";
+    QTest::newRow("empty preferred and unavailable system give the source language")
+        << QStringList{"veltro"} << "" << "en_US" << available << "en";
+    // Qt names the C and C.UTF-8 locales "C": no language at all.
+    QTest::newRow("default preferred on the C locale gives the source language")
+        << QStringList{"veltro"} << "ru" << "C" << available << "en";
     QTest::newRow("-lang last counts as absent") << QStringList{"veltro", "-lang"} << "fr" << "en_US" << available
                                                  << "fr";
-    QTest::newRow("no translation at all") << QStringList{"veltro"} << "ru" << "ru_RU" << QStringList() << "ru";
+    QTest::newRow("no translation at all") << QStringList{"veltro"} << "ru" << "ru_RU" << QStringList() << "en";
+    QTest::newRow("stored preferred language available") << QStringList{"veltro"} << "ru" << "C"
+                                                         << QStringList{"fr", "ru"} << "ru";
 }
 
 void tst_VqApplicationHelpers::chooseLanguage()

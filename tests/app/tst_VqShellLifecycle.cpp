@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void logFlags_data();
     void logFlags();
     void shippedTranslationIsFound();
+    void systemLocaleWithoutLanguage_runsInTheSourceLanguage_data();
+    void systemLocaleWithoutLanguage_runsInTheSourceLanguage();
     void mainObjectsAreCreatedInOrder();
     void startMode_data();
     void startMode();
@@ -140,6 +143,31 @@ void tst_VqShellLifecycle::shippedTranslationIsFound()
     QVERIFY(readLogMessages(&messages));
     // French is chosen only when "i18n/Veltro_fr.qm" beside the program is found.
     QVERIFY(messages.contains(QStringLiteral("Running application in: fr")));
+}
+
+void tst_VqShellLifecycle::systemLocaleWithoutLanguage_runsInTheSourceLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << "C";
+    QTest::newRow("C.UTF-8") << "C.UTF-8";
+}
+
+void tst_VqShellLifecycle::systemLocaleWithoutLanguage_runsInTheSourceLanguage()
+{
+    QFETCH(QString, locale);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : {QStringLiteral("LANG"), QStringLiteral("LC_ALL"), QStringLiteral("LC_MESSAGES")})
+        environment.insert(variable, locale);
+    environment.remove(QStringLiteral("LANGUAGE"));
+    QStringList output;
+
+    QVERIFY(runDriver({QStringLiteral("-log")}, &output, environment));
+
+    QStringList messages;
+    QVERIFY(readLogMessages(&messages));
+    QVERIFY(messages.contains(QStringLiteral("Running application in: en")));
+    const QRegularExpression russian(QStringLiteral("\\bru\\b"));
+    QCOMPARE(messages.filter(russian), QStringList());
 }
 
 void tst_VqShellLifecycle::mainObjectsAreCreatedInOrder()

@@ -160,6 +160,7 @@ private Q_SLOTS:
     void viewButton_longPressRestoresTheView();
     void backgroundPalette_sendsTheChosenBackground_data();
     void backgroundPalette_sendsTheChosenBackground();
+    void backgroundPalette_closeButtonClosesAndChangesNothing();
     void captureTool_offersThePictureToPutOnAPage_data();
     void captureTool_offersThePictureToPutOnAPage();
     void captureTool_bandWithoutHeightOffersNothing();
@@ -575,6 +576,29 @@ void tst_VqBoardPaletteManager::backgroundPalette_sendsTheChosenBackground()
     const std::shared_ptr<VqGraphicsScene> page = m_board->board().activeScene();
     QCOMPARE(page->isDarkBackground(), dark);
     QCOMPARE(int(page->pageBackground()), background);
+}
+
+void tst_VqBoardPaletteManager::backgroundPalette_closeButtonClosesAndChangesNothing()
+{
+    VqMainWindow &window = m_board->window();
+    VqBoardController &board = m_board->board();
+    board.changeBackground(true, VqPageBackground::Crossed);
+    window.actionBackgrounds->setChecked(true);
+    const QList<VqBackgroundPalette *> palettes = container().findChildren<VqBackgroundPalette *>();
+    QCOMPARE(palettes.size(), 1);
+    VqBackgroundPalette *palette = palettes.first();
+    QVERIFY(palette->isVisible());
+
+    // Through the window, as a user's click: it reaches whatever lies under the close image's middle.
+    const QPoint closeImageMiddle(21, 21);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      palette->mapTo(&window, closeImageMiddle));
+
+    QVERIFY(!palette->isVisible());
+    QVERIFY(!window.actionBackgrounds->isChecked());
+    const std::shared_ptr<VqGraphicsScene> page = board.activeScene();
+    QVERIFY(page->isDarkBackground());
+    QCOMPARE(int(page->pageBackground()), int(VqPageBackground::Crossed));
 }
 
 void tst_VqBoardPaletteManager::captureTool_offersThePictureToPutOnAPage_data()

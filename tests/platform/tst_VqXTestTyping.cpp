@@ -1,4 +1,5 @@
 #include "support/VqTestRunner.h"
+#include "support/VqXServerPointer.h"
 
 #include "foundation/VqPlatformUtils.h"
 #include "platform/VqKeyInjector.h"
@@ -14,9 +15,6 @@
 #include <algorithm>
 
 namespace tst_VqXTestTypingDetail {
-// Presses and releases the first mouse button at a global position through
-// the X server; false without one.
-bool clickAt(QPoint globalPos);
 // Whether any keycode of the server's current keymap gives keysym.
 bool serverKeymapHas(quint32 keysym);
 
@@ -108,7 +106,7 @@ private slots:
         // A click that goes through the server as the user's does: Qt makes a
         // clicked window active unless it refuses the focus.
         tst_VqXTestTypingDetail::PressRecorder recorder(palette);
-        QVERIFY(tst_VqXTestTypingDetail::clickAt(palette.geometry().center()));
+        QVERIFY(VqXServerPointer::clickAt(palette.geometry().center()));
         QTRY_VERIFY(recorder.pressed);
 
         QCOMPARE(VqKeyInjector::instance().sendCharacter(u'Q'), 2u);
@@ -131,7 +129,6 @@ VQ_TEST_SCENARIO(tst_VqXTestTyping)
 // Xlib's macros (None, KeyPress…) clash with Qt's names: included after all Qt code.
 #include <qguiapplication_platform.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace tst_VqXTestTypingDetail {
 Display *applicationDisplay()
@@ -140,18 +137,6 @@ Display *applicationDisplay()
     return x11 ? x11->display() : nullptr;
 }
 } // namespace tst_VqXTestTypingDetail
-
-bool tst_VqXTestTypingDetail::clickAt(QPoint globalPos)
-{
-    Display *display = applicationDisplay();
-    if (!display)
-        return false;
-    XTestFakeMotionEvent(display, -1, globalPos.x(), globalPos.y(), CurrentTime);
-    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
-    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
-    XFlush(display);
-    return true;
-}
 
 bool tst_VqXTestTypingDetail::serverKeymapHas(quint32 keysym)
 {
