@@ -544,7 +544,7 @@ void tst_VqPageRoundTrip::textMediaAndPicture_keepSizeAndStyleOverSaves()
 {
     QVERIFY(VqTestMedia::writeDocumentMedia(m_dir->path()));
     const std::shared_ptr<VqGraphicsScene> page = VqSamplePage::create(m_document);
-    // As the text tool leaves a text in a chosen font: the font is the item's own.
+    // A text made in a chosen font, which is the item's own (its document's default), coloured.
     VqGraphicsTextItem *text = page->addTextWithFont(QStringLiteral("Styled text"), QPointF(-300, -200), 14,
                                                      QStringLiteral("Liberation Sans"), true, false);
     QTextCursor all(text->document());
@@ -584,6 +584,7 @@ void tst_VqPageRoundTrip::textMediaAndPicture_keepSizeAndStyleOverSaves()
                                     .arg(rectText(item->sceneBoundingRect()), rectText(rect))));
         }
         const auto *readText = dynamic_cast<const VqGraphicsTextItem *>(saved->itemForUuid(text->uuid()));
+        QVERIFY(readText);
         QCOMPARE(textStyle(*readText), builtStyle);
     }
 }
