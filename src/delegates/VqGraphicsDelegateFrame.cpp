@@ -58,7 +58,11 @@ QCursor turnedResizeCursor(const QTransform &turn)
         cursors.clear();
     return cursors.insert(key, make()).value();
 }
-constexpr qreal extraTopBandHeight = 20;
+// Room for the text's tool-bar row in the top band, clear of the text: the
+// top-left row of 42-unit buttons centred on the frame's corner (21 below its
+// top), a gap of 5, the row's buttons at 80 % (33.6) and a gap of 5 again
+// come to 64.6, within the band width (20) and this.
+constexpr qreal extraTopBandHeight = 45;
 // Rotations within this many degrees of a right angle still snap a resize to the grid.
 constexpr qreal rightAngleTolerance = 0.0001;
 

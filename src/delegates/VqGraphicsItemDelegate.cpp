@@ -478,7 +478,8 @@ void VqGraphicsItemDelegate::positionButtons(bool show)
     const QPointF topLeft = frameRect.topLeft() - centring;
     const QPointF bottomLeft = frameRect.bottomLeft() - centring;
     const int closeHeight = int(m_closeButton->boundingRect().height());
-    const QPointF titleBarRow(topLeft.x() + step, topLeft.y() + closeHeight * scale + 5);
+    // The gap scales with the rest: at every zoom the row stays inside the top band.
+    const QPointF titleBarRow(topLeft.x() + step, topLeft.y() + (closeHeight + 5) * scale);
 
     placeButton(m_closeButton, topLeft, scaling, show);
     int topLeftCount = 1;

@@ -75,7 +75,7 @@ public:
         HasToolBar = 256,           ///< createControls() makes the tool bar
         HasWebInspectorEntry = 512, ///< the menu's "Web Inspector" entry
         RespectRatio = 1024,        ///< corner drags keep the aspect ratio
-        ExtraTopBand = 2048,        ///< the frame's top band is 20 thicker
+        ExtraTopBand = 2048,        ///< the frame's top band is 45 thicker, room for a tool-bar row
     };
     Q_DECLARE_FLAGS(FeatureFlags, FeatureFlag)
 

@@ -11,6 +11,7 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqResizableGraphicsItem.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
@@ -19,24 +20,35 @@
 #include <QAbstractGraphicsShapeItem>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsPixmapItem>
 #include <QPen>
+#include <QPixmap>
+#include <QRectF>
+#include <QSizeF>
 #include <QTransform>
 #include <QXmlStreamWriter>
 
 const QString VqSvgItemWriter::pdfRequiredExtensionsUri = QStringLiteral("http://www.adobe.com/pdf/1.3/");
 
 namespace {
-// The bounding rectangle as the page file gives an item's size: a shape's
-// visible pen is not part of it.
-QRectF sizeRect(const QGraphicsItem *item)
+// The size a page file keeps for item, as reading gives it back. Reading
+// resizes a resizable item, so it keeps its own size (an audio or video item's
+// rectangle holds no pen). A picture keeps its picture's size: Qt adds half a
+// unit of selection margin all round a selectable one. Any other shape's
+// bounding rectangle holds its visible pen, which is not part of its size.
+QSizeF writtenSize(const QGraphicsItem *item)
 {
+    if (const auto *resizable = dynamic_cast<const VqResizableGraphicsItem *>(item))
+        return resizable->size();
+    if (const auto *picture = dynamic_cast<const QGraphicsPixmapItem *>(item))
+        return picture->pixmap().deviceIndependentSize();
     QRectF rect = item->boundingRect();
     const auto *shape = dynamic_cast<const QAbstractGraphicsShapeItem *>(item);
     if (shape && shape->pen().style() != Qt::NoPen) {
         const qreal halfPen = shape->pen().widthF() / 2;
         rect.adjust(halfPen, halfPen, -halfPen, -halfPen);
     }
-    return rect;
+    return rect.size();
 }
 
 // The placement a page file keeps for item: its scene transform. A PDF page's
@@ -70,11 +82,11 @@ qreal VqSvgItemWriter::storedZValue(const QGraphicsItem *item)
 void VqSvgItemWriter::writeItemAttributes(const QGraphicsItem *item)
 {
     const QString &vq = VqSettings::documentNamespaceUri;
-    const QRectF rect = sizeRect(item);
+    const QSizeF size = writtenSize(item);
     m_xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
     m_xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    m_xml.writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(rect.width()));
-    m_xml.writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(rect.height()));
+    m_xml.writeAttribute(QStringLiteral("width"), VqPageFileNumbers::shortForm(size.width()));
+    m_xml.writeAttribute(QStringLiteral("height"), VqPageFileNumbers::shortForm(size.height()));
     m_xml.writeAttribute(QStringLiteral("transform"),
                          VqSvgSubsetAdaptor::transformToMatrixText(placementTransform(item)));
     m_xml.writeAttribute(vq, QStringLiteral("z-value"), VqPageFileNumbers::sixDecimals(storedZValue(item)));

@@ -11,8 +11,10 @@
 #include <QColor>
 #include <QFont>
 #include <QStringTokenizer>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 
 namespace {
@@ -50,6 +52,20 @@ void applyStyle(QFont &font, QStringView style)
             font.setItalic(piece.sliced(11).contains(QLatin1String("italic")));
         }
     }
+}
+
+// The font the body of a text's HTML declares, over fallback's properties
+// that it leaves open. Qt writes a text's own font there and, reading, gives
+// it to every character but not to the text.
+QFont bodyFont(const QString &html, const QFont &fallback)
+{
+    const qsizetype start = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    const qsizetype end = start < 0 ? -1 : html.indexOf(u'>', start);
+    if (end < 0)
+        return fallback;
+    QTextDocument body;
+    body.setHtml(html.sliced(start, end - start + 1));
+    return body.begin().charFormat().font().resolve(fallback);
 }
 } // namespace
 
@@ -110,7 +126,12 @@ void VqSvgTextReader::readHtmlContent(VqGraphicsTextItem *item, qreal width, qre
 {
     // Laid out once, at its width, rather than unwrapped first.
     item->setTextWidth(width);
-    item->setHtml(m_xml.readElementText());
+    const QString html = m_xml.readElementText();
+    // The text's own font (of new text, of the placeholder, of one line's
+    // height) as written: else the next write puts the application's font in
+    // the body and the text's in a span around every run.
+    item->setFont(bodyFont(html, item->font()));
+    item->setHtml(html);
     if (storedRatio == 0)
         return;
     const qreal currentRatio = item->pixelsPerPoint();

@@ -56,6 +56,7 @@
 #include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QStyleOptionGraphicsItem>
+#include <QTextDocument>
 
 #include <vector>
 
@@ -726,7 +727,9 @@ VqGraphicsTextItem *VqGraphicsScene::addTextWithFont(const QString &text, const 
 
     const QRect textBounds = QFontMetrics(font).boundingRect(text);
     item->setTextWidth(qMax(textBounds.width() + 50.0, 200.0));
-    item->setTextHeight(textBounds.height());
+    // The box holds the text as laid out, which a font's leading makes taller
+    // than its bounds: a page file keeps the box, and reading fits it to the text.
+    item->setTextHeight(qMax<qreal>(textBounds.height(), item->document()->size().height()));
 
     addItem(item);
     item->setPos(topLeft);

@@ -5,6 +5,9 @@
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
 
+#include "delegates/DelegateButton.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "scene/VqGraphicsPixmapItem.h"
@@ -26,6 +29,8 @@
 #include <QSignalSpy>
 #include <QTabletEvent>
 #include <QTest>
+#include <QTextCursor>
+#include <QTransform>
 #include <QUndoStack>
 #include <QUrl>
 #include <QWheelEvent>
@@ -116,6 +121,8 @@ private Q_SLOTS:
     void longPress_switchesSelectorAndPlay();
     void longPress_notStartedOverAnItem();
     void textZone_makesFocusedTextItem();
+    void textZone_toolBarRowStaysClearOfTheText_data();
+    void textZone_toolBarRowStaysClearOfTheText();
     void compassArc_underSelector_isOneUndoStep();
     void wheel_zoomsOnlyWithExactlyCtrl_data();
     void wheel_zoomsOnlyWithExactlyCtrl();
@@ -411,6 +418,47 @@ void tst_VqBoardView::textZone_makesFocusedTextItem()
     // The zone holds both end pixels: 401 pixels at zoom 1.
     QCOMPARE(text->textWidth(), 401.0);
     QCOMPARE(tool(), int(VqStylusTool::Selector));
+}
+
+void tst_VqBoardView::textZone_toolBarRowStaysClearOfTheText_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("zoom 1") << 1.0;
+    QTest::newRow("zoom 2") << 2.0;
+    QTest::newRow("zoom 0.5") << 0.5;
+}
+
+void tst_VqBoardView::textZone_toolBarRowStaysClearOfTheText()
+{
+    QFETCH(double, zoom);
+    m_view->setTransform(QTransform::fromScale(zoom, zoom));
+    m_view->centerOn(0, 0);
+    m_environment->board().setCurrentZoom(zoom);
+    setTool(VqStylusTool::Text);
+
+    drag(QPointF(-150, -40) / zoom, {QPointF(0, 0), QPointF(150, 20) / zoom});
+    const QList<QGraphicsItem *> texts = itemsOfType(*m_page, VqItemType::Text);
+    QCOMPARE(texts.size(), 1);
+    auto *text = static_cast<VqGraphicsTextItem *>(texts.first());
+    QTest::keyClicks(viewport(), QStringLiteral("First words"));
+    QCOMPARE(text->toPlainText(), QStringLiteral("First words"));
+
+    // As the view shows them, in viewport pixels: the text's box and each button of its row.
+    const QTransform toView = m_view->viewportTransform();
+    const QRectF textBox = toView.mapRect(text->sceneBoundingRect());
+    int rowButtons = 0;
+    for (const DelegateButton *button : text->delegate()->buttons()) {
+        if (button->section() != Qt::TitleBarArea)
+            continue;
+        ++rowButtons;
+        QVERIFY(button->isVisible());
+        const QRectF shown = toView.mapRect(button->sceneBoundingRect());
+        QVERIFY2(!shown.intersects(textBox), qPrintable(QStringLiteral("button from %1 to %2, text from %3")
+                                                            .arg(shown.top())
+                                                            .arg(shown.bottom())
+                                                            .arg(textBox.top())));
+    }
+    QCOMPARE(rowButtons, 5);
 }
 
 void tst_VqBoardView::compassArc_underSelector_isOneUndoStep()

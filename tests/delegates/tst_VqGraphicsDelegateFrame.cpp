@@ -212,8 +212,8 @@ void tst_VqGraphicsDelegateFrame::topBand_growsForTextAndToolBar_data()
     QTest::addColumn<qreal>("above");
 
     QTest::newRow("picture") << false << false << 1.0 << 20.0;
-    QTest::newRow("text: 20 thicker") << true << false << 1.0 << 40.0;
-    QTest::newRow("text at zoom 2") << true << false << 2.0 << 20.0;
+    QTest::newRow("text: 45 thicker") << true << false << 1.0 << 65.0;
+    QTest::newRow("text at zoom 2") << true << false << 2.0 << 32.5;
     QTest::newRow("picture with its tool bar shown") << false << true << 1.0 << 46.0;
     QTest::newRow("picture with its tool bar shown, zoom 2") << false << true << 2.0 << 23.0;
 }

@@ -4,6 +4,7 @@
 #include "formats/VqSamplePage.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
+#include "support/VqTestMedia.h"
 
 #include "formats/VqSvgReaderContext.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -14,7 +15,10 @@
 #include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
+
+#include "delegates/VqGraphicsMediaItem.h"
 
 #include "document/VqDocumentProxy.h"
 
@@ -22,12 +26,18 @@
 
 #include "foundation/VqSettings.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QImage>
 #include <QPointF>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -84,6 +94,47 @@ QStringList withoutRenewedParts(const QByteArray &pageFile)
     return QString::fromUtf8(pageFile).replace(renewedUuid, QStringLiteral("\\1")).split(QLatin1Char('\n'));
 }
 
+bool nearlyEqual(const QRectF &a, const QRectF &b)
+{
+    constexpr qreal tolerance = 0.01;
+    return qAbs(a.left() - b.left()) <= tolerance && qAbs(a.top() - b.top()) <= tolerance
+           && qAbs(a.width() - b.width()) <= tolerance && qAbs(a.height() - b.height()) <= tolerance;
+}
+
+QString rectText(const QRectF &rect)
+{
+    return QStringLiteral("(%1, %2) %3 x %4").arg(rect.left()).arg(rect.top()).arg(rect.width()).arg(rect.height());
+}
+
+// What a reader of a text sees of its style: the item's own font (that of new
+// text and of the placeholder) and the first character's font and colour.
+QString textStyle(const VqGraphicsTextItem &text)
+{
+    QTextCursor cursor(text.document());
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QTextCharFormat format = cursor.charFormat();
+    const QFont shown = format.font().resolve(text.document()->defaultFont());
+    const auto describe = [](const QFont &font) {
+        return QStringLiteral("%1 %2pt weight %3").arg(font.family()).arg(font.pointSizeF()).arg(font.weight());
+    };
+    return QStringLiteral("item font %1, first character %2 %3")
+        .arg(describe(text.font()), describe(shown), format.foreground().color().name());
+}
+
+// The "width" and "height" written on the page file's first "image" element.
+QSize writtenImageSize(const QByteArray &pageFile)
+{
+    QXmlStreamReader xml(pageFile);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("image")) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            return QSize(attributes.value(QLatin1String("width")).toInt(),
+                         attributes.value(QLatin1String("height")).toInt());
+        }
+    }
+    return QSize();
+}
+
 int topLevelItemCount(const VqGraphicsScene &page)
 {
     const QList<QGraphicsItem *> items = page.items();
@@ -120,6 +171,7 @@ private Q_SLOTS:
     void abandonedContext_dropsPage();
     void farPolygon_writtenBackReadsBack_data();
     void farPolygon_writtenBackReadsBack();
+    void textMediaAndPicture_keepSizeAndStyleOverSaves();
 
 private:
     /// Writes bytes as the document's first page, with the picture, SVG and
@@ -486,6 +538,55 @@ void tst_VqPageRoundTrip::farPolygon_writtenBackReadsBack()
     const QPointF inside = corner + QPointF(side, side) / 4;
     QVERIFY((*polygon)->sceneBoundingRect().contains(inside));
     QVERIFY(read->sceneRect().contains(inside));
+}
+
+void tst_VqPageRoundTrip::textMediaAndPicture_keepSizeAndStyleOverSaves()
+{
+    QVERIFY(VqTestMedia::writeDocumentMedia(m_dir->path()));
+    const std::shared_ptr<VqGraphicsScene> page = VqSamplePage::create(m_document);
+    // A text made in a chosen font, which is the item's own (its document's default), coloured.
+    VqGraphicsTextItem *text = page->addTextWithFont(QStringLiteral("Styled text"), QPointF(-300, -200), 14,
+                                                     QStringLiteral("Liberation Sans"), true, false);
+    QTextCursor all(text->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat coloured;
+    coloured.setForeground(QColor(200, 30, 40));
+    all.mergeCharFormat(coloured);
+    const QString folder = m_dir->path();
+    const QList<QGraphicsItem *> items = {
+        text,
+        page->addMedia(QUrl::fromLocalFile(folder + QStringLiteral("/audios/tone.wav")), false, QPointF(-100, 50)),
+        page->addMedia(QUrl::fromLocalFile(folder + QStringLiteral("/videos/clip.y4m")), false, QPointF(50, -250)),
+        VqSamplePage::addImage(*page, QSize(2400, 1200), Qt::darkCyan,
+                               QTransform::fromScale(0.1, 0.1).translate(-2000, 1000))};
+    QList<QPair<QUuid, QRectF>> built;
+    for (QGraphicsItem *item : items) {
+        QVERIFY(item);
+        built.append({dynamic_cast<VqItem *>(item)->uuid(), item->sceneBoundingRect()});
+    }
+    const QString builtStyle = textStyle(*text);
+    QVERIFY2(QFontInfo(text->font()).family() == QLatin1String("Liberation Sans"),
+             qPrintable(QFontInfo(text->font()).family()));
+
+    std::shared_ptr<VqGraphicsScene> saved = page;
+    for (int save = 1; save <= 5; ++save) {
+        QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, saved, 0));
+        QCOMPARE(writtenImageSize(VqTestFiles::readFile(pagePath(*m_dir))), QSize(2400, 1200));
+        saved = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+        QVERIFY(saved);
+        for (const auto &[uuid, rect] : built) {
+            const QGraphicsItem *item = saved->itemForUuid(uuid);
+            QVERIFY(item);
+            QVERIFY2(nearlyEqual(item->sceneBoundingRect(), rect),
+                     qPrintable(QStringLiteral("read %1: type %2 %3, built %4")
+                                    .arg(save)
+                                    .arg(item->type())
+                                    .arg(rectText(item->sceneBoundingRect()), rectText(rect))));
+        }
+        const auto *readText = dynamic_cast<const VqGraphicsTextItem *>(saved->itemForUuid(text->uuid()));
+        QVERIFY(readText);
+        QCOMPARE(textStyle(*readText), builtStyle);
+    }
 }
 
 VQ_TEST_CLASS(tst_VqPageRoundTrip)

@@ -492,10 +492,10 @@ void tst_VqPageWriter::commonAttributes()
     NamedValues expected{{"href", imageHref(image->uuid(), "png")},
                          {"x", "0"},
                          {"y", "0"},
-                         // A selectable pixmap reaches half a pixel beyond its picture;
-                         // a group member is not selectable.
-                         {"width", grouped ? "40" : "41"},
-                         {"height", grouped ? "30" : "31"},
+                         // The picture's size, though a selectable pixmap reaches
+                         // half a pixel beyond it and a group member does not.
+                         {"width", "40"},
+                         {"height", "30"},
                          {"transform", VqSvgSubsetAdaptor::transformToMatrixText(sceneTransform)},
                          {"vq:z-value", "-42.250000"},
                          {"vq:background", "false"},

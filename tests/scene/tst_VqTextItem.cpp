@@ -34,6 +34,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -562,7 +563,9 @@ void tst_VqTextItem::addTextWithFont_sizesSelectsAndRecords()
     const QRect textBounds = QFontMetrics(font).boundingRect(text);
     // Never narrower than the text's tool-bar row.
     QCOMPARE(item->textWidth(), qMax(qMax(textBounds.width() + 50.0, 200.0), controlsWidthOf(item)));
-    QCOMPARE(item->textHeight(), qMax(qreal(textBounds.height()), oneLineHeight(item)));
+    // High enough for the text as laid out, which a font's leading makes taller than its bounds.
+    const qreal laidOut = item->document()->size().height();
+    QCOMPARE(item->textHeight(), std::max({qreal(textBounds.height()), oneLineHeight(item), laidOut}));
     QCOMPARE(item->pos(), QPointF(-40, 25));
     QVERIFY(item->isVisible());
     QVERIFY(item->isSelected());
