@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <vector>
 
@@ -80,19 +81,19 @@ QByteArray longTablePdf(int lineBytes)
     return pdf;
 }
 
-// The median time of parsing the file, which the parser refuses.
+// The median processor time of parsing the file, which the parser refuses:
+// on a shared machine the wall clock of a few milliseconds is mostly noise.
 double longTableParseMs(const QString &path)
 {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+        const std::clock_t start = std::clock();
         try {
             merge_lib::Parser parser;
             delete parser.parse(QFile::encodeName(path).toStdString());
         } catch (const std::exception &) {
         }
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        times.push_back(double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC);
     }
     return medianMs(times);
 }
@@ -154,7 +155,7 @@ int main(int argc, char *argv[])
         last = longTableParseMs(table);
         if (lineBytes == 40000)
             first = last;
-        std::printf("cross-reference line of %d bytes: parse %.2f ms\n", lineBytes, last);
+        std::printf("cross-reference line of %d bytes: parse %.2f ms processor time\n", lineBytes, last);
     }
     const bool linear = last <= 32 * std::max(first, 0.05);
     std::printf("parse time from 40,000 to 640,000 bytes: %.1fx (bound 32x)\n", last / std::max(first, 0.05));
