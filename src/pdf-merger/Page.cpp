@@ -156,7 +156,7 @@ void Page::inheritResources(Object *pageObject)
     const DictionaryKeys keys(holderText);
     const std::size_t a = keys.find("/Resources");
     const std::size_t c = keys.entryEnd(a);
-    if (c == std::string::npos)
+    if (a == std::string::npos || c == std::string::npos)
         return;
     std::string entry = holderText.substr(a, c - a);
     std::size_t p = pageObject->contentText().find("<<");

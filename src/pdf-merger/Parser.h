@@ -80,9 +80,12 @@ private:
 
     /// Reads the cross-reference entry of objectNumber on the line at position.
     void readEntry(std::size_t position, std::int64_t objectNumber);
+    /// The first "endobj" at or after from, which no other object may end at from then on.
     std::size_t takeObjectEnd(std::size_t from);
+    /// The strict reading of the object that the table puts at offset (readBack()).
     void checkObject(std::size_t offset, std::int64_t number);
     void checkStreamEnd(std::size_t dataStart, std::int64_t length, std::int64_t number) const;
+    /// The checks that need every object: indirect stream lengths and references.
     void checkLinks() const;
     void linkObjects(const std::string &fileName);
     void buildDocument(const std::string &fileName);
