@@ -27,6 +27,13 @@ const std::string baseClosers = "/]>)}";
 // so that offsets into one long run of text cost no more than valid ones.
 const std::size_t headerWindow = 64;
 
+Exception wrongObjectAt(std::size_t position)
+{
+    std::ostringstream message;
+    message << "Wrong object in PDF, in position " << position << " cannot continue!\n";
+    return Exception(message);
+}
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -399,7 +406,7 @@ std::string Parser::readObject(std::size_t offset, unsigned &number, unsigned &g
 {
     const std::string &text = m_fileText;
     if (offset >= text.size())
-        throw Exception("Wrong object in PDF, in position " + Utils::unsignedText(std::int64_t(offset)) + " cannot continue!\n");
+        throw wrongObjectAt(offset);
     const std::string header = text.substr(offset, headerWindow);
     std::size_t p = 0;
     const auto headerWord = [&] {
@@ -413,11 +420,8 @@ std::string Parser::readObject(std::size_t offset, unsigned &number, unsigned &g
     const std::string word = headerWord();
     const std::size_t wordEnd = offset + p;
     if (word != "obj"
-        || (wordEnd < text.size() && !Tokenizer::isWhitespace(text[wordEnd]) && !Tokenizer::isDelimiter(text[wordEnd]))) {
-        std::ostringstream message;
-        message << "Wrong object in PDF, in position " << wordEnd << " cannot continue!\n";
-        throw Exception(message);
-    }
+        || (wordEnd < text.size() && !Tokenizer::isWhitespace(text[wordEnd]) && !Tokenizer::isDelimiter(text[wordEnd])))
+        throw wrongObjectAt(wordEnd);
     const std::size_t d = takeObjectEnd(wordEnd);
     const std::size_t c = text.find_first_not_of(Utils::whitespaces, wordEnd);
     if (c == std::string::npos) {
@@ -475,7 +479,7 @@ std::size_t Parser::takeObjectEnd(std::size_t from)
     // taken already points into that object, or at it once more.
     const auto index = std::size_t(found - m_objectEnds.begin());
     if (m_objectEndTaken[index])
-        throw Exception("Wrong object in PDF, in position " + Utils::unsignedText(std::int64_t(from)) + " cannot continue!\n");
+        throw wrongObjectAt(from);
     m_objectEndTaken[index] = true;
     return *found;
 }
