@@ -1,10 +1,15 @@
 // Times the PDF library laying a 100-page QPdfWriter overlay over a 100-page
 // QPdfWriter text PDF, both A4 (595 x 842 pt), (parse both, merge every page,
-// write) against `qpdf --overlay` of the same files, both run here (bound 2x). Prints the
-// medians of several runs after one warm-up of each; exits 1 when the bound
-// is exceeded.
+// write, read the result back) against `qpdf --overlay` of the same files,
+// both run here (bound 2x). Prints the medians of several runs after one
+// warm-up of each. Then times the parse of files whose cross-reference table
+// declares 2147483647 entries on one line of 40,000 to 640,000 bytes, which
+// must grow with the line, not its square (bound: 16x the line, 32x the time).
+// Exits 1 when a bound is exceeded.
+#include "pdf-merger/Document.h"
 #include "pdf-merger/MergePageDescription.h"
 #include "pdf-merger/Merger.h"
+#include "pdf-merger/Parser.h"
 
 #include "support/VqTestPdf.h"
 
@@ -18,6 +23,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -60,6 +67,35 @@ double medianMs(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// An empty document whose cross-reference table declares 2147483647 entries
+// on one line of about lineBytes bytes.
+QByteArray longTablePdf(int lineBytes)
+{
+    QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                     "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 2147483647\n" + QByteArray("0000000000 65535 f ").repeated(lineBytes / 19)
+           + "\ntrailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// The median processor time of parsing the file, which the parser refuses:
+// on a shared machine the wall clock of a few milliseconds is mostly noise.
+double longTableParseMs(const QString &path)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const std::clock_t start = std::clock();
+        try {
+            merge_lib::Parser parser;
+            delete parser.parse(QFile::encodeName(path).toStdString());
+        } catch (const std::exception &) {
+        }
+        times.push_back(double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC);
+    }
+    return medianMs(times);
 }
 } // namespace
 
@@ -105,5 +141,23 @@ int main(int argc, char *argv[])
     std::printf("merge_lib parse+merge+write: %.1f ms (output %lld bytes)\n", library, QFile(ours).size());
     std::printf("qpdf --overlay:              %.1f ms (output %lld bytes)\n", qpdf, QFile(theirs).size());
     std::printf("ratio: %.2fx (bound %.1fx)\n", library / qpdf, bound);
-    return library / qpdf <= bound ? 0 : 1;
+
+    const QString table = dir.filePath(QStringLiteral("table.pdf"));
+    double first = 0;
+    double last = 0;
+    for (int lineBytes = 40000; lineBytes <= 640000; lineBytes *= 4) {
+        QFile file(table);
+        if (!file.open(QIODevice::WriteOnly) || file.write(longTablePdf(lineBytes)) < 0 || !file.flush()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(table));
+            return 2;
+        }
+        file.close();
+        last = longTableParseMs(table);
+        if (lineBytes == 40000)
+            first = last;
+        std::printf("cross-reference line of %d bytes: parse %.2f ms processor time\n", lineBytes, last);
+    }
+    const bool linear = last <= 32 * std::max(first, 0.05);
+    std::printf("parse time from 40,000 to 640,000 bytes: %.1fx (bound 32x)\n", last / std::max(first, 0.05));
+    return library / qpdf <= bound && linear ? 0 : 1;
 }

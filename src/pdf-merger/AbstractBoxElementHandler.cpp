@@ -1,8 +1,7 @@
 #include "pdf-merger/AbstractBoxElementHandler.h"
 
+#include "pdf-merger/DictionaryKeys.h"
 #include "pdf-merger/Object.h"
-
-#include <set>
 
 namespace merge_lib {
 
@@ -13,31 +12,18 @@ AbstractBoxElementHandler::AbstractBoxElementHandler(Object *pageObject)
 
 void AbstractBoxElementHandler::copyBoxFromParent()
 {
-    std::string text = *pageContent;
-    Object *object = pageObject;
-    std::string found;
-    std::set<Object *> seen{object};
-    for (;;) {
-        const std::size_t a = text.find("/Parent");
-        if (a == std::string::npos)
-            break;
-        const std::size_t b = text.find(" R", a);
-        const std::vector<Object *> parents = object->childrenInRange(a, b);
-        if (parents.size() != 1 || !seen.insert(parents.front()).second)
-            break;
-        object = parents.front();
-        const std::string &parentText = object->contentText();
-        const std::size_t d = parentText.find(fieldName);
-        if (d != std::string::npos) {
-            const std::size_t close = parentText.find(']', d);
-            if (close != std::string::npos)
-                found = parentText.substr(d, close - d + 1);
-            break;
-        }
-        text = parentText;
-    }
-    if (found.empty())
+    // The page itself has no such entry, so what is found belongs to an ancestor.
+    Object *holder = pageObject->findInObjectOrAncestors(fieldName);
+    if (!holder)
         return;
+    const std::string &holderText = holder->contentText();
+    const DictionaryKeys keys(holderText);
+    const std::size_t d = keys.find(fieldName);
+    const std::size_t close = holderText.find(']', d);
+    // Only a box written out as an array can be copied as text.
+    if (close >= keys.entryEnd(d))
+        return;
+    const std::string found = holderText.substr(d, close - d + 1);
     const std::size_t p = pageContent->rfind(">>");
     if (p == std::string::npos)
         return;

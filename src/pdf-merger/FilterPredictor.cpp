@@ -91,11 +91,16 @@ bool FilterPredictor::decode(std::string &bytes)
     if (m_predictor < 2 || bytes.empty())
         return true;
     const bool isPng = m_predictor >= 10;
+    // Both factors are below 2^31, so the pixel's bits fit; the row's bits are
+    // compared with the stream's by division, as a row longer than the whole
+    // stream is damage and the product could overflow.
     const long long bitsPerPixel = (long long)m_colors * m_bitsPerComponent;
-    m_rowLength = ((long long)m_columns * bitsPerPixel + 7) / 8;
-    m_bytesPerPixel = (bitsPerPixel + 7) / 8;
+    const long long streamBits = (long long)bytes.size() * 8;
+    const bool fits = bitsPerPixel > 0 && m_columns > 0 && m_columns <= streamBits / bitsPerPixel;
+    m_rowLength = fits ? ((long long)m_columns * bitsPerPixel + 7) / 8 : 0;
+    m_bytesPerPixel = fits ? (bitsPerPixel + 7) / 8 : 0;
     const long long stride = isPng ? m_rowLength + 1 : m_rowLength;
-    if (m_rowLength <= 0 || m_bytesPerPixel <= 0 || (long long)bytes.size() % stride != 0) {
+    if (!fits || (long long)bytes.size() % stride != 0) {
         std::cerr << "Warning : wrong PNG identation inSize " << bytes.size() << " rowLen = " << m_rowLength
                   << " isPNG = " << (isPng ? 1 : 0) << "\n";
         bytes.clear();

@@ -1,5 +1,6 @@
 #include "pdf-merger/MediaBoxElementHandler.h"
 
+#include "pdf-merger/DictionaryKeys.h"
 #include "pdf-merger/Object.h"
 #include "pdf-merger/RemoveHimselfHandler.h"
 
@@ -33,7 +34,7 @@ void MediaBoxElementHandler::fieldMissing()
 
 bool MediaBoxElementHandler::hasBoundingBox() const
 {
-    return pageContent->find("/BBox") != std::string::npos;
+    return DictionaryKeys(*pageContent).find("/BBox") != std::string::npos;
 }
 
 } // namespace merge_lib

@@ -7,6 +7,8 @@
 #include "pdf-merger/Page.h"
 #include "pdf-merger/Parser.h"
 
+#include <cstdio>
+#include <exception>
 #include <sstream>
 
 namespace merge_lib {
@@ -71,6 +73,13 @@ void Merger::writeMergedFile(const std::string &fileName)
     if (!m_overlayDocument)
         throw Exception(overlayNotLoaded);
     m_overlayDocument->saveAs(fileName);
+    // A merge that damaged what it copied must not count as done.
+    try {
+        Parser().readBack(fileName);
+    } catch (const std::exception &error) {
+        std::remove(fileName.c_str());
+        throw Exception(std::string("The merged file does not read back: ") + error.what());
+    }
 }
 
 } // namespace merge_lib

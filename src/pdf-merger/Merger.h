@@ -24,6 +24,8 @@ public:
     void loadOverlayFile(const std::string &fileName);
     /// Merges each description in order; the descriptions record what was done.
     void mergeAllPages(const std::string &overlayFileName, std::vector<MergePageDescription> &descriptions);
+    /// Saves the merged overlay document and reads the file back; a file that
+    /// does not read back is removed and the failure thrown.
     void writeMergedFile(const std::string &fileName);
 
 private:

@@ -1,5 +1,6 @@
 #include "pdf-merger/Object.h"
 
+#include "pdf-merger/DictionaryKeys.h"
 #include "pdf-merger/Exception.h"
 #include "pdf-merger/Parser.h"
 #include "pdf-merger/Utils.h"
@@ -80,6 +81,7 @@ unsigned Object::objectNumber() const { return m_objectNumber; }
 unsigned Object::generationNumber() const { return m_generationNumber; }
 unsigned Object::originalNumber() const { return m_oldNumber; }
 bool Object::hasStream() const { return m_hasStream; }
+bool Object::hasStreamInContent() const { return m_hasStreamInContent; }
 std::string &Object::contentText() { return m_content; }
 Object::Children &Object::getChildren() { return m_children; }
 bool Object::isVisited() const { return m_isVisited; }
@@ -123,12 +125,19 @@ void Object::eraseText(std::size_t from, std::size_t length)
     if (from > m_content.size())
         throw std::out_of_range("eraseText");
     length = std::min(length, m_content.size() - from);
-    // A missing reference whose text is erased no longer matters.
+    // A reference whose text is erased is gone: kept, its position would name
+    // whatever text comes to lie there, and renumbering would write over that.
+    const auto erased = [=](std::size_t p) { return p >= from && p < from + length; };
+    for (auto it = m_children.begin(); it != m_children.end();) {
+        auto &positions = it->second.second;
+        const auto kept = std::remove_if(positions.begin(), positions.end(), erased);
+        const bool lostOne = kept != positions.end();
+        positions.erase(kept, positions.end());
+        it = lostOne && positions.empty() ? m_children.erase(it) : std::next(it);
+    }
     for (auto it = m_missingReferences.begin(); it != m_missingReferences.end();) {
         auto &positions = it->second;
-        positions.erase(std::remove_if(positions.begin(), positions.end(),
-                                       [=](std::size_t p) { return p >= from && p < from + length; }),
-                        positions.end());
+        positions.erase(std::remove_if(positions.begin(), positions.end(), erased), positions.end());
         it = positions.empty() ? m_missingReferences.erase(it) : std::next(it);
     }
     shiftReferencePositions(from + length, -std::ptrdiff_t(length));
@@ -257,25 +266,23 @@ bool Object::findObject(const std::string &token, Object *&foundObject, std::siz
     return foundObject != nullptr;
 }
 
-Object *Object::findInObjectOrAncestors(const std::string &pattern)
+Object *Object::findInObjectOrAncestors(const std::string &key)
 {
-    if (Parser::findWord(m_content, pattern, 0) != std::string::npos)
-        return this;
-    std::set<Object *> seen{this};
+    std::set<Object *> seen;
     Object *object = this;
     for (;;) {
         const std::string &text = object->m_content;
-        const std::size_t a = text.find("/Parent");
+        const DictionaryKeys keys(text);
+        if (keys.find(key) != std::string::npos)
+            return object;
+        const std::size_t a = keys.find("/Parent");
         if (a == std::string::npos)
             return nullptr;
-        const std::size_t b = text.find(" R", a);
-        const std::vector<Object *> parents = object->childrenInRange(a, b);
+        const std::vector<Object *> parents = object->childrenInRange(a, keys.entryEnd(a));
         // A /Parent chain that loops back has no answer.
-        if (parents.size() != 1 || !seen.insert(parents.front()).second)
+        if (parents.size() != 1 || !seen.insert(object).second)
             return nullptr;
         object = parents.front();
-        if (object->m_content.find(pattern) != std::string::npos)
-            return object;
     }
 }
 

@@ -32,6 +32,8 @@ public:
     unsigned generationNumber() const;
     unsigned originalNumber() const;
     bool hasStream() const;
+    /// Whether the stream was rewritten: its bytes and "endstream" are part of the content.
+    bool hasStreamInContent() const;
     std::string &contentText();
     Children &getChildren();
     bool isVisited() const;
@@ -41,6 +43,8 @@ public:
     void appendText(const std::string &text);
     void insertAt(std::size_t position, const std::string &text);
     void insertAt(std::size_t position, const char *characters, std::size_t length);
+    /// Erases text; the references that began in it stop being recorded, and a
+    /// child left without any is no longer one.
     void eraseText(std::size_t from, std::size_t length);
     /// Moves every recorded position strictly after changedPosition by shift.
     void shiftReferencePositions(std::size_t changedPosition, std::ptrdiff_t shift);
@@ -66,9 +70,9 @@ public:
 
     /// The first object of the graph, depth-first from this one, whose text holds token.
     bool findObject(const std::string &token, Object *&foundObject, std::size_t &position);
-    /// This object when its text holds pattern as a word, else the nearest /Parent
-    /// whose text holds it; null when none does.
-    Object *findInObjectOrAncestors(const std::string &pattern);
+    /// This object when its dictionary has key, else the nearest /Parent whose
+    /// dictionary has it; null when none does.
+    Object *findInObjectOrAncestors(const std::string &key);
     /// The value of key in text; a reference is followed to the child's text.
     std::string simpleValueOf(const std::string &text, const std::string &key, std::size_t start = 0) const;
 

@@ -53,7 +53,7 @@ void OverlayDocumentParser::readSlice(std::int64_t offset, std::int64_t length)
     }
     if (start > fileSize || length < 0 || length > fileSize - start)
         throw Exception(wrongXref);
-    m_fileText = Utils::readFilePart(m_fileName, start, length);
+    setFileText(Utils::readFilePart(m_fileName, start, length));
 }
 
 void OverlayDocumentParser::readXrefSection(std::map<unsigned, std::int64_t> &positions)

@@ -3,6 +3,7 @@
 #include "pdf-merger/AnnotsHandler.h"
 #include "pdf-merger/ContentHandler.h"
 #include "pdf-merger/CropBoxElementHandler.h"
+#include "pdf-merger/DictionaryKeys.h"
 #include "pdf-merger/Document.h"
 #include "pdf-merger/Exception.h"
 #include "pdf-merger/Filter.h"
@@ -148,16 +149,15 @@ Object *Page::prepareBasePage(Page *basePage, std::vector<Object *> &newObjects,
 
 void Page::inheritResources(Object *pageObject)
 {
-    if (Parser::findName(pageObject->contentText(), "/Resources") != std::string::npos)
-        return;
     Object *holder = pageObject->findInObjectOrAncestors("/Resources");
-    if (!holder)
+    if (!holder || holder == pageObject)
         return;
     const std::string &holderText = holder->contentText();
-    const std::size_t a = Parser::findName(holderText, "/Resources");
-    if (a == std::string::npos)
+    const DictionaryKeys keys(holderText);
+    const std::size_t a = keys.find("/Resources");
+    const std::size_t c = keys.entryEnd(a);
+    if (a == std::string::npos || c == std::string::npos)
         return;
-    const std::size_t c = Parser::endOfValue(holderText, a + 10);
     std::string entry = holderText.substr(a, c - a);
     std::size_t p = pageObject->contentText().find("<<");
     std::size_t entryStart = 0;
@@ -255,10 +255,11 @@ void Page::moveAnnotationRect(Object *annotation, const MergePageDescription &de
 void Page::relinkAnnotationParent(Object *annotation, Object *newPage)
 {
     const std::string &text = annotation->contentText();
-    const std::size_t a = Parser::findName(text, "/P");
-    if (a == std::string::npos)
+    const DictionaryKeys keys(text);
+    const std::size_t a = keys.find("/P");
+    const std::size_t c = keys.entryEnd(a);
+    if (a == std::string::npos || c == std::string::npos)
         return;
-    const std::size_t c = Parser::endOfValue(text, a + 2);
     const std::vector<Object *> children = annotation->childrenInRange(a, c);
     if (children.empty())
         return;
@@ -288,12 +289,14 @@ void Page::clearWidgetFill(Object *annotation)
     const std::string &text = annotation->contentText();
     if (text.find("/Widget") == std::string::npos)
         return;
-    const std::size_t a = Parser::findName(text, "/AP");
+    const std::size_t a = DictionaryKeys(text).find("/AP");
     if (a == std::string::npos)
         return;
     const std::size_t e = text.find(">>", a);
     for (Object *appearance : annotation->childrenInRange(a, e)) {
-        if (!appearance->hasStream())
+        // An appearance that several widgets share is rewritten by the first of
+        // them only: its stream is held in its content from then on.
+        if (!appearance->hasStream() || appearance->hasStreamInContent())
             continue;
         std::string data;
         Filter filter(appearance);
@@ -308,29 +311,45 @@ void Page::clearWidgetFill(Object *annotation)
                 break;
             }
         }
-        std::string &streamText = appearance->contentText();
-        std::size_t p = Parser::findName(streamText, "/Filter");
-        if (p != std::string::npos) {
-            appearance->eraseText(p, Parser::endOfValue(streamText, p + 7) - p);
-            appearance->insertAt(p, "/Filter /FlateDecode ");
-            FlateDecode encoder;
-            if (!encoder.encode(data))
-                throw Exception("Cannot compress appearance stream");
-        }
-        p = Parser::findName(streamText, "/Length");
-        if (p == std::string::npos)
-            continue;
-        appearance->eraseText(p, Parser::endOfValue(streamText, p + 7) - p);
-        appearance->insertAt(p, "/Length " + Utils::unsignedText(std::int64_t(data.size())) + "\n");
-        const std::size_t s = streamText.find("stream");
-        if (s == std::string::npos)
-            continue;
-        const std::size_t end = streamText.find("endstream", s);
-        appearance->eraseText(s, (end == std::string::npos ? streamText.size() - 1 : end) - s);
-        appearance->insertAt(s, "\nstream\n" + data);
-        appearance->appendText("endstream\n");
-        appearance->dropStreamFromText();
+        rewriteStream(appearance, data);
     }
+}
+
+void Page::rewriteStream(Object *streamObject, std::string data)
+{
+    const std::string &text = streamObject->contentText();
+    const bool compressed = DictionaryKeys(text).find("/Filter") != std::string::npos;
+    if (compressed) {
+        FlateDecode encoder;
+        if (!encoder.encode(data))
+            throw Exception("Cannot compress appearance stream");
+    }
+    // The parameters of the old filters do not apply to the new data.
+    replaceEntry(streamObject, "/DecodeParms", std::string());
+    replaceEntry(streamObject, "/Filter", compressed ? "/Filter /FlateDecode " : std::string());
+    replaceEntry(streamObject, "/Length", "/Length " + Utils::unsignedText(std::int64_t(data.size())) + "\n");
+    const std::size_t close = DictionaryKeys(text).close();
+    if (close == std::string::npos)
+        throw Exception("Some document is wrong");
+    const std::size_t keyword = close + 2;
+    streamObject->eraseText(keyword, text.size() - keyword);
+    streamObject->appendText("\nstream\n" + data + "\nendstream\n");
+    streamObject->dropStreamFromText();
+}
+
+void Page::replaceEntry(Object *object, const std::string &key, const std::string &entry)
+{
+    const std::string &text = object->contentText();
+    const DictionaryKeys keys(text);
+    std::size_t at = keys.find(key);
+    if (at != std::string::npos) {
+        object->eraseText(at, keys.entryEnd(at) - at);
+    } else {
+        at = keys.close();
+        if (at == std::string::npos || entry.empty())
+            return;
+    }
+    object->insertAt(at, entry);
 }
 
 } // namespace merge_lib

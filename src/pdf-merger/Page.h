@@ -51,6 +51,11 @@ private:
     static void moveAnnotationRect(Object *annotation, const MergePageDescription &description);
     static void relinkAnnotationParent(Object *annotation, Object *newPage);
     static void clearWidgetFill(Object *annotation);
+    /// Replaces the stream of streamObject by data, Flate-compressed when it had a filter.
+    static void rewriteStream(Object *streamObject, std::string data);
+    /// Puts entry in place of key's entry, or before the dictionary's end when
+    /// it has none; an empty entry removes key's.
+    static void replaceEntry(Object *object, const std::string &key, const std::string &entry);
     /// The /Rotate degrees of the page object or of the nearest ancestor that has one.
     int inheritedRotation(Object *pageObject);
 

@@ -1,25 +1,15 @@
 #include "pdf-merger/PageElementHandler.h"
 
+#include "pdf-merger/DictionaryKeys.h"
+#include "pdf-merger/Exception.h"
 #include "pdf-merger/Object.h"
-#include "pdf-merger/Parser.h"
 
 namespace merge_lib {
-
-std::set<std::string> PageElementHandler::pageFieldNames;
-const char *const PageElementHandler::fieldDelimiters = " \t\f\v\n\r<<[/";
 
 PageElementHandler::PageElementHandler(Object *pageObject)
     : pageObject(pageObject)
     , pageContent(&pageObject->contentText())
 {
-    if (pageFieldNames.empty()) {
-        pageFieldNames = {"Type",  "Parent", "LastModified", "Resources", "MediaBox", "CropBox", "BleedBox",
-                          "TrimBox", "ArtBox", "BoxColorInfo", "Contents", "Rotate", "Group", "Thumb",
-                          "B", "Dur", "Trans", "Annots", "AA", "Metadata", "PieceInfo", "StructParents",
-                          "ID", "PZ", "SeparationInfo", "Tabs", "TemplateInstantiated", "PresSteps",
-                          "UserUnit", "VP", "Subtype", "FormType", "BBox", "Matrix", "Ref", "StructParent",
-                          "OPI", "OC", "Name"};
-    }
 }
 
 PageElementHandler::~PageElementHandler() = default;
@@ -31,22 +21,15 @@ void PageElementHandler::setNext(PageElementHandler *handler)
 
 std::size_t PageElementHandler::findField() const
 {
-    return Parser::findWord(*pageContent, fieldName, 0);
+    return DictionaryKeys(*pageContent).find(fieldName);
 }
 
 std::size_t PageElementHandler::findFieldEnd(std::size_t start) const
 {
-    const std::string &text = *pageContent;
-    std::size_t p = text.find('/', start + 1);
-    while (p != std::string::npos) {
-        const std::size_t q = text.find_first_of(fieldDelimiters, p + 1);
-        if (q == std::string::npos)
-            break;
-        if (pageFieldNames.count(text.substr(p + 1, q - p - 1)))
-            return p;
-        p = q;
-    }
-    return text.rfind(">>");
+    const std::size_t end = DictionaryKeys(*pageContent).entryEnd(start);
+    if (end == std::string::npos)
+        throw Exception("Some document is wrong");
+    return end;
 }
 
 void PageElementHandler::runInspection()
@@ -80,9 +63,7 @@ void PageElementHandler::fieldMissing()
 
 void PageElementHandler::eraseField(std::size_t start)
 {
-    const std::size_t end = findFieldEnd(start);
-    pageObject->removeChildrenInRange(start, end);
-    pageObject->eraseText(start, end - start);
+    pageObject->eraseText(start, findFieldEnd(start) - start);
 }
 
 } // namespace merge_lib

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace merge_lib {
@@ -21,9 +20,10 @@ public:
 
     /// Takes ownership of handler, which follows this one.
     void setNext(PageElementHandler *handler);
-    /// Where the entry's key begins, or npos.
+    /// Where the entry's key begins in the page's own dictionary, or npos.
     std::size_t findField() const;
-    /// Where the entry beginning at start ends: the next known key or the final ">>".
+    /// Where the entry beginning at start ends: the dictionary's next key or its
+    /// closing ">>". Throws merge_lib::Exception when the dictionary is not closed.
     std::size_t findFieldEnd(std::size_t start) const;
     void runInspection();
     void runRewriting();
@@ -39,9 +39,6 @@ protected:
     std::string *pageContent;
     std::string fieldName;
     std::unique_ptr<PageElementHandler> next;
-
-    static std::set<std::string> pageFieldNames;
-    static const char *const fieldDelimiters;
 };
 
 } // namespace merge_lib

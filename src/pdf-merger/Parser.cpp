@@ -1,8 +1,11 @@
 #include "pdf-merger/Parser.h"
 
+#include "pdf-merger/DictionaryKeys.h"
 #include "pdf-merger/Document.h"
 #include "pdf-merger/Exception.h"
+#include "pdf-merger/ObjectSyntax.h"
 #include "pdf-merger/Page.h"
+#include "pdf-merger/Tokenizer.h"
 #include "pdf-merger/Utils.h"
 
 #include <algorithm>
@@ -20,6 +23,16 @@ namespace {
 const char *const wrongXref = "Wrong xref in some document";
 const char *const wrongDocument = "Some document is wrong";
 const std::string baseClosers = "/]>)}";
+// An object's header ("12 0 obj") is looked for this far from its offset only,
+// so that offsets into one long run of text cost no more than valid ones.
+const std::size_t headerWindow = 64;
+
+Exception wrongObjectAt(std::size_t position)
+{
+    std::ostringstream message;
+    message << "Wrong object in PDF, in position " << position << " cannot continue!\n";
+    return Exception(message);
+}
 
 bool isDigit(char c)
 {
@@ -161,6 +174,18 @@ Document *Parser::parse(const std::string &fileName)
     return document.release();
 }
 
+void Parser::readBack(const std::string &fileName)
+{
+    m_readingBack = true;
+    try {
+        const std::unique_ptr<Document> document(parse(fileName));
+    } catch (...) {
+        m_readingBack = false;
+        throw;
+    }
+    m_readingBack = false;
+}
+
 void Parser::linkObjects(const std::string &fileName)
 {
     unsigned root = 0;
@@ -234,9 +259,21 @@ void Parser::collectPages(Object *node)
 void Parser::clearState()
 {
     m_root = nullptr;
-    m_fileText.clear();
-    m_fileText.shrink_to_fit();
+    setFileText(std::string());
     m_objects.clear();
+    m_referencesRead.clear();
+    m_indirectLengths.clear();
+}
+
+void Parser::setFileText(std::string text)
+{
+    m_fileText = std::move(text);
+    m_fileText.shrink_to_fit();
+    m_objectEnds.clear();
+    for (std::size_t p = m_fileText.find("endobj"); p != std::string::npos; p = m_fileText.find("endobj", p + 6))
+        m_objectEnds.push_back(p);
+    m_objectEnds.shrink_to_fit();
+    m_objectEndTaken.assign(m_objectEnds.size(), false);
 }
 
 void Parser::deleteObjects()
@@ -259,7 +296,7 @@ unsigned Parser::rootNumber()
 
 void Parser::readFileText(const std::string &fileName)
 {
-    m_fileText = Utils::readFilePart(fileName, 0, Utils::fileLength(fileName));
+    setFileText(Utils::readFilePart(fileName, 0, Utils::fileLength(fileName)));
     if (m_fileText.compare(0, 7, "%PDF-1.") != 0)
         throw Exception("Unrecognized header of PDF file");
     const char version = m_fileText.size() > 7 ? m_fileText[7] : '\0';
@@ -273,29 +310,30 @@ void Parser::readFileText(const std::string &fileName)
 void Parser::readCrossReferences()
 {
     std::size_t p = findXrefWithRoot();
-    std::set<std::size_t> sectionsRead;
+    // Sections never share text: one that runs into a section read before is
+    // damaged (a /Prev chain that loops back, too), and reading it again would
+    // only cost time. Section start to where its trailer begins.
+    std::map<std::size_t, std::size_t> sections;
+    const auto insideSection = [&sections](std::size_t position) {
+        const auto after = sections.upper_bound(position);
+        return after != sections.begin() && position < std::prev(after)->second;
+    };
     for (;;) {
-        // A /Prev chain that comes back to a section read before would never end.
-        if (!sectionsRead.insert(p).second || nextToken(p) != "xref" || tokenCount(p, endOfLine(p)) != 2)
+        const std::size_t sectionStart = p;
+        if (insideSection(p) || nextToken(p) != "xref" || tokenCount(p, endOfLine(p)) != 2)
             throw Exception(wrongXref);
         for (;;) {
-            Utils::decimalValue(nextToken(p));
+            const std::int32_t first = Utils::decimalValue(nextToken(p));
             const std::int32_t count = Utils::decimalValue(nextToken(p));
             for (std::int32_t i = 0; i < count; ++i) {
-                if (p >= m_fileText.size())
+                if (p >= m_fileText.size() || insideSection(p))
                     throw Exception(wrongXref);
-                if (tokenCount(p, endOfLine(p)) == 3) {
-                    const std::int32_t offset = Utils::decimalValue(nextToken(p));
-                    Utils::decimalValue(nextToken(p));
-                    if (nextToken(p) == "n") {
-                        try {
-                            enterObject(std::size_t(offset), 0, false);
-                        } catch (const std::exception &) {
-                            // A damaged object is left out; the rest of the file may do without it.
-                        }
-                    }
-                }
-                ++p;
+                // Each entry takes a whole line, whatever the line holds, so
+                // that the table is read once whatever count it declares.
+                const std::size_t lineEnd = endOfLine(p);
+                if (tokenCount(p, lineEnd) == 3)
+                    readEntry(p, std::int64_t(first) + i);
+                p = lineEnd == std::string::npos ? m_fileText.size() : lineEnd + 1;
             }
             const std::size_t saved = p;
             if (nextToken(p) == "trailer") {
@@ -304,10 +342,31 @@ void Parser::readCrossReferences()
             }
             p = saved;
         }
+        sections[sectionStart] = p;
         std::size_t previous = 0;
         if (!previousXrefOffset(p, previous))
             break;
         p = previous;
+    }
+    if (m_readingBack)
+        checkLinks();
+}
+
+void Parser::readEntry(std::size_t position, std::int64_t objectNumber)
+{
+    const std::int32_t offset = Utils::decimalValue(nextToken(position));
+    Utils::decimalValue(nextToken(position));
+    if (nextToken(position) != "n")
+        return;
+    if (m_readingBack) {
+        checkObject(std::size_t(offset), objectNumber);
+        enterObject(std::size_t(offset), 0, false);
+        return;
+    }
+    try {
+        enterObject(std::size_t(offset), 0, false);
+    } catch (const std::exception &) {
+        // A damaged object is left out; the rest of the file may do without it.
     }
 }
 
@@ -343,33 +402,37 @@ std::size_t Parser::digitRunValue(std::size_t from) const
 }
 
 std::string Parser::readObject(std::size_t offset, unsigned &number, unsigned &generation,
-                               Object::StreamBounds &streamBounds, bool &hasStream) const
+                               Object::StreamBounds &streamBounds, bool &hasStream)
 {
     const std::string &text = m_fileText;
-    std::size_t p = offset;
-    number = unsigned(Utils::decimalValue(nextToken(p)));
-    generation = unsigned(Utils::decimalValue(nextToken(p)));
-    const std::size_t wordStart = skipBlanks(p);
-    std::size_t wordEnd = text.find_first_of(Utils::whitespacesAndDelimiters, wordStart);
-    if (wordEnd == std::string::npos)
-        wordEnd = text.size();
-    if (text.compare(wordStart, wordEnd - wordStart, "obj") != 0) {
-        std::ostringstream message;
-        message << "Wrong object in PDF, in position " << wordEnd << " cannot continue!\n";
-        throw Exception(message);
-    }
+    if (offset >= text.size())
+        throw wrongObjectAt(offset);
+    const std::string header = text.substr(offset, headerWindow);
+    std::size_t p = 0;
+    const auto headerWord = [&] {
+        Tokenizer tokens(header, p);
+        const Tokenizer::Token token = tokens.next();
+        p = token.end;
+        return header.substr(token.start, token.end - token.start);
+    };
+    number = unsigned(Utils::decimalValue(headerWord()));
+    generation = unsigned(Utils::decimalValue(headerWord()));
+    const std::string word = headerWord();
+    const std::size_t wordEnd = offset + p;
+    if (word != "obj"
+        || (wordEnd < text.size() && !Tokenizer::isWhitespace(text[wordEnd]) && !Tokenizer::isDelimiter(text[wordEnd])))
+        throw wrongObjectAt(wordEnd);
+    const std::size_t d = takeObjectEnd(wordEnd);
     const std::size_t c = text.find_first_not_of(Utils::whitespaces, wordEnd);
     if (c == std::string::npos) {
         std::ostringstream message;
         message << "Wrong object " << number << "in PDF, cannot find content for it\n";
         throw Exception(message);
     }
-    const std::size_t d = text.find("endobj", c);
-    if (d == std::string::npos)
-        throw Exception("Corrupted PDF file, obj does not have matching endobj");
     // "endstream" is looked for before "endobj" only, so that an object without
     // a stream does not search the rest of the file.
-    std::size_t e = std::string_view(text).substr(0, d).find("endstream", c);
+    const std::string_view object = std::string_view(text).substr(0, d);
+    std::size_t e = object.find("endstream", c);
     hasStream = e != std::string::npos;
     streamBounds = {0, 0};
     if (!hasStream)
@@ -379,13 +442,14 @@ std::string Parser::readObject(std::size_t offset, unsigned &number, unsigned &g
         ++s;
     if (s < text.size() && text[s] == '\n')
         ++s;
-    const std::size_t lengthKey = findName(text, "/Length", c);
-    if (lengthKey < s) {
+    const std::string dictionary = text.substr(c, s - c);
+    const std::size_t lengthKey = findName(dictionary, "/Length", 0);
+    if (lengthKey != std::string::npos) {
         std::string first, second, third;
         std::size_t position = lengthKey + 7;
-        const bool hasFirst = nextWord(first, text, position);
-        const bool hasSecond = hasFirst && nextWord(second, text, position);
-        const bool hasThird = hasSecond && nextWord(third, text, position);
+        const bool hasFirst = nextWord(first, dictionary, position);
+        const bool hasSecond = hasFirst && nextWord(second, dictionary, position);
+        const bool hasThird = hasSecond && nextWord(third, dictionary, position);
         if (hasFirst && !(hasSecond && hasThird && third == "R")) {
             std::size_t digitCount = 0;
             while (digitCount < first.size() && isDigit(first[digitCount]))
@@ -397,13 +461,98 @@ std::string Parser::readObject(std::size_t offset, unsigned &number, unsigned &g
                 message << "Wrong /Length of stream in object " << number;
                 throw Exception(message);
             }
-            const std::size_t later = text.find("endstream", s + length);
+            const std::size_t later = object.find("endstream", s + length);
             if (later != std::string::npos)
                 e = later;
         }
     }
     streamBounds = {s, e};
     return text.substr(c, s - c);
+}
+
+std::size_t Parser::takeObjectEnd(std::size_t from)
+{
+    const auto found = std::lower_bound(m_objectEnds.begin(), m_objectEnds.end(), from);
+    if (found == m_objectEnds.end())
+        throw Exception("Corrupted PDF file, obj does not have matching endobj");
+    // Each "endobj" closes one object. An entry whose object would end at one
+    // taken already points into that object, or at it once more.
+    const auto index = std::size_t(found - m_objectEnds.begin());
+    if (m_objectEndTaken[index])
+        throw wrongObjectAt(from);
+    m_objectEndTaken[index] = true;
+    return *found;
+}
+
+void Parser::checkObject(std::size_t offset, std::int64_t number)
+{
+    const std::string &text = m_fileText;
+    const std::string objectName = "Object " + Utils::unsignedText(number);
+    Tokenizer header(text, offset);
+    const Tokenizer::Token numberToken = header.next();
+    const Tokenizer::Token generation = header.next();
+    const Tokenizer::Token keyword = header.next();
+    if (!header.isUnsignedInteger(numberToken) || !header.isUnsignedInteger(generation)
+        || !header.isKeyword(keyword, "obj")
+        || Utils::decimalValue(text.substr(numberToken.start, numberToken.end - numberToken.start)) != number)
+        throw Exception(objectName + " is not at its offset");
+    const ObjectSyntax body(text, keyword.end);
+    m_referencesRead.insert(m_referencesRead.end(), body.references().begin(), body.references().end());
+    Tokenizer after(text, body.end());
+    const Tokenizer::Token next = after.next();
+    if (after.isKeyword(next, "endobj"))
+        return;
+    if (!after.isKeyword(next, "stream"))
+        throw Exception(objectName + " does not end with endobj");
+    // The stream's data begins as readObject() has it begin.
+    std::size_t dataStart = next.end;
+    while (dataStart < text.size() && text[dataStart] == '\r')
+        ++dataStart;
+    if (dataStart < text.size() && text[dataStart] == '\n')
+        ++dataStart;
+    const std::size_t lengthKey = DictionaryKeys(text, keyword.end).find("/Length");
+    Tokenizer value(text, lengthKey == std::string::npos ? text.size() : lengthKey + 7);
+    const Tokenizer::Token length = value.next();
+    const Tokenizer::Token lengthGeneration = value.next();
+    const std::string lengthText = text.substr(length.start, length.end - length.start);
+    if (!value.isUnsignedInteger(length))
+        throw Exception(objectName + " has no /Length");
+    if (value.isUnsignedInteger(lengthGeneration) && value.isKeyword(value.next(), "R"))
+        m_indirectLengths.push_back({dataStart, unsigned(Utils::decimalValue(lengthText)), number});
+    else
+        checkStreamEnd(dataStart, Utils::decimalValue(lengthText), number);
+}
+
+void Parser::checkStreamEnd(std::size_t dataStart, std::int64_t length, std::int64_t number) const
+{
+    const std::string &text = m_fileText;
+    const std::string wrongEnd = "The stream of object " + Utils::unsignedText(number) + " does not end at its /Length";
+    if (length > std::int64_t(text.size() - dataStart))
+        throw Exception(wrongEnd);
+    std::size_t p = dataStart + std::size_t(length);
+    if (p < text.size() && text[p] == '\r')
+        ++p;
+    if (p < text.size() && text[p] == '\n')
+        ++p;
+    Tokenizer after(text, p + 9);
+    if (text.compare(p, 9, "endstream") != 0 || !after.isKeyword(after.next(), "endobj"))
+        throw Exception(wrongEnd);
+}
+
+void Parser::checkLinks() const
+{
+    for (const IndirectLength &stream : m_indirectLengths) {
+        const auto found = m_objects.find(stream.lengthNumber);
+        std::string length = found == m_objects.end() ? std::string() : found->second->contentText();
+        Utils::trim(length);
+        if (length.empty() || length.find_first_not_of(Utils::digits) != std::string::npos)
+            throw Exception("The /Length of object " + Utils::unsignedText(stream.objectNumber) + " is no number");
+        checkStreamEnd(stream.dataStart, Utils::decimalValue(length), stream.objectNumber);
+    }
+    for (unsigned number : m_referencesRead) {
+        if (!m_objects.count(number))
+            throw Exception("A reference names object " + Utils::unsignedText(number) + ", which the file lacks");
+    }
 }
 
 std::string Parser::nextToken(std::size_t &position) const
@@ -480,14 +629,17 @@ bool Parser::previousXrefOffset(std::size_t position, std::size_t &offset) const
     const std::size_t trailer = findWord(m_fileText, "trailer", position);
     if (trailer == std::string::npos)
         throw Exception("Cannot find trailer!");
-    const std::size_t previous = m_fileText.find("Prev ", trailer);
-    const std::size_t startxref = m_fileText.find("startxref", trailer);
-    if (previous == std::string::npos || previous > startxref)
+    // The trailer's own /Prev: a search for the word could run to the end of the
+    // file from every section.
+    const DictionaryKeys keys(m_fileText, trailer + 7);
+    if (keys.close() == std::string::npos)
+        throw Exception("Cannot find trailer!");
+    const std::size_t previous = keys.find("/Prev");
+    if (previous == std::string::npos)
         return false;
-    const std::size_t end = m_fileText.find_first_not_of(Utils::digits, previous + 5);
-    offset = std::size_t(Utils::decimalValue(m_fileText.substr(previous + 5, end == std::string::npos
-                                                                                 ? std::string::npos
-                                                                                 : end - previous - 5)));
+    std::string value = m_fileText.substr(previous + 5, keys.entryEnd(previous) - previous - 5);
+    Utils::trim(value);
+    offset = std::size_t(Utils::decimalValue(value));
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "pdf-merger/Rectangle.h"
 
+#include "pdf-merger/DictionaryKeys.h"
 #include "pdf-merger/Object.h"
-#include "pdf-merger/Parser.h"
 #include "pdf-merger/Transformation.h"
 #include "pdf-merger/Utils.h"
 
@@ -19,7 +19,7 @@ Rectangle::Rectangle(const std::string &name)
 Rectangle::Rectangle(const std::string &name, const std::string &text)
     : name(name)
 {
-    const std::size_t p = Parser::findWord(text, name, 0);
+    const std::size_t p = DictionaryKeys(text).find(name);
     if (p == std::string::npos) {
         std::cerr << "Unable to find rectangle name  " << name << " in content\n";
         return;
@@ -77,24 +77,24 @@ void Rectangle::updateInObject(Object *object, const std::string &delimiter) con
     if (!object->findObject(name, holder, found))
         return;
     std::string &text = holder->contentText();
-    const std::size_t b = text.find(name);
-    const std::size_t c = text.find(']', b);
-    if (c == std::string::npos)
+    const DictionaryKeys keys(text);
+    const std::size_t b = keys.find(name);
+    const std::size_t c = b == std::string::npos ? b : text.find(']', b);
+    if (c >= keys.entryEnd(b))
         return;
     holder->eraseText(b, c - b + 1);
     holder->insertAt(b, toText(delimiter));
-    const std::size_t a = Parser::findWord(text, "/AP", 0);
+    const std::size_t a = DictionaryKeys(text).find("/AP");
     if (a == std::string::npos)
         return;
     const std::size_t e = text.find(">>", a);
     for (Object *appearance : holder->childrenInRange(a, e)) {
         std::string &stream = appearance->contentText();
-        const std::size_t m = Parser::findWord(stream, "/Matrix", 0);
-        if (m == std::string::npos)
-            continue;
-        const std::size_t l = stream.find('[', m);
+        const DictionaryKeys streamKeys(stream);
+        const std::size_t m = streamKeys.find("/Matrix");
+        const std::size_t l = m == std::string::npos ? m : stream.find('[', m);
         const std::size_t r = l == std::string::npos ? l : stream.find(']', l);
-        if (r == std::string::npos)
+        if (r >= streamKeys.entryEnd(m))
             continue;
         appearance->eraseText(l, r - l + 1);
         appearance->insertAt(l, matrix.toArrayText());

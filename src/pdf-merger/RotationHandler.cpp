@@ -16,8 +16,7 @@ RotationHandler::RotationHandler(Object *pageObject, const std::string &key, Pag
 
 void RotationHandler::inspectField(std::size_t start)
 {
-    const std::size_t end = findFieldEnd(start);
-    const std::string field = pageContent->substr(start, end == std::string::npos ? end : end - start);
+    const std::string field = pageContent->substr(start, findFieldEnd(start) - start);
     std::size_t b = field.find_first_of("1234567890");
     int degrees = 0;
     // An entry without a number counts as no rotation.

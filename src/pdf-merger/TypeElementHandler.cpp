@@ -15,7 +15,7 @@ TypeElementHandler::TypeElementHandler(Object *pageObject)
 void TypeElementHandler::rewriteField(std::size_t start)
 {
     const std::size_t p = pageContent->find("/Page", start);
-    if (p == std::string::npos)
+    if (p >= findFieldEnd(start))
         throw std::out_of_range("/Type without /Page");
     pageObject->eraseText(p, 5);
     pageObject->insertAt(p, " /XObject\n");

@@ -120,7 +120,8 @@ private Q_SLOTS:
     void plainExport_darkPage_lightUnlessAsked();
     void fullExport_withoutImportedPages_writesTheAnnotations();
     void fullExport_keepsImportedPageAsVectorText();
-    void fullExport_encryptedSource_fallsBackToPlainExport();
+    void fullExport_unmergeableSource_fallsBackToPlainExport_data();
+    void fullExport_unmergeableSource_fallsBackToPlainExport();
     void export_unloadablePage_failsKeepingOldTarget_data();
     void export_unloadablePage_failsKeepingOldTarget();
     void export_documentWithoutPages_fails_data();
@@ -273,14 +274,42 @@ void tst_VqExportPdf::fullExport_keepsImportedPageAsVectorText()
     QCOMPARE(VqTestFiles::namesIn(m_folder->filePath(QStringLiteral("out"))), QStringList{QStringLiteral("lesson.pdf")});
 }
 
-void tst_VqExportPdf::fullExport_encryptedSource_fallsBackToPlainExport()
+void tst_VqExportPdf::fullExport_unmergeableSource_fallsBackToPlainExport_data()
 {
-    const auto document = newDocumentOverPdf({QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"),
+    QTest::addColumn<QStringList>("qpdfArguments");
+    QTest::addColumn<QByteArray>("sound");
+    QTest::addColumn<QByteArray>("damaged");  // as long as sound, so that every offset stays right
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("encrypted") << QStringList{QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"),
                                               QStringLiteral("256"), QStringLiteral("--"), QStringLiteral("in"),
-                                              QStringLiteral("out")});
+                                              QStringLiteral("out")}
+                               << QByteArray() << QByteArray() << QStringLiteral("Encrypted PDF is not supported!");
+    // The merge copies the font descriptor as it is; the damage shows only
+    // when the merged file is read back.
+    QTest::newRow("a word that is no PDF in a font descriptor")
+        << QStringList() << QByteArray("/Flags 4 \n") << QByteArray("/Flags 4x\n")
+        << QStringLiteral("The merged file does not read back: ");
+}
+
+void tst_VqExportPdf::fullExport_unmergeableSource_fallsBackToPlainExport()
+{
+    QFETCH(QStringList, qpdfArguments);
+    QFETCH(QByteArray, sound);
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, cause);
+    const auto document = newDocumentOverPdf(qpdfArguments);
     QVERIFY(document);
+    if (!sound.isEmpty()) {
+        const QString objects = document->persistencePath() + QStringLiteral("/objects/");
+        const QString pdf = objects + VqTestFiles::namesIn(objects).value(0);
+        const QByteArray bytes = VqTestFiles::readFile(pdf);
+        QVERIFY(bytes.contains(sound));
+        QVERIFY(VqTestFiles::writeFile(pdf, QByteArray(bytes).replace(sound, damaged)));
+    }
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^An exception occured during PDF merging of document ")));
+                         QRegularExpression(QStringLiteral("^An exception occured during PDF merging of document .* :")
+                                            + QRegularExpression::escape(cause)));
 
     VqExportFullPDF exporter;
     QVERIFY(exporter.persistToFile(document, target()));

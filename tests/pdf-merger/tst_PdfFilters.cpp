@@ -111,6 +111,15 @@ void tst_PdfFilters::decodesStream_data()
         << QByteArray("\x01\x02\x03\x04\x02\x03\x04\x05", 8);
     QTest::newRow("PNG row length not a multiple") << QByteArray("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 4 >>")
                                                    << zlibStream("\x02\x01\x02") << false << QByteArray();
+    // Rows longer than the stream: the sizes' product overflows 64 bits, or
+    // wraps round to one byte a row while a pixel would take gigabytes.
+    QTest::newRow("PNG sizes whose product overflows")
+        << QByteArray("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 2147483647 /Colors 2147483647 >>")
+        << zlibStream(QByteArray("\x02\x01\x02\x03", 4)) << false << QByteArray();
+    QTest::newRow("PNG sizes whose product wraps around")
+        << QByteArray("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 823996703 /Colors 36760123 "
+                      "/BitsPerComponent 609 >>")
+        << zlibStream(QByteArray("\x02\x01\x02\x03", 4)) << false << QByteArray();
     QTest::newRow("/Predictor 1 with an odd length unchanged")
         << QByteArray("/Filter /FlateDecode /DecodeParms << /Predictor 1 /Columns 3 >>") << zlibStream("1234567")
         << true << QByteArray("1234567");

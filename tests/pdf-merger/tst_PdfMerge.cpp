@@ -46,6 +46,45 @@ QByteArray pageText(const QString &path, int page)
         .output;
 }
 
+/// What qpdf --check finds wrong with the file; empty when nothing (a qpdf
+/// that does not run finds that).
+QByteArray qpdfFaults(const QString &path)
+{
+    const PdfFixtures::ToolResult check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    return check.exitCode == 0 ? QByteArray()
+                               : "qpdf --check exit code " + QByteArray::number(check.exitCode) + ": " + check.output
+                                     + check.errors;
+}
+
+/// The file as qpdf writes it with every stream it can decode decoded.
+QByteArray expanded(const QString &path, const QString &expandedPath)
+{
+    if (run(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path,
+                                     expandedPath})
+            .exitCode != 0)
+        return QByteArray();
+    return VqTestFiles::readFile(expandedPath);
+}
+
+/// A widget's appearance that fills two rectangles, as a zlib stream.
+QByteArray twoFillsStream()
+{
+    return qCompress(QByteArray("0 0 1 rg 0 0 40 20 re f 1 0 0 rg 0 0 10 10 re f")).mid(4);
+}
+
+/// A base file of one 200 x 100 pt page whose content writes "Kept" in the
+/// font of object 5; the page's dictionary holds pageEntries, and
+/// moreObjects are numbered from 6.
+QByteArray keptTextPdf(const QByteArray &pageEntries, const QList<QByteArray> &moreObjects)
+{
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                              "<< " + pageEntries + " >>",
+                              PdfFixtures::streamObject(QByteArray(), "BT /F1 20 Tf 10 40 Td (Kept) Tj ET"),
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    objects += moreObjects;
+    return PdfFixtures::handWrittenPdf(objects, "/Root 1 0 R");
+}
+
 } // namespace tst_PdfMerge_helpers
 
 using namespace tst_PdfMerge_helpers;
@@ -58,6 +97,10 @@ private slots:
     void inheritedRotationComesOutUpright();
     void joinedContentStreamsStaySeparate();
     void mergedPageRefersToItsPageTreeNode();
+    void nestedEntriesOfBasePageSurvive_data();
+    void nestedEntriesOfBasePageSurvive();
+    void widgetAppearanceLosesItsFirstFillOnce_data();
+    void widgetAppearanceLosesItsFirstFillOnce();
     void writeErrorsThrow();
 };
 
@@ -75,8 +118,8 @@ void tst_PdfMerge::overlayDrawsOverBasePage()
 
     files.merge(baseSize.width(), baseSize.height());
 
-    const PdfFixtures::ToolResult check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), merged});
-    QVERIFY2(check.exitCode == 0, check.output + check.errors);
+    const QByteArray faults = qpdfFaults(merged);
+    QVERIFY2(faults.isEmpty(), faults.constData());
     QCOMPARE(PdfFixtures::pageSizeLine(merged, 2), PdfFixtures::pageSizeLine(base, 2));
     QVERIFY(pageText(merged, 1).contains("Page 1"));
     QVERIFY(pageText(merged, 2).contains("Page 2"));
@@ -167,7 +210,78 @@ void tst_PdfMerge::mergedPageRefersToItsPageTreeNode()
         QRegularExpression(QStringLiteral("(\\d+) 0 obj\n<< /Type /Pages")).match(QString::fromLatin1(bytes));
     QVERIFY(node.hasMatch());
     QVERIFY(bytes.contains("/Parent " + node.captured(1).toLatin1() + " 0 R"));
-    QCOMPARE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), merged}).exitCode, 0);
+    const QByteArray faults = qpdfFaults(merged);
+    QVERIFY2(faults.isEmpty(), faults.constData());
+}
+
+void tst_PdfMerge::nestedEntriesOfBasePageSurvive_data()
+{
+    QTest::addColumn<QByteArray>("pageEntries");
+    QTest::addColumn<QList<QByteArray>>("moreObjects");
+
+    const QByteArray entries = "/Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R";
+    // The page's /VP and /B are dropped from the form; nothing nested may go with them.
+    QTest::newRow("/Type of a viewport before the page's own")
+        << "/VP [<< /Type /Viewport /BBox [0 0 200 100] >>] /Type /Page " + entries
+               + " /Resources << /Font << /F1 5 0 R >> >>"
+        << QList<QByteArray>();
+    QTest::newRow("/B of a DeviceN colour space")
+        << "/Type /Page " + entries
+               + " /Resources << /ColorSpace << /CS0 [/DeviceN [/B] /DeviceGray 6 0 R] >> /Font << /F1 5 0 R >> >>"
+        << QList<QByteArray>{"<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>"};
+}
+
+void tst_PdfMerge::nestedEntriesOfBasePageSurvive()
+{
+    QFETCH(QByteArray, pageEntries);
+    QFETCH(QList<QByteArray>, moreObjects);
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
+    QVERIFY(files.writeBase(keptTextPdf(pageEntries, moreObjects)));
+    QVERIFY(PdfFixtures::writeSquarePdf(files.overlayPath(), 1, QSizeF(200, 100), 1, QRectF(150, 10, 20, 20)));
+
+    files.merge(200, 100);
+
+    const QByteArray faults = qpdfFaults(files.mergedPath());
+    QVERIFY2(faults.isEmpty(), faults.constData());
+    QVERIFY(pageText(files.mergedPath(), 1).contains("Kept"));
+}
+
+void tst_PdfMerge::widgetAppearanceLosesItsFirstFillOnce_data()
+{
+    QTest::addColumn<QByteArray>("annotations");
+    QTest::addColumn<QByteArray>("appearanceEntries");
+
+    // Widgets 6 and 7 show appearance 8; object 9 holds its length.
+    QTest::newRow("shared by two widgets")
+        << QByteArray("[6 0 R 7 0 R]") << "/Filter /FlateDecode /Length " + QByteArray::number(twoFillsStream().size());
+    QTest::newRow("its /Length in another object, before /Filter")
+        << QByteArray("[6 0 R]") << QByteArray("/Length 9 0 R /Filter /FlateDecode");
+}
+
+void tst_PdfMerge::widgetAppearanceLosesItsFirstFillOnce()
+{
+    QFETCH(QByteArray, annotations);
+    QFETCH(QByteArray, appearanceEntries);
+    const QByteArray stored = twoFillsStream();
+    const QByteArray widget = "<< /Type /Annot /Subtype /Widget /Rect [10 10 50 30] /P 3 0 R /AP << /N 8 0 R >> >>";
+    PdfMergeFiles files;
+    QVERIFY(files.isValid());
+    QVERIFY(files.writeBase(keptTextPdf(
+        "/Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >>"
+        " /Annots " + annotations,
+        {widget, QByteArray(widget).replace("10 10 50 30", "60 10 100 30"),
+         "<< /Type /XObject /Subtype /Form /BBox [0 0 40 20] " + appearanceEntries + " >>\nstream\n" + stored
+             + "\nendstream",
+         QByteArray::number(stored.size())})));
+    QVERIFY(PdfFixtures::writeSquarePdf(files.overlayPath(), 1, QSizeF(200, 100), 0, QRectF()));
+
+    files.merge(200, 100);
+
+    const QByteArray faults = qpdfFaults(files.mergedPath());
+    QVERIFY2(faults.isEmpty(), faults.constData());
+    const QByteArray bytes = expanded(files.mergedPath(), files.filePath(QStringLiteral("expanded.pdf")));
+    QVERIFY2(bytes.contains("0 0 40 20 re   1 0 0 rg 0 0 10 10 re f"), bytes.constData());
 }
 
 void tst_PdfMerge::writeErrorsThrow()

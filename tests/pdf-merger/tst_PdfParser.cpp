@@ -140,6 +140,30 @@ void tst_PdfParser::mergeRefusesBaseItCannotRead_data()
                            streamObject("/Filter /FlateDecode", "not a zlib stream")},
                           "/Root 1 0 R")
         << QByteArray("Cannot decode content stream 4");
+    // Sizes that pdfinfo and qpdf take, as they do not decode the content.
+    QTest::newRow("content whose predictor sizes overflow")
+        << handWrittenPdf({catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page,
+                           streamObject("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 2147483647 "
+                                        "/Colors 2147483647 >>",
+                                        qCompress(drawing).mid(4))},
+                          "/Root 1 0 R")
+        << QByteArray("Cannot decode content stream 4");
+    // The merge copies the resources of the base page as they are.
+    const QByteArray pageWithResources =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources 5 0 R >>";
+    QTest::newRow("a font dictionary with a word that is no PDF")
+        << handWrittenPdf({catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", pageWithResources,
+                           streamObject(QByteArray(), "BT /F1 12 Tf 10 10 Td (A) Tj ET"), "<< /Font << /F1 6 0 R >> >>",
+                           "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding WinAnsiEncoding >>"},
+                          "/Root 1 0 R")
+        << QByteArray("The merged file does not read back: Wrong object syntax: an unknown word");
+    QTest::newRow("an image whose /Length is too short")
+        << handWrittenPdf({catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", pageWithResources,
+                           streamObject(QByteArray(), "q 20 0 0 10 0 0 cm /Im1 Do Q"), "<< /XObject << /Im1 6 0 R >> >>",
+                           "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray "
+                           "/BitsPerComponent 8 /Length 1 >>\nstream\n\x10\xf0\nendstream"},
+                          "/Root 1 0 R")
+        << QByteArray("The merged file does not read back: The stream of object ");
 }
 
 void tst_PdfParser::mergeRefusesBaseItCannotRead()
@@ -173,8 +197,13 @@ void tst_PdfParser::hostileInputThrows_data()
     const qsizetype xref = valid.lastIndexOf("xref\n0");
     const QByteArray prevLoop = QByteArray(valid).replace("/Root 1 0 R", "/Root 1 0 R /Prev " + QByteArray::number(xref));
     const QByteArray endlessTable = QByteArray(valid).replace("xref\n0 5", "xref\n0 2147483647");
+    // A table without line breaks, 40,000 bytes long.
+    const QByteArray oneLineTable = QByteArray(valid).replace(
+        valid.mid(xref, valid.indexOf("trailer") - xref),
+        "xref\n0 2147483647\n" + QByteArray("0000000000 65535 f ").repeated(2000) + "\n");
     // The overlay has one section by construction; its parser reads no /Prev.
     QTest::newRow("base /Prev to itself") << prevLoop << false;
+    QTest::newRow("base table of 2147483647 entries on one line") << oneLineTable << false;
     for (bool asOverlay : {false, true}) {
         const char *role = asOverlay ? "overlay" : "base";
         QTest::addRow("%s cut in half", role) << valid.left(valid.size() / 2) << asOverlay;
