@@ -51,18 +51,6 @@ const GraphicsPDFItem *pdfPageAlone(const VqGraphicsScene &page)
     });
     return alone ? pdf : nullptr;
 }
-
-// One worker a core.
-size_t maxWorkers()
-{
-    return size_t(std::max(1, QThread::idealThreadCount()));
-}
-
-std::unique_ptr<PDFDoc> openDocument(const QByteArray &pdfData)
-{
-    auto *stream = new MemStream(pdfData.constData(), 0, pdfData.size(), Object(objNull));
-    return std::make_unique<PDFDoc>(stream); // owns the stream
-}
 } // namespace
 
 // What a page's background drawing depends on, besides the settings, which do
@@ -136,7 +124,9 @@ private:
     bool m_closed = false;
 };
 
-// Adds the PDF pages to the queued pictures and writes them until the queue closes.
+// Adds the PDF pages to the queued pictures and writes them until the queue
+// closes. Its poppler document, output device and picture serve job after job:
+// a fresh picture's memory costs more than drawing into it.
 class VqPdfThumbnailWriter::Worker final : public QThread
 {
 public:
@@ -152,16 +142,10 @@ public:
 protected:
     void run() override
     {
-        // Opened here and used here alone: poppler documents are not shared between threads.
-        QByteArray pdfData;
-        std::unique_ptr<PDFDoc> document;
         while (std::optional<Job> job = m_queue.take()) {
-            if (!document || job->pdfData.constData() != pdfData.constData()) {
-                pdfData = job->pdfData;
-                document = openDocument(pdfData);
-            }
-            drawPdfPage(*document, *job);
-            const QByteArray bytes = VqThumbnailAdaptor::encodePicture(job->picture);
+            startPicture(*job);
+            drawPdfPage(*job);
+            const QByteArray bytes = VqThumbnailAdaptor::encodePicture(m_picture);
             // Read back here, so the GUI thread only shows it.
             const QImage written = !bytes.isEmpty() && VqDocumentFileWriter::write(job->path, bytes)
                 ? QImage::fromData(bytes)
@@ -171,40 +155,63 @@ protected:
                 [writer = m_writer, pageIndex = job->pageIndex, written] { writer->finishJob(pageIndex, written); },
                 Qt::QueuedConnection);
         }
+        // Made in this thread, used by it alone, and gone with it: poppler documents are not shared between threads.
+        m_device.reset();
+        m_document.reset();
     }
 
 private:
-    // As the page's PDF item draws itself without its cache: rendered at the
-    // painter's scale, placed at device resolution.
-    static void drawPdfPage(PDFDoc &document, Job &job)
+    void startPicture(const Job &job)
     {
-        if (!document.isOk() || job.pdfPage > document.getNumPages())
+        if (m_picture.size() != job.picture.size() || m_picture.format() != job.picture.format())
+            m_picture = QImage(job.picture.size(), job.picture.format());
+        QPainter painter(&m_picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, job.picture);
+    }
+
+    // As the page's PDF item draws itself without its cache: rendered at the
+    // painter's scale, placed at device resolution. poppler renders the same
+    // pixels in the 32-bit layout, which the painter blends without converting.
+    void drawPdfPage(const Job &job)
+    {
+        if (!m_document || job.pdfData.constData() != m_pdfData.constData()) {
+            m_device.reset();
+            m_pdfData = job.pdfData;
+            auto *stream = new MemStream(m_pdfData.constData(), 0, m_pdfData.size(), Object(objNull));
+            m_document = std::make_unique<PDFDoc>(stream); // owns the stream
+            SplashColor paper = {255, 255, 255};
+            m_device = std::make_unique<SplashOutputDev>(splashModeXBGR8, 4, false, paper, true,
+                                                         splashThinLineDefault, false);
+            m_device->startDoc(m_document.get());
+        }
+        if (!m_document->isOk() || job.pdfPage > m_document->getNumPages())
             return;
         const double xScale = job.itemToPicture.m11();
         const double yScale = job.itemToPicture.m22();
-        SplashColor paper = {255, 255, 255};
-        SplashOutputDev device(splashModeRGB8, 1, false, paper, true, splashThinLineDefault, false);
-        device.startDoc(&document);
-        document.displayPageSlice(&device, job.pdfPage, job.dpi * xScale, job.dpi * yScale, 0, false, true, false, 0,
-                                  0, int(job.pdfPageSize.width() * xScale), int(job.pdfPageSize.height() * yScale));
-        const SplashBitmap *bitmap = device.getBitmap();
+        m_document->displayPageSlice(m_device.get(), job.pdfPage, job.dpi * xScale, job.dpi * yScale, 0, false, true,
+                                     false, 0, 0, int(job.pdfPageSize.width() * xScale),
+                                     int(job.pdfPageSize.height() * yScale));
+        const SplashBitmap *bitmap = m_device->getBitmap();
         const QImage pdfPage(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(), bitmap->getRowSize(),
-                             QImage::Format_RGB888);
-        // Both are opaque: in the formats the painter blends fastest they keep every pixel.
-        job.picture.convertTo(QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&job.picture);
+                             QImage::Format_RGB32);
+        QPainter painter(&m_picture);
         painter.setRenderHints(VqThumbnailAdaptor::pictureRenderHints);
-        painter.drawImage(QPointF(job.itemToPicture.dx(), job.itemToPicture.dy()),
-                          pdfPage.convertToFormat(QImage::Format_RGB32));
+        painter.drawImage(QPointF(job.itemToPicture.dx(), job.itemToPicture.dy()), pdfPage);
     }
 
     Queue &m_queue;
     VqPdfThumbnailWriter *m_writer;
+    QByteArray m_pdfData; // what m_document reads
+    std::unique_ptr<PDFDoc> m_document;
+    std::unique_ptr<SplashOutputDev> m_device;
+    QImage m_picture;
 };
 
 VqPdfThumbnailWriter::VqPdfThumbnailWriter(QObject *parent)
     : QObject(parent)
     , m_queue(std::make_unique<Queue>())
+    , m_maxWorkers(size_t(std::max(1, QThread::idealThreadCount())))
 {
 }
 
@@ -239,7 +246,7 @@ void VqPdfThumbnailWriter::write(const std::shared_ptr<VqDocumentProxy> &documen
     m_queue->push({pageIndex, VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), pageIndex),
                    backgroundPicture(*page, sceneToPicture), renderer->fileData(), pdf->pageNumber(),
                    pdf->boundingRect().size(), renderer->dpi(), pdf->sceneTransform() * sceneToPicture});
-    if (m_workers.size() < maxWorkers()) {
+    if (m_workers.size() < m_maxWorkers) {
         m_workers.push_back(std::make_unique<Worker>(*m_queue, this));
         m_workers.back()->start();
     }
@@ -254,7 +261,9 @@ QImage VqPdfThumbnailWriter::backgroundPicture(VqGraphicsScene &page, const QTra
                                 page.backgroundZoomFactor(), QImage()};
     if (!m_background || !m_background->isLike(background)) {
         m_background = std::make_unique<Background>(background);
-        m_background->picture = VqThumbnailAdaptor::renderPicture(page, false);
+        // Opaque: the premultiplied format the workers paint in fastest keeps every pixel.
+        m_background->picture
+            = VqThumbnailAdaptor::renderPicture(page, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     return m_background->picture;
 }
@@ -266,7 +275,7 @@ int VqPdfThumbnailWriter::pendingCount() const
 
 bool VqPdfThumbnailWriter::isFull() const
 {
-    return size_t(m_pending) >= 2 * maxWorkers();
+    return size_t(m_pending) >= 2 * m_maxWorkers;
 }
 
 void VqPdfThumbnailWriter::finishJob(int pageIndex, const QImage &picture)

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QObject>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -51,7 +52,8 @@ private:
 
     std::unique_ptr<Background> m_background; // the last drawn
     std::unique_ptr<Queue> m_queue;
-    std::vector<std::unique_ptr<Worker>> m_workers; // started with the first queued job
+    const size_t m_maxWorkers;                      // one a core
+    std::vector<std::unique_ptr<Worker>> m_workers; // started as jobs are queued
     std::vector<PDFRenderer *> m_renderers;         // referenced until the workers are done
     int m_pending = 0;
 };

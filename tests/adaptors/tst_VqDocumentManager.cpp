@@ -32,6 +32,7 @@
 #include <QGraphicsItem>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -226,8 +227,8 @@ void tst_VqDocumentManager::importFile_writesThumbnailsAsThePagesDrawThem()
     QFETCH(bool, dark);
     const QString path = m_fixture->filePath(name);
     if (name.endsWith(".pdf")) {
-        // A landscape first page, then portrait ones.
-        QVERIFY(VqTestPdf::writeTextPdf(path, 3));
+        // A landscape first page, then portrait ones: more than a worker thread takes at once.
+        QVERIFY(VqTestPdf::writeTextPdf(path, 2 * QThread::idealThreadCount() + 1));
         QVERIFY(VqTestFiles::writeFile(path, VqTestPdf::withFirstPageTurned(VqTestFiles::readFile(path))));
     } else {
         QVERIFY(VqImportFixture::writePng(path, QSize(300, 200)));
