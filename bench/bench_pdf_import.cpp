@@ -1,27 +1,35 @@
-// Times importing a generated 100-page text PDF into a new document until
-// every page file and page thumbnail is on disk, against a bare pass in the
-// same run that renders the 100 pages 400 px wide with poppler and writes each
-// as a JPEG. The repository is a temporary folder. Prints PASS when the
-// import stays within 1.5x of the bare pass, FAIL (exit 1) otherwise.
+// Times importing a generated 352-page PDF (running text and a picture on
+// every page) into a new document until every page file and page thumbnail is
+// on disk, against a bare pass in the same run that renders the same pages 400
+// px wide with poppler, one document per thread over as many threads as the
+// machine has cores, and writes each as a JPEG. While the import runs a
+// zero-interval timer measures the longest time the GUI thread's event loop
+// does not turn. The repository is a temporary folder. Prints PASS when the
+// import stays within 1.5x of the bare pass and no stall exceeds 200 ms, FAIL
+// (exit 1) otherwise.
 #include "adaptors/VqDocumentManager.h"
 
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"
-
-#include "foundation/VqFileSystemUtils.h"
+#include "formats/VqThumbnailAdaptor.h"
 
 #include "support/VqTestPdf.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <GlobalParams.h>
 #include <PDFDoc.h>
@@ -29,55 +37,123 @@
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
-constexpr int pageCount = 100;
+constexpr int pageCount = 352;
 constexpr int thumbnailWidthPx = 400;
 constexpr double ratioBound = 1.5;
+constexpr double stallBoundMs = 200;
+constexpr int linesPerPage = 30;
+
+// A picture of its own on every page, as a scanned or illustrated PDF has.
+QImage pagePicture(int pageIndex)
+{
+    QImage picture(480, 320, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, picture.width(), picture.height());
+    gradient.setColorAt(0, QColor::fromHsv((pageIndex * 37) % 360, 180, 230));
+    gradient.setColorAt(1, QColor::fromHsv((pageIndex * 37 + 120) % 360, 200, 120));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    for (int ring = 1; ring < 12; ++ring)
+        painter.drawEllipse(QPointF(240, 160), ring * 19.0, ring * 13.0 + pageIndex % 7);
+    return picture;
+}
+
+bool writeBenchPdf(const QString &path)
+{
+    return VqTestPdf::writePdf(path, pageCount, [](QPainter &painter, int pageIndex) {
+        painter.drawText(QPointF(72, 72), QStringLiteral("Page %1").arg(pageIndex + 1));
+        for (int line = 1; line < linesPerPage; ++line)
+            painter.drawText(QPointF(72, 72 + line * 15),
+                             QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog, "
+                                            "then counts %2 pebbles by the river.")
+                                 .arg(line)
+                                 .arg(pageIndex * linesPerPage + line));
+        painter.drawImage(QRectF(72, 540, 451, 240), pagePicture(pageIndex));
+    });
+}
 
 bool allPagesOnDisk(const QString &folder)
 {
     for (int index = 0; index < pageCount; ++index) {
-        const QString page = VqSvgSubsetAdaptor::pageFilePath(folder, index);
-        if (!QFileInfo::exists(page) || !QFileInfo::exists(VqFileSystemUtils::formatThreeDigits(folder + "/page%1.thumbnail.jpg", index)))
+        if (!QFileInfo::exists(VqSvgSubsetAdaptor::pageFilePath(folder, index))
+            || !QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(folder, index)))
             return false;
     }
     return true;
 }
 
-// Imports path; the milliseconds until every page and thumbnail file exists, or -1.
-double importMs(const QString &path)
+// The longest time between two turns of the GUI thread's event loop while it runs.
+class StallMeter final
 {
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void start()
+    {
+        m_sinceTick.start();
+        m_timer.start();
+    }
+
+    double longestMs()
+    {
+        tick();
+        m_timer.stop();
+        return m_longestMs;
+    }
+
+private:
+    void tick()
+    {
+        m_longestMs = std::max(m_longestMs, m_sinceTick.nsecsElapsed() / 1e6);
+        m_sinceTick.restart();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    double m_longestMs = 0;
+};
+
+// Imports path; the milliseconds until every page and thumbnail file exists, or -1.
+double importMs(const QString &path, double *longestStallMs)
+{
+    StallMeter stalls;
     QElapsedTimer timer;
     timer.start();
+    stalls.start();
     const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFile(QFile(path), QString());
     if (!document)
         return -1;
     const QString folder = document->persistencePath();
-    // The writer thread stores what the import queued; the thumbnails follow the pages.
+    // The writer thread stores what the import queued.
     while (!allPagesOnDisk(folder)) {
         if (timer.elapsed() > 600000)
             return -1;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    return timer.nsecsElapsed() / 1e6;
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    *longestStallMs = stalls.longestMs();
+    return elapsed;
 }
 
-double bareMs(const QString &path, const QString &outputFolder)
+// Renders the pages the shared counter hands out, with a document of its own.
+bool renderBarePages(const QString &path, const QString &outputFolder, std::atomic<int> *nextPage)
 {
-    QElapsedTimer timer;
-    timer.start();
-    // The renderers set poppler up while one lives; the bare pass does it itself.
-    const bool ownParams = !globalParams;
-    if (ownParams)
-        globalParams = std::make_unique<GlobalParams>();
     PDFDoc document(std::make_unique<GooString>(QFile::encodeName(path).toStdString()));
     if (!document.isOk())
-        return -1;
+        return false;
     SplashColor white = {255, 255, 255};
-    for (int page = 1; page <= document.getNumPages(); ++page) {
+    for (int page = (*nextPage)++; page <= document.getNumPages(); page = (*nextPage)++) {
         const double dpi = thumbnailWidthPx * 72.0 / document.getPageCropWidth(page);
         SplashOutputDev device(splashModeRGB8, 1, false, white, true);
         device.startDoc(&document);
@@ -86,12 +162,35 @@ double bareMs(const QString &path, const QString &outputFolder)
         const QImage image(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(), bitmap->getRowSize(),
                            QImage::Format_RGB888);
         if (!image.save(outputFolder + QStringLiteral("/page%1.jpg").arg(page), "JPG"))
-            return -1;
+            return false;
     }
+    return true;
+}
+
+double bareMs(const QString &path, const QString &outputFolder, int threadCount)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The renderers set poppler up while one lives; the bare pass does it itself.
+    const bool ownParams = !globalParams;
+    if (ownParams)
+        globalParams = std::make_unique<GlobalParams>();
+    std::atomic<int> nextPage{1};
+    std::atomic<bool> failed{false};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back(QThread::create([&] {
+            if (!renderBarePages(path, outputFolder, &nextPage))
+                failed = true;
+        }));
+        threads.back()->start();
+    }
+    for (const auto &thread : threads)
+        thread->wait();
     const double elapsed = timer.nsecsElapsed() / 1e6;
     if (ownParams)
         globalParams.reset();
-    return elapsed;
+    return failed ? -1 : elapsed;
 }
 } // namespace
 
@@ -107,23 +206,27 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
 
-    const QString path = home.filePath(QStringLiteral("text.pdf"));
-    if (!VqTestPdf::writeTextPdf(path, pageCount))
+    const QString path = home.filePath(QStringLiteral("pictures.pdf"));
+    if (!writeBenchPdf(path))
         qFatal("no PDF written");
     const QString bareFolder = home.filePath(QStringLiteral("bare"));
     QDir().mkpath(bareFolder);
+    const int threads = QThread::idealThreadCount();
 
-    const double bare = bareMs(path, bareFolder);
-    const double import = importMs(path);
+    const double bare = bareMs(path, bareFolder, threads);
+    double longestStallMs = 0;
+    const double import = importMs(path, &longestStallMs);
     VqPersistenceManager::destroy();
     if (bare < 0 || import < 0)
         qFatal("the import or the bare pass failed");
 
     const double ratio = import / bare;
-    std::printf("%d text pages: import until pages and thumbnails are on disk %.0f ms, bare poppler + JPEG %.0f ms, "
-                "ratio %.2f (bound %.1f)\n",
-                pageCount, import, bare, ratio, ratioBound);
-    const bool within = ratio <= ratioBound;
+    std::printf("%d pages of text and a picture (%.1f MB): import until pages and thumbnails are on disk %.0f ms, "
+                "bare poppler + JPEG over %d threads %.0f ms, ratio %.2f (bound %.1f); longest GUI stall %.0f ms "
+                "(bound %.0f)\n",
+                pageCount, QFileInfo(path).size() / 1e6, import, threads, bare, ratio, ratioBound, longestStallMs,
+                stallBoundMs);
+    const bool within = ratio <= ratioBound && longestStallMs <= stallBoundMs;
     std::printf("%s\n", within ? "PASS" : "FAIL");
     return within ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "adaptors/VqImportImage.h"
 #include "adaptors/VqImportPDF.h"
 #include "adaptors/VqPageBasedImportAdaptor.h"
+#include "adaptors/VqPdfThumbnailWriter.h"
 
 #include "app/VqApplication.h"
 
@@ -28,12 +29,17 @@
 #include "foundation/VqTextUtils.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 QPointer<VqDocumentManager> s_instance;
@@ -52,6 +58,47 @@ private:
         if (VqApplication::boardController)
             VqApplication::boardController->setDisabled(disabled);
     }
+};
+
+// Lets the event loop turn while pages are made, so that the message is
+// painted and its busy indicator turns; user input waits until the import ends.
+class EventLoopTurns final
+{
+public:
+    EventLoopTurns() { m_sinceTurn.start(); }
+    Q_DISABLE_COPY_MOVE(EventLoopTurns)
+
+    void turn()
+    {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_sinceTurn.restart();
+    }
+
+    void turnWhenDue()
+    {
+        if (m_sinceTurn.elapsed() >= sliceMs)
+            turn();
+    }
+
+    // On a thread of its own: a file copy takes as long as the file is large.
+    void runMeanwhile(const std::function<void()> &work)
+    {
+        const std::unique_ptr<QThread> thread(QThread::create(work));
+        thread->start();
+        while (!thread->wait(sliceMs))
+            turn();
+    }
+
+    // Until at least one event was handled.
+    void waitForEvents()
+    {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        m_sinceTurn.restart();
+    }
+
+private:
+    static constexpr qint64 sliceMs = 20;
+    QElapsedTimer m_sinceTurn;
 };
 } // namespace
 
@@ -144,12 +191,15 @@ std::shared_ptr<VqDocumentProxy> VqDocumentManager::importFile(const QFile &file
         group, QFileInfo(file).completeBaseName(), false, QString(), 0, true);
     if (!document)
         return nullptr;
+    // Kept for the whole import: its thumbnail entries fill while the pages are made.
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(document);
     // A document without pages would be a broken one: the failed import takes it away again.
     if (!appendPages(pageBased, document, file.fileName())) {
         discardDocument(document);
+        VqApplication::showMessage(tr("Import of file %1 failed.").arg(QFileInfo(file).baseName()));
         return nullptr;
     }
-    VqDocument::getDocument(document)->thumbnailScene()->loadThumbnails(0);
+    companion->thumbnailScene()->loadThumbnails(0);
     VqApplication::showMessage(tr("Import successful."));
     return document;
 }
@@ -181,9 +231,12 @@ int VqDocumentManager::addFilesToDocument(const std::shared_ptr<VqDocumentProxy>
 bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std::shared_ptr<VqDocumentProxy> &document,
                                     const QString &path)
 {
+    EventLoopTurns turns;
     const QUuid uuid = QUuid::createUuid();
     QString importPath;
-    if (!copyAsset(adaptor, document, path, uuid, &importPath))
+    bool copied = false;
+    turns.runMeanwhile([&] { copied = copyAsset(adaptor, document, path, uuid, &importPath); });
+    if (!copied)
         return false;
     const QList<VqGraphicsItem *> items = adaptor->importItems(uuid, importPath);
     if (items.isEmpty()) {
@@ -191,22 +244,36 @@ bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std
             QFile::remove(importPath);
         return false;
     }
+    // The adaptor's message is painted before the pages are made.
+    turns.turn();
     const bool intoNewDocument = document->pageCount() == 0;
-    if (intoNewDocument)
+    if (intoNewDocument) {
         VqApplication::showMessage(tr("Creating %1 pages. Please wait...").arg(items.size()), true);
+        turns.turn();
+    }
     const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(document);
+    VqPdfThumbnailWriter thumbnails;
+    connect(&thumbnails, &VqPdfThumbnailWriter::thumbnailWritten, companion->thumbnailScene(),
+            &VqThumbnailScene::showThumbnail);
     for (int k = 0; k < items.size(); ++k) {
         if (!intoNewDocument)
             VqApplication::showMessage(tr("Inserting page %1 of %2").arg(k + 1).arg(items.size()), true);
         const int index = document->pageCount();
-        const std::shared_ptr<VqGraphicsScene> page = companion->createPage(index, true);
+        // Stored once filled: the empty page would only be written to be written over.
+        const std::shared_ptr<VqGraphicsScene> page = companion->createPage(index, true, false);
         if (!page) {
             delete items.at(k);
             continue;
         }
         adaptor->placeImportedItem(page, items.at(k));
-        companion->persistPage(page, index, false, false);
+        companion->persistPageFile(page, index);
+        thumbnails.write(document, page, index);
+        turns.turnWhenDue();
+        while (thumbnails.isFull())
+            turns.waitForEvents();
     }
+    while (thumbnails.pendingCount() > 0)
+        turns.waitForEvents();
     VqPersistenceManager::instance()->persistDocumentMetadata(document, false);
     if (!intoNewDocument)
         VqApplication::showMessage(tr("Import of file %1 successful.").arg(QFileInfo(path).fileName()));

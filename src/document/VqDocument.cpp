@@ -148,11 +148,11 @@ void VqDocument::insertPage(const std::shared_ptr<VqGraphicsScene> &scene, int i
     m_thumbnailScene->insertThumbnail(index, nullptr);
 }
 
-std::shared_ptr<VqGraphicsScene> VqDocument::createPage(int index, bool useUndoRedoStack)
+std::shared_ptr<VqGraphicsScene> VqDocument::createPage(int index, bool useUndoRedoStack, bool persist)
 {
     std::shared_ptr<VqGraphicsScene> scene
-        = VqPersistenceManager::instance()->createDocumentSceneAt(m_document, index, useUndoRedoStack);
-    m_thumbnailScene->insertThumbnail(index, scene);
+        = VqPersistenceManager::instance()->createDocumentSceneAt(m_document, index, useUndoRedoStack, persist);
+    m_thumbnailScene->insertThumbnail(index, persist ? scene : nullptr);
     return scene;
 }
 
@@ -162,4 +162,9 @@ void VqDocument::persistPage(const std::shared_ptr<VqGraphicsScene> &scene, int 
     VqPersistenceManager::instance()->persistDocumentScene(m_document, scene, index, isAutomaticBackup,
                                                            forceImmediateSaving);
     m_thumbnailScene->reloadThumbnail(index);
+}
+
+void VqDocument::persistPageFile(const std::shared_ptr<VqGraphicsScene> &scene, int index)
+{
+    VqPersistenceManager::instance()->persistDocumentSceneFile(m_document, scene, index);
 }

@@ -40,10 +40,15 @@ public:
     /// thumbnails follow only when it has a companion.
     void copyPage(int fromIndex, const std::shared_ptr<VqDocumentProxy> &target, int targetIndex);
     void insertPage(const std::shared_ptr<VqGraphicsScene> &scene, int index, bool persist);
-    /// A new empty page at index.
-    std::shared_ptr<VqGraphicsScene> createPage(int index, bool useUndoRedoStack);
+    /// A new empty page at index. Without persist neither its file nor its
+    /// thumbnail is written (its thumbnail entry stays empty) until the caller
+    /// stores the filled page.
+    std::shared_ptr<VqGraphicsScene> createPage(int index, bool useUndoRedoStack, bool persist = true);
     void persistPage(const std::shared_ptr<VqGraphicsScene> &scene, int index, bool isAutomaticBackup,
                      bool forceImmediateSaving);
+    /// Queues the page's file for the writer; the caller writes its thumbnail
+    /// and then reloads the thumbnail entry.
+    void persistPageFile(const std::shared_ptr<VqGraphicsScene> &scene, int index);
 
 private:
     explicit VqDocument(const std::shared_ptr<VqDocumentProxy> &document);

@@ -649,6 +649,19 @@ void VqPersistenceManager::persistDocumentScene(const std::shared_ptr<VqDocument
                                                 const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
                                                 bool isAutomaticBackup, bool forceImmediateSaving)
 {
+    persistScene(document, scene, pageIndex, isAutomaticBackup, forceImmediateSaving, true);
+}
+
+void VqPersistenceManager::persistDocumentSceneFile(const std::shared_ptr<VqDocumentProxy> &document,
+                                                    const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex)
+{
+    persistScene(document, scene, pageIndex, false, false, false);
+}
+
+void VqPersistenceManager::persistScene(const std::shared_ptr<VqDocumentProxy> &document,
+                                        const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
+                                        bool isAutomaticBackup, bool forceImmediateSaving, bool withThumbnail)
+{
     if (!document || !scene || !ensureRepositoryExists())
         return;
     if (!isAutomaticBackup)
@@ -666,7 +679,8 @@ void VqPersistenceManager::persistDocumentScene(const std::shared_ptr<VqDocument
         m_scenesBeingSaved.append(copy);
         m_worker->saveScene(document, copy, pageIndex, scene);
     }
-    VqThumbnailAdaptor::persistScene(document, scene, pageIndex, false);
+    if (withThumbnail)
+        VqThumbnailAdaptor::persistScene(document, scene, pageIndex, false);
     // A page whose file could not be written stays unsaved, so the next save tries again.
     scene->setModified(!written);
     if (!written)
@@ -675,18 +689,21 @@ void VqPersistenceManager::persistDocumentScene(const std::shared_ptr<VqDocument
 }
 
 std::shared_ptr<VqGraphicsScene> VqPersistenceManager::createDocumentSceneAt(
-    const std::shared_ptr<VqDocumentProxy> &document, int pageIndex, bool useUndoRedoStack)
+    const std::shared_ptr<VqDocumentProxy> &document, int pageIndex, bool useUndoRedoStack, bool persist)
 {
     if (!document || !ensureRepositoryExists())
         return nullptr;
-    m_worker->waitUntilWritten(document);
+    // Only renamed files must wait for the writes queued under their old names.
+    if (pageIndex < document->pageCount())
+        m_worker->waitUntilWritten(document);
     shiftPagesUp(document, pageIndex);
     const std::shared_ptr<VqGraphicsScene> scene = m_sceneCache.createScene(document, pageIndex, useUndoRedoStack);
     VqSettings *settings = VqSettings::instance();
     scene->setBackground(settings->isDarkBackground(), settings->pageBackground());
     scene->setBackgroundGridSize(VqSettings::currentGridSize);
     document->incPageCount();
-    persistDocumentScene(document, scene, pageIndex, false, false);
+    if (persist)
+        persistDocumentScene(document, scene, pageIndex, false, false);
     return scene;
 }
 

@@ -113,10 +113,15 @@ public:
     void persistDocumentScene(const std::shared_ptr<VqDocumentProxy> &document,
                               const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex, bool isAutomaticBackup,
                               bool forceImmediateSaving);
+    /// persistDocumentScene() queued for the writer, but for the thumbnail,
+    /// which the caller writes.
+    void persistDocumentSceneFile(const std::shared_ptr<VqDocumentProxy> &document,
+                                  const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex);
     /// A new empty page at pageIndex with the board's background, queued for
-    /// the writer; null when the repository is gone.
+    /// the writer unless the caller stores it itself once filled (persist
+    /// false); null when the repository is gone.
     std::shared_ptr<VqGraphicsScene> createDocumentSceneAt(const std::shared_ptr<VqDocumentProxy> &document,
-                                                           int pageIndex, bool useUndoRedoStack);
+                                                           int pageIndex, bool useUndoRedoStack, bool persist = true);
     /// Makes scene page pageIndex of document, queued for the writer when persist.
     void insertDocumentSceneAt(const std::shared_ptr<VqDocumentProxy> &document,
                                const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex, bool persist);
@@ -224,6 +229,8 @@ private:
     ~VqPersistenceManager() override;
 
     QFileInfoList documentFolders() const;
+    void persistScene(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &scene,
+                      int pageIndex, bool isAutomaticBackup, bool forceImmediateSaving, bool withThumbnail);
     void prepareProgressDialog(int folderCount);
     void fileScannedDocument(const std::shared_ptr<VqDocumentProxy> &document, bool interactive);
     int askUserAboutNameClash(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &folder,

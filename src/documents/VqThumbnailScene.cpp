@@ -9,6 +9,7 @@
 #include "foundation/VqSettings.h"
 
 #include <QGraphicsPixmapItem>
+#include <QImage>
 #include <QPixmap>
 
 #include <algorithm>
@@ -102,8 +103,14 @@ void VqThumbnailScene::moveThumbnail(int fromIndex, int toIndex)
 
 void VqThumbnailScene::reloadThumbnail(int index)
 {
+    if (thumbnailAt(index))
+        showThumbnail(index, QImage(VqThumbnailAdaptor::thumbnailPath(m_document->proxy()->persistencePath(), index)));
+}
+
+void VqThumbnailScene::showThumbnail(int index, const QImage &picture)
+{
     if (QGraphicsPixmapItem *thumbnail = thumbnailAt(index)) {
-        readPicture(thumbnail, index);
+        thumbnail->setPixmap(QPixmap::fromImage(picture));
         arrangeThumbnails(index, index + 1);
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QGraphicsPixmapItem;
+class QImage;
 class VqDocument;
 class VqGraphicsScene;
 
@@ -36,6 +37,8 @@ public:
     void deleteThumbnail(int index, bool rearrange);
     void moveThumbnail(int fromIndex, int toIndex);
     void reloadThumbnail(int index);
+    /// Shows picture, the content of page index's thumbnail file, in its entry.
+    void showThumbnail(int index, const QImage &picture);
     void renumberThumbnails(int fromIndex, int toIndex = -1);
     void arrangeThumbnails(int fromIndex, int toIndex = -1);
     void selectThumbnail(int index, bool deselectOthers, bool selected);

@@ -29,38 +29,63 @@ double pageRatio(VqGraphicsScene &scene)
     return static_cast<double>(size.width()) / size.height();
 }
 
-QImage renderThumbnail(VqGraphicsScene &scene)
+// The page's rect, grown to the thumbnail's proportions, and the picture it is drawn into.
+struct PictureGeometry
+{
+    QRectF source;
+    QRectF target;
+};
+
+PictureGeometry pictureGeometry(VqGraphicsScene &scene)
 {
     const double ratio = pageRatio(scene);
-    const QRectF source = scene.normalizedSceneRect(ratio);
-    const QRectF target(0, 0, VqThumbnailAdaptor::thumbnailWidth, VqThumbnailAdaptor::thumbnailWidth / ratio);
-    QImage image(VqThumbnailAdaptor::thumbnailWidth, std::max(1, static_cast<int>(target.height())),
-                 QImage::Format_ARGB32);
+    return {scene.normalizedSceneRect(ratio),
+            QRectF(0, 0, VqThumbnailAdaptor::thumbnailWidth, VqThumbnailAdaptor::thumbnailWidth / ratio)};
+}
+} // namespace
+
+QImage VqThumbnailAdaptor::renderPicture(VqGraphicsScene &scene, bool withPdfPages)
+{
+    const PictureGeometry geometry = pictureGeometry(scene);
+    QImage image(thumbnailWidth, std::max(1, static_cast<int>(geometry.target.height())), QImage::Format_ARGB32);
     // The whole picture: a page too flat for one pixel row leaves most of that row outside the target.
     image.fill(scene.isDarkBackground() ? Qt::black : Qt::white);
 
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    scene.setRenderTarget(VqGraphicsScene::RenderTarget::Offscreen);
+    painter.setRenderHints(pictureRenderHints);
+    scene.setRenderTarget(withPdfPages ? VqGraphicsScene::RenderTarget::Offscreen
+                                       : VqGraphicsScene::RenderTarget::MergeOverlay);
     scene.setRenderingQuality(VqItem::RenderingQuality::Exact, VqItem::CacheBehavior::CacheDisabled);
-    scene.render(&painter, target, source, Qt::KeepAspectRatio);
+    scene.render(&painter, geometry.target, geometry.source, Qt::KeepAspectRatio);
     scene.setRenderTarget(VqGraphicsScene::RenderTarget::Screen);
     scene.setRenderingQuality(VqItem::RenderingQuality::Fast, VqItem::CacheBehavior::CacheEnabled);
     painter.end();
     return image;
 }
 
-QByteArray jpegBytes(const QImage &image)
+QTransform VqThumbnailAdaptor::sceneToPicture(VqGraphicsScene &scene)
+{
+    // As QGraphicsScene::render() maps the source onto the target, keeping the aspect ratio.
+    const PictureGeometry geometry = pictureGeometry(scene);
+    const double scale = std::min(geometry.target.width() / geometry.source.width(),
+                                  geometry.target.height() / geometry.source.height());
+    return QTransform()
+        .translate(geometry.target.left(), geometry.target.top())
+        .scale(scale, scale)
+        .translate(-geometry.source.left(), -geometry.source.top());
+}
+
+QByteArray VqThumbnailAdaptor::encodePicture(const QImage &picture)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "JPG");
     writer.setQuality(-1);
-    return writer.write(image) ? bytes : QByteArray();
+    return writer.write(picture) ? bytes : QByteArray();
 }
 
+namespace {
 QString documentThumbnailPath(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
     return VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), pageIndex);
@@ -95,7 +120,7 @@ bool VqThumbnailAdaptor::persistScene(const std::shared_ptr<VqDocumentProxy> &do
     const QString path = documentThumbnailPath(document, pageIndex);
     if (!scene->isModified() && !overrideModified && QFileInfo::exists(path))
         return true;
-    const QByteArray bytes = jpegBytes(renderThumbnail(*scene));
+    const QByteArray bytes = encodePicture(renderPicture(*scene));
     return !bytes.isEmpty() && VqDocumentFileWriter::write(path, bytes);
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 #include "formats/VqSvgSubsetAdaptor.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QString>
+#include <QTransform>
 #include <QUrl>
 
 #include <memory>
@@ -24,6 +28,9 @@ public:
     /// The width of every thumbnail, the program's largest thumbnail width.
     static constexpr int thumbnailWidth = 400;
 
+    /// How a thumbnail is painted.
+    static constexpr QPainter::RenderHints pictureRenderHints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
+
     /// documentFolder + "/page%1.thumbnail.jpg", %1 the index with at least three digits.
     static QString thumbnailPath(const QString &documentFolder, int pageIndex);
     /// The local-file URL of thumbnailPath(); the file need not exist.
@@ -36,6 +43,13 @@ public:
     /// False when a needed write failed (nothing reported).
     static bool persistScene(const std::shared_ptr<VqDocumentProxy> &document,
                              const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex, bool overrideModified);
+    /// The picture persistScene() writes of scene; the same without its PDF
+    /// pages when withPdfPages is false. GUI thread.
+    static QImage renderPicture(VqGraphicsScene &scene, bool withPdfPages = true);
+    /// Where scene coordinates land in renderPicture()'s picture, in pixels.
+    static QTransform sceneToPicture(VqGraphicsScene &scene);
+    /// picture encoded as a thumbnail file's content; empty when it cannot be. Any thread.
+    static QByteArray encodePicture(const QImage &picture);
     /// GUI thread. When the page's thumbnail is missing, first
     /// generateMissingThumbnails() for the whole document; then the file's
     /// picture, or a null pixmap.

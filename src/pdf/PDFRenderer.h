@@ -54,7 +54,8 @@ public:
     /// The PDF file's whole content as rendererForUuid() read it; empty otherwise.
     QByteArray fileData() const;
 
-    /// False when the document could not be read; such a renderer draws nothing.
+    /// False when the document could not be read or has no page; such a
+    /// renderer draws nothing.
     virtual bool isValid() const = 0;
     virtual int pageCount() const = 0;
     /// The page's size in points, width and height exchanged for a page

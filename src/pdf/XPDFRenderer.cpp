@@ -214,7 +214,8 @@ XPDFRenderer::XPDFRenderer(const QString &fileName, const QByteArray &fileData, 
 {
     ensureGlobalParams();
     m_document = std::make_unique<PDFDoc>(std::make_unique<GooString>(QFile::encodeName(fileName).toStdString()));
-    m_valid = m_document->isOk();
+    // A PDF without a page opens, but there is nothing in it to show.
+    m_valid = m_document->isOk() && m_document->getNumPages() > 0;
     if (!m_valid) {
         qCWarning(lcPdf).noquote() << tr("an error occured while trying to open the PDF file");
         return;

@@ -5,6 +5,8 @@
 #include "board/VqBoardController.h"
 #include "app/VqApplicationController.h"
 
+#include "gui/VqMessageWindow.h"
+
 #include "foundation/VqSettings.h"
 
 #include <QColor>
@@ -38,6 +40,11 @@ QString VqImportFixture::filePath(const QString &name) const
 QString VqImportFixture::lastMessage() const
 {
     return m_board->applicationController().lastMessage();
+}
+
+const VqMessageWindow *VqImportFixture::messageWindow() const
+{
+    return m_board->window().findChild<VqMessageWindow *>();
 }
 
 int VqImportFixture::boardEnablingChanges() const

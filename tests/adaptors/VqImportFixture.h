@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class VqMessageWindow;
 class VqRunningBoard;
 
 /// A running board over the test's repository for imports, with a folder for
@@ -26,6 +27,8 @@ public:
     QString filePath(const QString &name) const;
     /// The status text shown last.
     QString lastMessage() const;
+    /// The board's status message window.
+    const VqMessageWindow *messageWindow() const;
     /// How often the board's view was disabled or enabled.
     int boardEnablingChanges() const;
     bool isBoardEnabled() const;

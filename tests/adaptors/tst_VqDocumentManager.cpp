@@ -18,7 +18,12 @@
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqThumbnailAdaptor.h"
 
+#include "gui/VqMessageWindow.h"
+#include "gui/VqSpinningWheel.h"
+
+#include "foundation/VqPageBackground.h"
 #include "foundation/VqSettings.h"
 
 #include <QDir>
@@ -27,6 +32,8 @@
 #include <QGraphicsItem>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -64,6 +71,9 @@ private Q_SLOTS:
     void importFile_withoutAdaptorNeverDisablesTheBoard();
     void importFile_thatYieldsNoPageLeavesNoDocument_data();
     void importFile_thatYieldsNoPageLeavesNoDocument();
+    void importFile_letsTheEventLoopTurnUnderItsBusyMessages();
+    void importFile_writesThumbnailsAsThePagesDrawThem_data();
+    void importFile_writesThumbnailsAsThePagesDrawThem();
     void addFilesToDocument_appendsPagesAndCountsFiles();
     void addImageDirToDocument_followsTheNumbersInNames();
     void importDir_withNothingImportedGivesNoDocument();
@@ -146,6 +156,8 @@ void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument_data()
     QTest::newRow("PDF that does not open") << "broken.pdf" << QByteArray("%PDF-1.4 torn")
                                             << "an error occured while trying to open the PDF file";
     QTest::newRow("PDF that cannot be copied") << "folder.pdf" << QByteArray() << QString();
+    QTest::newRow("PDF without a page") << "empty.pdf" << VqTestPdf::pdfWithoutPages()
+                                        << "an error occured while trying to open the PDF file";
 }
 
 void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument()
@@ -166,8 +178,78 @@ void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument()
 
     QCOMPARE(VqImportFixture::repositoryFolders(), before);
     QCOMPARE(tree->childNames(tree->myDocumentsIndex(), false), rowsBefore);
-    QVERIFY(m_fixture->lastMessage() != QStringLiteral("Import successful."));
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import of file %1 failed.").arg(QFileInfo(name).baseName()));
     QVERIFY(m_fixture->isBoardEnabled());
+}
+
+void tst_VqDocumentManager::importFile_letsTheEventLoopTurnUnderItsBusyMessages()
+{
+    const QString path = m_fixture->filePath("four.pdf");
+    QVERIFY(VqTestPdf::writeTextPdf(path, 4));
+    const VqMessageWindow *window = m_fixture->messageWindow();
+    QVERIFY(window);
+    const auto *wheel = window->findChild<VqSpinningWheel *>();
+    QVERIFY(wheel);
+    // The messages on screen, with the busy indicator, whenever the event loop turns.
+    QStringList shownAtTurns;
+    QTimer turns;
+    turns.setInterval(0);
+    connect(&turns, &QTimer::timeout, this, [&] {
+        if (window->isVisible() && wheel->isVisible())
+            shownAtTurns.append(window->text());
+    });
+    turns.start();
+
+    const std::shared_ptr<VqDocumentProxy> document = manager()->importFile(QFile(path), QString());
+    turns.stop();
+
+    QVERIFY(document);
+    QVERIFY2(shownAtTurns.contains("Importing 4 PDF pages. Please wait..."), qPrintable(shownAtTurns.join('|')));
+    QVERIFY2(shownAtTurns.contains("Creating 4 pages. Please wait..."), qPrintable(shownAtTurns.join('|')));
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
+}
+
+void tst_VqDocumentManager::importFile_writesThumbnailsAsThePagesDrawThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("background");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("PDF on plain pages") << "pages.pdf" << int(VqPageBackground::Plain) << false;
+    QTest::newRow("PDF on crossed pages") << "pages.pdf" << int(VqPageBackground::Crossed) << false;
+    QTest::newRow("PDF on dark ruled pages") << "pages.pdf" << int(VqPageBackground::Ruled) << true;
+    QTest::newRow("picture") << "picture.png" << int(VqPageBackground::Plain) << false;
+}
+
+void tst_VqDocumentManager::importFile_writesThumbnailsAsThePagesDrawThem()
+{
+    QFETCH(QString, name);
+    QFETCH(int, background);
+    QFETCH(bool, dark);
+    const QString path = m_fixture->filePath(name);
+    if (name.endsWith(".pdf")) {
+        // A landscape first page, then portrait ones: more than a worker thread takes at once.
+        QVERIFY(VqTestPdf::writeTextPdf(path, 2 * QThread::idealThreadCount() + 1));
+        QVERIFY(VqTestFiles::writeFile(path, VqTestPdf::withFirstPageTurned(VqTestFiles::readFile(path))));
+    } else {
+        QVERIFY(VqImportFixture::writePng(path, QSize(300, 200)));
+    }
+    VqSettings *settings = VqSettings::instance();
+    settings->setPageBackground(VqPageBackground(background));
+    settings->setDarkBackground(dark);
+
+    const std::shared_ptr<VqDocumentProxy> document = manager()->importFile(QFile(path), QString());
+    settings->setPageBackground(VqPageBackground::Plain);
+    settings->setDarkBackground(false);
+
+    QVERIFY(document);
+    for (int index = 0; index < document->pageCount(); ++index) {
+        const auto page = VqPersistenceManager::instance()->loadDocumentScene(document, index, false);
+        QVERIFY(page);
+        QCOMPARE(page->isDarkBackground(), dark);
+        const QString thumbnail = VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), index);
+        QVERIFY2(VqTestFiles::readFile(thumbnail) == VqThumbnailAdaptor::encodePicture(VqThumbnailAdaptor::renderPicture(*page)),
+                 qPrintable(QStringLiteral("page %1").arg(index)));
+    }
 }
 
 void tst_VqDocumentManager::addFilesToDocument_appendsPagesAndCountsFiles()

@@ -209,6 +209,7 @@ void tst_XPDFRenderer::unreadableFile_givesRegisteredInvalidRenderer_data()
     QTest::newRow("missing file") << std::optional<QByteArray>();
     QTest::newRow("not a PDF") << std::optional<QByteArray>("just some words");
     QTest::newRow("empty file") << std::optional<QByteArray>(QByteArray());
+    QTest::newRow("PDF without a page") << std::optional<QByteArray>(VqTestPdf::pdfWithoutPages());
 }
 
 void tst_XPDFRenderer::unreadableFile_givesRegisteredInvalidRenderer()

@@ -20,6 +20,8 @@ bool writePdf(const QString &path, int pageCount, const QPageSize &pageSize, con
               const QString &title = QString());
 /// A PDF of pageCount pages of running text, each headed "Page <number>".
 bool writeTextPdf(const QString &path, int pageCount, const QString &title = QString());
+/// A well-formed PDF whose page tree holds no page.
+QByteArray pdfWithoutPages();
 /// pdf with its first page turned by /Rotate 90; every byte offset is kept.
 /// Empty when pdf has no A4 page as writePdf() writes it.
 QByteArray withFirstPageTurned(const QByteArray &pdf);

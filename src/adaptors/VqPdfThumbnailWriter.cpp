@@ -1,0 +1,285 @@
+#include "adaptors/VqPdfThumbnailWriter.h"
+
+#include "scene/VqGraphicsScene.h"
+
+#include "document/VqDocumentProxy.h"
+
+#include "formats/VqThumbnailAdaptor.h"
+
+#include "foundation/VqDocumentFileWriter.h"
+#include "foundation/VqPageBackground.h"
+
+#include "pdf/GraphicsPDFItem.h"
+#include "pdf/PDFRenderer.h"
+
+#include <QByteArray>
+#include <QGraphicsItem>
+#include <QImage>
+#include <QList>
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPointF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QThread>
+#include <QTransform>
+#include <QWaitCondition>
+
+#include <Object.h>
+#include <PDFDoc.h>
+#include <SplashOutputDev.h>
+#include <Stream.h>
+#include <splash/SplashBitmap.h>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+
+namespace {
+// The PDF page that is all page shows but its background, or null.
+const GraphicsPDFItem *pdfPageAlone(const VqGraphicsScene &page)
+{
+    const auto *pdf = dynamic_cast<const GraphicsPDFItem *>(page.backgroundObject());
+    if (!pdf || !pdf->renderer() || !pdf->renderer()->isValid() || pdf->renderer()->fileData().isEmpty())
+        return nullptr;
+    const QList<QGraphicsItem *> items = page.items();
+    const bool alone = std::all_of(items.cbegin(), items.cend(), [&](const QGraphicsItem *item) {
+        return item == pdf || !item->isVisible() || page.isPartOfTool(item);
+    });
+    return alone ? pdf : nullptr;
+}
+} // namespace
+
+// What a page's background drawing depends on, besides the settings, which do
+// not change while the user's input waits for an import.
+struct VqPdfThumbnailWriter::Background
+{
+    bool isLike(const Background &other) const
+    {
+        return sceneToPicture == other.sceneToPicture && pageSize == other.pageSize && dark == other.dark
+            && kind == other.kind && gridSize == other.gridSize && intermediateLines == other.intermediateLines
+            && zoom == other.zoom;
+    }
+
+    QTransform sceneToPicture;
+    QSize pageSize;
+    bool dark = false;
+    VqPageBackground kind = VqPageBackground::Plain;
+    int gridSize = 0;
+    bool intermediateLines = false;
+    double zoom = 1;
+    QImage picture;
+};
+
+// A page's thumbnail but for its PDF page, and how to add that page.
+struct VqPdfThumbnailWriter::Job
+{
+    int pageIndex = 0;
+    QString path;
+    QImage picture;
+    QByteArray pdfData;
+    int pdfPage = 1;
+    QSizeF pdfPageSize; // item units
+    int dpi = 96;
+    QTransform itemToPicture;
+};
+
+class VqPdfThumbnailWriter::Queue final
+{
+public:
+    void push(Job job)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_jobs.push_back(std::move(job));
+        m_jobQueued.wakeOne();
+    }
+
+    // The oldest job; waits for one, and gives none once the queue is closed and empty.
+    std::optional<Job> take()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (m_jobs.empty() && !m_closed)
+            m_jobQueued.wait(&m_mutex);
+        if (m_jobs.empty())
+            return std::nullopt;
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        return job;
+    }
+
+    void close()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_closed = true;
+        m_jobQueued.wakeAll();
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_jobQueued; // with m_mutex
+    std::deque<Job> m_jobs;
+    bool m_closed = false;
+};
+
+// Adds the PDF pages to the queued pictures and writes them until the queue
+// closes. Its poppler document, output device and picture serve job after job:
+// a fresh picture's memory costs more than drawing into it.
+class VqPdfThumbnailWriter::Worker final : public QThread
+{
+public:
+    Worker(Queue &queue, VqPdfThumbnailWriter *writer)
+        : m_queue(queue)
+        , m_writer(writer)
+    {
+    }
+
+    ~Worker() override = default;
+    Q_DISABLE_COPY_MOVE(Worker)
+
+protected:
+    void run() override
+    {
+        while (std::optional<Job> job = m_queue.take()) {
+            startPicture(*job);
+            drawPdfPage(*job);
+            const QByteArray bytes = VqThumbnailAdaptor::encodePicture(m_picture);
+            // Read back here, so the GUI thread only shows it.
+            const QImage written = !bytes.isEmpty() && VqDocumentFileWriter::write(job->path, bytes)
+                ? QImage::fromData(bytes)
+                : QImage();
+            QMetaObject::invokeMethod(
+                m_writer,
+                [writer = m_writer, pageIndex = job->pageIndex, written] { writer->finishJob(pageIndex, written); },
+                Qt::QueuedConnection);
+        }
+        // Made in this thread, used by it alone, and gone with it: poppler documents are not shared between threads.
+        m_device.reset();
+        m_document.reset();
+    }
+
+private:
+    void startPicture(const Job &job)
+    {
+        if (m_picture.size() != job.picture.size() || m_picture.format() != job.picture.format())
+            m_picture = QImage(job.picture.size(), job.picture.format());
+        QPainter painter(&m_picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, job.picture);
+    }
+
+    // As the page's PDF item draws itself without its cache: rendered at the
+    // painter's scale, placed at device resolution. poppler renders the same
+    // pixels in the 32-bit layout, which the painter blends without converting.
+    void drawPdfPage(const Job &job)
+    {
+        if (!m_document || job.pdfData.constData() != m_pdfData.constData()) {
+            m_device.reset();
+            m_pdfData = job.pdfData;
+            auto *stream = new MemStream(m_pdfData.constData(), 0, m_pdfData.size(), Object(objNull));
+            m_document = std::make_unique<PDFDoc>(stream); // owns the stream
+            SplashColor paper = {255, 255, 255};
+            m_device = std::make_unique<SplashOutputDev>(splashModeXBGR8, 4, false, paper, true,
+                                                         splashThinLineDefault, false);
+            m_device->startDoc(m_document.get());
+        }
+        if (!m_document->isOk() || job.pdfPage > m_document->getNumPages())
+            return;
+        const double xScale = job.itemToPicture.m11();
+        const double yScale = job.itemToPicture.m22();
+        m_document->displayPageSlice(m_device.get(), job.pdfPage, job.dpi * xScale, job.dpi * yScale, 0, false, true,
+                                     false, 0, 0, int(job.pdfPageSize.width() * xScale),
+                                     int(job.pdfPageSize.height() * yScale));
+        const SplashBitmap *bitmap = m_device->getBitmap();
+        const QImage pdfPage(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(), bitmap->getRowSize(),
+                             QImage::Format_RGB32);
+        QPainter painter(&m_picture);
+        painter.setRenderHints(VqThumbnailAdaptor::pictureRenderHints);
+        painter.drawImage(QPointF(job.itemToPicture.dx(), job.itemToPicture.dy()), pdfPage);
+    }
+
+    Queue &m_queue;
+    VqPdfThumbnailWriter *m_writer;
+    QByteArray m_pdfData; // what m_document reads
+    std::unique_ptr<PDFDoc> m_document;
+    std::unique_ptr<SplashOutputDev> m_device;
+    QImage m_picture;
+};
+
+VqPdfThumbnailWriter::VqPdfThumbnailWriter(QObject *parent)
+    : QObject(parent)
+    , m_queue(std::make_unique<Queue>())
+    , m_maxWorkers(size_t(std::max(1, QThread::idealThreadCount())))
+{
+}
+
+VqPdfThumbnailWriter::~VqPdfThumbnailWriter()
+{
+    m_queue->close();
+    for (const std::unique_ptr<Worker> &worker : m_workers)
+        worker->wait();
+    // The workers are done with the documents: the renderers may go.
+    for (PDFRenderer *renderer : m_renderers)
+        renderer->releaseReference();
+}
+
+void VqPdfThumbnailWriter::write(const std::shared_ptr<VqDocumentProxy> &document,
+                                 const std::shared_ptr<VqGraphicsScene> &page, int pageIndex)
+{
+    ++m_pending;
+    const GraphicsPDFItem *pdf = pdfPageAlone(*page);
+    if (!pdf) {
+        const bool written = VqThumbnailAdaptor::persistScene(document, page, pageIndex, true);
+        finishJob(pageIndex, written ? QImage(VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), pageIndex))
+                                     : QImage());
+        return;
+    }
+    PDFRenderer *renderer = pdf->renderer();
+    // poppler's set-up lives as long as a renderer does.
+    if (std::find(m_renderers.cbegin(), m_renderers.cend(), renderer) == m_renderers.cend()) {
+        renderer->addReference();
+        m_renderers.push_back(renderer);
+    }
+    const QTransform sceneToPicture = VqThumbnailAdaptor::sceneToPicture(*page);
+    m_queue->push({pageIndex, VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), pageIndex),
+                   backgroundPicture(*page, sceneToPicture), renderer->fileData(), pdf->pageNumber(),
+                   pdf->boundingRect().size(), renderer->dpi(), pdf->sceneTransform() * sceneToPicture});
+    if (m_workers.size() < m_maxWorkers) {
+        m_workers.push_back(std::make_unique<Worker>(*m_queue, this));
+        m_workers.back()->start();
+    }
+}
+
+// Such a page shows nothing but its PDF page over its background: pages alike
+// in all that the background's drawing depends on share its picture.
+QImage VqPdfThumbnailWriter::backgroundPicture(VqGraphicsScene &page, const QTransform &sceneToPicture)
+{
+    const Background background{sceneToPicture,         page.nominalSize(),        page.isDarkBackground(),
+                                page.pageBackground(),  page.backgroundGridSize(), page.intermediateLines(),
+                                page.backgroundZoomFactor(), QImage()};
+    if (!m_background || !m_background->isLike(background)) {
+        m_background = std::make_unique<Background>(background);
+        // Opaque: the premultiplied format the workers paint in fastest keeps every pixel.
+        m_background->picture
+            = VqThumbnailAdaptor::renderPicture(page, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return m_background->picture;
+}
+
+int VqPdfThumbnailWriter::pendingCount() const
+{
+    return m_pending;
+}
+
+bool VqPdfThumbnailWriter::isFull() const
+{
+    return size_t(m_pending) >= 2 * m_maxWorkers;
+}
+
+void VqPdfThumbnailWriter::finishJob(int pageIndex, const QImage &picture)
+{
+    --m_pending;
+    emit thumbnailWritten(pageIndex, picture);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <QImage>
+#include <QObject>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class PDFRenderer;
+class QTransform;
+class VqDocumentProxy;
+class VqGraphicsScene;
+
+/// Writes page thumbnails as VqThumbnailAdaptor::persistScene() draws them,
+/// keeping poppler off the GUI thread for pages that show nothing but a PDF
+/// page as their background: the rest of such a page is drawn at once, and the
+/// PDF page is rendered and added by worker threads, each with a poppler
+/// document of its own opened on the PDF's bytes. Other pages are drawn and
+/// written at once. thumbnailWritten() tells, on the GUI thread, each page
+/// whose thumbnail file was written (or failed to be). Destruction waits
+/// until every queued thumbnail is written. GUI thread.
+class VqPdfThumbnailWriter final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqPdfThumbnailWriter)
+public:
+    explicit VqPdfThumbnailWriter(QObject *parent = nullptr);
+    ~VqPdfThumbnailWriter() override;
+
+    /// Writes the thumbnail of page, page pageIndex of document, as the page is now.
+    void write(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &page,
+               int pageIndex);
+    /// The thumbnails queued and not written yet.
+    int pendingCount() const;
+    /// Whether the workers have enough to do: more thumbnails queued now would
+    /// only wait, holding their pictures.
+    bool isFull() const;
+
+Q_SIGNALS:
+    /// picture: the thumbnail file's content as read back; null when it could not be written.
+    void thumbnailWritten(int pageIndex, const QImage &picture);
+
+private:
+    struct Background;
+    struct Job;
+    class Queue;
+    class Worker;
+
+    /// page's thumbnail without its PDF page.
+    QImage backgroundPicture(VqGraphicsScene &page, const QTransform &sceneToPicture);
+    void finishJob(int pageIndex, const QImage &picture);
+
+    std::unique_ptr<Background> m_background; // the last drawn
+    std::unique_ptr<Queue> m_queue;
+    const size_t m_maxWorkers;                      // one a core
+    std::vector<std::unique_ptr<Worker>> m_workers; // started as jobs are queued
+    std::vector<PDFRenderer *> m_renderers;         // referenced until the workers are done
+    int m_pending = 0;
+};
