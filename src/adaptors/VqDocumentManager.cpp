@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
 
@@ -228,9 +229,19 @@ int VqDocumentManager::addFilesToDocument(const std::shared_ptr<VqDocumentProxy>
     return imported;
 }
 
+bool VqDocumentManager::isImporting() const
+{
+    return m_importsRunning > 0;
+}
+
 bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std::shared_ptr<VqDocumentProxy> &document,
                                     const QString &path)
 {
+    ++m_importsRunning;
+    const auto ended = qScopeGuard([this] {
+        if (--m_importsRunning == 0)
+            emit importEnded();
+    });
     EventLoopTurns turns;
     const QUuid uuid = QUuid::createUuid();
     QString importPath;

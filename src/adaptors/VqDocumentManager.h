@@ -47,6 +47,14 @@ public:
     /// A new document of every file of folder; empty when none was imported.
     std::shared_ptr<VqDocumentProxy> importDir(const QDir &folder, const QString &group);
 
+    /// True while pages are being imported. The event loop turns meanwhile, so
+    /// what must not run in the middle of an import waits for importEnded().
+    bool isImporting() const;
+
+Q_SIGNALS:
+    /// The last running import has ended, whether it succeeded or not.
+    void importEnded();
+
 private:
     explicit VqDocumentManager(QObject *parent);
     QList<VqImportAdaptor *> adaptorsFor(const QString &path) const;
@@ -62,4 +70,5 @@ private:
 
     QList<VqExportAdaptor *> m_exportAdaptors;
     QList<VqImportAdaptor *> m_importAdaptors; // children of this manager
+    int m_importsRunning = 0;
 };

@@ -6,6 +6,8 @@
 #include "app/VqMainWindow.h"
 #include "app/VqShortcutManager.h"
 
+#include "adaptors/VqDocumentManager.h"
+
 #include "board/VqBoardController.h"
 #include "board/VqBoardPaletteManager.h"
 #include "board/VqDrawingController.h"
@@ -47,6 +49,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 VqApplication *VqApplication::app = nullptr;
 QObject *VqApplication::staticParent = nullptr;
@@ -183,6 +186,9 @@ int VqApplication::run(const QString &fileToOpen)
     VqBoardPaletteManager *paletteManager = boardController->paletteManager();
     applicationController = new VqApplicationController(boardController->controlView(), boardController->displayView(),
                                                         mainWindow, staticParent, paletteManager->rightPalette());
+    // Queued: the import that ends is still unwinding when it says so.
+    connect(VqDocumentManager::instance(), &VqDocumentManager::importEnded, this,
+            &VqApplication::runWhatWaitedForImport, Qt::QueuedConnection);
     if (!pendingFileToOpen.isEmpty())
         openFile(pendingFileToOpen);
 
@@ -458,6 +464,23 @@ void VqApplication::closeEvent(QCloseEvent *event)
     closing();
 }
 
+void VqApplication::importAfterRunningImport(const QString &path)
+{
+    if (VqDocumentManager::instance()->isImporting())
+        m_filesAfterImport.append(path);
+    else
+        applicationController->importFile(path);
+}
+
+void VqApplication::runWhatWaitedForImport()
+{
+    const QStringList files = std::exchange(m_filesAfterImport, {});
+    for (const QString &file : files)
+        importAfterRunningImport(file);
+    if (std::exchange(m_closeAfterImport, false))
+        closing();
+}
+
 void VqApplication::handleOpenMessage(quint32 instanceId, const QByteArray &message)
 {
     Q_UNUSED(instanceId)
@@ -473,7 +496,7 @@ void VqApplication::handleOpenMessage(quint32 instanceId, const QByteArray &mess
     }
     qCDebug(lcApp).noquote() << "importing file" << text;
     if (applicationController)
-        applicationController->importFile(text);
+        importAfterRunningImport(text);
     else
         pendingFileToOpen = text;
 }
@@ -512,6 +535,10 @@ bool VqApplication::eventFilter(QObject *watched, QEvent *event)
 
 void VqApplication::closing()
 {
+    if (VqDocumentManager::instance()->isImporting()) {
+        m_closeAfterImport = true;
+        return;
+    }
     isClosing = true;
     VqSettings *settings = VqSettings::instance();
     if (settings->documentEmptyTrashForOlderDocuments->get().toBool() && documentController) {

@@ -125,9 +125,9 @@ public Q_SLOTS:
     /// Runs closing(); the event is neither accepted nor ignored here.
     void closeEvent(QCloseEvent *event);
     /// A second start's message: an importable file (isImportableFile()) is
-    /// imported, or kept in pendingFileToOpen until the application controller
-    /// exists; the ping and anything else are only logged. instanceId comes
-    /// with receivedMessage() and is not needed.
+    /// imported (after a running import), or kept in pendingFileToOpen until
+    /// the application controller exists; the ping and anything else are only
+    /// logged. instanceId comes with receivedMessage() and is not needed.
     void handleOpenMessage(quint32 instanceId, const QByteArray &message);
 
 protected:
@@ -135,10 +135,12 @@ protected:
 
 private Q_SLOTS:
     /// Empties the trash when the settings ask, lets the controllers close,
-    /// saves the settings and ends the event loop.
+    /// saves the settings and ends the event loop; once a running import has ended.
     void closing();
     /// actionMultiScreen enabled exactly when newCount > 1.
     void onScreenCountChanged(int newCount);
+    /// Imports the files and runs the close that came during an import.
+    void runWhatWaitedForImport();
 
 private:
     void installTranslators(const QString &language);
@@ -146,8 +148,14 @@ private:
     void installQtTranslators(const QString &language);
     /// The VQX message for a document set (isDocumentSetFile()), else the application controller's importFile().
     void openFile(const QString &path);
+    /// The application controller's importFile(), after a running import.
+    void importAfterRunningImport(const QString &path);
 
     bool m_verbose = false;
+    // An import lets the event loop turn: a file handed over or a close
+    // requested meanwhile waits for its end instead of running inside it.
+    QStringList m_filesAfterImport;
+    bool m_closeAfterImport = false;
     VqPreferencesController *m_preferencesController = nullptr; // child of the main window
     QTranslator *m_appTranslator = nullptr;  // child of this object; deleted by the destructor
     QTranslator *m_qtTranslator = nullptr;   // child of this object; deleted by the destructor

@@ -16,11 +16,18 @@
 // "found=<0|1> strokes=<n> shown=<n>": whether the repository holds that
 // document, the strokes groups of its first page, and those of the page the
 // board shows once it opened the document there.
+//
+// With VELTRO_DRIVER_DURING_IMPORT set to a file's path, it waits for the
+// import of the file given on the command line and, while that runs, hands the
+// path over as a second start would and closes the main window; it then quits
+// through that close only.
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
 #include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
 #include "app/VqProgramEntry.h"
+
+#include "adaptors/VqDocumentManager.h"
 
 #include "board/VqBoardController.h"
 #include "document/VqPersistenceManager.h"
@@ -137,6 +144,8 @@ void reportAndQuit(VqMainWindow *window)
     if (!documentToFind.isEmpty())
         reportDocument(documentToFind);
     std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("VELTRO_DRIVER_DURING_IMPORT"))
+        return;
     if (qEnvironmentVariable("VELTRO_DRIVER_TOOLBARS_BOTTOM") == QLatin1String("1"))
         window->addToolBar(Qt::BottomToolBarArea, window->boardToolBar);
     if (qEnvironmentVariable("VELTRO_DRIVER_DRAW_STROKE") == QLatin1String("1"))
@@ -155,11 +164,23 @@ void waitForMainWindow()
         QTimer::singleShot(pollIntervalMs, waitForMainWindow);
 }
 
+void handOverAndCloseDuringImport()
+{
+    if (!VqDocumentManager::instance()->isImporting() || !VqApplication::mainWindow) {
+        QTimer::singleShot(pollIntervalMs, handOverAndCloseDuringImport);
+        return;
+    }
+    VqApplication::app->handleOpenMessage(0, qEnvironmentVariable("VELTRO_DRIVER_DURING_IMPORT").toUtf8());
+    VqApplication::mainWindow->close();
+}
+
 void startWaiting()
 {
     if (qtHookData[HookDataSize] > AddQObject)
         qtHookData[AddQObject] = reinterpret_cast<quintptr>(&recordCreation);
     QTimer::singleShot(pollIntervalMs, waitForMainWindow);
+    if (qEnvironmentVariableIsSet("VELTRO_DRIVER_DURING_IMPORT"))
+        QTimer::singleShot(pollIntervalMs, handOverAndCloseDuringImport);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 // The whole program through the driver: log file, translation, start mode, closing sequence.
+#include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"
 
 #include "app/VqLogHandler.h"
@@ -11,7 +12,10 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 class tst_VqShellLifecycle : public QObject
 {
@@ -32,6 +36,7 @@ private Q_SLOTS:
     void oversizedLogIsReplaced();
     void strokeDrawnInOneRunIsFoundInTheNext();
     void startAndQuitWithoutDrawingLeavesNoDocument();
+    void fileHandedOverAndCloseDuringAnImportWaitForIt();
 
 private:
     /// The names of the document folders in the repository.
@@ -281,6 +286,35 @@ void tst_VqShellLifecycle::startAndQuitWithoutDrawingLeavesNoDocument()
     QVERIFY(runDriver({}, &output));
 
     QCOMPARE(documentFolders(), before);
+}
+
+// The import lets the event loop turn: what arrives meanwhile must not run inside it.
+void tst_VqShellLifecycle::fileHandedOverAndCloseDuringAnImportWaitForIt()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString first = folder.filePath(QStringLiteral("first.pdf"));
+    const QString second = folder.filePath(QStringLiteral("second.pdf"));
+    QVERIFY(VqTestPdf::writeTextPdf(first, 40));
+    QVERIFY(VqTestPdf::writeTextPdf(second, 3));
+    const QStringList before = documentFolders();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELTRO_DRIVER_DURING_IMPORT"), second);
+    QStringList output;
+
+    QVERIFY(runDriver({first}, &output, environment));
+
+    QStringList created = documentFolders();
+    for (const QString &name : before)
+        created.removeOne(name);
+    QList<int> pageFiles;
+    for (const QString &name : std::as_const(created)) {
+        const QDir document(VqSettings::userDocumentDirectory() + QLatin1Char('/') + name);
+        QVERIFY2(document.exists(QStringLiteral("metadata.rdf")), qPrintable(name));
+        pageFiles.append(document.entryList({QStringLiteral("page*.svg")}, QDir::Files).size());
+    }
+    std::sort(pageFiles.begin(), pageFiles.end());
+    QCOMPARE(pageFiles, QList<int>({3, 40}));
 }
 
 VQ_TEST_SCENARIO(tst_VqShellLifecycle)
