@@ -833,7 +833,9 @@ void VqBoardController::showLoadedScene(const std::shared_ptr<VqDocumentProxy> &
     if (sceneChanged)
         emit activeSceneChanged();
     document->setLastVisitedSceneIndex(index);
-    VqDocument::getDocument(document)->thumbnailScene()->selectThumbnail(index, true, true);
+    // Only a companion someone keeps: a new one would read every thumbnail file, only to go at once.
+    if (const std::shared_ptr<VqDocument> companion = VqDocument::findDocument(document))
+        companion->thumbnailScene()->selectThumbnail(index, true, true);
 }
 
 void VqBoardController::saveViewState()

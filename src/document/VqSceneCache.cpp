@@ -6,6 +6,7 @@
 #include "formats/VqSvgReaderContext.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
@@ -179,6 +180,8 @@ void VqSceneCache::removeScene(const SceneCacheKey &key)
     forget(key);
     if (entry->loadedScene())
         m_savedViewStates.insert(key, entry->loadedScene()->viewState());
+    // A page holds items, pictures and page images: much memory that malloc would keep.
+    VqPlatformUtils::releaseFreedMemorySoon();
 }
 
 void VqSceneCache::removeAllScenes(const std::shared_ptr<VqDocumentProxy> &document)

@@ -115,9 +115,17 @@ void PDFRenderer::addReference(const GraphicsPDFItem *item)
 
 void PDFRenderer::releaseReference(const GraphicsPDFItem *item)
 {
-    m_items.remove(item->pageNumber(), item);
+    const int pageNumber = item->pageNumber();
+    m_items.remove(pageNumber, item);
     if (m_items.isEmpty())
         delete this;
+    else if (!m_items.contains(pageNumber))
+        pageReleased(pageNumber);
+}
+
+void PDFRenderer::pageReleased(int pageNumber)
+{
+    Q_UNUSED(pageNumber)
 }
 
 bool PDFRenderer::isPageShownIn(int pageNumber, const QPaintDevice *viewport) const

@@ -85,13 +85,18 @@ public:
 
     /// item shows one of the pages from now on. GUI thread, as the release.
     void addReference(const GraphicsPDFItem *item);
-    /// Deletes the renderer when item was the last to show its pages.
+    /// Deletes the renderer when item was the last to show its pages;
+    /// pageReleased() when it was the last to show its page.
     void releaseReference(const GraphicsPDFItem *item);
     /// Whether an item of the page is shown by a visible view whose viewport is viewport.
     bool isPageShownIn(int pageNumber, const QPaintDevice *viewport) const;
 
 Q_SIGNALS:
     void signalUpdateParent();
+
+protected:
+    /// The page's last item went; nothing here.
+    virtual void pageReleased(int pageNumber);
 
 private:
     QMultiHash<int, const GraphicsPDFItem *> m_items; // by page number

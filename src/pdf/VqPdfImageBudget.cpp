@@ -1,5 +1,7 @@
 #include "pdf/VqPdfImageBudget.h"
 
+#include "foundation/VqPlatformUtils.h"
+
 VqPdfImageBudget::VqPdfImageBudget(qint64 limitBytes)
     : m_limitBytes(limitBytes)
 {
@@ -51,6 +53,22 @@ void VqPdfImageBudget::remove(Image *image)
     m_images.remove(index);
 }
 
+void VqPdfImageBudget::drop(Image *image)
+{
+    const qsizetype index = indexOf(image);
+    if (index >= 0)
+        dropAt(index);
+}
+
+void VqPdfImageBudget::dropAt(qsizetype index)
+{
+    const Counted dropped = m_images.takeAt(index);
+    m_usedBytes -= dropped.bytes;
+    dropped.image->drop();
+    // Images up to tens of megabytes come from the heap, which keeps them resident once freed.
+    VqPlatformUtils::releaseFreedMemorySoon();
+}
+
 qsizetype VqPdfImageBudget::indexOf(const Image *image) const
 {
     for (qsizetype index = 0; index < m_images.size(); ++index) {
@@ -65,13 +83,9 @@ void VqPdfImageBudget::dropUntilFits(qint64 bytes)
     // The newest image stays: dropping what was just rendered or drawn would only have it rendered again.
     qsizetype index = 0;
     while (m_usedBytes + bytes > m_limitBytes && index < m_images.size() - 1) {
-        const Counted candidate = m_images.at(index);
-        if (candidate.image->isInView()) {
+        if (m_images.at(index).image->isInView())
             ++index;
-            continue;
-        }
-        m_images.remove(index);
-        m_usedBytes -= candidate.bytes;
-        candidate.image->drop();
+        else
+            dropAt(index);
     }
 }

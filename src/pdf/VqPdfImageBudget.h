@@ -5,7 +5,7 @@
 /// The memory that cached PDF page images may take together. Past the limit
 /// the least recently drawn images are dropped first; an image in view, and
 /// the image added or drawn last, never are: they may keep the images past the
-/// limit. GUI thread.
+/// limit. The memory of dropped images goes back to the system. GUI thread.
 class VqPdfImageBudget final
 {
 public:
@@ -41,6 +41,8 @@ public:
     void markDrawn(Image *image);
     /// Stops counting an image that its owner frees; nothing for one not counted.
     void remove(Image *image);
+    /// Drops a counted image now; nothing for one not counted.
+    void drop(Image *image);
 
 private:
     struct Counted
@@ -49,6 +51,8 @@ private:
         qint64 bytes;
     };
     qsizetype indexOf(const Image *image) const;
+    /// Stops counting the image at index and drops it.
+    void dropAt(qsizetype index);
     /// Drops the least recently drawn images but the newest until bytes more fit.
     void dropUntilFits(qint64 bytes);
 

@@ -386,6 +386,15 @@ bool XPDFRenderer::isShownInAny(int pageNumber, const QList<const QPaintDevice *
                        [this, pageNumber](const QPaintDevice *viewport) { return isPageShownIn(pageNumber, viewport); });
 }
 
+void XPDFRenderer::pageReleased(int pageNumber)
+{
+    const auto levels = m_zoomCache.find(pageNumber);
+    if (levels == m_zoomCache.end())
+        return;
+    for (const std::unique_ptr<ZoomCacheEntry> &entry : levels->second)
+        imageBudget().drop(entry.get());
+}
+
 void XPDFRenderer::dropImage(ZoomCacheEntry &entry)
 {
     QMutexLocker lock(&m_cacheThread->mutex);

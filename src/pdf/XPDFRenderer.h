@@ -27,8 +27,9 @@ class SplashOutputDev;
 /// levels count against the image budget all renderers share
 /// (imageBudget()), which drops the least recently drawn first but never a
 /// level that a view shows: the one its latest painting of a page drew, while
-/// the page is still shown there. Without the cache the exposed part is
-/// rendered at once at device resolution.
+/// the page is still shown there. A page's levels go with its last item.
+/// Without the cache the exposed part is rendered at once at device
+/// resolution.
 ///
 /// The worker renders with a document of its own opened on the file's bytes,
 /// so no poppler document is used by two threads. Destruction stops a
@@ -55,6 +56,10 @@ public:
     static double cacheRatioForZoom(double zoom);
     /// The worker that renders the zoom levels, to watch it start and finish.
     const QThread *cacheThread() const;
+
+protected:
+    /// Drops the page's rendered levels; a page loaded again has them rendered anew.
+    void pageReleased(int pageNumber) override;
 
 private Q_SLOTS:
     void OnThreadFinished();

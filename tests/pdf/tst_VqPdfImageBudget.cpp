@@ -70,6 +70,7 @@ private Q_SLOTS:
     void pastTheBudget_leastRecentlyDrawnImageGoes_data();
     void pastTheBudget_leastRecentlyDrawnImageGoes();
     void pageInView_keepsItsImageUntilItLeavesTheView();
+    void lastItemOfPage_takesItsImagesAlong();
 
 private:
     /// Items on pages 1 .. pageCount of a new PDF with the square on every page.
@@ -174,6 +175,22 @@ void tst_VqPdfImageBudget::pageInView_keepsItsImageUntilItLeavesTheView()
     view.setScene(nullptr);
     QVERIFY(levelRendered(*m_pages.at(1)));
     QVERIFY(!drawnFromCache(*m_pages.at(0)));
+}
+
+void tst_VqPdfImageBudget::lastItemOfPage_takesItsImagesAlong()
+{
+    QVERIFY(makePages(2));
+    PDFRenderer *renderer = m_pages.front()->renderer();
+    QVERIFY(levelRendered(*m_pages.front()));
+    auto copy = std::make_unique<PageItem>(renderer, 1);
+
+    m_pages.front().reset();
+    QVERIFY(drawnFromCache(*copy));
+
+    copy.reset();
+    QCOMPARE(PDFRenderer::imageBudget().usedBytes(), 0);
+    PageItem reloaded(renderer, 1);
+    QVERIFY(!drawnFromCache(reloaded));
 }
 
 VQ_TEST_CLASS(tst_VqPdfImageBudget)
