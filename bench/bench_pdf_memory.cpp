@@ -28,11 +28,14 @@
 #include "pdf/XPDFRenderer.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QSize>
+#include <QString>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
 
 #include <malloc.h>

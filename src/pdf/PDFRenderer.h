@@ -83,7 +83,7 @@ public:
     int dpi() const;
     void setDpi(int dpi);
 
-    /// item shows one of the pages from now on. GUI thread, as the release.
+    /// item shows one of the pages from now on. GUI thread, as releaseReference().
     void addReference(const GraphicsPDFItem *item);
     /// Deletes the renderer when item was the last to show its pages;
     /// pageReleased() when it was the last to show its page.

@@ -24,15 +24,21 @@ qint64 VqPdfImageBudget::usedBytes() const
 
 void VqPdfImageBudget::makeRoom(qint64 bytes)
 {
-    dropUntilFits(bytes);
+    // The newest image stays: dropping what was just rendered or drawn would only have it rendered again.
+    qsizetype index = 0;
+    while (m_usedBytes + bytes > m_limitBytes && index < m_images.size() - 1) {
+        if (m_images.at(index).image->isInView())
+            ++index;
+        else
+            dropAt(index);
+    }
 }
 
 void VqPdfImageBudget::add(Image *image, qint64 bytes)
 {
-    remove(image);
     m_images.append({image, bytes});
     m_usedBytes += bytes;
-    dropUntilFits(0);
+    makeRoom(0);
 }
 
 void VqPdfImageBudget::markDrawn(Image *image)
@@ -41,7 +47,7 @@ void VqPdfImageBudget::markDrawn(Image *image)
     if (index < 0)
         return;
     m_images.move(index, m_images.size() - 1);
-    dropUntilFits(0);
+    makeRoom(0);
 }
 
 void VqPdfImageBudget::remove(Image *image)
@@ -76,16 +82,4 @@ qsizetype VqPdfImageBudget::indexOf(const Image *image) const
             return index;
     }
     return -1;
-}
-
-void VqPdfImageBudget::dropUntilFits(qint64 bytes)
-{
-    // The newest image stays: dropping what was just rendered or drawn would only have it rendered again.
-    qsizetype index = 0;
-    while (m_usedBytes + bytes > m_limitBytes && index < m_images.size() - 1) {
-        if (m_images.at(index).image->isInView())
-            ++index;
-        else
-            dropAt(index);
-    }
 }

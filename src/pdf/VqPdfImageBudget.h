@@ -31,9 +31,11 @@ public:
     /// The bytes of the images counted.
     qint64 usedBytes() const;
 
-    /// Drops images until bytes more fit in the limit, or nothing more may go.
+    /// Drops the least recently drawn images until bytes more fit in the
+    /// limit, or none but those that stay is left.
     void makeRoom(qint64 bytes);
-    /// Counts a new image of bytes, the most recently drawn, and drops others past the limit.
+    /// Counts an image not counted yet, of bytes, as the most recently drawn,
+    /// and drops others past the limit.
     void add(Image *image, qint64 bytes);
     /// The image was drawn: it becomes the most recently drawn, and others are
     /// dropped past the limit (the view may show other images now). Nothing
@@ -53,8 +55,6 @@ private:
     qsizetype indexOf(const Image *image) const;
     /// Stops counting the image at index and drops it.
     void dropAt(qsizetype index);
-    /// Drops the least recently drawn images but the newest until bytes more fit.
-    void dropUntilFits(qint64 bytes);
 
     qint64 m_limitBytes;
     qint64 m_usedBytes = 0;
