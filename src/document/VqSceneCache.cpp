@@ -6,12 +6,15 @@
 #include "formats/VqSvgReaderContext.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <algorithm>
 
 /// One cached page: a finished scene, or a page file being read into one.
 class VqSceneCache::SceneCacheEntry final
@@ -177,6 +180,8 @@ void VqSceneCache::removeScene(const SceneCacheKey &key)
     forget(key);
     if (entry->loadedScene())
         m_savedViewStates.insert(key, entry->loadedScene()->viewState());
+    // A page holds items, pictures and page images: much memory that malloc would keep.
+    VqPlatformUtils::releaseFreedMemorySoon();
 }
 
 void VqSceneCache::removeAllScenes(const std::shared_ptr<VqDocumentProxy> &document)
@@ -243,18 +248,19 @@ void VqSceneCache::insertEntry(const SceneCacheKey &key, const std::shared_ptr<S
 void VqSceneCache::dropLeastRecentlyUsed()
 {
     const qsizetype count = m_usageOrder.size();
-    while (count > pageCacheSize() && !m_usageOrder.isEmpty()) {
-        qCDebug(lcDocument) << "cache full, size" << count;
-        const SceneCacheKey oldest = m_usageOrder.takeFirst();
-        // A page on screen stays cached and the next oldest goes in its place;
-        // it rejoins the usage order when next read or stored.
-        if (m_scenes.value(oldest)->isOnScreen())
-            continue;
-        qCDebug(lcDocument) << "removing page" << oldest.pageIndex << "of" << folderName(oldest.document);
-        removeScene(oldest);
-        qCDebug(lcDocument) << "removed page" << oldest.pageIndex << "of" << folderName(oldest.document);
+    if (count <= pageCacheSize())
         return;
-    }
+    qCDebug(lcDocument) << "cache full, size" << count;
+    // A page on screen keeps its place in the order: once off screen, it is the next to go.
+    const auto notOnScreen = std::find_if(m_usageOrder.cbegin(), m_usageOrder.cend(), [this](const SceneCacheKey &key) {
+        return !m_scenes.value(key)->isOnScreen();
+    });
+    if (notOnScreen == m_usageOrder.cend())
+        return;
+    const SceneCacheKey oldest = *notOnScreen;
+    qCDebug(lcDocument) << "removing page" << oldest.pageIndex << "of" << folderName(oldest.document);
+    removeScene(oldest);
+    qCDebug(lcDocument) << "removed page" << oldest.pageIndex << "of" << folderName(oldest.document);
 }
 
 void VqSceneCache::internalMoveScene(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex)

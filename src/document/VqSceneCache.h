@@ -13,8 +13,9 @@ class VqDocumentProxy;
 /// object, not merely the same folder) and page index. Reads neighbouring
 /// pages ahead one XML token per event-loop pass, holds at most
 /// App/PageCacheSize pages (dropping the least recently used one that is not
-/// on screen), and gives a dropped page's view state to the next scene stored
-/// for it with insert(). GUI thread only.
+/// on screen; a page on screen goes once it has left it), and gives a dropped
+/// page's view state to the next scene stored for it with insert(). GUI thread
+/// only.
 class VqSceneCache final
 {
     Q_DECLARE_TR_FUNCTIONS(VqSceneCache)
@@ -62,7 +63,8 @@ public:
 private:
     void insertEntry(const SceneCacheKey &key, const std::shared_ptr<SceneCacheEntry> &entry);
     /// Drops the least recently used page not on screen when the usage order
-    /// holds more pages than App/PageCacheSize; at most one per call.
+    /// holds more pages than App/PageCacheSize; at most one per call. Pages on
+    /// screen keep their place in the order.
     void dropLeastRecentlyUsed();
     void internalMoveScene(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex);
     void removeScene(const SceneCacheKey &key);

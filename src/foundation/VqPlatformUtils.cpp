@@ -13,10 +13,15 @@
 #include <QIcon>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWidget>
 
 #include <iterator>
 #include <memory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 const QString kBase32Alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567");
@@ -174,6 +179,21 @@ void VqPlatformUtils::freeKeyboardLayouts()
     delete[] s_keyboardLayoutList;
     s_keyboardLayoutList = nullptr;
     s_keyboardLayoutCount = 0;
+}
+
+void VqPlatformUtils::releaseFreedMemorySoon()
+{
+#ifdef __GLIBC__
+    static bool scheduled = false;
+    if (scheduled || !QCoreApplication::instance())
+        return;
+    scheduled = true;
+    // Once after a burst of drops: a trim costs time in proportion to what it gives back.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        scheduled = false;
+        malloc_trim(0);
+    });
+#endif
 }
 
 void VqPlatformUtils::destroyPlatform()

@@ -79,6 +79,11 @@ public:
     /// Platform shutdown, called by the application object's destructor.
     static void destroyPlatform();
 
+    /// Hands the heap memory freed by then back to the system when the event
+    /// loop next turns, once however often asked before. For large drops:
+    /// malloc keeps freed memory for reuse, where it stays resident. GUI thread.
+    static void releaseFreedMemorySoon();
+
     /// While nonActivating is true, widget takes no keyboard focus when shown
     /// or clicked, so typing stays in the window that has it; false lets it
     /// take the focus again. A visible widget stays visible.

@@ -4,7 +4,12 @@
 
 #include "foundation/VqLog.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QList>
 #include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
 
 GraphicsPDFItem::GraphicsPDFItem(PDFRenderer *renderer, int pageNumber, QGraphicsItem *parent)
     : QGraphicsItem(parent)
@@ -13,7 +18,7 @@ GraphicsPDFItem::GraphicsPDFItem(PDFRenderer *renderer, int pageNumber, QGraphic
 {
     setCacheMode(QGraphicsItem::NoCache);
     if (m_renderer) {
-        m_renderer->addReference();
+        m_renderer->addReference(this);
         connect(m_renderer, &PDFRenderer::signalUpdateParent, this, &GraphicsPDFItem::OnRequireUpdate);
     }
 }
@@ -22,7 +27,7 @@ GraphicsPDFItem::~GraphicsPDFItem()
 {
     if (m_renderer) {
         disconnect(m_renderer, nullptr, this, nullptr);
-        m_renderer->releaseReference();
+        m_renderer->releaseReference(this);
     }
 }
 
@@ -85,4 +90,14 @@ QByteArray GraphicsPDFItem::fileData() const
 QSizeF GraphicsPDFItem::pagePointSize() const
 {
     return m_renderer ? m_renderer->pagePointSize(m_pageNumber) : QSizeF(0, 0);
+}
+
+bool GraphicsPDFItem::isShownIn(const QPaintDevice *viewport) const
+{
+    if (!isVisible() || !scene())
+        return false;
+    const QList<QGraphicsView *> views = scene()->views();
+    return std::any_of(views.cbegin(), views.cend(), [viewport](const QGraphicsView *view) {
+        return view->isVisible() && static_cast<const QPaintDevice *>(view->viewport()) == viewport;
+    });
 }

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 class PDFRenderer;
+class QPaintDevice;
 
 /// Draws one page of a PDF document through a shared PDFRenderer; the board's
 /// PDF page item (VqGraphicsPDFItem) derives from it. The item's coordinates
@@ -44,6 +45,8 @@ public:
     QByteArray fileData() const;
     /// The page's size in points (PDFRenderer::pagePointSize()); (0, 0) without renderer.
     QSizeF pagePointSize() const;
+    /// Whether the item is visible in a scene that a visible view with that viewport shows.
+    bool isShownIn(const QPaintDevice *viewport) const;
 
 protected:
     /// The renderer has new page images: the derived item repaints itself.

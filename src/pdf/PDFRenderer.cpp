@@ -1,11 +1,14 @@
 #include "pdf/PDFRenderer.h"
 
+#include "pdf/GraphicsPDFItem.h"
+#include "pdf/VqPdfImageBudget.h"
 #include "pdf/XPDFRenderer.h"
 
 #include <QFile>
 
 namespace {
 constexpr double pointsPerInch = 72.0;
+constexpr qint64 imageBudgetBytes = qint64(256) * 1024 * 1024;
 
 PDFRenderer::Factory &factory()
 {
@@ -62,6 +65,12 @@ const QHash<QUuid, QPointer<PDFRenderer>> &PDFRenderer::registry()
     return renderers();
 }
 
+VqPdfImageBudget &PDFRenderer::imageBudget()
+{
+    static VqPdfImageBudget budget(imageBudgetBytes);
+    return budget;
+}
+
 QUuid PDFRenderer::fileUuid() const
 {
     return m_fileUuid;
@@ -99,13 +108,31 @@ void PDFRenderer::setDpi(int dpi)
     m_dpi = dpi;
 }
 
-void PDFRenderer::addReference()
+void PDFRenderer::addReference(const GraphicsPDFItem *item)
 {
-    ++m_referenceCount;
+    m_items.insert(item->pageNumber(), item);
 }
 
-void PDFRenderer::releaseReference()
+void PDFRenderer::releaseReference(const GraphicsPDFItem *item)
 {
-    if (--m_referenceCount == 0)
+    const int pageNumber = item->pageNumber();
+    m_items.remove(pageNumber, item);
+    if (m_items.isEmpty())
         delete this;
+    else if (!m_items.contains(pageNumber))
+        pageReleased(pageNumber);
+}
+
+void PDFRenderer::pageReleased(int pageNumber)
+{
+    Q_UNUSED(pageNumber)
+}
+
+bool PDFRenderer::isPageShownIn(int pageNumber, const QPaintDevice *viewport) const
+{
+    for (auto it = m_items.constFind(pageNumber); it != m_items.cend() && it.key() == pageNumber; ++it) {
+        if ((*it)->isShownIn(viewport))
+            return true;
+    }
+    return false;
 }

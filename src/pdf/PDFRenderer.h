@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QHash>
+#include <QMultiHash>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -8,18 +9,20 @@
 #include <QString>
 #include <QUuid>
 
-#include <atomic>
 #include <functional>
 
+class GraphicsPDFItem;
+class QPaintDevice;
 class QPainter;
+class VqPdfImageBudget;
 
 /// Draws the pages of one PDF document for the page items that show them
 /// (GraphicsPDFItem). The program's renderer is XPDFRenderer; tests put a
 /// double in its place through setFactory().
 ///
-/// Shared by reference count: each item calls addReference() on construction
-/// and releaseReference() on destruction; the last release deletes the
-/// renderer at once. A renderer nobody referenced belongs to its creator.
+/// Shared by the items that show its pages: each calls addReference() on
+/// construction and releaseReference() on destruction; the last release deletes
+/// the renderer at once. A renderer nobody referenced belongs to its creator.
 /// Pages count from 1. Sizes are scene units unless the name says points
 /// (1/72 inch). A renderer whose document did not open gives the empty value
 /// of every page query. It emits signalUpdateParent() when new page images
@@ -49,6 +52,8 @@ public:
     static void setFactory(Factory factory);
     /// The living renderers by file uuid.
     static const QHash<QUuid, QPointer<PDFRenderer>> &registry();
+    /// The budget that every renderer's cached page images share, 256 MB.
+    static VqPdfImageBudget &imageBudget();
     /// The registry key; null for a renderer rendererForUuid() did not make.
     QUuid fileUuid() const;
     /// The PDF file's whole content as rendererForUuid() read it; empty otherwise.
@@ -79,15 +84,23 @@ public:
     int dpi() const;
     void setDpi(int dpi);
 
-    void addReference();
-    /// Deletes the renderer when this was the last reference.
-    void releaseReference();
+    /// item shows one of the pages from now on. GUI thread, as releaseReference().
+    void addReference(const GraphicsPDFItem *item);
+    /// Deletes the renderer when item was the last to show its pages;
+    /// pageReleased() when it was the last to show its page.
+    void releaseReference(const GraphicsPDFItem *item);
+    /// Whether an item of the page is shown by a visible view whose viewport is viewport.
+    bool isPageShownIn(int pageNumber, const QPaintDevice *viewport) const;
 
 Q_SIGNALS:
     void signalUpdateParent();
 
+protected:
+    /// The page's last item went; nothing here.
+    virtual void pageReleased(int pageNumber);
+
 private:
-    std::atomic<int> m_referenceCount{0};
+    QMultiHash<int, const GraphicsPDFItem *> m_items; // by page number
     QByteArray m_fileData;
     QUuid m_fileUuid;
     int m_dpi = 96;

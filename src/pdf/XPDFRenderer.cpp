@@ -1,5 +1,7 @@
 #include "pdf/XPDFRenderer.h"
 
+#include "pdf/VqPdfImageBudget.h"
+
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
 
@@ -25,14 +27,17 @@
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <string>
 
 namespace {
 constexpr std::array<double, 7> levelRatios = {0.25, 0.5, 1.25, 2.5, 4.25, 6.5, 9.25}; // 0.25 + i * i * 0.25
 constexpr double levelTolerance = 0.1;
 constexpr int levelCount = int(levelRatios.size());
+constexpr int bytesPerPixel = 3; // RGB8 bitmaps
 
 // The renderers whose document opened; the last one to go frees poppler's global parameters.
 std::atomic<int> instanceCount{0};
@@ -118,11 +123,12 @@ QImage placeholder(const QRectF &exposedRect, double ratio)
 }
 } // namespace
 
-// One zoom level of one page.
-struct XPDFRenderer::ZoomCacheEntry
+// One zoom level of one page; counted by the image budget while rendered.
+struct XPDFRenderer::ZoomCacheEntry final : public VqPdfImageBudget::Image
 {
-    explicit ZoomCacheEntry(double levelRatio)
-        : ratio(levelRatio)
+    ZoomCacheEntry(XPDFRenderer &renderer, double levelRatio)
+        : owner(renderer)
+        , ratio(levelRatio)
     {
     }
 
@@ -141,11 +147,17 @@ struct XPDFRenderer::ZoomCacheEntry
         page = pageNumber;
     }
 
+    bool isInView() const override { return owner.isShownInAny(page, shownIn); }
+    void drop() override { owner.dropImage(*this); }
+
+    XPDFRenderer &owner;
     QImage image; // null until rendered
     int page = -1;
     std::unique_ptr<SplashOutputDev> device;
     const double ratio;
     bool busy = false; // queued and not rendered yet
+    // The viewports whose last painting of the page drew this level. GUI thread only.
+    QList<const QPaintDevice *> shownIn;
 };
 
 struct XPDFRenderer::CacheJob
@@ -166,8 +178,9 @@ public:
 
     ~CacheThread() override = default;
 
-    QMutex mutex;         // guards jobs and every entry's image, page, busy flag and device
+    QMutex mutex;         // guards jobs, rendered and every entry's image, page, busy flag and device
     QList<CacheJob> jobs; // oldest first
+    QList<ZoomCacheEntry *> rendered; // since the GUI thread last took them
     std::atomic<bool> abort{false};
 
 protected:
@@ -191,6 +204,7 @@ protected:
         QMutexLocker lock(&mutex);
         job.entry->image = wrappedBitmap(*job.entry->device);
         job.entry->busy = false;
+        rendered.append(job.entry);
     }
 
 private:
@@ -223,7 +237,7 @@ XPDFRenderer::XPDFRenderer(const QString &fileName, const QByteArray &fileData, 
     for (int page = 1; page <= m_document->getNumPages(); ++page) {
         ZoomLevels &levels = m_zoomCache[page];
         for (double ratio : levelRatios)
-            levels.push_back(std::make_unique<ZoomCacheEntry>(ratio));
+            levels.push_back(std::make_unique<ZoomCacheEntry>(*this, ratio));
     }
     ++instanceCount;
     connect(m_cacheThread.get(), &QThread::finished, this, &XPDFRenderer::OnThreadFinished);
@@ -239,6 +253,10 @@ XPDFRenderer::~XPDFRenderer()
     // poppler stops at its next abort check; until the worker is done nothing it uses is freed.
     m_cacheThread->abort = true;
     m_cacheThread->wait();
+    for (const auto &levels : m_zoomCache) {
+        for (const std::unique_ptr<ZoomCacheEntry> &entry : levels.second)
+            imageBudget().remove(entry.get());
+    }
     m_zoomCache.clear();
     m_directDevice.reset();
     m_cacheThread.reset();
@@ -308,35 +326,90 @@ void XPDFRenderer::renderCached(QPainter *painter, int pageNumber, const QRectF 
 {
     const int chosen = levelForZoom(painter->worldTransform().m11() * devicePixelRatio(painter));
     bool queued = false;
+    ZoomCacheEntry *standIn = nullptr;
     QImage image;
-    double ratio = levelRatios[chosen];
     {
         QMutexLocker lock(&m_cacheThread->mutex);
         queued = requestCachedImage(pageNumber, *levels[chosen]);
         // The nearest level rendered stands in, a higher one first.
-        for (int level = chosen; level < levelCount && image.isNull(); ++level) {
-            image = levels[level]->image;
-            ratio = levels[level]->ratio;
+        for (int level = chosen; level < levelCount && !standIn; ++level) {
+            if (!levels[level]->image.isNull())
+                standIn = levels[level].get();
         }
-        for (int level = chosen - 1; level >= 0 && image.isNull(); --level) {
-            image = levels[level]->image;
-            ratio = levels[level]->ratio;
+        for (int level = chosen - 1; level >= 0 && !standIn; --level) {
+            if (!levels[level]->image.isNull())
+                standIn = levels[level].get();
         }
+        if (standIn)
+            image = standIn->image;
     }
-    if (queued)
-        m_cacheThread->start(QThread::InheritPriority);
 
     // Level images are whole pages, drawn from the page's origin; the placeholder covers the exposed part.
-    QPointF at(0, 0);
-    if (image.isNull()) {
-        ratio = levelRatios[chosen];
-        image = placeholder(exposedRect, ratio);
-        at = exposedRect.topLeft() * ratio;
+    if (standIn) {
+        drawImage(painter, image, standIn->ratio, QPointF(0, 0));
+    } else {
+        const double ratio = levelRatios[chosen];
+        drawImage(painter, placeholder(exposedRect, ratio), ratio, exposedRect.topLeft() * ratio);
     }
+    // The image shares the bitmap of a level the budget may drop from now on.
+    image = QImage();
+    noteDrawn(levels, standIn, painter->device());
+    if (queued) {
+        imageBudget().makeRoom(levelBytes(pageNumber, levelRatios[chosen]));
+        m_cacheThread->start(QThread::InheritPriority);
+    }
+}
+
+void XPDFRenderer::drawImage(QPainter *painter, const QImage &image, double ratio, const QPointF &at)
+{
     const QTransform transform = painter->worldTransform();
     painter->setWorldTransform(QTransform(transform).scale(1 / ratio, 1 / ratio));
     painter->drawImage(at, image);
     painter->setWorldTransform(transform);
+}
+
+void XPDFRenderer::noteDrawn(const ZoomLevels &levels, ZoomCacheEntry *drawn, const QPaintDevice *device)
+{
+    // A view paints its viewport, a widget; pictures painted elsewhere show nothing on screen.
+    if (device && device->devType() == QInternal::Widget) {
+        for (const std::unique_ptr<ZoomCacheEntry> &level : levels)
+            level->shownIn.removeAll(device);
+        if (drawn)
+            drawn->shownIn.append(device);
+    }
+    if (drawn)
+        imageBudget().markDrawn(drawn);
+}
+
+bool XPDFRenderer::isShownInAny(int pageNumber, const QList<const QPaintDevice *> &viewports) const
+{
+    return std::any_of(viewports.cbegin(), viewports.cend(),
+                       [this, pageNumber](const QPaintDevice *viewport) { return isPageShownIn(pageNumber, viewport); });
+}
+
+void XPDFRenderer::pageReleased(int pageNumber)
+{
+    const auto levels = m_zoomCache.find(pageNumber);
+    if (levels == m_zoomCache.end())
+        return;
+    for (const std::unique_ptr<ZoomCacheEntry> &entry : levels->second)
+        imageBudget().drop(entry.get());
+}
+
+void XPDFRenderer::dropImage(ZoomCacheEntry &entry)
+{
+    QMutexLocker lock(&m_cacheThread->mutex);
+    // The image shares the device's bitmap: it goes first.
+    entry.image = QImage();
+    entry.device.reset();
+    entry.page = -1;
+    entry.shownIn.clear();
+}
+
+qint64 XPDFRenderer::levelBytes(int pageNumber, double ratio) const
+{
+    const QSizeF pixels = pageSize(pageNumber) * ratio;
+    return qint64(std::ceil(pixels.width())) * qint64(std::ceil(pixels.height())) * bytesPerPixel;
 }
 
 bool XPDFRenderer::requestCachedImage(int pageNumber, ZoomCacheEntry &entry)
@@ -378,12 +451,17 @@ QImage XPDFRenderer::renderDirect(int pageNumber, double xScale, double yScale, 
 
 void XPDFRenderer::OnThreadFinished()
 {
-    emit signalUpdateParent();
+    QList<ZoomCacheEntry *> rendered;
     bool jobsWait = false;
     {
         QMutexLocker lock(&m_cacheThread->mutex);
+        rendered.swap(m_cacheThread->rendered);
         jobsWait = !m_cacheThread->jobs.isEmpty();
     }
+    // Counted on this thread, which alone drops images; the worker leaves rendered levels alone.
+    for (ZoomCacheEntry *entry : std::as_const(rendered))
+        imageBudget().add(entry, entry->image.sizeInBytes());
+    emit signalUpdateParent();
     if (jobsWait)
         m_cacheThread->start(QThread::InheritPriority);
 }

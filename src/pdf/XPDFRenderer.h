@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class PDFDoc;
+class QPaintDevice;
 class QPainter;
 class QThread;
 class SplashOutputDev;
@@ -21,9 +23,13 @@ class SplashOutputDev;
 /// painter's scale. With the cache allowed a page is drawn from the nearest
 /// of seven zoom levels already rendered (a higher one preferred), or a white
 /// "Processing..." placeholder, while a worker thread renders the level the
-/// painter's zoom asks for and signalUpdateParent() announces it; rendered
-/// levels stay until the renderer goes. Without the cache the exposed part is
-/// rendered at once at device resolution.
+/// painter's zoom asks for and signalUpdateParent() announces it. Rendered
+/// levels count against the image budget all renderers share
+/// (imageBudget()), which drops the least recently drawn first but never a
+/// level that a view shows: the one its latest painting of a page drew, while
+/// the page is still shown there. A page's levels go with its last item.
+/// Without the cache the exposed part is rendered at once at device
+/// resolution.
 ///
 /// The worker renders with a document of its own opened on the file's bytes,
 /// so no poppler document is used by two threads. Destruction stops a
@@ -51,6 +57,10 @@ public:
     /// The worker that renders the zoom levels, to watch it start and finish.
     const QThread *cacheThread() const;
 
+protected:
+    /// Drops the page's rendered levels; a page loaded again has them rendered anew.
+    void pageReleased(int pageNumber) override;
+
 private Q_SLOTS:
     void OnThreadFinished();
 
@@ -61,6 +71,17 @@ private:
     using ZoomLevels = std::vector<std::unique_ptr<ZoomCacheEntry>>;
 
     void renderCached(QPainter *painter, int pageNumber, const QRectF &exposedRect, const ZoomLevels &levels);
+    /// Draws image, rendered at ratio times the painter's scale, at the point at of the scaled painter.
+    static void drawImage(QPainter *painter, const QImage &image, double ratio, const QPointF &at);
+    /// The page was painted on device with drawn (null for the placeholder):
+    /// the views it shows the page in, and the budget's order of use.
+    void noteDrawn(const ZoomLevels &levels, ZoomCacheEntry *drawn, const QPaintDevice *device);
+    /// Whether the page is shown in one of the viewports.
+    bool isShownInAny(int pageNumber, const QList<const QPaintDevice *> &viewports) const;
+    /// Frees a level's image for the budget.
+    void dropImage(ZoomCacheEntry &entry);
+    /// The bytes of the page's image at ratio.
+    qint64 levelBytes(int pageNumber, double ratio) const;
     /// Queues the entry's rendering unless it is rendered or queued; whether
     /// it queued. Under the worker's mutex.
     bool requestCachedImage(int pageNumber, ZoomCacheEntry &entry);

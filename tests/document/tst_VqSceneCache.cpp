@@ -1,3 +1,4 @@
+#include "support/VqPdfRendererDouble.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestRunner.h"
@@ -8,6 +9,7 @@
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "scene/VqGraphicsPDFItem.h"
 #include "scene/VqGraphicsScene.h"
 
 #include <QColor>
@@ -16,6 +18,8 @@
 #include <QFile>
 #include <QHash>
 #include <QPixmap>
+#include <QPointer>
+#include <QSizeF>
 #include <QTest>
 
 #include <memory>
@@ -34,6 +38,13 @@ void showOnScreen(VqGraphicsScene &page)
     QCoreApplication::sendEvent(&page, &activation);
 }
 
+// As the view turning to another page makes it.
+void leaveScreen(VqGraphicsScene &page)
+{
+    QEvent deactivation(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&page, &deactivation);
+}
+
 } // namespace
 
 // The page cache: eviction by use, view states of dropped pages, reading ahead and re-keying.
@@ -46,6 +57,7 @@ private Q_SLOTS:
 
     void fourthPage_dropsLeastRecentlyUsedPageNotOnScreen_data();
     void fourthPage_dropsLeastRecentlyUsedPageNotOnScreen();
+    void pagesVisited_onlyTheLastHeldWithTheirRenderers();
     void droppedPage_viewStateReturnsOnInsert();
     void readAhead_valueFinishesTheReadAtOnce();
     void insertSameScene_leavesItsOldIndex();
@@ -129,6 +141,33 @@ void tst_VqSceneCache::fourthPage_dropsLeastRecentlyUsedPageNotOnScreen()
 
     for (int page = 0; page <= 3; ++page)
         QCOMPARE(m_cache->contains(document, page), page != droppedPage);
+}
+
+void tst_VqSceneCache::pagesVisited_onlyTheLastHeldWithTheirRenderers()
+{
+    setPageCacheSize(3);
+    const QList<QSizeF> a4{QSizeF(595, 842)};
+    // Pages 0 to 2 show a page of one PDF, pages 3 to 5 of another.
+    QPointer<PDFRenderer> firstPdf = new VqPdfRendererDouble(a4);
+    QPointer<PDFRenderer> secondPdf = new VqPdfRendererDouble(a4);
+    QList<std::weak_ptr<VqGraphicsScene>> visited;
+    for (int index = 0; index < 6; ++index) {
+        const std::shared_ptr<VqGraphicsScene> page = m_cache->createScene(m_document->proxy(), index, true);
+        page->addItem(new VqGraphicsPDFItem(index < 3 ? firstPdf : secondPdf, 1));
+        visited.append(page);
+        // The first page is on screen until the fifth is shown.
+        if (index == 0)
+            showOnScreen(*page);
+        else if (index == 4)
+            leaveScreen(*visited.first().lock());
+    }
+
+    QList<bool> held;
+    for (const std::weak_ptr<VqGraphicsScene> &page : std::as_const(visited))
+        held.append(!page.expired());
+    QCOMPARE(held, QList<bool>({false, false, false, true, true, true}));
+    QVERIFY(firstPdf.isNull());
+    QVERIFY(secondPdf);
 }
 
 void tst_VqSceneCache::droppedPage_viewStateReturnsOnInsert()
