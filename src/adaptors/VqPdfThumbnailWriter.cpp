@@ -11,6 +11,7 @@
 
 #include "pdf/GraphicsPDFItem.h"
 #include "pdf/PDFRenderer.h"
+#include "pdf/XPDFRenderer.h"
 
 #include <QByteArray>
 #include <QGraphicsItem>
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <utility>
 
 namespace {
 // The PDF page that is all page shows but its background, or null.
@@ -220,9 +222,9 @@ VqPdfThumbnailWriter::~VqPdfThumbnailWriter()
     m_queue->close();
     for (const std::unique_ptr<Worker> &worker : m_workers)
         worker->wait();
-    // The workers are done with the documents: the renderers may go.
-    for (PDFRenderer *renderer : m_renderers)
-        renderer->releaseReference();
+    // The workers are done with poppler.
+    if (m_holdsPoppler)
+        XPDFRenderer::releasePoppler();
 }
 
 void VqPdfThumbnailWriter::write(const std::shared_ptr<VqDocumentProxy> &document,
@@ -237,11 +239,9 @@ void VqPdfThumbnailWriter::write(const std::shared_ptr<VqDocumentProxy> &documen
         return;
     }
     PDFRenderer *renderer = pdf->renderer();
-    // poppler's set-up lives as long as a renderer does.
-    if (std::find(m_renderers.cbegin(), m_renderers.cend(), renderer) == m_renderers.cend()) {
-        renderer->addReference();
-        m_renderers.push_back(renderer);
-    }
+    // The page, and with it the renderer, may go before the workers are done.
+    if (!std::exchange(m_holdsPoppler, true))
+        XPDFRenderer::holdPoppler();
     const QTransform sceneToPicture = VqThumbnailAdaptor::sceneToPicture(*page);
     m_queue->push({pageIndex, VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), pageIndex),
                    backgroundPicture(*page, sceneToPicture), renderer->fileData(), pdf->pageNumber(),

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-class PDFRenderer;
 class QTransform;
 class VqDocumentProxy;
 class VqGraphicsScene;
@@ -54,6 +53,6 @@ private:
     std::unique_ptr<Queue> m_queue;
     const size_t m_maxWorkers;                      // one a core
     std::vector<std::unique_ptr<Worker>> m_workers; // started as jobs are queued
-    std::vector<PDFRenderer *> m_renderers;         // referenced until the workers are done
+    bool m_holdsPoppler = false;                    // from the first PDF page until the workers are done
     int m_pending = 0;
 };

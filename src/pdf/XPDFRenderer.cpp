@@ -39,8 +39,9 @@ constexpr double levelTolerance = 0.1;
 constexpr int levelCount = int(levelRatios.size());
 constexpr int bytesPerPixel = 3; // RGB8 bitmaps
 
-// The renderers whose document opened; the last one to go frees poppler's global parameters.
-std::atomic<int> instanceCount{0};
+// The holders of poppler: renderers whose document opened and other users; the
+// last one to go frees poppler's global parameters.
+std::atomic<int> popplerHolders{0};
 
 SplashColor paperColor = {255, 255, 255};
 
@@ -239,7 +240,7 @@ XPDFRenderer::XPDFRenderer(const QString &fileName, const QByteArray &fileData, 
         for (double ratio : levelRatios)
             levels.push_back(std::make_unique<ZoomCacheEntry>(*this, ratio));
     }
-    ++instanceCount;
+    ++popplerHolders;
     connect(m_cacheThread.get(), &QThread::finished, this, &XPDFRenderer::OnThreadFinished);
 }
 
@@ -261,7 +262,19 @@ XPDFRenderer::~XPDFRenderer()
     m_directDevice.reset();
     m_cacheThread.reset();
     m_document.reset();
-    if (m_valid && --instanceCount == 0)
+    if (m_valid)
+        releasePoppler();
+}
+
+void XPDFRenderer::holdPoppler()
+{
+    ensureGlobalParams();
+    ++popplerHolders;
+}
+
+void XPDFRenderer::releasePoppler()
+{
+    if (--popplerHolders == 0)
         globalParams.reset();
 }
 

@@ -57,6 +57,12 @@ public:
     /// The worker that renders the zoom levels, to watch it start and finish.
     const QThread *cacheThread() const;
 
+    /// poppler's global parameters exist from holdPoppler() until the matching
+    /// releasePoppler(), for code that uses poppler without a renderer. Every
+    /// thread using poppler must be done before the last release. GUI thread.
+    static void holdPoppler();
+    static void releasePoppler();
+
 protected:
     /// Drops the page's rendered levels; a page loaded again has them rendered anew.
     void pageReleased(int pageNumber) override;
