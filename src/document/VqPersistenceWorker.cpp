@@ -100,7 +100,7 @@ void VqPersistenceWorker::enqueue(PersistenceJob job)
     // posted events) waits in the worker thread's queue. A job queued once the
     // worker has ended is never written, and its copy stays on this thread.
     if (const std::shared_ptr<VqGraphicsScene> page = job.scene.lock(); page && !m_ended)
-        page->moveToThread(thread());
+        page->moveWholeToThread(thread());
     m_jobs.append(std::move(job));
     m_jobPermits.release();
 }
@@ -179,7 +179,7 @@ void VqPersistenceWorker::writeScene(const PersistenceJob &job)
     }
     // Back to the GUI thread, which releases it, with whatever was sent to it meanwhile.
     if (scene)
-        scene->moveToThread(QCoreApplication::instance()->thread());
+        scene->moveWholeToThread(QCoreApplication::instance()->thread());
     emit scenePersisted(scene.get());
     releaseOnGuiThread(std::move(scene));
 }
