@@ -37,7 +37,13 @@
 
 namespace {
 
+#ifdef __SANITIZE_ADDRESS__
+// Several times slower under the sanitizers, where a quarter of the saves
+// keeps the run within the test function's time limit.
+constexpr int savedPages = 250;
+#else
 constexpr int savedPages = 1000;
+#endif
 constexpr int polygonsPerPage = 4000;
 constexpr int polygonsPerStroke = 20;
 constexpr int livePages = 4;
