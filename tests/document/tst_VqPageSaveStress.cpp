@@ -38,9 +38,9 @@
 namespace {
 
 #ifdef __SANITIZE_ADDRESS__
-// Several times slower under the sanitizers, where a quarter of the saves
-// keeps the run within the test function's time limit.
-constexpr int savedPages = 250;
+// About eight times slower under the sanitizers: a tenth of the saves keeps
+// the run well within the test function's time limit.
+constexpr int savedPages = 100;
 #else
 constexpr int savedPages = 1000;
 #endif
