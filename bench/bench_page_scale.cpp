@@ -4,7 +4,9 @@
 // named by a groups section that nests as deep as there are groups (all but
 // the first levels are skipped). Linear work grows 4x from the smallest page
 // to the largest; prints each shape's ratios and PASS when load and drop stay
-// within 4.5x, FAIL (exit 1) otherwise. ONLY=<shape name prefix> and
+// within 4.5x, FAIL (exit 1) otherwise; beside the drop's wall time, the
+// processor time and page faults of the thread that drops the page, which a
+// busy machine does not inflate. ONLY=<shape name prefix> and
 // COUNT=<item count> narrow a run down, for profiling.
 #include "formats/VqPageFileSettings.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -29,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -50,7 +54,24 @@ struct Timing
 {
     double loadMs;
     double dropMs;
+    double dropCpuMs;    // the thread's processor time: what a busy machine leaves out of dropMs
+    long dropPageFaults; // minor and major
 };
+
+// This thread's processor time in milliseconds and its page faults so far.
+struct ThreadUsage
+{
+    double cpuMs;
+    long pageFaults;
+};
+
+ThreadUsage threadUsage()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto ms = [](const timeval &time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_minflt + usage.ru_majflt};
+}
 
 QPolygonF pieceOutline(int stroke, int piece)
 {
@@ -169,7 +190,7 @@ Timing timeLoadAndDrop(const std::shared_ptr<VqDocumentProxy> &document, const Q
     if (!page.open(QIODevice::WriteOnly) || page.write(file) != file.size() || !page.commit())
         qFatal("page file not written: %s", qPrintable(page.errorString()));
     std::vector<double> loadMs;
-    std::vector<double> dropMs;
+    std::vector<Timing> drops;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -177,13 +198,18 @@ Timing timeLoadAndDrop(const std::shared_ptr<VqDocumentProxy> &document, const Q
         loadMs.push_back(timer.nsecsElapsed() / 1e6);
         if (!loaded)
             qFatal("page not loaded");
+        const ThreadUsage before = threadUsage();
         timer.restart();
         loaded.reset();
-        dropMs.push_back(timer.nsecsElapsed() / 1e6);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        const ThreadUsage after = threadUsage();
+        drops.push_back({0, ms, after.cpuMs - before.cpuMs, after.pageFaults - before.pageFaults});
     }
     std::sort(loadMs.begin(), loadMs.end());
-    std::sort(dropMs.begin(), dropMs.end());
-    return {loadMs.at(runs / 2), dropMs.at(runs / 2)};
+    std::sort(drops.begin(), drops.end(), [](const Timing &a, const Timing &b) { return a.dropMs < b.dropMs; });
+    Timing median = drops.at(runs / 2);
+    median.loadMs = loadMs.at(runs / 2);
+    return median;
 }
 
 bool within(const char *what, double smallMs, double largeMs)
@@ -205,12 +231,15 @@ bool measure(const char *shape, const PageFactory &makeFile, const std::shared_p
             continue;
         const QByteArray file = makeFile(document, count);
         timings.push_back(timeLoadAndDrop(document, file));
-        std::printf("  %6d: load %8.1f ms, drop %8.1f ms (file %lld bytes)\n", count, timings.back().loadMs,
-                    timings.back().dropMs, static_cast<long long>(file.size()));
+        const Timing &timing = timings.back();
+        std::printf("  %6d: load %8.1f ms, drop %8.1f ms (processor %.1f ms, %ld page faults; file %lld bytes)\n",
+                    count, timing.loadMs, timing.dropMs, timing.dropCpuMs, timing.dropPageFaults,
+                    static_cast<long long>(file.size()));
         std::fflush(stdout);
     }
     const bool loadWithin = within("load", timings.front().loadMs, timings.back().loadMs);
     const bool dropWithin = within("drop", timings.front().dropMs, timings.back().dropMs);
+    std::printf("  drop processor time ratio: %.2fx\n", timings.back().dropCpuMs / timings.front().dropCpuMs);
     return loadWithin && dropWithin;
 }
 } // namespace

@@ -199,7 +199,8 @@ void VqPersistenceManager::startWorker()
     m_worker = new VqPersistenceWorker;
     m_worker->moveToThread(m_workerThread);
     connect(m_worker, &VqPersistenceWorker::error, this, &VqPersistenceManager::errorString);
-    connect(m_workerThread, &QThread::started, m_worker, &VqPersistenceWorker::process);
+    // Queued, so that process() runs inside the thread's event loop (see process()).
+    connect(m_workerThread, &QThread::started, m_worker, &VqPersistenceWorker::process, Qt::QueuedConnection);
     connect(m_worker, &VqPersistenceWorker::finished, m_workerThread, &QThread::quit);
     connect(m_worker, &VqPersistenceWorker::finished, this, &VqPersistenceManager::onWorkerFinished);
     connect(m_worker, &VqPersistenceWorker::finished, m_worker, &QObject::deleteLater);

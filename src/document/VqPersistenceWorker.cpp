@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QRectF>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -40,6 +42,17 @@ void releaseOnGuiThread(std::shared_ptr<VqGraphicsScene> scene)
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [scene = std::move(scene)]() mutable { scene.reset(); }, Qt::QueuedConnection);
 }
+
+// Does on the GUI thread what Qt would still do there to a new page: deliver
+// its posted events (polishing the items) and index its items (on a zero
+// timer). Left to the GUI thread's event loop, the indexing moved items
+// between the index's lists while the worker listed them: a page written with
+// every item twice.
+void finishPage(VqGraphicsScene &page)
+{
+    QCoreApplication::sendPostedEvents(&page);
+    page.items(QRectF(0, 0, 1, 1)); // a query by area brings the index up to date at once
+}
 } // namespace
 
 VqPersistenceWorker::VqPersistenceWorker(QObject *parent)
@@ -62,6 +75,8 @@ void VqPersistenceWorker::saveScene(const std::shared_ptr<VqDocumentProxy> &docu
     if (document)
         job.pageFileSettings = VqPageFileSettings::forDocument(*document);
     job.livePage = livePage;
+    if (sceneCopy)
+        finishPage(*sceneCopy);
     enqueue(std::move(job));
 }
 
@@ -80,6 +95,12 @@ void VqPersistenceWorker::saveMetadata(const std::shared_ptr<VqDocumentProxy> &d
 void VqPersistenceWorker::enqueue(PersistenceJob job)
 {
     QMutexLocker locker(&m_queueMutex);
+    // From here until the worker hands it back only the worker thread touches
+    // the page copy: what the GUI thread still sends it (queued signals,
+    // posted events) waits in the worker thread's queue. A job queued once the
+    // worker has ended is never written, and its copy stays on this thread.
+    if (const std::shared_ptr<VqGraphicsScene> page = job.scene.lock(); page && !m_ended)
+        page->moveWholeToThread(thread());
     m_jobs.append(std::move(job));
     m_jobPermits.release();
 }
@@ -156,6 +177,9 @@ void VqPersistenceWorker::writeScene(const PersistenceJob &job)
         emit error(message);
         reportFailedPageWrite(job.livePage, message);
     }
+    // Back to the GUI thread, which releases it, with whatever was sent to it meanwhile.
+    if (scene)
+        scene->moveWholeToThread(QCoreApplication::instance()->thread());
     emit scenePersisted(scene.get());
     releaseOnGuiThread(std::move(scene));
 }

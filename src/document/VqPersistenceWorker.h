@@ -48,10 +48,12 @@ public:
     ~VqPersistenceWorker() override;
 
     /// Queues sceneCopy (a deep copy of livePage) as page pageIndex of
-    /// document, with the page file settings as they are now. The caller keeps
-    /// sceneCopy until scenePersisted() reports it, so it is released on the
-    /// GUI thread. A failed write marks livePage modified and shows the
-    /// writer's error through VqApplication::showMessage(). GUI thread.
+    /// document, with the page file settings as they are now. The copy then
+    /// belongs to the worker thread until it is written: the caller must not
+    /// touch it, but keeps it until scenePersisted() reports it, back on the
+    /// GUI thread, which releases it. A failed write marks livePage modified
+    /// and shows the writer's error through VqApplication::showMessage().
+    /// GUI thread.
     void saveScene(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &sceneCopy,
                    int pageIndex, const std::shared_ptr<VqGraphicsScene> &livePage);
     /// Queues the metadata of documentCopy, a copy the caller no longer touches. GUI thread.
@@ -64,7 +66,10 @@ public:
     void waitUntilWritten(const std::shared_ptr<VqDocumentProxy> &document = nullptr);
 
 public Q_SLOTS:
-    /// The worker loop; returns only when the worker stops. Worker thread.
+    /// The worker loop; returns only when the worker stops. Worker thread,
+    /// inside its event loop (queued from QThread::started()): Qt finishes
+    /// moving objects to a thread whose loop has not started only when it
+    /// starts, by when the page copies moved there and back are long freed.
     void process();
     /// Asks the worker to end once every job queued before is written. GUI thread.
     void applicationWillClose();

@@ -45,6 +45,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 QString folderOf(const std::shared_ptr<VqDocumentProxy> &document)
@@ -91,6 +93,21 @@ bool isGroupContainer(const QGraphicsItem *item)
 const VqGraphicsStroke *strokeOf(const QGraphicsItem *item)
 {
     return item->type() == VqItemType::Polygon ? static_cast<const VqGraphicsPolygonItem *>(item)->stroke() : nullptr;
+}
+
+// Stable, so that a page saved twice gives the same bytes. Each item's
+// stored z value is read once, not at every comparison: an item's data is a
+// look-up in a table of every item of the program.
+void sortByStoredZValue(QList<QGraphicsItem *> &items)
+{
+    std::vector<std::pair<qreal, QGraphicsItem *>> keyed;
+    keyed.reserve(items.size());
+    for (QGraphicsItem *item : std::as_const(items))
+        keyed.emplace_back(VqSvgItemWriter::storedZValue(item), item);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &first, const auto &second) { return first.first < second.first; });
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i] = keyed[std::size_t(i)].second;
 }
 
 // The pieces of each stroke keep the places they have in items, in the
@@ -173,11 +190,6 @@ bool VqSvgSubsetWriter::persistScene(QString *errorMessage)
     return true;
 }
 
-bool VqSvgSubsetWriter::storedZValueLessThan(const QGraphicsItem *first, const QGraphicsItem *second)
-{
-    return VqSvgItemWriter::storedZValue(first) < VqSvgItemWriter::storedZValue(second);
-}
-
 void VqSvgSubsetWriter::writeSvgElement()
 {
     const QString &vq = VqSettings::documentNamespaceUri;
@@ -223,8 +235,7 @@ void VqSvgSubsetWriter::writeSvgElement()
 bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
 {
     QList<QGraphicsItem *> items = m_scene->items(Qt::DescendingOrder);
-    // Stable, so that a page saved twice gives the same bytes.
-    std::stable_sort(items.begin(), items.end(), storedZValueLessThan);
+    sortByStoredZValue(items);
     putPiecesInStrokeOrder(items);
     QDomElement groupsRoot = groups.documentElement();
     m_openStroke = nullptr;

@@ -61,9 +61,6 @@ public:
     /// could not be; the old file then stays whole.
     bool persistScene(QString *errorMessage = nullptr);
 
-    /// By VqSvgItemWriter::storedZValue() (0 for an item without either).
-    static bool storedZValueLessThan(const QGraphicsItem *first, const QGraphicsItem *second);
-
 private:
     void writeSvgElement();
     /// Writes the items in stored z order, each stroke whole inside one "g";

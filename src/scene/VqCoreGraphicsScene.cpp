@@ -1,8 +1,6 @@
 #include "scene/VqCoreGraphicsScene.h"
 
 #include "scene/VqGraphicsItem.h"
-#include "scene/VqGraphicsPolygonItem.h"
-#include "scene/VqGraphicsStroke.h"
 #include "scene/VqItemEnums.h"
 
 #include <QList>
@@ -21,18 +19,13 @@ VqCoreGraphicsScene::~VqCoreGraphicsScene()
         if (item && !item->scene())
             delete item;
     }
-    // The polygons left all go with the page; leaving their strokes one by one,
-    // each would search its stroke's list.
-    QList<VqGraphicsPolygonItem *> polygons;
-    const QList<QGraphicsItem *> remaining = items();
-    for (QGraphicsItem *item : remaining) {
-        if (item->type() == VqItemType::Polygon)
-            polygons.append(static_cast<VqGraphicsPolygonItem *>(item));
-    }
-    VqGraphicsStroke::removeFromStrokes(polygons);
-    // Qt drops its index first and deletes the items in its own order, in
-    // linear time; deleted one by one in any other order, each item is
-    // searched for in the scene's lists.
+    // Qt drops its index first and deletes the items in the order they were
+    // added, each group's members in theirs, in linear time: the polygons
+    // leave their strokes from one end (VqGraphicsStroke::removePolygon()).
+    // Deleted one by one in any other order, each item is searched for in
+    // the scene's lists. Nothing here lists or sorts the items: on a page of
+    // many, a pass over them in any other order than the one they lie in
+    // memory costs more than the freeing itself.
     clear();
 }
 

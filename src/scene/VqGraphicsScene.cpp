@@ -57,6 +57,7 @@
 #include <QPropertyAnimation>
 #include <QStyleOptionGraphicsItem>
 #include <QTextDocument>
+#include <QThread>
 
 #include <vector>
 
@@ -250,6 +251,21 @@ std::shared_ptr<VqGraphicsScene> VqGraphicsScene::sceneDeepCopy() const
             copy->setAsBackgroundObject(itemCopy, false, false);
     }
     return copy;
+}
+
+void VqGraphicsScene::moveWholeToThread(QThread *thread)
+{
+    // Objects with a parent go with it; moving them alone would be refused.
+    QList<QObject *> objects{this};
+    const QList<QGraphicsItem *> allItems = items();
+    for (QGraphicsItem *item : allItems) {
+        if (auto *object = dynamic_cast<QObject *>(item); object && !object->parent())
+            objects.append(object);
+        if (VqGraphicsItemDelegate *delegate = VqGraphicsItem::delegateOf(item); delegate && !delegate->parent())
+            objects.append(delegate);
+    }
+    for (QObject *object : std::as_const(objects))
+        object->moveToThread(thread);
 }
 
 void VqGraphicsScene::clearContent(ClearMode mode)

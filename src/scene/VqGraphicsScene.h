@@ -23,6 +23,7 @@
 class QGraphicsView;
 class QKeyEvent;
 class QLineF;
+class QThread;
 class QUndoCommand;
 class VqDocumentProxy;
 class VqGraphicsCache;
@@ -49,7 +50,7 @@ class VqSelectionFrame;
 /// units. Content changes mark the page modified; user actions also stamp the
 /// document (setDocumentUpdated()) and become one undo step each, pushed after
 /// the change is made. GUI thread; the repository's writer thread reads only
-/// copies made by sceneDeepCopy().
+/// copies made by sceneDeepCopy() and moved to it (moveWholeToThread()).
 ///
 /// Input, painting, geometry, tool cursors and instruments live in collaborators
 /// the page owns (VqPageInput, VqPagePainter, VqPageGeometry, VqPageCursors,
@@ -110,6 +111,12 @@ public:
     /// visible top-level items (background object and tools keep their roles).
     /// Undo state, selection and strokes under way are not copied.
     std::shared_ptr<VqGraphicsScene> sceneDeepCopy() const;
+    /// Moves the page with the objects among its items and their delegates to
+    /// thread (QObject::moveToThread()), so that whatever else sends them
+    /// events or queued calls waits for thread. Called on the thread owning
+    /// the page; a copy given to the repository's writer thread goes there
+    /// and back this way.
+    void moveWholeToThread(QThread *thread);
 
     /// Removes one class of content as one undo step, even when nothing was
     /// removed. Items without a delegate stay; a group container left with one

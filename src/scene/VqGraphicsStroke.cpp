@@ -7,7 +7,6 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
-#include <QSet>
 
 #include <algorithm>
 
@@ -43,26 +42,13 @@ void VqGraphicsStroke::addPolygon(VqGraphicsPolygonItem *polygon)
 
 void VqGraphicsStroke::removePolygon(VqGraphicsPolygonItem *polygon)
 {
-    m_polygons.removeOne(polygon);
-}
-
-void VqGraphicsStroke::removeFromStrokes(const QList<VqGraphicsPolygonItem *> &polygons)
-{
-    QSet<VqGraphicsPolygonItem *> leaving;
-    QSet<VqGraphicsStroke *> strokes;
-    for (VqGraphicsPolygonItem *polygon : polygons) {
-        if (VqGraphicsStroke *stroke = polygon->stroke()) {
-            leaving.insert(polygon);
-            strokes.insert(stroke);
-        }
-    }
-    for (VqGraphicsPolygonItem *polygon : std::as_const(leaving))
-        polygon->forgetStroke();
-    for (VqGraphicsStroke *stroke : std::as_const(strokes)) {
-        stroke->m_polygons.removeIf([&leaving](VqGraphicsPolygonItem *polygon) { return leaving.contains(polygon); });
-        if (stroke->m_polygons.isEmpty())
-            delete stroke;
-    }
+    // QList drops its first element without moving the others.
+    if (!m_polygons.isEmpty() && m_polygons.constFirst() == polygon)
+        m_polygons.removeFirst();
+    else if (!m_polygons.isEmpty() && m_polygons.constLast() == polygon)
+        m_polygons.removeLast();
+    else
+        m_polygons.removeOne(polygon);
 }
 
 void VqGraphicsStroke::clear()

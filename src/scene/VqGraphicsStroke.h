@@ -31,12 +31,10 @@ public:
     QList<VqGraphicsPolygonItem *> polygons() const;
     /// Appends polygon, which must not be listed yet. Only VqGraphicsPolygonItem::setStroke calls it.
     void addPolygon(VqGraphicsPolygonItem *polygon);
-    /// Removes its first occurrence; nothing when absent.
+    /// Removes its first occurrence; nothing when absent. In constant time for
+    /// the first or the last polygon, so that a stroke whose polygons go one by
+    /// one in either order (a dropped page) goes in time linear in its length.
     void removePolygon(VqGraphicsPolygonItem *polygon);
-    /// The polygons leave their strokes, in one pass over each stroke's list;
-    /// strokes left without polygon are deleted. For dropping many polygons at
-    /// once, where leaving one by one would search a long list each time.
-    static void removeFromStrokes(const QList<VqGraphicsPolygonItem *> &polygons);
     /// Empties the list; the polygons keep their stroke field.
     void clear();
 

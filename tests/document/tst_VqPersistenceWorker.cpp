@@ -1,3 +1,5 @@
+#include "document/VqWorkerOnThread.h"
+
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestFiles.h"
@@ -12,7 +14,6 @@
 #include "foundation/VqSettings.h"
 #include "scene/VqGraphicsScene.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
@@ -20,7 +21,6 @@
 #include <QSignalSpy>
 #include <QSize>
 #include <QTest>
-#include <QThread>
 
 #include <memory>
 #include <vector>
@@ -40,44 +40,6 @@ QString viewBoxOfPageFile(const QString &path)
 }
 
 } // namespace
-
-// The worker on a thread of its own, wired as the repository runs it.
-class WorkerOnThread final
-{
-public:
-    WorkerOnThread()
-    {
-        m_worker.moveToThread(&m_thread);
-        QObject::connect(&m_thread, &QThread::started, &m_worker, &VqPersistenceWorker::process);
-        // Direct: the test thread blocks in wait(), so a queued quit() would never run.
-        QObject::connect(&m_worker, &VqPersistenceWorker::finished, &m_thread, &QThread::quit,
-                         Qt::DirectConnection);
-    }
-    ~WorkerOnThread() { stopAndWait(); }
-    Q_DISABLE_COPY_MOVE(WorkerOnThread)
-
-    VqPersistenceWorker &worker() { return m_worker; }
-    void start()
-    {
-        m_started = true;
-        m_thread.start();
-    }
-    /// Asks the worker to stop, starts it when it never ran, and waits until its thread has ended.
-    bool stopAndWait()
-    {
-        if (m_thread.isFinished())
-            return true;
-        m_worker.applicationWillClose();
-        if (!m_started)
-            start();
-        return m_thread.wait(QDeadlineTimer(generousWaitMs));
-    }
-
-private:
-    QThread m_thread;
-    VqPersistenceWorker m_worker;
-    bool m_started = false;
-};
 
 // The background writer: queue order, stopping, failed writes and waiting for a document's jobs.
 class tst_VqPersistenceWorker final : public QObject
@@ -105,7 +67,7 @@ private:
 
     std::unique_ptr<VqSceneTestEnvironment> m_env;
     std::unique_ptr<VqTemporaryDocument> m_document;
-    std::unique_ptr<WorkerOnThread> m_writer;
+    std::unique_ptr<VqWorkerOnThread> m_writer;
     std::vector<std::shared_ptr<VqGraphicsScene>> m_queuedCopies;
 };
 
@@ -115,7 +77,7 @@ void tst_VqPersistenceWorker::init()
     m_env = std::make_unique<VqSceneTestEnvironment>();
     m_document = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_document->isValid());
-    m_writer = std::make_unique<WorkerOnThread>();
+    m_writer = std::make_unique<VqWorkerOnThread>();
 }
 
 void tst_VqPersistenceWorker::cleanup()
