@@ -291,32 +291,39 @@ void VqPersistenceManager::loadDocumentRepository(bool interactive)
     readFolderTreeFile();
 }
 
-// Oldest first. Sorted here on file times read once: QDir's own sort by time,
-// and every QFileInfo time, converts to local time, which made listing the
-// slowest step of a large repository's scan.
+// Oldest first. On the pool, for a status read costs far more than reading
+// the folder's entries: QDir's listing reads each entry's status for its
+// filter on this thread, and its sort by time and every QFileInfo time convert
+// to local time, which made listing a large repository take as long as
+// reading it.
 QFileInfoList VqPersistenceManager::documentFolders() const
 {
     struct Folder
     {
+        std::filesystem::path path;
+        QString name;
         std::filesystem::file_time_type modified;
-        QFileInfo info;
     };
-    const QFileInfoList entries
-        = QDir(m_repositoryPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
     std::vector<Folder> folders;
-    folders.reserve(size_t(entries.size()));
-    for (const QFileInfo &entry : entries) {
-        std::error_code error; // a folder gone meanwhile sorts first, and its record will be broken
-        const std::filesystem::path path(QFile::encodeName(entry.absoluteFilePath()).toStdString());
-        folders.push_back({std::filesystem::last_write_time(path, error), entry});
+    std::error_code error; // an unreadable repository lists nothing
+    for (const std::filesystem::directory_entry &entry :
+         std::filesystem::directory_iterator(QFile::encodeName(m_repositoryPath).toStdString(), error)) {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(entry.path().filename().native()));
+        // The entry's type comes with the listing; only a link needs a status read.
+        if (!name.startsWith(QLatin1Char('.')) && entry.is_directory(error))
+            folders.push_back({entry.path(), name, {}});
     }
+    QtConcurrent::blockingMap(folders, [](Folder &folder) {
+        std::error_code gone; // a folder gone meanwhile sorts first, and its record will be broken
+        folder.modified = std::filesystem::last_write_time(folder.path, gone);
+    });
     std::sort(folders.begin(), folders.end(), [](const Folder &a, const Folder &b) {
-        return a.modified != b.modified ? a.modified < b.modified : a.info.fileName() < b.info.fileName();
+        return a.modified != b.modified ? a.modified < b.modified : a.name < b.name;
     });
     QFileInfoList sorted;
-    sorted.reserve(entries.size());
+    sorted.reserve(qsizetype(folders.size()));
     for (const Folder &folder : folders)
-        sorted.append(folder.info);
+        sorted.append(QFileInfo(m_repositoryPath + QLatin1Char('/') + folder.name));
     return sorted;
 }
 
@@ -344,23 +351,26 @@ void VqPersistenceManager::createDocumentProxies(const QFileInfoList &folders, b
     m_progressDialog.exec();
     records.waitForFinished();
 
-    for (const std::shared_ptr<VqDocumentProxy> &record : records.results())
-        fileScannedDocument(record, interactive);
+    fileScannedDocuments(records.results(), interactive);
     m_replaceAllClashes = false;
     m_skipAllClashes = false;
 }
 
-void VqPersistenceManager::fileScannedDocument(const std::shared_ptr<VqDocumentProxy> &document, bool interactive)
+// Without clash tests the records go in as one batch, which files them in
+// time n log n where one after another would move each one's later siblings.
+void VqPersistenceManager::fileScannedDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents,
+                                                bool interactive)
 {
-    const QModelIndex folder = documentTreeModel->findOrCreateFolder(document->groupName());
-    if (!folder.isValid()) {
-        qCDebug(lcDocument) << "something went wrong";
-        return;
+    QList<std::shared_ptr<VqDocumentProxy>> batch;
+    for (const std::shared_ptr<VqDocumentProxy> &document : documents) {
+        if (!documentTreeModel->findOrCreateFolder(document->groupName()).isValid())
+            qCDebug(lcDocument) << "something went wrong";
+        else if (interactive)
+            addDocumentResolvingNameClash(document, true);
+        else
+            batch.append(document);
     }
-    if (interactive)
-        addDocumentResolvingNameClash(document, true);
-    else
-        documentTreeModel->addDocument(document, folder);
+    documentTreeModel->addDocuments(batch);
 }
 
 std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentProxyForFolder(const QFileInfo &folder) const
@@ -508,21 +518,22 @@ void VqPersistenceManager::readFolderTreeFile()
                                       << "Line:" << line << "Column:" << column;
         return;
     }
-    loadFolderTree(QString(), tree.documentElement());
+    loadFolderTree(QModelIndex(), tree.documentElement());
 }
 
 // Elements of another kind and folders without a name are skipped with
-// everything inside them.
-void VqPersistenceManager::loadFolderTree(const QString &parentPath, const QDomElement &element)
+// everything inside them. Each folder is sought below its parent's index, not
+// by its path from the top, so that a deep tree reads in time linear in it.
+void VqPersistenceManager::loadFolderTree(const QModelIndex &parent, const QDomElement &element)
 {
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString name = child.attribute(nameAttribute);
         if (child.tagName() != folderElement || name.isEmpty())
             continue;
-        const QString path = parentPath + QLatin1Char('/') + name;
-        documentTreeModel->findOrCreateFolder(path);
-        if (!child.firstChildElement().isNull())
-            loadFolderTree(path, child);
+        const QModelIndex folder = parent.isValid() ? documentTreeModel->findOrCreateSubfolder(name, parent)
+                                                    : documentTreeModel->findOrCreateFolder(QLatin1Char('/') + name);
+        if (folder.isValid() && !child.firstChildElement().isNull())
+            loadFolderTree(folder, child);
     }
 }
 

@@ -225,14 +225,14 @@ private:
 
     QFileInfoList documentFolders() const;
     void prepareProgressDialog(int folderCount);
-    void fileScannedDocument(const std::shared_ptr<VqDocumentProxy> &document, bool interactive);
+    void fileScannedDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents, bool interactive);
     int askUserAboutNameClash(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &folder,
                               const QStringList &names, bool severalClashes);
     void fileUnderFreeName(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &folder);
     bool replaceDocument(const QModelIndex &folder, int row, const std::shared_ptr<VqDocumentProxy> &document);
     void renameDocument(const std::shared_ptr<VqDocumentProxy> &document, const QString &name) const;
     void readFolderTreeFile();
-    void loadFolderTree(const QString &parentPath, const QDomElement &element);
+    void loadFolderTree(const QModelIndex &parent, const QDomElement &element);
     void writeFolderTree(QXmlStreamWriter &writer, const QModelIndex &parent) const;
     /// Files document as createDocument() does; whether it was filed. An
     /// unfiled document's folder is deleted when the user declined or when
