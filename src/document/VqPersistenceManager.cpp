@@ -305,13 +305,15 @@ QFileInfoList VqPersistenceManager::documentFolders() const
         std::filesystem::file_time_type modified;
     };
     std::vector<Folder> folders;
-    std::error_code error; // an unreadable repository lists nothing
-    for (const std::filesystem::directory_entry &entry :
-         std::filesystem::directory_iterator(QFile::encodeName(m_repositoryPath).toStdString(), error)) {
-        const QString name = QFile::decodeName(QByteArray::fromStdString(entry.path().filename().native()));
+    std::error_code error; // the listing ends at a fault, keeping what it found
+    std::filesystem::directory_iterator entries(QFile::encodeName(m_repositoryPath).toStdString(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::path &path = entries->path();
+        const QString name = QFile::decodeName(QByteArray::fromStdString(path.filename().native()));
         // The entry's type comes with the listing; only a link needs a status read.
-        if (!name.startsWith(QLatin1Char('.')) && entry.is_directory(error))
-            folders.push_back({entry.path(), name, {}});
+        std::error_code unreadable;
+        if (!name.startsWith(QLatin1Char('.')) && entries->is_directory(unreadable))
+            folders.push_back({path, name, {}});
     }
     QtConcurrent::blockingMap(folders, [](Folder &folder) {
         std::error_code gone; // a folder gone meanwhile sorts first, and its record will be broken

@@ -164,6 +164,9 @@ void tst_VqPersistenceManager::scan_showsFolderCountAndClosesItsProgress()
     QFETCH(int, folderCount);
     for (int number = 0; number < folderCount; ++number)
         QVERIFY(writeRepositoryDocument(QStringLiteral("document %1").arg(number), QStringLiteral("D%1").arg(number)));
+    // Neither a hidden folder nor a file is a document.
+    QVERIFY(writeRepositoryDocument(QStringLiteral(".hidden"), QStringLiteral("Hidden")));
+    QVERIFY(VqTestFiles::writeFile(repositoryPath() + QStringLiteral("/notes.txt"), "notes"));
 
     const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
 
