@@ -8,8 +8,9 @@
 // 3. Filing n and 2n documents into one folder: the time per document must
 //    not grow with n.
 // 4. Starting with a folders.xml that the program wrote for a chain of
-//    nested folders, and for one folder with many sub-folders: the time per
-//    megabyte of the file, resp. per folder, must not grow with its size.
+//    nested folders (as written, and without its indentation), and for one
+//    folder with many sub-folders: the time per megabyte of the file, per
+//    level, resp. per folder, must not grow with its size.
 //
 // Each figure is the minimum and the median of several runs. A case name
 // (nested, siblings, filing, scan) runs that case alone, for a profiler.
@@ -33,6 +34,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtConcurrentMap>
@@ -247,7 +249,19 @@ bool writeFolderTree(const std::function<bool(VqDocumentTreeModel *)> &make, dou
     return made && *megabytes > 0;
 }
 
-bool nestedFoldersCase(int runs, int depth, Figure *perMegabyte)
+Figure nestedStartUp(int runs, int depth)
+{
+    return measure(runs, [depth] {
+        return startUpMs([depth](const VqDocumentTreeModel *tree) {
+            return deepestFolder(tree, tree->myDocumentsIndex()) == depth;
+        });
+    });
+}
+
+// The writer indents each level by four more blanks, so its file grows with
+// the square of the depth; the same tree without indentation grows with the
+// depth alone. Both must cost time in proportion to their size.
+bool nestedFoldersCase(int runs, int depth, Figure *perMegabyte, Figure *perLevelUnindented)
 {
     double megabytes = 0;
     const bool written = writeFolderTree([depth](VqDocumentTreeModel *tree) {
@@ -256,17 +270,31 @@ bool nestedFoldersCase(int runs, int depth, Figure *perMegabyte)
             chain.append(QStringLiteral("Level %1").arg(level));
         return tree->findOrCreateFolder(chain.join(QLatin1Char('/'))).isValid();
     }, &megabytes);
-    const Figure startUp = written ? measure(runs, [depth] {
-        return startUpMs([depth](const VqDocumentTreeModel *tree) {
-            return deepestFolder(tree, tree->myDocumentsIndex()) == depth;
-        });
-    }) : Figure();
-    if (!valid(startUp))
+    const Figure indented = written ? nestedStartUp(runs, depth) : Figure();
+    if (!valid(indented))
         return false;
     std::printf("folders.xml of %d nested folders (%.1f MB):\n", depth, megabytes);
-    printFigure("start-up", startUp);
-    *perMegabyte = scaled(startUp, 1 / megabytes);
+    printFigure("start-up", indented);
+    *perMegabyte = scaled(indented, 1 / megabytes);
     printFigure("per megabyte of folders.xml", *perMegabyte);
+
+    const QString path = VqSettings::userDocumentDirectory() + QStringLiteral("/folders.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray unindented
+        = QString::fromUtf8(file.readAll()).replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><")).toUtf8();
+    file.close();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(unindented) != unindented.size())
+        return false;
+    file.close();
+    const Figure compact = nestedStartUp(runs, depth);
+    if (!valid(compact))
+        return false;
+    std::printf("the same without indentation (%.2f MB):\n", double(unindented.size()) / 1e6);
+    printFigure("start-up", compact);
+    *perLevelUnindented = scaled(compact, 1000.0 / depth);
+    printFigure("per level", *perLevelUnindented, "us");
     return true;
 }
 
@@ -332,11 +360,16 @@ int main(int argc, char *argv[])
     // Folder trees first, while the repository holds no document.
     Figure smaller, larger;
     if (runsCase("nested")) {
-        if (!nestedFoldersCase(runs, 2000, &smaller) || !nestedFoldersCase(runs, 4000, &larger)) {
+        Figure smallerUnindented, largerUnindented;
+        if (!nestedFoldersCase(runs, 2000, &smaller, &smallerUnindented)
+            || !nestedFoldersCase(runs, 4000, &larger, &largerUnindented)) {
             std::printf("FAIL: a nested folder tree came back wrong\n");
             return 1;
         }
+        std::printf("nested folders, as written:\n");
         pass = reportGrowth(smaller, larger) && pass;
+        std::printf("nested folders, without indentation:\n");
+        pass = reportGrowth(smallerUnindented, largerUnindented) && pass;
     }
     if (runsCase("siblings")) {
         if (!siblingFoldersCase(runs, 20000, &smaller) || !siblingFoldersCase(runs, 40000, &larger)) {

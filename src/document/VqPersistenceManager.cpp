@@ -38,8 +38,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 #include <QFuture>
 #include <QFutureWatcher>
@@ -511,31 +509,56 @@ void VqPersistenceManager::readFolderTreeFile()
         qCDebug(lcDocument).noquote() << "Error reading" << m_foldersXmlPath << "\nError:" << file.errorString();
         return;
     }
-    QDomDocument tree;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!tree.setContent(QString::fromUtf8(file.readAll()), &error, &line, &column)) {
-        qCDebug(lcDocument).noquote() << "Error reading content of " << m_foldersXmlPath << "\nError:" << error
-                                      << "Line:" << line << "Column:" << column;
+    QXmlStreamReader xml(QString::fromUtf8(file.readAll()));
+    xml.setNamespaceProcessing(false);
+    // Read whole before the tree changes, so that a malformed file changes nothing.
+    const std::vector<FolderEntry> folders = readFolderEntries(xml);
+    if (xml.hasError()) {
+        qCDebug(lcDocument).noquote() << "Error reading content of " << m_foldersXmlPath << "\nError:" << xml.errorString()
+                                      << "Line:" << xml.lineNumber() << "Column:" << xml.columnNumber();
         return;
     }
-    loadFolderTree(QModelIndex(), tree.documentElement());
+    loadFolderTree(folders);
 }
 
-// Elements of another kind and folders without a name are skipped with
-// everything inside them. Each folder is sought below its parent's index, not
-// by its path from the top, so that a deep tree reads in time linear in it.
-void VqPersistenceManager::loadFolderTree(const QModelIndex &parent, const QDomElement &element)
+// A stream, not a document object: the DOM walks up to its document for
+// every element it makes, which costs the square of the depth.
+std::vector<VqPersistenceManager::FolderEntry> VqPersistenceManager::readFolderEntries(QXmlStreamReader &xml)
 {
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString name = child.attribute(nameAttribute);
-        if (child.tagName() != folderElement || name.isEmpty())
-            continue;
-        const QModelIndex folder = parent.isValid() ? documentTreeModel->findOrCreateSubfolder(name, parent)
-                                                    : documentTreeModel->findOrCreateFolder(QLatin1Char('/') + name);
-        if (folder.isValid() && !child.firstChildElement().isNull())
-            loadFolderTree(folder, child);
+    constexpr qsizetype skipped = -2; // an element left out with everything inside it
+    std::vector<FolderEntry> folders;
+    std::vector<qsizetype> open; // the entries of the elements open below the root
+    bool inRoot = false;         // the root element's tag is not examined
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && !open.empty()) {
+            open.pop_back();
+        } else if (token == QXmlStreamReader::StartElement && !inRoot) {
+            inRoot = true;
+        } else if (token == QXmlStreamReader::StartElement) {
+            const qsizetype parent = open.empty() ? FolderEntry::atTop : open.back();
+            const QString name = xml.attributes().value(nameAttribute).toString();
+            const bool kept = parent != skipped && xml.qualifiedName() == folderElement && !name.isEmpty();
+            if (kept)
+                folders.push_back({parent, name});
+            open.push_back(kept ? qsizetype(folders.size()) - 1 : skipped);
+        }
+    }
+    return folders;
+}
+
+// A folder at the top is placed by its path, so that a name other than a top
+// folder's lands in "My documents"; every other one below its parent's index,
+// which holds: the rows above a folder change only after its subtree is read.
+void VqPersistenceManager::loadFolderTree(const std::vector<FolderEntry> &folders)
+{
+    std::vector<QModelIndex> indexes;
+    indexes.reserve(folders.size());
+    for (const FolderEntry &folder : folders) {
+        if (folder.parent == FolderEntry::atTop)
+            indexes.push_back(documentTreeModel->findOrCreateFolder(QLatin1Char('/') + folder.name));
+        else
+            indexes.push_back(documentTreeModel->findOrCreateSubfolder(folder.name, indexes.at(size_t(folder.parent))));
     }
 }
 

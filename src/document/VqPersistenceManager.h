@@ -11,13 +11,14 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QByteArray;
 class QDir;
-class QDomElement;
 class QUuid;
 class QModelIndex;
 class QThread;
+class QXmlStreamReader;
 class QXmlStreamWriter;
 class VqDocumentProxy;
 class VqDocumentTreeModel;
@@ -231,8 +232,17 @@ private:
     void fileUnderFreeName(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &folder);
     bool replaceDocument(const QModelIndex &folder, int row, const std::shared_ptr<VqDocumentProxy> &document);
     void renameDocument(const std::shared_ptr<VqDocumentProxy> &document, const QString &name) const;
+    /// A folder element of "folders.xml": its name, and the position of its
+    /// parent's entry among those read before it.
+    struct FolderEntry
+    {
+        static constexpr qsizetype atTop = -1;
+        qsizetype parent;
+        QString name;
+    };
     void readFolderTreeFile();
-    void loadFolderTree(const QModelIndex &parent, const QDomElement &element);
+    static std::vector<FolderEntry> readFolderEntries(QXmlStreamReader &xml);
+    void loadFolderTree(const std::vector<FolderEntry> &folders);
     void writeFolderTree(QXmlStreamWriter &writer, const QModelIndex &parent) const;
     /// Files document as createDocument() does; whether it was filed. An
     /// unfiled document's folder is deleted when the user declined or when

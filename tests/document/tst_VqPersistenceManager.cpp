@@ -132,6 +132,7 @@ private Q_SLOTS:
     void saveFolderTree_writesFoldersOnly();
     void folderTree_readsBackAfterRestart();
     void folderTree_unknownTopFolderLandsInMyDocuments();
+    void folderTree_truncatedFileChangesNothing();
     void folderTree_largeTreeReadsBack_data();
     void folderTree_largeTreeReadsBack();
     void nameClash_withoutDocumentsView_takesNextFreeName();
@@ -310,6 +311,25 @@ void tst_VqPersistenceManager::folderTree_unknownTopFolderLandsInMyDocuments()
     const QStringList folders = folderPaths(VqPersistenceManager::instance()->documentTreeModel);
 
     QCOMPARE(folders, (QStringList{"MyDocuments", "MyDocuments/Foo", "MyDocuments/Foo/Bar", "_Trash:"}));
+}
+
+void tst_VqPersistenceManager::folderTree_truncatedFileChangesNothing()
+{
+    VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    QVERIFY(tree->findOrCreateFolder("Art").isValid());
+    QVERIFY(tree->findOrCreateFolder("Lessons/Maths").isValid());
+    VqPersistenceManager::instance()->saveFolderTree();
+    VqPersistenceManager::destroy();
+    const QString path = repositoryPath() + "/folders.xml";
+    const QByteArray written = VqTestFiles::readFile(path);
+    // Cut after "Art" and "Lessons" began: the file breaks off before their ends.
+    QVERIFY(VqTestFiles::writeFile(path, written.left(written.indexOf("Maths"))));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
+        "^Error reading content of  .*/folders.xml \nError: .* Line: \\d+ Column: \\d+$"));
+
+    tree = VqPersistenceManager::instance()->documentTreeModel;
+
+    QCOMPARE(folderPaths(tree), (QStringList{"MyDocuments", "_Trash:"}));
 }
 
 void tst_VqPersistenceManager::folderTree_largeTreeReadsBack_data()
