@@ -289,41 +289,36 @@ void VqPersistenceManager::loadDocumentRepository(bool interactive)
     readFolderTreeFile();
 }
 
-// Oldest first. On the pool, for a status read costs far more than reading
-// the folder's entries: QDir's listing reads each entry's status for its
-// filter on this thread, and its sort by time and every QFileInfo time convert
-// to local time, which made listing a large repository take as long as
-// reading it.
+// Oldest first. Sorted here on file times read once: QDir's own sort by time,
+// and every QFileInfo time, converts to local time, which made listing the
+// slowest step of a large repository's scan. The times are read on the pool:
+// a status read costs far more than the listing, which takes the entries'
+// types from the folder itself.
 QFileInfoList VqPersistenceManager::documentFolders() const
 {
     struct Folder
     {
+        QFileInfo info;
         std::filesystem::path path;
-        QString name;
         std::filesystem::file_time_type modified;
     };
+    const QFileInfoList entries
+        = QDir(m_repositoryPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
     std::vector<Folder> folders;
-    std::error_code error; // the listing ends at a fault, keeping what it found
-    std::filesystem::directory_iterator entries(QFile::encodeName(m_repositoryPath).toStdString(), error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::filesystem::path &path = entries->path();
-        const QString name = QFile::decodeName(QByteArray::fromStdString(path.filename().native()));
-        // The entry's type comes with the listing; only a link needs a status read.
-        std::error_code unreadable;
-        if (!name.startsWith(QLatin1Char('.')) && entries->is_directory(unreadable))
-            folders.push_back({path, name, {}});
-    }
+    folders.reserve(size_t(entries.size()));
+    for (const QFileInfo &entry : entries)
+        folders.push_back({entry, QFile::encodeName(entry.absoluteFilePath()).toStdString(), {}});
     QtConcurrent::blockingMap(folders, [](Folder &folder) {
-        std::error_code gone; // a folder gone meanwhile sorts first, and its record will be broken
-        folder.modified = std::filesystem::last_write_time(folder.path, gone);
+        std::error_code error; // a folder gone meanwhile sorts first, and its record will be broken
+        folder.modified = std::filesystem::last_write_time(folder.path, error);
     });
     std::sort(folders.begin(), folders.end(), [](const Folder &a, const Folder &b) {
-        return a.modified != b.modified ? a.modified < b.modified : a.name < b.name;
+        return a.modified != b.modified ? a.modified < b.modified : a.info.fileName() < b.info.fileName();
     });
     QFileInfoList sorted;
-    sorted.reserve(qsizetype(folders.size()));
+    sorted.reserve(entries.size());
     for (const Folder &folder : folders)
-        sorted.append(QFileInfo(m_repositoryPath + QLatin1Char('/') + folder.name));
+        sorted.append(folder.info);
     return sorted;
 }
 
