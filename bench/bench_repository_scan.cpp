@@ -173,7 +173,7 @@ double filingMs(const QList<std::shared_ptr<VqDocumentProxy>> &records)
     return countNodes(&tree, QModelIndex(), false) == records.size() ? elapsed : -1;
 }
 
-/// count records of one folder, created on days in a scrambled order.
+/// count records of one folder, made a minute apart, in a scrambled order.
 QList<std::shared_ptr<VqDocumentProxy>> recordsOfOneFolder(int count)
 {
     const QDateTime first(QDate(2000, 1, 1), QTime(9, 0), Qt::UTC);
@@ -184,7 +184,7 @@ QList<std::shared_ptr<VqDocumentProxy>> recordsOfOneFolder(int count)
         record->setPersistencePath(QStringLiteral("/nowhere/%1").arg(number));
         record->setMetaData(VqSettings::documentNameKey, QStringLiteral("Document %1").arg(number));
         record->setMetaData(VqSettings::documentGroupNameKey, QStringLiteral("MyDocuments/Wide"));
-        const qint64 day = (qint64(number) * 7919) % count; // 7919 is prime: every day once
+        const qint64 day = (qint64(number) * 7919) % count; // 7919 is prime: every minute once
         record->setMetaData(VqSettings::documentDateKey, VqTextUtils::utcIsoDateTime(first.addSecs(day * 60)));
         records.append(record);
     }
@@ -282,8 +282,9 @@ bool nestedFoldersCase(int runs, int depth, Figure *perMegabyte, Figure *perLeve
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray unindented
-        = QString::fromUtf8(file.readAll()).replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><")).toUtf8();
+    const QByteArray unindented = QString::fromUtf8(file.readAll())
+                                      .replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"))
+                                      .toUtf8();
     file.close();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(unindented) != unindented.size())
         return false;

@@ -509,14 +509,17 @@ void VqPersistenceManager::readFolderTreeFile()
     // Read whole before the tree changes, so that a malformed file changes nothing.
     const std::vector<FolderEntry> folders = readFolderEntries(xml);
     if (xml.hasError()) {
-        qCDebug(lcDocument).noquote() << "Error reading content of " << m_foldersXmlPath << "\nError:" << xml.errorString()
-                                      << "Line:" << xml.lineNumber() << "Column:" << xml.columnNumber();
+        qCDebug(lcDocument).noquote() << "Error reading content of " << m_foldersXmlPath
+                                      << "\nError:" << xml.errorString() << "Line:" << xml.lineNumber()
+                                      << "Column:" << xml.columnNumber();
         return;
     }
     loadFolderTree(folders);
 }
 
-// A stream, not a document object: the DOM walks up to its document for
+// The folder elements below the root, in document order; an element of
+// another kind, or a folder without a name, is left out with everything inside
+// it. A stream, not a document object: the DOM walks up to its document for
 // every element it makes, which costs the square of the depth.
 std::vector<VqPersistenceManager::FolderEntry> VqPersistenceManager::readFolderEntries(QXmlStreamReader &xml)
 {
@@ -543,8 +546,9 @@ std::vector<VqPersistenceManager::FolderEntry> VqPersistenceManager::readFolderE
 }
 
 // A folder at the top is placed by its path, so that a name other than a top
-// folder's lands in "My documents"; every other one below its parent's index,
-// which holds: the rows above a folder change only after its subtree is read.
+// folder's lands in "My documents"; every other one below the index its parent
+// got, which still holds: nothing goes in beside a folder or above it before
+// its subtree has been read.
 void VqPersistenceManager::loadFolderTree(const std::vector<FolderEntry> &folders)
 {
     std::vector<QModelIndex> indexes;
