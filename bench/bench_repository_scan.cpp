@@ -184,8 +184,8 @@ QList<std::shared_ptr<VqDocumentProxy>> recordsOfOneFolder(int count)
         record->setPersistencePath(QStringLiteral("/nowhere/%1").arg(number));
         record->setMetaData(VqSettings::documentNameKey, QStringLiteral("Document %1").arg(number));
         record->setMetaData(VqSettings::documentGroupNameKey, QStringLiteral("MyDocuments/Wide"));
-        const qint64 day = (qint64(number) * 7919) % count; // 7919 is prime: every minute once
-        record->setMetaData(VqSettings::documentDateKey, VqTextUtils::utcIsoDateTime(first.addSecs(day * 60)));
+        const qint64 minute = (qint64(number) * 7919) % count; // 7919 is prime: every minute once
+        record->setMetaData(VqSettings::documentDateKey, VqTextUtils::utcIsoDateTime(first.addSecs(minute * 60)));
         records.append(record);
     }
     return records;
