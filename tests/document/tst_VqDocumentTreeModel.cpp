@@ -81,6 +81,9 @@ private Q_SLOTS:
     void findOrCreateFolder_placesPaths_data();
     void findOrCreateFolder_placesPaths();
     void findOrCreateFolder_findsExistingFolderAgain();
+    void findOrCreateSubfolder_placesPathsBelowFolder_data();
+    void findOrCreateSubfolder_placesPathsBelowFolder();
+    void findOrCreateSubfolder_belowNoFolderCreatesNothing();
     void addDocument_withoutNameAddsNothing();
     void childNames_prefixesFoldersOnRequest();
     void findDocumentByFolderName_searchesMyDocumentsOnly();
@@ -151,6 +154,40 @@ void tst_VqDocumentTreeModel::findOrCreateFolder_findsExistingFolderAgain()
     QSignalSpy inserted(m_tree.get(), &QAbstractItemModel::rowsInserted);
 
     QCOMPARE(m_tree->findOrCreateFolder("MyDocuments/Maths/Algebra"), created);
+    QCOMPARE(inserted.count(), 0);
+}
+
+void tst_VqDocumentTreeModel::findOrCreateSubfolder_placesPathsBelowFolder_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("expectedPath");
+    QTest::newRow("relative path") << "A/B" << QStringList{"MyDocuments", "Maths", "A", "B"};
+    QTest::newRow("no parts") << "//" << QStringList{"MyDocuments", "Maths"};
+    QTest::newRow("a top folder's name") << "/MyDocuments" << QStringList{"MyDocuments", "Maths", "MyDocuments"};
+}
+
+void tst_VqDocumentTreeModel::findOrCreateSubfolder_placesPathsBelowFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, expectedPath);
+    const QModelIndex maths = m_tree->findOrCreateFolder("Maths");
+
+    const QModelIndex folder = m_tree->findOrCreateSubfolder(path, maths);
+
+    QCOMPARE(treePath(*m_tree, folder), expectedPath);
+    QCOMPARE(m_tree->findOrCreateSubfolder(path, maths), folder);
+}
+
+void tst_VqDocumentTreeModel::findOrCreateSubfolder_belowNoFolderCreatesNothing()
+{
+    m_tree->addDocument(treeDocument("Notes", "", "/repository/notes"));
+    const QModelIndex document = m_tree->index(0, 0, m_tree->myDocumentsIndex());
+    QVERIFY(m_tree->isDocument(document));
+    QSignalSpy inserted(m_tree.get(), &QAbstractItemModel::rowsInserted);
+
+    QVERIFY(!m_tree->findOrCreateSubfolder("A", document).isValid());
+    QVERIFY(!m_tree->findOrCreateSubfolder("A", QModelIndex()).isValid());
+
     QCOMPARE(inserted.count(), 0);
 }
 
