@@ -159,15 +159,13 @@ double startUpMs(const std::function<bool(const VqDocumentTreeModel *)> &check)
     return right ? elapsed : -1;
 }
 
-/// Files records into a fresh tree as the start-up scan does: their folders
-/// first, then the records as one batch. Milliseconds, -1 when some are missing.
+/// Files records into a fresh tree as the start-up scan does, as one batch.
+/// Milliseconds, -1 when some are missing.
 double filingMs(const QList<std::shared_ptr<VqDocumentProxy>> &records)
 {
     VqDocumentTreeModel tree;
     QElapsedTimer clock;
     clock.start();
-    for (const std::shared_ptr<VqDocumentProxy> &record : records)
-        tree.findOrCreateFolder(record->groupName());
     tree.addDocuments(records);
     const double elapsed = double(clock.nsecsElapsed()) / 1e6;
     return countNodes(&tree, QModelIndex(), false) == records.size() ? elapsed : -1;

@@ -299,7 +299,6 @@ QFileInfoList VqPersistenceManager::documentFolders() const
     struct Folder
     {
         QFileInfo info;
-        std::filesystem::path path;
         std::filesystem::file_time_type modified;
     };
     const QFileInfoList entries
@@ -307,10 +306,11 @@ QFileInfoList VqPersistenceManager::documentFolders() const
     std::vector<Folder> folders;
     folders.reserve(size_t(entries.size()));
     for (const QFileInfo &entry : entries)
-        folders.push_back({entry, QFile::encodeName(entry.absoluteFilePath()).toStdString(), {}});
+        folders.push_back({entry, {}});
     QtConcurrent::blockingMap(folders, [](Folder &folder) {
+        const std::filesystem::path path(QFile::encodeName(folder.info.absoluteFilePath()).toStdString());
         std::error_code error; // a folder gone meanwhile sorts first, and its record will be broken
-        folder.modified = std::filesystem::last_write_time(folder.path, error);
+        folder.modified = std::filesystem::last_write_time(path, error);
     });
     std::sort(folders.begin(), folders.end(), [](const Folder &a, const Folder &b) {
         return a.modified != b.modified ? a.modified < b.modified : a.info.fileName() < b.info.fileName();
@@ -356,16 +356,18 @@ void VqPersistenceManager::createDocumentProxies(const QFileInfoList &folders, b
 void VqPersistenceManager::fileScannedDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents,
                                                 bool interactive)
 {
-    QList<std::shared_ptr<VqDocumentProxy>> batch;
+    const auto withoutFolder = [] { qCDebug(lcDocument) << "something went wrong"; };
+    if (!interactive) {
+        for (qsizetype count = documentTreeModel->addDocuments(documents).size(); count > 0; --count)
+            withoutFolder();
+        return;
+    }
     for (const std::shared_ptr<VqDocumentProxy> &document : documents) {
-        if (!documentTreeModel->findOrCreateFolder(document->groupName()).isValid())
-            qCDebug(lcDocument) << "something went wrong";
-        else if (interactive)
+        if (documentTreeModel->findOrCreateFolder(document->groupName()).isValid())
             addDocumentResolvingNameClash(document, true);
         else
-            batch.append(document);
+            withoutFolder();
     }
-    documentTreeModel->addDocuments(batch);
 }
 
 std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentProxyForFolder(const QFileInfo &folder) const

@@ -14,6 +14,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QHash>
 #include <QFont>
 #include <QIcon>
 #include <QUrl>
@@ -355,7 +356,8 @@ void VqDocumentTreeModel::addDocument(const std::shared_ptr<VqDocumentProxy> &do
 // the ones before it, where addDocument() one after another would have put
 // it too, without moving them: the batch costs a sort, not a move of every
 // later sibling for each document.
-void VqDocumentTreeModel::addDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents)
+QList<std::shared_ptr<VqDocumentProxy>>
+VqDocumentTreeModel::addDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents)
 {
     struct Filing
     {
@@ -364,14 +366,22 @@ void VqDocumentTreeModel::addDocuments(const QList<std::shared_ptr<VqDocumentPro
         std::unique_ptr<VqDocumentTreeNode> node;
     };
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    QHash<QString, VqDocumentTreeNode *> folderOfSubject; // null: no folder; nodes stay put while filing
+    QList<std::shared_ptr<VqDocumentProxy>> homeless;
     std::vector<Filing> filings;
     filings.reserve(size_t(documents.size()));
     for (const std::shared_ptr<VqDocumentProxy> &document : documents) {
-        std::unique_ptr<VqDocumentTreeNode> node = documentNode(document);
-        const QModelIndex folder = node ? findOrCreateFolder(document->groupName()) : QModelIndex();
-        if (folder.isValid()) {
+        const QString subject = document->groupName();
+        auto known = folderOfSubject.constFind(subject);
+        if (known == folderOfSubject.cend()) {
+            const QModelIndex folder = findOrCreateFolder(subject);
+            known = folderOfSubject.insert(subject, folder.isValid() ? nodeFromIndex(folder) : nullptr);
+        }
+        if (!*known) {
+            homeless.append(document);
+        } else if (std::unique_ptr<VqDocumentTreeNode> node = documentNode(document)) {
             const Placement placement = placementOf(node.get(), now);
-            filings.push_back({nodeFromIndex(folder), placement, std::move(node)});
+            filings.push_back({*known, placement, std::move(node)});
         }
     }
     std::stable_sort(filings.begin(), filings.end(), [](const Filing &a, const Filing &b) {
@@ -383,6 +393,7 @@ void VqDocumentTreeModel::addDocuments(const QList<std::shared_ptr<VqDocumentPro
             folder = createIndex(filing.folder->row(), 0, filing.folder);
         addNode(std::move(filing.node), folder, true);
     }
+    return homeless;
 }
 
 QModelIndex VqDocumentTreeModel::addFolder(const QString &name, const QModelIndex &parent)

@@ -96,10 +96,11 @@ public:
     /// its "Subject" names, in sorted place. Nothing for an empty record, an
     /// empty "Lesson" or a parent that is no folder.
     void addDocument(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &parent = QModelIndex());
-    /// Files the documents where addDocument(document) one after another
-    /// would, in time n log n for n documents; each row is announced on its
-    /// own, in the order of the rows.
-    void addDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents);
+    /// Files each document where addDocument() under findOrCreateFolder() of
+    /// its "Subject" would, one after another, in time n log n for n
+    /// documents; each row is announced on its own, in the order of the rows.
+    /// Returns the documents whose folder could not be made.
+    QList<std::shared_ptr<VqDocumentProxy>> addDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents);
     /// A new folder under parent in sorted place; invalid for an empty name or an invalid parent.
     QModelIndex addFolder(const QString &name, const QModelIndex &parent);
     /// Renames index's node (a text holding the rename marker is a folder

@@ -321,9 +321,9 @@ void tst_VqDocumentTreeModel::addDocuments_filesAsOneAfterAnother()
     };
     VqDocumentTreeModel oneByOne;
     for (const std::shared_ptr<VqDocumentProxy> &document : documents)
-        oneByOne.addDocument(document);
+        oneByOne.addDocument(document, oneByOne.findOrCreateFolder(document->groupName()));
 
-    m_tree->addDocuments(documents);
+    QVERIFY(m_tree->addDocuments(documents).isEmpty());
 
     for (const QString &folder : {"MyDocuments", "MyDocuments/Maths", "_Trash:/Maths"})
         QCOMPARE(m_tree->childNames(m_tree->findOrCreateFolder(folder), false),
