@@ -506,7 +506,9 @@ void VqPersistenceManager::readFolderTreeFile()
         qCDebug(lcDocument).noquote() << "Error reading" << m_foldersXmlPath << "\nError:" << file.errorString();
         return;
     }
-    QXmlStreamReader xml(QString::fromUtf8(file.readAll()));
+    // Read from the file as it goes: a deep tree's file is mostly indentation,
+    // and held whole it cost more in fresh memory than in reading.
+    QXmlStreamReader xml(&file);
     xml.setNamespaceProcessing(false);
     // Read whole before the tree changes, so that a malformed file changes nothing.
     const std::vector<FolderEntry> folders = readFolderEntries(xml);
