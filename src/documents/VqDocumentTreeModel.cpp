@@ -371,6 +371,8 @@ VqDocumentTreeModel::addDocuments(const QList<std::shared_ptr<VqDocumentProxy>> 
     std::vector<Filing> filings;
     filings.reserve(size_t(documents.size()));
     for (const std::shared_ptr<VqDocumentProxy> &document : documents) {
+        if (!document)
+            continue;
         const QString subject = document->groupName();
         auto known = folderOfSubject.constFind(subject);
         if (known == folderOfSubject.cend()) {

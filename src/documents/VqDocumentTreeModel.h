@@ -99,7 +99,7 @@ public:
     /// Files each document where addDocument() under findOrCreateFolder() of
     /// its "Subject" would, one after another, in time n log n for n
     /// documents; each row is announced on its own, in the order of the rows.
-    /// Returns the documents whose folder could not be made.
+    /// Returns the documents whose folder could not be made; empty records are skipped.
     QList<std::shared_ptr<VqDocumentProxy>> addDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents);
     /// A new folder under parent in sorted place; invalid for an empty name or an invalid parent.
     QModelIndex addFolder(const QString &name, const QModelIndex &parent);
