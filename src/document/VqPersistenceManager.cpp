@@ -168,6 +168,40 @@ QModelIndex indexOfDocument(const VqDocumentTreeModel *tree, const std::shared_p
     return {};
 }
 
+// A document folder's record, and what the scan sorts it by.
+struct ScannedFolder
+{
+    std::shared_ptr<VqDocumentProxy> record;
+    std::filesystem::file_time_type modified;
+    QString name;
+};
+
+// Makes the folders' records in parallel under the modal dialog, which the
+// work's progress moves on and closes; the results in the order of folders.
+QList<ScannedFolder> scanFolders(QProgressDialog &dialog, const VqPersistenceManager *manager,
+                                 const QFileInfoList &folders)
+{
+    // The records read the default page size on pool threads; the settings
+    // store must not be created there.
+    VqSettings::instance();
+
+    QFutureWatcher<ScannedFolder> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &dialog, &QProgressDialog::reset);
+    QObject::connect(&watcher, &QFutureWatcherBase::progressRangeChanged, &dialog, &QProgressDialog::setRange);
+    QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, &dialog, &QProgressDialog::setValue);
+    QFuture<ScannedFolder> scanned = QtConcurrent::mapped(folders, [manager](const QFileInfo &folder) {
+        const std::filesystem::path path(QFile::encodeName(folder.absoluteFilePath()).toStdString());
+        std::error_code error; // a folder gone meanwhile sorts first, and its record is broken
+        return ScannedFolder{manager->createDocumentProxyForFolder(folder),
+                             std::filesystem::last_write_time(path, error), folder.fileName()};
+    });
+    watcher.setFuture(scanned);
+    // The watcher's signals arrive through this loop; its finished() closes the dialog.
+    dialog.exec();
+    scanned.waitForFinished();
+    return scanned.results();
+}
+
 void selectInPlaceOf(VqDocumentContainer *container, const std::shared_ptr<VqDocumentProxy> &replaced,
                      const std::shared_ptr<VqDocumentProxy> &replacement)
 {
@@ -285,41 +319,26 @@ void VqPersistenceManager::loadDocumentRepository(bool interactive)
     QDir().mkpath(m_repositoryPath);
     const QFileInfoList folders = documentFolders();
     prepareProgressDialog(int(folders.size()));
-    createDocumentProxies(folders, interactive);
+    QList<ScannedFolder> scanned = scanFolders(m_progressDialog, this, folders);
+    // Oldest first, on times read once: QDir's own sort by time, and every
+    // QFileInfo time, converts to local time, which made listing the slowest
+    // step of a large repository's scan.
+    std::sort(scanned.begin(), scanned.end(), [](const ScannedFolder &a, const ScannedFolder &b) {
+        return a.modified != b.modified ? a.modified < b.modified : a.name < b.name;
+    });
+    QList<std::shared_ptr<VqDocumentProxy>> records;
+    records.reserve(scanned.size());
+    for (const ScannedFolder &folder : std::as_const(scanned))
+        records.append(folder.record);
+    fileScannedDocuments(records, interactive);
     readFolderTreeFile();
 }
 
-// Oldest first. Sorted here on file times read once: QDir's own sort by time,
-// and every QFileInfo time, converts to local time, which made listing the
-// slowest step of a large repository's scan. The times are read on the pool:
-// a status read costs far more than the listing, which takes the entries'
-// types from the folder itself.
+// The listing takes the entries' types from the folder itself; their times,
+// which cost a status read each, come with the records.
 QFileInfoList VqPersistenceManager::documentFolders() const
 {
-    struct Folder
-    {
-        QFileInfo info;
-        std::filesystem::file_time_type modified;
-    };
-    const QFileInfoList entries
-        = QDir(m_repositoryPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    std::vector<Folder> folders;
-    folders.reserve(size_t(entries.size()));
-    for (const QFileInfo &entry : entries)
-        folders.push_back({entry, {}});
-    QtConcurrent::blockingMap(folders, [](Folder &folder) {
-        const std::filesystem::path path(QFile::encodeName(folder.info.absoluteFilePath()).toStdString());
-        std::error_code error; // a folder gone meanwhile sorts first, and its record will be broken
-        folder.modified = std::filesystem::last_write_time(path, error);
-    });
-    std::sort(folders.begin(), folders.end(), [](const Folder &a, const Folder &b) {
-        return a.modified != b.modified ? a.modified < b.modified : a.info.fileName() < b.info.fileName();
-    });
-    QFileInfoList sorted;
-    sorted.reserve(entries.size());
-    for (const Folder &folder : folders)
-        sorted.append(folder.info);
-    return sorted;
+    return QDir(m_repositoryPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
 void VqPersistenceManager::prepareProgressDialog(int folderCount)
@@ -331,43 +350,33 @@ void VqPersistenceManager::prepareProgressDialog(int folderCount)
 
 void VqPersistenceManager::createDocumentProxies(const QFileInfoList &folders, bool interactive)
 {
-    // The records read the default page size on pool threads; the settings
-    // store must not be created there.
-    VqSettings::instance();
-
-    QFutureWatcher<std::shared_ptr<VqDocumentProxy>> watcher;
-    connect(&watcher, &QFutureWatcherBase::finished, &m_progressDialog, &QProgressDialog::reset);
-    connect(&watcher, &QFutureWatcherBase::progressRangeChanged, &m_progressDialog, &QProgressDialog::setRange);
-    connect(&watcher, &QFutureWatcherBase::progressValueChanged, &m_progressDialog, &QProgressDialog::setValue);
-    QFuture<std::shared_ptr<VqDocumentProxy>> records = QtConcurrent::mapped(
-        folders, [this](const QFileInfo &folder) { return createDocumentProxyForFolder(folder); });
-    watcher.setFuture(records);
-    // The watcher's signals arrive through this loop; its finished() closes the dialog.
-    m_progressDialog.exec();
-    records.waitForFinished();
-
-    fileScannedDocuments(records.results(), interactive);
-    m_replaceAllClashes = false;
-    m_skipAllClashes = false;
+    QList<std::shared_ptr<VqDocumentProxy>> records;
+    records.reserve(folders.size());
+    for (const ScannedFolder &folder : scanFolders(m_progressDialog, this, folders))
+        records.append(folder.record);
+    fileScannedDocuments(records, interactive);
 }
 
 // Without clash tests the records go in as one batch, which files them in
 // time n log n where one after another would move each one's later siblings.
+// An "all" answer in the clash dialog lasts for one batch.
 void VqPersistenceManager::fileScannedDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents,
                                                 bool interactive)
 {
     const auto withoutFolder = [] { qCDebug(lcDocument) << "something went wrong"; };
-    if (!interactive) {
+    if (interactive) {
+        for (const std::shared_ptr<VqDocumentProxy> &document : documents) {
+            if (documentTreeModel->findOrCreateFolder(document->groupName()).isValid())
+                addDocumentResolvingNameClash(document, true);
+            else
+                withoutFolder();
+        }
+    } else {
         for (qsizetype count = documentTreeModel->addDocuments(documents).size(); count > 0; --count)
             withoutFolder();
-        return;
     }
-    for (const std::shared_ptr<VqDocumentProxy> &document : documents) {
-        if (documentTreeModel->findOrCreateFolder(document->groupName()).isValid())
-            addDocumentResolvingNameClash(document, true);
-        else
-            withoutFolder();
-    }
+    m_replaceAllClashes = false;
+    m_skipAllClashes = false;
 }
 
 std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentProxyForFolder(const QFileInfo &folder) const
