@@ -202,6 +202,15 @@ QList<ScannedFolder> scanFolders(QProgressDialog &dialog, const VqPersistenceMan
     return scanned.results();
 }
 
+QList<std::shared_ptr<VqDocumentProxy>> recordsOf(const QList<ScannedFolder> &folders)
+{
+    QList<std::shared_ptr<VqDocumentProxy>> records;
+    records.reserve(folders.size());
+    for (const ScannedFolder &folder : folders)
+        records.append(folder.record);
+    return records;
+}
+
 void selectInPlaceOf(VqDocumentContainer *container, const std::shared_ptr<VqDocumentProxy> &replaced,
                      const std::shared_ptr<VqDocumentProxy> &replacement)
 {
@@ -326,11 +335,7 @@ void VqPersistenceManager::loadDocumentRepository(bool interactive)
     std::sort(scanned.begin(), scanned.end(), [](const ScannedFolder &a, const ScannedFolder &b) {
         return a.modified != b.modified ? a.modified < b.modified : a.name < b.name;
     });
-    QList<std::shared_ptr<VqDocumentProxy>> records;
-    records.reserve(scanned.size());
-    for (const ScannedFolder &folder : std::as_const(scanned))
-        records.append(folder.record);
-    fileScannedDocuments(records, interactive);
+    fileScannedDocuments(recordsOf(scanned), interactive);
     readFolderTreeFile();
 }
 
@@ -350,11 +355,7 @@ void VqPersistenceManager::prepareProgressDialog(int folderCount)
 
 void VqPersistenceManager::createDocumentProxies(const QFileInfoList &folders, bool interactive)
 {
-    QList<std::shared_ptr<VqDocumentProxy>> records;
-    records.reserve(folders.size());
-    for (const ScannedFolder &folder : scanFolders(m_progressDialog, this, folders))
-        records.append(folder.record);
-    fileScannedDocuments(records, interactive);
+    fileScannedDocuments(recordsOf(scanFolders(m_progressDialog, this, folders)), interactive);
 }
 
 // Without clash tests the records go in as one batch, which files them in
