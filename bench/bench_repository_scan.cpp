@@ -1,10 +1,20 @@
-// Start-up scan of the document repository: 2,000 generated documents of 3
-// pages each, scanned by the persistence manager (records, tree, progress
-// dialog), against a bare parallel pass over the same folders that parses
-// metadata.rdf with QXmlStreamReader and tests the page files. Prints the best
-// of several runs of each and their ratio, which must stay under 2.
+// Start-up scan of the document repository.
 //
-// Run it on demand: build/bench/bench_repository_scan [runs]
+// 1. 2,000 generated documents of 3 pages each, scanned by the persistence
+//    manager (records, tree, progress dialog), against a bare parallel pass
+//    over the same folders that parses metadata.rdf with QXmlStreamReader and
+//    tests the page files. The ratio of the medians must stay under 2.
+// 2. Filing those 2,000 records into a fresh folder tree, alone.
+// 3. Filing n and 2n documents into one folder: the time per document must
+//    not grow with n.
+// 4. Starting with a folders.xml that the program wrote for a chain of
+//    nested folders (as written, and without its indentation), and for one
+//    folder with many sub-folders: the time per megabyte of the file, per
+//    level, resp. per folder, must not grow with its size.
+//
+// Each figure is the minimum and the median of several runs. A case name
+// (nested, siblings, filing, scan) runs that case alone, for a profiler.
+// Run it on demand: build/bench/bench_repository_scan [runs [case]]
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
@@ -14,19 +24,24 @@
 #include "formats/VqSvgSubsetAdaptor.h"
 
 #include "foundation/VqSettings.h"
+#include "foundation/VqTextUtils.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtConcurrentMap>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -35,6 +50,8 @@ constexpr int documentCount = 2000;
 constexpr int pagesPerDocument = 3;
 constexpr int defaultRuns = 5;
 constexpr double maximumRatio = 2.0;
+// Growth by a factor of 2 that may cost at most this much more per unit.
+constexpr double maximumGrowth = 1.5;
 
 /// Private HOME, XDG and machine-settings folders, so the repository is a fresh one.
 void useFreshFolders(const QString &root)
@@ -95,49 +112,227 @@ BareRecord readFolder(const QFileInfo &folder)
 }
 
 /// Milliseconds of one bare pass; -1 when it missed documents.
-qint64 bareScanMs(const QFileInfoList &folders)
+double bareScanMs(const QFileInfoList &folders)
 {
     QElapsedTimer clock;
     clock.start();
     QFuture<BareRecord> records = QtConcurrent::mapped(folders, readFolder);
     records.waitForFinished();
-    const qint64 elapsed = clock.elapsed();
+    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
     return records.results().size() == documentCount ? elapsed : -1;
 }
 
-int filedDocuments(const VqDocumentTreeModel *tree, const QModelIndex &parent)
+int countNodes(const VqDocumentTreeModel *tree, const QModelIndex &parent, bool folders)
 {
     int count = 0;
     for (int row = 0; row < tree->rowCount(parent); ++row) {
         const QModelIndex child = tree->index(row, 0, parent);
-        count += tree->isFolder(child) ? filedDocuments(tree, child) : 1;
+        if (tree->isFolder(child))
+            count += countNodes(tree, child, folders) + (folders ? 1 : 0);
+        else if (!folders)
+            ++count;
     }
     return count;
 }
 
-/// Milliseconds of one start-up scan; -1 when it missed documents.
-qint64 repositoryScanMs()
+// The depth of the deepest folder below parent; a walk, not a recursion, for chains thousands deep.
+int deepestFolder(const VqDocumentTreeModel *tree, QModelIndex parent)
+{
+    int depth = 0;
+    while (tree->rowCount(parent) > 0) {
+        parent = tree->index(0, 0, parent);
+        ++depth;
+    }
+    return depth;
+}
+
+/// Milliseconds of one start-up of the persistence manager; -1 when check()
+/// finds the tree wrong.
+double startUpMs(const std::function<bool(const VqDocumentTreeModel *)> &check)
 {
     QElapsedTimer clock;
     clock.start();
     const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
-    const qint64 elapsed = clock.elapsed();
-    const int filed = filedDocuments(tree, QModelIndex());
+    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+    const bool right = check(tree);
     VqPersistenceManager::destroy();
-    return filed == documentCount ? elapsed : -1;
+    return right ? elapsed : -1;
 }
 
-template<typename Measure>
-qint64 bestOf(int runs, Measure measure)
+/// Files records into a fresh tree as the start-up scan does, as one batch.
+/// Milliseconds, -1 when some are missing.
+double filingMs(const QList<std::shared_ptr<VqDocumentProxy>> &records)
 {
-    qint64 best = -1;
-    for (int run = 0; run < runs; ++run) {
-        const qint64 elapsed = measure();
-        if (elapsed < 0)
-            return -1;
-        best = best < 0 ? elapsed : std::min(best, elapsed);
+    VqDocumentTreeModel tree;
+    QElapsedTimer clock;
+    clock.start();
+    tree.addDocuments(records);
+    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+    return countNodes(&tree, QModelIndex(), false) == records.size() ? elapsed : -1;
+}
+
+/// count records of one folder, made a minute apart, in a scrambled order.
+QList<std::shared_ptr<VqDocumentProxy>> recordsOfOneFolder(int count)
+{
+    const QDateTime first(QDate(2000, 1, 1), QTime(9, 0), Qt::UTC);
+    QList<std::shared_ptr<VqDocumentProxy>> records;
+    records.reserve(count);
+    for (int number = 0; number < count; ++number) {
+        auto record = std::make_shared<VqDocumentProxy>();
+        record->setPersistencePath(QStringLiteral("/nowhere/%1").arg(number));
+        record->setMetaData(VqSettings::documentNameKey, QStringLiteral("Document %1").arg(number));
+        record->setMetaData(VqSettings::documentGroupNameKey, QStringLiteral("MyDocuments/Wide"));
+        const qint64 minute = (qint64(number) * 7919) % count; // 7919 is prime: every minute once
+        record->setMetaData(VqSettings::documentDateKey, VqTextUtils::utcIsoDateTime(first.addSecs(minute * 60)));
+        records.append(record);
     }
-    return best;
+    return records;
+}
+
+struct Figure
+{
+    double minimum = -1;
+    double median = -1;
+};
+
+/// The minimum and median of runs measurements; -1 for both when one failed.
+Figure measure(int runs, const std::function<double()> &once)
+{
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const double elapsed = once();
+        if (elapsed < 0)
+            return {};
+        times.append(elapsed);
+    }
+    std::sort(times.begin(), times.end());
+    const qsizetype middle = times.size() / 2;
+    const double median = times.size() % 2 ? times.at(middle) : (times.at(middle - 1) + times.at(middle)) / 2;
+    return {times.first(), median};
+}
+
+bool valid(const Figure &figure)
+{
+    return figure.minimum >= 0;
+}
+
+void printFigure(const char *what, const Figure &figure, const char *unit = "ms")
+{
+    std::printf("  %-44s min %9.2f %s, median %9.2f %s\n", what, figure.minimum, unit, figure.median, unit);
+}
+
+Figure scaled(const Figure &figure, double factor)
+{
+    return {figure.minimum * factor, figure.median * factor};
+}
+
+/// Prints how the cost per unit changed from the smaller to the larger case; whether it stayed within bound.
+bool reportGrowth(const Figure &smaller, const Figure &larger)
+{
+    const double growth = larger.median / std::max(smaller.median, 1e-9);
+    std::printf("  growth of the median per unit: %.2f (limit %.1f)\n", growth, maximumGrowth);
+    return growth < maximumGrowth;
+}
+
+// folders.xml as the program writes it for a tree that make() builds.
+bool writeFolderTree(const std::function<bool(VqDocumentTreeModel *)> &make, double *megabytes)
+{
+    const QString path = VqSettings::userDocumentDirectory() + QStringLiteral("/folders.xml");
+    QFile::remove(path);
+    VqPersistenceManager *manager = VqPersistenceManager::instance();
+    const bool made = make(manager->documentTreeModel);
+    manager->saveFolderTree();
+    VqPersistenceManager::destroy();
+    *megabytes = double(QFileInfo(path).size()) / 1e6;
+    return made && *megabytes > 0;
+}
+
+Figure nestedStartUp(int runs, int depth)
+{
+    return measure(runs, [depth] {
+        return startUpMs([depth](const VqDocumentTreeModel *tree) {
+            return deepestFolder(tree, tree->myDocumentsIndex()) == depth;
+        });
+    });
+}
+
+// The writer indents each level by four more blanks, so its file grows with
+// the square of the depth; the same tree without indentation grows with the
+// depth alone. Both must cost time in proportion to their size.
+bool nestedFoldersCase(int runs, int depth, Figure *perMegabyte, Figure *perLevelUnindented)
+{
+    double megabytes = 0;
+    const bool written = writeFolderTree([depth](VqDocumentTreeModel *tree) {
+        QStringList chain;
+        for (int level = 0; level < depth; ++level)
+            chain.append(QStringLiteral("Level %1").arg(level));
+        return tree->findOrCreateFolder(chain.join(QLatin1Char('/'))).isValid();
+    }, &megabytes);
+    const Figure indented = written ? nestedStartUp(runs, depth) : Figure();
+    if (!valid(indented))
+        return false;
+    std::printf("folders.xml of %d nested folders (%.1f MB):\n", depth, megabytes);
+    printFigure("start-up", indented);
+    *perMegabyte = scaled(indented, 1 / megabytes);
+    printFigure("per megabyte of folders.xml", *perMegabyte);
+
+    const QString path = VqSettings::userDocumentDirectory() + QStringLiteral("/folders.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray unindented = QString::fromUtf8(file.readAll())
+                                      .replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"))
+                                      .toUtf8();
+    file.close();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(unindented) != unindented.size())
+        return false;
+    file.close();
+    const Figure compact = nestedStartUp(runs, depth);
+    if (!valid(compact))
+        return false;
+    std::printf("the same without indentation (%.2f MB):\n", double(unindented.size()) / 1e6);
+    printFigure("start-up", compact);
+    *perLevelUnindented = scaled(compact, 1000.0 / depth);
+    printFigure("per level", *perLevelUnindented, "us");
+    return true;
+}
+
+bool siblingFoldersCase(int runs, int width, Figure *perFolder)
+{
+    double megabytes = 0;
+    const bool written = writeFolderTree([width](VqDocumentTreeModel *tree) {
+        const QModelIndex parent = tree->findOrCreateFolder(QStringLiteral("Wide"));
+        for (int number = 0; number < width; ++number) {
+            if (!tree->addFolder(QStringLiteral("Folder %1").arg(number), parent).isValid())
+                return false;
+        }
+        return true;
+    }, &megabytes);
+    const Figure startUp = written ? measure(runs, [width] {
+        return startUpMs([width](const VqDocumentTreeModel *tree) {
+            return tree->rowCount(tree->index(0, 0, tree->myDocumentsIndex())) == width; // "Wide"'s
+        });
+    }) : Figure();
+    if (!valid(startUp))
+        return false;
+    std::printf("folders.xml of %d sibling folders (%.1f MB):\n", width, megabytes);
+    printFigure("start-up", startUp);
+    *perFolder = scaled(startUp, 1000.0 / width);
+    printFigure("per folder", *perFolder, "us");
+    return true;
+}
+
+bool filingOneFolderCase(int runs, int count, Figure *perDocument)
+{
+    const QList<std::shared_ptr<VqDocumentProxy>> records = recordsOfOneFolder(count);
+    const Figure filing = measure(runs, [&records] { return filingMs(records); });
+    if (!valid(filing))
+        return false;
+    std::printf("filing %d documents into one folder:\n", count);
+    printFigure("filing", filing);
+    *perDocument = scaled(filing, 1000.0 / count);
+    printFigure("per document", *perDocument, "us");
+    return true;
 }
 
 } // namespace
@@ -155,8 +350,47 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : defaultRuns;
-
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const auto runsCase = [&only](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
     const QString repository = VqSettings::userDocumentDirectory();
+    QDir().mkpath(repository);
+    bool pass = true;
+
+    // Folder trees first, while the repository holds no document.
+    Figure smaller, larger;
+    if (runsCase("nested")) {
+        Figure smallerUnindented, largerUnindented;
+        if (!nestedFoldersCase(runs, 2000, &smaller, &smallerUnindented)
+            || !nestedFoldersCase(runs, 4000, &larger, &largerUnindented)) {
+            std::printf("FAIL: a nested folder tree came back wrong\n");
+            return 1;
+        }
+        std::printf("nested folders, as written:\n");
+        pass = reportGrowth(smaller, larger) && pass;
+        std::printf("nested folders, without indentation:\n");
+        pass = reportGrowth(smallerUnindented, largerUnindented) && pass;
+    }
+    if (runsCase("siblings")) {
+        if (!siblingFoldersCase(runs, 20000, &smaller) || !siblingFoldersCase(runs, 40000, &larger)) {
+            std::printf("FAIL: a wide folder tree came back wrong\n");
+            return 1;
+        }
+        pass = reportGrowth(smaller, larger) && pass;
+    }
+    QFile::remove(repository + QStringLiteral("/folders.xml"));
+
+    if (runsCase("filing")) {
+        if (!filingOneFolderCase(runs, 10000, &smaller) || !filingOneFolderCase(runs, 20000, &larger)) {
+            std::printf("FAIL: filing missed documents\n");
+            return 1;
+        }
+        pass = reportGrowth(smaller, larger) && pass;
+    }
+    if (!runsCase("scan")) {
+        std::printf("%s (%d runs)\n", pass ? "PASS" : "FAIL", runs);
+        return pass ? 0 : 1;
+    }
+
     if (!generateRepository(repository)) {
         std::fprintf(stderr, "cannot generate the repository in %s\n", qPrintable(repository));
         return 1;
@@ -164,19 +398,29 @@ int main(int argc, char *argv[])
     const QFileInfoList folders
         = QDir(repository).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
     bareScanMs(folders); // warms the file system cache for both
-
-    const qint64 bare = bestOf(runs, [&folders] { return bareScanMs(folders); });
-    const qint64 scan = bestOf(runs, repositoryScanMs);
-    if (bare < 0 || scan < 0) {
+    const Figure bare = measure(runs, [&folders] { return bareScanMs(folders); });
+    const Figure scan = measure(runs, [] {
+        return startUpMs([](const VqDocumentTreeModel *tree) {
+            return countNodes(tree, QModelIndex(), false) == documentCount;
+        });
+    });
+    QList<std::shared_ptr<VqDocumentProxy>> records;
+    for (const QFileInfo &folder : folders)
+        records.append(VqPersistenceManager::instance()->createDocumentProxyForFolder(folder));
+    VqPersistenceManager::destroy();
+    const Figure filing = measure(runs, [&records] { return filingMs(records); });
+    if (!valid(bare) || !valid(scan) || !valid(filing)) {
         std::printf("FAIL: a scan missed documents\n");
         return 1;
     }
-    const double ratio = double(scan) / double(std::max<qint64>(bare, 1));
-    std::printf("documents: %d of %d pages, best of %d runs\n", documentCount, pagesPerDocument, runs);
-    std::printf("bare parallel pass:      %lld ms\n", static_cast<long long>(bare));
-    std::printf("repository start-up scan: %lld ms\n", static_cast<long long>(scan));
-    std::printf("ratio: %.2f (limit %.1f)\n", ratio, maximumRatio);
-    const bool pass = ratio < maximumRatio;
-    std::printf("%s\n", pass ? "PASS" : "FAIL");
+    std::printf("%d documents of %d pages:\n", documentCount, pagesPerDocument);
+    printFigure("bare parallel pass", bare);
+    printFigure("repository start-up scan", scan);
+    printFigure("filing the records into the folder tree", filing);
+    const double ratio = scan.median / std::max(bare.median, 1e-9);
+    std::printf("  ratio of the medians: %.2f, of the minimums: %.2f (limit %.1f)\n", ratio,
+                scan.minimum / std::max(bare.minimum, 1e-9), maximumRatio);
+    pass = ratio < maximumRatio && pass;
+    std::printf("%s (%d runs)\n", pass ? "PASS" : "FAIL", runs);
     return pass ? 0 : 1;
 }

@@ -38,8 +38,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 #include <QFuture>
 #include <QFutureWatcher>
@@ -170,6 +168,49 @@ QModelIndex indexOfDocument(const VqDocumentTreeModel *tree, const std::shared_p
     return {};
 }
 
+// A document folder's record, and what the scan sorts it by.
+struct ScannedFolder
+{
+    std::shared_ptr<VqDocumentProxy> record;
+    std::filesystem::file_time_type modified;
+    QString name;
+};
+
+// Makes the folders' records in parallel under the modal dialog, which the
+// work's progress moves on and closes; the results in the order of folders.
+QList<ScannedFolder> scanFolders(QProgressDialog &dialog, const VqPersistenceManager *manager,
+                                 const QFileInfoList &folders)
+{
+    // The records read the default page size on pool threads; the settings
+    // store must not be created there.
+    VqSettings::instance();
+
+    QFutureWatcher<ScannedFolder> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &dialog, &QProgressDialog::reset);
+    QObject::connect(&watcher, &QFutureWatcherBase::progressRangeChanged, &dialog, &QProgressDialog::setRange);
+    QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, &dialog, &QProgressDialog::setValue);
+    QFuture<ScannedFolder> scanned = QtConcurrent::mapped(folders, [manager](const QFileInfo &folder) {
+        const std::filesystem::path path(QFile::encodeName(folder.absoluteFilePath()).toStdString());
+        std::error_code error; // a folder gone meanwhile sorts first, and its record is broken
+        return ScannedFolder{manager->createDocumentProxyForFolder(folder),
+                             std::filesystem::last_write_time(path, error), folder.fileName()};
+    });
+    watcher.setFuture(scanned);
+    // The watcher's signals arrive through this loop; its finished() closes the dialog.
+    dialog.exec();
+    scanned.waitForFinished();
+    return scanned.results();
+}
+
+QList<std::shared_ptr<VqDocumentProxy>> recordsOf(const QList<ScannedFolder> &folders)
+{
+    QList<std::shared_ptr<VqDocumentProxy>> records;
+    records.reserve(folders.size());
+    for (const ScannedFolder &folder : folders)
+        records.append(folder.record);
+    return records;
+}
+
 void selectInPlaceOf(VqDocumentContainer *container, const std::shared_ptr<VqDocumentProxy> &replaced,
                      const std::shared_ptr<VqDocumentProxy> &replacement)
 {
@@ -288,37 +329,22 @@ void VqPersistenceManager::loadDocumentRepository(bool interactive)
     QDir().mkpath(m_repositoryPath);
     const QFileInfoList folders = documentFolders();
     prepareProgressDialog(int(folders.size()));
-    createDocumentProxies(folders, interactive);
+    QList<ScannedFolder> scanned = scanFolders(m_progressDialog, this, folders);
+    // Oldest first, on times read once: QDir's own sort by time, and every
+    // QFileInfo time, converts to local time, which made listing the slowest
+    // step of a large repository's scan.
+    std::sort(scanned.begin(), scanned.end(), [](const ScannedFolder &a, const ScannedFolder &b) {
+        return a.modified != b.modified ? a.modified < b.modified : a.name < b.name;
+    });
+    fileScannedDocuments(recordsOf(scanned), interactive);
     readFolderTreeFile();
 }
 
-// Oldest first. Sorted here on file times read once: QDir's own sort by time,
-// and every QFileInfo time, converts to local time, which made listing the
-// slowest step of a large repository's scan.
+// The listing takes the entries' types from the folder itself; their times,
+// which cost a status read each, come with the records.
 QFileInfoList VqPersistenceManager::documentFolders() const
 {
-    struct Folder
-    {
-        std::filesystem::file_time_type modified;
-        QFileInfo info;
-    };
-    const QFileInfoList entries
-        = QDir(m_repositoryPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    std::vector<Folder> folders;
-    folders.reserve(size_t(entries.size()));
-    for (const QFileInfo &entry : entries) {
-        std::error_code error; // a folder gone meanwhile sorts first, and its record will be broken
-        const std::filesystem::path path(QFile::encodeName(entry.absoluteFilePath()).toStdString());
-        folders.push_back({std::filesystem::last_write_time(path, error), entry});
-    }
-    std::sort(folders.begin(), folders.end(), [](const Folder &a, const Folder &b) {
-        return a.modified != b.modified ? a.modified < b.modified : a.info.fileName() < b.info.fileName();
-    });
-    QFileInfoList sorted;
-    sorted.reserve(entries.size());
-    for (const Folder &folder : folders)
-        sorted.append(folder.info);
-    return sorted;
+    return QDir(m_repositoryPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
 void VqPersistenceManager::prepareProgressDialog(int folderCount)
@@ -330,38 +356,29 @@ void VqPersistenceManager::prepareProgressDialog(int folderCount)
 
 void VqPersistenceManager::createDocumentProxies(const QFileInfoList &folders, bool interactive)
 {
-    // The records read the default page size on pool threads; the settings
-    // store must not be created there.
-    VqSettings::instance();
-
-    QFutureWatcher<std::shared_ptr<VqDocumentProxy>> watcher;
-    connect(&watcher, &QFutureWatcherBase::finished, &m_progressDialog, &QProgressDialog::reset);
-    connect(&watcher, &QFutureWatcherBase::progressRangeChanged, &m_progressDialog, &QProgressDialog::setRange);
-    connect(&watcher, &QFutureWatcherBase::progressValueChanged, &m_progressDialog, &QProgressDialog::setValue);
-    QFuture<std::shared_ptr<VqDocumentProxy>> records = QtConcurrent::mapped(
-        folders, [this](const QFileInfo &folder) { return createDocumentProxyForFolder(folder); });
-    watcher.setFuture(records);
-    // The watcher's signals arrive through this loop; its finished() closes the dialog.
-    m_progressDialog.exec();
-    records.waitForFinished();
-
-    for (const std::shared_ptr<VqDocumentProxy> &record : records.results())
-        fileScannedDocument(record, interactive);
-    m_replaceAllClashes = false;
-    m_skipAllClashes = false;
+    fileScannedDocuments(recordsOf(scanFolders(m_progressDialog, this, folders)), interactive);
 }
 
-void VqPersistenceManager::fileScannedDocument(const std::shared_ptr<VqDocumentProxy> &document, bool interactive)
+// Without clash tests the records go in as one batch, which files them in
+// time n log n where one after another would move each one's later siblings.
+// An "all" answer in the clash dialog lasts for one batch.
+void VqPersistenceManager::fileScannedDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents,
+                                                bool interactive)
 {
-    const QModelIndex folder = documentTreeModel->findOrCreateFolder(document->groupName());
-    if (!folder.isValid()) {
-        qCDebug(lcDocument) << "something went wrong";
-        return;
+    const auto withoutFolder = [] { qCDebug(lcDocument) << "something went wrong"; };
+    if (interactive) {
+        for (const std::shared_ptr<VqDocumentProxy> &document : documents) {
+            if (documentTreeModel->findOrCreateFolder(document->groupName()).isValid())
+                addDocumentResolvingNameClash(document, true);
+            else
+                withoutFolder();
+        }
+    } else {
+        for (qsizetype count = documentTreeModel->addDocuments(documents).size(); count > 0; --count)
+            withoutFolder();
     }
-    if (interactive)
-        addDocumentResolvingNameClash(document, true);
-    else
-        documentTreeModel->addDocument(document, folder);
+    m_replaceAllClashes = false;
+    m_skipAllClashes = false;
 }
 
 std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentProxyForFolder(const QFileInfo &folder) const
@@ -500,30 +517,62 @@ void VqPersistenceManager::readFolderTreeFile()
         qCDebug(lcDocument).noquote() << "Error reading" << m_foldersXmlPath << "\nError:" << file.errorString();
         return;
     }
-    QDomDocument tree;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!tree.setContent(QString::fromUtf8(file.readAll()), &error, &line, &column)) {
-        qCDebug(lcDocument).noquote() << "Error reading content of " << m_foldersXmlPath << "\nError:" << error
-                                      << "Line:" << line << "Column:" << column;
+    // Read from the file as it goes: a deep tree's file is mostly indentation,
+    // and held whole it cost more in fresh memory than in reading.
+    QXmlStreamReader xml(&file);
+    xml.setNamespaceProcessing(false);
+    // Read whole before the tree changes, so that a malformed file changes nothing.
+    const std::vector<FolderEntry> folders = readFolderEntries(xml);
+    if (xml.hasError()) {
+        qCDebug(lcDocument).noquote() << "Error reading content of " << m_foldersXmlPath
+                                      << "\nError:" << xml.errorString() << "Line:" << xml.lineNumber()
+                                      << "Column:" << xml.columnNumber();
         return;
     }
-    loadFolderTree(QString(), tree.documentElement());
+    loadFolderTree(folders);
 }
 
-// Elements of another kind and folders without a name are skipped with
-// everything inside them.
-void VqPersistenceManager::loadFolderTree(const QString &parentPath, const QDomElement &element)
+// The folder elements below the root, in document order; an element of
+// another kind, or a folder without a name, is left out with everything inside
+// it. A stream, not a document object: the DOM walks up to its document for
+// every element it makes, which costs the square of the depth.
+std::vector<VqPersistenceManager::FolderEntry> VqPersistenceManager::readFolderEntries(QXmlStreamReader &xml)
 {
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString name = child.attribute(nameAttribute);
-        if (child.tagName() != folderElement || name.isEmpty())
-            continue;
-        const QString path = parentPath + QLatin1Char('/') + name;
-        documentTreeModel->findOrCreateFolder(path);
-        if (!child.firstChildElement().isNull())
-            loadFolderTree(path, child);
+    constexpr qsizetype skipped = -2; // an element left out with everything inside it
+    std::vector<FolderEntry> folders;
+    std::vector<qsizetype> open; // the entries of the elements open below the root
+    bool inRoot = false;         // the root element's tag is not examined
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && !open.empty()) {
+            open.pop_back();
+        } else if (token == QXmlStreamReader::StartElement && !inRoot) {
+            inRoot = true;
+        } else if (token == QXmlStreamReader::StartElement) {
+            const qsizetype parent = open.empty() ? FolderEntry::atTop : open.back();
+            const QString name = xml.attributes().value(nameAttribute).toString();
+            const bool kept = parent != skipped && xml.qualifiedName() == folderElement && !name.isEmpty();
+            if (kept)
+                folders.push_back({parent, name});
+            open.push_back(kept ? qsizetype(folders.size()) - 1 : skipped);
+        }
+    }
+    return folders;
+}
+
+// A folder at the top is placed by its path, so that a name other than a top
+// folder's lands in "My documents"; every other one below the index its parent
+// got, which still holds: nothing goes in beside a folder or above it before
+// its subtree has been read.
+void VqPersistenceManager::loadFolderTree(const std::vector<FolderEntry> &folders)
+{
+    std::vector<QModelIndex> indexes;
+    indexes.reserve(folders.size());
+    for (const FolderEntry &folder : folders) {
+        if (folder.parent == FolderEntry::atTop)
+            indexes.push_back(documentTreeModel->findOrCreateFolder(QLatin1Char('/') + folder.name));
+        else
+            indexes.push_back(documentTreeModel->findOrCreateSubfolder(folder.name, indexes.at(size_t(folder.parent))));
     }
 }
 

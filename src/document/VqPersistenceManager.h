@@ -11,13 +11,14 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QByteArray;
 class QDir;
-class QDomElement;
 class QUuid;
 class QModelIndex;
 class QThread;
+class QXmlStreamReader;
 class QXmlStreamWriter;
 class VqDocumentProxy;
 class VqDocumentTreeModel;
@@ -232,14 +233,23 @@ private:
     void persistScene(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &scene,
                       int pageIndex, bool isAutomaticBackup, bool forceImmediateSaving, bool withThumbnail);
     void prepareProgressDialog(int folderCount);
-    void fileScannedDocument(const std::shared_ptr<VqDocumentProxy> &document, bool interactive);
+    void fileScannedDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents, bool interactive);
     int askUserAboutNameClash(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &folder,
                               const QStringList &names, bool severalClashes);
     void fileUnderFreeName(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &folder);
     bool replaceDocument(const QModelIndex &folder, int row, const std::shared_ptr<VqDocumentProxy> &document);
     void renameDocument(const std::shared_ptr<VqDocumentProxy> &document, const QString &name) const;
+    /// A folder element of "folders.xml": its name, and the position of its
+    /// parent's entry among those read before it.
+    struct FolderEntry
+    {
+        static constexpr qsizetype atTop = -1;
+        qsizetype parent;
+        QString name;
+    };
     void readFolderTreeFile();
-    void loadFolderTree(const QString &parentPath, const QDomElement &element);
+    static std::vector<FolderEntry> readFolderEntries(QXmlStreamReader &xml);
+    void loadFolderTree(const std::vector<FolderEntry> &folders);
     void writeFolderTree(QXmlStreamWriter &writer, const QModelIndex &parent) const;
     /// Files document as createDocument() does; whether it was filed. An
     /// unfiled document's folder is deleted when the user declined or when

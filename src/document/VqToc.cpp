@@ -4,6 +4,8 @@
 
 #include <QVariant>
 
+#include <limits>
+
 #include <utility>
 
 namespace {
@@ -38,9 +40,9 @@ int VqToc::pageCount() const
 
 int VqToc::insertPage(int index)
 {
-    if (index < 0 || index > pageCount())
+    if (index < 0 || index > pageCount() || m_nextAvailableId > std::numeric_limits<int>::max())
         return -1;
-    const int id = m_nextAvailableId++;
+    const int id = int(m_nextAvailableId++);
     m_entries.insert(index, QVariantMap{{idKey, id}});
     m_modified = true;
     return id;
@@ -123,8 +125,9 @@ bool VqToc::hasPageAssets(int index) const
 bool VqToc::load()
 {
     const bool loaded = VqTocJsonSerializer(m_folderPath).load(m_version, m_entries);
+    // In 64 bits: a file may hold the largest id there is.
     for (const QVariantMap &entry : std::as_const(m_entries))
-        m_nextAvailableId = qMax(m_nextAvailableId, entry.value(idKey).toInt() + 1);
+        m_nextAvailableId = qMax(m_nextAvailableId, qint64(entry.value(idKey).toInt()) + 1);
     m_modified = false;
     return loaded;
 }

@@ -5,6 +5,7 @@
 #include <QUuid>
 #include <QVariantMap>
 #include <QVersionNumber>
+#include <QtGlobal>
 
 /// The table of contents of a document folder in the page layout that
 /// numbers page files by a stable id ("toc.json"): per page in page order, its
@@ -24,7 +25,8 @@ public:
     int pageCount() const;
 
     /// Inserts at index (0 to pageCount()) a page with the next free id and
-    /// returns that id; -1 for any other index.
+    /// returns that id; -1, changing nothing, for any other index or when the
+    /// ids above the largest one are used up.
     int insertPage(int index);
     void movePage(int fromIndex, int toIndex);
     void removePage(int index);
@@ -55,6 +57,6 @@ private:
     QString m_folderPath;
     QVersionNumber m_version = currentVersion;
     QList<QVariantMap> m_entries;
-    int m_nextAvailableId = 0;
+    qint64 m_nextAvailableId = 0; // beyond INT_MAX when the table holds that id: none is left
     bool m_modified = false;
 };

@@ -14,10 +14,15 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QHash>
 #include <QFont>
 #include <QIcon>
 #include <QUrl>
 #include <QVersionNumber>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using NodeType = VqDocumentTreeNode::NodeType;
 
@@ -48,6 +53,61 @@ bool isTopFolderName(const QString &name)
 {
     return name == VqDocumentTreeModel::myDocumentsFolderName || name == VqSettings::trashedDocumentGroupNamePrefix
         || name == VqDocumentTreeModel::modelsFolderName;
+}
+
+// Where a node stands among its siblings: folders first, by name in UTF-16
+// code units, then documents newest first. A document without a date counts
+// as made now, one "now" for a whole search so that such documents tie.
+struct Placement
+{
+    bool isFolder = false;
+    QString name;
+    QDateTime created;
+};
+
+Placement placementOf(const VqDocumentTreeNode *node, const QDateTime &now)
+{
+    if (node->nodeType() == NodeType::Folder)
+        return {true, node->nodeName(), QDateTime()};
+    return {false, QString(), node->creationDate().value_or(now)};
+}
+
+bool sortsBefore(const Placement &a, const Placement &b)
+{
+    if (a.isFolder != b.isFolder)
+        return a.isFolder;
+    return a.isFolder ? a.name < b.name : a.created > b.created;
+}
+
+// A document node for the record; null without a record or without a name.
+std::unique_ptr<VqDocumentTreeNode> documentNode(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    const QString name = document ? document->allMetaData().value(VqSettings::documentNameKey).toString() : QString();
+    if (name.isEmpty())
+        return nullptr;
+    return std::make_unique<VqDocumentTreeNode>(NodeType::Document, name, QString(), document);
+}
+
+// The first child row for which holds() is true, the child count when none.
+// bisect may be asked only when holds() is false up to some row and true from there on.
+template<typename Predicate>
+int firstChildWhere(const VqDocumentTreeNode *folder, bool bisect, Predicate holds)
+{
+    int low = 0;
+    int high = folder->childCount();
+    if (!bisect) {
+        while (low < high && !holds(folder->child(low)))
+            ++low;
+        return low;
+    }
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (holds(folder->child(middle)))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 } // namespace
 
@@ -261,27 +321,81 @@ QModelIndex VqDocumentTreeModel::findOrCreateFolder(const QString &path)
         return m_myDocumentsIndex;
     if (!isTopFolderName(parts.first()))
         parts.prepend(myDocumentsFolderName);
+    return findOrCreateFolders(parts, QModelIndex());
+}
 
-    QModelIndex current;
-    for (const QString &part : std::as_const(parts)) {
-        const QModelIndex existing = childFolder(current, part);
-        current = existing.isValid() ? existing : addNode(newFolder(part), current, true);
-        if (!current.isValid())
-            return current;
+QModelIndex VqDocumentTreeModel::findOrCreateSubfolder(const QString &path, const QModelIndex &folder)
+{
+    if (!folder.isValid() || !isFolder(folder))
+        return QModelIndex();
+    return findOrCreateFolders(path.split(QLatin1Char('/'), Qt::SkipEmptyParts), folder);
+}
+
+QModelIndex VqDocumentTreeModel::findOrCreateFolders(const QStringList &names, QModelIndex folder)
+{
+    for (const QString &name : names) {
+        const QModelIndex existing = childFolder(folder, name);
+        folder = existing.isValid() ? existing : addNode(newFolder(name), folder, true);
+        if (!folder.isValid())
+            return folder;
     }
-    return current;
+    return folder;
 }
 
 void VqDocumentTreeModel::addDocument(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &parent)
 {
-    if (!document)
-        return;
-    const QString name = document->allMetaData().value(VqSettings::documentNameKey).toString();
-    if (name.isEmpty())
+    std::unique_ptr<VqDocumentTreeNode> node = documentNode(document);
+    if (!node)
         return;
     const QModelIndex folder = parent.isValid() ? parent : findOrCreateFolder(document->groupName());
     if (folder.isValid())
-        addNode(std::make_unique<VqDocumentTreeNode>(NodeType::Document, name, QString(), document), folder, true);
+        addNode(std::move(node), folder, true);
+}
+
+// Inserting the documents of a folder in their sorted order puts each after
+// the ones before it, where addDocument() one after another would have put
+// it too, without moving them: the batch costs a sort, not a move of every
+// later sibling for each document.
+QList<std::shared_ptr<VqDocumentProxy>>
+VqDocumentTreeModel::addDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents)
+{
+    struct Filing
+    {
+        VqDocumentTreeNode *folder;
+        Placement placement;
+        std::unique_ptr<VqDocumentTreeNode> node;
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QHash<QString, VqDocumentTreeNode *> folderOfSubject; // null: no folder; nodes stay put while filing
+    QList<std::shared_ptr<VqDocumentProxy>> homeless;
+    std::vector<Filing> filings;
+    filings.reserve(size_t(documents.size()));
+    for (const std::shared_ptr<VqDocumentProxy> &document : documents) {
+        if (!document)
+            continue;
+        const QString subject = document->groupName();
+        auto known = folderOfSubject.constFind(subject);
+        if (known == folderOfSubject.cend()) {
+            const QModelIndex folder = findOrCreateFolder(subject);
+            known = folderOfSubject.insert(subject, folder.isValid() ? nodeFromIndex(folder) : nullptr);
+        }
+        if (!*known) {
+            homeless.append(document);
+        } else if (std::unique_ptr<VqDocumentTreeNode> node = documentNode(document)) {
+            const Placement placement = placementOf(node.get(), now);
+            filings.push_back({*known, placement, std::move(node)});
+        }
+    }
+    std::stable_sort(filings.begin(), filings.end(), [](const Filing &a, const Filing &b) {
+        return a.folder != b.folder ? std::less<>()(a.folder, b.folder) : sortsBefore(a.placement, b.placement);
+    });
+    QModelIndex folder;
+    for (Filing &filing : filings) {
+        if (nodeFromIndex(folder) != filing.folder)
+            folder = createIndex(filing.folder->row(), 0, filing.folder);
+        addNode(std::move(filing.node), folder, true);
+    }
+    return homeless;
 }
 
 QModelIndex VqDocumentTreeModel::addFolder(const QString &name, const QModelIndex &parent)
@@ -622,44 +736,53 @@ QModelIndex VqDocumentTreeModel::addNode(std::unique_ptr<VqDocumentTreeNode> nod
     if (!allowed)
         return QModelIndex();
     VqDocumentTreeNode *folder = nodeFromIndex(parent);
-    const int row = sorted && parent.isValid() ? sortedInsertPosition(node.get(), folder) : folder->childCount();
+    const bool inSortedPlace = sorted && parent.isValid();
+    const bool inOrder = inSortedPlace && childrenInOrder(folder);
+    const int row = inSortedPlace ? sortedInsertPosition(node.get(), folder) : folder->childCount();
     beginInsertRows(parent, row, row);
     folder->insertChild(row, std::move(node));
+    // A node put in its sorted place leaves the order as it was.
+    folder->setChildrenInOrder(inOrder);
     endInsertRows();
     return index(row, 0, parent);
 }
 
-int VqDocumentTreeModel::sortedInsertPosition(const VqDocumentTreeNode *node, const VqDocumentTreeNode *parent) const
+// The first child that node sorts before, so that it goes after those it ties with.
+int VqDocumentTreeModel::sortedInsertPosition(const VqDocumentTreeNode *node, VqDocumentTreeNode *parent) const
 {
-    for (int row = 0; row < parent->childCount(); ++row) {
-        if (nodeLessThan(node, parent->child(row)))
-            return row;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const Placement placement = placementOf(node, now);
+    return firstChildWhere(parent, childrenInOrder(parent), [&placement, &now](const VqDocumentTreeNode *child) {
+        return sortsBefore(placement, placementOf(child, now));
+    });
+}
+
+// Sorted insertions keep the children in order, which lets searches bisect
+// them; after a rename or a move the order is checked again.
+bool VqDocumentTreeModel::childrenInOrder(VqDocumentTreeNode *folder) const
+{
+    if (folder->childrenInOrder())
+        return true;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int row = 1; row < folder->childCount(); ++row) {
+        if (sortsBefore(placementOf(folder->child(row), now), placementOf(folder->child(row - 1), now)))
+            return false;
     }
-    return parent->childCount();
+    folder->setChildrenInOrder(true);
+    return true;
 }
 
-bool VqDocumentTreeModel::nodeLessThan(const VqDocumentTreeNode *a, const VqDocumentTreeNode *b) const
-{
-    const bool aFolder = a->nodeType() == NodeType::Folder;
-    const bool bFolder = b->nodeType() == NodeType::Folder;
-    if (aFolder != bFolder)
-        return aFolder;
-    if (aFolder)
-        return a->nodeName() < b->nodeName();
-    const auto created = [](const VqDocumentTreeNode *node) {
-        const std::shared_ptr<VqDocumentProxy> record = node->proxyData();
-        return record ? record->documentDate() : QDateTime::currentDateTime();
-    };
-    return created(a) > created(b);
-}
-
+// The first folder of that name in row order. Children in order hold their
+// folders first, by name: the first one not before name is the only candidate.
 QModelIndex VqDocumentTreeModel::childFolder(const QModelIndex &parent, const QString &name) const
 {
-    const VqDocumentTreeNode *folder = nodeFromIndex(parent);
-    for (int row = 0; row < folder->childCount(); ++row) {
-        const VqDocumentTreeNode *child = folder->child(row);
-        if (child->nodeType() == NodeType::Folder && child->nodeName() == name)
-            return index(row, 0, parent);
-    }
-    return QModelIndex();
+    VqDocumentTreeNode *folder = nodeFromIndex(parent);
+    const bool inOrder = childrenInOrder(folder);
+    const int row = firstChildWhere(folder, inOrder, [inOrder, &name](const VqDocumentTreeNode *child) {
+        const bool isFolder = child->nodeType() == NodeType::Folder;
+        return inOrder ? !isFolder || !(child->nodeName() < name) : isFolder && child->nodeName() == name;
+    });
+    const VqDocumentTreeNode *found = folder->child(row);
+    const bool matches = found && found->nodeType() == NodeType::Folder && found->nodeName() == name;
+    return matches ? index(row, 0, parent) : QModelIndex();
 }

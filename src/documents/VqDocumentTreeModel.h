@@ -88,10 +88,19 @@ public:
     /// "MyDocuments", "_Trash:" and "Models" is taken below "MyDocuments".
     /// Invalid when a folder cannot be inserted.
     QModelIndex findOrCreateFolder(const QString &path);
+    /// The folder of a "/"-separated path below folder, empty parts skipped,
+    /// created where missing: folder itself for no parts. Invalid when folder
+    /// is the invalid index or a document.
+    QModelIndex findOrCreateSubfolder(const QString &path, const QModelIndex &folder);
     /// Files document under parent, or with an invalid parent under the folder
     /// its "Subject" names, in sorted place. Nothing for an empty record, an
     /// empty "Lesson" or a parent that is no folder.
     void addDocument(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &parent = QModelIndex());
+    /// Files each document where addDocument() under findOrCreateFolder() of
+    /// its "Subject" would, one after another, in time n log n for n
+    /// documents; each row is announced on its own, in the order of the rows.
+    /// Returns the documents whose folder could not be made; empty records are skipped.
+    QList<std::shared_ptr<VqDocumentProxy>> addDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents);
     /// A new folder under parent in sorted place; invalid for an empty name or an invalid parent.
     QModelIndex addFolder(const QString &name, const QModelIndex &parent);
     /// Renames index's node (a text holding the rename marker is a folder
@@ -139,9 +148,10 @@ private:
     /// last) and returns its index; invalid, node dropped, when parent is no
     /// folder. Only "Models" may be new at the top.
     QModelIndex addNode(std::unique_ptr<VqDocumentTreeNode> node, const QModelIndex &parent, bool sorted);
-    int sortedInsertPosition(const VqDocumentTreeNode *node, const VqDocumentTreeNode *parent) const;
-    bool nodeLessThan(const VqDocumentTreeNode *a, const VqDocumentTreeNode *b) const;
+    int sortedInsertPosition(const VqDocumentTreeNode *node, VqDocumentTreeNode *parent) const;
+    bool childrenInOrder(VqDocumentTreeNode *folder) const;
     QModelIndex childFolder(const QModelIndex &parent, const QString &name) const;
+    QModelIndex findOrCreateFolders(const QStringList &names, QModelIndex folder);
     QModelIndex findIndexOfNode(const QModelIndex &parent, const VqDocumentTreeNode *node) const;
     VqDocumentTreeNode *findNodeByProxy(const VqDocumentTreeNode *folder,
                                         const std::shared_ptr<VqDocumentProxy> &document) const;

@@ -2,7 +2,18 @@
 
 #include "document/VqDocumentProxy.h"
 
+#include "foundation/VqSettings.h"
+
 #include <algorithm>
+
+namespace {
+std::optional<QDateTime> creationDateOf(const std::shared_ptr<VqDocumentProxy> &record)
+{
+    if (!record || !record->allMetaData().contains(VqSettings::documentDateKey))
+        return std::nullopt;
+    return record->documentDate().toUTC();
+}
+} // namespace
 
 VqDocumentTreeNode::VqDocumentTreeNode(NodeType type, const QString &name, const QString &displayName,
                                        const std::shared_ptr<VqDocumentProxy> &record)
@@ -10,6 +21,7 @@ VqDocumentTreeNode::VqDocumentTreeNode(NodeType type, const QString &name, const
     , m_name(name)
     , m_displayName(displayName.isEmpty() ? name : displayName)
     , m_record(record)
+    , m_creationDate(creationDateOf(record))
 {
 }
 
@@ -35,10 +47,18 @@ std::shared_ptr<VqDocumentProxy> VqDocumentTreeNode::proxyData() const
     return m_record;
 }
 
+std::optional<QDateTime> VqDocumentTreeNode::creationDate() const
+{
+    return m_creationDate;
+}
+
 void VqDocumentTreeNode::setName(const QString &name)
 {
     m_name = name;
     m_displayName = name;
+    // A folder's name places it among its siblings; a document's date does.
+    if (m_parent && m_type == NodeType::Folder)
+        m_parent->m_childrenInOrder = false;
 }
 
 VqDocumentTreeNode *VqDocumentTreeNode::parentNode() const
@@ -99,6 +119,7 @@ int VqDocumentTreeNode::row() const
 void VqDocumentTreeNode::insertChild(int position, std::unique_ptr<VqDocumentTreeNode> child)
 {
     child->m_parent = this;
+    m_childrenInOrder = false;
     m_children.insert(m_children.begin() + std::clamp(position, 0, childCount()), std::move(child));
 }
 
@@ -129,4 +150,14 @@ void VqDocumentTreeNode::removeChild(int position)
 {
     if (position >= 0 && position < childCount())
         m_children.erase(m_children.begin() + position);
+}
+
+bool VqDocumentTreeNode::childrenInOrder() const
+{
+    return m_childrenInOrder;
+}
+
+void VqDocumentTreeNode::setChildrenInOrder(bool inOrder)
+{
+    m_childrenInOrder = inOrder;
 }

@@ -1,9 +1,11 @@
 #pragma once
+#include <QDateTime>
 #include <QList>
 #include <QMetaType>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class VqDocumentProxy;
@@ -29,6 +31,10 @@ public:
     void setName(const QString &name);
     /// Empty for folders.
     std::shared_ptr<VqDocumentProxy> proxyData() const;
+    /// The record's "date" as read when the node was made (records are dated
+    /// before they are filed), for the tree's order; none for a folder or a
+    /// record without a date.
+    std::optional<QDateTime> creationDate() const;
 
     /// Null for the root.
     VqDocumentTreeNode *parentNode() const;
@@ -54,14 +60,21 @@ public:
     std::unique_ptr<VqDocumentTreeNode> clone() const;
     /// Deletes the child at position with its subtree; out of range does nothing.
     void removeChild(int position);
+    /// Whether the children are known to stand in the tree's sort order, which
+    /// the model vouches for (setChildrenInOrder()); an insertion or a child
+    /// folder's rename withdraws it.
+    bool childrenInOrder() const;
+    void setChildrenInOrder(bool inOrder);
 
 private:
     NodeType m_type;
     QString m_name;
     QString m_displayName;
     std::shared_ptr<VqDocumentProxy> m_record;
+    std::optional<QDateTime> m_creationDate; // in UTC, so that comparing needs no time zone
     VqDocumentTreeNode *m_parent = nullptr; // not owned
     std::vector<std::unique_ptr<VqDocumentTreeNode>> m_children;
+    bool m_childrenInOrder = true;
 };
 
 Q_DECLARE_METATYPE(VqDocumentTreeNode *)

@@ -67,6 +67,9 @@ private Q_SLOTS:
     void index_refusesColumnsOutsideTheThree_data();
     void index_refusesColumnsOutsideTheThree();
     void children_foldersByNameThenDocumentsNewestFirst();
+    void children_filedInAnyOrder_standSorted();
+    void findOrCreateFolder_findsFolderRenamedOutOfOrder();
+    void addDocuments_filesAsOneAfterAnother();
     void changes_keepTheItemModelContract();
     void moveIndex_intoFolderHoldingTheNameAddsNumber();
     void moveIndex_intoOwnSubfolderDoesNothing();
@@ -78,6 +81,9 @@ private Q_SLOTS:
     void findOrCreateFolder_placesPaths_data();
     void findOrCreateFolder_placesPaths();
     void findOrCreateFolder_findsExistingFolderAgain();
+    void findOrCreateSubfolder_placesPathsBelowFolder_data();
+    void findOrCreateSubfolder_placesPathsBelowFolder();
+    void findOrCreateSubfolder_belowNoFolderCreatesNothing();
     void addDocument_withoutNameAddsNothing();
     void childNames_prefixesFoldersOnRequest();
     void findDocumentByFolderName_searchesMyDocumentsOnly();
@@ -148,6 +154,40 @@ void tst_VqDocumentTreeModel::findOrCreateFolder_findsExistingFolderAgain()
     QSignalSpy inserted(m_tree.get(), &QAbstractItemModel::rowsInserted);
 
     QCOMPARE(m_tree->findOrCreateFolder("MyDocuments/Maths/Algebra"), created);
+    QCOMPARE(inserted.count(), 0);
+}
+
+void tst_VqDocumentTreeModel::findOrCreateSubfolder_placesPathsBelowFolder_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("expectedPath");
+    QTest::newRow("relative path") << "A/B" << QStringList{"MyDocuments", "Maths", "A", "B"};
+    QTest::newRow("no parts") << "//" << QStringList{"MyDocuments", "Maths"};
+    QTest::newRow("a top folder's name") << "/MyDocuments" << QStringList{"MyDocuments", "Maths", "MyDocuments"};
+}
+
+void tst_VqDocumentTreeModel::findOrCreateSubfolder_placesPathsBelowFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, expectedPath);
+    const QModelIndex maths = m_tree->findOrCreateFolder("Maths");
+
+    const QModelIndex folder = m_tree->findOrCreateSubfolder(path, maths);
+
+    QCOMPARE(treePath(*m_tree, folder), expectedPath);
+    QCOMPARE(m_tree->findOrCreateSubfolder(path, maths), folder);
+}
+
+void tst_VqDocumentTreeModel::findOrCreateSubfolder_belowNoFolderCreatesNothing()
+{
+    m_tree->addDocument(treeDocument("Notes", "", "/repository/notes"));
+    const QModelIndex document = m_tree->index(0, 0, m_tree->myDocumentsIndex());
+    QVERIFY(m_tree->isDocument(document));
+    QSignalSpy inserted(m_tree.get(), &QAbstractItemModel::rowsInserted);
+
+    QVERIFY(!m_tree->findOrCreateSubfolder("A", document).isValid());
+    QVERIFY(!m_tree->findOrCreateSubfolder("A", QModelIndex()).isValid());
+
     QCOMPARE(inserted.count(), 0);
 }
 
@@ -244,6 +284,67 @@ void tst_VqDocumentTreeModel::children_foldersByNameThenDocumentsNewestFirst()
              (QStringList{"A", "B", "C", "Newest", "Middle", "Older"}));
     QVERIFY(!m_tree->addFolder(QString(), m_tree->myDocumentsIndex()).isValid());
     QVERIFY(!m_tree->addFolder("Top", QModelIndex()).isValid());
+}
+
+void tst_VqDocumentTreeModel::children_filedInAnyOrder_standSorted()
+{
+    constexpr int count = 300;
+    const QDateTime first = day(1);
+    QStringList folders;
+    QStringList documents;
+    for (int number = 0; number < count; ++number) {
+        folders.append(QStringLiteral("Folder %1").arg(number, 3, 10, QLatin1Char('0')));
+        documents.prepend(QStringLiteral("Document %1").arg(number)); // newest first
+    }
+    for (int step = 0; step < count; ++step) {
+        const int number = step * 7 % count; // 7 and 300 are coprime: each number once
+        m_tree->addFolder(folders.at(number), m_tree->myDocumentsIndex());
+        m_tree->addDocument(treeDocument(QStringLiteral("Document %1").arg(number), "", "/repository/document",
+                                         first.addSecs(number * 60)));
+    }
+
+    QCOMPARE(m_tree->childNames(m_tree->myDocumentsIndex(), false), folders + documents);
+}
+
+void tst_VqDocumentTreeModel::addDocuments_filesAsOneAfterAnother()
+{
+    const QList<std::shared_ptr<VqDocumentProxy>> documents{
+        treeDocument("Tie 1", "Maths", "/repository/tie-1", day(3)),
+        treeDocument("Undated 1", "Maths", "/repository/undated-1"),
+        treeDocument("Old", "Maths", "/repository/old", day(1)),
+        treeDocument("Elsewhere", "_Trash:/Maths", "/repository/elsewhere", day(2)),
+        treeDocument("New", "MyDocuments/Maths", "/repository/new", day(9)),
+        treeDocument("Tie 2", "/Maths/", "/repository/tie-2", day(3)),
+        treeDocument("Undated 2", "Maths", "/repository/undated-2"),
+        treeDocument("", "Maths", "/repository/unnamed", day(4)),
+        treeDocument("Loose", "", "/repository/loose", day(5)),
+    };
+    VqDocumentTreeModel oneByOne;
+    for (const std::shared_ptr<VqDocumentProxy> &document : documents)
+        oneByOne.addDocument(document, oneByOne.findOrCreateFolder(document->groupName()));
+
+    QVERIFY(m_tree->addDocuments(documents).isEmpty());
+
+    for (const QString &folder : {"MyDocuments", "MyDocuments/Maths", "_Trash:/Maths"})
+        QCOMPARE(m_tree->childNames(m_tree->findOrCreateFolder(folder), false),
+                 oneByOne.childNames(oneByOne.findOrCreateFolder(folder), false));
+    QCOMPARE(m_tree->childNames(m_tree->findOrCreateFolder("Maths"), false),
+             (QStringList{"Undated 1", "Undated 2", "New", "Tie 1", "Tie 2", "Old"}));
+}
+
+// Folders renamed in place may stand out of name order; a search must still find them.
+void tst_VqDocumentTreeModel::findOrCreateFolder_findsFolderRenamedOutOfOrder()
+{
+    m_tree->findOrCreateFolder("Beta");
+    m_tree->findOrCreateFolder("Delta");
+    QVERIFY(m_tree->setData(m_tree->findOrCreateFolder("Zeta"), "Alpha"));
+    QCOMPARE(m_tree->childNames(m_tree->myDocumentsIndex(), false), (QStringList{"Beta", "Delta", "Alpha"}));
+    QSignalSpy inserted(m_tree.get(), &QAbstractItemModel::rowsInserted);
+
+    QCOMPARE(m_tree->findOrCreateFolder("Alpha").row(), 2);
+    QCOMPARE(inserted.count(), 0);
+    m_tree->findOrCreateFolder("Gamma");
+    QCOMPARE(m_tree->childNames(m_tree->myDocumentsIndex(), false), (QStringList{"Beta", "Delta", "Alpha", "Gamma"}));
 }
 
 void tst_VqDocumentTreeModel::changes_keepTheItemModelContract()

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -164,6 +165,7 @@ void tst_VqDocumentVersionConverter::convert_renamesPagesToTheirPositions_data()
     QTest::newRow("chain") << QList<int>{5, 0};
     QTest::newRow("chain ending on its start") << QList<int>{1, 7};
     QTest::newRow("already in place") << QList<int>{0, 1};
+    QTest::newRow("largest possible id") << QList<int>{std::numeric_limits<int>::max(), 0};
 }
 
 void tst_VqDocumentVersionConverter::convert_renamesPagesToTheirPositions()

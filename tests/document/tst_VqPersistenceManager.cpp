@@ -132,6 +132,9 @@ private Q_SLOTS:
     void saveFolderTree_writesFoldersOnly();
     void folderTree_readsBackAfterRestart();
     void folderTree_unknownTopFolderLandsInMyDocuments();
+    void folderTree_truncatedFileChangesNothing();
+    void folderTree_largeTreeReadsBack_data();
+    void folderTree_largeTreeReadsBack();
     void nameClash_withoutDocumentsView_takesNextFreeName();
     void generateUniqueDocumentPath_neverReturnsExistingFolder();
     void repositoryLoss_warnsAndChangesNothingOnDisk();
@@ -162,6 +165,9 @@ void tst_VqPersistenceManager::scan_showsFolderCountAndClosesItsProgress()
     QFETCH(int, folderCount);
     for (int number = 0; number < folderCount; ++number)
         QVERIFY(writeRepositoryDocument(QStringLiteral("document %1").arg(number), QStringLiteral("D%1").arg(number)));
+    // Neither a hidden folder nor a file is a document.
+    QVERIFY(writeRepositoryDocument(QStringLiteral(".hidden"), QStringLiteral("Hidden")));
+    QVERIFY(VqTestFiles::writeFile(repositoryPath() + QStringLiteral("/notes.txt"), "notes"));
 
     const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
 
@@ -305,6 +311,64 @@ void tst_VqPersistenceManager::folderTree_unknownTopFolderLandsInMyDocuments()
     const QStringList folders = folderPaths(VqPersistenceManager::instance()->documentTreeModel);
 
     QCOMPARE(folders, (QStringList{"MyDocuments", "MyDocuments/Foo", "MyDocuments/Foo/Bar", "_Trash:"}));
+}
+
+void tst_VqPersistenceManager::folderTree_truncatedFileChangesNothing()
+{
+    VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    QVERIFY(tree->findOrCreateFolder("Art").isValid());
+    QVERIFY(tree->findOrCreateFolder("Lessons/Maths").isValid());
+    VqPersistenceManager::instance()->saveFolderTree();
+    VqPersistenceManager::destroy();
+    const QString path = repositoryPath() + "/folders.xml";
+    const QByteArray written = VqTestFiles::readFile(path);
+    // Cut after "Art" and "Lessons" began: the file breaks off before their ends.
+    QVERIFY(VqTestFiles::writeFile(path, written.left(written.indexOf("Maths"))));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
+        "^Error reading content of  .*/folders.xml \nError: .* Line: \\d+ Column: \\d+$"));
+
+    tree = VqPersistenceManager::instance()->documentTreeModel;
+
+    QCOMPARE(folderPaths(tree), (QStringList{"MyDocuments", "_Trash:"}));
+}
+
+void tst_VqPersistenceManager::folderTree_largeTreeReadsBack_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("width");
+    QTest::newRow("3,000 nested folders") << 3000 << 1;
+    QTest::newRow("40,000 sibling folders") << 1 << 40000;
+}
+
+// A chain of depth folders below "My documents" whose last one holds width
+// folders, made in a scrambled order. Reading it back must cost time linear
+// in the file: a search from the top for each folder or a walk along its
+// siblings makes this test take minutes.
+void tst_VqPersistenceManager::folderTree_largeTreeReadsBack()
+{
+    QFETCH(int, depth);
+    QFETCH(int, width);
+    VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    QStringList chain;
+    for (int level = 0; level < depth; ++level)
+        chain.append(QStringLiteral("Level %1").arg(level));
+    const QModelIndex bottom = tree->findOrCreateFolder(chain.join(QLatin1Char('/')));
+    QStringList siblings;
+    for (int number = 0; number < width; ++number)
+        siblings.append(QStringLiteral("Folder %1").arg(number, 5, 10, QLatin1Char('0')));
+    for (int number = 0; number < width; ++number) // 7919 is prime: each folder once
+        QVERIFY(tree->addFolder(siblings.at(int(qint64(number) * 7919 % width)), bottom).isValid());
+    VqPersistenceManager::instance()->saveFolderTree();
+    VqPersistenceManager::destroy();
+
+    tree = VqPersistenceManager::instance()->documentTreeModel;
+
+    QModelIndex folder = tree->myDocumentsIndex();
+    for (const QString &name : std::as_const(chain)) {
+        QCOMPARE(tree->childNames(folder, false), QStringList{name});
+        folder = tree->index(0, 0, folder);
+    }
+    QCOMPARE(tree->childNames(folder, false), siblings);
 }
 
 void tst_VqPersistenceManager::nameClash_withoutDocumentsView_takesNextFreeName()

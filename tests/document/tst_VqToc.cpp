@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <limits>
+
 namespace {
 QString tocPathIn(const QTemporaryDir &folder)
 {
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void load_malformedFile_fails();
     void load_missingFile_fails();
     void load_nextIdFollowsLargestId();
+    void load_largestPossibleId_leavesNoIdToInsert();
     void insertPage_acceptsPositionsUpToTheEnd_data();
     void insertPage_acceptsPositionsUpToTheEnd();
     void setPageId_beyondTheEnd_growsTable();
@@ -165,6 +168,24 @@ void tst_VqToc::load_nextIdFollowsLargestId()
     QCOMPARE(toc.insertPage(0), 7);
     QCOMPARE(toc.pageId(0), 7);
     QCOMPARE(toc.pageId(4), 6);
+}
+
+void tst_VqToc::load_largestPossibleId_leavesNoIdToInsert()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    constexpr int largestId = std::numeric_limits<int>::max();
+    VqToc written(folder.path());
+    written.setPageId(0, largestId);
+    written.setPageId(1, 0);
+    written.save();
+
+    VqToc toc(folder.path());
+    QVERIFY(toc.load());
+
+    QCOMPARE(toc.pageId(0), largestId);
+    QCOMPARE(toc.insertPage(2), -1);
+    QCOMPARE(toc.pageCount(), 2);
 }
 
 void tst_VqToc::insertPage_acceptsPositionsUpToTheEnd_data()
