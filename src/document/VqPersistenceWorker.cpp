@@ -47,11 +47,13 @@ void releaseOnGuiThread(std::shared_ptr<VqGraphicsScene> scene)
 // its posted events (polishing the items) and index its items (on a zero
 // timer). Left to the GUI thread's event loop, the indexing moved items
 // between the index's lists while the worker listed them: a page written with
-// every item twice.
+// every item twice. A page without a size of its own takes the record's when
+// first asked, which the worker must not read: it is the live record.
 void finishPage(VqGraphicsScene &page)
 {
     QCoreApplication::sendPostedEvents(&page);
     page.items(QRectF(0, 0, 1, 1)); // a query by area brings the index up to date at once
+    page.nominalSize();
 }
 } // namespace
 
@@ -75,8 +77,12 @@ void VqPersistenceWorker::saveScene(const std::shared_ptr<VqDocumentProxy> &docu
     if (document)
         job.pageFileSettings = VqPageFileSettings::forDocument(*document);
     job.livePage = livePage;
-    if (sceneCopy)
+    if (sceneCopy) {
         finishPage(*sceneCopy);
+        // Qt keeps every item's data in one table that this thread changes,
+        // unlocked, whenever it makes or deletes an item.
+        job.itemData = VqItemDataSnapshot(*sceneCopy);
+    }
     enqueue(std::move(job));
 }
 
@@ -171,6 +177,7 @@ void VqPersistenceWorker::finishOldestJob()
 
 void VqPersistenceWorker::writeScene(const PersistenceJob &job)
 {
+    const VqItemDataSnapshot::Installation itemData(job.itemData);
     std::shared_ptr<VqGraphicsScene> scene = job.scene.lock();
     QString message;
     if (!VqSvgSubsetAdaptor::persistScene(job.document, scene, job.pageIndex, job.pageFileSettings, &message)) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "formats/VqPageFileSettings.h"
+#include "scene/VqItemDataSnapshot.h"
 
 #include <QList>
 #include <QMutex>
@@ -40,6 +41,9 @@ public:
         int pageIndex = 0;
         /// Taken on the GUI thread when the job was queued.
         VqPageFileSettings pageFileSettings;
+        /// The copy's item data, taken on the GUI thread when the job was
+        /// queued: the writer thread reads it instead of Qt's item data.
+        VqItemDataSnapshot itemData;
         /// The page the copy was made of: modified again when the write fails.
         std::weak_ptr<VqGraphicsScene> livePage;
     };
@@ -48,7 +52,8 @@ public:
     ~VqPersistenceWorker() override;
 
     /// Queues sceneCopy (a deep copy of livePage) as page pageIndex of
-    /// document, with the page file settings as they are now. The copy then
+    /// document, with the page file settings, the copy's item data and its
+    /// size as they are now. The copy then
     /// belongs to the worker thread until it is written: the caller must not
     /// touch it, but keeps it until scenePersisted() reports it, back on the
     /// GUI thread, which releases it. A failed write marks livePage modified

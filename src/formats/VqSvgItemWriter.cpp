@@ -75,7 +75,7 @@ VqSvgItemWriter::VqSvgItemWriter(QXmlStreamWriter &xml, const VqGraphicsScene &p
 
 qreal VqSvgItemWriter::storedZValue(const QGraphicsItem *item)
 {
-    const QVariant stored = item->data(VqItemDataKey::StoredZValue);
+    const QVariant stored = VqGraphicsItem::itemData(item, VqItemDataKey::StoredZValue);
     return stored.isValid() ? stored.toReal() : item->zValue();
 }
 
@@ -97,12 +97,12 @@ void VqSvgItemWriter::writeItemAttributes(const QGraphicsItem *item)
         if (!vqItem->sourceUrl().isEmpty())
             m_xml.writeAttribute(vq, QStringLiteral("source"), vqItem->sourceUrl().path(QUrl::FullyDecoded));
     }
-    m_xml.writeAttribute(vq, QStringLiteral("layer"), QString::number(item->data(VqItemDataKey::LayerKind).toInt()));
+    m_xml.writeAttribute(vq, QStringLiteral("layer"), QString::number(VqGraphicsItem::layerKind(item)));
     if (VqGraphicsItem::isLocked(item))
         m_xml.writeAttribute(vq, QStringLiteral("locked"), VqPageFileNumbers::truthText(true));
     m_xml.writeAttribute(vq, QStringLiteral("hidden-on-display"),
                          VqPageFileNumbers::truthText(VqGraphicsItem::isHiddenOnDisplay(item)));
-    const QVariant editable = item->data(VqItemDataKey::Editable);
+    const QVariant editable = VqGraphicsItem::itemData(item, VqItemDataKey::Editable);
     if (editable.isValid())
         m_xml.writeAttribute(vq, QStringLiteral("editable"), VqPageFileNumbers::truthText(editable.toBool()));
 }

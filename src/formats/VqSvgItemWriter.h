@@ -12,8 +12,9 @@ class VqGraphicsSvgItem;
 /// Writes what every item element of a page file carries (the common item
 /// attributes) and the raster image, SVG image and PDF page elements into the
 /// page writer's stream, which stands inside the root element. Reads only the
-/// items it is given, the page (background object) and the document folder;
-/// may run on the repository's writer thread over a deep copy of the page.
+/// items it is given (their item data through VqGraphicsItem::itemData()),
+/// the page (background object) and the document folder; may run on the
+/// repository's writer thread over a deep copy of the page.
 /// The program's own attributes go into VqSettings::documentNamespaceUri.
 class VqSvgItemWriter final
 {

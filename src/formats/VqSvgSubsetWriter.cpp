@@ -97,7 +97,7 @@ const VqGraphicsStroke *strokeOf(const QGraphicsItem *item)
 
 // Stable, so that a page saved twice gives the same bytes. Each item's
 // stored z value is read once, not at every comparison: an item's data is a
-// look-up in a table of every item of the program.
+// look-up in a table of many items.
 void sortByStoredZValue(QList<QGraphicsItem *> &items)
 {
     std::vector<std::pair<qreal, QGraphicsItem *>> keyed;
@@ -347,7 +347,7 @@ void VqSvgSubsetWriter::openStrokeGroup(const VqGraphicsPolygonItem *polygon)
         m_xml->writeAttribute(vq, QStringLiteral("locked"), VqPageFileNumbers::truthText(true));
     m_xml->writeAttribute(vq, QStringLiteral("hidden-on-display"),
                           VqPageFileNumbers::truthText(VqGraphicsItem::isHiddenOnDisplay(group)));
-    m_xml->writeAttribute(vq, QStringLiteral("layer"), QString::number(group->data(VqItemDataKey::LayerKind).toInt()));
+    m_xml->writeAttribute(vq, QStringLiteral("layer"), QString::number(VqGraphicsItem::layerKind(group)));
     const QTransform transform = group->sceneTransform();
     if (!transform.isIdentity())
         m_xml->writeAttribute(QStringLiteral("transform"), VqSvgSubsetAdaptor::transformToMatrixText(transform));
@@ -373,7 +373,7 @@ void VqSvgSubsetWriter::appendGroupEntry(const QGraphicsItem *group, QDomNode &p
     entry.setAttribute(idName, uuid.toString());
     const QString flagValues[] = {VqPageFileNumbers::truthText(VqGraphicsItem::isLocked(group)),
                                   VqPageFileNumbers::truthText(VqGraphicsItem::isHiddenOnDisplay(group)),
-                                  QString::number(group->data(VqItemDataKey::LayerKind).toInt()),
+                                  QString::number(VqGraphicsItem::layerKind(group)),
                                   VqPageFileNumbers::sixDecimals(VqSvgItemWriter::storedZValue(group))};
     for (int i = 0; i < groupFlagNames.size(); ++i)
         entry.setAttribute(groupFlagNames.at(i), flagValues[i]);

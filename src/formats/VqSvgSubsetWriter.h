@@ -38,8 +38,10 @@ class VqSvgStrokeWriter;
 /// per write.
 ///
 /// Reads only the page, the document's folder and the settings it was given,
-/// so it may run on the repository's writer thread over a deep copy of the
-/// page; it changes neither the page nor the document. Visible items only;
+/// and item data only through VqGraphicsItem::itemData(), so it may run on
+/// the repository's writer thread over a deep copy of the page with that
+/// copy's VqItemDataSnapshot installed; it changes neither the page nor the
+/// document. Visible items only;
 /// strokes groups reach the file through their polygons; controls
 /// and other auxiliary items never do.
 class VqSvgSubsetWriter final

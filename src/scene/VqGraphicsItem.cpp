@@ -5,6 +5,7 @@
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqGraphicsTextItem.h"
+#include "scene/VqItemDataSnapshot.h"
 #include "scene/VqItemEnums.h"
 
 #include "delegates/VqGraphicsItemDelegate.h"
@@ -50,6 +51,13 @@ void VqGraphicsItem::remove(bool canUndo)
         m_delegate->remove(canUndo);
 }
 
+QVariant VqGraphicsItem::itemData(const QGraphicsItem *item, int key)
+{
+    if (const VqItemDataSnapshot *snapshot = VqItemDataSnapshot::installed())
+        return snapshot->value(item, key);
+    return item->data(key);
+}
+
 void VqGraphicsItem::assignZValue(QGraphicsItem *item, qreal z)
 {
     item->setZValue(z);
@@ -58,33 +66,38 @@ void VqGraphicsItem::assignZValue(QGraphicsItem *item, qreal z)
 
 qreal VqGraphicsItem::storedZValue(const QGraphicsItem *item)
 {
-    return item->data(VqItemDataKey::StoredZValue).toReal();
+    return itemData(item, VqItemDataKey::StoredZValue).toReal();
+}
+
+int VqGraphicsItem::layerKind(const QGraphicsItem *item)
+{
+    return itemData(item, VqItemDataKey::LayerKind).toInt();
 }
 
 bool VqGraphicsItem::isRotatable(const QGraphicsItem *item)
 {
-    return item->data(VqItemDataKey::Rotatable).toBool();
+    return itemData(item, VqItemDataKey::Rotatable).toBool();
 }
 
 bool VqGraphicsItem::isFlippable(const QGraphicsItem *item)
 {
-    return item->data(VqItemDataKey::Flippable).toBool();
+    return itemData(item, VqItemDataKey::Flippable).toBool();
 }
 
 bool VqGraphicsItem::isLocked(const QGraphicsItem *item)
 {
-    return item->data(VqItemDataKey::Locked).toBool();
+    return itemData(item, VqItemDataKey::Locked).toBool();
 }
 
 bool VqGraphicsItem::isHiddenOnDisplay(const QGraphicsItem *item)
 {
-    return item->data(VqItemDataKey::HiddenOnDisplay).toBool();
+    return itemData(item, VqItemDataKey::HiddenOnDisplay).toBool();
 }
 
 QUuid VqGraphicsItem::uuidFromData(const QGraphicsItem *item)
 {
     // The null uuid's text parses to the null uuid, as do empty and bad texts.
-    return QUuid::fromString(item->data(VqItemDataKey::Uuid).toString());
+    return QUuid::fromString(itemData(item, VqItemDataKey::Uuid).toString());
 }
 
 VqGraphicsItemDelegate *VqGraphicsItem::delegateOf(QGraphicsItem *item)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPixmap>
 #include <QUuid>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <initializer_list>
@@ -11,7 +12,8 @@ class VqGraphicsItemDelegate;
 
 /// Base of every board item that has a delegate (the per-item interaction
 /// layer). Owns the delegate. Its static helpers read and write the item data
-/// (VqItemDataKey) of any QGraphicsItem; their item must not be null.
+/// (VqItemDataKey) of any QGraphicsItem, reading it through itemData(); their
+/// item must not be null.
 class VqGraphicsItem
 {
 public:
@@ -37,11 +39,18 @@ public:
     /// with canUndo, records the removal. Without a delegate nothing happens.
     void remove(bool canUndo);
 
+    /// The item's data under key as the calling thread must read it: from the
+    /// VqItemDataSnapshot installed for this thread when there is one (a page
+    /// copy being written on the repository's writer thread), else
+    /// item->data(key), which only the GUI thread may call.
+    static QVariant itemData(const QGraphicsItem *item, int key);
     /// QGraphicsItem::setZValue(z), then VqItemDataKey::StoredZValue = z.
     static void assignZValue(QGraphicsItem *item, qreal z);
     /// VqItemDataKey::StoredZValue: the item's place in its z-layer, which its
     /// z value leaves while it is shown selected; 0 when never assigned.
     static qreal storedZValue(const QGraphicsItem *item);
+    /// VqItemDataKey::LayerKind: a VqItemLayer number, 0 when never set.
+    static int layerKind(const QGraphicsItem *item);
     static bool isRotatable(const QGraphicsItem *item);
     static bool isFlippable(const QGraphicsItem *item);
     static bool isLocked(const QGraphicsItem *item);

@@ -44,6 +44,7 @@ inline constexpr int Flippable = 6;         ///< bool, written by the delegate's
 inline constexpr int Rotatable = 7;         ///< bool, written by the delegate's flags
 inline constexpr int BackgroundCapable = 8; ///< bool, "Set as background" is offered
 inline constexpr int HiddenOnDisplay = 9;   ///< bool, not shown on the audience's screen
+inline constexpr int Count = 10;            ///< the keys are 0 to Count - 1: a new key takes Count's number
 } // namespace VqItemDataKey
 
 /// The kind of a board item, stored as an int under VqItemDataKey::LayerKind.

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void stopWithEmptyQueue_endsAtOnce();
     void stopWithQueuedJobs_writesEveryJob();
     void pageJob_usesSettingsTakenWhenQueued();
+    void pageJob_usesDocumentPageSizeTakenWhenQueued();
     void failedPageWrite_keepsPageModifiedAndShowsError();
     void metadataJob_writesTheCopyAsQueued();
     void waitUntilWritten_returnsOnceJobsAreOnDisk_data();
@@ -154,6 +155,21 @@ void tst_VqPersistenceWorker::pageJob_usesSettingsTakenWhenQueued()
 
     QCOMPARE(viewBoxOfPageFile(m_document->filePath(QStringLiteral("page000.svg"))),
              QStringLiteral("-410 -310 820 620"));
+}
+
+// A page without a size of its own has the document's: the one it had when
+// the save was queued, whatever the document is given meanwhile.
+void tst_VqPersistenceWorker::pageJob_usesDocumentPageSizeTakenWhenQueued()
+{
+    m_document->proxy()->setDefaultDocumentSize(800, 600);
+    const std::shared_ptr<VqGraphicsScene> page = m_document->newPage();
+    queuePage(m_document->proxy(), page, 0);
+    m_document->proxy()->setDefaultDocumentSize(1000, 700);
+
+    QVERIFY(m_writer->stopAndWait());
+
+    QCOMPARE(viewBoxOfPageFile(m_document->filePath(QStringLiteral("page000.svg"))),
+             QStringLiteral("-450 -350 900 700"));
 }
 
 void tst_VqPersistenceWorker::failedPageWrite_keepsPageModifiedAndShowsError()

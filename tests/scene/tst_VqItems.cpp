@@ -7,6 +7,7 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItem.h"
+#include "scene/VqItemDataSnapshot.h"
 #include "scene/VqItemEnums.h"
 #include "scene/VqResizableGraphicsItem.h"
 
@@ -16,6 +17,8 @@
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 
 #include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QThread>
 #include <QTest>
 
 #include <memory>
@@ -73,6 +76,7 @@ private Q_SLOTS:
     void uuidFromData_data();
     void uuidFromData();
     void flagHelpersReadItemData();
+    void itemDataOnThreadWithSnapshot_isAsTaken();
     void delegateOfBoardItemIsItsOwn();
     void delegateOfOtherTypesIsNull_data();
     void delegateOfOtherTypesIsNull();
@@ -149,6 +153,57 @@ void tst_VqItems::flagHelpersReadItemData()
     QVERIFY(VqGraphicsItem::isFlippable(&item));
     QVERIFY(VqGraphicsItem::isRotatable(&item));
     QVERIFY(VqGraphicsItem::isHiddenOnDisplay(&item));
+}
+
+// A page copy is written on another thread with a snapshot of its item data
+// installed there: the helpers read the data as taken on that thread only,
+// whatever the items hold meanwhile.
+void tst_VqItems::itemDataOnThreadWithSnapshot_isAsTaken()
+{
+    QGraphicsScene page;
+    auto *group = new QGraphicsRectItem;
+    auto *member = new QGraphicsRectItem(group);
+    page.addItem(group);
+    const QUuid uuid = QUuid::createUuid();
+    group->setData(VqItemDataKey::Uuid, uuid.toString());
+    group->setData(VqItemDataKey::Locked, true);
+    VqGraphicsItem::assignZValue(group, 4);
+    member->setData(VqItemDataKey::HiddenOnDisplay, true);
+    member->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Drawing));
+    const VqItemDataSnapshot snapshot(page);
+    group->setData(VqItemDataKey::Locked, false);
+    VqGraphicsItem::assignZValue(group, 9);
+    member->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
+    QGraphicsRectItem outsider;
+    outsider.setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
+
+    struct Seen
+    {
+        bool locked = false;
+        qreal storedZ = 0;
+        QUuid uuid;
+        bool hidden = false;
+        int layer = 0;
+        QVariant outsiderLayer;
+    } seen;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        const VqItemDataSnapshot::Installation installation(snapshot);
+        seen = {VqGraphicsItem::isLocked(group),     VqGraphicsItem::storedZValue(group),
+                VqGraphicsItem::uuidFromData(group), VqGraphicsItem::isHiddenOnDisplay(member),
+                VqGraphicsItem::layerKind(member),   VqGraphicsItem::itemData(&outsider, VqItemDataKey::LayerKind)};
+    }));
+    writer->start();
+    QVERIFY(writer->wait());
+
+    QVERIFY(seen.locked);
+    QCOMPARE(seen.storedZ, 4.0);
+    QCOMPARE(seen.uuid, uuid);
+    QVERIFY(seen.hidden);
+    QCOMPARE(seen.layer, int(VqItemLayer::Drawing));
+    QVERIFY(!seen.outsiderLayer.isValid());
+    QVERIFY(!VqGraphicsItem::isLocked(group));
+    QCOMPARE(VqGraphicsItem::storedZValue(group), 9.0);
+    QCOMPARE(VqGraphicsItem::layerKind(member), int(VqItemLayer::Object));
 }
 
 void tst_VqItems::delegateOfBoardItemIsItsOwn()
