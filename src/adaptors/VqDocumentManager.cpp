@@ -25,6 +25,7 @@
 #include "document/VqPersistenceManager.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 
@@ -63,10 +64,17 @@ private:
 
 // Lets the event loop turn while pages are made, so that the message is
 // painted and its busy indicator turns; user input waits until the import ends.
+// Memory freed meanwhile is given back once, at the end: a trim at every turn
+// would cost more than the import's own work.
 class EventLoopTurns final
 {
 public:
-    EventLoopTurns() { m_sinceTurn.start(); }
+    EventLoopTurns()
+    {
+        m_sinceTurn.start();
+        VqPlatformUtils::holdFreedMemoryRelease();
+    }
+    ~EventLoopTurns() { VqPlatformUtils::resumeFreedMemoryRelease(); }
     Q_DISABLE_COPY_MOVE(EventLoopTurns)
 
     void turn()
@@ -90,11 +98,13 @@ public:
             turn();
     }
 
-    // Until at least one event was handled.
-    void waitForEvents()
+    // Blocks in wait, given the time left until the next turn, and turns when due, while busy.
+    void waitWhile(const std::function<bool()> &busy, const std::function<void(int timeoutMs)> &wait)
     {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-        m_sinceTurn.restart();
+        while (busy()) {
+            wait(int(std::max<qint64>(0, sliceMs - m_sinceTurn.elapsed())));
+            turnWhenDue();
+        }
     }
 
 private:
@@ -266,6 +276,8 @@ bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std
     VqPdfThumbnailWriter thumbnails;
     connect(&thumbnails, &VqPdfThumbnailWriter::thumbnailWritten, companion->thumbnailScene(),
             &VqThumbnailScene::showThumbnail);
+    // On the workers rather than in the event loop, which returns at once whenever a timer is due.
+    const auto waitForThumbnail = [&thumbnails](int timeoutMs) { thumbnails.waitForWritten(timeoutMs); };
     for (int k = 0; k < items.size(); ++k) {
         if (!intoNewDocument)
             VqApplication::showMessage(tr("Inserting page %1 of %2").arg(k + 1).arg(items.size()), true);
@@ -280,11 +292,9 @@ bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std
         companion->persistPageFile(page, index);
         thumbnails.write(document, page, index);
         turns.turnWhenDue();
-        while (thumbnails.isFull())
-            turns.waitForEvents();
+        turns.waitWhile([&] { return thumbnails.isFull(); }, waitForThumbnail);
     }
-    while (thumbnails.pendingCount() > 0)
-        turns.waitForEvents();
+    turns.waitWhile([&] { return thumbnails.pendingCount() > 0; }, waitForThumbnail);
     VqPersistenceManager::instance()->persistDocumentMetadata(document, false);
     if (!intoNewDocument)
         VqApplication::showMessage(tr("Import of file %1 successful.").arg(QFileInfo(path).fileName()));

@@ -14,10 +14,10 @@
 #include "pdf/XPDFRenderer.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QGraphicsItem>
 #include <QImage>
 #include <QList>
-#include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
@@ -89,6 +89,14 @@ struct VqPdfThumbnailWriter::Job
     QTransform itemToPicture;
 };
 
+// A thumbnail a worker wrote: its page, and the picture to show or null.
+struct VqPdfThumbnailWriter::Written
+{
+    int pageIndex = 0;
+    QImage picture;
+};
+
+// The jobs for the workers, and what they wrote for the GUI thread.
 class VqPdfThumbnailWriter::Queue final
 {
 public:
@@ -119,22 +127,40 @@ public:
         m_jobQueued.wakeAll();
     }
 
+    void finish(Written written)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_written.push_back(std::move(written));
+        m_jobWritten.wakeOne();
+    }
+
+    // What the workers wrote; waits up to timeoutMs for something when they wrote nothing yet.
+    std::deque<Written> takeWritten(int timeoutMs)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_written.empty() && timeoutMs > 0)
+            m_jobWritten.wait(&m_mutex, QDeadlineTimer(timeoutMs));
+        return std::exchange(m_written, {});
+    }
+
 private:
     QMutex m_mutex;
-    QWaitCondition m_jobQueued; // with m_mutex
+    QWaitCondition m_jobQueued;  // with m_mutex
+    QWaitCondition m_jobWritten; // with m_mutex
     std::deque<Job> m_jobs;
+    std::deque<Written> m_written;
     bool m_closed = false;
 };
 
 // Adds the PDF pages to the queued pictures and writes them until the queue
-// closes. Its poppler document, output device and picture serve job after job:
-// a fresh picture's memory costs more than drawing into it.
+// closes. Its poppler document and output device serve job after job, and so
+// does its picture when the thumbnail could not be written: a fresh picture's
+// memory costs more than drawing into it.
 class VqPdfThumbnailWriter::Worker final : public QThread
 {
 public:
-    Worker(Queue &queue, VqPdfThumbnailWriter *writer)
+    explicit Worker(Queue &queue)
         : m_queue(queue)
-        , m_writer(writer)
     {
     }
 
@@ -148,14 +174,14 @@ protected:
             startPicture(*job);
             drawPdfPage(*job);
             const QByteArray bytes = VqThumbnailAdaptor::encodePicture(m_picture);
-            // Read back here, so the GUI thread only shows it.
-            const QImage written = !bytes.isEmpty() && VqDocumentFileWriter::write(job->path, bytes)
-                ? QImage::fromData(bytes)
-                : QImage();
-            QMetaObject::invokeMethod(
-                m_writer,
-                [writer = m_writer, pageIndex = job->pageIndex, written] { writer->finishJob(pageIndex, written); },
-                Qt::QueuedConnection);
+            QImage shown;
+            if (!bytes.isEmpty() && VqDocumentFileWriter::write(job->path, bytes)) {
+                // Shown as drawn: reading the file back would cost more than drawing it.
+                shown = std::exchange(m_picture, QImage());
+                // The same pixels: the picture is opaque.
+                shown.reinterpretAsFormat(QImage::Format_RGB32);
+            }
+            m_queue.finish({job->pageIndex, std::move(shown)});
         }
         // Made in this thread, used by it alone, and gone with it: poppler documents are not shared between threads.
         m_device.reset();
@@ -203,7 +229,6 @@ private:
     }
 
     Queue &m_queue;
-    VqPdfThumbnailWriter *m_writer;
     QByteArray m_pdfData; // what m_document reads
     std::unique_ptr<PDFDoc> m_document;
     std::unique_ptr<SplashOutputDev> m_device;
@@ -230,6 +255,7 @@ VqPdfThumbnailWriter::~VqPdfThumbnailWriter()
 void VqPdfThumbnailWriter::write(const std::shared_ptr<VqDocumentProxy> &document,
                                  const std::shared_ptr<VqGraphicsScene> &page, int pageIndex)
 {
+    waitForWritten(0);
     ++m_pending;
     const GraphicsPDFItem *pdf = pdfPageAlone(*page);
     if (!pdf) {
@@ -247,7 +273,7 @@ void VqPdfThumbnailWriter::write(const std::shared_ptr<VqDocumentProxy> &documen
                    backgroundPicture(*page, sceneToPicture), renderer->fileData(), pdf->pageNumber(),
                    pdf->boundingRect().size(), renderer->dpi(), pdf->sceneTransform() * sceneToPicture});
     if (m_workers.size() < m_maxWorkers) {
-        m_workers.push_back(std::make_unique<Worker>(*m_queue, this));
+        m_workers.push_back(std::make_unique<Worker>(*m_queue));
         m_workers.back()->start();
     }
 }
@@ -266,6 +292,14 @@ QImage VqPdfThumbnailWriter::backgroundPicture(VqGraphicsScene &page, const QTra
             = VqThumbnailAdaptor::renderPicture(page, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     return m_background->picture;
+}
+
+void VqPdfThumbnailWriter::waitForWritten(int timeoutMs)
+{
+    if (m_pending == 0)
+        return;
+    for (Written &written : m_queue->takeWritten(timeoutMs))
+        finishJob(written.pageIndex, written.picture);
 }
 
 int VqPdfThumbnailWriter::pendingCount() const

@@ -15,9 +15,10 @@ class VqGraphicsScene;
 /// page as their background: the rest of such a page is drawn at once, and the
 /// PDF page is rendered and added by worker threads, each with a poppler
 /// document of its own opened on the PDF's bytes. Other pages are drawn and
-/// written at once. thumbnailWritten() tells, on the GUI thread, each page
-/// whose thumbnail file was written (or failed to be). Destruction waits
-/// until every queued thumbnail is written. GUI thread.
+/// written at once. thumbnailWritten() tells, from within write() and
+/// waitForWritten(), each page whose thumbnail file was written (or failed to
+/// be) since they last told. Destruction waits until every queued thumbnail is
+/// written. GUI thread.
 class VqPdfThumbnailWriter final : public QObject
 {
     Q_OBJECT
@@ -29,19 +30,23 @@ public:
     /// Writes the thumbnail of page, page pageIndex of document, as the page is now.
     void write(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &page,
                int pageIndex);
-    /// The thumbnails queued and not written yet.
+    /// Blocks until a queued thumbnail is written or timeoutMs have passed;
+    /// tells of those written.
+    void waitForWritten(int timeoutMs);
+    /// The thumbnails queued and not told written yet.
     int pendingCount() const;
     /// Whether the workers have enough to do: more thumbnails queued now would
     /// only wait, holding their pictures.
     bool isFull() const;
 
 Q_SIGNALS:
-    /// picture: the thumbnail file's content as read back; null when it could not be written.
+    /// picture: the thumbnail as written, without the file's compression; null when it could not be written.
     void thumbnailWritten(int pageIndex, const QImage &picture);
 
 private:
     struct Background;
     struct Job;
+    struct Written;
     class Queue;
     class Worker;
 
