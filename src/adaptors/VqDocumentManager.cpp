@@ -9,7 +9,7 @@
 #include "adaptors/VqImportImage.h"
 #include "adaptors/VqImportPDF.h"
 #include "adaptors/VqPageBasedImportAdaptor.h"
-#include "adaptors/VqPdfThumbnailWriter.h"
+#include "adaptors/VqImportedPageWriter.h"
 
 #include "app/VqApplication.h"
 
@@ -273,11 +273,11 @@ bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std
         turns.turn();
     }
     const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(document);
-    VqPdfThumbnailWriter thumbnails;
-    connect(&thumbnails, &VqPdfThumbnailWriter::thumbnailWritten, companion->thumbnailScene(),
+    VqImportedPageWriter pages;
+    connect(&pages, &VqImportedPageWriter::thumbnailWritten, companion->thumbnailScene(),
             &VqThumbnailScene::showThumbnail);
     // On the workers rather than in the event loop, which returns at once whenever a timer is due.
-    const auto waitForThumbnail = [&thumbnails](int timeoutMs) { thumbnails.waitForWritten(timeoutMs); };
+    const auto waitForPages = [&pages](int timeoutMs) { pages.waitForWritten(timeoutMs); };
     for (int k = 0; k < items.size(); ++k) {
         if (!intoNewDocument)
             VqApplication::showMessage(tr("Inserting page %1 of %2").arg(k + 1).arg(items.size()), true);
@@ -289,12 +289,11 @@ bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std
             continue;
         }
         adaptor->placeImportedItem(page, items.at(k));
-        companion->persistPageFile(page, index);
-        thumbnails.write(document, page, index);
+        pages.write(document, page, index);
         turns.turnWhenDue();
-        turns.waitWhile([&] { return thumbnails.isFull(); }, waitForThumbnail);
+        turns.waitWhile([&] { return pages.isFull(); }, waitForPages);
     }
-    turns.waitWhile([&] { return thumbnails.pendingCount() > 0; }, waitForThumbnail);
+    turns.waitWhile([&] { return pages.pendingCount() > 0; }, waitForPages);
     VqPersistenceManager::instance()->persistDocumentMetadata(document, false);
     if (!intoNewDocument)
         VqApplication::showMessage(tr("Import of file %1 successful.").arg(QFileInfo(path).fileName()));
