@@ -9,7 +9,7 @@
 #include "adaptors/VqImportImage.h"
 #include "adaptors/VqImportPDF.h"
 #include "adaptors/VqPageBasedImportAdaptor.h"
-#include "adaptors/VqPdfThumbnailWriter.h"
+#include "adaptors/VqImportedPageWriter.h"
 
 #include "app/VqApplication.h"
 
@@ -25,6 +25,7 @@
 #include "document/VqPersistenceManager.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 
@@ -63,10 +64,17 @@ private:
 
 // Lets the event loop turn while pages are made, so that the message is
 // painted and its busy indicator turns; user input waits until the import ends.
+// Memory freed meanwhile is given back once, at the end: a trim at every turn
+// would cost more than the import's own work.
 class EventLoopTurns final
 {
 public:
-    EventLoopTurns() { m_sinceTurn.start(); }
+    EventLoopTurns()
+    {
+        m_sinceTurn.start();
+        VqPlatformUtils::holdFreedMemoryRelease();
+    }
+    ~EventLoopTurns() { VqPlatformUtils::resumeFreedMemoryRelease(); }
     Q_DISABLE_COPY_MOVE(EventLoopTurns)
 
     void turn()
@@ -90,11 +98,13 @@ public:
             turn();
     }
 
-    // Until at least one event was handled.
-    void waitForEvents()
+    // Blocks in wait, given the time left until the next turn, and turns when due, while busy.
+    void waitWhile(const std::function<bool()> &busy, const std::function<void(int timeoutMs)> &wait)
     {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-        m_sinceTurn.restart();
+        while (busy()) {
+            wait(int(std::max<qint64>(0, sliceMs - m_sinceTurn.elapsed())));
+            turnWhenDue();
+        }
     }
 
 private:
@@ -263,9 +273,11 @@ bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std
         turns.turn();
     }
     const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(document);
-    VqPdfThumbnailWriter thumbnails;
-    connect(&thumbnails, &VqPdfThumbnailWriter::thumbnailWritten, companion->thumbnailScene(),
+    VqImportedPageWriter pages;
+    connect(&pages, &VqImportedPageWriter::thumbnailWritten, companion->thumbnailScene(),
             &VqThumbnailScene::showThumbnail);
+    // On the workers rather than in the event loop, which returns at once whenever a timer is due.
+    const auto waitForPages = [&pages](int timeoutMs) { pages.waitForWritten(timeoutMs); };
     for (int k = 0; k < items.size(); ++k) {
         if (!intoNewDocument)
             VqApplication::showMessage(tr("Inserting page %1 of %2").arg(k + 1).arg(items.size()), true);
@@ -277,14 +289,11 @@ bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std
             continue;
         }
         adaptor->placeImportedItem(page, items.at(k));
-        companion->persistPageFile(page, index);
-        thumbnails.write(document, page, index);
+        pages.write(document, page, index);
         turns.turnWhenDue();
-        while (thumbnails.isFull())
-            turns.waitForEvents();
+        turns.waitWhile([&] { return pages.isFull(); }, waitForPages);
     }
-    while (thumbnails.pendingCount() > 0)
-        turns.waitForEvents();
+    turns.waitWhile([&] { return pages.pendingCount() > 0; }, waitForPages);
     VqPersistenceManager::instance()->persistDocumentMetadata(document, false);
     if (!intoNewDocument)
         VqApplication::showMessage(tr("Import of file %1 successful.").arg(QFileInfo(path).fileName()));

@@ -163,8 +163,3 @@ void VqDocument::persistPage(const std::shared_ptr<VqGraphicsScene> &scene, int 
                                                            forceImmediateSaving);
     m_thumbnailScene->reloadThumbnail(index);
 }
-
-void VqDocument::persistPageFile(const std::shared_ptr<VqGraphicsScene> &scene, int index)
-{
-    VqPersistenceManager::instance()->persistDocumentSceneFile(m_document, scene, index);
-}

@@ -46,9 +46,6 @@ public:
     std::shared_ptr<VqGraphicsScene> createPage(int index, bool useUndoRedoStack, bool persist = true);
     void persistPage(const std::shared_ptr<VqGraphicsScene> &scene, int index, bool isAutomaticBackup,
                      bool forceImmediateSaving);
-    /// Queues the page's file for the writer; the caller writes its thumbnail
-    /// and then reloads the thumbnail entry.
-    void persistPageFile(const std::shared_ptr<VqGraphicsScene> &scene, int index);
 
 private:
     explicit VqDocument(const std::shared_ptr<VqDocumentProxy> &document);

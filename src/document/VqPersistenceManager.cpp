@@ -699,25 +699,8 @@ void VqPersistenceManager::persistDocumentScene(const std::shared_ptr<VqDocument
                                                 const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
                                                 bool isAutomaticBackup, bool forceImmediateSaving)
 {
-    persistScene(document, scene, pageIndex, isAutomaticBackup, forceImmediateSaving, true);
-}
-
-void VqPersistenceManager::persistDocumentSceneFile(const std::shared_ptr<VqDocumentProxy> &document,
-                                                    const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex)
-{
-    persistScene(document, scene, pageIndex, false, false, false);
-}
-
-void VqPersistenceManager::persistScene(const std::shared_ptr<VqDocumentProxy> &document,
-                                        const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
-                                        bool isAutomaticBackup, bool forceImmediateSaving, bool withThumbnail)
-{
-    if (!document || !scene || !ensureRepositoryExists())
+    if (!prepareSceneWrite(document, scene, isAutomaticBackup))
         return;
-    if (!isAutomaticBackup)
-        scene->deselectAllItems();
-    ensurePersistencePath(document);
-    QDir().mkpath(document->persistencePath());
     QString error;
     bool written = true;
     if (forceImmediateSaving) {
@@ -729,8 +712,38 @@ void VqPersistenceManager::persistScene(const std::shared_ptr<VqDocumentProxy> &
         m_scenesBeingSaved.append(copy);
         m_worker->saveScene(document, copy, pageIndex, scene);
     }
-    if (withThumbnail)
-        VqThumbnailAdaptor::persistScene(document, scene, pageIndex, false);
+    VqThumbnailAdaptor::persistScene(document, scene, pageIndex, false);
+    finishSceneWrite(document, scene, pageIndex, written, error);
+}
+
+std::optional<QByteArray> VqPersistenceManager::pageFileToWrite(const std::shared_ptr<VqDocumentProxy> &document,
+                                                                const std::shared_ptr<VqGraphicsScene> &scene,
+                                                                int pageIndex)
+{
+    if (!prepareSceneWrite(document, scene, false))
+        return std::nullopt;
+    QString error;
+    std::optional<QByteArray> bytes = VqSvgSubsetAdaptor::pageFileContent(document, scene, pageIndex, &error);
+    finishSceneWrite(document, scene, pageIndex, bytes.has_value(), error);
+    return bytes;
+}
+
+bool VqPersistenceManager::prepareSceneWrite(const std::shared_ptr<VqDocumentProxy> &document,
+                                             const std::shared_ptr<VqGraphicsScene> &scene, bool isAutomaticBackup)
+{
+    if (!document || !scene || !ensureRepositoryExists())
+        return false;
+    if (!isAutomaticBackup)
+        scene->deselectAllItems();
+    ensurePersistencePath(document);
+    QDir().mkpath(document->persistencePath());
+    return true;
+}
+
+void VqPersistenceManager::finishSceneWrite(const std::shared_ptr<VqDocumentProxy> &document,
+                                            const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
+                                            bool written, const QString &error)
+{
     // A page whose file could not be written stays unsaved, so the next save tries again.
     scene->setModified(!written);
     if (!written)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QByteArray;
@@ -114,10 +115,15 @@ public:
     void persistDocumentScene(const std::shared_ptr<VqDocumentProxy> &document,
                               const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex, bool isAutomaticBackup,
                               bool forceImmediateSaving);
-    /// persistDocumentScene() queued for the writer, but for the thumbnail,
-    /// which the caller writes.
-    void persistDocumentSceneFile(const std::shared_ptr<VqDocumentProxy> &document,
-                                  const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex);
+    /// The page's file as persistDocumentScene() would queue it, for a caller
+    /// that writes it itself (VqDocumentFileWriter::write() to
+    /// VqSvgSubsetAdaptor::pageFilePath()), many pages at once, and writes the
+    /// thumbnail. The page is cached and counts as saved from here, as after a
+    /// queued save: a caller whose write fails marks it modified again and
+    /// tells the user why. Nullopt when the file cannot be made; the page then
+    /// stays modified and the user is told why.
+    std::optional<QByteArray> pageFileToWrite(const std::shared_ptr<VqDocumentProxy> &document,
+                                              const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex);
     /// A new empty page at pageIndex with the board's background, queued for
     /// the writer unless the caller stores it itself once filled (persist
     /// false); null when the repository is gone.
@@ -230,8 +236,14 @@ private:
     ~VqPersistenceManager() override;
 
     QFileInfoList documentFolders() const;
-    void persistScene(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &scene,
-                      int pageIndex, bool isAutomaticBackup, bool forceImmediateSaving, bool withThumbnail);
+    /// What a page save does before the page is written; false when the page cannot be.
+    bool prepareSceneWrite(const std::shared_ptr<VqDocumentProxy> &document,
+                           const std::shared_ptr<VqGraphicsScene> &scene, bool isAutomaticBackup);
+    /// What a page save does once the page is written, or queued (written), or
+    /// failed with error.
+    void finishSceneWrite(const std::shared_ptr<VqDocumentProxy> &document,
+                          const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex, bool written,
+                          const QString &error);
     void prepareProgressDialog(int folderCount);
     void fileScannedDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents, bool interactive);
     int askUserAboutNameClash(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &folder,

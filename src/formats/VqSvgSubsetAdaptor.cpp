@@ -240,6 +240,16 @@ bool VqSvgSubsetAdaptor::persistScene(const std::shared_ptr<VqDocumentProxy> &do
     return writer.persistScene(errorMessage);
 }
 
+std::optional<QByteArray> VqSvgSubsetAdaptor::pageFileContent(const std::shared_ptr<VqDocumentProxy> &document,
+                                                              const std::shared_ptr<VqGraphicsScene> &scene,
+                                                              int pageIndex, QString *errorMessage)
+{
+    if (refuseMissingPage(document, scene, errorMessage))
+        return std::nullopt;
+    VqSvgSubsetWriter writer(document, scene, pageIndex, VqPageFileSettings::forDocument(*document));
+    return writer.pageSvg(errorMessage);
+}
+
 bool VqSvgSubsetAdaptor::setSceneUuid(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex,
                                       const QUuid &uuid, QString *errorMessage)
 {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDomDocument;
 class VqDocumentProxy;
@@ -78,6 +79,12 @@ public:
     static bool persistScene(const std::shared_ptr<VqDocumentProxy> &document,
                              const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
                              const VqPageFileSettings &settings, QString *errorMessage = nullptr);
+    /// The bytes persistScene() writes, with the document's settings as they
+    /// are now, for a caller that writes the file itself. GUI thread. Nullopt
+    /// with *errorMessage when they cannot be made.
+    static std::optional<QByteArray> pageFileContent(const std::shared_ptr<VqDocumentProxy> &document,
+                                                     const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
+                                                     QString *errorMessage = nullptr);
 
     /// Gives the page stored in the file a new uuid, atomically, changing no
     /// other byte of the file. False for a missing file, and with a warning for

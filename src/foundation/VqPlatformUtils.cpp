@@ -18,6 +18,7 @@
 
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -28,6 +29,9 @@ const QString kBase32Alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567
 
 VqKeyboardLayout **s_keyboardLayoutList = nullptr; // owns the array and each layout
 int s_keyboardLayoutCount = 0;
+
+int s_freedMemoryHolds = 0;
+bool s_freedMemoryHeld = false; // freed while held
 
 struct KeyboardLayoutRow
 {
@@ -185,6 +189,10 @@ void VqPlatformUtils::releaseFreedMemorySoon()
 {
 #ifdef __GLIBC__
     static bool scheduled = false;
+    if (s_freedMemoryHolds > 0) {
+        s_freedMemoryHeld = true;
+        return;
+    }
     if (scheduled || !QCoreApplication::instance())
         return;
     scheduled = true;
@@ -194,6 +202,18 @@ void VqPlatformUtils::releaseFreedMemorySoon()
         malloc_trim(0);
     });
 #endif
+}
+
+void VqPlatformUtils::holdFreedMemoryRelease()
+{
+    ++s_freedMemoryHolds;
+}
+
+void VqPlatformUtils::resumeFreedMemoryRelease()
+{
+    if (--s_freedMemoryHolds > 0 || !std::exchange(s_freedMemoryHeld, false))
+        return;
+    releaseFreedMemorySoon();
 }
 
 void VqPlatformUtils::destroyPlatform()

@@ -83,6 +83,12 @@ public:
     /// loop next turns, once however often asked before. For large drops:
     /// malloc keeps freed memory for reuse, where it stays resident. GUI thread.
     static void releaseFreedMemorySoon();
+    /// Until as many resumeFreedMemoryRelease() calls, releaseFreedMemorySoon()
+    /// only notes that memory was freed; the last resume then gives it back
+    /// once. For long work that frees memory as it goes and turns the event
+    /// loop meanwhile. GUI thread.
+    static void holdFreedMemoryRelease();
+    static void resumeFreedMemoryRelease();
 
     /// While nonActivating is true, widget takes no keyboard focus when shown
     /// or clicked, so typing stays in the window that has it; false lets it

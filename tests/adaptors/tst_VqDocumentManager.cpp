@@ -75,6 +75,7 @@ private Q_SLOTS:
     void importFile_writesThumbnailsAsThePagesDrawThem_data();
     void importFile_writesThumbnailsAsThePagesDrawThem();
     void addFilesToDocument_appendsPagesAndCountsFiles();
+    void addFilesToDocument_leavesAPageWhoseFileCannotBeWrittenModified();
     void addImageDirToDocument_followsTheNumbersInNames();
     void importDir_withNothingImportedGivesNoDocument();
 
@@ -274,6 +275,30 @@ void tst_VqDocumentManager::addFilesToDocument_appendsPagesAndCountsFiles()
         QCOMPARE(page->nominalSize(), QSize(793, 1122));
     }
     QVERIFY(m_fixture->isBoardEnabled());
+}
+
+void tst_VqDocumentManager::addFilesToDocument_leavesAPageWhoseFileCannotBeWrittenModified()
+{
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqPersistenceManager::instance()->createDocument(QString(), "Blocked", true);
+    QVERIFY(document);
+    // A folder where the second imported page's file would go: its write fails.
+    const QString blocked = VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), 2);
+    QVERIFY(QDir().mkpath(blocked + "/taken"));
+    const QString pdf = m_fixture->filePath("three.pdf");
+    QVERIFY(VqTestPdf::writeTextPdf(pdf, 3));
+
+    QCOMPARE(manager()->addFilesToDocument(document, {pdf}), 1);
+
+    QCOMPARE(document->pageCount(), 4);
+    for (int index = 1; index < 4; ++index) {
+        const auto page = VqPersistenceManager::instance()->cachedDocumentScene(document, index);
+        QVERIFY(page);
+        const bool written = index != 2;
+        QCOMPARE(page->isModified(), !written);
+        QCOMPARE(QFileInfo(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), index)).isFile(), written);
+        QVERIFY(QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), index)));
+    }
 }
 
 void tst_VqDocumentManager::addImageDirToDocument_followsTheNumbersInNames()

@@ -1,9 +1,13 @@
-#include "adaptors/VqPdfThumbnailWriter.h"
+#include "adaptors/VqImportedPageWriter.h"
+
+#include "app/VqApplication.h"
 
 #include "scene/VqGraphicsScene.h"
 
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
 
+#include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqThumbnailAdaptor.h"
 
 #include "foundation/VqDocumentFileWriter.h"
@@ -14,10 +18,10 @@
 #include "pdf/XPDFRenderer.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QGraphicsItem>
 #include <QImage>
 #include <QList>
-#include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
@@ -37,6 +41,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -57,7 +62,7 @@ const GraphicsPDFItem *pdfPageAlone(const VqGraphicsScene &page)
 
 // What a page's background drawing depends on, besides the settings, which do
 // not change while the user's input waits for an import.
-struct VqPdfThumbnailWriter::Background
+struct VqImportedPageWriter::Background
 {
     bool isLike(const Background &other) const
     {
@@ -77,19 +82,35 @@ struct VqPdfThumbnailWriter::Background
 };
 
 // A page's thumbnail but for its PDF page, and how to add that page.
-struct VqPdfThumbnailWriter::Job
+// A page's files to write: the page file, when it could be made, and the
+// thumbnail, whole or but for its PDF page and how to add that page.
+struct VqImportedPageWriter::Job
 {
     int pageIndex = 0;
-    QString path;
+    std::weak_ptr<VqGraphicsScene> page; // locked on the GUI thread only
+    QString pageFilePath;                // empty: no page file to write
+    QByteArray pageFile;
+    QString thumbnailPath;
     QImage picture;
-    QByteArray pdfData;
+    QByteArray pdfData; // empty: the picture is whole
     int pdfPage = 1;
     QSizeF pdfPageSize; // item units
     int dpi = 96;
     QTransform itemToPicture;
 };
 
-class VqPdfThumbnailWriter::Queue final
+// A page a worker wrote: why its page file was not written, and the thumbnail
+// to show, null when that was not written.
+struct VqImportedPageWriter::Written
+{
+    int pageIndex = 0;
+    std::weak_ptr<VqGraphicsScene> page; // locked on the GUI thread only
+    QString pageFileError;
+    QImage picture;
+};
+
+// The jobs for the workers, and what they wrote for the GUI thread.
+class VqImportedPageWriter::Queue final
 {
 public:
     void push(Job job)
@@ -119,22 +140,40 @@ public:
         m_jobQueued.wakeAll();
     }
 
+    void finish(Written written)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_written.push_back(std::move(written));
+        m_jobWritten.wakeOne();
+    }
+
+    // What the workers wrote; waits up to timeoutMs for something when they wrote nothing yet.
+    std::deque<Written> takeWritten(int timeoutMs)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_written.empty() && timeoutMs > 0)
+            m_jobWritten.wait(&m_mutex, QDeadlineTimer(timeoutMs));
+        return std::exchange(m_written, {});
+    }
+
 private:
     QMutex m_mutex;
-    QWaitCondition m_jobQueued; // with m_mutex
+    QWaitCondition m_jobQueued;  // with m_mutex
+    QWaitCondition m_jobWritten; // with m_mutex
     std::deque<Job> m_jobs;
+    std::deque<Written> m_written;
     bool m_closed = false;
 };
 
-// Adds the PDF pages to the queued pictures and writes them until the queue
-// closes. Its poppler document, output device and picture serve job after job:
+// Writes the queued pages' files, adding the PDF pages to their thumbnails,
+// until the queue closes. Its poppler document and output device serve job
+// after job, and so does its picture when the thumbnail could not be written:
 // a fresh picture's memory costs more than drawing into it.
-class VqPdfThumbnailWriter::Worker final : public QThread
+class VqImportedPageWriter::Worker final : public QThread
 {
 public:
-    Worker(Queue &queue, VqPdfThumbnailWriter *writer)
+    explicit Worker(Queue &queue)
         : m_queue(queue)
-        , m_writer(writer)
     {
     }
 
@@ -145,17 +184,19 @@ protected:
     void run() override
     {
         while (std::optional<Job> job = m_queue.take()) {
-            startPicture(*job);
-            drawPdfPage(*job);
-            const QByteArray bytes = VqThumbnailAdaptor::encodePicture(m_picture);
-            // Read back here, so the GUI thread only shows it.
-            const QImage written = !bytes.isEmpty() && VqDocumentFileWriter::write(job->path, bytes)
-                ? QImage::fromData(bytes)
-                : QImage();
-            QMetaObject::invokeMethod(
-                m_writer,
-                [writer = m_writer, pageIndex = job->pageIndex, written] { writer->finishJob(pageIndex, written); },
-                Qt::QueuedConnection);
+            QString pageFileError;
+            if (!job->pageFilePath.isEmpty())
+                VqDocumentFileWriter::write(job->pageFilePath, job->pageFile, &pageFileError);
+            QImage &picture = thumbnail(*job);
+            const QByteArray bytes = VqThumbnailAdaptor::encodePicture(picture);
+            QImage shown;
+            if (!bytes.isEmpty() && VqDocumentFileWriter::write(job->thumbnailPath, bytes)) {
+                // Shown as drawn: reading the file back would cost more than drawing it.
+                shown = std::exchange(picture, QImage());
+                // The same pixels: drawn over the page's background, the picture is opaque.
+                shown.reinterpretAsFormat(QImage::Format_RGB32);
+            }
+            m_queue.finish({job->pageIndex, std::move(job->page), std::move(pageFileError), std::move(shown)});
         }
         // Made in this thread, used by it alone, and gone with it: poppler documents are not shared between threads.
         m_device.reset();
@@ -163,6 +204,16 @@ protected:
     }
 
 private:
+    // The job's thumbnail, drawn whole.
+    QImage &thumbnail(Job &job)
+    {
+        if (job.pdfData.isEmpty())
+            return job.picture;
+        startPicture(job);
+        drawPdfPage(job);
+        return m_picture;
+    }
+
     void startPicture(const Job &job)
     {
         if (m_picture.size() != job.picture.size() || m_picture.format() != job.picture.format())
@@ -203,21 +254,20 @@ private:
     }
 
     Queue &m_queue;
-    VqPdfThumbnailWriter *m_writer;
     QByteArray m_pdfData; // what m_document reads
     std::unique_ptr<PDFDoc> m_document;
     std::unique_ptr<SplashOutputDev> m_device;
     QImage m_picture;
 };
 
-VqPdfThumbnailWriter::VqPdfThumbnailWriter(QObject *parent)
+VqImportedPageWriter::VqImportedPageWriter(QObject *parent)
     : QObject(parent)
     , m_queue(std::make_unique<Queue>())
     , m_maxWorkers(size_t(std::max(1, QThread::idealThreadCount())))
 {
 }
 
-VqPdfThumbnailWriter::~VqPdfThumbnailWriter()
+VqImportedPageWriter::~VqImportedPageWriter()
 {
     m_queue->close();
     for (const std::unique_ptr<Worker> &worker : m_workers)
@@ -227,34 +277,55 @@ VqPdfThumbnailWriter::~VqPdfThumbnailWriter()
         XPDFRenderer::releasePoppler();
 }
 
-void VqPdfThumbnailWriter::write(const std::shared_ptr<VqDocumentProxy> &document,
+void VqImportedPageWriter::write(const std::shared_ptr<VqDocumentProxy> &document,
                                  const std::shared_ptr<VqGraphicsScene> &page, int pageIndex)
 {
-    ++m_pending;
-    const GraphicsPDFItem *pdf = pdfPageAlone(*page);
-    if (!pdf) {
-        const bool written = VqThumbnailAdaptor::persistScene(document, page, pageIndex, true);
-        finishJob(pageIndex, written ? QImage(VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), pageIndex))
-                                     : QImage());
-        return;
+    waitForWritten(0);
+    Job job = newJob(document, page, pageIndex);
+    if (const GraphicsPDFItem *pdf = pdfPageAlone(*page)) {
+        PDFRenderer *renderer = pdf->renderer();
+        // The page, and with it the renderer, may go before the workers are done.
+        if (!std::exchange(m_holdsPoppler, true))
+            XPDFRenderer::holdPoppler();
+        const QTransform sceneToPicture = VqThumbnailAdaptor::sceneToPicture(*page);
+        job.picture = backgroundPicture(*page, sceneToPicture);
+        job.pdfData = renderer->fileData();
+        job.pdfPage = pdf->pageNumber();
+        job.pdfPageSize = pdf->boundingRect().size();
+        job.dpi = renderer->dpi();
+        job.itemToPicture = pdf->sceneTransform() * sceneToPicture;
+    } else {
+        job.picture = VqThumbnailAdaptor::renderPicture(*page);
     }
-    PDFRenderer *renderer = pdf->renderer();
-    // The page, and with it the renderer, may go before the workers are done.
-    if (!std::exchange(m_holdsPoppler, true))
-        XPDFRenderer::holdPoppler();
-    const QTransform sceneToPicture = VqThumbnailAdaptor::sceneToPicture(*page);
-    m_queue->push({pageIndex, VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), pageIndex),
-                   backgroundPicture(*page, sceneToPicture), renderer->fileData(), pdf->pageNumber(),
-                   pdf->boundingRect().size(), renderer->dpi(), pdf->sceneTransform() * sceneToPicture});
+    ++m_pending;
+    m_queue->push(std::move(job));
     if (m_workers.size() < m_maxWorkers) {
-        m_workers.push_back(std::make_unique<Worker>(*m_queue, this));
+        m_workers.push_back(std::make_unique<Worker>(*m_queue));
         m_workers.back()->start();
     }
 }
 
+VqImportedPageWriter::Job VqImportedPageWriter::newJob(const std::shared_ptr<VqDocumentProxy> &document,
+                                                       const std::shared_ptr<VqGraphicsScene> &page, int pageIndex)
+{
+    Job job;
+    job.pageIndex = pageIndex;
+    job.page = page;
+    // Made first: it gives the document its folder when it has none.
+    const std::optional<QByteArray> pageFile
+        = VqPersistenceManager::instance()->pageFileToWrite(document, page, pageIndex);
+    const QString folder = document->persistencePath();
+    if (pageFile) {
+        job.pageFilePath = VqSvgSubsetAdaptor::pageFilePath(folder, pageIndex);
+        job.pageFile = *pageFile;
+    }
+    job.thumbnailPath = VqThumbnailAdaptor::thumbnailPath(folder, pageIndex);
+    return job;
+}
+
 // Such a page shows nothing but its PDF page over its background: pages alike
 // in all that the background's drawing depends on share its picture.
-QImage VqPdfThumbnailWriter::backgroundPicture(VqGraphicsScene &page, const QTransform &sceneToPicture)
+QImage VqImportedPageWriter::backgroundPicture(VqGraphicsScene &page, const QTransform &sceneToPicture)
 {
     const Background background{sceneToPicture,         page.nominalSize(),        page.isDarkBackground(),
                                 page.pageBackground(),  page.backgroundGridSize(), page.intermediateLines(),
@@ -268,18 +339,32 @@ QImage VqPdfThumbnailWriter::backgroundPicture(VqGraphicsScene &page, const QTra
     return m_background->picture;
 }
 
-int VqPdfThumbnailWriter::pendingCount() const
+void VqImportedPageWriter::waitForWritten(int timeoutMs)
+{
+    if (m_pending == 0)
+        return;
+    for (Written &written : m_queue->takeWritten(timeoutMs))
+        finishJob(written);
+}
+
+int VqImportedPageWriter::pendingCount() const
 {
     return m_pending;
 }
 
-bool VqPdfThumbnailWriter::isFull() const
+bool VqImportedPageWriter::isFull() const
 {
     return size_t(m_pending) >= 2 * m_maxWorkers;
 }
 
-void VqPdfThumbnailWriter::finishJob(int pageIndex, const QImage &picture)
+void VqImportedPageWriter::finishJob(Written &written)
 {
     --m_pending;
-    emit thumbnailWritten(pageIndex, picture);
+    if (!written.pageFileError.isEmpty()) {
+        // The page stays unsaved, so the next save tries again.
+        if (const std::shared_ptr<VqGraphicsScene> page = written.page.lock())
+            page->setModified(true);
+        VqApplication::showMessage(written.pageFileError);
+    }
+    emit thumbnailWritten(written.pageIndex, written.picture);
 }

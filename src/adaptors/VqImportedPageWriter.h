@@ -1,0 +1,69 @@
+#pragma once
+#include <QImage>
+#include <QObject>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class QTransform;
+class VqDocumentProxy;
+class VqGraphicsScene;
+
+/// Writes the page file and the thumbnail of each imported page on worker
+/// threads, several pages at a time, each file atomically: the page file as
+/// VqPersistenceManager::pageFileToWrite() makes it on the GUI thread, the
+/// thumbnail as VqThumbnailAdaptor::persistScene() draws it. For a page that
+/// shows nothing but a PDF page as its background, the GUI thread draws the
+/// thumbnail without the PDF page, and the workers render that, each with a
+/// poppler document of its own opened on the PDF's bytes; other thumbnails are
+/// drawn whole at once. A page file that cannot be written leaves its page
+/// modified and tells the user why. thumbnailWritten() tells, from within
+/// write() and waitForWritten(), each page whose files were written (or failed
+/// to be) since they last told. Destruction waits until every queued page is
+/// written. GUI thread.
+class VqImportedPageWriter final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqImportedPageWriter)
+public:
+    explicit VqImportedPageWriter(QObject *parent = nullptr);
+    ~VqImportedPageWriter() override;
+
+    /// Writes the files of page, page pageIndex of document, as the page is now.
+    void write(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &page,
+               int pageIndex);
+    /// Blocks until a queued page is written or timeoutMs have passed; tells
+    /// of those written.
+    void waitForWritten(int timeoutMs);
+    /// The pages queued and not told written yet.
+    int pendingCount() const;
+    /// Whether the workers have enough to do: more pages queued now would
+    /// only wait, holding their pictures.
+    bool isFull() const;
+
+Q_SIGNALS:
+    /// picture: the thumbnail as written, without the file's compression; null when it could not be written.
+    void thumbnailWritten(int pageIndex, const QImage &picture);
+
+private:
+    struct Background;
+    struct Job;
+    struct Written;
+    class Queue;
+    class Worker;
+
+    /// The job of page but for its PDF page's part.
+    Job newJob(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &page,
+               int pageIndex);
+    /// page's thumbnail without its PDF page.
+    QImage backgroundPicture(VqGraphicsScene &page, const QTransform &sceneToPicture);
+    void finishJob(Written &written);
+
+    std::unique_ptr<Background> m_background; // the last drawn
+    std::unique_ptr<Queue> m_queue;
+    const size_t m_maxWorkers;                      // one a core
+    std::vector<std::unique_ptr<Worker>> m_workers; // started as jobs are queued
+    bool m_holdsPoppler = false;                    // from the first PDF page until the workers are done
+    int m_pending = 0;
+};
