@@ -15,6 +15,8 @@
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqThumbnailAdaptor.h"
 
+#include "pdf/XPDFRenderer.h"
+
 #include "support/VqTestPdf.h"
 
 #include <QApplication>
@@ -31,7 +33,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <SplashOutputDev.h>
 #include <goo/GooString.h>
@@ -171,10 +172,8 @@ double bareMs(const QString &path, const QString &outputFolder, int threadCount)
 {
     QElapsedTimer timer;
     timer.start();
-    // The renderers set poppler up while one lives; the bare pass does it itself.
-    const bool ownParams = !globalParams;
-    if (ownParams)
-        globalParams = std::make_unique<GlobalParams>();
+    // Set up as the program sets poppler up for its rendering threads.
+    XPDFRenderer::holdPoppler();
     std::atomic<int> nextPage{1};
     std::atomic<bool> failed{false};
     std::vector<std::unique_ptr<QThread>> threads;
@@ -188,8 +187,7 @@ double bareMs(const QString &path, const QString &outputFolder, int threadCount)
     for (const auto &thread : threads)
         thread->wait();
     const double elapsed = timer.nsecsElapsed() / 1e6;
-    if (ownParams)
-        globalParams.reset();
+    XPDFRenderer::releasePoppler();
     return failed ? -1 : elapsed;
 }
 } // namespace

@@ -273,7 +273,7 @@ bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std
         turns.turn();
     }
     const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(document);
-    VqImportedPageWriter pages;
+    VqImportedPageWriter pages(VqThumbnailScene::shownWidthPx());
     connect(&pages, &VqImportedPageWriter::thumbnailWritten, companion->thumbnailScene(),
             &VqThumbnailScene::showThumbnail);
     // On the workers rather than in the event loop, which returns at once whenever a timer is due.

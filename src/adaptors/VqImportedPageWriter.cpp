@@ -2,6 +2,8 @@
 
 #include "app/VqApplication.h"
 
+#include "documents/VqThumbnailScene.h"
+
 #include "scene/VqGraphicsScene.h"
 
 #include "document/VqDocumentProxy.h"
@@ -172,8 +174,9 @@ private:
 class VqImportedPageWriter::Worker final : public QThread
 {
 public:
-    explicit Worker(Queue &queue)
+    Worker(Queue &queue, int shownWidthPx)
         : m_queue(queue)
+        , m_shownWidthPx(shownWidthPx)
     {
     }
 
@@ -190,12 +193,8 @@ protected:
             QImage &picture = thumbnail(*job);
             const QByteArray bytes = VqThumbnailAdaptor::encodePicture(picture);
             QImage shown;
-            if (!bytes.isEmpty() && VqDocumentFileWriter::write(job->thumbnailPath, bytes)) {
-                // Shown as drawn: reading the file back would cost more than drawing it.
-                shown = std::exchange(picture, QImage());
-                // The same pixels: drawn over the page's background, the picture is opaque.
-                shown.reinterpretAsFormat(QImage::Format_RGB32);
-            }
+            if (!bytes.isEmpty() && VqDocumentFileWriter::write(job->thumbnailPath, bytes))
+                shown = shownPicture(picture);
             m_queue.finish({job->pageIndex, std::move(job->page), std::move(pageFileError), std::move(shown)});
         }
         // Made in this thread, used by it alone, and gone with it: poppler documents are not shared between threads.
@@ -253,16 +252,29 @@ private:
         painter.drawImage(QPointF(job.itemToPicture.dx(), job.itemToPicture.dy()), pdfPage);
     }
 
+    // The picture as drawn, not read back from the file, which would cost more
+    // than drawing it; narrowed here rather than on the GUI thread.
+    QImage shownPicture(QImage &picture) const
+    {
+        QImage shown = picture.width() > m_shownWidthPx ? VqThumbnailScene::narrowedTo(picture, m_shownWidthPx)
+                                                        : std::exchange(picture, QImage());
+        // The same pixels: drawn over the page's background, the picture is opaque.
+        shown.reinterpretAsFormat(QImage::Format_RGB32);
+        return shown;
+    }
+
     Queue &m_queue;
+    const int m_shownWidthPx;
     QByteArray m_pdfData; // what m_document reads
     std::unique_ptr<PDFDoc> m_document;
     std::unique_ptr<SplashOutputDev> m_device;
     QImage m_picture;
 };
 
-VqImportedPageWriter::VqImportedPageWriter(QObject *parent)
+VqImportedPageWriter::VqImportedPageWriter(int shownWidthPx, QObject *parent)
     : QObject(parent)
     , m_queue(std::make_unique<Queue>())
+    , m_shownWidthPx(std::max(1, shownWidthPx))
     , m_maxWorkers(size_t(std::max(1, QThread::idealThreadCount())))
 {
 }
@@ -300,7 +312,7 @@ void VqImportedPageWriter::write(const std::shared_ptr<VqDocumentProxy> &documen
     ++m_pending;
     m_queue->push(std::move(job));
     if (m_workers.size() < m_maxWorkers) {
-        m_workers.push_back(std::make_unique<Worker>(*m_queue));
+        m_workers.push_back(std::make_unique<Worker>(*m_queue, m_shownWidthPx));
         m_workers.back()->start();
     }
 }

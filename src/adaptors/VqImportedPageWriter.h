@@ -27,7 +27,9 @@ class VqImportedPageWriter final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqImportedPageWriter)
 public:
-    explicit VqImportedPageWriter(QObject *parent = nullptr);
+    /// The thumbnails told written are at most shownWidthPx wide (see
+    /// VqThumbnailScene::narrowedTo()).
+    explicit VqImportedPageWriter(int shownWidthPx, QObject *parent = nullptr);
     ~VqImportedPageWriter() override;
 
     /// Writes the files of page, page pageIndex of document, as the page is now.
@@ -62,6 +64,7 @@ private:
 
     std::unique_ptr<Background> m_background; // the last drawn
     std::unique_ptr<Queue> m_queue;
+    const int m_shownWidthPx;
     const size_t m_maxWorkers;                      // one a core
     std::vector<std::unique_ptr<Worker>> m_workers; // started as jobs are queued
     bool m_holdsPoppler = false;                    // from the first PDF page until the workers are done

@@ -9,14 +9,24 @@
 #include "foundation/VqSettings.h"
 
 #include <QGraphicsPixmapItem>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
+#include <QSize>
+#include <QtMath>
 
 #include <algorithm>
 
 namespace {
 const int pageIndexKey = 0;
 const qreal thumbnailSpacing = 10;
+
+// In scene units.
+qreal shownWidth()
+{
+    return VqSettings::instance()->documentThumbnailWidth->get().toReal();
+}
 } // namespace
 
 VqThumbnailScene::VqThumbnailScene(VqDocument *document)
@@ -53,9 +63,25 @@ QGraphicsPixmapItem *VqThumbnailScene::newThumbnail()
     return thumbnail;
 }
 
+int VqThumbnailScene::shownWidthPx()
+{
+    return std::max(1, qCeil(shownWidth() * qApp->devicePixelRatio()));
+}
+
+QImage VqThumbnailScene::narrowedTo(const QImage &picture, int widthPx)
+{
+    return picture.width() > widthPx ? picture.scaledToWidth(widthPx, Qt::SmoothTransformation) : picture;
+}
+
 void VqThumbnailScene::readPicture(QGraphicsPixmapItem *thumbnail, int pageIndex) const
 {
-    thumbnail->setPixmap(QPixmap(VqThumbnailAdaptor::thumbnailPath(m_document->proxy()->persistencePath(), pageIndex)));
+    QImageReader reader(VqThumbnailAdaptor::thumbnailPath(m_document->proxy()->persistencePath(), pageIndex));
+    // Decoded at the shown size: cheaper than decoding whole and scaling.
+    const QSize size = reader.size();
+    const int widthPx = shownWidthPx();
+    if (size.width() > widthPx)
+        reader.setScaledSize(QSize(widthPx, std::max(1, qRound(qreal(size.height()) * widthPx / size.width()))));
+    thumbnail->setPixmap(QPixmap::fromImage(reader.read()));
 }
 
 void VqThumbnailScene::loadThumbnails(int fromIndex)
@@ -110,7 +136,7 @@ void VqThumbnailScene::reloadThumbnail(int index)
 void VqThumbnailScene::showThumbnail(int index, const QImage &picture)
 {
     if (QGraphicsPixmapItem *thumbnail = thumbnailAt(index)) {
-        thumbnail->setPixmap(QPixmap::fromImage(picture));
+        thumbnail->setPixmap(QPixmap::fromImage(narrowedTo(picture, shownWidthPx())));
         arrangeThumbnails(index, index + 1);
     }
 }
@@ -129,7 +155,7 @@ void VqThumbnailScene::renumberThumbnails(int fromIndex, int toIndex)
 void VqThumbnailScene::arrangeThumbnails(int fromIndex, int toIndex)
 {
     // Every cell is as tall as a 4:3 page thumbnail of the configured width.
-    const qreal width = VqSettings::instance()->documentThumbnailWidth->get().toReal();
+    const qreal width = shownWidth();
     const qreal pitch = width * 3 / 4 + thumbnailSpacing;
     for (int index = std::max(0, fromIndex); index < rangeEnd(toIndex); ++index) {
         QGraphicsPixmapItem *thumbnail = m_thumbnails.at(index);

@@ -27,6 +27,12 @@ public:
     QGraphicsPixmapItem *thumbnailAt(int index) const;
     /// The page index an entry shows, as last numbered.
     static int pageIndexOf(const QGraphicsPixmapItem *thumbnail);
+    /// The width the entries are shown at, in device pixels. GUI thread.
+    static int shownWidthPx();
+    /// picture scaled down to widthPx when wider, as the entries hold their
+    /// pictures: a wider one shows no more, and a document's every page has
+    /// one. Any thread.
+    static QImage narrowedTo(const QImage &picture, int widthPx);
 
     /// Reads the thumbnail files of the pages from index on; entries with a picture are skipped.
     void loadThumbnails(int fromIndex);

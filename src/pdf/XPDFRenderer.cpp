@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTransform>
 
+#include <GfxState.h>
 #include <GlobalParams.h>
 #include <Object.h>
 #include <PDFDoc.h>
@@ -59,6 +60,11 @@ void ensureGlobalParams()
     if (globalParams)
         return;
     globalParams = std::make_unique<GlobalParams>();
+    // The first page state poppler makes sets up its colour profiles, which
+    // it keeps for good, unguarded: made here first, not by several
+    // rendering threads at once, which free one another's.
+    const PDFRectangle anyPage(0, 0, 1, 1);
+    const GfxState firstState(72, 72, &anyPage, 0, false);
     // Without a font folder of the program's own, poppler finds its base fonts through fontconfig.
     const QString fonts = VqPlatformUtils::applicationResourcesDirectory() + QStringLiteral("/fonts");
     if (QFileInfo(fonts).isDir())

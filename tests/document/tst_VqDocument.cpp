@@ -18,13 +18,17 @@
 #include "app/VqAnswerProvider.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqThumbnailAdaptor.h"
 
+#include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include <QTest>
 #include <QSignalSpy>
 
 #include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -59,6 +63,8 @@ private Q_SLOTS:
     void pageOperation_keepsFilesThumbnailsAndListenersInStep();
     void moveSceneToIndex_movesThePageAndWritesTheMetadataNow();
     void setDocument_emitsDocumentSetForAnotherRecordOrReload();
+    void thumbnails_areHeldNoWiderThanShown_data();
+    void thumbnails_areHeldNoWiderThanShown();
 };
 
 void tst_VqDocument::init()
@@ -267,3 +273,38 @@ void tst_VqDocument::setDocument_emitsDocumentSetForAnotherRecordOrReload()
 
 VQ_TEST_CLASS(tst_VqDocument)
 #include "tst_VqDocument.moc"
+
+// A document keeps a thumbnail entry for every page: wider pictures than the
+// entries are shown at would only hold memory, whether read from the files or
+// handed over as drawn.
+void tst_VqDocument::thumbnails_areHeldNoWiderThanShown_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("read from the file") << true;
+    QTest::newRow("shown as drawn") << false;
+}
+
+void tst_VqDocument::thumbnails_areHeldNoWiderThanShown()
+{
+    QFETCH(bool, fromFile);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record = companionTestDocument(folder.path(), 1);
+    QVERIFY(record);
+    const int shownWidthPx = VqThumbnailScene::shownWidthPx();
+    QImage drawn(4 * shownWidthPx, 2 * shownWidthPx, QImage::Format_RGB32);
+    drawn.fill(Qt::darkCyan);
+    QVERIFY(drawn.save(VqThumbnailAdaptor::thumbnailPath(folder.path(), 0)));
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
+    VqThumbnailScene *thumbnails = companion->thumbnailScene();
+
+    if (fromFile)
+        thumbnails->loadThumbnails(0);
+    else
+        thumbnails->showThumbnail(0, drawn);
+
+    const QGraphicsPixmapItem *entry = thumbnails->thumbnailAt(0);
+    QCOMPARE(entry->pixmap().size(), QSize(shownWidthPx, shownWidthPx / 2));
+    QCOMPARE(entry->pixmap().width() * entry->scale(),
+             VqSettings::instance()->documentThumbnailWidth->get().toReal());
+}
