@@ -29,6 +29,8 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointF>
+#include <QRectF>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -69,13 +71,7 @@ QImage pagePicture(int pageIndex)
 bool writeBenchPdf(const QString &path)
 {
     return VqTestPdf::writePdf(path, pageCount, [](QPainter &painter, int pageIndex) {
-        painter.drawText(QPointF(72, 72), QStringLiteral("Page %1").arg(pageIndex + 1));
-        for (int line = 1; line < linesPerPage; ++line)
-            painter.drawText(QPointF(72, 72 + line * 15),
-                             QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog, "
-                                            "then counts %2 pebbles by the river.")
-                                 .arg(line)
-                                 .arg(pageIndex * linesPerPage + line));
+        VqTestPdf::drawRunningText(painter, pageIndex, linesPerPage, 15);
         painter.drawImage(QRectF(72, 540, 451, 240), pagePicture(pageIndex));
     });
 }

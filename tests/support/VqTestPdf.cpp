@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointF>
 
 namespace VqTestPdf {
 namespace {
@@ -36,20 +37,22 @@ bool writePdf(const QString &path, int pageCount, const QPageSize &pageSize, con
     return painter.end();
 }
 
+void drawRunningText(QPainter &painter, int pageIndex, int lineCount, qreal lineSpacing)
+{
+    painter.drawText(QPointF(pointsPerInch, pointsPerInch), QStringLiteral("Page %1").arg(pageIndex + 1));
+    for (int line = 1; line < lineCount; ++line)
+        painter.drawText(QPointF(pointsPerInch, pointsPerInch + line * lineSpacing),
+                         QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog, "
+                                        "then counts %2 pebbles by the river.")
+                             .arg(line)
+                             .arg(pageIndex * lineCount + line));
+}
+
 bool writeTextPdf(const QString &path, int pageCount, const QString &title)
 {
     return writePdf(
         path, pageCount,
-        [](QPainter &painter, int pageIndex) {
-            painter.drawText(QPointF(72, 72), QStringLiteral("Page %1").arg(pageIndex + 1));
-            for (int line = 1; line < linesPerPage; ++line)
-                painter.drawText(QPointF(72, 72 + line * 17),
-                                 QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog, "
-                                                "then counts %2 pebbles by the river.")
-                                     .arg(line)
-                                     .arg(pageIndex * linesPerPage + line));
-        },
-        title);
+        [](QPainter &painter, int pageIndex) { drawRunningText(painter, pageIndex, linesPerPage, 17); }, title);
 }
 
 QByteArray pdfWithoutPages()

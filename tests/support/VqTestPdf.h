@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -18,6 +19,9 @@ bool writePdf(const QString &path, int pageCount, const PageDrawer &drawPage, co
 /// The same on pages of pageSize.
 bool writePdf(const QString &path, int pageCount, const QPageSize &pageSize, const PageDrawer &drawPage,
               const QString &title = QString());
+/// Draws lineCount lines of running text headed "Page <pageIndex + 1>",
+/// lineSpacing points apart from the top left margin.
+void drawRunningText(QPainter &painter, int pageIndex, int lineCount, qreal lineSpacing);
 /// A PDF of pageCount pages of running text, each headed "Page <number>".
 bool writeTextPdf(const QString &path, int pageCount, const QString &title = QString());
 /// A well-formed PDF whose page tree holds no page.
