@@ -1,0 +1,100 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+/// An HTTP/1.1 server on 127.0.0.1, on a port the system chooses, that answers
+/// from a script and logs every request. It also serves as a plain HTTP
+/// forward proxy: a request line with an absolute URL is answered by the
+/// script of that URL's path. Connections are kept alive between requests.
+class VqLoopbackHttpServer final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqLoopbackHttpServer)
+public:
+    enum class Mode { Http, Https };
+    /// How a reply ends after its headers and its first bodyBytesBeforeEnd
+    /// bytes of body: the rest of the body, nothing more with the connection
+    /// left open, or the connection closed.
+    enum class End { Complete, Stall, Close };
+
+    struct Reply
+    {
+        int status = 200;
+        /// Sent as given. A Content-Length of the whole body is added unless
+        /// one is given here (it may lie).
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        int delayMs = 0; ///< before anything of the reply is sent
+        End end = End::Complete;
+        qint64 bodyBytesBeforeEnd = 0; ///< for Stall and Close
+    };
+
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target; ///< as in the request line: a path, or an absolute URL through the proxy
+        QString path;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        /// The client closed the connection before the whole reply was sent.
+        bool closedByClient = false;
+
+        /// The value of the first header of that name (any case), or empty.
+        QByteArray header(const QByteArray &name) const;
+    };
+
+    explicit VqLoopbackHttpServer(Mode mode = Mode::Http, QObject *parent = nullptr);
+    ~VqLoopbackHttpServer() override;
+
+    /// http(s)://127.0.0.1:<port><path>; path starts with "/".
+    QUrl url(const QString &path) const;
+    quint16 port() const;
+    /// The certificate the TLS mode presents, for a client to trust as its CA.
+    static QSslCertificate certificate();
+
+    /// Requests of path take the replies in order; the last one answers all
+    /// later requests.
+    void setReplies(const QString &path, const QList<Reply> &replies);
+    void setReply(const QString &path, const Reply &reply);
+    /// Answers paths that have no reply of their own; at first a 404 with no body.
+    void setDefaultReply(const Reply &reply);
+
+    /// Every request received, in order of arrival.
+    const QList<Request> &requests() const;
+    /// The paths of requests(), in the same order.
+    QStringList requestedPaths() const;
+
+Q_SIGNALS:
+    void requestReceived(const QString &path);
+    /// The client closed the connection while the reply to path was not complete.
+    void clientClosed(const QString &path);
+
+private:
+    struct Connection;
+
+    void accept(QTcpSocket *socket);
+    void readRequests(Connection *connection);
+    Reply takeReply(const QString &path);
+    void sendReply(Connection *connection, const Reply &reply);
+    void finishReply(Connection *connection);
+    void dropConnection(QTcpSocket *socket);
+
+    std::unique_ptr<QTcpServer> m_server;
+    const Mode m_mode;
+    QHash<QString, QList<Reply>> m_replies;
+    Reply m_defaultReply;
+    QList<Request> m_requests;
+    QHash<QTcpSocket *, std::shared_ptr<Connection>> m_connections;
+};
