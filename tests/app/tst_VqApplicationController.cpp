@@ -1,4 +1,5 @@
 // The application controller: modes, tool bars, desktop state, signals, multi-screen, screen layout, import, update check.
+#include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -32,8 +33,6 @@
 #include <QGraphicsView>
 #include <QSignalSpy>
 #include <QStackedLayout>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -44,60 +43,22 @@
 #include <memory>
 
 namespace tst_VqApplicationControllerUpdates {
-// A plain HTTP server on 127.0.0.1 answering GET requests from a table of
-// paths; it records every path asked.
-class LocalSite final : public QObject
+using Reply = VqLoopbackHttpServer::Reply;
+
+Reply manifest(const QString &version, const QString &url)
 {
-public:
-    LocalSite()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-    }
+    Reply reply;
+    reply.headers = {{"Content-Type", "application/json"}};
+    reply.body = QStringLiteral(R"({"version": "%1", "url": "%2"})").arg(version, url).toUtf8();
+    return reply;
+}
 
-    QUrl url(const QString &path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
-    }
-    void addManifest(const QString &path, const QByteArray &json)
-    {
-        m_responses.insert(path, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                                     + QByteArray::number(json.size()) + "\r\nConnection: close\r\n\r\n" + json);
-    }
-    void addRedirect(const QString &path, const QString &target)
-    {
-        m_responses.insert(path, "HTTP/1.1 302 Found\r\nLocation: " + target.toUtf8()
-                                     + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    }
-    QStringList requestedPaths() const { return m_requestedPaths; }
-
-private:
-    void serve(QTcpSocket *socket)
-    {
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            const QByteArray request = socket->peek(socket->bytesAvailable());
-            if (!request.contains("\r\n\r\n"))
-                return;
-            socket->readAll();
-            const QString path = QUrl(QString::fromUtf8(request.split(' ').value(1))).path();
-            m_requestedPaths.append(path);
-            socket->write(m_responses.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
-            socket->disconnectFromHost();
-        });
-    }
-
-    QTcpServer m_server;
-    QHash<QString, QByteArray> m_responses;
-    QStringList m_requestedPaths;
-};
-
-QByteArray manifest(const QString &version, const QString &url)
+Reply redirectTo(const QString &target)
 {
-    return QStringLiteral(R"({"version": "%1", "url": "%2"})").arg(version, url).toUtf8();
+    Reply reply;
+    reply.status = 302;
+    reply.headers = {{"Location", target.toUtf8()}};
+    return reply;
 }
 
 QString describe(const VqAnswerProvider::AskedBox &box)
@@ -166,7 +127,7 @@ private:
     std::unique_ptr<VqDisplayManager> m_displays;
     std::unique_ptr<VqTestMainWindow> m_mainWindow;
     VqApplicationController *m_controller = nullptr; // deleted by VqApplication::cleanup()
-    std::unique_ptr<LocalSite> m_site;
+    std::unique_ptr<VqLoopbackHttpServer> m_site;
     std::unique_ptr<VqAnswerProvider> m_answers;
 };
 
@@ -197,7 +158,7 @@ void tst_VqApplicationController::init()
                                                VqApplication::boardController->displayView(), m_mainWindow->window(),
                                                nullptr, nullptr);
     VqApplication::applicationController = m_controller;
-    m_site = std::make_unique<LocalSite>();
+    m_site = std::make_unique<VqLoopbackHttpServer>();
     m_answers = std::make_unique<VqAnswerProvider>(true);
 }
 
@@ -618,7 +579,7 @@ void tst_VqApplicationController::updateManifestLeadsTo()
     QFETCH(QString, pageUrl);
     QFETCH(bool, manual);
     QFETCH(QStringList, expectedBoxes);
-    m_site->addManifest(QStringLiteral("/manifest.json"), manifest(version, pageUrl));
+    m_site->setReply(QStringLiteral("/manifest.json"), manifest(version, pageUrl));
     if (!QUrl(pageUrl).scheme().startsWith(QLatin1String("http")))
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Update page refused: file:")));
 
@@ -629,8 +590,8 @@ void tst_VqApplicationController::updateManifestLeadsTo()
 
 void tst_VqApplicationController::aRedirectedManifestIsHandledOnce()
 {
-    m_site->addRedirect(QStringLiteral("/old.json"), m_site->url(QStringLiteral("/manifest.json")).toString());
-    m_site->addManifest(QStringLiteral("/manifest.json"), manifest(QStringLiteral("1.0.0"), QString()));
+    m_site->setReply(QStringLiteral("/old.json"), redirectTo(m_site->url(QStringLiteral("/manifest.json")).toString()));
+    m_site->setReply(QStringLiteral("/manifest.json"), manifest(QStringLiteral("1.0.0"), QString()));
 
     runCheck(m_site->url(QStringLiteral("/old.json")), true);
 
@@ -644,7 +605,8 @@ void tst_VqApplicationController::aRedirectLoopEndsAfterTenRedirects()
     // (the network stack may repeat a request on a closed connection).
     constexpr int loopLength = 15;
     for (int step = 1; step <= loopLength; ++step)
-        m_site->addRedirect(QStringLiteral("/loop/%1").arg(step), QStringLiteral("/loop/%1").arg(step % loopLength + 1));
+        m_site->setReply(QStringLiteral("/loop/%1").arg(step),
+                         redirectTo(QStringLiteral("/loop/%1").arg(step % loopLength + 1)));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error downloading update file: ")));
 
     runCheck(m_site->url(QStringLiteral("/loop/1")), true);
@@ -671,7 +633,7 @@ void tst_VqApplicationController::updateCheckLogsNoUserOrQuery()
     QFETCH(QString, path);
     QFETCH(QString, expectedWarning);
     QFETCH(QStringList, expectedBoxes);
-    m_site->addManifest(QStringLiteral("/manifest.json"), manifest(QStringLiteral("1.0.0"), QString()));
+    m_site->setReply(QStringLiteral("/manifest.json"), manifest(QStringLiteral("1.0.0"), QString()));
     const QString loggedUrl = m_site->url(path).toString();
     QUrl secretUrl = m_site->url(path);
     secretUrl.setUserInfo(QStringLiteral("teacher:secret"));
