@@ -1,5 +1,6 @@
 // The start-up hints: a fixed palette placed high in the middle of the board,
 // a check box that decides the next start, and a page that keeps to the hints.
+#include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
 #include "support/VqTestWarnings.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -147,9 +147,8 @@ void tst_VqStartupHintsPalette::showsWithoutHintsPage()
 
 void tst_VqStartupHintsPalette::webLinkOpensTheSystemBrowserOnly()
 {
-    QTcpServer site;
-    QVERIFY(site.listen(QHostAddress::LocalHost));
-    const QUrl webPage(QStringLiteral("http://127.0.0.1:%1/lesson.html").arg(site.serverPort()));
+    VqLoopbackHttpServer site;
+    const QUrl webPage(site.url(QStringLiteral("/lesson.html")));
     const QString index = m_hints->filePath(QStringLiteral("index.html"));
     QVERIFY(VqTestWebPackage::writePage(index, {{QStringLiteral("web"), webPage.toString()}}));
     VqAnswerProvider answers;
@@ -162,7 +161,7 @@ void tst_VqStartupHintsPalette::webLinkOpensTheSystemBrowserOnly()
 
     QCOMPARE(status, QWebEngineLoadingInfo::LoadStoppedStatus);
     QCOMPARE(hintsPage()->url(), QUrl::fromLocalFile(index));
-    QVERIFY(!site.hasPendingConnections());
+    QVERIFY(site.requests().isEmpty());
     QCOMPARE(answers.askedBoxes().size(), 1);
     QCOMPARE(answers.askedBoxes().constFirst().kind, VqAnswerProvider::BoxKind::SystemBrowser);
     QCOMPARE(answers.askedBoxes().constFirst().text, webPage.toString());

@@ -1,6 +1,7 @@
 // A web widget pinned over the control view: a frame round the widget's page
 // with close and unpin buttons, a page that keeps to its package, and a board
 // API that follows the page shown.
+#include "support/VqLoopbackHttpServer.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
@@ -31,7 +32,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -195,9 +195,8 @@ void tst_VqToolWidget::pageKeepsToItsPackage()
     QFETCH(QString, target);
     QFETCH(QWebEngineLoadingInfo::LoadStatus, status);
     QFETCH(bool, toBrowser);
-    QTcpServer site;
-    QVERIFY(site.listen(QHostAddress::LocalHost));
-    target.replace(QLatin1Char('@'), m_folder->path()).replace(QStringLiteral("%1"), QString::number(site.serverPort()));
+    VqLoopbackHttpServer site;
+    target.replace(QLatin1Char('@'), m_folder->path()).replace(QStringLiteral("%1"), QString::number(site.port()));
     const QUrl link(target);
     const QString index = m_folder->filePath(QStringLiteral("clock.wgt/index.html"));
     QVERIFY(VqTestWebPackage::writePage(index, {{QStringLiteral("link"), link.toString()}}));
@@ -212,7 +211,7 @@ void tst_VqToolWidget::pageKeepsToItsPackage()
 
     const bool followed = status == QWebEngineLoadingInfo::LoadSucceededStatus;
     QCOMPARE(widgetPage(tool)->url(), followed ? link : QUrl::fromLocalFile(index));
-    QVERIFY(!site.hasPendingConnections());
+    QVERIFY(site.requests().isEmpty());
     const QList<VqAnswerProvider::AskedBox> opened = answers.askedBoxes();
     QCOMPARE(opened.size(), toBrowser ? 1 : 0);
     if (toBrowser)
