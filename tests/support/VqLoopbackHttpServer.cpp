@@ -157,10 +157,11 @@ void VqLoopbackHttpServer::accept(QTcpSocket *socket)
     connection->socket = socket;
     m_connections.insert(socket, connection);
     Connection *raw = connection.get();
-    connect(socket, &QTcpSocket::readyRead, this, [this, raw] {
+    const auto read = [this, raw] {
         raw->received += raw->socket->readAll();
         readRequests(raw);
-    });
+    };
+    connect(socket, &QTcpSocket::readyRead, this, read);
     connect(socket, &QTcpSocket::bytesWritten, this, [this, raw] {
         if (raw->flushing && raw->socket->bytesToWrite() == 0)
             finishReply(raw);
@@ -171,11 +172,14 @@ void VqLoopbackHttpServer::accept(QTcpSocket *socket)
             request.closedByClient = true;
             emit clientClosed(request.path);
         }
-        dropConnection(raw->socket);
+        raw->socket->deleteLater();
     });
+    // The connection's state lives as long as its socket: delayed sends and
+    // reads take the socket as their context.
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
     // Bytes may have come with the handshake, before readyRead was connected.
     if (socket->bytesAvailable() > 0)
-        QTimer::singleShot(0, socket, [socket] { emit socket->readyRead(); });
+        QTimer::singleShot(0, socket, read);
 }
 
 // Parses every complete request in the buffer, one at a time: the next one
@@ -263,8 +267,3 @@ void VqLoopbackHttpServer::finishReply(Connection *connection)
     readRequests(connection);
 }
 
-void VqLoopbackHttpServer::dropConnection(QTcpSocket *socket)
-{
-    m_connections.remove(socket);
-    socket->deleteLater();
-}

@@ -89,7 +89,6 @@ private:
     Reply takeReply(const QString &path);
     void sendReply(Connection *connection, const Reply &reply);
     void finishReply(Connection *connection);
-    void dropConnection(QTcpSocket *socket);
 
     std::unique_ptr<QTcpServer> m_server;
     const Mode m_mode;

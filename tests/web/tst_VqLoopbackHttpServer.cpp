@@ -94,6 +94,11 @@ void tst_VqLoopbackHttpServer::scriptedReply_reachesTheClient_data()
     QTest::newRow("stalled past the transfer timeout")
         << cutReply(End::Stall) << 300 << QNetworkReply::OperationCanceledError << 200 << QByteArray("0123")
         << QByteArray() << QByteArray() << true;
+    Reply late;
+    late.body = "late";
+    late.delayMs = 5000;
+    QTest::newRow("delayed past the transfer timeout") << late << 100 << QNetworkReply::OperationCanceledError << 0
+                                                        << QByteArray() << QByteArray() << QByteArray() << true;
 }
 
 void tst_VqLoopbackHttpServer::scriptedReply_reachesTheClient()
