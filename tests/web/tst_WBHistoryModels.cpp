@@ -47,13 +47,12 @@ bool writeHistory(const QList<std::pair<QString, QDateTime>> &visits)
     return VqTestFiles::writeFile(VqSettings::userDataDirectory() + QStringLiteral("/history"), bytes);
 }
 
-/// Three days: three visits today, two yesterday, two three days ago.
+/// Three days: three visits today, one yesterday, two three days ago.
 bool writeThreeDays()
 {
     return writeHistory({{QStringLiteral("http://o1.test/"), onDay(3, 1)},
                          {QStringLiteral("http://o2.test/"), onDay(3, 2)},
                          {QStringLiteral("http://y1.test/"), onDay(1, 1)},
-                         {QStringLiteral("http://y2.test/"), onDay(1, 2)},
                          {QStringLiteral("http://t1.test/"), onDay(0, 1)},
                          {QStringLiteral("http://t2.test/"), onDay(0, 2)},
                          {QStringLiteral("http://t3.test/"), onDay(0, 3)}});
@@ -127,7 +126,7 @@ void tst_WBHistoryModels::tree_groupsVisitsByDay()
 {
     QCOMPARE(days(m_history->treeModel()),
              (QStringList{QStringLiteral("Earlier Today, 3 items: http://t3.test/ http://t2.test/ http://t1.test/"),
-                          dayLabel(1) + QStringLiteral(", 2 items: http://y2.test/ http://y1.test/"),
+                          dayLabel(1) + QStringLiteral(", 1 items: http://y1.test/"),
                           dayLabel(3) + QStringLiteral(", 2 items: http://o2.test/ http://o1.test/")}));
     QCOMPARE(m_history->treeModel()->index(1, 0).data(WBHistoryModel::VisitDateRole).toDate(),
              QDate::currentDate().addDays(-1));
@@ -145,14 +144,14 @@ void tst_WBHistoryModels::removingRows_keepsTheDayTreeInStep_data()
         << "tree" << -1 << 1 << 2 << QStringList{"http://t3.test/", "http://t2.test/", "http://t1.test/"};
     QTest::newRow("two days at the top") << "tree" << -1 << 0 << 2 << QStringList{"http://o2.test/", "http://o1.test/"};
     QTest::newRow("visits of a day") << "tree" << 0 << 1 << 2
-                                     << QStringList{"http://t3.test/", "http://y2.test/", "http://y1.test/",
-                                                    "http://o2.test/", "http://o1.test/"};
+                                     << QStringList{"http://t3.test/", "http://y1.test/", "http://o2.test/",
+                                                    "http://o1.test/"};
+    // The last address of one day and the one address of the next.
     QTest::newRow("addresses across two days")
-        << "filter" << -1 << 2 << 3
+        << "filter" << -1 << 2 << 2
         << QStringList{"http://t3.test/", "http://t2.test/", "http://o2.test/", "http://o1.test/"};
     QTest::newRow("visits across two days")
-        << "table" << -1 << 4 << 2
-        << QStringList{"http://t3.test/", "http://t2.test/", "http://t1.test/", "http://y2.test/", "http://o1.test/"};
+        << "table" << -1 << 3 << 2 << QStringList{"http://t3.test/", "http://t2.test/", "http://t1.test/", "http://o1.test/"};
 }
 
 void tst_WBHistoryModels::removingRows_keepsTheDayTreeInStep()
@@ -231,7 +230,7 @@ void tst_WBHistoryModels::completion_givesTheAddresses()
     completion.setSourceModel(m_history->filterModel());
 
     QCOMPARE(completion.columnCount(), 1);
-    const QStringList addresses{"http://t3.test/", "http://t2.test/", "http://t1.test/", "http://y2.test/",
+    const QStringList addresses{"http://t3.test/", "http://t2.test/", "http://t1.test/",
                                 "http://y1.test/", "http://o2.test/", "http://o1.test/"};
     QCOMPARE(column(&completion, 0, Qt::DisplayRole), addresses);
     QCOMPARE(column(&completion, 0, Qt::EditRole), addresses);
