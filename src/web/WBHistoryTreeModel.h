@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractProxyModel>
+#include <QDate>
 #include <QList>
 
 /// The history grouped by day: a top level of days, newest first, each with

@@ -11,11 +11,16 @@
 #include "foundation/VqSettings.h"
 
 #include <QDataStream>
+#include <QDate>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 #include <QUrl>
 
@@ -178,15 +183,14 @@ void tst_WBHistoryManager::visitAndTitle_surviveSaveAndReload()
 {
     QFETCH(bool, savedBeforeTheTitle);
     const QUrl page(QStringLiteral("http://example.test/page"));
-    {
-        WBHistoryManager history;
-        history.recordVisit(page);
-        if (savedBeforeTheTitle)
-            history.save();
-        history.updateTitle(page, QStringLiteral("Page"));
+    WBHistoryManager history;
+    history.recordVisit(page);
+    if (savedBeforeTheTitle)
         history.save();
-        QCOMPARE(reloadedVisits(), QStringList{QStringLiteral("http://example.test/page|Page")});
-    }
+    history.updateTitle(page, QStringLiteral("Page"));
+    history.save();
+
+    QCOMPARE(reloadedVisits(), QStringList{QStringLiteral("http://example.test/page|Page")});
 }
 
 void tst_WBHistoryManager::titleAfterARemoval_bringsNoRemovedVisitBack()

@@ -15,15 +15,20 @@
 
 #include <QAbstractItemModelTester>
 #include <QDataStream>
+#include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <QMap>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
+#include <QTime>
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace tst_WBHistoryModelsFiles {
 QDateTime onDay(int daysAgo, int minute)
