@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <utility>
 
 namespace {
 const QString iframeStart = QStringLiteral("<iframe");
