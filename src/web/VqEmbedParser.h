@@ -52,8 +52,8 @@ private:
     void finishParse();
 
     QList<VqEmbedContent> m_contents;
-    QStringList m_foundTitles;          // of the oEmbed records of the current parse
-    QNetworkAccessManager *m_networkManager; // child
+    QStringList m_foundTitles; // of the oEmbed records of the current parse
+    QNetworkAccessManager *m_networkManager; // child; shares no cookies and answers no authentication
     bool m_parsing = false;
-    int m_pendingCount = 0;             // fetches started and not yet ended, of any parse
+    int m_pendingCount = 0; // fetches started and not yet ended, of any parse
 };
