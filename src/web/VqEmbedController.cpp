@@ -4,7 +4,6 @@
 
 VqEmbedController::VqEmbedController(QWidget *parent)
     : QObject(parent)
-    , m_embeddedContentList{tr("Whole page")}
 {
 }
 
@@ -23,14 +22,14 @@ bool VqEmbedController::isEmbedDialogShown() const
     return m_embedDialogShown;
 }
 
-QStringList VqEmbedController::embeddedContentList() const
+QList<VqEmbedContent> VqEmbedController::embeddedContents() const
 {
-    return m_embeddedContentList;
+    return m_contents;
 }
 
-void VqEmbedController::updateEmbeddedContentList(const QStringList &contents)
+void VqEmbedController::updateEmbeddedContentList(const QList<VqEmbedContent> &contents)
 {
-    m_embeddedContentList = QStringList{tr("Whole page")} + contents;
+    m_contents = contents;
 }
 
 void VqEmbedController::pageTitleChanged(const QString &title)

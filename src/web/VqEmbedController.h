@@ -1,7 +1,9 @@
 #pragma once
+#include "web/VqEmbedContent.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 class QWidget;
@@ -20,9 +22,9 @@ public:
     QString pageTitle() const;
     QUrl pageUrl() const;
     bool isEmbedDialogShown() const;
-    /// "Whole page" first, then contents.
-    QStringList embeddedContentList() const;
-    void updateEmbeddedContentList(const QStringList &contents);
+    /// The contents listed after "Whole page".
+    QList<VqEmbedContent> embeddedContents() const;
+    void updateEmbeddedContentList(const QList<VqEmbedContent> &contents);
 
 public Q_SLOTS:
     void pageTitleChanged(const QString &title);
@@ -32,6 +34,6 @@ public Q_SLOTS:
 private:
     QString m_pageTitle;
     QUrl m_pageUrl;
-    QStringList m_embeddedContentList;
+    QList<VqEmbedContent> m_contents;
     bool m_embedDialogShown = false;
 };

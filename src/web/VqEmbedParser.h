@@ -1,27 +1,59 @@
 #pragma once
+#include "web/VqEmbedContent.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-/// Scans web content for embeddable contents. Fetching their descriptions
-/// needs the network layer, which is not built yet: every page reports none.
+class QNetworkAccessManager;
+class QNetworkReply;
+class QUrl;
+
+/// Finds the contents of a web page's HTML that can be captured as widgets:
+/// visible iframes, and oEmbed descriptions named by link tags, which it
+/// fetches (http and https only) and reads as JSON or XML. GUI thread.
 class VqEmbedParser final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqEmbedParser)
 public:
     VqEmbedParser(QObject *parent, const char *name);
+    /// Abandons the parse in progress: it reports no result.
+    ~VqEmbedParser() override;
 
-    /// The contents the last parse() found.
-    QStringList embeddedContent() const;
+    /// What the last complete parse found, in the order found.
+    QList<VqEmbedContent> embeddedContent() const;
+    bool hasEmbeddedContent() const;
+
+    /// One oEmbed description; a record without title when it is not one of
+    /// version "1.0".
+    static VqEmbedContent readJsonDescription(const QString &text);
+    static VqEmbedContent readXmlDescription(const QString &text);
+    /// One normalised iframe tag; its type is 0 when the frame is hidden or
+    /// its source is not a web address.
+    static VqEmbedContent readIframe(const QString &tag);
 
 public Q_SLOTS:
-    /// Emits parseResult() from the event loop, as a fetch would.
+    /// Starts a new parse, abandoning the one in progress. parseResult() comes
+    /// from within this call when no description is to be fetched, else when
+    /// the last fetch ends.
     void parse(const QString &html);
 
 Q_SIGNALS:
     void parseResult(bool hasEmbeddedContent);
+    /// The parse in progress is abandoned; its fetches abort.
+    void cancelled();
 
 private:
-    QStringList m_embeddedContent;
+    void abandonParse();
+    void fetchOEmbed(const QUrl &url);
+    void onFinished(QNetworkReply *reply);
+    void finishParse();
+
+    QList<VqEmbedContent> m_contents;
+    QStringList m_foundTitles; // of the oEmbed records of the current parse
+    QNetworkAccessManager *m_networkManager; // child; shares no cookies and answers no authentication
+    bool m_parsing = false;
+    int m_pendingCount = 0; // fetches started and not yet ended, of any parse
 };

@@ -100,8 +100,8 @@ private Q_SLOTS:
     void localAddressInDroppedHtmlIsRefused();
     void loggedAddressesHideUserAndQuery();
     void downloadedPdfIsImportedFromTheTempFolder();
-    void htmlOpensTheCaptureDialogWithItsTitle_data();
-    void htmlOpensTheCaptureDialogWithItsTitle();
+    void htmlOpensTheCaptureDialogWithItsTitleAndContents_data();
+    void htmlOpensTheCaptureDialogWithItsTitleAndContents();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -403,19 +403,27 @@ void tst_VqBoardDownloads::downloadedPdfIsImportedFromTheTempFolder()
     QVERIFY(QDir(workingFolder.path()).entryList(QDir::Files).isEmpty());
 }
 
-void tst_VqBoardDownloads::htmlOpensTheCaptureDialogWithItsTitle_data()
+void tst_VqBoardDownloads::htmlOpensTheCaptureDialogWithItsTitleAndContents_data()
 {
     QTest::addColumn<QByteArray>("html");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("contents");
     QTest::newRow("with a title") << QByteArray("<html><head><title>Planets</title></head></html>")
-                                  << QStringLiteral("Planets");
-    QTest::newRow("without a title") << QByteArray("<html><body>text</body></html>") << QStringLiteral("Untitled");
+                                  << QStringLiteral("Planets") << 0;
+    QTest::newRow("without a title") << QByteArray("<html><body>text</body></html>") << QStringLiteral("Untitled")
+                                     << 0;
+    QTest::newRow("with a video frame")
+        << QByteArray("<html><head><title>Moons</title></head><body>"
+                      "<iframe src=\"https://video.example.org/embed/7\" width=\"560\" height=\"315\"></iframe>"
+                      "</body></html>")
+        << QStringLiteral("Moons") << 1;
 }
 
-void tst_VqBoardDownloads::htmlOpensTheCaptureDialogWithItsTitle()
+void tst_VqBoardDownloads::htmlOpensTheCaptureDialogWithItsTitleAndContents()
 {
     QFETCH(QByteArray, html);
     QFETCH(QString, title);
+    QFETCH(int, contents);
     const QUrl page(QStringLiteral("https://example.org/planets.html"));
 
     QCOMPARE(m_board->board().downloadFinished(true, page, QUrl(), QStringLiteral("text/html"), html, QPointF(),
@@ -428,7 +436,7 @@ void tst_VqBoardDownloads::htmlOpensTheCaptureDialogWithItsTitle()
     QCOMPARE(dialog->pageUrl(), page);
     QVERIFY(dialog->isEmbedDialogShown());
     QTRY_VERIFY(!m_board->board().findChild<QObject *>(QStringLiteral("VqEmbedParser")));
-    QCOMPARE(dialog->embeddedContentList(), QStringList{QStringLiteral("Whole page")});
+    QCOMPARE(dialog->embeddedContents().size(), contents);
 }
 
 VQ_TEST_CLASS(tst_VqBoardDownloads)
