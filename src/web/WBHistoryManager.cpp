@@ -1,5 +1,6 @@
 #include "web/WBHistoryManager.h"
 
+#include "web/VqAutoSaver.h"
 #include "web/WBHistoryFilterModel.h"
 #include "web/WBHistoryModel.h"
 #include "web/WBHistoryTreeModel.h"
@@ -64,11 +65,12 @@ QString pageOf(const QString &url)
 WBHistoryManager::WBHistoryManager(QObject *parent)
     : QObject(parent)
     , m_expiryTimer(this)
+    , m_saver(new VqAutoSaver(this))
 {
     m_expiryTimer.setSingleShot(true);
     connect(&m_expiryTimer, &QTimer::timeout, this, &WBHistoryManager::checkForExpired);
-    connect(this, &WBHistoryManager::entryAdded, this, &WBHistoryManager::changeOccurred);
-    connect(this, &WBHistoryManager::entryRemoved, this, &WBHistoryManager::changeOccurred);
+    connect(this, &WBHistoryManager::entryAdded, m_saver, &VqAutoSaver::changeOccurred);
+    connect(this, &WBHistoryManager::entryRemoved, m_saver, &VqAutoSaver::changeOccurred);
     load();
     m_tableModel = new WBHistoryModel(this, this);
     m_filterModel = new WBHistoryFilterModel(m_tableModel, this);
@@ -77,7 +79,7 @@ WBHistoryManager::WBHistoryManager(QObject *parent)
 
 WBHistoryManager::~WBHistoryManager()
 {
-    saveIfPending();
+    m_saver->saveIfPending();
 }
 
 void WBHistoryManager::recordVisit(const QUrl &url)
@@ -101,7 +103,7 @@ void WBHistoryManager::updateTitle(const QUrl &url, const QString &title)
         // by being written anew.
         if (isSaved(i))
             m_rewritePending = true;
-        changeOccurred();
+        m_saver->changeOccurred();
         emit entryUpdated(i);
         return;
     }
@@ -132,7 +134,7 @@ void WBHistoryManager::replaceEntries(const QList<WBHistoryItem> &entries, bool 
         m_newestSavedUrl = m_entries.isEmpty() ? QString() : m_entries.first().url;
     } else {
         m_newestSavedUrl.clear();
-        changeOccurred();
+        m_saver->changeOccurred();
     }
     emit historyReset();
 }
@@ -153,7 +155,7 @@ void WBHistoryManager::setHistoryLimit(int days)
         return;
     m_historyLimit = days;
     checkForExpired();
-    changeOccurred();
+    m_saver->changeOccurred();
 }
 
 WBHistoryModel *WBHistoryManager::tableModel() const
@@ -176,8 +178,8 @@ void WBHistoryManager::clear()
     m_entries.clear();
     m_newestSavedUrl.clear();
     m_rewritePending = true;
-    changeOccurred();
-    saveIfPending();
+    m_saver->changeOccurred();
+    m_saver->saveIfPending();
     emit historyReset();
 }
 
@@ -207,10 +209,11 @@ void WBHistoryManager::save()
         return;
     }
     const QString path = folder + QStringLiteral("/history");
-    if (!(rewrite ? rewriteFile(path) : appendToFile(path, oldestUnsaved)))
+    if (!(rewrite ? rewriteFile(path) : appendToFile(path, oldestUnsaved))) {
+        m_saver->changeOccurred(); // tried again later: nothing of the history is lost
         return;
+    }
     m_rewritePending = false;
-    m_changePending = false;
     m_newestSavedUrl = m_entries.isEmpty() ? QString() : m_entries.first().url;
 }
 
@@ -269,19 +272,8 @@ void WBHistoryManager::load()
     if (disordered) {
         m_newestSavedUrl.clear();
         m_rewritePending = true;
-        changeOccurred();
+        m_saver->changeOccurred();
     }
-}
-
-void WBHistoryManager::changeOccurred()
-{
-    m_changePending = true;
-}
-
-void WBHistoryManager::saveIfPending()
-{
-    if (m_changePending)
-        save();
 }
 
 void WBHistoryManager::takeEntry(int index)

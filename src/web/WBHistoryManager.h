@@ -7,13 +7,15 @@
 #include <QTimer>
 
 class QUrl;
+class VqAutoSaver;
 class WBHistoryFilterModel;
 class WBHistoryModel;
 class WBHistoryTreeModel;
 
 /// The browsing history: visits newest first, read from the file "history"
-/// of the user data directory when made, written back by save(), visits
-/// older than historyLimit days dropped. The limit lives in the platform's
+/// of the user data directory when made, written back by save() a few
+/// seconds after changes (VqAutoSaver), visits older than historyLimit days
+/// dropped. The limit lives in the platform's
 /// native settings (group "history", key "historyLimit", default 30). Owns
 /// the table, filter and tree models over the list. GUI thread only.
 class WBHistoryManager final : public QObject
@@ -55,8 +57,8 @@ public Q_SLOTS:
     void loadSettings();
     /// Writes the limit, then the file: the entries new since the last save
     /// are appended, or the whole file is replaced when entries went or
-    /// changed. A failed write leaves the file as it was and is made good by
-    /// the next save.
+    /// changed. A failed write leaves the file as it was and is tried again a
+    /// few seconds later, or made good by the next save.
     void save();
     /// Drops the expired entries and sets the timer for the next expiry.
     void checkForExpired();
@@ -70,18 +72,16 @@ Q_SIGNALS:
 
 private:
     void load();
-    void changeOccurred();
-    void saveIfPending();
     void takeEntry(int index);
     bool isSaved(int index) const;
     bool rewriteFile(const QString &path) const;
     bool appendToFile(const QString &path, int oldestUnsaved);
 
     QTimer m_expiryTimer;
+    VqAutoSaver *m_saver; // child; saves some seconds after changes
     QList<WBHistoryItem> m_entries;     // newest first
     QString m_newestSavedUrl;           // the newest entry the file holds; empty: the next save rewrites
     bool m_rewritePending = false;      // the file holds entries that changed or went
-    bool m_changePending = false;       // a change is not saved yet; saves come from clear(), the destructor and save()
     int m_historyLimit = 30;
     WBHistoryModel *m_tableModel = nullptr;         // child
     WBHistoryFilterModel *m_filterModel = nullptr;  // child

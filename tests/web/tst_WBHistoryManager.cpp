@@ -3,18 +3,22 @@
 #include "support/VqFileSizeLimit.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
+#include "support/VqTestTimers.h"
 #include "support/VqTestWarnings.h"
 
+#include "web/VqAutoSaver.h"
 #include "web/WBHistoryManager.h"
 #include "web/WBHistoryModel.h"
 
 #include "foundation/VqSettings.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDataStream>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -94,6 +98,7 @@ private Q_SLOTS:
     void titleAfterARemoval_bringsNoRemovedVisitBack();
     void failedSave_leavesTheFileAndIsMadeGoodByTheNextSave_data();
     void failedSave_leavesTheFileAndIsMadeGoodByTheNextSave();
+    void visit_isSavedByItselfAfterAFewQuietSeconds();
     void clear_leavesAnEmptyFile();
     void recordVisit_dropsThePasswordAndKnownUrls();
     void visitOfTheNewestPageByAnotherScheme_replacesIt();
@@ -254,6 +259,29 @@ void tst_WBHistoryManager::failedSave_leavesTheFileAndIsMadeGoodByTheNextSave()
     history->save();
     history.reset();
     QCOMPARE(reloadedVisits(), expected);
+}
+
+// The history is not only saved when it goes: its saver writes a visit once
+// the browsing has been quiet for a few seconds, and tries a failed write again.
+void tst_WBHistoryManager::visit_isSavedByItselfAfterAFewQuietSeconds()
+{
+    WBHistoryManager history;
+    auto *saver = history.findChild<VqAutoSaver *>();
+    QVERIFY(saver);
+    QVERIFY(VqTestTimers::running(saver).isEmpty());
+    history.recordVisit(QUrl(QStringLiteral("http://example.test/lesson")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^History: error writing history\\.")));
+    {
+        const VqFileSizeLimit limit(16);
+        history.save();
+    }
+    QVERIFY(reloadedVisits().isEmpty());
+
+    const QList<QAbstractEventDispatcher::TimerInfo> timers = VqTestTimers::running(saver);
+    QCOMPARE(timers.size(), 1);
+    VqTestTimers::fire(saver, timers.first().timerId);
+
+    QCOMPARE(reloadedVisits(), QStringList{QStringLiteral("http://example.test/lesson|")});
 }
 
 void tst_WBHistoryManager::clear_leavesAnEmptyFile()
