@@ -11,7 +11,8 @@ class QWidget;
 /// ask it first and show nothing when it is installed. It records every box
 /// asked; questions take the queued answers in order, then the default answer. A font or colour dialog takes a
 /// QFont or QColor answer, a save-file or folder dialog a path text; any
-/// other answer cancels it. URLs for the system's browser are recorded as
+/// other answer cancels it. A user name and password dialog takes a
+/// QStringList of the two; any other answer cancels it. URLs for the system's browser are recorded as
 /// SystemBrowser notices holding the URL as text.
 /// One at a time, GUI thread.
 class VqAnswerProvider final
@@ -19,7 +20,7 @@ class VqAnswerProvider final
 public:
     enum class BoxKind {
         Question, Warning, Information, FontDialog, ColorDialog, Critical, SaveFileDialog, FolderDialog,
-        SystemBrowser, OpenFileDialog
+        SystemBrowser, OpenFileDialog, PasswordDialog
     };
     struct AskedBox
     {

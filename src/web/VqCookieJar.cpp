@@ -1,0 +1,6 @@
+#include "web/VqCookieJar.h"
+
+QList<QNetworkCookie> VqCookieJar::allCookies() const
+{
+    return QNetworkCookieJar::allCookies();
+}
