@@ -1,6 +1,7 @@
 #include "web/VqEmbedParser.h"
 
 #include "foundation/VqLog.h"
+#include "web/VqNetworkAccessManager.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -9,7 +10,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -97,7 +97,6 @@ int iframeSize(const QString &value, VqEmbedContent &content)
 
 VqEmbedParser::VqEmbedParser(QObject *parent, const char *name)
     : QObject(parent)
-    , m_networkManager(new QNetworkAccessManager(this))
 {
     setObjectName(QString::fromLatin1(name));
     qCDebug(lcWeb) << "Created VqOEmbedParser";
@@ -168,13 +167,13 @@ void VqEmbedParser::abandonParse()
 void VqEmbedParser::fetchOEmbed(const QUrl &url)
 {
     // Any page names these addresses: no cookies go with the request or come
-    // back from it, and nothing answers authentication (this manager has no
-    // handler for it), so no credential reaches a host a page chose.
+    // back from it, and a server asking authentication gets no answer, so no
+    // credential reaches a host a page chose.
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = m_networkManager->get(request);
+    request.setAttribute(VqNetworkAccessManager::refuseAuthenticationAttribute, true);
+    QNetworkReply *reply = VqNetworkAccessManager::instance()->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
     connect(this, &VqEmbedParser::cancelled, reply, &QNetworkReply::abort);
 }

@@ -6,13 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 class QUrl;
 
 /// Finds the contents of a web page's HTML that can be captured as widgets:
 /// visible iframes, and oEmbed descriptions named by link tags, which it
-/// fetches (http and https only) and reads as JSON or XML. GUI thread.
+/// fetches (http and https only) through the shared network manager and
+/// reads as JSON or XML. GUI thread.
 class VqEmbedParser final : public QObject
 {
     Q_OBJECT
@@ -53,7 +53,6 @@ private:
 
     QList<VqEmbedContent> m_contents;
     QStringList m_foundTitles; // of the oEmbed records of the current parse
-    QNetworkAccessManager *m_networkManager; // child; shares no cookies and answers no authentication
     bool m_parsing = false;
     int m_pendingCount = 0; // fetches started and not yet ended, of any parse
 };

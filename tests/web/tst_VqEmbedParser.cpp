@@ -1,11 +1,14 @@
 // A page's HTML gives the contents that can be captured as widgets: visible
 // iframes at once, oEmbed descriptions after their fetch, which goes to web
 // addresses only. Fetches here go to a closed port on this machine.
+#include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
+#include "app/VqAnswerProvider.h"
 #include "web/VqEmbedContent.h"
 #include "web/VqEmbedParser.h"
+#include "web/VqNetworkAccessManager.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void typeTexts();
     void descriptionsFetchedOnlyFromTheWeb_data();
     void descriptionsFetchedOnlyFromTheWeb();
+    void descriptionBehindAuthenticationGetsNoCredentials();
     void secondParseAbandonsTheFirst();
     void destroyedWhileFetchingReportsNothing();
 
@@ -262,7 +266,7 @@ void tst_VqEmbedParser::descriptionsFetchedOnlyFromTheWeb()
     fetched.replace(QLatin1Char('@'), m_closedAddress);
     VqEmbedParser parser(nullptr, "VqEmbedParser");
     QList<QUrl> requested;
-    connect(parser.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished, this,
+    connect(VqNetworkAccessManager::instance(), &QNetworkAccessManager::finished, &parser,
             [&requested](QNetworkReply *reply) { requested.append(reply->request().url()); });
     QSignalSpy result(&parser, &VqEmbedParser::parseResult);
 
@@ -275,6 +279,27 @@ void tst_VqEmbedParser::descriptionsFetchedOnlyFromTheWeb()
         QCOMPARE(requested, QList<QUrl>{QUrl(fetched)});
     }
     QCOMPARE(result.first().first().toBool(), false);
+}
+
+void tst_VqEmbedParser::descriptionBehindAuthenticationGetsNoCredentials()
+{
+    VqLoopbackHttpServer server;
+    VqLoopbackHttpServer::Reply challenge;
+    challenge.status = 401;
+    challenge.headers = {{"WWW-Authenticate", "Basic realm=\"school\""}};
+    server.setReply(QStringLiteral("/oembed.json"), challenge);
+    VqAnswerProvider answers(QStringList{QStringLiteral("teacher"), QStringLiteral("secret")});
+    VqEmbedParser parser(nullptr, "VqEmbedParser");
+    QSignalSpy result(&parser, &VqEmbedParser::parseResult);
+
+    parser.parse(QStringLiteral("<link type=\"application/json+oembed\" href=\"%1\">")
+                     .arg(server.url(QStringLiteral("/oembed.json")).toString()));
+
+    QVERIFY(result.wait());
+    QCOMPARE(result.first().first().toBool(), false);
+    QVERIFY(answers.askedBoxes().isEmpty());
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first().header("Authorization"), QByteArray());
 }
 
 void tst_VqEmbedParser::secondParseAbandonsTheFirst()
