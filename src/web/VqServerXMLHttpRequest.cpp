@@ -1,0 +1,175 @@
+#include "web/VqServerXMLHttpRequest.h"
+
+#include "foundation/VqLog.h"
+#include "web/VqNetworkAccessManager.h"
+
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+const QByteArray xmlType = QByteArrayLiteral("application/xml");
+} // namespace
+
+VqServerXMLHttpRequest::VqServerXMLHttpRequest(VqNetworkAccessManager *networkManager, const QString &contentType)
+    : QObject(networkManager)
+    , m_contentType(contentType)
+    , m_networkManager(networkManager)
+{
+}
+
+VqServerXMLHttpRequest::~VqServerXMLHttpRequest()
+{
+    delete m_reply;
+}
+
+void VqServerXMLHttpRequest::addHeader(const QString &name, const QString &value)
+{
+    m_headers.insert(name, value);
+}
+
+void VqServerXMLHttpRequest::setVerbose(bool verbose)
+{
+    m_verbose = verbose;
+}
+
+bool VqServerXMLHttpRequest::begin()
+{
+    if (m_isRunning) {
+        qCDebug(lcWeb) << this << "already running ...";
+        return false;
+    }
+    m_isRunning = true;
+    m_data.clear();
+    m_hasError = false;
+    return true;
+}
+
+QNetworkRequest VqServerXMLHttpRequest::request(const QUrl &url) const
+{
+    QNetworkRequest request(url);
+    for (auto header = m_headers.cbegin(); header != m_headers.cend(); ++header)
+        request.setRawHeader(header.key().toUtf8(), header.value().toUtf8());
+    return request;
+}
+
+void VqServerXMLHttpRequest::post(const QUrl &url, const QByteArray &payload)
+{
+    if (!begin())
+        return;
+    QNetworkRequest posted = request(url);
+    posted.setHeader(QNetworkRequest::ContentTypeHeader, m_contentType);
+    posted.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+    if (m_verbose) {
+        for (auto header = m_headers.cbegin(); header != m_headers.cend(); ++header)
+            qCDebug(lcWeb) << header.key() << ":" << QString(header.value()).remove(QLatin1Char(' '));
+        qCDebug(lcWeb) << "posting" << payload.size() / 1024 << "KB of data to " << url;
+        qCDebug(lcWeb) << "posting" << payload.size() << "B of data to " << url;
+        qCDebug(lcWeb) << "posting -------------------------------------\n";
+        qCDebug(lcWeb) << QString::fromUtf8(payload);
+    }
+    m_reply = m_networkManager->post(posted, payload);
+    if (m_verbose)
+        qCDebug(lcWeb) << "posted --------------------------------------\n";
+    connectReply();
+}
+
+void VqServerXMLHttpRequest::put(const QUrl &url, const QByteArray &payload)
+{
+    if (!begin())
+        return;
+    QNetworkRequest putRequest = request(url);
+    putRequest.setHeader(QNetworkRequest::ContentTypeHeader, m_contentType);
+    putRequest.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+    putRequest.setRawHeader("ACCEPT", xmlType);
+    if (m_verbose)
+        qCDebug(lcWeb) << "putting" << payload.size() / 1024 << "KB of data to " << url;
+    m_reply = m_networkManager->put(putRequest, payload);
+    connectReply();
+}
+
+void VqServerXMLHttpRequest::get(const QUrl &url)
+{
+    if (!begin())
+        return;
+    QNetworkRequest getRequest = request(url);
+    getRequest.setRawHeader("ACCEPT", xmlType);
+    if (m_verbose)
+        qCDebug(lcWeb) << "getting from" << url;
+    m_reply = m_networkManager->get(getRequest);
+    connectReply();
+}
+
+void VqServerXMLHttpRequest::deleteResource(const QUrl &url)
+{
+    if (!begin())
+        return;
+    QNetworkRequest deleteRequest = request(url);
+    deleteRequest.setHeader(QNetworkRequest::ContentTypeHeader, m_contentType);
+    deleteRequest.setRawHeader("ACCEPT", xmlType);
+    deleteRequest.setRawHeader("X_HTTP_METHOD_OVERRIDE", "delete");
+    if (m_verbose)
+        qCDebug(lcWeb) << "deleting to" << url;
+    m_reply = m_networkManager->post(deleteRequest, QByteArrayLiteral("<fake/>"));
+    connectReply();
+}
+
+void VqServerXMLHttpRequest::connectReply()
+{
+    if (!m_reply)
+        return;
+    connect(m_reply, &QNetworkReply::finished, this, qOverload<>(&VqServerXMLHttpRequest::finished));
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &VqServerXMLHttpRequest::error);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &VqServerXMLHttpRequest::downloadProgress);
+    connect(m_reply, &QNetworkReply::uploadProgress, this, &VqServerXMLHttpRequest::uploadProgress);
+    connect(m_reply, &QNetworkReply::readyRead, this, &VqServerXMLHttpRequest::readyRead);
+}
+
+void VqServerXMLHttpRequest::readyRead()
+{
+    m_data += m_reply->readAll();
+    if (m_verbose)
+        qCDebug(lcWeb) << "reply has been read";
+}
+
+void VqServerXMLHttpRequest::downloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)
+{
+    if (m_verbose && bytesTotal > 1024)
+        qCDebug(lcWeb) << "downloadProgress" << bytesReceived * 100 / bytesTotal << "% (" << bytesReceived / 1024
+                       << "/" << bytesTotal / 1024 << "KB)";
+    emit progress(bytesReceived, bytesTotal);
+}
+
+void VqServerXMLHttpRequest::uploadProgress(qlonglong bytesSent, qlonglong bytesTotal)
+{
+    if (m_verbose && bytesTotal > 0) {
+        qCDebug(lcWeb) << "receive data";
+        qCDebug(lcWeb) << "uploadProgress" << bytesSent * 100 / bytesTotal << "% (" << bytesSent / 1024 << "/"
+                       << bytesTotal / 1024 << "KB)";
+    }
+    emit progress(bytesSent, bytesTotal);
+}
+
+void VqServerXMLHttpRequest::error(QNetworkReply::NetworkError code)
+{
+    if (m_verbose)
+        qCDebug(lcWeb) << "receive error";
+    if (code != QNetworkReply::NoError)
+        m_hasError = true;
+}
+
+void VqServerXMLHttpRequest::finished()
+{
+    if (m_verbose) {
+        if (m_data.size() >= 1024)
+            qCDebug(lcWeb) << "processed" << m_data.size() / 1024 << "KB";
+        else
+            qCDebug(lcWeb) << m_data;
+    }
+    m_isRunning = false;
+    // Redirects were followed by the network manager, which ends a too long
+    // chain or an insecure one as an error.
+    emit finished(!m_hasError, m_data);
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    deleteLater();
+}
