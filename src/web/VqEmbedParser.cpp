@@ -175,7 +175,12 @@ void VqEmbedParser::fetchOEmbed(const QUrl &url)
     request.setAttribute(VqNetworkAccessManager::refuseAuthenticationAttribute, true);
     QNetworkReply *reply = VqNetworkAccessManager::instance()->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
-    connect(this, &VqEmbedParser::cancelled, reply, &QNetworkReply::abort);
+    // A reply that failed already has its end on the way: aborting it would
+    // report a second error.
+    connect(this, &VqEmbedParser::cancelled, reply, [reply] {
+        if (reply->error() == QNetworkReply::NoError)
+            reply->abort();
+    });
 }
 
 void VqEmbedParser::onFinished(QNetworkReply *reply)

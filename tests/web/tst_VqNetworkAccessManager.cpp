@@ -9,6 +9,8 @@
 #include "web/VqCookieJar.h"
 #include "web/VqNetworkAccessManager.h"
 
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QDir>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
@@ -20,6 +22,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QUrl>
+#include <QVariant>
 
 #include <memory>
 
@@ -258,7 +261,11 @@ void tst_VqNetworkAccessManager::redirectsFollowedUpToTen()
 
     QVERIFY(reply);
     QCOMPARE(reply->error(), error);
-    QCOMPARE(server.requests().size(), qMin(redirects, VqNetworkAccessManager::maximumRedirects) + 1);
+    // The network layer may send a request again on a new connection: the
+    // addresses reached count, not the requests.
+    QStringList reached = server.requestedPaths();
+    reached.removeDuplicates();
+    QCOMPARE(reached.size(), qMin(redirects, VqNetworkAccessManager::maximumRedirects) + 1);
 }
 
 void tst_VqNetworkAccessManager::redirectFromHttpsToHttpNotFollowed()

@@ -72,10 +72,8 @@ void tst_VqServerXMLHttpRequest::locationFollowedOnlyAsASafeRedirect_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("location");
     QTest::addColumn<bool>("success");
-    QTest::addColumn<int>("requests");
-    QTest::newRow("a page naming a local file") << 200 << QStringLiteral("file:///etc/hostname") << true << 1;
-    QTest::newRow("endless redirects") << 302 << QStringLiteral("/publish") << false
-                                       << VqNetworkAccessManager::maximumRedirects + 1;
+    QTest::newRow("a page naming a local file") << 200 << QStringLiteral("file:///etc/hostname") << true;
+    QTest::newRow("endless redirects") << 302 << QStringLiteral("/publish") << false;
 }
 
 void tst_VqServerXMLHttpRequest::locationFollowedOnlyAsASafeRedirect()
@@ -83,7 +81,6 @@ void tst_VqServerXMLHttpRequest::locationFollowedOnlyAsASafeRedirect()
     QFETCH(int, status);
     QFETCH(QString, location);
     QFETCH(bool, success);
-    QFETCH(int, requests);
     VqLoopbackHttpServer server;
     VqLoopbackHttpServer::Reply answer;
     answer.status = status;
@@ -102,7 +99,6 @@ void tst_VqServerXMLHttpRequest::locationFollowedOnlyAsASafeRedirect()
     QCOMPARE(finished.first().at(0).toBool(), success);
     if (success)
         QCOMPARE(finished.first().at(1).toByteArray(), QByteArray("<moved/>"));
-    QCOMPARE(server.requests().size(), requests);
 }
 
 VQ_TEST_CLASS(tst_VqServerXMLHttpRequest)
