@@ -129,8 +129,10 @@ void VqThumbnailScene::moveThumbnail(int fromIndex, int toIndex)
 
 void VqThumbnailScene::reloadThumbnail(int index)
 {
-    if (thumbnailAt(index))
-        showThumbnail(index, QImage(VqThumbnailAdaptor::thumbnailPath(m_document->proxy()->persistencePath(), index)));
+    if (QGraphicsPixmapItem *thumbnail = thumbnailAt(index)) {
+        readPicture(thumbnail, index); // decoded at the shown size, not whole and then narrowed
+        arrangeThumbnails(index, index + 1);
+    }
 }
 
 void VqThumbnailScene::showThumbnail(int index, const QImage &picture)

@@ -53,14 +53,6 @@ Reply manifest(const QString &version, const QString &url)
     return reply;
 }
 
-Reply redirectTo(const QString &target)
-{
-    Reply reply;
-    reply.status = 302;
-    reply.headers = {{"Location", target.toUtf8()}};
-    return reply;
-}
-
 QString describe(const VqAnswerProvider::AskedBox &box)
 {
     static const QHash<VqAnswerProvider::BoxKind, QString> kinds{
@@ -590,7 +582,7 @@ void tst_VqApplicationController::updateManifestLeadsTo()
 
 void tst_VqApplicationController::aRedirectedManifestIsHandledOnce()
 {
-    m_site->setReply(QStringLiteral("/old.json"), redirectTo(m_site->url(QStringLiteral("/manifest.json")).toString()));
+    m_site->setReply(QStringLiteral("/old.json"), Reply::redirectTo(m_site->url(QStringLiteral("/manifest.json")).toEncoded()));
     m_site->setReply(QStringLiteral("/manifest.json"), manifest(QStringLiteral("1.0.0"), QString()));
 
     runCheck(m_site->url(QStringLiteral("/old.json")), true);
@@ -606,7 +598,7 @@ void tst_VqApplicationController::aRedirectLoopEndsAfterTenRedirects()
     constexpr int loopLength = 15;
     for (int step = 1; step <= loopLength; ++step)
         m_site->setReply(QStringLiteral("/loop/%1").arg(step),
-                         redirectTo(QStringLiteral("/loop/%1").arg(step % loopLength + 1)));
+                         Reply::redirectTo(QStringLiteral("/loop/%1").arg(step % loopLength + 1).toUtf8()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error downloading update file: ")));
 
     runCheck(m_site->url(QStringLiteral("/loop/1")), true);

@@ -71,6 +71,14 @@ struct VqLoopbackHttpServer::Connection
     bool closeAfterReply = false;
 };
 
+VqLoopbackHttpServer::Reply VqLoopbackHttpServer::Reply::redirectTo(const QByteArray &target)
+{
+    Reply reply;
+    reply.status = 302;
+    reply.headers = {{"Location", target}};
+    return reply;
+}
+
 QByteArray VqLoopbackHttpServer::Request::header(const QByteArray &name) const
 {
     return headerValue(headers, name);

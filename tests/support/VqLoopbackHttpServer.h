@@ -39,6 +39,9 @@ public:
         int delayMs = 0; ///< before anything of the reply is sent
         End end = End::Complete;
         qint64 bodyBytesBeforeEnd = 0; ///< for Stall and Close
+
+        /// A 302 whose Location is target, as given (absolute or relative).
+        static Reply redirectTo(const QByteArray &target);
     };
 
     struct Request

@@ -84,10 +84,7 @@ void tst_VqLoopbackHttpServer::scriptedReply_reachesTheClient_data()
     ok.body = "hello";
     QTest::newRow("200 with body and headers") << ok << 0 << QNetworkReply::NoError << 200 << QByteArray("hello")
                                                << QByteArray("x-lesson") << QByteArray("fractions") << false;
-    Reply redirect;
-    redirect.status = 302;
-    redirect.headers = {{"Location", "/elsewhere"}};
-    QTest::newRow("302 with Location") << redirect << 0 << QNetworkReply::NoError << 302 << QByteArray()
+    QTest::newRow("302 with Location") << Reply::redirectTo("/elsewhere") << 0 << QNetworkReply::NoError << 302 << QByteArray()
                                        << QByteArray("Location") << QByteArray("/elsewhere") << false;
     QTest::newRow("closed mid-body") << cutReply(End::Close) << 0 << QNetworkReply::RemoteHostClosedError << 200
                                      << QByteArray("0123") << QByteArray() << QByteArray() << false;

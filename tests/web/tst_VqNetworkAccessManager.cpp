@@ -49,14 +49,6 @@ Reply page(const QByteArray &body)
     return reply;
 }
 
-Reply redirectTo(const QUrl &url)
-{
-    Reply reply;
-    reply.status = 302;
-    reply.headers = {{"Location", url.toEncoded()}};
-    return reply;
-}
-
 /// A manager as the program makes one, that reaches loopback servers directly.
 std::unique_ptr<VqNetworkAccessManager> directManager()
 {
@@ -253,7 +245,7 @@ void tst_VqNetworkAccessManager::redirectsFollowedUpToTen()
     VqLoopbackHttpServer server;
     const auto step = [&server](int n) { return server.url(QStringLiteral("/%1").arg(n)); };
     for (int n = 0; n < redirects; ++n)
-        server.setReply(step(n).path(), redirectTo(step(n + 1)));
+        server.setReply(step(n).path(), Reply::redirectTo(step(n + 1).toEncoded()));
     server.setReply(step(redirects).path(), page("end"));
     const auto manager = directManager();
 
@@ -273,7 +265,7 @@ void tst_VqNetworkAccessManager::redirectFromHttpsToHttpNotFollowed()
     VqLoopbackHttpServer plain;
     plain.setReply(QStringLiteral("/page"), page("content"));
     VqLoopbackHttpServer secure(VqLoopbackHttpServer::Mode::Https);
-    secure.setReply(QStringLiteral("/page"), redirectTo(plain.url(QStringLiteral("/page"))));
+    secure.setReply(QStringLiteral("/page"), Reply::redirectTo(plain.url(QStringLiteral("/page")).toEncoded()));
     QNetworkRequest request(secure.url(QStringLiteral("/page")));
     QSslConfiguration tls = request.sslConfiguration();
     tls.addCaCertificate(VqLoopbackHttpServer::certificate());
