@@ -28,7 +28,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSet>
 #include <QFile>
 #include <QGraphicsView>
 #include <QSignalSpy>
@@ -587,14 +586,13 @@ void tst_VqApplicationController::aRedirectedManifestIsHandledOnce()
 
     runCheck(m_site->url(QStringLiteral("/old.json")), true);
 
-    QCOMPARE(m_site->requestedPaths(), (QStringList{QStringLiteral("/old.json"), QStringLiteral("/manifest.json")}));
+    QCOMPARE(m_site->reachedPaths(), (QStringList{QStringLiteral("/old.json"), QStringLiteral("/manifest.json")}));
     QCOMPARE(askedBoxes(), QStringList{QStringLiteral("information|Update|No update available")});
 }
 
 void tst_VqApplicationController::aRedirectLoopEndsAfterTenRedirects()
 {
-    // A loop of 15 steps, so that each redirect asks for a path of its own
-    // (the network stack may repeat a request on a closed connection).
+    // A loop of 15 steps, so that each redirect asks for a path of its own.
     constexpr int loopLength = 15;
     for (int step = 1; step <= loopLength; ++step)
         m_site->setReply(QStringLiteral("/loop/%1").arg(step),
@@ -603,8 +601,7 @@ void tst_VqApplicationController::aRedirectLoopEndsAfterTenRedirects()
 
     runCheck(m_site->url(QStringLiteral("/loop/1")), true);
 
-    const QStringList requested = m_site->requestedPaths();
-    QCOMPARE(QSet<QString>(requested.begin(), requested.end()).size(), 11); // the first request and 10 redirects
+    QCOMPARE(m_site->reachedPaths().size(), 11); // the first request and 10 redirects
     QVERIFY(askedBoxes().isEmpty());
 }
 

@@ -159,6 +159,13 @@ QStringList VqLoopbackHttpServer::requestedPaths() const
     return paths;
 }
 
+QStringList VqLoopbackHttpServer::reachedPaths() const
+{
+    QStringList paths = requestedPaths();
+    paths.removeDuplicates();
+    return paths;
+}
+
 void VqLoopbackHttpServer::accept(QTcpSocket *socket)
 {
     auto connection = std::make_shared<Connection>();

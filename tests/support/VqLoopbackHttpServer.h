@@ -78,6 +78,10 @@ public:
     const QList<Request> &requests() const;
     /// The paths of requests(), in the same order.
     QStringList requestedPaths() const;
+    /// The paths requested, each once, in order of first request. Qt's HTTP
+    /// client may send a request again when it drops a reply it no longer
+    /// needs (a redirect, say), so tests of what a client reached use this.
+    QStringList reachedPaths() const;
 
 Q_SIGNALS:
     void requestReceived(const QString &path);

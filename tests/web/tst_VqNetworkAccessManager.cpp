@@ -253,11 +253,7 @@ void tst_VqNetworkAccessManager::redirectsFollowedUpToTen()
 
     QVERIFY(reply);
     QCOMPARE(reply->error(), error);
-    // The network layer may send a request again on a new connection: the
-    // addresses reached count, not the requests.
-    QStringList reached = server.requestedPaths();
-    reached.removeDuplicates();
-    QCOMPARE(reached.size(), qMin(redirects, VqNetworkAccessManager::maximumRedirects) + 1);
+    QCOMPARE(server.reachedPaths().size(), qMin(redirects, VqNetworkAccessManager::maximumRedirects) + 1);
 }
 
 void tst_VqNetworkAccessManager::redirectFromHttpsToHttpNotFollowed()
@@ -276,7 +272,7 @@ void tst_VqNetworkAccessManager::redirectFromHttpsToHttpNotFollowed()
 
     QVERIFY(reply);
     QCOMPARE(reply->error(), QNetworkReply::InsecureRedirectError);
-    QCOMPARE(secure.requests().size(), 1);
+    QCOMPARE(secure.reachedPaths(), QStringList{QStringLiteral("/page")});
     QVERIFY(plain.requests().isEmpty());
 }
 
