@@ -18,6 +18,7 @@
 #include "gui/VqResources.h"
 #include "gui/VqStartupHintsPalette.h"
 #include "tools/VqToolsManager.h"
+#include "web/VqDownloadManager.h"
 #include "web/VqWebController.h"
 
 #include "foundation/VqCryptoUtils.h"
@@ -136,6 +137,7 @@ VqApplication::~VqApplication()
 {
     VqPlatformUtils::destroyPlatform();
     VqFileSystemUtils::deleteSessionTempDirs();
+    VqDownloadManager::destroy();
     delete mainWindow;
     mainWindow = nullptr;
     VqPersistenceManager::destroy();

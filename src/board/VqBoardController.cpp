@@ -1870,7 +1870,8 @@ void VqBoardController::downloadURL(const QUrl &url, const QString &contentSourc
         sDownloadFileDesc download;
         download.name = url.scheme() == QLatin1String("data") ? QStringLiteral("Local data")
                                                                : url.fileName(QUrl::FullyDecoded);
-        download.srcUrl = url.toString();
+        download.target = eTargetBoard;
+        download.sourceUrl = url.toString();
         download.modal = true;
         download.pos = pPos;
         download.size = pSize;

@@ -89,6 +89,7 @@ VqBoardPaletteManager::VqBoardPaletteManager(QWidget *container, VqBoardControll
     VqDownloadManager *downloads = VqDownloadManager::instance();
     connect(downloads, &VqDownloadManager::fileAddedToDownload, this, &VqBoardPaletteManager::showDownloadTab);
     connect(downloads, &VqDownloadManager::allDownloadsFinished, this, &VqBoardPaletteManager::hideDownloadTab);
+    connect(downloads, &VqDownloadManager::cancelAllDownloads, this, &VqBoardPaletteManager::hideDownloadTab);
     connectActions();
 }
 

@@ -57,7 +57,7 @@ VqDownloadWidget::VqDownloadWidget(QWidget *parent, const char *name)
     const VqDownloadManager *downloads = VqDownloadManager::instance();
     connect(downloads, &VqDownloadManager::fileAddedToDownload, this, &VqDownloadWidget::onFileAddedToDownload);
     connect(downloads, &VqDownloadManager::downloadUpdated, this, &VqDownloadWidget::onDownloadUpdated);
-    connect(downloads, &VqDownloadManager::downloadFinished, this, &VqDownloadWidget::onDownloadFinished);
+    connect(downloads, qOverload<int>(&VqDownloadManager::downloadFinished), this, &VqDownloadWidget::onDownloadFinished);
     connect(m_cancelButton, &QPushButton::clicked, this, &VqDownloadWidget::onCancelClicked);
     connect(m_tree, &QTreeWidget::itemClicked, this, &VqDownloadWidget::onItemClicked);
 }

@@ -1,19 +1,49 @@
 #include "web/VqDownloadManager.h"
 
+#include "app/VqApplication.h"
+#include "app/VqMainWindow.h"
+#include "web/VqAsyncLocalFileDownloader.h"
+#include "web/VqDownloadHttpFile.h"
+
 #include <QCoreApplication>
+#include <QNetworkReply>
 
 #include <algorithm>
 
 namespace {
 VqDownloadManager *s_instance = nullptr;
+
+int indexOf(const QList<sDownloadFileDesc> &list, int id)
+{
+    const auto found =
+        std::find_if(list.cbegin(), list.cend(), [id](const sDownloadFileDesc &desc) { return desc.id == id; });
+    return found == list.cend() ? -1 : int(found - list.cbegin());
+}
+
+bool anyModal(const QList<sDownloadFileDesc> &list)
+{
+    return std::any_of(list.cbegin(), list.cend(), [](const sDownloadFileDesc &desc) { return desc.modal; });
+}
 } // namespace
 
 VqDownloadManager::VqDownloadManager(QObject *parent)
     : QObject(parent)
 {
+    setObjectName(QStringLiteral("VqDownloadManager"));
+    init();
     // Connected first, so every other receiver of a queued download already
     // finds it started while a slot was free.
     connect(this, &VqDownloadManager::fileAddedToDownload, this, &VqDownloadManager::onUpdateDownloadLists);
+}
+
+VqDownloadManager::~VqDownloadManager()
+{
+    s_instance = nullptr;
+    // The transfers and copies are children: they end without results as they go.
+    for (QObject *handle : std::as_const(m_handles)) {
+        if (auto *copy = qobject_cast<VqAsyncLocalFileDownloader *>(handle))
+            copy->cancel();
+    }
 }
 
 VqDownloadManager *VqDownloadManager::instance()
@@ -23,111 +53,202 @@ VqDownloadManager *VqDownloadManager::instance()
     return s_instance;
 }
 
-int VqDownloadManager::addFileToDownload(sDownloadFileDesc download)
+void VqDownloadManager::destroy()
 {
-    download.id = ++m_lastId;
-    if (download.modal) {
-        const auto firstOther = std::find_if(m_pendingDownloads.begin(), m_pendingDownloads.end(),
-                                             [](const sDownloadFileDesc &queued) { return !queued.modal; });
-        m_pendingDownloads.insert(firstOther, download);
-    } else {
-        m_pendingDownloads.append(download);
+    delete s_instance;
+}
+
+void VqDownloadManager::init()
+{
+    m_currentList.clear();
+    m_pendingList.clear();
+    m_handles.clear();
+    m_nextId = 1;
+    m_downloadSlots = {-1, -1};
+}
+
+int VqDownloadManager::addFileToDownload(sDownloadFileDesc desc)
+{
+    desc.id = m_nextId++;
+    m_pendingList.append(desc);
+    if (desc.modal) {
+        prioritizeModalDownloads();
+        if (VqApplication::mainWindow)
+            VqApplication::mainWindow->showDownloadWidget();
     }
     emit fileAddedToDownload();
-    return download.id;
+    return desc.id;
 }
 
 QList<sDownloadFileDesc> VqDownloadManager::currentDownloads() const
 {
-    return m_currentDownloads;
+    return m_currentList;
 }
 
 QList<sDownloadFileDesc> VqDownloadManager::pendingDownloads() const
 {
-    return m_pendingDownloads;
+    return m_pendingList;
 }
 
-void VqDownloadManager::downloadProgressed(int id, qint64 received, qint64 total)
+void VqDownloadManager::prioritizeModalDownloads()
 {
-    const int index = indexOf(m_currentDownloads, id);
-    if (index < 0)
-        return;
-    sDownloadFileDesc &download = m_currentDownloads[index];
-    download.currentSize = std::max<qint64>(received, 0);
-    download.totalSize = std::max<qint64>(total, 0);
-    emit downloadUpdated(id, download.currentSize, download.totalSize);
-}
-
-void VqDownloadManager::downloadEnded(int id)
-{
-    const int index = indexOf(m_currentDownloads, id);
-    if (index < 0)
-        return;
-    m_currentDownloads.removeAt(index);
-    onUpdateDownloadLists();
-    emit downloadFinished(id);
-    emitAllFinishedWhenEmpty();
-}
-
-void VqDownloadManager::downloadDelivered(int id, bool success, const QUrl &contentUrl,
-                                          const QString &contentType, const QByteArray &data)
-{
-    const int index = indexOf(m_currentDownloads, id);
-    if (index < 0)
-        return;
-    const sDownloadFileDesc download = m_currentDownloads.at(index);
-    if (download.destination == sDownloadFileDesc::Destination::Board) {
-        emit addDownloadedFileToBoard(success, QUrl(download.srcUrl), contentUrl, contentType, data, download.pos,
-                                      download.size, download.isBackground);
-    }
-    downloadEnded(id);
-    if (download.modal && !hasModalDownload())
-        emit downloadModalFinished();
-}
-
-bool VqDownloadManager::hasModalDownload() const
-{
-    const auto isModal = [](const sDownloadFileDesc &download) { return download.modal; };
-    return std::any_of(m_currentDownloads.cbegin(), m_currentDownloads.cend(), isModal)
-           || std::any_of(m_pendingDownloads.cbegin(), m_pendingDownloads.cend(), isModal);
-}
-
-void VqDownloadManager::cancelDownload(int id)
-{
-    if (m_currentDownloads.isEmpty())
-        return;
-    const int running = indexOf(m_currentDownloads, id);
-    if (running >= 0)
-        m_currentDownloads.removeAt(running);
-    else if (const int queued = indexOf(m_pendingDownloads, id); queued >= 0)
-        m_pendingDownloads.removeAt(queued);
-    onUpdateDownloadLists();
-    emitAllFinishedWhenEmpty();
-}
-
-void VqDownloadManager::cancelDownloads()
-{
-    m_currentDownloads.clear();
-    m_pendingDownloads.clear();
-    m_lastId = 0;
-    emit cancelAllDownloads();
+    std::stable_partition(m_pendingList.begin(), m_pendingList.end(),
+                          [](const sDownloadFileDesc &desc) { return desc.modal; });
 }
 
 void VqDownloadManager::onUpdateDownloadLists()
 {
-    while (m_currentDownloads.size() < maxRunningDownloads && !m_pendingDownloads.isEmpty())
-        m_currentDownloads.append(m_pendingDownloads.takeFirst());
+    for (int &slot : m_downloadSlots) {
+        if (m_pendingList.isEmpty())
+            return;
+        if (slot != -1)
+            continue;
+        const sDownloadFileDesc desc = m_pendingList.takeFirst();
+        m_currentList.append(desc);
+        slot = desc.id;
+        startFileDownload(desc);
+    }
 }
 
-int VqDownloadManager::indexOf(const QList<sDownloadFileDesc> &list, int id)
+void VqDownloadManager::startFileDownload(const sDownloadFileDesc &desc)
 {
-    const auto found =
-        std::find_if(list.cbegin(), list.cend(), [id](const sDownloadFileDesc &download) { return download.id == id; });
-    return found == list.cend() ? -1 : int(found - list.cbegin());
+    if (desc.sourceUrl.startsWith(QLatin1String("file://")) || desc.sourceUrl.startsWith(QLatin1Char('/'))) {
+        auto *copy = new VqAsyncLocalFileDownloader(desc, this);
+        // The signal comes from the copy's thread.
+        connect(copy, &VqAsyncLocalFileDownloader::signal_asyncCopyFinished, this,
+                &VqDownloadManager::onDownloadFinished, Qt::QueuedConnection);
+        connect(copy, &QThread::finished, copy, &QObject::deleteLater);
+        m_handles.insert(desc.id, copy->startThread());
+        return;
+    }
+    auto *transfer = new VqDownloadHttpFile(desc.id, this);
+    connect(transfer, qOverload<int, qint64, qint64>(&VqDownloadHttpFile::downloadProgress), this,
+            &VqDownloadManager::onDownloadProgress);
+    connect(transfer,
+            qOverload<int, bool, QUrl, QUrl, QString, QByteArray, QPointF, QSize, bool>(
+                &VqDownloadHttpFile::downloadFinished),
+            this, &VqDownloadManager::onDownloadFinished);
+    // Its result is dispatched by then; the reply and body go with it.
+    connect(transfer,
+            qOverload<int, bool, QUrl, QUrl, QString, QByteArray, QPointF, QSize, bool>(
+                &VqDownloadHttpFile::downloadFinished),
+            transfer, &QObject::deleteLater);
+    const QUrl url = QUrl::fromEncoded(desc.sourceUrl.toUtf8(), QUrl::TolerantMode);
+    m_handles.insert(desc.id, transfer->get(url, desc.pos, desc.size, desc.isBackground));
 }
 
-void VqDownloadManager::emitAllFinishedWhenEmpty()
+void VqDownloadManager::onDownloadProgress(int id, qint64 received, qint64 total)
 {
-    if (m_currentDownloads.isEmpty() && m_pendingDownloads.isEmpty())
+    updateDownload(id, received, total);
+}
+
+void VqDownloadManager::onDownloadFinished(int id, bool pSuccess, QUrl sourceUrl, QUrl contentUrl,
+                                           QString pContentTypeHeader, QByteArray pData, QPointF pPos, QSize pSize,
+                                           bool isBackground)
+{
+    if (const int index = indexOf(m_currentList, id); index >= 0) {
+        sDownloadFileDesc desc = m_currentList.at(index);
+        switch (desc.target) {
+        case eTargetWidget:
+            desc.contentTypeHeader = pContentTypeHeader;
+            emit downloadFinished(pSuccess, desc, pData);
+            break;
+        case eTargetBoard:
+            emit addDownloadedFileToBoard(pSuccess, sourceUrl, contentUrl, pContentTypeHeader, pData, pPos, pSize,
+                                          isBackground);
+            break;
+        default:
+            emit addDownloadedFileToLibrary(pSuccess, sourceUrl, pContentTypeHeader, pData, desc.name);
+            break;
+        }
+    }
+    updateDownload(id, -1, -1);
+}
+
+void VqDownloadManager::updateDownload(int id, qint64 received, qint64 total)
+{
+    const int index = indexOf(m_currentList, id);
+    if (index < 0)
+        return;
+    if (received >= 0 && total >= 0) {
+        m_currentList[index].currentSize = received;
+        m_currentList[index].totalSize = total;
+        emit downloadUpdated(id, received, total);
+        return;
+    }
+    m_currentList.removeAt(index);
+    m_handles.remove(id);
+    freeSlotOf(id);
+    checkModalDownloads();
+    onUpdateDownloadLists();
+    emit downloadFinished(id);
+    if (m_currentList.isEmpty() && m_pendingList.isEmpty())
+        finishDownloads(false);
+}
+
+void VqDownloadManager::freeSlotOf(int id)
+{
+    std::replace(m_downloadSlots.begin(), m_downloadSlots.end(), id, -1);
+}
+
+void VqDownloadManager::checkModalDownloads()
+{
+    // The download window shows while a modal download waits or runs.
+    if (anyModal(m_currentList) || anyModal(m_pendingList))
+        return;
+    if (VqApplication::mainWindow)
+        VqApplication::mainWindow->hideDownloadWidget();
+    emit downloadModalFinished();
+}
+
+void VqDownloadManager::finishDownloads(bool cancelled)
+{
+    if (cancelled)
+        emit cancelAllDownloads();
+    else
         emit allDownloadsFinished();
+}
+
+void VqDownloadManager::stopHandle(QObject *handle)
+{
+    if (auto *reply = qobject_cast<QNetworkReply *>(handle)) {
+        reply->abort();
+    } else if (auto *copy = qobject_cast<VqAsyncLocalFileDownloader *>(handle)) {
+        // A copy that has just ended may have queued its result: it must not
+        // reach a later download that takes the same id.
+        disconnect(copy, nullptr, this, nullptr);
+        copy->cancel();
+    }
+}
+
+void VqDownloadManager::cancelDownload(int id)
+{
+    if (m_handles.isEmpty())
+        return;
+    stopHandle(m_handles.take(id));
+    const int running = indexOf(m_currentList, id);
+    const int queued = indexOf(m_pendingList, id);
+    // An aborted reply reports its end from within abort(), which has removed the download.
+    if (running < 0 && queued < 0)
+        return;
+    if (running >= 0)
+        m_currentList.removeAt(running);
+    else
+        m_pendingList.removeAt(queued);
+    freeSlotOf(id);
+    checkModalDownloads();
+    onUpdateDownloadLists();
+    if (m_currentList.isEmpty() && m_pendingList.isEmpty())
+        finishDownloads(false);
+}
+
+void VqDownloadManager::cancelDownloads()
+{
+    const QMap<int, QObject *> handles = m_handles;
+    // No result reaches a target: the lists are emptied first.
+    init();
+    for (QObject *handle : handles)
+        stopHandle(handle);
+    checkModalDownloads();
+    finishDownloads(true);
 }

@@ -1,95 +1,113 @@
 #pragma once
-#include <QList>
 #include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QUrl>
 
-/// One download as the manager lists it.
+#include <array>
+
+/// Where a download's result goes; any other value counts as the library.
+enum eDownloadTarget { eTargetBoard = 0, eTargetLibrary = 1, eTargetWidget = 2 };
+
+/// One download: what to fetch and where its result goes.
 struct sDownloadFileDesc
 {
-    enum class Destination { Board = 0, Library = 1, Widget = 2 };
-
-    QString name;          ///< display name, set by whoever queues the download
-    int id = 0;            ///< given by the manager when queued, counting from 1
-    // 64-bit: files over 2 GiB are downloaded too.
-    qint64 totalSize = 0;  ///< bytes, as last reported
+    int target = eTargetBoard; ///< an eDownloadTarget
+    QString name;              ///< shown for the download
+    int id = 0;                ///< given by the manager when queued, counting from 1
+    // 64-bit: files over 2 GiB are reported as they are.
+    qint64 totalSize = 0;   ///< bytes, as last reported
     qint64 currentSize = 0; ///< bytes received, as last reported
-    Destination destination = Destination::Board;
-    QString srcUrl;        ///< the address to fetch
-    bool modal = false;    ///< queued before the others; the modal window shows it
-    QPointF pos;           ///< scene point where the board places the content
-    QSize size;            ///< requested size of the board item; invalid when none
+    QString sourceUrl;      ///< an address in text form, or a local path
+    QString contentUrl;     ///< for a local copy, reported as the content's address; the source when empty
+    QString contentTypeHeader; ///< set for a widget's result
+    bool modal = false;     ///< queued before the others; the main window's download window shows meanwhile
+    QPointF pos;            ///< scene point where the board places the content
+    QSize size;             ///< requested size of the board item; invalid when none
     bool isBackground = false; ///< the board makes the content the page background
+    // The drop on a widget, replayed once the dropped address is fetched.
+    QPoint dropPoint;
+    Qt::DropActions dropActions;
+    Qt::MouseButtons dropMouseButtons;
+    Qt::KeyboardModifiers dropModifiers;
 };
+Q_DECLARE_METATYPE(sDownloadFileDesc)
 
-/// Queues downloads and runs at most two of them at once; the rest wait in
-/// queue order. The transfers themselves report through downloadProgressed()
-/// and downloadEnded(). GUI thread.
+/// Runs everything fetched for the board, the library and widgets: at most two
+/// downloads at once, the rest queued, modal ones first. A local file is
+/// copied into the board's selected document on a thread of its own; any
+/// other address is fetched by HTTP. Each result goes to its target by signal.
+/// GUI thread.
 class VqDownloadManager final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqDownloadManager)
 public:
-    static constexpr int maxRunningDownloads = 2;
-
-    /// Created on first use, owned by the application object.
+    /// Created on first use, a child of the application object.
     static VqDownloadManager *instance();
+    /// Deletes the manager, ending what runs without results.
+    static void destroy();
 
-    /// Queues download under the next id, which it returns (modal downloads
-    /// before the queued others), and emits fileAddedToDownload(); the download
-    /// starts at once while a slot is free.
-    int addFileToDownload(sDownloadFileDesc download);
+    /// Queues desc under the next id, which it returns; the download starts at
+    /// once while one of the two slots is free.
+    int addFileToDownload(sDownloadFileDesc desc);
     /// Copies, in start order and in queue order.
     QList<sDownloadFileDesc> currentDownloads() const;
     QList<sDownloadFileDesc> pendingDownloads() const;
 
-    /// Progress of running download id: stores the sizes (a negative, unknown
-    /// size as 0) and emits downloadUpdated(). Nothing for an id not running.
-    void downloadProgressed(int id, qint64 received, qint64 total);
-    /// Running download id ended: starts queued ones in its place, emits
-    /// downloadFinished() and, when nothing is left, allDownloadsFinished().
-    /// Nothing for an id not running.
-    void downloadEnded(int id);
-
-    /// Download id delivered content: for the board, emits
-    /// addDownloadedFileToBoard() with the placement it was queued with; then
-    /// downloadEnded(id), and downloadModalFinished() once no modal download is
-    /// left. Nothing for an id not running.
-    void downloadDelivered(int id, bool success, const QUrl &contentUrl, const QString &contentType,
-                           const QByteArray &data);
-
-    /// Stops running download id or drops queued download id, starts queued
-    /// ones, and emits allDownloadsFinished() when nothing is left; never
-    /// downloadFinished(). Nothing while no download runs.
-    void cancelDownload(int id);
-    /// Drops every download, starts the ids again at 1 and emits cancelAllDownloads().
+    /// Ends every download without results and starts the ids again at 1.
     void cancelDownloads();
+    /// Ends running download id (an HTTP one reports its failure first) or
+    /// drops queued download id. Nothing while no download runs.
+    void cancelDownload(int id);
 
 Q_SIGNALS:
     void fileAddedToDownload();
     void downloadUpdated(int id, qint64 crnt, qint64 total);
+    /// Download id is gone, after its result and after the next one started.
     void downloadFinished(int id);
-    void allDownloadsFinished();
-    void cancelAllDownloads();
-    void addDownloadedFileToBoard(bool success, QUrl sourceUrl, QUrl contentUrl, QString contentType,
-                                  QByteArray data, QPointF pos, QSize size, bool isBackground);
+    /// A widget's result.
+    void downloadFinished(bool pSuccess, sDownloadFileDesc desc, QByteArray pData);
     void downloadModalFinished();
+    /// On failure, pContentTypeHeader carries the error text and pData is empty.
+    void addDownloadedFileToBoard(bool pSuccess, QUrl sourceUrl, QUrl contentUrl, QString pContentTypeHeader,
+                                  QByteArray pData, QPointF pPos, QSize pSize, bool isBackground);
+    void addDownloadedFileToLibrary(bool pSuccess, QUrl sourceUrl, QString pContentTypeHeader, QByteArray pData,
+                                    QString pTitle);
+    void cancelAllDownloads();
+    void allDownloadsFinished();
 
 private Q_SLOTS:
-    /// Moves queued downloads into the free slots.
+    /// Moves queued downloads into the free slots and starts them.
     void onUpdateDownloadLists();
+    void onDownloadProgress(int id, qint64 received, qint64 total);
+    void onDownloadFinished(int id, bool pSuccess, QUrl sourceUrl, QUrl contentUrl, QString pContentTypeHeader,
+                            QByteArray pData, QPointF pPos, QSize pSize, bool isBackground);
 
 private:
     explicit VqDownloadManager(QObject *parent);
-    /// Index of id in list; −1 when absent.
-    static int indexOf(const QList<sDownloadFileDesc> &list, int id);
-    void emitAllFinishedWhenEmpty();
-    bool hasModalDownload() const;
+    ~VqDownloadManager() override;
 
-    QList<sDownloadFileDesc> m_currentDownloads;
-    QList<sDownloadFileDesc> m_pendingDownloads;
-    int m_lastId = 0;
+    void init();
+    void prioritizeModalDownloads();
+    /// Progress when both sizes are known; any negative value ends the download.
+    void updateDownload(int id, qint64 received, qint64 total);
+    void startFileDownload(const sDownloadFileDesc &desc);
+    void checkModalDownloads();
+    void finishDownloads(bool cancelled);
+    /// Aborts an HTTP transfer or cancels a local copy.
+    void stopHandle(QObject *handle);
+    void freeSlotOf(int id);
+
+    QList<sDownloadFileDesc> m_currentList;
+    QList<sDownloadFileDesc> m_pendingList;
+    int m_nextId = 1;
+    std::array<int, 2> m_downloadSlots{-1, -1}; ///< the id in each slot, -1 when free
+    QMap<int, QObject *> m_handles; ///< per running id: its QNetworkReply or VqAsyncLocalFileDownloader (not owned)
 };

@@ -208,7 +208,7 @@ void tst_VqBoardClipboard::pastedWebAddressIsDownloaded()
     const VqDownloadManager *downloads = VqDownloadManager::instance();
     const QList<sDownloadFileDesc> queued = downloads->currentDownloads() + downloads->pendingDownloads();
     QVERIFY(std::any_of(queued.cbegin(), queued.cend(), [](const sDownloadFileDesc &download) {
-        return download.srcUrl == QLatin1String("https://example.org/picture.png")
+        return download.sourceUrl == QLatin1String("https://example.org/picture.png")
                && download.name == QLatin1String("picture.png") && download.pos == QPointF(10, 10);
     }));
 }

@@ -334,11 +334,11 @@ void tst_VqBoardDownloads::dataAddressArrivesThroughTheDownloadManager()
     QVERIFY(!downloads->currentDownloads().isEmpty());
     const sDownloadFileDesc queued = downloads->currentDownloads().constLast();
     QCOMPARE(queued.name, QStringLiteral("Local data"));
-    QCOMPARE(queued.srcUrl, address.toString());
+    QCOMPARE(queued.sourceUrl, address.toString());
     QVERIFY(queued.modal);
     QVERIFY(itemsOfType(*m_board->board().activeScene(), VqItemType::Pixmap).isEmpty());
 
-    downloads->downloadDelivered(queued.id, true, QUrl(), QStringLiteral("image/png"), pngOf(QSize(30, 20)));
+    QTRY_VERIFY(downloads->currentDownloads().isEmpty());
 
     const QList<QGraphicsItem *> pictures = itemsOfType(*m_board->board().activeScene(), VqItemType::Pixmap);
     QCOMPARE(pictures.size(), 1);

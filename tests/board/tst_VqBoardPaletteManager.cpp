@@ -4,6 +4,7 @@
 // palette's place and its library action, and the downloads tab.
 #include "VqRunningBoard.h"
 
+#include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
@@ -51,6 +52,7 @@
 #include <QLineF>
 #include <QPixmap>
 #include <QPoint>
+#include <QRegularExpression>
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
@@ -169,6 +171,7 @@ private Q_SLOTS:
     void addItemToLibrary_storesTheScaledPictureAsPng_data();
     void addItemToLibrary_storesTheScaledPictureAsPng();
     void addItemToLibrary_withoutDataShowsTheError();
+    void downloadTab_isShownWhileDownloadsRun_data();
     void downloadTab_isShownWhileDownloadsRun();
     void toolBarOrientation_replacesTheStylusPaletteKeepingItsVisibility_data();
     void toolBarOrientation_replacesTheStylusPaletteKeepingItsVisibility();
@@ -737,22 +740,40 @@ void tst_VqBoardPaletteManager::addItemToLibrary_withoutDataShowsTheError()
     QVERIFY(picturesInLibrary().isEmpty());
 }
 
+void tst_VqBoardPaletteManager::downloadTab_isShownWhileDownloadsRun_data()
+{
+    QTest::addColumn<bool>("cancelled");
+
+    QTest::newRow("until the last one ends") << false;
+    QTest::newRow("until all are cancelled") << true;
+}
+
 void tst_VqBoardPaletteManager::downloadTab_isShownWhileDownloadsRun()
 {
+    QFETCH(bool, cancelled);
     VqDownloadManager *downloads = VqDownloadManager::instance();
     const auto reset = qScopeGuard([downloads] { downloads->cancelDownloads(); });
+    VqLoopbackHttpServer server;
+    VqLoopbackHttpServer::Reply slow;
+    slow.delayMs = cancelled ? 60 * 1000 : 200;
+    server.setDefaultReply(slow);
     const VqRightPalette *right = manager().rightPalette();
     const QString tab = QStringLiteral("VqDockDownloadWidget");
     QVERIFY(!offersTab(right, tab));
+    sDownloadFileDesc download;
+    download.target = eTargetLibrary;
+    download.sourceUrl = server.url(QStringLiteral("/picture.png")).toString();
 
-    const int first = downloads->addFileToDownload(sDownloadFileDesc());
-    const int second = downloads->addFileToDownload(sDownloadFileDesc());
+    downloads->addFileToDownload(download);
+    downloads->addFileToDownload(download);
     QVERIFY(offersTab(right, tab));
-    QTRY_COMPARE(downloads->currentDownloads().size(), 2);
-    downloads->downloadEnded(first);
-    QVERIFY(offersTab(right, tab));
-    downloads->downloadEnded(second);
+    if (cancelled) {
+        for (int n = 0; n < 2; ++n)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("get finished with error")));
+        downloads->cancelDownloads();
+    }
 
+    QTRY_VERIFY(downloads->currentDownloads().isEmpty());
     QVERIFY(!right->tabWidgets().contains(right->findChild<VqDockPaletteWidget *>(tab)));
 }
 

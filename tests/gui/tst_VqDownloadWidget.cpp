@@ -1,5 +1,6 @@
 // The downloads list: a name and a progress row per running download, then
 // the queued ones; clicks on the close column cancel.
+#include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
@@ -9,6 +10,7 @@
 #include "web/VqDownloadManager.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
@@ -32,9 +34,21 @@ QStringList downloadNames(const QList<sDownloadFileDesc> &downloads)
     return names;
 }
 
+// Answers every request with headers and part of a body, then nothing more.
+VqLoopbackHttpServer *s_server = nullptr;
+
 int queue(const QString &name)
 {
-    return VqDownloadManager::instance()->addFileToDownload({name});
+    sDownloadFileDesc download;
+    download.name = name;
+    download.sourceUrl = s_server->url(QLatin1Char('/') + name).toString();
+    return VqDownloadManager::instance()->addFileToDownload(download);
+}
+
+void expectCancelWarnings(int count)
+{
+    for (int n = 0; n < count; ++n)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("get finished with error")));
 }
 
 // The progress bar painted for row: its fraction done.
@@ -57,7 +71,7 @@ private Q_SLOTS:
     void runningThenQueued_giveNameAndProgressRows();
     void progress_showsTheFractionReceived_data();
     void progress_showsTheFractionReceived();
-    void progressWithoutProgressRow_changesNothing();
+    void progressOfAQueuedDownload_changesNothing();
     void finishedDownload_rebuildsTheList();
     void click_data();
     void click();
@@ -66,12 +80,19 @@ private Q_SLOTS:
 private:
     QTreeWidget *tree() const { return m_list->findChild<QTreeWidget *>(); }
 
+    std::unique_ptr<VqLoopbackHttpServer> m_server;
     std::unique_ptr<VqDownloadWidget> m_list;
 };
 
 void tst_VqDownloadWidget::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_server = std::make_unique<VqLoopbackHttpServer>();
+    VqLoopbackHttpServer::Reply stalled;
+    stalled.headers = {{"Content-Length", "1000"}};
+    stalled.end = VqLoopbackHttpServer::End::Stall;
+    m_server->setDefaultReply(stalled);
+    s_server = m_server.get();
     m_list = std::make_unique<VqDownloadWidget>(nullptr, "VqDownloadWidget");
     QVERIFY(tree());
 }
@@ -79,7 +100,9 @@ void tst_VqDownloadWidget::init()
 void tst_VqDownloadWidget::cleanup()
 {
     m_list.reset();
+    expectCancelWarnings(VqDownloadManager::instance()->currentDownloads().size());
     VqDownloadManager::instance()->cancelDownloads();
+    m_server.reset();
 }
 
 void tst_VqDownloadWidget::runningThenQueued_giveNameAndProgressRows()
@@ -116,25 +139,23 @@ void tst_VqDownloadWidget::progress_showsTheFractionReceived()
     QFETCH(double, fraction);
     const int id = queue(QStringLiteral("film.mkv"));
 
-    VqDownloadManager::instance()->downloadProgressed(id, received, total);
+    // Sizes past 2 GiB cannot travel here: the manager's report is given as it comes.
+    emit VqDownloadManager::instance()->downloadUpdated(id, received, total);
 
     QCOMPARE(tree()->topLevelItem(1)->data(0, Qt::UserRole + 1).toLongLong(), total);
     QVERIFY2(qAbs(shownFraction(*tree(), 1) - fraction) < 1e-6, qPrintable(QString::number(shownFraction(*tree(), 1))));
 }
 
-void tst_VqDownloadWidget::progressWithoutProgressRow_changesNothing()
+void tst_VqDownloadWidget::progressOfAQueuedDownload_changesNothing()
 {
-    VqDownloadManager *downloads = VqDownloadManager::instance();
-    const int first = queue(QStringLiteral("lesson.pdf"));
+    queue(QStringLiteral("lesson.pdf"));
     queue(QStringLiteral("map.png"));
     const int queued = queue(QStringLiteral("song.wav"));
-    downloads->downloadProgressed(first, 10, 40);
-    downloads->cancelDownload(first); // the queued one starts; the list keeps its rows until rebuilt
 
-    downloads->downloadProgressed(queued, 30, 40);
+    emit VqDownloadManager::instance()->downloadUpdated(queued, 30, 40);
 
     QCOMPARE(rowTexts(*tree()), QStringList({"lesson.pdf", "", "map.png", "", "song.wav"}));
-    QCOMPARE(shownFraction(*tree(), 1), 0.25);
+    QCOMPARE(tree()->topLevelItem(1)->data(0, Qt::UserRole).toLongLong(), 0);
     QCOMPARE(tree()->topLevelItem(3)->data(0, Qt::UserRole).toLongLong(), 0);
     QVERIFY(!tree()->topLevelItem(4)->data(0, Qt::UserRole + 1).isValid());
 }
@@ -145,7 +166,9 @@ void tst_VqDownloadWidget::finishedDownload_rebuildsTheList()
     queue(QStringLiteral("map.png"));
     queue(QStringLiteral("song.wav"));
 
-    VqDownloadManager::instance()->downloadEnded(first);
+    expectCancelWarnings(1);
+
+    VqDownloadManager::instance()->cancelDownload(first); // its transfer ends through its aborted reply
 
     QCOMPARE(rowTexts(*tree()), QStringList({"map.png", "", "song.wav", ""}));
 }
@@ -156,13 +179,17 @@ void tst_VqDownloadWidget::click_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("running");
     QTest::addColumn<QStringList>("queued");
+    QTest::addColumn<QStringList>("rows");
 
     const QStringList all{"lesson.pdf", "map.png"};
-    QTest::newRow("close column of a running name row") << 2 << 1 << QStringList{"lesson.pdf", "song.wav"}
-                                                        << QStringList{};
-    QTest::newRow("close column of a queued row") << 4 << 1 << all << QStringList{};
-    QTest::newRow("name column cancels nothing") << 0 << 0 << all << QStringList{"song.wav"};
-    QTest::newRow("progress row cancels nothing") << 1 << 1 << all << QStringList{"song.wav"};
+    const QStringList rowsBefore{"lesson.pdf", "", "map.png", "", "song.wav"};
+    // A running transfer ends through its aborted reply, which rebuilds the list.
+    QTest::newRow("close column of a running name row")
+        << 2 << 1 << QStringList{"lesson.pdf", "song.wav"} << QStringList{}
+        << QStringList{"lesson.pdf", "", "song.wav", ""};
+    QTest::newRow("close column of a queued row") << 4 << 1 << all << QStringList{} << rowsBefore;
+    QTest::newRow("name column cancels nothing") << 0 << 0 << all << QStringList{"song.wav"} << rowsBefore;
+    QTest::newRow("progress row cancels nothing") << 1 << 1 << all << QStringList{"song.wav"} << rowsBefore;
 }
 
 void tst_VqDownloadWidget::click()
@@ -171,19 +198,20 @@ void tst_VqDownloadWidget::click()
     QFETCH(int, column);
     QFETCH(QStringList, running);
     QFETCH(QStringList, queued);
+    QFETCH(QStringList, rows);
     queue(QStringLiteral("lesson.pdf"));
     queue(QStringLiteral("map.png"));
     queue(QStringLiteral("song.wav"));
     m_list->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
-    const QStringList rowsBefore = rowTexts(*tree());
+    expectCancelWarnings(row == 2 ? 1 : 0);
 
     const QRect cell = tree()->visualRect(tree()->model()->index(row, column));
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, cell.center());
 
     QCOMPARE(downloadNames(VqDownloadManager::instance()->currentDownloads()), running);
     QCOMPARE(downloadNames(VqDownloadManager::instance()->pendingDownloads()), queued);
-    QCOMPARE(rowTexts(*tree()), rowsBefore); // rebuilt only when queued or finished
+    QCOMPARE(rowTexts(*tree()), rows);
 }
 
 void tst_VqDownloadWidget::cancelButton_cancelsEveryDownload()
@@ -191,6 +219,7 @@ void tst_VqDownloadWidget::cancelButton_cancelsEveryDownload()
     queue(QStringLiteral("lesson.pdf"));
     queue(QStringLiteral("map.png"));
     queue(QStringLiteral("song.wav"));
+    expectCancelWarnings(2);
 
     QTest::mouseClick(m_list->findChild<QPushButton *>(), Qt::LeftButton);
 

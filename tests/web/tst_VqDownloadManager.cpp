@@ -1,19 +1,28 @@
-// The download manager: at most two downloads run, the rest wait in order;
-// ending or cancelling one starts the next.
+// The download manager against a loopback server: at most two transfers run,
+// the rest wait in order; each end hands the result to its target, then
+// starts the next one; cancelling closes the connection.
+#include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
 #include "web/VqDownloadManager.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointF>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSize>
+#include <QStringList>
+#include <QTest>
 #include <QUrl>
 #include <QVariant>
-#include <QSignalSpy>
-#include <QTest>
+
+#include <memory>
 
 namespace tst_VqDownloadManagerFiles {
+using Reply = VqLoopbackHttpServer::Reply;
+
 QList<int> idsOf(const QList<sDownloadFileDesc> &downloads)
 {
     QList<int> ids;
@@ -22,10 +31,21 @@ QList<int> idsOf(const QList<sDownloadFileDesc> &downloads)
     return ids;
 }
 
-void queue(int count)
+/// A reply that sends its headers and part of its body, then nothing more.
+Reply stalled()
 {
-    for (int n = 1; n <= count; ++n)
-        VqDownloadManager::instance()->addFileToDownload({QStringLiteral("file%1.pdf").arg(n)});
+    Reply reply;
+    reply.headers = {{"Content-Length", "1000"}};
+    reply.body = QByteArray(400, 'x');
+    reply.end = VqLoopbackHttpServer::End::Stall;
+    reply.bodyBytesBeforeEnd = 400;
+    return reply;
+}
+
+void expectCancelWarnings(int count)
+{
+    for (int n = 0; n < count; ++n)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("get finished with error : OperationCanceledError")));
 }
 } // namespace tst_VqDownloadManagerFiles
 
@@ -37,39 +57,75 @@ class tst_VqDownloadManager final : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void queuedDownloads_startTwoAtOnce();
+    void twoRunAtOnce_andEachEndReportsItsResultThenStartsTheNext();
     void cancelDownload_data();
     void cancelDownload();
-    void cancelDownloads_dropsAllAndCountsIdsFromOne();
-    void downloadEnded_startsTheNextBeforeReporting();
-    void progress_keepsSizesOver2GiB();
+    void cancellingARunningDownload_closesItsConnectionAndReportsAFailure();
+    void cancelDownloads_endsAllWithoutResultsAndCountsIdsFromOne();
+    void progress_isKeptWithTheRunningDownload();
     void modalDownload_queuesBeforeTheOthers();
-    void deliveredBoardContent_reachesTheBoardWithItsPlacement();
+    void eachTargetGetsItsResult_data();
+    void eachTargetGetsItsResult();
+
+private:
+    /// Queues a board download of path on the server.
+    int queue(const QString &path, bool modal = false);
+
+    std::unique_ptr<VqLoopbackHttpServer> m_server;
 };
 
 void tst_VqDownloadManager::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_server = std::make_unique<VqLoopbackHttpServer>();
+    m_server->setDefaultReply(stalled());
 }
 
 void tst_VqDownloadManager::cleanup()
 {
-    VqDownloadManager::instance()->cancelDownloads();
+    VqDownloadManager *downloads = VqDownloadManager::instance();
+    expectCancelWarnings(downloads->currentDownloads().size());
+    downloads->cancelDownloads();
+    m_server.reset();
 }
 
-void tst_VqDownloadManager::queuedDownloads_startTwoAtOnce()
+int tst_VqDownloadManager::queue(const QString &path, bool modal)
+{
+    sDownloadFileDesc download;
+    download.name = path.mid(1);
+    download.sourceUrl = m_server->url(path).toString();
+    download.modal = modal;
+    return VqDownloadManager::instance()->addFileToDownload(download);
+}
+
+void tst_VqDownloadManager::twoRunAtOnce_andEachEndReportsItsResultThenStartsTheNext()
 {
     VqDownloadManager *downloads = VqDownloadManager::instance();
-    QList<int> runningSeenByReceiver;
-    connect(downloads, &VqDownloadManager::fileAddedToDownload, this,
-            [&] { runningSeenByReceiver << downloads->currentDownloads().size(); });
+    Reply slow;
+    slow.body = "first";
+    slow.delayMs = 1500;
+    m_server->setReply(QStringLiteral("/1"), slow);
+    Reply quick;
+    quick.body = "quick";
+    m_server->setReply(QStringLiteral("/2"), quick);
+    m_server->setReply(QStringLiteral("/3"), quick);
+    QStringList events;
+    connect(downloads, &VqDownloadManager::addDownloadedFileToBoard, this,
+            [&](bool success, const QUrl &source) { events << QStringLiteral("board %1 %2").arg(source.path()).arg(success); });
+    connect(downloads, qOverload<int>(&VqDownloadManager::downloadFinished), this, [&](int id) {
+        events << QStringLiteral("finished %1, running %2").arg(id).arg(downloads->currentDownloads().size());
+    });
+    connect(downloads, &VqDownloadManager::allDownloadsFinished, this, [&] { events << QStringLiteral("all"); });
 
-    queue(3);
+    QCOMPARE((QList<int>{queue(QStringLiteral("/1")), queue(QStringLiteral("/2")), queue(QStringLiteral("/3"))}),
+             (QList<int>{1, 2, 3}));
+    QCOMPARE(idsOf(downloads->currentDownloads()), (QList<int>{1, 2}));
 
-    QCOMPARE(runningSeenByReceiver, QList<int>({1, 2, 2}));
-    QCOMPARE(idsOf(downloads->currentDownloads()), QList<int>({1, 2}));
-    QCOMPARE(idsOf(downloads->pendingDownloads()), QList<int>({3}));
-    QCOMPARE(downloads->pendingDownloads().first().name, QStringLiteral("file3.pdf"));
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 7, 10000);
+    QCOMPARE(events, (QStringList{"board /2 1", "finished 2, running 2", "board /3 1", "finished 3, running 1",
+                                  "board /1 1", "finished 1, running 0", "all"}));
+    QCOMPARE(m_server->requestedPaths().mid(0, 2).size(), 2);
+    QCOMPARE(m_server->reachedPaths().constLast(), QStringLiteral("/3")); // it waited for a free slot
     disconnect(downloads, nullptr, this, nullptr);
 }
 
@@ -84,7 +140,7 @@ void tst_VqDownloadManager::cancelDownload_data()
     QTest::newRow("a running one: the queued one starts") << 3 << 1 << QList<int>{2, 3} << QList<int>{} << 0;
     QTest::newRow("a queued one is dropped") << 3 << 3 << QList<int>{1, 2} << QList<int>{} << 0;
     QTest::newRow("an unknown id changes nothing") << 3 << 9 << QList<int>{1, 2} << QList<int>{3} << 0;
-    QTest::newRow("the last one: all finished") << 1 << 1 << QList<int>{} << QList<int>{} << 1;
+    QTest::newRow("the last one: all finished, once") << 1 << 1 << QList<int>{} << QList<int>{} << 1;
     QTest::newRow("nothing while none runs") << 0 << 1 << QList<int>{} << QList<int>{} << 0;
 }
 
@@ -96,107 +152,155 @@ void tst_VqDownloadManager::cancelDownload()
     QFETCH(QList<int>, pending);
     QFETCH(int, allFinished);
     VqDownloadManager *downloads = VqDownloadManager::instance();
-    queue(queued);
-    QSignalSpy finished(downloads, &VqDownloadManager::downloadFinished);
+    for (int n = 1; n <= queued; ++n)
+        queue(QStringLiteral("/%1").arg(n));
     QSignalSpy allFinishedSpy(downloads, &VqDownloadManager::allDownloadsFinished);
+    expectCancelWarnings(cancelled <= queued && cancelled <= 2 ? 1 : 0);
 
     downloads->cancelDownload(cancelled);
 
     QCOMPARE(idsOf(downloads->currentDownloads()), running);
     QCOMPARE(idsOf(downloads->pendingDownloads()), pending);
-    QCOMPARE(finished.count(), 0);
     QCOMPARE(allFinishedSpy.count(), allFinished);
 }
 
-void tst_VqDownloadManager::cancelDownloads_dropsAllAndCountsIdsFromOne()
+void tst_VqDownloadManager::cancellingARunningDownload_closesItsConnectionAndReportsAFailure()
 {
     VqDownloadManager *downloads = VqDownloadManager::instance();
-    queue(3);
+    QSignalSpy closed(m_server.get(), &VqLoopbackHttpServer::clientClosed);
+    QSignalSpy received(m_server.get(), &VqLoopbackHttpServer::requestReceived);
+    const int id = queue(QStringLiteral("/film.mp4"), true);
+    QVERIFY(received.wait());
+    QStringList events;
+    connect(downloads, &VqDownloadManager::addDownloadedFileToBoard, this,
+            [&](bool success) { events << QStringLiteral("board %1").arg(success); });
+    connect(downloads, qOverload<int>(&VqDownloadManager::downloadFinished), this,
+            [&](int finished) { events << QStringLiteral("finished %1").arg(finished); });
+    connect(downloads, &VqDownloadManager::downloadModalFinished, this, [&] { events << QStringLiteral("modal"); });
+    connect(downloads, &VqDownloadManager::allDownloadsFinished, this, [&] { events << QStringLiteral("all"); });
+    expectCancelWarnings(1);
+
+    downloads->cancelDownload(id);
+
+    QCOMPARE(events, (QStringList{"board 0", "modal", QStringLiteral("finished %1").arg(id), "all"}));
+    QVERIFY(closed.wait());
+    QCOMPARE(closed.first().first().toString(), QStringLiteral("/film.mp4"));
+    disconnect(downloads, nullptr, this, nullptr);
+}
+
+void tst_VqDownloadManager::cancelDownloads_endsAllWithoutResultsAndCountsIdsFromOne()
+{
+    VqDownloadManager *downloads = VqDownloadManager::instance();
+    QSignalSpy received(m_server.get(), &VqLoopbackHttpServer::requestReceived);
+    for (int n = 1; n <= 3; ++n)
+        queue(QStringLiteral("/%1").arg(n));
+    QTRY_COMPARE(received.size(), 2);
+    QSignalSpy closed(m_server.get(), &VqLoopbackHttpServer::clientClosed);
+    QSignalSpy toBoard(downloads, &VqDownloadManager::addDownloadedFileToBoard);
+    QSignalSpy finished(downloads, qOverload<int>(&VqDownloadManager::downloadFinished));
     QSignalSpy cancelledAll(downloads, &VqDownloadManager::cancelAllDownloads);
-    QSignalSpy allFinished(downloads, &VqDownloadManager::allDownloadsFinished);
+    expectCancelWarnings(2);
 
     downloads->cancelDownloads();
 
     QVERIFY(downloads->currentDownloads().isEmpty());
     QVERIFY(downloads->pendingDownloads().isEmpty());
-    QCOMPARE(cancelledAll.count(), 1);
-    QCOMPARE(allFinished.count(), 0);
-    QCOMPARE(downloads->addFileToDownload({QStringLiteral("again.pdf")}), 1);
+    QCOMPARE(toBoard.size(), 0);
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(cancelledAll.size(), 1);
+    QTRY_COMPARE(closed.size(), 2);
+    QCOMPARE(received.size(), 2); // the queued one never started
+    QCOMPARE(queue(QStringLiteral("/again")), 1);
 }
 
-void tst_VqDownloadManager::downloadEnded_startsTheNextBeforeReporting()
+void tst_VqDownloadManager::progress_isKeptWithTheRunningDownload()
 {
     VqDownloadManager *downloads = VqDownloadManager::instance();
-    queue(3);
-    QList<int> runningWhenReported;
-    connect(downloads, &VqDownloadManager::downloadFinished, this,
-            [&] { runningWhenReported = idsOf(downloads->currentDownloads()); });
-    QSignalSpy finished(downloads, &VqDownloadManager::downloadFinished);
-    QSignalSpy allFinished(downloads, &VqDownloadManager::allDownloadsFinished);
-
-    downloads->downloadEnded(1);
-
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished.first().first().toInt(), 1);
-    QCOMPARE(runningWhenReported, QList<int>({2, 3}));
-    downloads->downloadEnded(2);
-    downloads->downloadEnded(3);
-    QCOMPARE(allFinished.count(), 1);
-    disconnect(downloads, nullptr, this, nullptr);
-}
-
-void tst_VqDownloadManager::progress_keepsSizesOver2GiB()
-{
-    VqDownloadManager *downloads = VqDownloadManager::instance();
-    const int id = downloads->addFileToDownload({QStringLiteral("film.mkv")});
-    const qint64 total = Q_INT64_C(3) << 30;
+    // The network layer reports progress at most every 100 ms from the request's start.
+    Reply late = stalled();
+    late.delayMs = 300;
+    m_server->setReply(QStringLiteral("/film.mkv"), late);
     QSignalSpy updated(downloads, &VqDownloadManager::downloadUpdated);
+    const int id = queue(QStringLiteral("/film.mkv"));
 
-    downloads->downloadProgressed(id, total / 4 * 3, total);
+    QTRY_VERIFY(!updated.isEmpty() && updated.constLast().at(1).toLongLong() == 400);
 
-    const sDownloadFileDesc running = downloads->currentDownloads().first();
-    QCOMPARE(running.currentSize, total / 4 * 3);
-    QCOMPARE(running.totalSize, total);
-    QCOMPARE(updated.count(), 1);
-    QCOMPARE(updated.first().at(2).toLongLong(), total);
+    QCOMPARE(updated.constLast().at(0).toInt(), id);
+    QCOMPARE(updated.constLast().at(2).toLongLong(), 1000);
+    const sDownloadFileDesc running = downloads->currentDownloads().constFirst();
+    QCOMPARE(running.currentSize, 400);
+    QCOMPARE(running.totalSize, 1000);
 }
 
 void tst_VqDownloadManager::modalDownload_queuesBeforeTheOthers()
 {
     VqDownloadManager *downloads = VqDownloadManager::instance();
-    queue(3);
-    sDownloadFileDesc modal{QStringLiteral("modal.png")};
-    modal.modal = true;
+    for (int n = 1; n <= 3; ++n)
+        queue(QStringLiteral("/%1").arg(n));
 
-    const int id = downloads->addFileToDownload(modal);
+    const int id = queue(QStringLiteral("/modal.png"), true);
 
     QCOMPARE(idsOf(downloads->pendingDownloads()), QList<int>({id, 3}));
 }
 
-void tst_VqDownloadManager::deliveredBoardContent_reachesTheBoardWithItsPlacement()
+void tst_VqDownloadManager::eachTargetGetsItsResult_data()
 {
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("board: the placement it was queued with")
+        << int(eTargetBoard) << QStringLiteral("board 1 /p.png image/png bytes QPointF(12,34) QSize(5, 6) 1");
+    QTest::newRow("library: the download's name as title")
+        << int(eTargetLibrary) << QStringLiteral("library 1 /p.png image/png bytes p.png");
+    QTest::newRow("any other target: the library") << 7 << QStringLiteral("library 1 /p.png image/png bytes p.png");
+    QTest::newRow("widget: the descriptor with the content type")
+        << int(eTargetWidget) << QStringLiteral("widget 1 image/png bytes QPoint(3,4)");
+}
+
+void tst_VqDownloadManager::eachTargetGetsItsResult()
+{
+    QFETCH(int, target);
+    QFETCH(QString, expected);
     VqDownloadManager *downloads = VqDownloadManager::instance();
-    sDownloadFileDesc download{QStringLiteral("p.png")};
-    download.srcUrl = QStringLiteral("https://example.org/p.png");
-    download.modal = true;
+    Reply picture;
+    picture.headers = {{"Content-Type", "image/png"}};
+    picture.body = "bytes";
+    m_server->setReply(QStringLiteral("/p.png"), picture);
+    sDownloadFileDesc download;
+    download.target = target;
+    download.name = QStringLiteral("p.png");
+    download.sourceUrl = m_server->url(QStringLiteral("/p.png")).toString();
     download.pos = QPointF(12, 34);
     download.size = QSize(5, 6);
     download.isBackground = true;
-    const int id = downloads->addFileToDownload(download);
-    QSignalSpy toBoard(downloads, &VqDownloadManager::addDownloadedFileToBoard);
-    QSignalSpy modalFinished(downloads, &VqDownloadManager::downloadModalFinished);
+    download.dropPoint = QPoint(3, 4);
+    QString result;
+    const auto write = [&result](const auto &...parts) {
+        QDebug stream(&result);
+        stream.noquote().nospace();
+        ((stream << parts << ' '), ...);
+        result.chop(1);
+    };
+    connect(downloads, &VqDownloadManager::addDownloadedFileToBoard, this,
+            [&](bool ok, const QUrl &source, const QUrl &, const QString &type, const QByteArray &data,
+                const QPointF &pos, const QSize &size, bool background) {
+                write(QStringLiteral("board"), int(ok), source.path(), type, data, pos, size, int(background));
+            });
+    connect(downloads, &VqDownloadManager::addDownloadedFileToLibrary, this,
+            [&](bool ok, const QUrl &source, const QString &type, const QByteArray &data, const QString &title) {
+                write(QStringLiteral("library"), int(ok), source.path(), type, data, title);
+            });
+    connect(downloads, qOverload<bool, sDownloadFileDesc, QByteArray>(&VqDownloadManager::downloadFinished), this,
+            [&](bool ok, const sDownloadFileDesc &desc, const QByteArray &data) {
+                write(QStringLiteral("widget"), int(ok), desc.contentTypeHeader, data, desc.dropPoint);
+            });
+    QSignalSpy finished(downloads, qOverload<int>(&VqDownloadManager::downloadFinished));
 
-    downloads->downloadDelivered(id, true, QUrl(), QStringLiteral("image/png"), QByteArray("bytes"));
+    downloads->addFileToDownload(download);
 
-    QCOMPARE(toBoard.size(), 1);
-    const QList<QVariant> arguments = toBoard.first();
-    QCOMPARE(arguments.at(1).toUrl(), QUrl(download.srcUrl));
-    QCOMPARE(arguments.at(3).toString(), QStringLiteral("image/png"));
-    QCOMPARE(arguments.at(5).toPointF(), QPointF(12, 34));
-    QCOMPARE(arguments.at(6).toSize(), QSize(5, 6));
-    QCOMPARE(arguments.at(7).toBool(), true);
-    QCOMPARE(modalFinished.size(), 1);
-    QVERIFY(downloads->currentDownloads().isEmpty());
+    QVERIFY(finished.wait());
+    QCOMPARE(result, expected);
+    disconnect(downloads, nullptr, this, nullptr);
 }
 
 VQ_TEST_CLASS(tst_VqDownloadManager)

@@ -1,0 +1,78 @@
+#include "web/VqAsyncLocalFileDownloader.h"
+
+#include "app/VqApplication.h"
+#include "board/VqBoardController.h"
+#include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+#include "foundation/VqFileSystemUtils.h"
+
+#include <QFile>
+#include <QUuid>
+
+#include <utility>
+
+namespace {
+QString localPathOf(const QString &source)
+{
+    if (source.startsWith(QLatin1String("file://")))
+        return QUrl(source, QUrl::TolerantMode).toLocalFile();
+    return QUrl::fromLocalFile(source).toLocalFile();
+}
+
+QString subFolderFor(const QString &path)
+{
+    const QString mimeType = VqFileSystemUtils::mimeTypeFromFileName(path).section(QLatin1Char(';'), 0, 0);
+    switch (VqFileSystemUtils::mimeTypeKind(mimeType)) {
+    case VqMimeKind::Video:
+        return QStringLiteral("videos");
+    case VqMimeKind::Audio:
+        return QStringLiteral("audios");
+    default:
+        return QString();
+    }
+}
+} // namespace
+
+VqAsyncLocalFileDownloader::VqAsyncLocalFileDownloader(sDownloadFileDesc desc, QObject *parent)
+    : QThread(parent)
+    , m_desc(std::move(desc))
+    , m_persistence(VqPersistenceManager::instance())
+{
+    // The board's selection changes on the GUI thread; the copy must not read it.
+    if (VqApplication::boardController)
+        m_document = VqApplication::boardController->selectedDocument();
+}
+
+VqAsyncLocalFileDownloader::~VqAsyncLocalFileDownloader()
+{
+    wait();
+}
+
+VqAsyncLocalFileDownloader *VqAsyncLocalFileDownloader::startThread()
+{
+    start();
+    return this;
+}
+
+void VqAsyncLocalFileDownloader::cancel()
+{
+    m_cancelled = true;
+}
+
+void VqAsyncLocalFileDownloader::run()
+{
+    m_desc.sourceUrl = localPathOf(m_desc.sourceUrl);
+    const QString subFolder = subFolderFor(m_desc.sourceUrl);
+    if (m_desc.contentUrl.isEmpty())
+        m_desc.contentUrl = m_desc.sourceUrl;
+    const bool success = m_persistence->addFileToDocument(
+        m_document, m_desc.sourceUrl, subFolder, QUuid::createUuid(), m_destinationPath);
+    if (m_cancelled) {
+        if (success)
+            QFile::remove(m_destinationPath);
+        return;
+    }
+    emit signal_asyncCopyFinished(m_desc.id, success, QUrl::fromLocalFile(m_destinationPath),
+                                  QUrl::fromLocalFile(m_desc.contentUrl), QString(), QByteArray(), m_desc.pos,
+                                  m_desc.size, m_desc.isBackground);
+}
