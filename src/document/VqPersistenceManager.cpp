@@ -1227,7 +1227,9 @@ bool VqPersistenceManager::addFileToDocument(const std::shared_ptr<VqDocumentPro
         return false;
     const QString fileName = bracedFileName(uuid, QFileInfo(sourcePath).suffix());
     // The sub-folder comes from the caller: the file must land in this document.
-    destinationPath = VqAssetPaths::resolveInside(document->persistencePath(), subFolder + QLatin1Char('/') + fileName);
+    // An empty sub-folder is the document folder itself.
+    const QString relativePath = subFolder.isEmpty() ? fileName : subFolder + QLatin1Char('/') + fileName;
+    destinationPath = VqAssetPaths::resolveInside(document->persistencePath(), relativePath);
     if (destinationPath.isEmpty() || QFileInfo::exists(destinationPath))
         return false;
     const QString folderPath = QFileInfo(destinationPath).path();

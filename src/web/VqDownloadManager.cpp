@@ -6,7 +6,6 @@
 #include "web/VqDownloadHttpFile.h"
 
 #include <QCoreApplication>
-#include <QNetworkReply>
 
 #include <algorithm>
 
@@ -133,8 +132,9 @@ void VqDownloadManager::startFileDownload(const sDownloadFileDesc &desc)
             qOverload<int, bool, QUrl, QUrl, QString, QByteArray, QPointF, QSize, bool>(
                 &VqDownloadHttpFile::downloadFinished),
             transfer, &QObject::deleteLater);
-    const QUrl url = QUrl::fromEncoded(desc.sourceUrl.toUtf8(), QUrl::TolerantMode);
-    m_handles.insert(desc.id, transfer->get(url, desc.pos, desc.size, desc.isBackground));
+    m_handles.insert(desc.id, transfer);
+    transfer->get(QUrl::fromEncoded(desc.sourceUrl.toUtf8(), QUrl::TolerantMode), desc.pos, desc.size,
+                  desc.isBackground);
 }
 
 void VqDownloadManager::onDownloadProgress(int id, qint64 received, qint64 total)
@@ -209,10 +209,17 @@ void VqDownloadManager::finishDownloads(bool cancelled)
         emit allDownloadsFinished();
 }
 
-void VqDownloadManager::stopHandle(QObject *handle)
+void VqDownloadManager::stopHandle(QObject *handle, bool silently)
 {
-    if (auto *reply = qobject_cast<QNetworkReply *>(handle)) {
-        reply->abort();
+    if (auto *transfer = qobject_cast<VqDownloadHttpFile *>(handle)) {
+        if (!silently) {
+            transfer->abort();
+            return;
+        }
+        // Deleting the transfer closes its connection without a result; later,
+        // as this may run within one of its signals.
+        disconnect(transfer, nullptr, this, nullptr);
+        transfer->deleteLater();
     } else if (auto *copy = qobject_cast<VqAsyncLocalFileDownloader *>(handle)) {
         // A copy that has just ended may have queued its result: it must not
         // reach a later download that takes the same id.
@@ -225,10 +232,10 @@ void VqDownloadManager::cancelDownload(int id)
 {
     if (m_handles.isEmpty())
         return;
-    stopHandle(m_handles.take(id));
+    stopHandle(m_handles.take(id), false);
     const int running = indexOf(m_currentList, id);
     const int queued = indexOf(m_pendingList, id);
-    // An aborted reply reports its end from within abort(), which has removed the download.
+    // An aborted transfer reports its end from within abort(), which has removed the download.
     if (running < 0 && queued < 0)
         return;
     if (running >= 0)
@@ -245,10 +252,9 @@ void VqDownloadManager::cancelDownload(int id)
 void VqDownloadManager::cancelDownloads()
 {
     const QMap<int, QObject *> handles = m_handles;
-    // No result reaches a target: the lists are emptied first.
     init();
     for (QObject *handle : handles)
-        stopHandle(handle);
+        stopHandle(handle, true);
     checkModalDownloads();
     finishDownloads(true);
 }

@@ -102,12 +102,14 @@ private:
     void checkModalDownloads();
     void finishDownloads(bool cancelled);
     /// Aborts an HTTP transfer or cancels a local copy.
-    void stopHandle(QObject *handle);
+    /// Ends an HTTP transfer (reporting its failure unless silently) or cancels a local copy.
+    void stopHandle(QObject *handle, bool silently);
     void freeSlotOf(int id);
 
     QList<sDownloadFileDesc> m_currentList;
     QList<sDownloadFileDesc> m_pendingList;
     int m_nextId = 1;
     std::array<int, 2> m_downloadSlots{-1, -1}; ///< the id in each slot, -1 when free
-    QMap<int, QObject *> m_handles; ///< per running id: its QNetworkReply or VqAsyncLocalFileDownloader (not owned)
+    /// Per running id: its VqDownloadHttpFile or VqAsyncLocalFileDownloader, children that go once ended.
+    QMap<int, QObject *> m_handles;
 };

@@ -64,6 +64,12 @@ QNetworkReply *VqHttpGet::get(const QUrl &url, QPointF pos, QSize size, bool isB
     return m_reply;
 }
 
+void VqHttpGet::abort()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
 void VqHttpGet::readyRead()
 {
     if (!m_reply || refuseLargerThan(m_data.size() + m_reply->bytesAvailable()))

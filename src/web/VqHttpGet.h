@@ -35,6 +35,8 @@ public:
     /// Starts fetching url in place of the transfer under way and returns the
     /// reply, owned by this object.
     QNetworkReply *get(const QUrl &url, QPointF pos = QPointF(), QSize size = QSize(), bool isBackground = false);
+    /// Ends the transfer under way, which reports its failure from within this call.
+    void abort();
 
 Q_SIGNALS:
     /// Only reports that carry a total.

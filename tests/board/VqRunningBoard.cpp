@@ -14,6 +14,7 @@
 #include "foundation/VqSettings.h"
 
 #include "app/VqApplication.h"
+#include "web/VqDownloadManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,8 @@ VqRunningBoard::VqRunningBoard()
 
 VqRunningBoard::~VqRunningBoard()
 {
+    // Content a test asked for never reaches a later test's board.
+    VqDownloadManager::instance()->cancelDownloads();
     m_undoStack.clear();
     VqApplication::boardController = nullptr;
     delete m_board;

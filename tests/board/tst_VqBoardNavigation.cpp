@@ -169,6 +169,8 @@ void tst_VqBoardNavigation::deleteSceneAt_onlyWhenTheUserAgrees()
     QFETCH(QString, message);
     m_board->growTo(3);
     m_board->board().setActiveDocumentScene(1);
+    // The new page's file is written in the background.
+    QTRY_VERIFY(!VqSvgSubsetAdaptor::sceneUuid(m_board->document(), 1).isNull());
     const QUuid shownPage = VqSvgSubsetAdaptor::sceneUuid(m_board->document(), 1);
     const QString updatedAt = m_board->document()->metaData(VqSettings::documentUpdatedAtKey).toString();
     VqAnswerProvider answers(agrees);

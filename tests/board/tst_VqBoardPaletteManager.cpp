@@ -52,7 +52,6 @@
 #include <QLineF>
 #include <QPixmap>
 #include <QPoint>
-#include <QRegularExpression>
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
@@ -767,11 +766,8 @@ void tst_VqBoardPaletteManager::downloadTab_isShownWhileDownloadsRun()
     downloads->addFileToDownload(download);
     downloads->addFileToDownload(download);
     QVERIFY(offersTab(right, tab));
-    if (cancelled) {
-        for (int n = 0; n < 2; ++n)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("get finished with error")));
+    if (cancelled)
         downloads->cancelDownloads();
-    }
 
     QTRY_VERIFY(downloads->currentDownloads().isEmpty());
     QVERIFY(!right->tabWidgets().contains(right->findChild<VqDockPaletteWidget *>(tab)));

@@ -15,6 +15,7 @@
 #include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
 #include "tools/VqGraphicsCompass.h"
+#include "web/VqDownloadManager.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -175,6 +176,7 @@ void tst_VqBoardView::init()
 
 void tst_VqBoardView::cleanup()
 {
+    VqDownloadManager::instance()->cancelDownloads(); // dropped addresses are being fetched
     m_environment->board().setControlView(nullptr);
     m_view.reset();
     m_environment->undoStack().clear();

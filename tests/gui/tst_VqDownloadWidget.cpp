@@ -100,7 +100,6 @@ void tst_VqDownloadWidget::init()
 void tst_VqDownloadWidget::cleanup()
 {
     m_list.reset();
-    expectCancelWarnings(VqDownloadManager::instance()->currentDownloads().size());
     VqDownloadManager::instance()->cancelDownloads();
     m_server.reset();
 }
@@ -219,7 +218,6 @@ void tst_VqDownloadWidget::cancelButton_cancelsEveryDownload()
     queue(QStringLiteral("lesson.pdf"));
     queue(QStringLiteral("map.png"));
     queue(QStringLiteral("song.wav"));
-    expectCancelWarnings(2);
 
     QTest::mouseClick(m_list->findChild<QPushButton *>(), Qt::LeftButton);
 

@@ -83,9 +83,7 @@ void tst_VqDownloadManager::init()
 
 void tst_VqDownloadManager::cleanup()
 {
-    VqDownloadManager *downloads = VqDownloadManager::instance();
-    expectCancelWarnings(downloads->currentDownloads().size());
-    downloads->cancelDownloads();
+    VqDownloadManager::instance()->cancelDownloads();
     m_server.reset();
 }
 
@@ -199,7 +197,6 @@ void tst_VqDownloadManager::cancelDownloads_endsAllWithoutResultsAndCountsIdsFro
     QSignalSpy toBoard(downloads, &VqDownloadManager::addDownloadedFileToBoard);
     QSignalSpy finished(downloads, qOverload<int>(&VqDownloadManager::downloadFinished));
     QSignalSpy cancelledAll(downloads, &VqDownloadManager::cancelAllDownloads);
-    expectCancelWarnings(2);
 
     downloads->cancelDownloads();
 
