@@ -14,6 +14,8 @@
 
 #include "document/VqDocumentProxy.h"
 
+#include "foundation/VqSettings.h"
+
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplicationController.h"
 
@@ -26,8 +28,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGraphicsItem>
+#include <QAuthenticator>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -91,6 +97,7 @@ private Q_SLOTS:
     void badAddress_failsWithAMessageAndLeavesNothing_data();
     void badAddress_failsWithAMessageAndLeavesNothing();
     void selfSignedServerAcceptedOnce_isNotAskedAgain();
+    void proxyRefusingTheStoredCredentials_isReportedAtTheThirdAsk();
 
 private:
     int pictureCount() const;
@@ -278,6 +285,31 @@ void tst_VqBoardRemoteContent::selfSignedServerAcceptedOnce_isNotAskedAgain()
 
     QCOMPARE(pictureCount(), picturesBefore + 2);
     QCOMPARE(answers.askedBoxes().size(), 1);
+}
+
+void tst_VqBoardRemoteContent::proxyRefusingTheStoredCredentials_isReportedAtTheThirdAsk()
+{
+    // Qt 6.4 leaves a request hanging once a proxy refused its cached
+    // credentials, so the network layer's questions are asked here directly.
+    VqSettings *settings = VqSettings::instance();
+    const auto restore = qScopeGuard([settings] {
+        settings->setProxyUsername(QString());
+        settings->setProxyPassword(QString());
+    });
+    QVERIFY(settings->setProxyUsername(QStringLiteral("teacher")));
+    QVERIFY(settings->setProxyPassword(QStringLiteral("wrong")));
+    VqNetworkAccessManager manager(nullptr);
+    const QNetworkProxy proxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 3128);
+    QStringList messages;
+
+    for (int ask = 1; ask <= 4; ++ask) {
+        QAuthenticator credentials;
+        emit static_cast<QNetworkAccessManager &>(manager).proxyAuthenticationRequired(proxy, &credentials);
+        messages << m_board->applicationController().lastMessage();
+    }
+
+    QCOMPARE(messages, (QStringList{QString(), QString(), QStringLiteral("Failed to log to Proxy"),
+                                    QStringLiteral("Failed to log to Proxy")}));
 }
 
 VQ_TEST_CLASS(tst_VqBoardRemoteContent)
