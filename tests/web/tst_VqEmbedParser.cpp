@@ -37,6 +37,8 @@ private Q_SLOTS:
     void descriptionsFetchedOnlyFromTheWeb_data();
     void descriptionsFetchedOnlyFromTheWeb();
     void descriptionBehindAuthenticationGetsNoCredentials();
+    void oneContentDescribedTwiceGivesOneRecord_data();
+    void oneContentDescribedTwiceGivesOneRecord();
     void secondParseAbandonsTheFirst();
     void destroyedWhileFetchingReportsNothing();
 
@@ -304,6 +306,46 @@ void tst_VqEmbedParser::descriptionBehindAuthenticationGetsNoCredentials()
     QVERIFY(answers.askedBoxes().isEmpty());
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.requests().first().header("Authorization"), QByteArray());
+}
+
+void tst_VqEmbedParser::oneContentDescribedTwiceGivesOneRecord_data()
+{
+    QTest::addColumn<QString>("html"); // "@" stands for the server's host and port
+
+    const QString jsonLink =
+        QStringLiteral("<link rel=\"alternate\" type=\"application/json+oembed\" href=\"http://@/o.json\">");
+    const QString xmlLink = QStringLiteral("<link rel=\"alternate\" type=\"text/xml+oembed\" href=\"http://@/o.xml\">");
+    QTest::newRow("JSON and XML links") << jsonLink + xmlLink;
+    QString escaped = jsonLink;
+    escaped.replace(QLatin1Char('<'), QLatin1String("&lt;")).replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    QTest::newRow("the JSON link escaped in a script")
+        << QStringLiteral("<script>var s = '%1';</script>").arg(escaped) + xmlLink;
+}
+
+void tst_VqEmbedParser::oneContentDescribedTwiceGivesOneRecord()
+{
+    QFETCH(QString, html);
+    VqLoopbackHttpServer server;
+    VqLoopbackHttpServer::Reply json;
+    json.headers = {{"Content-Type", "application/json+oembed"}};
+    json.body = R"({"version": "1.0", "type": "video", "title": "Moons of Jupiter", "width": 560, "height": 315})";
+    server.setReply(QStringLiteral("/o.json"), json);
+    VqLoopbackHttpServer::Reply xml;
+    xml.headers = {{"Content-Type", "text/xml+oembed"}};
+    xml.body = "<oembed><version>1.0</version><type>video</type><title>Moons of Jupiter</title></oembed>";
+    server.setReply(QStringLiteral("/o.xml"), xml);
+    VqEmbedParser parser(nullptr, "VqEmbedParser");
+    QSignalSpy result(&parser, &VqEmbedParser::parseResult);
+
+    parser.parse(html.replace(QLatin1Char('@'), QStringLiteral("127.0.0.1:%1").arg(server.port())));
+
+    QVERIFY(result.wait());
+    QCOMPARE(result.first().first().toBool(), true);
+    QCOMPARE(parser.embeddedContent().size(), 1);
+    QCOMPARE(parser.embeddedContent().first().title(), QStringLiteral("Moons of Jupiter"));
+    QStringList reached = server.reachedPaths();
+    reached.sort();
+    QCOMPARE(reached, (QStringList{QStringLiteral("/o.json"), QStringLiteral("/o.xml")}));
 }
 
 void tst_VqEmbedParser::secondParseAbandonsTheFirst()
