@@ -248,12 +248,15 @@ void VqLoopbackHttpServer::sendReply(Connection *connection, const Reply &reply)
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
         for (const auto &header : reply.headers)
             head += header.first + ": " + header.second + "\r\n";
-        if (!hasHeader(reply.headers, "Content-Length"))
+        if (reply.announceLength && !hasHeader(reply.headers, "Content-Length"))
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         socket->write(head + "\r\n");
         switch (reply.end) {
         case End::Complete:
             socket->write(reply.body);
+            // Without a length the client reads the body up to the close.
+            if (!reply.announceLength)
+                connection->closeAfterReply = true;
             connection->flushing = true;
             if (socket->bytesToWrite() == 0)
                 finishReply(connection);

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPair>
 #include <QSslCertificate>
@@ -33,12 +34,15 @@ public:
     {
         int status = 200;
         /// Sent as given. A Content-Length of the whole body is added unless
-        /// one is given here (it may lie).
+        /// one is given here (it may lie) or announceLength is false.
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         int delayMs = 0; ///< before anything of the reply is sent
         End end = End::Complete;
         qint64 bodyBytesBeforeEnd = 0; ///< for Stall and Close
+        /// false: no Content-Length is added, so a Complete reply ends by
+        /// closing the connection after the body.
+        bool announceLength = true;
 
         /// A 302 whose Location is target, as given (absolute or relative).
         static Reply redirectTo(const QByteArray &target);
@@ -104,3 +108,5 @@ private:
     QList<Request> m_requests;
     QHash<QTcpSocket *, std::shared_ptr<Connection>> m_connections;
 };
+
+Q_DECLARE_METATYPE(VqLoopbackHttpServer::Reply)

@@ -18,8 +18,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(VqLoopbackHttpServer::Reply)
-
 namespace tst_VqLoopbackHttpServerClient {
 using Reply = VqLoopbackHttpServer::Reply;
 using End = VqLoopbackHttpServer::End;
@@ -84,6 +82,12 @@ void tst_VqLoopbackHttpServer::scriptedReply_reachesTheClient_data()
     ok.body = "hello";
     QTest::newRow("200 with body and headers") << ok << 0 << QNetworkReply::NoError << 200 << QByteArray("hello")
                                                << QByteArray("x-lesson") << QByteArray("fractions") << false;
+    Reply unannounced;
+    unannounced.body = "hello";
+    unannounced.announceLength = false;
+    QTest::newRow("200 without Content-Length, ended by the close")
+        << unannounced << 0 << QNetworkReply::NoError << 200 << QByteArray("hello") << QByteArray("Content-Length")
+        << QByteArray() << false;
     QTest::newRow("302 with Location") << Reply::redirectTo("/elsewhere") << 0 << QNetworkReply::NoError << 302 << QByteArray()
                                        << QByteArray("Location") << QByteArray("/elsewhere") << false;
     QTest::newRow("closed mid-body") << cutReply(End::Close) << 0 << QNetworkReply::RemoteHostClosedError << 200
