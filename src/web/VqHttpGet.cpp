@@ -12,6 +12,7 @@
 
 namespace {
 VqHttpGet::Limits s_limits;
+constexpr qint64 maximumReservedBytes = qint64(64) << 20;
 
 QString loggableUrl(const QNetworkReply *reply)
 {
@@ -55,8 +56,10 @@ QNetworkReply *VqHttpGet::get(const QUrl &url, QPointF pos, QSize size, bool isB
     m_reply->setParent(this);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid())
-            refuseLargerThan(announced.toLongLong());
+        if (!announced.isValid() || refuseLargerThan(announced.toLongLong()))
+            return;
+        // One buffer filled once; a server announcing much cannot claim memory before sending it.
+        m_data.reserve(qMin(announced.toLongLong(), maximumReservedBytes));
     });
     connect(m_reply, &QNetworkReply::finished, this, &VqHttpGet::requestFinished);
     connect(m_reply, &QNetworkReply::readyRead, this, &VqHttpGet::readyRead);
@@ -94,7 +97,8 @@ void VqHttpGet::requestFinished()
         return;
     if (m_refusal.isEmpty() && reply->error() == QNetworkReply::NoError) {
         qCDebug(lcWeb).noquote() << loggableUrl(reply) << "http get finished ...";
-        const QByteArray data = m_data + reply->readAll();
+        m_data += reply->readAll();
+        const QByteArray data = std::exchange(m_data, QByteArray());
         const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         releaseReply();
         emit downloadFinished(true, reply->url(), contentType, data, m_pos, m_size, m_isBackground);
