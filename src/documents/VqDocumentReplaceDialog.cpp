@@ -52,7 +52,7 @@ int VqDocumentReplaceDialog::exec()
 
 int VqDocumentReplaceDialog::answerFrom(const QVariant &answer)
 {
-    if (answer.typeId() != QMetaType::QString) {
+    if (answer.typeId() != QMetaType::QString || answer.toString().trimmed().isEmpty()) {
         reject();
         return result();
     }
@@ -102,7 +102,8 @@ void VqDocumentReplaceDialog::skip()
 void VqDocumentReplaceDialog::reactOnTextChanged(const QString &text)
 {
     const bool inUse = m_namesInUse.contains(text.trimmed());
-    m_acceptButton->setEnabled(true);
+    // A document needs a name: blanks alone would file it under none.
+    m_acceptButton->setEnabled(!text.trimmed().isEmpty());
     m_lineEdit->setStyleSheet(inUse ? QStringLiteral("background:#FFB3C8;") : QStringLiteral("background:white;"));
     m_acceptButton->setText(inUse ? tr("Replace") : tr("Rename"));
 }

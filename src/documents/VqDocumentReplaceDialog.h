@@ -9,8 +9,8 @@ class QPushButton;
 /// Tells the user that a document's name is taken in its folder: keeping the
 /// name replaces the document of that name, a new name files it beside it.
 /// exec() is accepted with the name to use (lineEditText()), rejected on
-/// cancel or skip. For a batch (severalClashes) it also offers "Replace all",
-/// "Skip" and "Skip all".
+/// cancel or skip; a name of blanks alone is never accepted. For a batch
+/// (severalClashes) it also offers "Replace all", "Skip" and "Skip all".
 class VqDocumentReplaceDialog final : public QDialog
 {
     Q_OBJECT

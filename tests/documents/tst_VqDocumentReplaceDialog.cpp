@@ -1,0 +1,97 @@
+// The name-clash dialog: what the user's typing offers, and the name it gives back.
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+
+#include "documents/VqDocumentReplaceDialog.h"
+
+#include "app/VqAnswerProvider.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVariant>
+
+class tst_VqDocumentReplaceDialog : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void typedName_offersReplaceOrRename_data();
+    void typedName_offersReplaceOrRename();
+    void answeredName_isGivenBackUnlessBlank_data();
+    void answeredName_isGivenBackUnlessBlank();
+};
+
+void tst_VqDocumentReplaceDialog::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+}
+
+void tst_VqDocumentReplaceDialog::typedName_offersReplaceOrRename_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("lineStyle");
+
+    const QString pink = QStringLiteral("background:#FFB3C8;");
+    const QString white = QStringLiteral("background:white;");
+    QTest::newRow("a name in use") << "Lesson" << true << "Replace" << pink;
+    QTest::newRow("a name in use, with blanks around") << "  Lesson " << true << "Replace" << pink;
+    QTest::newRow("another case is another name") << "lesson" << true << "Rename" << white;
+    QTest::newRow("a free name") << "Lesson 2" << true << "Rename" << white;
+    QTest::newRow("blanks alone") << "   " << false << "Rename" << white;
+    QTest::newRow("nothing") << "" << false << "Rename" << white;
+}
+
+void tst_VqDocumentReplaceDialog::typedName_offersReplaceOrRename()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enabled);
+    QFETCH(QString, button);
+    QFETCH(QString, lineStyle);
+    VqDocumentReplaceDialog dialog(QStringLiteral("Lesson"), {QStringLiteral("Lesson"), QStringLiteral("Notes")},
+                                   false, nullptr, {});
+    auto *line = dialog.findChild<QLineEdit *>();
+    QVERIFY(line);
+
+    line->selectAll();
+    QTest::keyClicks(line, typed);
+    if (typed.isEmpty())
+        QTest::keyClick(line, Qt::Key_Backspace);
+
+    auto *accept = dialog.findChildren<QPushButton *>().constFirst();
+    QCOMPARE(accept->isEnabled(), enabled);
+    QCOMPARE(accept->text(), button);
+    QCOMPARE(line->styleSheet(), lineStyle);
+}
+
+void tst_VqDocumentReplaceDialog::answeredName_isGivenBackUnlessBlank_data()
+{
+    QTest::addColumn<QVariant>("answer");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("a new name") << QVariant(QStringLiteral("Lesson 2")) << int(QDialog::Accepted) << "Lesson 2";
+    QTest::newRow("the same name") << QVariant(QStringLiteral("Lesson")) << int(QDialog::Accepted) << "Lesson";
+    QTest::newRow("blanks") << QVariant(QStringLiteral("  ")) << int(QDialog::Rejected) << "";
+    QTest::newRow("cancelled") << QVariant(false) << int(QDialog::Rejected) << "";
+}
+
+void tst_VqDocumentReplaceDialog::answeredName_isGivenBackUnlessBlank()
+{
+    QFETCH(QVariant, answer);
+    QFETCH(int, result);
+    QFETCH(QString, name);
+    VqAnswerProvider answers;
+    answers.queueAnswers({answer});
+    VqDocumentReplaceDialog dialog(QStringLiteral("Lesson"), {QStringLiteral("Lesson")}, false, nullptr, {});
+
+    QCOMPARE(dialog.exec(), result);
+
+    QCOMPARE(dialog.lineEditText(), name);
+}
+
+VQ_TEST_CLASS(tst_VqDocumentReplaceDialog)
+#include "tst_VqDocumentReplaceDialog.moc"
