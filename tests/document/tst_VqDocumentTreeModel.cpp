@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFont>
 #include <QTemporaryDir>
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
 #include <QTest>
 #include <QSignalSpy>
 
@@ -87,6 +90,8 @@ private Q_SLOTS:
     void addDocument_withoutNameAddsNothing();
     void childNames_prefixesFoldersOnRequest();
     void findDocumentByFolderName_searchesMyDocumentsOnly();
+    void decoration_showsAPictureForEveryRowKind_data();
+    void decoration_showsAPictureForEveryRowKind();
 
 private:
     std::unique_ptr<VqDocumentTreeModel> m_tree;
@@ -225,6 +230,45 @@ void tst_VqDocumentTreeModel::findDocumentByFolderName_searchesMyDocumentsOnly()
     QCOMPARE(m_tree->findDocumentByFolderName("nested"), nested);
     QVERIFY(!m_tree->findDocumentByFolderName("trashed"));
     QVERIFY(!m_tree->findDocumentByFolderName("repository"));
+}
+
+void tst_VqDocumentTreeModel::decoration_showsAPictureForEveryRowKind_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    for (const char *kind : {"top-level folder", "trash", "folder", "document", "current document", "favourite",
+                             "document without pages", "document of a newer version"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void tst_VqDocumentTreeModel::decoration_showsAPictureForEveryRowKind()
+{
+    QFETCH(QString, kind);
+    QModelIndex row;
+    if (kind == QLatin1String("top-level folder")) {
+        row = m_tree->myDocumentsIndex();
+    } else if (kind == QLatin1String("trash")) {
+        row = m_tree->trashIndex();
+    } else if (kind == QLatin1String("folder")) {
+        row = m_tree->findOrCreateFolder(QStringLiteral("Maths"));
+    } else {
+        const auto document = treeDocument("Lesson", "");
+        if (kind != QLatin1String("document without pages"))
+            document->incPageCount();
+        if (kind == QLatin1String("favourite"))
+            document->setIsInFavoriteList(true);
+        if (kind == QLatin1String("document of a newer version"))
+            document->setMetaData(VqSettings::documentVersionKey, QStringLiteral("99.0"));
+        m_tree->addDocument(document);
+        if (kind == QLatin1String("current document"))
+            m_tree->setCurrentDocument(document);
+        row = m_tree->indexForProxy(document);
+    }
+    QVERIFY(row.isValid());
+
+    const QIcon icon = qvariant_cast<QIcon>(row.data(Qt::DecorationRole));
+
+    QVERIFY(!icon.pixmap(QSize(16, 16)).isNull());
 }
 
 void tst_VqDocumentTreeModel::fixedFolders_showRolesAndColours_data()
