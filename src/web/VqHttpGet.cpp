@@ -46,7 +46,6 @@ QNetworkReply *VqHttpGet::get(const QUrl &url, QPointF pos, QSize size, bool isB
     m_size = size;
     m_isBackground = isBackground;
     releaseReply();
-    m_data.clear();
     m_refusal.clear();
 
     QNetworkRequest request(url);
