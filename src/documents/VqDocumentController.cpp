@@ -102,6 +102,11 @@ bool VqDocumentController::importFileIntoDocument(const std::shared_ptr<VqDocume
     return VqDocumentManager::instance()->addFilesToDocument(document, {path}) > 0;
 }
 
+void VqDocumentController::clearThumbnailSelection()
+{
+    // The page view, whose selection this clears, comes later.
+}
+
 void VqDocumentController::selectDocument(std::shared_ptr<VqDocumentProxy> document, bool setAsCurrentDocument,
                                           bool onImport, bool editMode)
 {

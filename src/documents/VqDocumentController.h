@@ -37,6 +37,12 @@ public:
     /// Asks the user for a file and adds it to document as pages; true when a
     /// file was added. False at once without a document.
     bool importFileIntoDocument(const std::shared_ptr<VqDocumentProxy> &document);
+    /// Clears the selection of page thumbnails; nothing until the page view exists.
+    void clearThumbnailSelection();
+
+Q_SIGNALS:
+    /// Asks for the documents tree to be sorted again, after a rename.
+    void reorderDocumentsRequested();
 
 public Q_SLOTS:
     /// Shows or hides the date column after a change of the sort options;

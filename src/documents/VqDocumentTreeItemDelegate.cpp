@@ -1,0 +1,97 @@
+#include "documents/VqDocumentTreeItemDelegate.h"
+
+#include "documents/VqDocumentController.h"
+#include "documents/VqDocumentTreeModel.h"
+#include "documents/VqDocumentTreeNode.h"
+#include "documents/VqValidator.h"
+
+#include "app/VqApplication.h"
+
+#include <QAbstractItemModel>
+#include <QLineEdit>
+#include <QList>
+#include <QModelIndex>
+#include <QObject>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QStyleOptionViewItem>
+#include <QValidator>
+#include <QWidget>
+
+namespace {
+bool isAcceptable(const QLineEdit *editor)
+{
+    QString text = editor->text();
+    int position = 0;
+    return editor->validator() && editor->validator()->validate(text, position) == QValidator::Acceptable;
+}
+} // namespace
+
+VqDocumentTreeItemDelegate::VqDocumentTreeItemDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+VqDocumentTreeItemDelegate::~VqDocumentTreeItemDelegate() = default;
+
+QWidget *VqDocumentTreeItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                                  const QModelIndex &index) const
+{
+    Q_UNUSED(option)
+    if (index.column() != 0)
+        return nullptr;
+    const auto *proxy = qobject_cast<const QSortFilterProxyModel *>(index.model());
+    const auto *tree = proxy ? qobject_cast<const VqDocumentTreeModel *>(proxy->sourceModel()) : nullptr;
+    if (!tree)
+        return nullptr;
+    const QModelIndex sourceIndex = proxy->mapToSource(index);
+    VqDocumentTreeNode *node = tree->nodeFromIndex(sourceIndex);
+    QList<VqDocumentTreeNode *> siblings = tree->childNodes(sourceIndex.parent());
+    siblings.removeOne(node);
+
+    auto *editor = new QLineEdit(parent);
+    editor->setValidator(new VqValidator(siblings, node->nodeType(), editor));
+    connect(editor, &QLineEdit::editingFinished, this, &VqDocumentTreeItemDelegate::commitAndCloseEditor);
+    connect(editor, &QLineEdit::textChanged, this, &VqDocumentTreeItemDelegate::processChangedText);
+    return editor;
+}
+
+void VqDocumentTreeItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *lineEdit = qobject_cast<QLineEdit *>(editor);
+    if (index.column() != 0 || !lineEdit)
+        return;
+    lineEdit->setText(index.data(Qt::DisplayRole).toString());
+    lineEdit->selectAll();
+}
+
+void VqDocumentTreeItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                              const QModelIndex &index) const
+{
+    const auto *lineEdit = qobject_cast<const QLineEdit *>(editor);
+    if (lineEdit && isAcceptable(lineEdit))
+        model->setData(index, lineEdit->text(), Qt::EditRole);
+}
+
+void VqDocumentTreeItemDelegate::commitAndCloseEditor()
+{
+    auto *lineEdit = qobject_cast<QLineEdit *>(sender());
+    if (!lineEdit)
+        return;
+    if (isAcceptable(lineEdit))
+        Q_EMIT commitData(lineEdit);
+    if (VqApplication::documentController)
+        Q_EMIT VqApplication::documentController->reorderDocumentsRequested();
+}
+
+void VqDocumentTreeItemDelegate::processChangedText(const QString &text)
+{
+    auto *lineEdit = qobject_cast<QLineEdit *>(sender());
+    if (!lineEdit || !lineEdit->validator())
+        return;
+    QString input = text;
+    int position = 0;
+    const bool acceptable = lineEdit->validator()->validate(input, position) == QValidator::Acceptable;
+    lineEdit->setStyleSheet(acceptable ? QStringLiteral("background-color: #FFFFFF;")
+                                       : QStringLiteral("background-color: #FFB3C8;"));
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <QSortFilterProxyModel>
+
+class QModelIndex;
+
+/// Sorts the documents tree case-insensitively, on demand only, leaving its
+/// fixed top folders in their order whatever the sort order.
+class VqSortFilterProxyModel final : public QSortFilterProxyModel
+{
+    Q_DISABLE_COPY_MOVE(VqSortFilterProxyModel)
+public:
+    VqSortFilterProxyModel();
+    ~VqSortFilterProxyModel() override;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+};
