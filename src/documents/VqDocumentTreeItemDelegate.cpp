@@ -86,12 +86,10 @@ void VqDocumentTreeItemDelegate::commitAndCloseEditor()
 
 void VqDocumentTreeItemDelegate::processChangedText(const QString &text)
 {
+    Q_UNUSED(text) // the editor's own text, which isAcceptable() reads
     auto *lineEdit = qobject_cast<QLineEdit *>(sender());
     if (!lineEdit || !lineEdit->validator())
         return;
-    QString input = text;
-    int position = 0;
-    const bool acceptable = lineEdit->validator()->validate(input, position) == QValidator::Acceptable;
-    lineEdit->setStyleSheet(acceptable ? QStringLiteral("background-color: #FFFFFF;")
-                                       : QStringLiteral("background-color: #FFB3C8;"));
+    lineEdit->setStyleSheet(isAcceptable(lineEdit) ? QStringLiteral("background-color: #FFFFFF;")
+                                                   : QStringLiteral("background-color: #FFB3C8;"));
 }

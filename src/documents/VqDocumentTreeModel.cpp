@@ -28,11 +28,10 @@ using NodeType = VqDocumentTreeNode::NodeType;
 
 const QString VqDocumentTreeModel::myDocumentsFolderName = QStringLiteral("MyDocuments");
 const QString VqDocumentTreeModel::modelsFolderName = QStringLiteral("Models");
+const QString VqDocumentTreeModel::renameMarker = QStringLiteral("+!##s");
 
 namespace {
 const QString folderNamePrefix = QStringLiteral("folder - ");
-// Joins folder names while a folder rename walks down its subtree.
-const QString renameMarker = QStringLiteral("+!##s");
 
 QString nowUtcIso()
 {
@@ -698,6 +697,8 @@ bool VqDocumentTreeModel::setData(const QModelIndex &index, const QVariant &valu
     if (isFolder(index))
         text.replace(QLatin1Char('/'), QLatin1Char('-'));
     renameIndex(index, text);
+    // The name and, for a document, its update date have changed.
+    emit dataChanged(index.siblingAtColumn(NameColumn), index.siblingAtColumn(UpdateDateColumn));
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
 
     static const QString myDocumentsFolderName; ///< "MyDocuments", shown as "My documents"
     static const QString modelsFolderName;      ///< "Models"
+    /// Joins folder names while a folder rename walks down its subtree; no name may hold it.
+    static const QString renameMarker;
 
     explicit VqDocumentTreeModel(QObject *parent = nullptr);
     ~VqDocumentTreeModel() override;

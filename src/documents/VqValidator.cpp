@@ -1,14 +1,10 @@
 #include "documents/VqValidator.h"
 
+#include "documents/VqDocumentTreeModel.h"
+
 #include <QChar>
 #include <QObject>
 #include <QString>
-
-namespace {
-// The tree model joins folder names with this marker while it renames a
-// folder's subtree; a name holding it would corrupt the documents' paths.
-const QString renameMarker = QStringLiteral("+!##s");
-} // namespace
 
 VqValidator::VqValidator(const QList<VqDocumentTreeNode *> &siblings, VqDocumentTreeNode::NodeType nodeType,
                          QObject *parent)
@@ -23,7 +19,8 @@ VqValidator::~VqValidator() = default;
 QValidator::State VqValidator::validate(QString &input, int &pos) const
 {
     Q_UNUSED(pos)
-    if (input.contains(renameMarker))
+    // A name holding the tree model's rename marker would corrupt the documents' paths.
+    if (input.contains(VqDocumentTreeModel::renameMarker))
         return Intermediate;
     QString name = input;
     // The tree model stores a folder's "/" as "-": compare the name it will keep.

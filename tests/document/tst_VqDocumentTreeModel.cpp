@@ -78,6 +78,7 @@ private Q_SLOTS:
     void moveIndex_intoOwnSubfolderDoesNothing();
     void copySubtree_intoItselfCopiesNothing();
     void renameDocument_keepsFavouriteUnderNewName();
+    void rename_announcesTheRowForTheViews();
     void folderDates_takeTheOldestDocument_data();
     void folderDates_takeTheOldestDocument();
     void removeRows_announcesOnlyTheRowsItRemoves();
@@ -460,6 +461,21 @@ void tst_VqDocumentTreeModel::renameDocument_keepsFavouriteUnderNewName()
     QCOMPARE(document->groupName(), QString());
     QVERIFY(favorites.isDocumentInSessionFavorites("draft"));
     QCOMPARE(favorites.favoriteName(url), QStringLiteral("Final/Version"));
+}
+
+void tst_VqDocumentTreeModel::rename_announcesTheRowForTheViews()
+{
+    const auto document = treeDocument("Draft", "", "/repository/draft");
+    m_tree->addDocument(document);
+    const QModelIndex row = m_tree->indexForProxy(document);
+    QSignalSpy changed(m_tree.get(), &QAbstractItemModel::dataChanged);
+
+    QVERIFY(m_tree->setData(row, "Final"));
+
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), row.siblingAtColumn(0));
+    QCOMPARE(changed.first().at(1).toModelIndex(), row.siblingAtColumn(2));
+    QCOMPARE(row.data().toString(), QStringLiteral("Final"));
 }
 
 void tst_VqDocumentTreeModel::folderDates_takeTheOldestDocument_data()
