@@ -58,8 +58,19 @@ double medianMs(int runs, const std::function<void()> &work, const std::function
         timesMs.push_back(timer.nsecsElapsed() / 1e6);
         done();
     }
-    std::sort(timesMs.begin(), timesMs.end());
-    return timesMs.at(runs / 2);
+    return median(timesMs);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+void useFreshUserFolders(const QTemporaryDir &root)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
 }
 
 double pageWriteMs(int runs, const std::shared_ptr<VqDocumentProxy> &document,

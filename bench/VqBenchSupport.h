@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QGraphicsItem;
 class QXmlStreamReader;
@@ -21,6 +22,8 @@ namespace VqBenchSupport {
 /// The application object, offscreen unless a platform is set, with the
 /// program's log handler (debug messages are not shown) and names.
 std::unique_ptr<QApplication> application(int &argc, char **argv);
+/// Points the user data and settings folders below root, before anything reads them.
+void useFreshUserFolders(const QTemporaryDir &root);
 
 /// A one-page document at 96 DPI in a temporary folder, and its page file.
 struct PageDocument
@@ -33,6 +36,8 @@ struct PageDocument
 };
 QByteArray readFile(const QString &path);
 
+/// The middle value (the upper one of an even count); values must not be empty.
+double median(std::vector<double> values);
 /// The median of runs timings of work, in milliseconds; done() runs untimed after each.
 double medianMs(int runs, const std::function<void()> &work, const std::function<void()> &done = [] {});
 /// The median time of writing page as the document's first page; exits on failure.

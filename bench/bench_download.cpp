@@ -24,7 +24,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -38,7 +37,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -128,11 +126,6 @@ Transfer bareGet(QNetworkAccessManager &manager, const QUrl &url)
     return result;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 qint64 folderBytes(const QString &path)
 {
@@ -149,9 +142,7 @@ int main(int argc, char *argv[])
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    // A fresh user data folder (the disk cache lives there) and native settings.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
+    VqBenchSupport::useFreshUserFolders(root); // the disk cache lives in the user data folder
     const auto app = VqBenchSupport::application(argc, argv);
 
     VqLoopbackHttpServer server;
@@ -192,15 +183,15 @@ int main(int argc, char *argv[])
         }
     }
 
-    const double programMs = median(program.ms);
-    const double bareMs = median(plain.ms);
+    const double programMs = VqBenchSupport::median(program.ms);
+    const double bareMs = VqBenchSupport::median(plain.ms);
     const double ratio = programMs / bareMs;
     const QString cache = VqSettings::userDataDirectory() + QStringLiteral("/web-cache");
     std::printf("%.1f MB from a loopback server, median of %d runs:\n", double(bodyBytes) / 1e6, runs);
     std::printf("  download manager %.1f ms, bare QNetworkAccessManager GET %.1f ms, ratio %.2f (bound %.1f)\n",
                 programMs, bareMs, ratio, bound);
     std::printf("  memory touched for the first time: download manager %.1f MB, bare GET %.1f MB\n",
-                median(program.freshMb), median(plain.freshMb));
+                VqBenchSupport::median(program.freshMb), VqBenchSupport::median(plain.freshMb));
     std::printf("  the program's disk cache holds %.1f MB after the runs\n", double(folderBytes(cache)) / 1e6);
     const bool pass = delivered && ratio <= bound;
     std::printf("%s\n", pass ? "PASS" : "FAIL");

@@ -66,9 +66,7 @@ int main(int argc, char *argv[])
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    // A fresh user data folder and native settings, before anything reads them.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
+    VqBenchSupport::useFreshUserFolders(root);
     const auto app = VqBenchSupport::application(argc, argv);
     if (!writeHistory()) {
         std::printf("FAIL: the history file does not hold %d visits\n", visitCount);

@@ -21,8 +21,7 @@ QString localPathOf(const QString &source)
 
 QString subFolderFor(const QString &path)
 {
-    const QString mimeType = VqFileSystemUtils::mimeTypeFromFileName(path).section(QLatin1Char(';'), 0, 0);
-    switch (VqFileSystemUtils::mimeTypeKind(mimeType)) {
+    switch (VqFileSystemUtils::mimeTypeKind(VqFileSystemUtils::mimeTypeFromFileName(path))) {
     case VqMimeKind::Video:
         return QStringLiteral("videos");
     case VqMimeKind::Audio:

@@ -1,5 +1,6 @@
 #pragma once
 #include <QRegularExpression>
+#include <QString>
 
 /// Warning patterns for QTest::failOnWarning().
 namespace VqTestWarnings {
@@ -9,4 +10,7 @@ QRegularExpression anyButThePlatforms();
 /// The same, also letting pass what the offscreen platform writes when a
 /// popup menu opens (it can neither raise it nor grab the keyboard or the mouse).
 QRegularExpression anyButThePlatformsOrPopups();
+/// The same as anyButThePlatforms(), also letting pass the warnings that
+/// match the whole of alsoAllowed (a regular expression).
+QRegularExpression anyButThePlatformsOr(const QString &alsoAllowed);
 } // namespace VqTestWarnings

@@ -3,6 +3,7 @@
 // addresses only. Fetches here go to a closed port on this machine.
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
 
 #include "app/VqAnswerProvider.h"
 #include "web/VqEmbedContent.h"
@@ -60,9 +61,8 @@ void tst_VqEmbedParser::init()
 {
     // Qt's network layer warns when an abort meets the failure of a refused
     // connection already on its way from its thread; the fetch still ends once.
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(
-        "^(?!This plugin does not support propagateSizeHints\\(\\)$"
-        "|QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once\\.$)")));
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatformsOr(QRegularExpression::escape(
+        QStringLiteral("QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once."))));
 }
 
 QString tst_VqEmbedParser::pageLinkingADescription() const
