@@ -629,7 +629,8 @@ void tst_VqDocumentTreeView::dropPages_copiesNoFileOutsideEitherDocument()
     VqPersistenceManager::destroy();
     QCOMPARE(pagesOnDisk(target), (QList<int>{10, 0}));
     QMap<QString, qint64> after = filesBelow(m_documents->path());
-    const QString targetFolder = QDir(m_documents->path()).relativeFilePath(target->persistencePath()) + QLatin1Char('/');
+    const QString targetFolder
+        = QDir(m_documents->path()).relativeFilePath(target->persistencePath()) + QLatin1Char('/');
     for (auto file = after.begin(); file != after.end();) {
         // Only the new page's own files may appear, and only in the target.
         const QString name = file.key().mid(targetFolder.size());
