@@ -1,5 +1,7 @@
 #include "documents/VqDocumentController.h"
 
+#include "documents/VqDocumentTreeModel.h"
+
 #include "app/VqMainWindow.h"
 
 #include "adaptors/VqDocumentManager.h"
@@ -105,6 +107,16 @@ bool VqDocumentController::importFileIntoDocument(const std::shared_ptr<VqDocume
 void VqDocumentController::clearThumbnailSelection()
 {
     // The page view, whose selection this clears, comes later.
+}
+
+void VqDocumentController::moveIndexesToTrash(const QModelIndexList &indexes, VqDocumentTreeModel *model)
+{
+    if (model)
+        model->moveIndexes(indexes, model->trashIndex());
+}
+
+void VqDocumentController::pageSelectionChanged()
+{
 }
 
 void VqDocumentController::selectDocument(std::shared_ptr<VqDocumentProxy> document, bool setAsCurrentDocument,

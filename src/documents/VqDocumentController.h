@@ -2,10 +2,12 @@
 #include "document/VqDocumentContainer.h"
 
 #include <QModelIndex>
+#include <QModelIndexList>
 #include <QPointer>
 #include <QString>
 
 class QWidget;
+class VqDocumentTreeModel;
 class VqMainWindow;
 class VqMessageWindow;
 
@@ -39,6 +41,9 @@ public:
     bool importFileIntoDocument(const std::shared_ptr<VqDocumentProxy> &document);
     /// Clears the selection of page thumbnails; nothing until the page view exists.
     void clearThumbnailSelection();
+    /// Moves the documents and folders of indexes (of model) into its trash.
+    /// For now without asking the user, nor choosing another current document.
+    void moveIndexesToTrash(const QModelIndexList &indexes, VqDocumentTreeModel *model);
 
 Q_SIGNALS:
     /// Asks for the documents tree to be sorted again, after a rename.
@@ -64,6 +69,8 @@ public Q_SLOTS:
     void focusChanged(QWidget *old, QWidget *now);
     /// Makes the documents mode follow a new tree selection; nothing until the views exist.
     void TreeViewSelectionChanged(const QModelIndex &current, const QModelIndex &previous);
+    /// Follows a change of the page or tree selection; nothing until the actions it updates exist.
+    void pageSelectionChanged();
 
 private:
     VqMainWindow *m_mainWindow;                // not owned

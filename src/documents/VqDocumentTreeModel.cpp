@@ -1,22 +1,32 @@
 #include "documents/VqDocumentTreeModel.h"
 
+#include "documents/VqDocumentTreeMimeData.h"
 #include "documents/VqDocumentTreeNode.h"
 
 #include "library/VqFeaturesController.h"
 
+#include "document/VqDocument.h"
 #include "document/VqDocumentProxy.h"
+#include "document/VqMimeData.h"
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 
+#include "app/VqApplication.h"
+
+#include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 
 #include <QBrush>
 #include <QColor>
+#include <QCursor>
 #include <QHash>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QList>
+#include <QMimeData>
 #include <QUrl>
 #include <QVersionNumber>
 
@@ -727,6 +737,81 @@ bool VqDocumentTreeModel::removeRows(int row, int count, const QModelIndex &pare
 Qt::DropActions VqDocumentTreeModel::supportedDropActions() const
 {
     return Qt::CopyAction | Qt::MoveAction;
+}
+
+QStringList VqDocumentTreeModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list"), QStringLiteral("image/png"), QStringLiteral("image/tiff"),
+            QStringLiteral("image/gif"), QStringLiteral("image/jpeg")};
+}
+
+QMimeData *VqDocumentTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    auto *data = new VqDocumentTreeMimeData;
+    QList<QModelIndex> valid;
+    QList<QUrl> urls;
+    for (const QModelIndex &index : indexes) {
+        if (!index.isValid())
+            continue;
+        valid.append(index);
+        urls.append(QUrl());
+    }
+    data->setUrls(urls);
+    data->setIndexes(valid);
+    return data;
+}
+
+bool VqDocumentTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                       const QModelIndex &parent)
+{
+    if (action == Qt::IgnoreAction)
+        return false;
+    if (data->hasFormat(VqApplication::mimeTypePage)) {
+        // A drop between rows goes to the document above the line.
+        const std::shared_ptr<VqDocumentProxy> target = proxyForIndex(index(row - 1, column, parent));
+        const auto *pages = qobject_cast<const VqMimeData *>(data);
+        const QList<VqMimeDataItem> items = pages ? pages->items() : QList<VqMimeDataItem>();
+        if (!target || items.isEmpty()) {
+            qCDebug(lcDocument).noquote() << QStringLiteral("an error ocured while parsing ")
+                                                 + VqApplication::mimeTypePage;
+            return false;
+        }
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        const int pagesBefore = target->pageCount();
+        for (const VqMimeDataItem &item : items) {
+            if (const std::shared_ptr<VqDocument> source = VqDocument::getDocument(item.document()))
+                source->copyPage(item.sceneIndex(), target, target->pageCount());
+        }
+        QGuiApplication::restoreOverrideCursor();
+        // Pages that could not be copied are not counted.
+        const int copied = target->pageCount() - pagesBefore;
+        VqApplication::showMessage(tr("%1 pages copied", nullptr, copied).arg(copied), false);
+        return true;
+    }
+    const auto *treeData = qobject_cast<const VqDocumentTreeMimeData *>(data);
+    if (!treeData) {
+        qCDebug(lcDocument) << "Incorrect mimeData, only internal one supported";
+        return false;
+    }
+    if (!parent.isValid())
+        return false;
+    if (!nodeFromIndex(parent)) {
+        qCDebug(lcDocument) << "incorrect incoming parent node;";
+        return false;
+    }
+    const CopyMode mode = action == Qt::MoveAction ? CopyMode::ShareRecords : CopyMode::DuplicateDocuments;
+    // Each copy inserts rows, so the dragged indexes are held as persistent ones.
+    const QList<QModelIndex> indexes = treeData->indexes();
+    const QList<QPersistentModelIndex> sources(indexes.cbegin(), indexes.cend());
+    for (const QPersistentModelIndex &source : sources) {
+        if (source.column() != NameColumn)
+            continue;
+        const bool isCurrent = nodeFromIndex(source) == m_currentNode;
+        const QPersistentModelIndex copy = copySubtree(source, parent, mode);
+        if (isCurrent && action == Qt::MoveAction)
+            emit currentIndexMoved(copy, source);
+    }
+    return true;
 }
 
 QModelIndex VqDocumentTreeModel::addNode(std::unique_ptr<VqDocumentTreeNode> node, const QModelIndex &parent,

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QMimeData;
 class VqDocumentProxy;
 class VqDocumentTreeNode;
 class VqFeaturesController;
@@ -140,6 +141,15 @@ public:
     /// removal announced; false for rows out of range.
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    /// A new VqDocumentTreeMimeData of the valid indexes, owned by the caller.
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    /// Pages (VqMimeData) are appended to the document in the row above row;
+    /// tree data is copied under parent, sharing the records for a move and
+    /// duplicating the documents otherwise. False for the ignore action and
+    /// for data or a target it cannot use.
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
 
 Q_SIGNALS:
     void indexChanged(const QModelIndex &newIndex, const QModelIndex &oldIndex);
