@@ -137,6 +137,7 @@ void VqThumbnailScene::loadThumbnails(int fromIndex)
     if (paths.isEmpty())
         return;
     m_loader = new VqBackgroundLoader(paths, this);
+    m_loaderDelivered = false;
     m_loader->start();
     processLoaderResults();
 }
@@ -153,9 +154,13 @@ void VqThumbnailScene::processLoaderResults()
     if (VqApplication::isClosing)
         return;
     if (!m_loader->hasResult()) {
-        QTimer::singleShot(pollWhileReadingMs, m_loader, [this] { processLoaderResults(); });
+        // The first file comes within a millisecond or two: waiting the long
+        // interval for it would delay the first picture for nothing.
+        const int waitMs = m_loaderDelivered ? pollWhileReadingMs : pollWhileResultsMs;
+        QTimer::singleShot(waitMs, m_loader, [this] { processLoaderResults(); });
         return;
     }
+    m_loaderDelivered = true;
     int first = -1;
     for (int taken = 0; taken < resultsPerPoll && m_loader->hasResult(); ++taken) {
         const auto [index, bytes] = m_loader->takeResult();

@@ -78,6 +78,7 @@ private:
     VqDocument *m_document;             // the owner
     QList<VqThumbnail *> m_thumbnails;  // in page order; items of this scene
     VqBackgroundLoader *m_loader = nullptr; // child; the running pass
+    bool m_loaderDelivered = false;         // whether the running pass gave a result yet
     VqThumbnail *m_selectedThumbnail = nullptr;
     QSet<quint64> m_closingSerials; // thumbnails whose page deletion is asking or running
 };
