@@ -13,6 +13,7 @@
 #include "board/VqDrawingController.h"
 #include "documents/VqDocumentController.h"
 #include "documents/VqDocumentTreeModel.h"
+#include "documents/VqThumbnailUI.h"
 #include "document/VqPersistenceManager.h"
 #include "preferences/VqPreferencesController.h"
 #include "gui/VqResources.h"
@@ -118,6 +119,8 @@ VqApplication::VqApplication(int &argc, char **argv)
     if (!undoStack)
         undoStack = new QUndoStack(staticParent);
     VqPlatformUtils::initializePlatform();
+    // Before any page thumbnail is painted or pressed.
+    VqThumbnailUI::initIcons();
 
     connect(settings->appToolBarPositionedAtTop, &VqSetting::changed, this, &VqApplication::toolBarPositionChanged);
     connect(settings->appToolBarDisplayText, &VqSetting::changed, this, &VqApplication::toolBarDisplayTextChanged);

@@ -1,5 +1,10 @@
 #include "documents/VqThumbnailScene.h"
 
+#include "documents/VqBackgroundLoader.h"
+#include "documents/VqThumbnail.h"
+#include "documents/VqThumbnailArranger.h"
+#include "documents/VqThumbnailsView.h"
+
 #include "document/VqDocument.h"
 #include "document/VqDocumentProxy.h"
 
@@ -8,64 +13,79 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
-#include <QGraphicsPixmapItem>
+#include "app/VqApplication.h"
+
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
+#include <QMarginsF>
 #include <QPixmap>
-#include <QSize>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
 #include <QtMath>
 
 #include <algorithm>
 
 namespace {
-const int pageIndexKey = 0;
-const qreal thumbnailSpacing = 10;
-
-// In scene units.
-qreal shownWidth()
-{
-    return VqSettings::instance()->documentThumbnailWidth->get().toReal();
-}
+// Results turned into thumbnails per poll, and the poll intervals: the
+// interface stays responsive while a long document loads.
+const int resultsPerPoll = 10;
+const int pollWhileResultsMs = 1;
+const int pollWhileReadingMs = 50;
 } // namespace
 
 VqThumbnailScene::VqThumbnailScene(VqDocument *document)
     : m_document(document)
 {
-    const int pageCount = m_document->proxy()->pageCount();
-    for (int index = 0; index < pageCount; ++index)
-        m_thumbnails.append(newThumbnail());
-    renumberThumbnails(0);
-    arrangeThumbnails(0);
+    m_thumbnails.resize(m_document->proxy()->pageCount(), nullptr);
 }
 
 VqThumbnailScene::~VqThumbnailScene() = default;
+
+VqDocument *VqThumbnailScene::document() const
+{
+    return m_document;
+}
 
 int VqThumbnailScene::thumbnailCount() const
 {
     return int(m_thumbnails.size());
 }
 
-QGraphicsPixmapItem *VqThumbnailScene::thumbnailAt(int index) const
+VqThumbnail *VqThumbnailScene::thumbnail(int index)
 {
-    return index >= 0 && index < m_thumbnails.size() ? m_thumbnails.at(index) : nullptr;
+    if (index < 0 || index >= thumbnailCount())
+        return nullptr;
+    if (!m_thumbnails.at(index)) {
+        m_thumbnails[index] = thumbnailFromFile(index);
+        arrangeThumbnails(index, index + 1);
+    }
+    return m_thumbnails.at(index);
 }
 
-int VqThumbnailScene::pageIndexOf(const QGraphicsPixmapItem *thumbnail)
+VqThumbnail *VqThumbnailScene::selectedThumbnail() const
 {
-    return thumbnail->data(pageIndexKey).toInt();
+    return m_selectedThumbnail;
 }
 
-QGraphicsPixmapItem *VqThumbnailScene::newThumbnail()
+VqThumbnailArranger *VqThumbnailScene::arranger() const
 {
-    auto *thumbnail = addPixmap(QPixmap());
-    thumbnail->setFlag(QGraphicsItem::ItemIsSelectable);
-    return thumbnail;
+    const QList<QGraphicsView *> shownIn = views();
+    for (QGraphicsView *view : shownIn) {
+        auto *thumbnailsView = qobject_cast<VqThumbnailsView *>(view);
+        if (thumbnailsView && thumbnailsView->arranger() && thumbnailsView->isVisible())
+            return thumbnailsView->arranger();
+    }
+    return nullptr;
 }
 
 int VqThumbnailScene::shownWidthPx()
 {
-    return std::max(1, qCeil(shownWidth() * qApp->devicePixelRatio()));
+    const qreal shownWidth = VqSettings::instance()->documentThumbnailWidth->get().toReal();
+    return std::max(1, qCeil(shownWidth * qApp->devicePixelRatio()));
 }
 
 QImage VqThumbnailScene::narrowedTo(const QImage &picture, int widthPx)
@@ -73,74 +93,160 @@ QImage VqThumbnailScene::narrowedTo(const QImage &picture, int widthPx)
     return picture.width() > widthPx ? picture.scaledToWidth(widthPx, Qt::SmoothTransformation) : picture;
 }
 
-void VqThumbnailScene::readPicture(QGraphicsPixmapItem *thumbnail, int pageIndex) const
+VqThumbnail *VqThumbnailScene::newThumbnail(const QPixmap &picture, int index)
 {
-    QImageReader reader(VqThumbnailAdaptor::thumbnailPath(m_document->proxy()->persistencePath(), pageIndex));
-    // Decoded at the shown size: cheaper than decoding whole and scaling.
-    const QSize size = reader.size();
-    const int widthPx = shownWidthPx();
-    if (size.width() > widthPx)
-        reader.setScaledSize(QSize(widthPx, std::max(1, qRound(qreal(size.height()) * widthPx / size.width()))));
-    thumbnail->setPixmap(QPixmap::fromImage(reader.read()));
+    auto *thumbnail = new VqThumbnail();
+    thumbnail->setPixmap(picture);
+    thumbnail->setPageIndex(index);
+    addItem(thumbnail);
+    return thumbnail;
+}
+
+// One page rendered when its file is missing, not every page missing one.
+VqThumbnail *VqThumbnailScene::thumbnailFromFile(int index)
+{
+    return newThumbnail(VqThumbnailAdaptor::getOrRender(m_document->proxy(), index), index);
+}
+
+void VqThumbnailScene::setSingleThumbnailDeletable(bool deletable)
+{
+    if (thumbnailCount() == 1)
+        thumbnail(0)->setDeletable(deletable);
+}
+
+void VqThumbnailScene::discardLoader()
+{
+    if (!m_loader)
+        return;
+    m_loader->abort();
+    // Waits for the file in hand: no result of this pass reaches a later one.
+    delete m_loader;
+    m_loader = nullptr;
 }
 
 void VqThumbnailScene::loadThumbnails(int fromIndex)
 {
-    for (int index = std::max(0, fromIndex); index < thumbnailCount(); ++index) {
-        if (m_thumbnails.at(index)->pixmap().isNull())
-            readPicture(m_thumbnails.at(index), index);
+    int first = std::max(0, fromIndex);
+    while (first < thumbnailCount() && m_thumbnails.at(first))
+        ++first;
+    VqBackgroundLoader::Paths paths;
+    const std::shared_ptr<VqDocumentProxy> proxy = m_document->proxy();
+    for (int index = first; index < proxy->pageCount(); ++index)
+        paths.append({index, VqThumbnailAdaptor::thumbnailUrl(proxy, index).toLocalFile()});
+    discardLoader();
+    if (paths.isEmpty())
+        return;
+    m_loader = new VqBackgroundLoader(paths, this);
+    m_loaderDelivered = false;
+    m_loader->start();
+    processLoaderResults();
+}
+
+void VqThumbnailScene::processLoaderResults()
+{
+    if (!m_loader)
+        return;
+    if (m_loader->isIdle()) {
+        setSingleThumbnailDeletable(false);
+        discardLoader();
+        return;
     }
-    arrangeThumbnails(fromIndex);
+    if (VqApplication::isClosing)
+        return;
+    if (!m_loader->hasResult()) {
+        // The first file comes within a millisecond or two: waiting the long
+        // interval for it would delay the first picture for nothing.
+        const int waitMs = m_loaderDelivered ? pollWhileReadingMs : pollWhileResultsMs;
+        QTimer::singleShot(waitMs, m_loader, [this] { processLoaderResults(); });
+        return;
+    }
+    m_loaderDelivered = true;
+    int first = -1;
+    for (int taken = 0; taken < resultsPerPoll && m_loader->hasResult(); ++taken) {
+        const auto [index, bytes] = m_loader->takeResult();
+        if (index < 0 || index >= thumbnailCount() || m_thumbnails.at(index))
+            continue;
+        const QPixmap picture = bytes.isEmpty() ? VqThumbnailAdaptor::getOrRender(m_document->proxy(), index)
+                                                : QPixmap::fromImage(QImage::fromData(bytes));
+        m_thumbnails[index] = newThumbnail(picture, index);
+        if (first < 0)
+            first = index;
+    }
+    if (first >= 0)
+        arrangeThumbnails(first);
+    // The loader as context: replacing it cancels this pass's pending poll.
+    QTimer::singleShot(pollWhileResultsMs, m_loader, [this] { processLoaderResults(); });
 }
 
 void VqThumbnailScene::insertThumbnail(int index, const std::shared_ptr<VqGraphicsScene> &page)
 {
     if (page)
         VqThumbnailAdaptor::persistScene(m_document->proxy(), page, index, false);
-    const int position = std::clamp(index, 0, thumbnailCount());
-    QGraphicsPixmapItem *thumbnail = newThumbnail();
-    m_thumbnails.insert(position, thumbnail);
-    readPicture(thumbnail, index);
-    renumberThumbnails(position);
-    arrangeThumbnails(position);
+    if (index >= 0 && index <= thumbnailCount()) {
+        setSingleThumbnailDeletable(true);
+        // Read, not rendered: an import inserts its pages before their files are
+        // written and shows each thumbnail once drawn (showThumbnail()).
+        const QString file = VqThumbnailAdaptor::thumbnailPath(m_document->proxy()->persistencePath(), index);
+        VqThumbnail *inserted = newThumbnail(QPixmap(file), index);
+        m_thumbnails.insert(index, inserted);
+        renumberThumbnails(index);
+        arrangeThumbnails(index);
+    }
+    if (m_loader)
+        loadThumbnails(index);
 }
 
 void VqThumbnailScene::deleteThumbnail(int index, bool rearrange)
 {
-    if (index < 0 || index >= thumbnailCount())
-        return;
-    delete m_thumbnails.takeAt(index);
-    if (!rearrange)
-        return;
-    renumberThumbnails(index);
-    arrangeThumbnails(index);
+    if (index >= 0 && index < thumbnailCount()) {
+        if (VqThumbnail *deleted = m_thumbnails.takeAt(index)) {
+            if (m_selectedThumbnail == deleted)
+                m_selectedThumbnail = nullptr;
+            removeItem(deleted);
+            delete deleted;
+        }
+        if (rearrange) {
+            renumberThumbnails(index);
+            arrangeThumbnails(index);
+        }
+    }
+    if (m_loader)
+        loadThumbnails(index);
+    setSingleThumbnailDeletable(false);
 }
 
 void VqThumbnailScene::moveThumbnail(int fromIndex, int toIndex)
 {
-    if (!thumbnailAt(fromIndex) || !thumbnailAt(toIndex))
-        return;
-    m_thumbnails.move(fromIndex, toIndex);
-    const int first = std::min(fromIndex, toIndex);
-    const int end = std::max(fromIndex, toIndex) + 1;
-    renumberThumbnails(first, end);
-    arrangeThumbnails(first, end);
+    int low = fromIndex;
+    if (fromIndex >= 0 && toIndex >= 0 && fromIndex < thumbnailCount() && toIndex < thumbnailCount()) {
+        m_thumbnails.move(fromIndex, toIndex);
+        low = std::min(fromIndex, toIndex);
+        const int high = std::max(fromIndex, toIndex);
+        renumberThumbnails(low, high + 1);
+        arrangeThumbnails(low, high + 1);
+    }
+    if (m_loader)
+        loadThumbnails(low);
 }
 
 void VqThumbnailScene::reloadThumbnail(int index)
 {
-    if (QGraphicsPixmapItem *thumbnail = thumbnailAt(index)) {
-        readPicture(thumbnail, index); // decoded at the shown size, not whole and then narrowed
-        arrangeThumbnails(index, index + 1);
-    }
+    if (index < 0 || index >= thumbnailCount() || !m_thumbnails.at(index))
+        return;
+    m_thumbnails.at(index)->setPixmap(VqThumbnailAdaptor::getOrRender(m_document->proxy(), index));
+    arrangeThumbnails(index, index + 1);
 }
 
 void VqThumbnailScene::showThumbnail(int index, const QImage &picture)
 {
-    if (QGraphicsPixmapItem *thumbnail = thumbnailAt(index)) {
-        thumbnail->setPixmap(QPixmap::fromImage(narrowedTo(picture, shownWidthPx())));
-        arrangeThumbnails(index, index + 1);
-    }
+    if (index < 0 || index >= thumbnailCount())
+        return;
+    const QPixmap shown = QPixmap::fromImage(narrowedTo(picture, shownWidthPx()));
+    if (VqThumbnail *existing = m_thumbnails.at(index))
+        existing->setPixmap(shown);
+    else
+        m_thumbnails[index] = newThumbnail(shown, index);
+    arrangeThumbnails(index, index + 1);
 }
 
 int VqThumbnailScene::rangeEnd(int toIndex) const
@@ -150,27 +256,80 @@ int VqThumbnailScene::rangeEnd(int toIndex) const
 
 void VqThumbnailScene::renumberThumbnails(int fromIndex, int toIndex)
 {
-    for (int index = std::max(0, fromIndex); index < rangeEnd(toIndex); ++index)
-        m_thumbnails.at(index)->setData(pageIndexKey, index);
+    for (int index = std::max(0, fromIndex); index < rangeEnd(toIndex); ++index) {
+        if (VqThumbnail *entry = m_thumbnails.at(index))
+            entry->setPageIndex(index);
+    }
 }
 
 void VqThumbnailScene::arrangeThumbnails(int fromIndex, int toIndex)
 {
-    // Every cell is as tall as a 4:3 page thumbnail of the configured width.
-    const qreal width = shownWidth();
-    const qreal pitch = width * 3 / 4 + thumbnailSpacing;
-    for (int index = std::max(0, fromIndex); index < rangeEnd(toIndex); ++index) {
-        QGraphicsPixmapItem *thumbnail = m_thumbnails.at(index);
-        const QPixmap picture = thumbnail->pixmap();
-        thumbnail->setScale(picture.isNull() ? 1.0 : width / picture.width());
-        thumbnail->setPos(0, index * pitch);
+    const VqThumbnailArranger *layout = arranger();
+    const int count = thumbnailCount();
+    const int end = rangeEnd(toIndex);
+    fromIndex = std::max(0, fromIndex);
+    if (!layout || fromIndex >= end || fromIndex >= count)
+        return;
+    const double width = layout->thumbnailWidth();
+    const double viewWidth = layout->availableViewWidth();
+    const int columns = std::max(1, layout->columnCount());
+    const int rows = (count - 1) / columns + 1;
+    const double height = VqThumbnail::heightForWidth(width);
+    const QMarginsF margins = layout->margins();
+    const QSizeF spacing = layout->spacing();
+    const QSizeF pitch(width + spacing.width(), height + spacing.height());
+    // A single column is centred in the available width.
+    const double offset = columns == 1 ? (viewWidth - width) / 2 : 0;
+    int column = fromIndex % columns;
+    int row = fromIndex / columns;
+    for (int index = fromIndex; index < end; ++index) {
+        if (VqThumbnail *entry = m_thumbnails.at(index)) {
+            entry->setThumbnailSize(QSizeF(width, height));
+            entry->setColumn(column);
+            entry->setRow(row);
+            entry->setPos(margins.left() + column * pitch.width() + offset, margins.top() + row * pitch.height());
+        }
+        if (++column == columns) {
+            column = 0;
+            ++row;
+        }
     }
+    const QSizeF content(viewWidth, rows * height + (rows - 1) * spacing.height());
+    if (auto *view = qobject_cast<QGraphicsView *>(layout->view()))
+        view->setSceneRect(QRectF(QPointF(0, 0), content.grownBy(margins)));
 }
 
 void VqThumbnailScene::selectThumbnail(int index, bool deselectOthers, bool selected)
 {
-    if (deselectOthers)
-        clearSelection();
-    if (QGraphicsPixmapItem *thumbnail = thumbnailAt(index))
-        thumbnail->setSelected(selected);
+    if (deselectOthers) {
+        const QList<QGraphicsItem *> selection = selectedItems();
+        for (QGraphicsItem *item : selection) {
+            auto *other = dynamic_cast<VqThumbnail *>(item);
+            if (other && other->pageIndex() != index)
+                other->setSelected(false);
+        }
+        m_selectedThumbnail = nullptr;
+    }
+    VqThumbnail *chosen = thumbnail(index);
+    if (!chosen)
+        return;
+    chosen->setSelected(selected);
+    m_selectedThumbnail = selected ? chosen : nullptr;
+}
+
+void VqThumbnailScene::deletePageOfThumbnail(quint64 serial)
+{
+    // The question asked before deleting turns the event loop: a second press
+    // on the same button must not delete a second page meanwhile.
+    if (m_closingSerials.contains(serial))
+        return;
+    const auto pressed = std::find_if(m_thumbnails.cbegin(), m_thumbnails.cend(),
+                                      [serial](const VqThumbnail *entry) { return entry && entry->serial() == serial; });
+    if (pressed == m_thumbnails.cend())
+        return;
+    m_closingSerials.insert(serial);
+    const QPointer<VqThumbnailScene> alive(this);
+    m_document->deletePages({int(pressed - m_thumbnails.cbegin())});
+    if (alive)
+        m_closingSerials.remove(serial);
 }

@@ -1,59 +1,84 @@
 #pragma once
 #include <QGraphicsScene>
 #include <QList>
+#include <QSet>
 
 #include <memory>
 
-class QGraphicsPixmapItem;
 class QImage;
+class VqBackgroundLoader;
 class VqDocument;
 class VqGraphicsScene;
+class VqThumbnail;
+class VqThumbnailArranger;
 
-/// The page thumbnails of one document, one selectable picture per page in
-/// page order, laid out in one column. The pictures come from the thumbnail
-/// files beside the page files; a page without a file shows an empty entry.
-/// Ranges [from, to) take −1 for "to the end". GUI thread.
+/// The page thumbnails of one document, one VqThumbnail per page in page
+/// order; an entry stays null until its picture arrives from the background
+/// loader or is asked for. The scene lays itself out with the arranger of
+/// the first visible VqThumbnailsView showing it, and not at all without one.
+/// The document keeps the entries in step with its pages. Ranges [from, to)
+/// take −1 for "to the end". GUI thread.
 class VqThumbnailScene final : public QGraphicsScene
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqThumbnailScene)
 public:
-    /// One empty entry per page of document's record; document owns the scene.
+    /// One null entry per page of document's record; document owns the scene.
     explicit VqThumbnailScene(VqDocument *document);
     ~VqThumbnailScene() override;
 
+    VqDocument *document() const;
     int thumbnailCount() const;
-    /// The entry at position index; null past the end.
-    QGraphicsPixmapItem *thumbnailAt(int index) const;
-    /// The page index an entry shows, as last numbered.
-    static int pageIndexOf(const QGraphicsPixmapItem *thumbnail);
-    /// The width the entries are shown at, in device pixels. GUI thread.
+    /// The thumbnail of page index, made at once from its file when it does
+    /// not exist yet; null outside the list.
+    VqThumbnail *thumbnail(int index);
+    /// The thumbnail last selected through selectThumbnail(), or null.
+    VqThumbnail *selectedThumbnail() const;
+    /// The arranger of the first visible thumbnails view with one, in the order views were attached; null when none.
+    VqThumbnailArranger *arranger() const;
+
+    /// The width the documents mode shows thumbnails at, in device pixels.
     static int shownWidthPx();
-    /// picture scaled down to widthPx when wider, as the entries hold their
-    /// pictures: a wider one shows no more, and a document's every page has
-    /// one. Any thread.
+    /// picture scaled down to widthPx when wider. Any thread.
     static QImage narrowedTo(const QImage &picture, int widthPx);
 
-    /// Reads the thumbnail files of the pages from index on; entries with a picture are skipped.
+    /// Starts a pass of background loading of the pages from the first page
+    /// without thumbnail at or after fromIndex, replacing a running pass.
     void loadThumbnails(int fromIndex);
-    /// With page, first writes that page's thumbnail file from it; then inserts
-    /// an entry for page index read from its file.
+    /// One poll of the running pass: turns up to 10 files read into thumbnails, then polls again.
+    void processLoaderResults();
+    /// With page, first writes that page's thumbnail file from it; then
+    /// inserts the thumbnail of page index read from its file, empty when the
+    /// file is missing (index == count appends).
     void insertThumbnail(int index, const std::shared_ptr<VqGraphicsScene> &page);
-    /// Nothing for an index past the end; rearrange renumbers and lays out from index.
+    /// Nothing outside the list; rearrange renumbers and lays out from index.
     void deleteThumbnail(int index, bool rearrange);
     void moveThumbnail(int fromIndex, int toIndex);
+    /// Reads page index's thumbnail again; a null entry stays null.
     void reloadThumbnail(int index);
-    /// Shows picture, the content of page index's thumbnail file, in its entry.
+    /// Shows picture, drawn as page index's thumbnail file, narrowed to shownWidthPx().
     void showThumbnail(int index, const QImage &picture);
     void renumberThumbnails(int fromIndex, int toIndex = -1);
     void arrangeThumbnails(int fromIndex, int toIndex = -1);
     void selectThumbnail(int index, bool deselectOthers, bool selected);
+    /// Asks the document to delete the page of the thumbnail with serial
+    /// (VqThumbnail::serial()); nothing when that thumbnail is gone or its
+    /// deletion is already under way.
+    void deletePageOfThumbnail(quint64 serial);
 
 private:
-    void readPicture(QGraphicsPixmapItem *thumbnail, int pageIndex) const;
-    QGraphicsPixmapItem *newThumbnail();
+    VqThumbnail *newThumbnail(const QPixmap &picture, int index);
+    /// The thumbnail of page index made from its file, or rendered when the file is missing.
+    VqThumbnail *thumbnailFromFile(int index);
+    /// Makes the only thumbnail deletable or not: the last page cannot be closed.
+    void setSingleThumbnailDeletable(bool deletable);
+    void discardLoader();
     int rangeEnd(int toIndex) const;
 
-    VqDocument *m_document;                    // the owner
-    QList<QGraphicsPixmapItem *> m_thumbnails; // in page order; owned by the scene
+    VqDocument *m_document;             // the owner
+    QList<VqThumbnail *> m_thumbnails;  // in page order; items of this scene
+    VqBackgroundLoader *m_loader = nullptr; // child; the running pass
+    bool m_loaderDelivered = false;         // whether the running pass gave a result yet
+    VqThumbnail *m_selectedThumbnail = nullptr;
+    QSet<quint64> m_closingSerials; // thumbnails whose page deletion is asking or running
 };

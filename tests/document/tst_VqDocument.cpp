@@ -13,6 +13,7 @@
 
 #include "scene/VqGraphicsScene.h"
 
+#include "documents/VqThumbnail.h"
 #include "documents/VqThumbnailScene.h"
 
 #include "app/VqAnswerProvider.h"
@@ -27,7 +28,6 @@
 #include <QSignalSpy>
 
 #include <QFileInfo>
-#include <QGraphicsPixmapItem>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -63,8 +63,8 @@ private Q_SLOTS:
     void pageOperation_keepsFilesThumbnailsAndListenersInStep();
     void moveSceneToIndex_movesThePageAndWritesTheMetadataNow();
     void setDocument_emitsDocumentSetForAnotherRecordOrReload();
-    void thumbnails_areHeldNoWiderThanShown_data();
-    void thumbnails_areHeldNoWiderThanShown();
+    void thumbnails_holdTheFilesPictureOrTheDrawnOneNarrowed_data();
+    void thumbnails_holdTheFilesPictureOrTheDrawnOneNarrowed();
 };
 
 void tst_VqDocument::init()
@@ -274,17 +274,17 @@ void tst_VqDocument::setDocument_emitsDocumentSetForAnotherRecordOrReload()
 VQ_TEST_CLASS(tst_VqDocument)
 #include "tst_VqDocument.moc"
 
-// A document keeps a thumbnail entry for every page: wider pictures than the
-// entries are shown at would only hold memory, whether read from the files or
-// handed over as drawn.
-void tst_VqDocument::thumbnails_areHeldNoWiderThanShown_data()
+// The thumbnail of a page holds its file's picture, which the layout scales
+// into the cell; a picture handed over as drawn during an import is narrowed
+// to the shown width first, as wider would only hold memory.
+void tst_VqDocument::thumbnails_holdTheFilesPictureOrTheDrawnOneNarrowed_data()
 {
     QTest::addColumn<bool>("fromFile");
     QTest::newRow("read from the file") << true;
     QTest::newRow("shown as drawn") << false;
 }
 
-void tst_VqDocument::thumbnails_areHeldNoWiderThanShown()
+void tst_VqDocument::thumbnails_holdTheFilesPictureOrTheDrawnOneNarrowed()
 {
     QFETCH(bool, fromFile);
     QTemporaryDir folder;
@@ -298,13 +298,10 @@ void tst_VqDocument::thumbnails_areHeldNoWiderThanShown()
     const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
     VqThumbnailScene *thumbnails = companion->thumbnailScene();
 
-    if (fromFile)
-        thumbnails->loadThumbnails(0);
-    else
+    if (!fromFile)
         thumbnails->showThumbnail(0, drawn);
 
-    const QGraphicsPixmapItem *entry = thumbnails->thumbnailAt(0);
-    QCOMPARE(entry->pixmap().size(), QSize(shownWidthPx, shownWidthPx / 2));
-    QCOMPARE(entry->pixmap().width() * entry->scale(),
-             VqSettings::instance()->documentThumbnailWidth->get().toReal());
+    const VqThumbnail *entry = thumbnails->thumbnail(0);
+    QVERIFY(entry);
+    QCOMPARE(entry->pixmap().size(), fromFile ? drawn.size() : QSize(shownWidthPx, shownWidthPx / 2));
 }

@@ -1,0 +1,25 @@
+#pragma once
+#include <QGraphicsView>
+
+class QWidget;
+class VqThumbnailArranger;
+
+/// A view of a document's VqThumbnailScene with the arranger that lays the
+/// scene out while this view is the visible one. Derived views set their
+/// arranger once, in their constructor.
+class VqThumbnailsView : public QGraphicsView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqThumbnailsView)
+public:
+    explicit VqThumbnailsView(QWidget *parent = nullptr);
+    ~VqThumbnailsView() override;
+
+    /// Takes ownership of arranger; an earlier arranger is not deleted.
+    void setArranger(VqThumbnailArranger *arranger);
+    /// Null until set.
+    VqThumbnailArranger *arranger() const;
+
+private:
+    VqThumbnailArranger *m_arranger = nullptr; // owned
+};
