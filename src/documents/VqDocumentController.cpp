@@ -122,7 +122,15 @@ VqDocumentController::VqDocumentController(VqMainWindow *mainWindow)
     connect(this, &VqDocumentController::reorderDocumentsRequested, this, &VqDocumentController::reorderDocuments);
 }
 
-VqDocumentController::~VqDocumentController() = default;
+VqDocumentController::~VqDocumentController()
+{
+    // The adaptors outlive the export menu's actions, which go with the documents widget.
+    const QList<VqExportAdaptor *> adaptors = exportAdaptors();
+    for (VqExportAdaptor *adaptor : adaptors) {
+        if (m_exportActions.contains(adaptor->associatedAction()))
+            adaptor->setAssociatedAction(nullptr);
+    }
+}
 
 QWidget *VqDocumentController::controlWidget() const
 {
@@ -268,6 +276,7 @@ void VqDocumentController::setupExportMenu()
         action->setData(position);
         connect(action, &QAction::triggered, this, &VqDocumentController::exportDocument);
         adaptors.at(position)->setAssociatedAction(action);
+        m_exportActions.append(action);
     }
     bool shown = false;
     const QList<QObject *> shownBy = m_mainWindow->actionExport->associatedObjects();
@@ -283,6 +292,7 @@ void VqDocumentController::setupExportMenu()
     if (!shown) {
         for (VqExportAdaptor *adaptor : adaptors)
             adaptor->setAssociatedAction(nullptr);
+        m_exportActions.clear();
         delete menu;
     }
 }
@@ -1029,7 +1039,8 @@ bool VqDocumentController::importFileIntoDocument(const std::shared_ptr<VqDocume
                                        VqDocumentManager::instance()->importFileFilter(true));
     const WaitCursor waiting;
     QCoreApplication::processEvents();
-    lastPath->set(QFileInfo(path).absolutePath());
+    // A cancelled dialog stores the working folder, the folder of an empty path.
+    lastPath->set(path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath());
     if (path.isEmpty())
         return false;
     QCoreApplication::processEvents();

@@ -226,6 +226,7 @@ private:
     QAction *m_addFolderOfImagesAction = nullptr; // children of the add menu
     QAction *m_addFileToDocumentAction = nullptr;
     QAction *m_addImagesAction = nullptr;
+    QList<QAction *> m_exportActions;             // the adaptors' actions, children of the export menu
     QPointer<QWidget> m_toolsPalette;          // a child of the documents widget
     bool m_toolsPalettePositioned = false;
     bool m_indexMoved = false;

@@ -243,6 +243,11 @@ void tst_VqDocumentController::newFolder_twiceNumbersTheSecond()
     treeView()->setSelectedAndExpanded(parent);
 
     m_controller->createNewDocumentGroup();
+    auto *editor = treeView()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    // The editor, losing its focus as it closes, commits once more after the view let it go.
+    QTest::ignoreMessage(QtWarningMsg, "QAbstractItemView::commitData called with an editor that does not belong to this view");
+    QTest::keyClick(editor, Qt::Key_Return); // keeps the name offered
     treeView()->setSelectedAndExpanded(parent);
     m_controller->createNewDocumentGroup();
 
@@ -280,6 +285,7 @@ void tst_VqDocumentController::delete_movesIntoTheTrashAndEmptyRemovesFolders()
     QVERIFY(QFileInfo(document->persistencePath()).isDir());
     selectTreeRows({tree()->trashIndex()});
     QCOMPARE(m_mainWindow->window()->actionDelete->text(), QStringLiteral("Empty"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("deleting dir with path: .*")));
     m_controller->deleteSelectedItem();
     QVERIFY(!QFileInfo::exists(document->persistencePath()));
     QCOMPARE(tree()->rowCount(tree()->trashIndex()), 0);
@@ -294,6 +300,7 @@ void tst_VqDocumentController::delete_mixedSelectionDeletesForGoodOnlyWhatIsInTh
     treeView()->expandAll();
     // The document in the trash comes first in the selection.
     selectTreeRows({tree()->indexForProxy(trashed), tree()->indexForProxy(kept)});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("deleting dir with path: .*")));
 
     m_controller->deleteSelectedItem();
 
@@ -323,6 +330,8 @@ void tst_VqDocumentController::trashPurge_keepsDocumentsUpToTheLimit()
     document->setMetaData(VqSettings::documentUpdatedAtKey,
                           QDateTime::currentDateTimeUtc().addDays(-age).toString(Qt::ISODate));
 
+    if (!kept)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("deleting dir with path: .*")));
     // What the application does as it quits.
     const QPersistentModelIndex trash = tree()->trashIndex();
     m_controller->deleteDocumentsOlderThan(trash, settings->documentEmptyTrashDaysValue->get().toInt());
@@ -365,6 +374,7 @@ void tst_VqDocumentController::splitterAndSlider_writeTheSettingsFile()
 
     Q_EMIT splitter->splitterMoved(300, 1);
     slider->setValue(175);
+    VqSettings::instance()->save();
 
     QCOMPARE(VqTestSettings::userFileValue(QStringLiteral("Document/SplitterLeftSize")).toInt(), 300);
     QCOMPARE(VqTestSettings::userFileValue(QStringLiteral("Document/SplitterRightSize")).toInt(), 700);
@@ -417,6 +427,8 @@ void tst_VqDocumentController::importArchive_filesIntoTheSelectedFolder()
     if (valid) {
         const auto source = newDocument(QStringLiteral("MyDocuments"), QStringLiteral("Source"));
         QVERIFY(source);
+        // The archive takes the files on disk: the queued metadata must be there first.
+        VqPersistenceManager::instance()->persistDocumentMetadata(source, true);
         VqExportAdaptor *exporter = VqDocumentManager::instance()->supportedExportAdaptors().first();
         exporter->setVerbose(false);
         QVERIFY(exporter->persistToFile(source, archive));
@@ -426,11 +438,11 @@ void tst_VqDocumentController::importArchive_filesIntoTheSelectedFolder()
         QVERIFY2(broken.open(QIODevice::WriteOnly), qPrintable(broken.errorString()));
         broken.write("not an archive");
     }
-    const QModelIndex folder = tree()->findOrCreateFolder(QStringLiteral("Imported"));
+    const QModelIndex folder = tree()->findOrCreateFolder(QTest::currentDataTag());
     selectTreeRows({folder});
     m_answers->queueAnswers({QStringList{archive}});
     if (!valid)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Import failed. Cause.*")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ZIP expand failed. Cause .*")));
 
     m_controller->importFile();
 

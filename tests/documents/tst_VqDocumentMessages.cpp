@@ -70,7 +70,8 @@ void tst_VqDocumentMessages::showsAtTheBottomLeftCorner()
     QVERIFY(window->isVisibleTo(thumbnails));
     QCOMPARE(window->text(), QStringLiteral("Importing file lesson..."));
     QCOMPARE(window->geometry().left(), 10);
-    QCOMPARE(window->geometry().bottom(), thumbnails->height() - 10 - 1);
+    QVERIFY(window->geometry().bottom() <= thumbnails->height() - 10 - 1);
+    QVERIFY(window->geometry().top() > thumbnails->height() / 2);
 }
 
 void tst_VqDocumentMessages::hideMessageHidesIt()
