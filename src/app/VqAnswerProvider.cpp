@@ -1,6 +1,8 @@
 #include "app/VqAnswerProvider.h"
 
 #include <QFileDialog>
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -65,4 +67,18 @@ QString VqAnswerProvider::openFileName(QWidget *parent, const QString &title, co
         return pathAnswer(answers->answer(BoxKind::OpenFileDialog, title, filter));
     return QFileDialog::getOpenFileName(parent, title, startFolder, filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);
+}
+
+QStringList VqAnswerProvider::openFileNames(QWidget *parent, const QString &title, const QString &startFolder,
+                                           const QString &filter)
+{
+    if (VqAnswerProvider *answers = installed()) {
+        const QVariant answer = answers->answer(BoxKind::OpenFileDialog, title, filter);
+        if (answer.typeId() == QMetaType::QStringList)
+            return answer.toStringList();
+        const QString path = pathAnswer(answer);
+        return path.isEmpty() ? QStringList() : QStringList{path};
+    }
+    return QFileDialog::getOpenFileNames(parent, title, startFolder, filter, nullptr,
+                                         QFileDialog::DontUseNativeDialog);
 }

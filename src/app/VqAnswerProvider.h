@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QWidget;
@@ -46,6 +47,12 @@ public:
     /// text), or "" when cancelled.
     static QString openFileName(QWidget *parent, const QString &title, const QString &startFolder,
                                 const QString &filter);
+
+    /// The files the user picks in Qt's own open-files dialog (the installed
+    /// provider's answer: a QStringList of paths, or one path as text; the
+    /// filter is recorded as the box's text); empty when cancelled.
+    static QStringList openFileNames(QWidget *parent, const QString &title, const QString &startFolder,
+                                     const QString &filter);
 
     /// A file or folder dialog's answer as a path: any answer but a text cancels.
     static QString pathAnswer(const QVariant &answer);

@@ -39,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QGuiApplication>
@@ -1136,6 +1137,11 @@ std::shared_ptr<VqDocumentProxy> VqPersistenceManager::duplicateDocument(const s
 {
     if (!ensureRepositoryExists())
         return nullptr;
+    // Copying a folder that is gone would make an empty one and report it copied.
+    if (!QFileInfo(source->persistencePath()).isDir()) {
+        qCWarning(lcDocument).noquote() << QStringLiteral("cannot copy the document ") + source->persistencePath();
+        return nullptr;
+    }
     auto copy = std::make_shared<VqDocumentProxy>();
     ensurePersistencePath(copy);
     if (!VqFileSystemUtils::copyDir(source->persistencePath(), copy->persistencePath(), false)) {

@@ -175,6 +175,7 @@ public:
                                                            bool addTitlePage, bool promptIfNameClash);
     /// A copy of source's folder named "<name> (copy)", with a new identifier
     /// and new page uuids; not filed into the tree. Emits documentCreated().
+    /// Empty, with a warning, when source's folder is gone.
     std::shared_ptr<VqDocumentProxy> duplicateDocument(const std::shared_ptr<VqDocumentProxy> &source);
 
     /// Appends the "page???.svg" pages of sourceFolder (with their thumbnails

@@ -1,17 +1,67 @@
-// The documents controller's document selection and import into a document.
+// The documents mode as the user drives it: its window, the tree's folders and
+// documents, the trash, the settings it keeps, and imports and exports, with
+// the dialogs answered by the test and the files of the test's repository read back.
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
+#include "support/VqTestSettings.h"
 #include "support/VqTestWarnings.h"
 
 #include "documents/VqDocumentController.h"
+#include "documents/VqDocumentThumbnailsView.h"
+#include "documents/VqDocumentTreeModel.h"
+#include "documents/VqDocumentTreeNode.h"
+#include "documents/VqDocumentTreeView.h"
+
+#include "app/VqAnswerProvider.h"
+#include "app/VqApplication.h"
+#include "app/VqApplicationController.h"
+#include "app/VqDisplayManager.h"
+#include "app/VqMainWindow.h"
+
+#include "board/VqBoardController.h"
+#include "board/VqBoardPaletteManager.h"
+
+#include "adaptors/VqDocumentManager.h"
+#include "adaptors/VqExportAdaptor.h"
+
+#include "library/VqFeaturesController.h"
+#include "library/VqFeaturesWidget.h"
 
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
 
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
+
+#include <QAbstractProxyModel>
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QRegularExpression>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QUrl>
 
 #include <memory>
+
+namespace {
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+} // namespace
 
 class tst_VqDocumentController : public QObject
 {
@@ -22,23 +72,112 @@ private Q_SLOTS:
     void selectDocument_data();
     void selectDocument();
     void importIntoNoDocumentAsksNothing();
+    void form_holdsItsElements();
+    void newFolder_twiceNumbersTheSecond();
+    void renameFolder_rewritesTheSubjectBelow();
+    void delete_movesIntoTheTrashAndEmptyRemovesFolders();
+    void delete_mixedSelectionDeletesForGoodOnlyWhatIsInTheTrash();
+    void trashPurge_keepsDocumentsUpToTheLimit_data();
+    void trashPurge_keepsDocumentsUpToTheLimit();
+    void favorite_renamedInTheTreeStaysAFavorite();
+    void splitterAndSlider_writeTheSettingsFile();
+    void importDialog_offersDocumentSetsOnlyForNewDocuments_data();
+    void importDialog_offersDocumentSetsOnlyForNewDocuments();
+    void importArchive_filesIntoTheSelectedFolder_data();
+    void importArchive_filesIntoTheSelectedFolder();
+    void exportMenu_listsTheAdaptorsInOrder();
+    void addFolderOfImages_addsOnePagePerImage_data();
+    void addFolderOfImages_addsOnePagePerImage();
+    void duplicate_documentWithoutFolderAddsNoRow();
+    void boardPageImport_asksThroughTheSameDialog();
 
 private:
+    VqDocumentTreeModel *tree() const;
+    VqDocumentTreeView *treeView() const;
+    std::shared_ptr<VqDocumentProxy> newDocument(const QString &group, const QString &name) const;
+    void selectTreeRows(const QModelIndexList &treeIndexes) const;
+    QString lastMessage() const;
+    QAction *addAction(const QString &text) const;
+
+    std::unique_ptr<VqDisplayManager> m_displays;
     std::unique_ptr<VqTestMainWindow> m_mainWindow;
-    std::unique_ptr<VqDocumentController> m_controller;
+    std::unique_ptr<VqAnswerProvider> m_answers;
+    VqDocumentController *m_controller = nullptr; // deleted by VqApplication::cleanup()
 };
 
 void tst_VqDocumentController::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_displays = std::make_unique<VqDisplayManager>();
+    VqApplication::displayManager = m_displays.get();
     m_mainWindow = std::make_unique<VqTestMainWindow>();
-    m_controller = std::make_unique<VqDocumentController>(m_mainWindow->window());
+    VqMainWindow *window = m_mainWindow->window();
+    m_displays->setControlWidget(window);
+    VqApplication::mainWindow = window;
+    VqApplication::boardController = new VqBoardController(window);
+    VqApplication::boardController->init();
+    m_controller = new VqDocumentController(window);
+    VqApplication::documentController = m_controller;
+    VqApplication::applicationController =
+        new VqApplicationController(VqApplication::boardController->controlView(),
+                                    VqApplication::boardController->displayView(), window, nullptr, nullptr);
+    m_answers = std::make_unique<VqAnswerProvider>(true);
+    window->resize(1024, 768);
+    VqApplication::applicationController->showDocument();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
 void tst_VqDocumentController::cleanup()
 {
-    m_controller.reset();
+    m_answers.reset();
+    VqApplication::cleanup();
+    m_controller = nullptr;
+    VqApplication::mainWindow = nullptr;
     m_mainWindow.reset();
+    VqApplication::displayManager = nullptr;
+    m_displays.reset();
+}
+
+VqDocumentTreeModel *tst_VqDocumentController::tree() const
+{
+    return VqPersistenceManager::instance()->documentTreeModel;
+}
+
+VqDocumentTreeView *tst_VqDocumentController::treeView() const
+{
+    return m_controller->controlWidget()->findChild<VqDocumentTreeView *>(QStringLiteral("documentTreeView"));
+}
+
+std::shared_ptr<VqDocumentProxy> tst_VqDocumentController::newDocument(const QString &group, const QString &name) const
+{
+    return VqPersistenceManager::instance()->createDocument(group, name, true, QString(), 0, false);
+}
+
+void tst_VqDocumentController::selectTreeRows(const QModelIndexList &treeIndexes) const
+{
+    VqDocumentTreeView *view = treeView();
+    view->expandAll();
+    view->clearSelection();
+    const auto *proxy = static_cast<const QAbstractProxyModel *>(view->model());
+    for (const QModelIndex &index : treeIndexes)
+        view->selectionModel()->select(proxy->mapFromSource(index), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_controller->pageSelectionChanged();
+}
+
+QString tst_VqDocumentController::lastMessage() const
+{
+    return VqApplication::applicationController->lastMessage();
+}
+
+// An entry of the menu of the tool bar's add button.
+QAction *tst_VqDocumentController::addAction(const QString &text) const
+{
+    const QList<QAction *> actions = m_controller->controlWidget()->findChildren<QAction *>();
+    for (QAction *action : actions) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
 }
 
 void tst_VqDocumentController::selectDocument_data()
@@ -61,10 +200,12 @@ void tst_VqDocumentController::selectDocument()
     QFETCH(int, announced);
     VqTemporaryDocument document;
     QVERIFY(document.isValid());
-    if (selectedBefore)
-        m_controller->setDocument(document.proxy());
-    QSignalSpy announcements(m_controller.get(), &VqDocumentContainer::documentSet);
+    m_controller->setDocument(selectedBefore ? document.proxy() : nullptr);
+    QSignalSpy announcements(m_controller, &VqDocumentContainer::documentSet);
 
+    // The document lies outside the repository: no tree row to select.
+    if (select)
+        QTest::ignoreMessage(QtWarningMsg, "an issue occured while trying to select current index in document tree");
     m_controller->selectDocument(select ? document.proxy() : nullptr, true, false, false);
 
     QCOMPARE(m_controller->selectedDocument(), select ? document.proxy() : nullptr);
@@ -74,6 +215,327 @@ void tst_VqDocumentController::selectDocument()
 void tst_VqDocumentController::importIntoNoDocumentAsksNothing()
 {
     QVERIFY(!m_controller->importFileIntoDocument(nullptr));
+    QVERIFY(m_answers->askedBoxes().isEmpty());
+}
+
+void tst_VqDocumentController::form_holdsItsElements()
+{
+    QWidget *documents = m_controller->controlWidget();
+    auto *splitter = documents->findChild<QSplitter *>(QStringLiteral("splitter"));
+    auto *slider = documents->findChild<QSlider *>(QStringLiteral("documentZoomSlider"));
+    auto *sortOrder = documents->findChild<QToolButton *>(QStringLiteral("sortOrder"));
+    QVERIFY(splitter && slider && sortOrder && treeView());
+    QVERIFY(documents->findChild<VqDocumentThumbnailsView *>(QStringLiteral("thumbnailWidget")));
+    QCOMPARE(splitter->handleWidth(), 6);
+    QVERIFY(!splitter->childrenCollapsible());
+    QCOMPARE(splitter->minimumWidth(), 400);
+    QCOMPARE(slider->minimum(), 50);
+    QCOMPARE(slider->singleStep(), 10);
+    QCOMPARE(slider->value(), 150);
+    QVERIFY(sortOrder->isCheckable());
+    QCOMPARE(sortOrder->toolTip(), QStringLiteral("Sort Order"));
+    QCOMPARE(documents->windowTitle(), QStringLiteral("Veltro Documents"));
+}
+
+void tst_VqDocumentController::newFolder_twiceNumbersTheSecond()
+{
+    const QModelIndex parent = tree()->findOrCreateFolder(QStringLiteral("Lessons"));
+    treeView()->setSelectedAndExpanded(parent);
+
+    m_controller->createNewDocumentGroup();
+    auto *editor = treeView()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    // The editor, losing its focus as it closes, commits once more after the view let it go.
+    QTest::ignoreMessage(QtWarningMsg, "QAbstractItemView::commitData called with an editor that does not belong to this view");
+    QTest::keyClick(editor, Qt::Key_Return); // keeps the name offered
+    treeView()->setSelectedAndExpanded(parent);
+    m_controller->createNewDocumentGroup();
+
+    QStringList names = tree()->childNames(parent, false);
+    names.sort();
+    QCOMPARE(names, (QStringList{"New Folder", "New Folder 1"}));
+}
+
+void tst_VqDocumentController::renameFolder_rewritesTheSubjectBelow()
+{
+    const auto document = newDocument(QStringLiteral("MyDocuments/A/S"), QStringLiteral("Lesson"));
+    QVERIFY(document);
+    const QModelIndex folder = tree()->findOrCreateFolder(QStringLiteral("A"));
+
+    treeView()->setSelectedAndExpanded(folder, true, true);
+    const QModelIndex viewIndex = static_cast<QAbstractProxyModel *>(treeView()->model())->mapFromSource(folder);
+    auto *editor = qobject_cast<QLineEdit *>(treeView()->indexWidget(viewIndex));
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("B"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    const QString metadata = document->persistencePath() + QStringLiteral("/metadata.rdf");
+    QTRY_VERIFY_WITH_TIMEOUT(fileText(metadata).contains(QStringLiteral("MyDocuments/B/S")), 5000);
+}
+
+void tst_VqDocumentController::delete_movesIntoTheTrashAndEmptyRemovesFolders()
+{
+    const auto document = newDocument(QStringLiteral("MyDocuments/Old"), QStringLiteral("Draft"));
+    QVERIFY(document);
+    selectTreeRows({tree()->indexForProxy(document)});
+
+    m_controller->deleteSelectedItem();
+
+    QVERIFY(tree()->isInTrash(tree()->indexForProxy(document)));
+    QVERIFY(QFileInfo(document->persistencePath()).isDir());
+    selectTreeRows({tree()->trashIndex()});
+    QCOMPARE(m_mainWindow->window()->actionDelete->text(), QStringLiteral("Empty"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("deleting dir with path: .*")));
+    m_controller->deleteSelectedItem();
+    QVERIFY(!QFileInfo::exists(document->persistencePath()));
+    QCOMPARE(tree()->rowCount(tree()->trashIndex()), 0);
+}
+
+void tst_VqDocumentController::delete_mixedSelectionDeletesForGoodOnlyWhatIsInTheTrash()
+{
+    const auto trashed = newDocument(QStringLiteral("MyDocuments/Old"), QStringLiteral("Trashed"));
+    const auto kept = newDocument(QStringLiteral("MyDocuments/Current"), QStringLiteral("Kept"));
+    QVERIFY(trashed && kept);
+    tree()->moveIndex(tree()->indexForProxy(trashed), tree()->trashIndex());
+    treeView()->expandAll();
+    // The document in the trash comes first in the selection.
+    selectTreeRows({tree()->indexForProxy(trashed), tree()->indexForProxy(kept)});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("deleting dir with path: .*")));
+
+    m_controller->deleteSelectedItem();
+
+    QVERIFY(!QFileInfo::exists(trashed->persistencePath()));
+    QVERIFY(QFileInfo(kept->persistencePath()).isDir());
+    QVERIFY(tree()->isInTrash(tree()->indexForProxy(kept)));
+}
+
+void tst_VqDocumentController::trashPurge_keepsDocumentsUpToTheLimit_data()
+{
+    QTest::addColumn<int>("age");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("30 days ago") << 30 << true;
+    QTest::newRow("31 days ago") << 31 << false;
+}
+
+void tst_VqDocumentController::trashPurge_keepsDocumentsUpToTheLimit()
+{
+    QFETCH(int, age);
+    QFETCH(bool, kept);
+    VqSettings *settings = VqSettings::instance();
+    settings->documentEmptyTrashForOlderDocuments->set(true);
+    settings->documentEmptyTrashDaysValue->set(30);
+    const auto document = newDocument(QStringLiteral("MyDocuments/Old"), QStringLiteral("Aged"));
+    QVERIFY(document);
+    tree()->moveIndex(tree()->indexForProxy(document), tree()->trashIndex());
+    document->setMetaData(VqSettings::documentUpdatedAtKey,
+                          QDateTime::currentDateTimeUtc().addDays(-age).toString(Qt::ISODate));
+
+    if (!kept)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("deleting dir with path: .*")));
+    // What the application does as it quits.
+    const QPersistentModelIndex trash = tree()->trashIndex();
+    m_controller->deleteDocumentsOlderThan(trash, settings->documentEmptyTrashDaysValue->get().toInt());
+    if (tree()->hasChildren(trash))
+        m_controller->deleteEmptyFolders(trash);
+
+    QCOMPARE(QFileInfo(document->persistencePath()).isDir(), kept);
+    settings->documentEmptyTrashForOlderDocuments->reset();
+    settings->documentEmptyTrashDaysValue->reset();
+}
+
+void tst_VqDocumentController::favorite_renamedInTheTreeStaysAFavorite()
+{
+    const auto document = newDocument(QStringLiteral("MyDocuments"), QStringLiteral("Before"));
+    QVERIFY(document);
+    const QModelIndex index = tree()->indexForProxy(document);
+    selectTreeRows({index});
+    m_mainWindow->window()->actionAddDocumentToFavorites->trigger();
+
+    treeView()->setSelectedAndExpanded(index, true, true);
+    const QModelIndex viewIndex = static_cast<QAbstractProxyModel *>(treeView()->model())->mapFromSource(index);
+    auto *editor = qobject_cast<QLineEdit *>(treeView()->indexWidget(viewIndex));
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("After"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    const VqFeaturesController *library =
+        VqApplication::boardController->paletteManager()->featuresWidget()->featuresController();
+    const QUrl url = QUrl::fromLocalFile(document->persistencePath() + QStringLiteral("/metadata.rdf"));
+    QVERIFY(library->isDocumentInFavorites(document->documentFolderName()));
+    QCOMPARE(library->favoriteName(url), QStringLiteral("After"));
+}
+
+void tst_VqDocumentController::splitterAndSlider_writeTheSettingsFile()
+{
+    QWidget *documents = m_controller->controlWidget();
+    documents->resize(1000, documents->height());
+    auto *splitter = documents->findChild<QSplitter *>(QStringLiteral("splitter"));
+    auto *slider = documents->findChild<QSlider *>(QStringLiteral("documentZoomSlider"));
+
+    Q_EMIT splitter->splitterMoved(300, 1);
+    slider->setValue(175);
+    VqSettings::instance()->save();
+
+    QCOMPARE(VqTestSettings::userFileValue(QStringLiteral("Document/SplitterLeftSize")).toInt(), 300);
+    QCOMPARE(VqTestSettings::userFileValue(QStringLiteral("Document/SplitterRightSize")).toInt(), 700);
+    QCOMPARE(VqTestSettings::userFileValue(QStringLiteral("Document/ThumbnailWidth")).toInt(), 175);
+    VqSettings *settings = VqSettings::instance();
+    for (VqSetting *setting : {settings->documentSplitterLeftSize, settings->documentSplitterRightSize,
+                               settings->documentThumbnailWidth})
+        setting->reset();
+}
+
+void tst_VqDocumentController::importDialog_offersDocumentSetsOnlyForNewDocuments_data()
+{
+    QTest::addColumn<bool>("intoDocument");
+    QTest::newRow("import") << false;
+    QTest::newRow("Add Pages from File") << true;
+}
+
+void tst_VqDocumentController::importDialog_offersDocumentSetsOnlyForNewDocuments()
+{
+    QFETCH(bool, intoDocument);
+    const auto document = newDocument(QStringLiteral("MyDocuments"), QStringLiteral("Target"));
+    QVERIFY(document);
+    selectTreeRows({tree()->indexForProxy(document)});
+    m_answers->queueAnswers({QVariant()}); // cancelled
+
+    if (intoDocument)
+        addAction(QStringLiteral("Add Pages from File"))->trigger();
+    else
+        m_mainWindow->window()->actionImport->trigger();
+
+    const QList<VqAnswerProvider::AskedBox> boxes = m_answers->askedBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().kind, VqAnswerProvider::BoxKind::OpenFileDialog);
+    QCOMPARE(boxes.first().text, VqDocumentManager::instance()->importFileFilter(intoDocument));
+}
+
+void tst_VqDocumentController::importArchive_filesIntoTheSelectedFolder_data()
+{
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("an archive") << true;
+    QTest::newRow("a broken archive") << false;
+}
+
+void tst_VqDocumentController::importArchive_filesIntoTheSelectedFolder()
+{
+    QFETCH(bool, valid);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString archive = dir.filePath(QStringLiteral("lesson.vqz"));
+    if (valid) {
+        const auto source = newDocument(QStringLiteral("MyDocuments"), QStringLiteral("Source"));
+        QVERIFY(source);
+        // The archive takes the files on disk: the queued metadata must be there first.
+        VqPersistenceManager::instance()->persistDocumentMetadata(source, true);
+        VqExportAdaptor *exporter = VqDocumentManager::instance()->supportedExportAdaptors().first();
+        exporter->setVerbose(false);
+        QVERIFY(exporter->persistToFile(source, archive));
+        exporter->setVerbose(true);
+    } else {
+        QFile broken(archive);
+        QVERIFY2(broken.open(QIODevice::WriteOnly), qPrintable(broken.errorString()));
+        broken.write("not an archive");
+    }
+    const QModelIndex folder = tree()->findOrCreateFolder(QTest::currentDataTag());
+    selectTreeRows({folder});
+    m_answers->queueAnswers({QStringList{archive}});
+    if (!valid)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ZIP expand failed. Cause .*")));
+
+    m_controller->importFile();
+
+    QCOMPARE(tree()->rowCount(folder), valid ? 1 : 0);
+    QCOMPARE(lastMessage(), valid ? QStringLiteral("Import successful.") : QStringLiteral("Failed to import file ... "));
+}
+
+void tst_VqDocumentController::exportMenu_listsTheAdaptorsInOrder()
+{
+    QStringList expected;
+    const QList<VqExportAdaptor *> adaptors = VqDocumentManager::instance()->supportedExportAdaptors();
+    for (const VqExportAdaptor *adaptor : adaptors)
+        expected.append(adaptor->exportName());
+
+    QToolButton *button = nullptr;
+    const QList<QObject *> shownBy = m_mainWindow->window()->actionExport->associatedObjects();
+    for (QObject *object : shownBy) {
+        if (auto *candidate = qobject_cast<QToolButton *>(object))
+            button = candidate;
+    }
+    QVERIFY(button && button->menu());
+    QStringList shown;
+    const QList<QAction *> actions = button->menu()->actions();
+    for (const QAction *action : actions)
+        shown.append(action->text());
+    QCOMPARE(shown, expected);
+    QCOMPARE(button->objectName(), QStringLiteral("vqButtonMenu"));
+}
+
+void tst_VqDocumentController::addFolderOfImages_addsOnePagePerImage_data()
+{
+    QTest::addColumn<int>("images");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("two images") << 2 << "";
+    QTest::newRow("no image") << 0 << "Folder does not contain any image files";
+}
+
+void tst_VqDocumentController::addFolderOfImages_addsOnePagePerImage()
+{
+    QFETCH(int, images);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (int i = 0; i < images; ++i) {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(dir.filePath(QStringLiteral("picture%1.png").arg(i))));
+    }
+    const auto document = newDocument(QStringLiteral("MyDocuments"), QStringLiteral("Album"));
+    QVERIFY(document);
+    const int pagesBefore = document->pageCount();
+    selectTreeRows({tree()->indexForProxy(document)});
+    m_answers->queueAnswers({dir.path()});
+
+    addAction(QStringLiteral("Add Folder of Images"))->trigger();
+
+    QCOMPARE(document->pageCount(), pagesBefore + images);
+    if (!message.isEmpty())
+        QCOMPARE(lastMessage(), message);
+}
+
+void tst_VqDocumentController::duplicate_documentWithoutFolderAddsNoRow()
+{
+    const auto document = newDocument(QStringLiteral("MyDocuments/Gone"), QStringLiteral("Lost"));
+    QVERIFY(document);
+    QVERIFY(QDir(document->persistencePath()).removeRecursively());
+    const QModelIndex folder = tree()->indexForProxy(document).parent();
+    selectTreeRows({tree()->indexForProxy(document)});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot copy the document .*")));
+
+    m_mainWindow->window()->actionDuplicate->trigger();
+
+    QCOMPARE(tree()->rowCount(folder), 1);
+    QCOMPARE(lastMessage(), QStringLiteral("Failed to duplicate document Lost"));
+}
+
+void tst_VqDocumentController::boardPageImport_asksThroughTheSameDialog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString path = dir.filePath(QStringLiteral("picture.png"));
+    QVERIFY(picture.save(path));
+    VqBoardController *board = VqApplication::boardController;
+    const int pagesBefore = board->selectedDocument()->pageCount();
+    m_answers->queueAnswers({path});
+
+    board->importPage();
+
+    QCOMPARE(m_answers->askedBoxes().size(), 1);
+    QCOMPARE(m_answers->askedBoxes().first().text, VqDocumentManager::instance()->importFileFilter(true));
+    QCOMPARE(board->selectedDocument()->pageCount(), pagesBefore + 1);
 }
 
 VQ_TEST_CLASS(tst_VqDocumentController)

@@ -1,14 +1,15 @@
 // The documents mode's status messages: its own message window, at the
-// bottom-left corner of the documents widget.
+// bottom-left corner of the page thumbnails.
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
 #include "documents/VqDocumentController.h"
+#include "documents/VqDocumentThumbnailsView.h"
 
 #include "gui/VqMessageWindow.h"
 
-#include "foundation/VqSettings.h"
+#include "document/VqPersistenceManager.h"
 
 #include <QTest>
 #include <QWidget>
@@ -35,13 +36,16 @@ void tst_VqDocumentMessages::init()
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
     m_mainWindow = std::make_unique<VqTestMainWindow>();
     m_controller = std::make_unique<VqDocumentController>(m_mainWindow->window());
-    m_controller->controlWidget()->resize(800, 600);
+    m_mainWindow->window()->resize(800, 600);
+    m_mainWindow->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow->window()));
 }
 
 void tst_VqDocumentMessages::cleanup()
 {
     m_controller.reset();
     m_mainWindow.reset();
+    VqPersistenceManager::destroy();
 }
 
 void tst_VqDocumentMessages::showsAtTheBottomLeftCorner_data()
@@ -54,18 +58,20 @@ void tst_VqDocumentMessages::showsAtTheBottomLeftCorner_data()
 void tst_VqDocumentMessages::showsAtTheBottomLeftCorner()
 {
     QFETCH(bool, showSpinningWheel);
-    QWidget *documents = m_controller->controlWidget();
-    auto *window = documents->findChild<VqMessageWindow *>();
+    auto *thumbnails = m_controller->controlWidget()->findChild<VqDocumentThumbnailsView *>();
+    QVERIFY(thumbnails);
+    auto *window = thumbnails->findChild<VqMessageWindow *>();
     QVERIFY(window);
     QVERIFY(window->isHidden());
     window->move(500, 100);
 
     m_controller->showMessage(QStringLiteral("Importing file lesson..."), showSpinningWheel);
 
-    QVERIFY(window->isVisibleTo(documents));
+    QVERIFY(window->isVisibleTo(thumbnails));
     QCOMPARE(window->text(), QStringLiteral("Importing file lesson..."));
-    QVERIFY(window->geometry().left() <= VqSettings::boardMargin);
-    QVERIFY(window->geometry().bottom() >= documents->height() - 1 - VqSettings::boardMargin);
+    QCOMPARE(window->geometry().left(), 10);
+    QVERIFY(window->geometry().bottom() <= thumbnails->height() - 10 - 1);
+    QVERIFY(window->geometry().top() > thumbnails->height() / 2);
 }
 
 void tst_VqDocumentMessages::hideMessageHidesIt()
