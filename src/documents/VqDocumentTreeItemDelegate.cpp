@@ -19,6 +19,10 @@
 #include <QWidget>
 
 namespace {
+// Set on an editor once its text went to the model: the view commits on Enter
+// and focus loss too, and the editingFinished that follows must not commit again.
+constexpr char committedProperty[] = "vqCommitted";
+
 bool isAcceptable(const QLineEdit *editor)
 {
     QString text = editor->text();
@@ -51,6 +55,10 @@ QWidget *VqDocumentTreeItemDelegate::createEditor(QWidget *parent, const QStyleO
 
     auto *editor = new QLineEdit(parent);
     editor->setValidator(new VqValidator(siblings, node->nodeType(), editor));
+    connect(this, &QAbstractItemDelegate::commitData, editor, [editor](QWidget *committed) {
+        if (committed == editor)
+            editor->setProperty(committedProperty, true);
+    });
     connect(editor, &QLineEdit::editingFinished, this, &VqDocumentTreeItemDelegate::commitAndCloseEditor);
     connect(editor, &QLineEdit::textChanged, this, &VqDocumentTreeItemDelegate::processChangedText);
     return editor;
@@ -78,7 +86,7 @@ void VqDocumentTreeItemDelegate::commitAndCloseEditor()
     auto *lineEdit = qobject_cast<QLineEdit *>(sender());
     if (!lineEdit)
         return;
-    if (isAcceptable(lineEdit))
+    if (isAcceptable(lineEdit) && !lineEdit->property(committedProperty).toBool())
         Q_EMIT commitData(lineEdit);
     if (VqApplication::documentController)
         Q_EMIT VqApplication::documentController->reorderDocumentsRequested();

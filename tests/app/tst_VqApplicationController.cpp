@@ -201,7 +201,8 @@ void tst_VqApplicationController::modeSwitch_data()
 
     QTest::newRow("board") << "showBoard" << MainMode::Board << "100" << "vqBoardControlContainer" << true;
     QTest::newRow("web") << "showInternet" << MainMode::Internet << "010" << "webWidget" << false;
-    QTest::newRow("documents") << "showDocument" << MainMode::Document << "001" << "documentsWidget" << false;
+    // The documents mode selects the board's document, which can be duplicated.
+    QTest::newRow("documents") << "showDocument" << MainMode::Document << "001" << "documentsWidget" << true;
 }
 
 void tst_VqApplicationController::modeSwitch()

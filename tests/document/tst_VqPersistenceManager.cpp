@@ -474,6 +474,9 @@ void tst_VqPersistenceManagerNameClash::initTestCase()
     m_mainWindow = std::make_unique<VqTestMainWindow>();
     m_documents = std::make_unique<VqDocumentController>(m_mainWindow->window());
     VqApplication::documentController = m_documents.get();
+    // The documents window's tree started the manager; each case starts its own
+    // after writing the documents that clash.
+    VqPersistenceManager::destroy();
 }
 
 void tst_VqPersistenceManagerNameClash::cleanupTestCase()

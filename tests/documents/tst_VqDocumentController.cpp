@@ -245,8 +245,6 @@ void tst_VqDocumentController::newFolder_twiceNumbersTheSecond()
     m_controller->createNewDocumentGroup();
     auto *editor = treeView()->findChild<QLineEdit *>();
     QVERIFY(editor);
-    // The editor, losing its focus as it closes, commits once more after the view let it go.
-    QTest::ignoreMessage(QtWarningMsg, "QAbstractItemView::commitData called with an editor that does not belong to this view");
     QTest::keyClick(editor, Qt::Key_Return); // keeps the name offered
     treeView()->setSelectedAndExpanded(parent);
     m_controller->createNewDocumentGroup();
