@@ -622,7 +622,7 @@ QVariant VqDocumentTreeModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return QVariant();
     const VqDocumentTreeNode *node = nodeFromIndex(index);
-    const std::shared_ptr<VqDocumentProxy> record = node->proxyData();
+    const std::shared_ptr<VqDocumentProxy> &record = node->proxyData();
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == NameColumn)
@@ -659,9 +659,22 @@ QVariant VqDocumentTreeModel::data(const QModelIndex &index, int role) const
     return QVariant();
 }
 
+namespace {
+// The tree asks every row's icon when it lays out; each picture is read once.
+QIcon sharedIcon(const QString &path)
+{
+    static QHash<QString, QIcon> icons;
+    auto found = icons.constFind(path);
+    if (found == icons.constEnd())
+        found = icons.insert(path, QIcon(path));
+    return *found;
+}
+} // namespace
+
 QVariant VqDocumentTreeModel::decoration(const VqDocumentTreeNode *node) const
 {
-    const std::shared_ptr<VqDocumentProxy> record = node->proxyData();
+    static const QVersionNumber currentVersion = QVersionNumber::fromString(VqSettings::currentFileVersion);
+    const std::shared_ptr<VqDocumentProxy> &record = node->proxyData();
     QString icon;
     if (record && record->isBroken())
         icon = QStringLiteral(":images/toolbar/warning.png");
@@ -675,11 +688,11 @@ QVariant VqDocumentTreeModel::decoration(const VqDocumentTreeNode *node) const
         icon = QStringLiteral(":images/folder.png");
     else if (record && record->isInFavoriteList())
         icon = QStringLiteral(":images/libpalette/miniFavorite.png");
-    else if (!record || record->fileVersion() <= QVersionNumber::fromString(VqSettings::currentFileVersion))
+    else if (!record || record->fileVersion() <= currentVersion)
         icon = QStringLiteral(":images/toolbar/board.png");
     else
         icon = QStringLiteral(":images/toolbar/warning.png");
-    return QIcon(icon);
+    return sharedIcon(icon);
 }
 
 Qt::ItemFlags VqDocumentTreeModel::flags(const QModelIndex &index) const

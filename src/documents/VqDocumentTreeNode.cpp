@@ -42,7 +42,7 @@ QString VqDocumentTreeNode::displayName() const
     return m_displayName;
 }
 
-std::shared_ptr<VqDocumentProxy> VqDocumentTreeNode::proxyData() const
+const std::shared_ptr<VqDocumentProxy> &VqDocumentTreeNode::proxyData() const
 {
     return m_record;
 }

@@ -30,7 +30,7 @@ public:
     /// Sets the name and the display name together.
     void setName(const QString &name);
     /// Empty for folders.
-    std::shared_ptr<VqDocumentProxy> proxyData() const;
+    const std::shared_ptr<VqDocumentProxy> &proxyData() const;
     /// The record's "date" as read when the node was made (records are dated
     /// before they are filed), for the tree's order; none for a folder or a
     /// record without a date.

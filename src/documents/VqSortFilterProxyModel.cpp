@@ -2,6 +2,7 @@
 
 #include "documents/VqDocumentTreeModel.h"
 
+#include <QAbstractItemModel>
 #include <QModelIndex>
 
 VqSortFilterProxyModel::VqSortFilterProxyModel()
@@ -12,13 +13,18 @@ VqSortFilterProxyModel::VqSortFilterProxyModel()
 
 VqSortFilterProxyModel::~VqSortFilterProxyModel() = default;
 
+void VqSortFilterProxyModel::setSourceModel(QAbstractItemModel *model)
+{
+    // Looked up once: a sort compares thousands of rows.
+    m_tree = qobject_cast<const VqDocumentTreeModel *>(model);
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
 bool VqSortFilterProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
     // Neither top folder is less than the other in either order, so the stable
     // sort keeps My documents above the trash.
-    if (const auto *tree = qobject_cast<const VqDocumentTreeModel *>(sourceModel())) {
-        if (tree->isTopLevelIndex(left) || tree->isTopLevelIndex(right))
-            return false;
-    }
+    if (m_tree && (m_tree->isTopLevelIndex(left) || m_tree->isTopLevelIndex(right)))
+        return false;
     return QSortFilterProxyModel::lessThan(left, right);
 }
