@@ -86,7 +86,8 @@ void VqDocumentTreeItemDelegate::commitAndCloseEditor()
     auto *lineEdit = qobject_cast<QLineEdit *>(sender());
     if (!lineEdit)
         return;
-    if (isAcceptable(lineEdit) && !lineEdit->property(committedProperty).toBool())
+    // An editor the view let go is hidden first, and loses its focus on the way.
+    if (isAcceptable(lineEdit) && !lineEdit->isHidden() && !lineEdit->property(committedProperty).toBool())
         Q_EMIT commitData(lineEdit);
     if (VqApplication::documentController)
         Q_EMIT VqApplication::documentController->reorderDocumentsRequested();

@@ -136,6 +136,8 @@ void tst_VqDocumentController::cleanup()
     m_mainWindow.reset();
     VqApplication::displayManager = nullptr;
     m_displays.reset();
+    // Each case starts from an empty repository, whatever the last one left.
+    QVERIFY(QDir(VqSettings::userDocumentDirectory()).removeRecursively());
 }
 
 VqDocumentTreeModel *tst_VqDocumentController::tree() const
@@ -504,9 +506,11 @@ void tst_VqDocumentController::addFolderOfImages_addsOnePagePerImage()
 
 void tst_VqDocumentController::duplicate_documentWithoutFolderAddsNoRow()
 {
-    const auto document = newDocument(QStringLiteral("MyDocuments/Gone"), QStringLiteral("Lost"));
-    QVERIFY(document);
-    QVERIFY(QDir(document->persistencePath()).removeRecursively());
+    // A record whose folder never was on disk: nothing the writer queued can bring it back.
+    const auto document = std::make_shared<VqDocumentProxy>();
+    document->setPersistencePath(VqSettings::userDocumentDirectory() + QStringLiteral("/gone"));
+    document->setMetaData(VqSettings::documentNameKey, QStringLiteral("Lost"));
+    tree()->addDocument(document, tree()->findOrCreateFolder(QStringLiteral("Gone")));
     const QModelIndex folder = tree()->indexForProxy(document).parent();
     selectTreeRows({tree()->indexForProxy(document)});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot copy the document .*")));
