@@ -1,5 +1,5 @@
 // The documents mode as the user drives it: its window, the tree's folders and
-// documents, the trash, the settings it keeps, and imports and exports, with
+// documents, the page grid, the trash, the settings it keeps, and imports and exports, with
 // the dialogs answered by the test and the files of the test's repository read back.
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestMainWindow.h"
