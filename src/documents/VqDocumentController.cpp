@@ -1,6 +1,6 @@
 #include "documents/VqDocumentController.h"
 
-#include "documents/VqDocumentThumbnailsView.h"
+#include "documents/VqDocumentThumbnailWidget.h"
 #include "documents/VqDocumentTreeItemDelegate.h"
 #include "documents/VqDocumentTreeModel.h"
 #include "documents/VqDocumentTreeNode.h"
@@ -148,7 +148,7 @@ VqDocumentTreeView *VqDocumentController::treeView() const
     return m_documentUI->documentTreeView;
 }
 
-VqDocumentThumbnailsView *VqDocumentController::thumbnailsView() const
+VqDocumentThumbnailWidget *VqDocumentController::thumbnailsView() const
 {
     return m_documentUI->thumbnailWidget;
 }
@@ -228,8 +228,8 @@ void VqDocumentController::setupViews()
             qOverload<const QItemSelection &, const QItemSelection &>(&VqDocumentController::TreeViewSelectionChanged));
     connect(model, &VqDocumentTreeModel::indexChanged, view, &VqDocumentTreeView::onModelIndexChanged);
     connect(model, &VqDocumentTreeModel::currentIndexMoved, this, &VqDocumentController::currentIndexMoved);
-    VqDocumentThumbnailsView *thumbnails = thumbnailsView();
-    connect(thumbnails, &VqDocumentThumbnailsView::sceneDropped, this, &VqDocumentContainer::moveSceneToIndex);
+    VqDocumentThumbnailWidget *thumbnails = thumbnailsView();
+    connect(thumbnails, &VqDocumentThumbnailWidget::sceneDropped, this, &VqDocumentContainer::moveSceneToIndex);
     connect(thumbnails, &VqDocumentThumbnailsView::resized, this, &VqDocumentController::thumbnailViewResized);
     connect(thumbnails, &VqDocumentThumbnailsView::mouseDoubleClick, this,
             &VqDocumentController::thumbnailPageDoubleClicked);

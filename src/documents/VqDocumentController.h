@@ -19,7 +19,7 @@ class VqBoardController;
 class VqDocumentProxy;
 class VqDocumentTreeModel;
 class VqDocumentsForm;
-class VqDocumentThumbnailsView;
+class VqDocumentThumbnailWidget;
 class VqWidgetUpgrader;
 class VqDocumentTreeView;
 class VqFeaturesController;
@@ -196,7 +196,7 @@ private:
     void setupExportMenu();
     VqDocumentTreeModel *treeModel() const;
     VqDocumentTreeView *treeView() const;
-    VqDocumentThumbnailsView *thumbnailsView() const;
+    VqDocumentThumbnailWidget *thumbnailsView() const;
     /// The library's favourites, through the board's palettes; null without a board.
     VqFeaturesController *featuresController() const;
     /// The path new documents of index's folder are filed under.

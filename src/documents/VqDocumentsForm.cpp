@@ -1,6 +1,6 @@
 #include "documents/VqDocumentsForm.h"
 
-#include "documents/VqDocumentThumbnailsView.h"
+#include "documents/VqDocumentThumbnailWidget.h"
 #include "documents/VqDocumentTreeView.h"
 
 #include <QAbstractItemView>
@@ -127,7 +127,7 @@ void VqDocumentsForm::setupUi(QWidget *top)
     verticalLayout_3 = new QVBoxLayout(topRightFrame);
     verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
     clearLayoutSpacing(verticalLayout_3);
-    thumbnailWidget = new VqDocumentThumbnailsView(topRightFrame);
+    thumbnailWidget = new VqDocumentThumbnailWidget(topRightFrame);
     thumbnailWidget->setObjectName(QStringLiteral("thumbnailWidget"));
     thumbnailWidget->setContextMenuPolicy(Qt::NoContextMenu);
     thumbnailWidget->setStyleSheet(QString());

@@ -10,7 +10,7 @@ class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
-class VqDocumentThumbnailsView;
+class VqDocumentThumbnailWidget;
 class VqDocumentTreeView;
 
 /// The documents mode's window layout: a splitter with the sort controls above
@@ -43,7 +43,7 @@ public:
     VqDocumentTreeView *documentTreeView = nullptr;
     QFrame *topRightFrame = nullptr;
     QVBoxLayout *verticalLayout_3 = nullptr;
-    VqDocumentThumbnailsView *thumbnailWidget = nullptr;
+    VqDocumentThumbnailWidget *thumbnailWidget = nullptr;
     QWidget *bottomRightFrame = nullptr;
     QHBoxLayout *horizontalLayout_2 = nullptr;
     QSlider *documentZoomSlider = nullptr;

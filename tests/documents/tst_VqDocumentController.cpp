@@ -1,5 +1,5 @@
 // The documents mode as the user drives it: its window, the tree's folders and
-// documents, the trash, the settings it keeps, and imports and exports, with
+// documents, the page grid, the trash, the settings it keeps, and imports and exports, with
 // the dialogs answered by the test and the files of the test's repository read back.
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestMainWindow.h"
@@ -8,7 +8,11 @@
 #include "support/VqTestWarnings.h"
 
 #include "documents/VqDocumentController.h"
+#include "documents/VqDocumentThumbnailWidget.h"
 #include "documents/VqDocumentThumbnailsView.h"
+#include "documents/VqThumbnail.h"
+#include "documents/VqThumbnailArranger.h"
+#include "documents/VqThumbnailScene.h"
 #include "documents/VqDocumentTreeModel.h"
 #include "documents/VqDocumentTreeNode.h"
 #include "documents/VqDocumentTreeView.h"
@@ -28,14 +32,25 @@
 #include "library/VqFeaturesController.h"
 #include "library/VqFeaturesWidget.h"
 
+#include "document/VqAssetPageFiles.h"
+#include "document/VqDocument.h"
 #include "document/VqDocumentProxy.h"
+#include "document/VqMimeData.h"
 #include "document/VqPersistenceManager.h"
+
+#include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqThumbnailAdaptor.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include <QAbstractProxyModel>
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QUuid>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QDateTime>
@@ -90,6 +105,12 @@ private Q_SLOTS:
     void addFolderOfImages_addsOnePagePerImage();
     void duplicate_documentWithoutFolderAddsNoRow();
     void boardPageImport_asksThroughTheSameDialog();
+    void pageDrop_movesTheDraggedPagesToTheDropPlace_data();
+    void pageDrop_movesTheDraggedPagesToTheDropPlace();
+    void shiftKeys_selectFromTheAnchorToTheMovingEnd();
+    void shiftClick_selectsFromTheAnchorToThePage();
+    void pressOnASelectedPage_keepsTheSelectionUntilRelease();
+    void zoomSlider_setsTheWidthOfTheThumbnails();
 
 private:
     VqDocumentTreeModel *tree() const;
@@ -98,6 +119,11 @@ private:
     void selectTreeRows(const QModelIndexList &treeIndexes) const;
     QString lastMessage() const;
     QAction *addAction(const QString &text) const;
+    VqDocumentThumbnailWidget *thumbnails() const;
+    std::shared_ptr<VqDocumentProxy> shownDocumentOfPages(const QTemporaryDir &dir, int pageCount,
+                                                          QList<QUuid> *pageUuids) const;
+    QList<int> selectedPages() const;
+    QPoint positionOfPage(int index, double offsetX = 0) const;
 
     std::unique_ptr<VqDisplayManager> m_displays;
     std::unique_ptr<VqTestMainWindow> m_mainWindow;
@@ -180,6 +206,59 @@ QAction *tst_VqDocumentController::addAction(const QString &text) const
             return action;
     }
     return nullptr;
+}
+
+VqDocumentThumbnailWidget *tst_VqDocumentController::thumbnails() const
+{
+    return m_controller->controlWidget()->findChild<VqDocumentThumbnailWidget *>(QStringLiteral("thumbnailWidget"));
+}
+
+// A document of pageCount pages in dir, each with its own page uuid, shown in the thumbnails.
+std::shared_ptr<VqDocumentProxy> tst_VqDocumentController::shownDocumentOfPages(const QTemporaryDir &dir,
+                                                                                 int pageCount,
+                                                                                 QList<QUuid> *pageUuids) const
+{
+    // With their thumbnail files there, no page is rendered to show it.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (int index = 0; index < pageCount; ++index) {
+        if (!VqAssetPageFiles::writePage(dir.path(), index, QString())
+            || !picture.save(VqThumbnailAdaptor::thumbnailPath(dir.path(), index)))
+            return nullptr;
+    }
+    // The test's document folder has no metadata file yet.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Document size not found")));
+    const auto document = VqPersistenceManager::instance()->createDocument(
+        QStringLiteral("MyDocuments"), QStringLiteral("Pages"), false, dir.path(), pageCount, false);
+    if (!document)
+        return nullptr;
+    for (int index = 0; index < pageCount; ++index) {
+        const QUuid uuid = QUuid::createUuid();
+        if (!VqSvgSubsetAdaptor::setSceneUuid(document, index, uuid))
+            return nullptr;
+        pageUuids->append(uuid);
+    }
+    selectTreeRows({tree()->indexForProxy(document)});
+    const std::shared_ptr<VqDocument> shown = thumbnails()->document();
+    return shown && shown->proxy() == document ? document : nullptr;
+}
+
+QList<int> tst_VqDocumentController::selectedPages() const
+{
+    QList<int> pages;
+    const QList<QGraphicsItem *> selection = thumbnails()->selectedThumbnails();
+    for (const QGraphicsItem *item : selection)
+        pages.append(static_cast<const VqThumbnail *>(item)->pageIndex());
+    return pages;
+}
+
+// Viewport coordinates of page index's thumbnail centre, moved by offsetX scene units, scrolled into view.
+QPoint tst_VqDocumentController::positionOfPage(int index, double offsetX) const
+{
+    VqDocumentThumbnailWidget *view = thumbnails();
+    VqThumbnail *page = view->document()->thumbnailScene()->thumbnail(index);
+    view->ensureVisible(page, 0, 0);
+    return view->mapFromScene(page->sceneBoundingRect().center() + QPointF(offsetX, 0));
 }
 
 void tst_VqDocumentController::selectDocument_data()
@@ -538,6 +617,145 @@ void tst_VqDocumentController::boardPageImport_asksThroughTheSameDialog()
     QCOMPARE(m_answers->askedBoxes().size(), 1);
     QCOMPARE(m_answers->askedBoxes().first().text, VqDocumentManager::instance()->importFileFilter(true));
     QCOMPARE(board->selectedDocument()->pageCount(), pagesBefore + 1);
+}
+
+void tst_VqDocumentController::pageDrop_movesTheDraggedPagesToTheDropPlace_data()
+{
+    QTest::addColumn<QList<int>>("dragged");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<bool>("afterTarget"); // dropped on the target's right half
+    QTest::addColumn<QList<int>>("order"); // the former page indexes, read back in page order
+
+    QTest::newRow("1 and 3 before 5") << QList<int>{1, 3} << 5 << false << QList<int>{0, 2, 4, 1, 3, 5, 6};
+    QTest::newRow("4 and 6 before 1") << QList<int>{4, 6} << 1 << false << QList<int>{0, 4, 6, 1, 2, 3, 5};
+    QTest::newRow("2 after 6, to the end") << QList<int>{2} << 6 << true << QList<int>{0, 1, 3, 4, 5, 6, 2};
+    QTest::newRow("a page onto itself") << QList<int>{2} << 2 << true << QList<int>{0, 1, 2, 3, 4, 5, 6};
+    QTest::newRow("a page just after itself") << QList<int>{2} << 1 << true << QList<int>{0, 1, 2, 3, 4, 5, 6};
+    QTest::newRow("a page just before itself") << QList<int>{2} << 3 << false << QList<int>{0, 1, 2, 3, 4, 5, 6};
+}
+
+void tst_VqDocumentController::pageDrop_movesTheDraggedPagesToTheDropPlace()
+{
+    QFETCH(QList<int>, dragged);
+    QFETCH(int, target);
+    QFETCH(bool, afterTarget);
+    QFETCH(QList<int>, order);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QList<QUuid> uuids;
+    const auto document = shownDocumentOfPages(dir, 7, &uuids);
+    QVERIFY(document);
+    VqDocumentThumbnailWidget *view = thumbnails();
+    // Selected last page first: the drag carries them in page order all the same.
+    for (auto page = dragged.crbegin(); page != dragged.crend(); ++page)
+        view->selectPage(*page);
+    const std::unique_ptr<VqMimeData> data = view->selectedPagesMimeData();
+    QVERIFY(data);
+    const QPoint at = positionOfPage(target, afterTarget ? 20 : -20);
+
+    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+
+    QList<int> pages;
+    for (int index = 0; index < uuids.size(); ++index)
+        pages.append(uuids.indexOf(VqSvgSubsetAdaptor::sceneUuid(document, index)));
+    QCOMPARE(pages, order);
+    QList<int> stillSelected;
+    for (const int page : std::as_const(dragged))
+        stillSelected.append(order.indexOf(page));
+    QCOMPARE(selectedPages(), stillSelected);
+}
+
+void tst_VqDocumentController::shiftKeys_selectFromTheAnchorToTheMovingEnd()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QList<QUuid> uuids;
+    QVERIFY(shownDocumentOfPages(dir, 10, &uuids));
+    VqDocumentThumbnailWidget *view = thumbnails();
+    // A width that fits four and a half columns leaves room for a scroll bar either way.
+    const double available = view->arranger()->availableViewWidth();
+    view->setThumbnailWidth((available + 20) / 4.5 - 20);
+    QCOMPARE(view->columnCount(), 4);
+    view->selectItemAt(3, false);
+
+    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(selectedPages(), (QList<int>{3, 4, 5, 6, 7, 8, 9}));
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(selectedPages(), (QList<int>{3, 4, 5, 6, 7, 8}));
+    QTest::keyClick(view, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(selectedPages(), (QList<int>{0, 1, 2, 3}));
+    // The moving end is page 0 now.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(selectedPages(), QList<int>{4});
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(selectedPages(), QList<int>{4}); // no wrap to the row above
+}
+
+void tst_VqDocumentController::shiftClick_selectsFromTheAnchorToThePage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QList<QUuid> uuids;
+    QVERIFY(shownDocumentOfPages(dir, 10, &uuids));
+    QWidget *viewport = thumbnails()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, positionOfPage(2));
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, positionOfPage(7));
+    QCOMPARE(selectedPages(), (QList<int>{2, 3, 4, 5, 6, 7}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, positionOfPage(4));
+    QCOMPARE(selectedPages(), (QList<int>{2, 3, 4}));
+}
+
+void tst_VqDocumentController::pressOnASelectedPage_keepsTheSelectionUntilRelease()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QList<QUuid> uuids;
+    QVERIFY(shownDocumentOfPages(dir, 5, &uuids));
+    VqDocumentThumbnailWidget *view = thumbnails();
+    view->selectRange(1, 3);
+    QSignalSpy clicks(view, &VqDocumentThumbnailsView::mouseClick);
+
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::ControlModifier, positionOfPage(2));
+    QCOMPARE(selectedPages(), (QList<int>{1, 2, 3}));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ControlModifier, positionOfPage(2));
+    QCOMPARE(selectedPages(), (QList<int>{1, 2, 3}));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, positionOfPage(3));
+    QCOMPARE(selectedPages(), (QList<int>{1, 2, 3}));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, positionOfPage(3));
+    QCOMPARE(selectedPages(), QList<int>{3});
+    QCOMPARE(clicks.size(), 2);
+}
+
+void tst_VqDocumentController::zoomSlider_setsTheWidthOfTheThumbnails()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QList<QUuid> uuids;
+    QVERIFY(shownDocumentOfPages(dir, 3, &uuids));
+    VqDocumentThumbnailWidget *view = thumbnails();
+    auto *slider = m_controller->controlWidget()->findChild<QSlider *>(QStringLiteral("documentZoomSlider"));
+    slider->setValue(150);
+    QSignalSpy widths(view, &VqDocumentThumbnailsView::thumbnailWidthChanged);
+    VqThumbnail *first = view->document()->thumbnailScene()->thumbnail(0);
+    const double frame = first->rect().width() - view->arranger()->thumbnailWidth();
+
+    slider->setValue(210);
+    QCOMPARE(widths.size(), 1);
+    QCOMPARE(view->arranger()->thumbnailWidth(), 210.0);
+    QCOMPARE(first->rect().width(), 210 + frame);
+    view->setThumbnailWidth(210);
+    QCOMPARE(widths.size(), 1);
+    view->setThumbnailWidth(175.9);
+    QCOMPARE(widths.last().first().toInt(), 175);
+    QCOMPARE(first->rect().width(), 175 + frame);
+    VqSettings::instance()->documentThumbnailWidth->reset();
 }
 
 VQ_TEST_CLASS(tst_VqDocumentController)
