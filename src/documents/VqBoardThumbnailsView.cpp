@@ -63,6 +63,8 @@ VqBoardThumbnailsView::VqBoardThumbnailsView(QWidget *parent, const char *name)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShadow(QFrame::Plain);
+    // Pages start at the top of the strip, as a list does, however few they are.
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     // The width at construction, before any layout: a child widget's default 100 gives 60.
     m_dragWidth = width() - 2 * 20;
