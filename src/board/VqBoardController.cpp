@@ -742,27 +742,6 @@ void VqBoardController::connectActions()
 
 // Active page and navigation
 
-namespace {
-/// Copies the files page uses from its document's folder to the same places
-/// under targetFolder. The paths come from a page file, outside input: one
-/// that would leave either folder is skipped with a warning.
-void copyFileDependencies(const VqGraphicsScene &page, const QString &sourceFolder, const QString &targetFolder)
-{
-    const QList<QUrl> dependencies = page.fileDependencies();
-    for (const QUrl &url : dependencies) {
-        const QString relativePath = url.path(QUrl::FullyDecoded);
-        const QString source = VqAssetPaths::resolveInside(sourceFolder, relativePath);
-        const QString target = VqAssetPaths::resolveInside(targetFolder, relativePath);
-        if (source.isEmpty() || target.isEmpty()) {
-            qCWarning(lcBoard) << "a page names a file outside its document, not copied:" << relativePath;
-            continue;
-        }
-        QDir().mkpath(QFileInfo(target).path());
-        VqFileSystemUtils::copy(source, target, true);
-    }
-}
-} // namespace
-
 std::shared_ptr<VqGraphicsScene> VqBoardController::setActiveDocumentScene(
     const std::shared_ptr<VqDocumentProxy> &document, int sceneIndex, bool forceReload, bool onImport)
 {
@@ -937,7 +916,7 @@ void VqBoardController::addScene(std::shared_ptr<VqGraphicsScene> scene, bool re
         return;
     const auto copy = scene->sceneDeepCopy();
     if (scene->document() && scene->document() != document)
-        copyFileDependencies(*scene, scene->document()->persistencePath(), document->persistencePath());
+        VqAssetPaths::copyDependencies(scene->fileDependencies(), scene->document()->persistencePath(), document->persistencePath(), true);
     const std::shared_ptr<VqDocument> pages = VqDocument::getDocument(document);
     // The page shown is saved before anything moves: after the insertion its
     // index belongs to the copy.

@@ -1,9 +1,13 @@
 #include "document/VqAssetPaths.h"
 
+#include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -46,6 +50,23 @@ bool liesInside(const QString &path, const QString &folder)
 {
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     return !canonicalFolder.isEmpty() && canonicalForm(path).startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+void copyDependencies(const QList<QUrl> &dependencies, const QString &sourceFolder, const QString &targetFolder,
+                      bool overwrite)
+{
+    for (const QUrl &url : dependencies) {
+        const QString relativePath = url.path(QUrl::FullyDecoded);
+        const QString source = resolveInside(sourceFolder, relativePath);
+        const QString target = resolveInside(targetFolder, relativePath);
+        if (source.isEmpty() || target.isEmpty()) {
+            qCWarning(lcDocument).noquote()
+                << QStringLiteral("a page names a file outside its document, not copied: ") + relativePath;
+            continue;
+        }
+        QDir().mkpath(QFileInfo(target).path());
+        VqFileSystemUtils::copy(source, target, overwrite);
+    }
 }
 
 } // namespace VqAssetPaths

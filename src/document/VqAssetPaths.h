@@ -1,5 +1,8 @@
 #pragma once
+#include <QList>
 #include <QString>
+
+class QUrl;
 
 /// Containment of the asset paths a page file names. Those paths are outside
 /// input (pages arrive in imported archives), so every one is checked before a
@@ -15,5 +18,12 @@ QString resolveInside(const QString &folder, const QString &relativePath);
 /// Whether path, existing or not, lies strictly below folder once the links of
 /// both are resolved. False when folder does not exist.
 bool liesInside(const QString &path, const QString &folder);
+
+/// Copies each file of dependencies (a page's file URLs, relative to its
+/// document) from sourceFolder to the same place under targetFolder, replacing
+/// files there only when overwrite. A name that, decoded and cleaned, would
+/// leave either folder is skipped with a warning.
+void copyDependencies(const QList<QUrl> &dependencies, const QString &sourceFolder, const QString &targetFolder,
+                      bool overwrite);
 
 } // namespace VqAssetPaths

@@ -1048,8 +1048,16 @@ bool VqDocumentController::importFileIntoDocument(const std::shared_ptr<VqDocume
     QCoreApplication::processEvents();
     VqApplication::showMessage(tr("Importing file %1...").arg(QFileInfo(path).baseName()), true);
     const int added = VqDocumentManager::instance()->addFilesToDocument(document, {path});
+    return pagesAdded(document, added, tr("Failed to import file ... "), false);
+}
+
+bool VqDocumentController::pagesAdded(const std::shared_ptr<VqDocumentProxy> &document, int added,
+                                      const QString &failureText, bool backToDocuments)
+{
     if (added < 1) {
-        VqApplication::showMessage(tr("Failed to import file ... "), false);
+        VqApplication::showMessage(failureText, false);
+        if (backToDocuments && applicationController())
+            applicationController()->showDocument();
         return false;
     }
     stampUpdated(document);
@@ -1074,14 +1082,8 @@ void VqDocumentController::addFolderOfImages()
     lastFolder->set(QFileInfo(QDir(folder).absolutePath()).absolutePath());
     if (folder.isEmpty())
         return;
-    if (VqDocumentManager::instance()->addImageDirToDocument(QDir(folder), document) <= 0) {
-        VqApplication::showMessage(tr("Folder does not contain any image files"), false);
-        if (applicationController())
-            applicationController()->showDocument();
-        return;
-    }
-    stampUpdated(document);
-    pageSelectionChanged();
+    pagesAdded(document, VqDocumentManager::instance()->addImageDirToDocument(QDir(folder), document),
+               tr("Folder does not contain any image files"), true);
 }
 
 void VqDocumentController::addImages()
@@ -1099,14 +1101,8 @@ void VqDocumentController::addImages()
     if (files.isEmpty())
         return;
     lastFolder->set(QFileInfo(files.first()).absolutePath());
-    if (VqDocumentManager::instance()->addFilesToDocument(document, files) < 1) {
-        VqApplication::showMessage(tr("Selection does not contain any image files!"), false);
-        if (applicationController())
-            applicationController()->showDocument();
-        return;
-    }
-    stampUpdated(document);
-    pageSelectionChanged();
+    pagesAdded(document, VqDocumentManager::instance()->addFilesToDocument(document, files),
+               tr("Selection does not contain any image files!"), true);
 }
 
 void VqDocumentController::addToDocument()

@@ -14,7 +14,6 @@
 #include "document/VqMimeData.h"
 #include "document/VqPersistenceManager.h"
 
-#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 
 #include <QAbstractItemView>
@@ -32,33 +31,9 @@
 #include <QRect>
 #include <QScrollBar>
 #include <QString>
-#include <QUrl>
 #include <QWidget>
 
 #include <memory>
-
-namespace {
-/// Copies the files page names from sourceFolder to the same places in
-/// targetFolder, keeping files already there. The names come from page files,
-/// which arrive in imported documents: a name that, decoded and cleaned, would
-/// leave either folder is skipped with a warning.
-void copyFileDependencies(const VqGraphicsScene &page, const QString &sourceFolder, const QString &targetFolder)
-{
-    const QList<QUrl> dependencies = page.fileDependencies();
-    for (const QUrl &url : dependencies) {
-        const QString relativePath = url.path(QUrl::FullyDecoded);
-        const QString source = VqAssetPaths::resolveInside(sourceFolder, relativePath);
-        const QString target = VqAssetPaths::resolveInside(targetFolder, relativePath);
-        if (source.isEmpty() || target.isEmpty()) {
-            qCWarning(lcDocument).noquote() << QStringLiteral("a dropped page names a file outside its document, "
-                                                              "not copied: ")
-                                                   + relativePath;
-            continue;
-        }
-        VqFileSystemUtils::copy(source, target, false);
-    }
-}
-} // namespace
 
 VqDocumentTreeView::VqDocumentTreeView(QWidget *parent)
     : QTreeView(parent)
@@ -250,7 +225,7 @@ bool VqDocumentTreeView::dropPages(QDropEvent *event, const QModelIndex &target)
         if (page) {
             const std::shared_ptr<VqGraphicsScene> copy = page->sceneDeepCopy();
             const std::shared_ptr<VqDocumentProxy> source = page->document() ? page->document() : item.document();
-            copyFileDependencies(*page, source->persistencePath(), targetRecord->persistencePath());
+            VqAssetPaths::copyDependencies(page->fileDependencies(), source->persistencePath(), targetRecord->persistencePath(), false);
             targetDocument->insertPage(copy, targetRecord->pageCount(), true);
             ++inserted;
         }
