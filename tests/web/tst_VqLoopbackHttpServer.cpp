@@ -131,7 +131,8 @@ void tst_VqLoopbackHttpServer::scriptedReply_reachesTheClient()
     QCOMPARE(received, body);
     if (!headerName.isEmpty())
         QCOMPARE(answer->rawHeader(headerName), headerValue);
-    QCOMPARE(server.requestedPaths(), QStringList{QStringLiteral("/lesson")});
+    // Qt may send the request again on a connection the server closed.
+    QCOMPARE(server.reachedPaths(), QStringList{QStringLiteral("/lesson")});
     QTRY_COMPARE_WITH_TIMEOUT(server.requests().constFirst().closedByClient, closedByClient, 5000);
 }
 
