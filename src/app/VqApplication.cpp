@@ -299,14 +299,8 @@ void VqApplication::attachMainMenu(QAction *menuAction)
     auto *window = qobject_cast<VqMainWindow *>(menuAction->parent());
     if (!window)
         return;
-    const QList<QObject *> shownBy = menuAction->associatedObjects();
-    for (QObject *object : shownBy) {
-        auto *button = qobject_cast<QToolButton *>(object);
-        if (!button || button->menu())
-            continue;
-        button->setObjectName(QStringLiteral("vqButtonMenu"));
-        button->setPopupMode(QToolButton::InstantPopup);
-
+    const QList<QToolButton *> buttons = VqMainWindow::menuButtonsFor(menuAction);
+    for (QToolButton *button : buttons) {
         auto *menu = new QMenu(window);
         auto *pageSizes = new QActionGroup(window);
         pageSizes->setExclusive(true);

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <memory>
@@ -182,4 +183,19 @@ void VqMainWindow::switchToModeWidget(QWidget *widget)
 {
     if (widget)
         m_stackedLayout->setCurrentWidget(widget);
+}
+
+QList<QToolButton *> VqMainWindow::menuButtonsFor(const QAction *action)
+{
+    QList<QToolButton *> buttons;
+    const QList<QObject *> shownBy = action->associatedObjects();
+    for (QObject *object : shownBy) {
+        auto *button = qobject_cast<QToolButton *>(object);
+        if (!button || button->menu())
+            continue;
+        button->setObjectName(QStringLiteral("vqButtonMenu"));
+        button->setPopupMode(QToolButton::InstantPopup);
+        buttons.append(button);
+    }
+    return buttons;
 }

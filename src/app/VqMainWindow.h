@@ -9,6 +9,7 @@ class QCloseEvent;
 class QKeyEvent;
 class QMenu;
 class QStackedLayout;
+class QToolButton;
 class VqDownloadWidget;
 class VqShortcutManager;
 
@@ -41,6 +42,11 @@ public:
     void switchToWebWidget();
     void addDocumentsWidget(QWidget *widget);
     void switchToDocumentsWidget();
+
+    /// The tool buttons that show action and have no menu yet, each made a
+    /// menu button ("vqButtonMenu", opening at a press) for the caller to give
+    /// its menu.
+    static QList<QToolButton *> menuButtonsFor(const QAction *action);
 
     // While a VqAnswerProvider is installed, the boxes below show nothing and
     // it answers instead.

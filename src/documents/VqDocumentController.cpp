@@ -255,13 +255,8 @@ void VqDocumentController::setupAddMenu()
     connect(m_addFolderOfImagesAction, &QAction::triggered, this, &VqDocumentController::addFolderOfImages);
     connect(m_addImagesAction, &QAction::triggered, this, &VqDocumentController::addImages);
     connect(m_addFileToDocumentAction, &QAction::triggered, this, &VqDocumentController::addFileToDocument);
-    const QList<QObject *> shownBy = m_mainWindow->actionDocumentAdd->associatedObjects();
-    for (QObject *object : shownBy) {
-        auto *button = qobject_cast<QToolButton *>(object);
-        if (!button || button->menu())
-            continue;
-        button->setObjectName(QStringLiteral("vqButtonMenu"));
-        button->setPopupMode(QToolButton::InstantPopup);
+    const QList<QToolButton *> buttons = VqMainWindow::menuButtonsFor(m_mainWindow->actionDocumentAdd);
+    for (QToolButton *button : buttons) {
         auto *buttonMenu = new QMenu(m_documentWidget);
         buttonMenu->addActions({m_addFolderOfImagesAction, m_addImagesAction, m_addFileToDocumentAction});
         button->setMenu(buttonMenu);
@@ -279,18 +274,10 @@ void VqDocumentController::setupExportMenu()
         adaptors.at(position)->setAssociatedAction(action);
         m_exportActions.append(action);
     }
-    bool shown = false;
-    const QList<QObject *> shownBy = m_mainWindow->actionExport->associatedObjects();
-    for (QObject *object : shownBy) {
-        auto *button = qobject_cast<QToolButton *>(object);
-        if (!button || button->menu())
-            continue;
-        button->setObjectName(QStringLiteral("vqButtonMenu"));
-        button->setPopupMode(QToolButton::InstantPopup);
+    const QList<QToolButton *> buttons = VqMainWindow::menuButtonsFor(m_mainWindow->actionExport);
+    for (QToolButton *button : buttons)
         button->setMenu(menu);
-        shown = true;
-    }
-    if (!shown) {
+    if (buttons.isEmpty()) {
         for (VqExportAdaptor *adaptor : adaptors)
             adaptor->setAssociatedAction(nullptr);
         m_exportActions.clear();
@@ -1353,27 +1340,21 @@ bool VqDocumentController::isFolderViewIndex(const QModelIndex &index) const
 QModelIndex VqDocumentController::findPreviousDocumentIndex(const QModelIndex &index,
                                                             const QItemSelectionModel *selection) const
 {
-    QModelIndex from = index;
-    while (from.isValid()) {
-        const QModelIndex sibling = from.sibling(from.row() - 1, 0);
-        if (!sibling.isValid()) {
-            from = from.parent();
-            continue;
-        }
-        if (!selection->isRowSelected(sibling.row(), sibling.parent()) && !hasSelectedAncestor(sibling, selection)
-            && !isFolderViewIndex(sibling))
-            return sibling;
-        from = sibling;
-    }
-    return QModelIndex();
+    return findUnselectedDocumentIndex(index, selection, -1);
 }
 
 QModelIndex VqDocumentController::findNextDocumentIndex(const QModelIndex &index,
                                                         const QItemSelectionModel *selection) const
 {
+    return findUnselectedDocumentIndex(index, selection, 1);
+}
+
+QModelIndex VqDocumentController::findUnselectedDocumentIndex(const QModelIndex &index,
+                                                              const QItemSelectionModel *selection, int step) const
+{
     QModelIndex from = index;
     while (from.isValid()) {
-        const QModelIndex sibling = from.sibling(from.row() + 1, 0);
+        const QModelIndex sibling = from.sibling(from.row() + step, 0);
         if (!sibling.isValid()) {
             from = from.parent();
             continue;

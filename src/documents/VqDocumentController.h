@@ -207,6 +207,10 @@ private:
     void deletePermanentlyAfterQuestion(const QList<QPersistentModelIndex> &indexes);
     QModelIndex findPreviousDocumentIndex(const QModelIndex &index, const QItemSelectionModel *selection) const;
     QModelIndex findNextDocumentIndex(const QModelIndex &index, const QItemSelectionModel *selection) const;
+    /// The first row step rows away (then up to the parents) that is a document,
+    /// neither selected nor below a selected row; invalid when none.
+    QModelIndex findUnselectedDocumentIndex(const QModelIndex &index, const QItemSelectionModel *selection,
+                                            int step) const;
     bool hasSelectedAncestor(const QModelIndex &index, const QItemSelectionModel *selection) const;
     bool isFolderViewIndex(const QModelIndex &index) const;
     /// Shows page pageIndex of document on the board, with the status texts.
