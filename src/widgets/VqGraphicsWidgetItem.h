@@ -7,18 +7,32 @@
 #include <QGraphicsProxyWidget>
 #include <QImage>
 #include <QMap>
+#include <QPointF>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
-/// A web widget on a page: a package folder (widgetUrl()) with its start file,
-/// a snapshot picture that a frozen widget shows instead of its live page,
-/// preferences and a data store. The web view and the script objects are not
-/// built yet, so the operations on them only record that they ran. LayerKind
-/// Object, ZLayer Object, a delegate with flags CommonFlags | RespectRatio |
-/// HasWebInspectorEntry.
+class QMimeData;
+class QGraphicsSceneDragDropEvent;
+class QWebChannel;
+class VqWebEngineView;
+class VqWidgetOrbelleAPI;
+
+/// A web widget on a page: a package folder (widgetUrl()) whose start page
+/// runs in a VqWebEngineView embedded in the item. The page reaches the board
+/// through the script objects registered in its web channel ("pellam", and for
+/// W3C widgets "widget"). The item keeps the widget instance's preferences and
+/// data store, and a snapshot picture that it paints while frozen or while its
+/// web view is detached (a page not shown).
+///
+/// Abstract: VqGraphicsW3CWidgetItem and VqGraphicsAppleWidgetItem read their
+/// package in their constructors, then call initialize().
 ///
 /// Snapshots are QImages, so that the page writer may save them from the
-/// repository's writer thread.
+/// repository's writer thread. The copies the writer works on are made by
+/// pageFileCopy() and have no web view: a live page cannot move to that thread.
 class VqGraphicsWidgetItem : public QGraphicsProxyWidget,
                              public VqItem,
                              public VqResizableGraphicsItem,
@@ -27,106 +41,186 @@ class VqGraphicsWidgetItem : public QGraphicsProxyWidget,
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqGraphicsWidgetItem)
 public:
-    enum class Kind { W3C = 0, Apple = 1, Other = 2 };
+    enum class WidgetType { W3C = 0, Apple = 1, Other = 2 };
+    /// Whether an item runs its page: copies for the page writer do not.
+    enum class WebView { Live, None };
+    /// Platform bits of the package roles; this system accepts Windows or Unix.
+    enum PlatformBit { Windows = 1, Mac = 2, Unix = 4, AllPlatforms = 7 };
 
+    /// Takes the web view out of the proxy and deletes it.
     ~VqGraphicsWidgetItem() override;
 
     /// The kind of the package by its MIME type: "application/widget" W3C,
     /// "application/vnd.apple-widget" Apple, anything else Other.
-    static Kind widgetType(const QUrl &url);
-
-    int type() const override;
-    /// Whether the widget may stand on a page as content (true unless set otherwise).
-    bool canBeContent() const;
-    void setCanBeContent(bool canBeContent);
-    /// Loads the widget's main page.
-    void loadMainHtml();
-    bool isMainHtmlLoaded() const;
-    /// The package folder the widget was made from.
-    QUrl widgetUrl() const;
-    /// The start file: a file name inside the package or an absolute address.
-    QString mainHtmlFileName() const;
-    /// The URL the widget's page loads: the start file inside the package when
-    /// it exists there, else the start file read as an address of its own.
-    QUrl mainHtml() const;
-
+    static WidgetType widgetType(const QUrl &url);
     /// "name version" (or the name alone) of the package folder at packageUrl,
     /// from its "config.xml", else its "Info.plist"; empty without a name.
     static QString widgetName(const QUrl &packageUrl);
     /// The package's own icon file, else the program's default widget icon.
     static QString iconFilePath(const QUrl &packageUrl);
 
-    /// A transparent picture of the item's size, kept as the snapshot (no web
-    /// view draws into it yet).
-    QImage takeSnapshot();
+    int type() const override;
+
+    /// The URL the web view loads for the start page.
+    QUrl mainHtml() const;
+    /// Loads mainHtml() into the web view again.
+    void loadMainHtml();
+    void loadUrl(const QUrl &url);
+    /// The package the item was made from.
+    QUrl widgetUrl() const;
+    /// The package folder, without a trailing "/": the local path of
+    /// widgetUrl(), cut back to its folder when it names a file inside it.
+    QString packageFolder() const;
+    /// The start file: a file name inside the package or an absolute address.
+    QString startFileName() const;
+    /// Whether the roles let the widget lie on a page, or float as a tool, on this system.
+    bool canBeContent() const;
+    bool canBeTool() const;
+    /// Tool platforms all or none (the page reader clears it for an incompatible widget).
+    void setCanBeTool(bool canBeTool);
+
+    QString preference(const QString &key) const;
+    /// An empty key or an unchanged value is ignored; otherwise the value is
+    /// stored and the item's page marked modified. The same holds for the data store.
+    void setPreference(const QString &key, const QString &value);
+    /// By key, in increasing key order.
+    QMap<QString, QString> preferences() const;
+    /// Removing never marks the page modified.
+    void removePreference(const QString &key);
+    void removeAllPreferences();
+    QString datastoreEntry(const QString &key) const;
+    void setDatastoreEntry(const QString &key, const QString &value);
+    QMap<QString, QString> datastoreEntries() const;
+    void removeDatastoreEntry(const QString &key);
+    void removeAllDatastoreEntries();
+
+    /// Runs script in the page's main world; nothing without a page.
+    void runScript(const QString &script);
+    /// What "pellam" makes of a drop on the widget (see VqWidgetOrbelleAPI);
+    /// false before the object exists.
+    bool processDropEvent(QGraphicsSceneDragDropEvent *event);
+    bool isDropableData(const QMimeData *data) const;
+
+    /// The size the package declares.
+    QSize nominalSize() const;
+    /// The last load finished without error.
+    bool loadSucceeded() const;
+    bool isFreezable() const;
+    void setFreezable(bool freezable);
+    bool isResizable() const;
+    bool isFrozen() const;
+    bool isWebActive() const;
+
     QImage snapshot() const;
     /// Keeps picture as the snapshot and frozen as the frozen state.
     void setSnapshot(const QImage &picture, bool frozen);
-    QUrl snapshotUrl() const;
-    virtual void setSnapshotUrl(const QUrl &url);
+    /// Paints the web view into a transparent picture of the item's size,
+    /// kept as the snapshot; the frozen state is not changed.
+    QImage takeSnapshot();
     /// Writes the snapshot to the snapshot URL's file (format from its name)
     /// when that URL is a local file and the snapshot is not empty.
     void saveSnapshot();
-    /// Non-empty snapshots saved so far.
-    int savedSnapshotCount() const;
-    /// Lays the web content out again at the item's size.
+    /// Resizes the view one pixel smaller and back, so that the page lays out again.
     void resizeWebView();
-    /// Switched off by the board controller while the item is off its page.
-    bool isFrozen() const;
-    void setFrozen(bool frozen);
-    bool isFreezable() const;
-    void setFreezable(bool freezable);
-    bool canBeTool() const;
-    void setCanBeTool(bool canBeTool);
-    bool isWebActive() const;
-    bool isApiInitialized() const;
 
-    /// By key, in increasing key order.
-    QMap<QString, QString> preferences() const;
-    QMap<QString, QString> datastoreEntries() const;
-    /// Ignore an empty key or a value equal to the stored one; otherwise store
-    /// it and mark the item's page modified.
-    void setPreference(const QString &key, const QString &value);
-    void setDatastoreEntry(const QString &key, const QString &value);
+    virtual QUrl documentWidgetUrl() const;
+    virtual void setDocumentWidgetUrl(const QUrl &url);
+    virtual QUrl snapshotUrl() const;
+    virtual void setSnapshotUrl(const QUrl &url);
+    /// Run when the user removes the item from its page.
+    virtual void notifyRemoval();
+    virtual void sendEnterEvent();
+    virtual void sendLeaveEvent();
+
+    /// The item's web view; null for a copy made for the page writer.
+    VqWebEngineView *webView() const;
+    /// The page's "pellam" object; null before the item first joins a page.
+    VqWidgetOrbelleAPI *pellam() const;
 
     void setUuid(const QUuid &uuid) override;
-    VqItem *deepCopy() override;
-    /// Placement, size, layer kind, lock, z value, snapshot with its URL and
-    /// states, preferences and data store.
-    void copyParametersTo(VqItem *copy) const override;
     std::shared_ptr<VqGraphicsScene> sharedScene() const override;
+    /// A copy without web view holding all that the page file keeps: for the
+    /// repository's writer.
+    VqGraphicsWidgetItem *pageFileCopy() const;
+    /// Deletes the document's copy of the package and the snapshot file, each
+    /// only when it lies inside documentFolder's "widgets" folder.
+    void deleteSourceFile(const QString &documentFolder) override;
 
     void resize(qreal width, qreal height) override;
     void resize(const QSizeF &size) override;
     QSizeF size() const override;
 
 public Q_SLOTS:
-    /// Registers the widget's script objects in its page.
+    /// Registers the script objects in the page (once) and points them at the
+    /// page scene holding the item; the scene calls it on each addition.
     void initAPI();
-    /// Attaches and shows, or detaches and hides, the widget's web view.
+    /// takeSnapshot(), then frozen.
+    void freeze();
+    void unFreeze();
+    /// Attaches and shows, or detaches and hides, the web view.
     void setWebActive(bool active);
+    void inspectPage();
+    void closeInspector();
+
+protected Q_SLOTS:
+    void geometryChangeRequested(const QRect &geometry);
+    /// Creates the "pellam" object and registers it, or points it at the current page scene.
+    virtual void registerAPI();
+    void mainFrameLoadFinished(bool ok);
 
 protected:
-    VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent);
-    virtual VqGraphicsWidgetItem *createCopy() const = 0;
-    void setMainHtmlFileName(const QString &fileName);
+    VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent, WebView webView);
+    /// A new item of the same kind for the same package, with or without web view.
+    virtual VqGraphicsWidgetItem *createCopy(WebView webView) const = 0;
+    /// Common set-up at the end of a subclass constructor, once the nominal size is known.
+    virtual void initialize();
+    /// Runs the program's inline scripts for widgets in the page.
+    virtual void runInlineScripts();
+
+    /// Records the start file and URL and loads the URL; a local start page
+    /// keeps to the package folder.
+    void setMainHtml(const QString &startFileName, const QUrl &startUrl);
+    void setNominalSize(const QSize &size);
+    void setResizable(bool resizable);
+    void setFreezableFlag(bool freezable);
+    /// Bit sets of PlatformBit.
+    void setPlatforms(int contentPlatforms, int toolPlatforms);
+
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void dropEvent(QGraphicsSceneDragDropEvent *event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+    QWebChannel *webChannel() const;
 
 private:
-    /// Stores value under key in entries as setPreference() describes.
-    void storeEntry(QMap<QString, QString> &entries, const QString &key, const QString &value);
-
     QUrl m_widgetUrl;
     QString m_mainHtmlFileName;
-    QImage m_snapshot;
+    QUrl m_mainHtmlUrl;
+    QSize m_nominalSize{-1, -1};
+    QUrl m_documentWidgetUrl;
     QUrl m_snapshotUrl;
+    QImage m_snapshot;
     QMap<QString, QString> m_preferences;
     QMap<QString, QString> m_datastore;
-    bool m_canBeContent = true;
-    bool m_mainHtmlLoaded = false;
-    bool m_apiInitialized = false;
-    bool m_frozen = false;
+    VqWebEngineView *m_webView = nullptr; // owned; null without web view
+    QWebChannel *m_webChannel = nullptr;  // child of the item
+    QPointer<VqWidgetOrbelleAPI> m_pellam; // child of the page scene it was made on
+    QPointF m_lastMouseScenePos;
+    int m_contentPlatforms = 0;
+    int m_toolPlatforms = 0;
+    bool m_loadFinished = false;
+    bool m_loadError = false;
     bool m_freezable = true;
-    bool m_canBeTool = true;
+    bool m_resizable = false;
+    bool m_frozen = false;
     bool m_webActive = true;
-    int m_savedSnapshotCount = 0;
+    bool m_shouldMoveWidget = false;
 };

@@ -1,10 +1,12 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 
 class VqGraphicsW3CWidgetItem;
 
-/// The script object a W3C widget's page reaches as "widget": the board tells
-/// the page through its signals when the pointer enters or leaves the widget.
+/// The script object a W3C widget's page reaches as "widget": the package's
+/// description, its preferences, and signals for the pointer entering and
+/// leaving the widget and for its removal from the page.
 class VqW3CWidgetAPI final : public QObject
 {
     Q_OBJECT
@@ -19,7 +21,8 @@ public:
 Q_SIGNALS:
     void onenter();
     void onleave();
+    void onremove();
 
 private:
-    VqGraphicsW3CWidgetItem *m_widget; // not owned
+    QPointer<VqGraphicsW3CWidgetItem> m_widget;
 };

@@ -1,5 +1,7 @@
 #include "support/VqTestFiles.h"
 
+#include "foundation/VqPlatformUtils.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -62,6 +64,19 @@ bool removeNamedByBytes(const QString &folder, const QByteArray &name)
 {
     std::error_code error;
     return std::filesystem::remove(pathByBytes(folder, name), error);
+}
+
+bool installEtcFiles()
+{
+    const QString target = VqPlatformUtils::applicationEtcDirectory();
+    QDir().mkpath(target);
+    const QDir source(QStringLiteral(VQ_ETC_SOURCE_DIR));
+    for (const QString &name : source.entryList(QDir::Files)) {
+        QFile::remove(target + QLatin1Char('/') + name);
+        if (!QFile::copy(source.filePath(name), target + QLatin1Char('/') + name))
+            return false;
+    }
+    return true;
 }
 
 } // namespace VqTestFiles

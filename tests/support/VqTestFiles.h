@@ -19,4 +19,7 @@ QStringList treeWithContents(const QString &folder);
 bool createNamedByBytes(const QString &folder, const QByteArray &name);
 /// Removes such a file, which QTemporaryDir cannot remove; false when it could not.
 bool removeNamedByBytes(const QString &folder, const QByteArray &name);
+/// Copies the program's etc files (scripts, wrapper templates) from the source
+/// tree into the etc folder the program reads (VELTRO_ETC_DIR); false on failure.
+bool installEtcFiles();
 } // namespace VqTestFiles
