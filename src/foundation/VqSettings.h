@@ -215,6 +215,12 @@ public:
     static const QString currentFileVersion;
     /// "http://schemas.kestrix.net/veltro/document", prefix "vq" in page and metadata files.
     static const QString documentNamespaceUri;
+    /// Written into every widget configuration the program makes: the W3C
+    /// widgets namespace, the program's "vq" widget namespace and the prefix
+    /// of its widget identifiers.
+    static const QString widgetsNamespaceUri;
+    static const QString widgetNamespaceUri;
+    static const QString widgetIdPrefix;
     // Keys of a document's metadata map.
     static const QString documentNameKey;       ///< "Lesson": the document's name
     static const QString documentGroupNameKey;  ///< "Subject": its folder in the document tree
