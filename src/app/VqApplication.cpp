@@ -269,12 +269,16 @@ void VqApplication::cleanup()
     applicationController = nullptr;
     delete boardController;
     boardController = nullptr;
-    delete webController;
-    webController = nullptr;
     delete documentController;
     documentController = nullptr;
     // With its users gone the repository's writer ends now, before the program says it quits.
     VqPersistenceManager::destroy();
+    // Web pages go before the profile they run on, which the web controller
+    // owns: those of the cached pages' widgets above, those of the windows here.
+    delete mainWindow;
+    mainWindow = nullptr;
+    delete webController;
+    webController = nullptr;
 }
 
 bool VqApplication::isVerbose() const

@@ -45,8 +45,10 @@ public:
     /// start mode (App/StartMode) and returns the event loop's result.
     /// fileToOpen, when not empty, is imported once the controllers exist.
     int run(const QString &fileToOpen);
-    /// Deletes the application, board, web and document controllers that exist
-    /// and clears their pointers, then the repository's persistence manager.
+    /// Deletes the application, board and document controllers that exist and
+    /// clears their pointers, then the repository's persistence manager, the
+    /// main window and last the web controller, whose profile the pages of
+    /// all of them run on.
     static void cleanup();
 
     /// Started with "-v", "-verbose", "verbose", "-log" or "log" (whole arguments).
@@ -93,7 +95,7 @@ public:
     /// staticParent. Tests without an application object set their own.
     static QPointer<QUndoStack> undoStack;
     static VqDisplayManager *displayManager;  ///< set first by run(); child of staticParent
-    static VqMainWindow *mainWindow;          ///< set by run(); deleted by the destructor
+    static VqMainWindow *mainWindow;          ///< set by run(); deleted by cleanup() or the destructor
     static VqBoardController *boardController;             ///< set by run(); deleted by cleanup()
     static VqWebController *webController;                 ///< set by run(); deleted by cleanup()
     static VqDocumentController *documentController;       ///< set by run(); deleted by cleanup()

@@ -1,6 +1,7 @@
 // What lists and windows read of a widget package folder: its name, its icon
 // and the page it starts with.
 #include "support/VqTestFiles.h"
+#include "support/VqTestWebEngine.h"
 #include "support/VqTestRunner.h"
 
 #include "widgets/VqGraphicsW3CWidgetItem.h"
@@ -14,6 +15,7 @@ class tst_VqWidgetPackage : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void widgetName_data();
     void widgetName();
     void iconFilePath_data();
@@ -39,6 +41,12 @@ bool writeFiles(const QString &folder, const Files &files)
 const QByteArray plist = "<plist><dict><key>CFBundleDisplayName</key><string>Timer</string>"
                          "<key>CFBundleShortVersionString</key><string>2.0</string></dict></plist>";
 } // namespace VqWidgetPackageFiles
+
+void tst_VqWidgetPackage::initTestCase()
+{
+    // Widget items run their pages in the web engine.
+    VqTestWebEngine::start();
+}
 
 void tst_VqWidgetPackage::widgetName_data()
 {

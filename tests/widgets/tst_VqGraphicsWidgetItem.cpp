@@ -1,0 +1,259 @@
+// Widget items as a page and its user see them: what a package's description
+// gives, the live start page, freezing, and the files an item leaves behind.
+#include "../board/VqRunningBoard.h"
+#include "support/VqLoopbackHttpServer.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+#include "support/VqTestWebEngine.h"
+
+#include "widgets/VqGraphicsAppleWidgetItem.h"
+#include "widgets/VqGraphicsW3CWidgetItem.h"
+#include "widgets/VqWebEngineView.h"
+
+#include "board/VqBoardController.h"
+#include "document/VqDocumentProxy.h"
+#include "gui/VqToolWidget.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QImage>
+#include <QImageReader>
+#include <QLocale>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Files = QMap<QString, QByteArray>;
+
+class tst_VqGraphicsWidgetItem final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void configuration_data();
+    void configuration();
+    void remoteStartPage_loadsFromItsAddress();
+    void externalEntity_showsNoFileText();
+    void applePackage_startsAtItsMainHtmlWithItsPicturesSize();
+    void freeze_showsTheSnapshotSavedWithThePage();
+    void deleteSourceFile_removesOnlyFilesOfTheDocumentsWidgets_data();
+    void deleteSourceFile_removesOnlyFilesOfTheDocumentsWidgets();
+    void toolOnlyWidgetDroppedOnTheBoard_becomesOneToolWindow();
+
+private:
+    /// Writes files into the package folder name; its path.
+    QString writePackage(const QString &name, const Files &files);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void tst_VqGraphicsWidgetItem::initTestCase()
+{
+    VqTestWebEngine::start();
+}
+
+void tst_VqGraphicsWidgetItem::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+}
+
+void tst_VqGraphicsWidgetItem::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+    m_folder.reset();
+}
+
+QString tst_VqGraphicsWidgetItem::writePackage(const QString &name, const Files &files)
+{
+    const QString package = m_folder->filePath(name);
+    QDir().mkpath(package);
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        VqTestFiles::writeFile(package + QLatin1Char('/') + file.key(), file.value());
+    return package;
+}
+
+void tst_VqGraphicsWidgetItem::configuration_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QSize>("nominalSize");
+    QTest::addColumn<bool>("content");
+    QTest::addColumn<bool>("tool");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("startFile");
+
+    const Files indexes{{"index.htm", "<p/>"}, {"index.html", "<p/>"}};
+    QTest::newRow("no description: index.htm first") << indexes << QSize(300, 150) << true << true << "" << "index.htm";
+    QTest::newRow("no description: index.html") << Files{{"index.html", "<p/>"}} << QSize(300, 150) << true << true
+                                                << "" << "index.html";
+    QTest::newRow("width no number") << Files{{"config.xml", "<widget width='abc' height='90'/>"}} << QSize(0, 90)
+                                     << true << true << "" << "";
+    QTest::newRow("tool in capitals") << Files{{"config.xml", "<widget vq:roles=' TOOL '/>"}} << QSize(300, 150)
+                                      << false << true << "" << "";
+    QTest::newRow("content on windows, tool on mac")
+        << Files{{"config.xml", "<widget vq:roles='cwin tmac'/>"}} << QSize(300, 150) << true << false << "" << "";
+    QTest::newRow("content on unix") << Files{{"config.xml", "<widget vq:roles='cunix'/>"}} << QSize(300, 150) << true
+                                     << false << "" << "";
+    QTest::newRow("mac only") << Files{{"config.xml", "<widget vq:roles='cmac'/>"}} << QSize(300, 150) << false
+                              << false << "" << "";
+    QTest::newRow("names by locale")
+        << Files{{"config.xml", "<widget><name xml:lang='en'>Clock</name><name xml:lang='fr'>Horloge</name>"
+                                "<content src='clock.html'/></widget>"},
+                 {"clock.html", "<p/>"}}
+        << QSize(300, 150) << true << true << "Horloge" << "clock.html";
+}
+
+void tst_VqGraphicsWidgetItem::configuration()
+{
+    QFETCH(Files, files);
+    QFETCH(QSize, nominalSize);
+    QFETCH(bool, content);
+    QFETCH(bool, tool);
+    QFETCH(QString, name);
+    QFETCH(QString, startFile);
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const QString package = writePackage(QStringLiteral("clock.wgt"), files);
+
+    const VqGraphicsW3CWidgetItem widget(QUrl::fromLocalFile(package));
+
+    QCOMPARE(widget.nominalSize(), nominalSize);
+    QCOMPARE(widget.canBeContent(), content);
+    QCOMPARE(widget.canBeTool(), tool);
+    QCOMPARE(widget.metadata().name, name);
+    QCOMPARE(widget.startFileName(), startFile);
+    if (!startFile.isEmpty())
+        QCOMPARE(widget.mainHtml(), QUrl::fromLocalFile(package + QLatin1Char('/') + startFile));
+}
+
+void tst_VqGraphicsWidgetItem::remoteStartPage_loadsFromItsAddress()
+{
+    VqLoopbackHttpServer server;
+    VqLoopbackHttpServer::Reply page;
+    page.headers = {{"Content-Type", "text/html"}};
+    page.body = "<html><head><title>remote widget</title></head><body/></html>";
+    server.setReplies(QStringLiteral("/w.html"), {page});
+    const QUrl address = server.url(QStringLiteral("/w.html"));
+    const QString package = writePackage(
+        QStringLiteral("remote.wgt"), {{"config.xml", "<widget><content src='" + address.toEncoded() + "'/></widget>"}});
+
+    VqGraphicsW3CWidgetItem widget(QUrl::fromLocalFile(package));
+
+    QCOMPARE(widget.mainHtml(), address);
+    QTRY_VERIFY_WITH_TIMEOUT(widget.loadSucceeded(), 10000);
+    QCOMPARE(widget.webView()->title(), QStringLiteral("remote widget"));
+}
+
+void tst_VqGraphicsWidgetItem::externalEntity_showsNoFileText()
+{
+    const QString secret = m_folder->filePath(QStringLiteral("secret.txt"));
+    QVERIFY(VqTestFiles::writeFile(secret, "top secret"));
+    const QByteArray config = "<?xml version='1.0'?><!DOCTYPE widget [<!ENTITY leak SYSTEM '"
+                              + QUrl::fromLocalFile(secret).toEncoded()
+                              + "'>]><widget><name>a&leak;</name><description>&leak;</description></widget>";
+    const QString package = writePackage(QStringLiteral("entity.wgt"), {{"config.xml", config}});
+
+    const VqGraphicsW3CWidgetItem widget(QUrl::fromLocalFile(package));
+
+    QVERIFY(!widget.metadata().name.contains(QLatin1String("secret")));
+    QVERIFY(!widget.metadata().description.contains(QLatin1String("secret")));
+}
+
+void tst_VqGraphicsWidgetItem::applePackage_startsAtItsMainHtmlWithItsPicturesSize()
+{
+    const QString package = writePackage(
+        QStringLiteral("timer.wdgt"),
+        {{"Info.plist", "<plist><dict><key>CFBundleName</key><string>Timer</string>"
+                        "<key>MainHTML</key><string>timer.html</string></dict></plist>"},
+         {"timer.html", "<html><head><title>timer</title></head></html>"}});
+    QImage picture(120, 80, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(package + QStringLiteral("/Default.png")));
+
+    VqGraphicsAppleWidgetItem widget(QUrl::fromLocalFile(package));
+
+    QCOMPARE(widget.nominalSize(), QSize(120, 80));
+    QCOMPARE(widget.startFileName(), QStringLiteral("timer.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(widget.loadSucceeded(), 10000);
+    QCOMPARE(widget.webView()->title(), QStringLiteral("timer"));
+}
+
+void tst_VqGraphicsWidgetItem::freeze_showsTheSnapshotSavedWithThePage()
+{
+    VqRunningBoard running;
+    QVERIFY(running.isReady());
+    const QString package = writePackage(QStringLiteral("clock.wgt"), {{"config.xml", "<widget width='200' height='100'/>"},
+                                                                       {"index.html", "<p>clock</p>"}});
+    VqGraphicsWidgetItem *widget = running.board().addW3cWidget(QUrl::fromLocalFile(package), QPointF());
+    QVERIFY(widget);
+    QTRY_VERIFY_WITH_TIMEOUT(widget->loadSucceeded(), 10000);
+
+    widget->freeze();
+    running.board().persistCurrentScene(false, true);
+
+    QVERIFY(widget->isFrozen());
+    const QString snapshot = running.document()->persistencePath() + QStringLiteral("/widgets/")
+                             + widget->uuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png");
+    QCOMPARE(widget->snapshotUrl(), QUrl::fromLocalFile(snapshot));
+    QCOMPARE(QImageReader(snapshot).size(), QSize(200, 100));
+    widget->unFreeze();
+    QVERIFY(!widget->isFrozen());
+    QVERIFY(widget->isWebActive());
+}
+
+void tst_VqGraphicsWidgetItem::deleteSourceFile_removesOnlyFilesOfTheDocumentsWidgets_data()
+{
+    QTest::addColumn<QString>("package"); // relative to the test folder; the document is "doc"
+    QTest::addColumn<QString>("snapshot");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("the document's copy") << "doc/widgets/{1}.wgt" << "doc/widgets/1.png" << true;
+    QTest::newRow("a folder outside the document") << "library/clock.wgt" << "library/clock.png" << false;
+    QTest::newRow("leading out of the widgets folder") << "doc/widgets/../../library/clock.wgt"
+                                                       << "doc/widgets/../../library/clock.png" << false;
+}
+
+void tst_VqGraphicsWidgetItem::deleteSourceFile_removesOnlyFilesOfTheDocumentsWidgets()
+{
+    QFETCH(QString, package);
+    QFETCH(QString, snapshot);
+    QFETCH(bool, removed);
+    const QString packagePath = m_folder->filePath(package);
+    const QString snapshotPath = m_folder->filePath(snapshot);
+    QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("doc/widgets"))));
+    QVERIFY(VqTestFiles::writeFile(packagePath + QStringLiteral("/config.xml"), "<widget/>"));
+    QVERIFY(VqTestFiles::writeFile(snapshotPath));
+    VqGraphicsW3CWidgetItem widget(QUrl::fromLocalFile(packagePath), nullptr, VqGraphicsWidgetItem::WebView::None);
+    widget.setSnapshotUrl(QUrl::fromLocalFile(snapshotPath));
+
+    widget.deleteSourceFile(m_folder->filePath(QStringLiteral("doc")));
+
+    QCOMPARE(QFileInfo::exists(packagePath), !removed);
+    QCOMPARE(QFileInfo::exists(snapshotPath), !removed);
+}
+
+void tst_VqGraphicsWidgetItem::toolOnlyWidgetDroppedOnTheBoard_becomesOneToolWindow()
+{
+    VqRunningBoard running;
+    QVERIFY(running.isReady());
+    const QString package =
+        writePackage(QStringLiteral("ruler.wgt"), {{"config.xml", "<widget vq:roles='tool'/>"}, {"index.html", "<p/>"}});
+
+    running.board().downloadURL(QUrl::fromLocalFile(package));
+
+    QCOMPARE(running.board().controlView()->findChildren<VqToolWidget *>().size(), 1);
+    const QList<QGraphicsItem *> items = running.board().activeScene()->items();
+    QVERIFY(std::none_of(items.cbegin(), items.cend(),
+                         [](const QGraphicsItem *item) { return item->type() == VqItemType::Widget; }));
+}
+
+VQ_TEST_CLASS(tst_VqGraphicsWidgetItem)
+#include "tst_VqGraphicsWidgetItem.moc"
