@@ -25,7 +25,6 @@
 #include <QRect>
 #include <QVBoxLayout>
 #include <QWebChannel>
-#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 QPixmap *VqToolWidget::sClosePixmap = nullptr;
@@ -61,7 +60,7 @@ void VqToolWidget::initialize()
 
     m_webView = new VqWebEngineView;
     // The page may reach the board through "pellam": it stays in the package.
-    auto *page = new WebPage(VqApplication::webController->webProfile(), m_webView);
+    auto *page = new WebPage(VqWebController::widgetProfile(), m_webView);
     page->setLocalFolder(QFileInfo(m_graphicsWidget->widgetUrl().toLocalFile()).absoluteFilePath());
     m_webView->setPage(page);
     m_webView->setAttribute(Qt::WA_TranslucentBackground);

@@ -118,6 +118,12 @@ QWebEngineProfile *VqWebController::webProfile()
     return m_profile;
 }
 
+QWebEngineProfile *VqWebController::widgetProfile()
+{
+    return VqApplication::webController ? VqApplication::webController->webProfile()
+                                        : QWebEngineProfile::defaultProfile();
+}
+
 void VqWebController::adaptToolBar()
 {
 }

@@ -38,6 +38,9 @@ public:
     /// The profile of the widgets' and tool windows' pages, made on first use
     /// and owned by the controller: pages on it must go before the controller.
     QWebEngineProfile *webProfile();
+    /// The profile widget pages and tool windows run on: the application's web
+    /// controller's, else (program parts run without one) the engine's default.
+    static QWebEngineProfile *widgetProfile();
     /// Called at application closing; does nothing.
     void closing();
     /// Browser tabs at the top (true) or at the bottom; nothing while no browser exists.

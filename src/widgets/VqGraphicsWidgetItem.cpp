@@ -3,7 +3,6 @@
 #include "widgets/VqWebEngineView.h"
 #include "widgets/VqWidgetOrbelleAPI.h"
 
-#include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
 #include "delegates/VqGraphicsDelegateFrame.h"
 #include "delegates/VqGraphicsItemDelegate.h"
@@ -33,20 +32,11 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QWebChannel>
-#include <QWebEngineProfile>
 #include <QWindow>
 
 #include <memory>
 
 namespace {
-/// The profile widget pages run on: the web controller's, else (a program part
-/// without one, such as a test) the engine's default.
-QWebEngineProfile *widgetProfile()
-{
-    return VqApplication::webController ? VqApplication::webController->webProfile()
-                                        : QWebEngineProfile::defaultProfile();
-}
-
 /// The roles a widget may take on this system: written for Windows or for Unix.
 bool allowsThisSystem(int platforms)
 {
@@ -75,7 +65,7 @@ VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem 
     if (webView == WebView::Live) {
         m_webView = new VqWebEngineView;
         setWidget(m_webView);
-        auto *page = new WebPage(widgetProfile(), m_webView);
+        auto *page = new WebPage(VqWebController::widgetProfile(), m_webView);
         m_webView->setPage(page);
         m_webChannel = new QWebChannel(this);
         page->setWebChannel(m_webChannel, 0);
