@@ -17,6 +17,11 @@
 // document, the strokes groups of its first page, and those of the page the
 // board shows once it opened the document there.
 //
+// With VELTRO_DRIVER_PLACE_WIDGETS set to widget package folders separated by
+// ":", it drops each on the board, waits until the start pages of those on the
+// page have loaded and prints "widgets=<on the page> tools=<tool windows>"
+// before quitting.
+//
 // With VELTRO_DRIVER_DURING_IMPORT set to a file's path, it waits for the
 // import of the file given on the command line and, while that runs, hands the
 // path over as a second start would and closes the main window; it then quits
@@ -36,13 +41,18 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 #include "preferences/VqPreferencesController.h"
+#include "gui/VqToolWidget.h"
+#include "widgets/VqGraphicsWidgetItem.h"
 #include "web/VqWebController.h"
 
 #include <QCoreApplication>
 #include <QGraphicsView>
+#include <QList>
 #include <QMouseEvent>
 #include <QMutex>
+#include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,13 +120,28 @@ void drawStroke()
     sendMouse(viewport, QEvent::MouseButtonRelease, start + QPoint(200, 20), Qt::NoButton);
 }
 
-int strokesGroupsOn(const std::shared_ptr<VqGraphicsScene> &page)
+int itemsOfTypeOn(const std::shared_ptr<VqGraphicsScene> &page, int type)
 {
     if (!page)
         return 0;
     const QList<QGraphicsItem *> items = page->items();
-    return int(std::count_if(items.cbegin(), items.cend(),
-                             [](const QGraphicsItem *item) { return item->type() == VqItemType::StrokesGroup; }));
+    return int(std::count_if(items.cbegin(), items.cend(), [type](const QGraphicsItem *item) { return item->type() == type; }));
+}
+
+int strokesGroupsOn(const std::shared_ptr<VqGraphicsScene> &page)
+{
+    return itemsOfTypeOn(page, VqItemType::StrokesGroup);
+}
+
+QList<VqGraphicsWidgetItem *> widgetsOn(const std::shared_ptr<VqGraphicsScene> &page)
+{
+    QList<VqGraphicsWidgetItem *> widgets;
+    const QList<QGraphicsItem *> items = page ? page->items() : QList<QGraphicsItem *>();
+    for (QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::Widget)
+            widgets.append(static_cast<VqGraphicsWidgetItem *>(item));
+    }
+    return widgets;
 }
 
 void reportDocument(const QString &folderName)
@@ -130,7 +155,29 @@ void reportDocument(const QString &folderName)
         stored = strokesGroupsOn(repository->loadDocumentScene(document, 0, false));
         shown = strokesGroupsOn(VqApplication::boardController->setActiveDocumentScene(document, 0));
     }
-    std::printf("found=%d strokes=%d shown=%d\n", int(bool(document)), stored, shown);
+    const int widgets = document ? itemsOfTypeOn(VqApplication::boardController->activeScene(), VqItemType::Widget) : 0;
+    std::printf("found=%d strokes=%d shown=%d widgets=%d\n", int(bool(document)), stored, shown, widgets);
+}
+
+/// Quits once the start pages of the widgets on the page shown have loaded.
+void reportWidgetsAndQuit(VqMainWindow *window)
+{
+    const QList<VqGraphicsWidgetItem *> widgets = widgetsOn(VqApplication::boardController->activeScene());
+    if (!std::all_of(widgets.cbegin(), widgets.cend(), [](const VqGraphicsWidgetItem *widget) { return widget->loadSucceeded(); })) {
+        QTimer::singleShot(pollIntervalMs, window, [window] { reportWidgetsAndQuit(window); });
+        return;
+    }
+    const int tools = int(VqApplication::boardController->controlView()->findChildren<VqToolWidget *>().size());
+    std::printf("widgets=%d tools=%d\n", int(widgets.size()), tools);
+    std::fflush(stdout);
+    window->actionQuit->trigger();
+}
+
+void placeWidgets(const QString &packages)
+{
+    const QStringList folders = packages.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &folder : folders)
+        VqApplication::boardController->downloadURL(QUrl::fromLocalFile(folder));
 }
 
 void reportAndQuit(VqMainWindow *window)
@@ -150,6 +197,11 @@ void reportAndQuit(VqMainWindow *window)
         window->addToolBar(Qt::BottomToolBarArea, window->boardToolBar);
     if (qEnvironmentVariable("VELTRO_DRIVER_DRAW_STROKE") == QLatin1String("1"))
         drawStroke();
+    if (qEnvironmentVariableIsSet("VELTRO_DRIVER_PLACE_WIDGETS")) {
+        placeWidgets(qEnvironmentVariable("VELTRO_DRIVER_PLACE_WIDGETS"));
+        QTimer::singleShot(0, window, [window] { reportWidgetsAndQuit(window); });
+        return;
+    }
     // Queued behind the program's own first-turn timer, so "main window shown" is logged first.
     QTimer::singleShot(0, window->actionQuit, &QAction::trigger);
 }

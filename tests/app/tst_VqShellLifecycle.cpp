@@ -1,4 +1,5 @@
 // The whole program through the driver: log file, translation, start mode, closing sequence.
+#include "support/VqTestFiles.h"
 #include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"
 
@@ -37,15 +38,18 @@ private Q_SLOTS:
     void strokeDrawnInOneRunIsFoundInTheNext();
     void startAndQuitWithoutDrawingLeavesNoDocument();
     void fileHandedOverAndCloseDuringAnImportWaitForIt();
+    void widgetsOnThePageAndPinnedQuitCleanlyAndComeBack();
 
 private:
     /// The names of the document folders in the repository.
     static QStringList documentFolders();
 
-    /// Runs the driver to its end; the lines of its standard output. Fails the
-    /// test when it does not end by itself or exits with another code than 0.
+    /// Runs the driver to its end; the lines of its standard output, and its
+    /// standard error when errors is given. Fails the test when it does not
+    /// end by itself or exits with another code than 0.
     bool runDriver(const QStringList &arguments, QStringList *output,
-                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                   QByteArray *errorOutput = nullptr);
     /// The log's lines without their line ends; fails the test unless every
     /// line has the log's form and the file ends with a line end.
     bool readLogMessages(QStringList *messages);
@@ -72,7 +76,7 @@ void tst_VqShellLifecycle::init()
 }
 
 bool tst_VqShellLifecycle::runDriver(const QStringList &arguments, QStringList *output,
-                                     const QProcessEnvironment &environment)
+                                     const QProcessEnvironment &environment, QByteArray *errorOutput)
 {
     QProcess driver;
     driver.setProcessEnvironment(environment);
@@ -81,6 +85,8 @@ bool tst_VqShellLifecycle::runDriver(const QStringList &arguments, QStringList *
     if (!ended)
         driver.kill();
     const QByteArray errors = driver.readAllStandardError();
+    if (errorOutput)
+        *errorOutput = errors;
     [&] {
         QVERIFY2(ended, qPrintable("the driver did not quit; its errors:\n" + errors));
         QCOMPARE(driver.exitStatus(), QProcess::NormalExit);
@@ -275,7 +281,7 @@ void tst_VqShellLifecycle::strokeDrawnInOneRunIsFoundInTheNext()
     finding.insert(QStringLiteral("VELTRO_DRIVER_FIND_DOCUMENT"), created.first());
     QVERIFY(runDriver({}, &output, finding));
     QCOMPARE(output.size(), 3);
-    QCOMPARE(output.at(2), QStringLiteral("found=1 strokes=1 shown=1"));
+    QCOMPARE(output.at(2), QStringLiteral("found=1 strokes=1 shown=1 widgets=0"));
 }
 
 void tst_VqShellLifecycle::startAndQuitWithoutDrawingLeavesNoDocument()
@@ -315,6 +321,37 @@ void tst_VqShellLifecycle::fileHandedOverAndCloseDuringAnImportWaitForIt()
     }
     std::sort(pageFiles.begin(), pageFiles.end());
     QCOMPARE(pageFiles, QList<int>({3, 40}));
+}
+
+void tst_VqShellLifecycle::widgetsOnThePageAndPinnedQuitCleanlyAndComeBack()
+{
+    QTemporaryDir packages;
+    QVERIFY(packages.isValid());
+    const QString clock = packages.filePath(QStringLiteral("clock.wgt"));
+    const QString ruler = packages.filePath(QStringLiteral("ruler.wgt"));
+    QVERIFY(VqTestFiles::writeFile(clock + QStringLiteral("/config.xml"), "<widget><name>Clock</name></widget>"));
+    QVERIFY(VqTestFiles::writeFile(clock + QStringLiteral("/index.html"), "<p>clock</p>"));
+    QVERIFY(VqTestFiles::writeFile(ruler + QStringLiteral("/config.xml"), "<widget vq:roles='tool'/>"));
+    QVERIFY(VqTestFiles::writeFile(ruler + QStringLiteral("/index.html"), "<p>ruler</p>"));
+    const QStringList before = documentFolders();
+    QProcessEnvironment placing = QProcessEnvironment::systemEnvironment();
+    placing.insert(QStringLiteral("VELTRO_DRIVER_PLACE_WIDGETS"), clock + QLatin1Char(':') + ruler);
+    QStringList output;
+    QByteArray errors;
+
+    QVERIFY(runDriver({}, &output, placing, &errors));
+
+    QVERIFY(output.contains(QStringLiteral("widgets=1 tools=1")));
+    // The web engine warns when a page outlives the profile it runs on.
+    QVERIFY2(!errors.contains("Release of profile requested"), errors.constData());
+    QStringList created = documentFolders();
+    for (const QString &folder : before)
+        created.removeOne(folder);
+    QCOMPARE(created.size(), 1);
+    QProcessEnvironment finding = QProcessEnvironment::systemEnvironment();
+    finding.insert(QStringLiteral("VELTRO_DRIVER_FIND_DOCUMENT"), created.first());
+    QVERIFY(runDriver({}, &output, finding));
+    QCOMPARE(output.value(2), QStringLiteral("found=1 strokes=0 shown=0 widgets=1"));
 }
 
 VQ_TEST_SCENARIO(tst_VqShellLifecycle)
