@@ -56,12 +56,7 @@ void VqGraphicsAppleWidgetItem::copyParametersTo(VqItem *copy) const
     auto *widget = dynamic_cast<VqGraphicsAppleWidgetItem *>(copy);
     if (!widget)
         return;
-    const QMap<QString, QString> preferences = this->preferences();
-    for (auto entry = preferences.cbegin(); entry != preferences.cend(); ++entry)
-        widget->setPreference(entry.key(), entry.value());
-    const QMap<QString, QString> entries = datastoreEntries();
-    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
-        widget->setDatastoreEntry(entry.key(), entry.value());
+    copyEntriesTo(widget);
     widget->setSourceUrl(sourceUrl());
     widget->setZValue(zValue());
 }

@@ -217,12 +217,7 @@ void VqGraphicsW3CWidgetItem::copyParametersTo(VqItem *copy) const
         widget->setData(key, data(key));
     widget->setSourceUrl(sourceUrl());
     widget->resize(size());
-    const QMap<QString, QString> preferences = this->preferences();
-    for (auto entry = preferences.cbegin(); entry != preferences.cend(); ++entry)
-        widget->setPreference(entry.key(), entry.value());
-    const QMap<QString, QString> entries = datastoreEntries();
-    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
-        widget->setDatastoreEntry(entry.key(), entry.value());
+    copyEntriesTo(widget);
     widget->setZValue(zValue());
     widget->setSnapshot(snapshot(), isFrozen());
 }

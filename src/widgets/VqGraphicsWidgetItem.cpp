@@ -209,6 +209,14 @@ void VqGraphicsWidgetItem::setPlatforms(int contentPlatforms, int toolPlatforms)
     m_toolPlatforms = toolPlatforms;
 }
 
+void VqGraphicsWidgetItem::copyEntriesTo(VqGraphicsWidgetItem *copy) const
+{
+    for (auto entry = m_preferences.cbegin(); entry != m_preferences.cend(); ++entry)
+        copy->setPreference(entry.key(), entry.value());
+    for (auto entry = m_datastore.cbegin(); entry != m_datastore.cend(); ++entry)
+        copy->setDatastoreEntry(entry.key(), entry.value());
+}
+
 namespace VqGraphicsWidgetItemPackage {
 /// Reads folder/fileName into description (left empty when it does not
 /// parse); false when the file does not open.

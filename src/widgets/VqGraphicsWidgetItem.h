@@ -185,6 +185,8 @@ protected:
     void setFreezableFlag(bool freezable);
     /// Bit sets of PlatformBit.
     void setPlatforms(int contentPlatforms, int toolPlatforms);
+    /// Sets every preference, then every data store entry, on copy, in key order.
+    void copyEntriesTo(VqGraphicsWidgetItem *copy) const;
 
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

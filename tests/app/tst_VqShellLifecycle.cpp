@@ -50,6 +50,10 @@ private:
     bool runDriver(const QStringList &arguments, QStringList *output,
                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
                    QByteArray *errorOutput = nullptr);
+    /// Runs the driver to find the one document created since the repository
+    /// held the folders before; its report line. Fails the test unless there
+    /// is exactly one and the driver reports it.
+    bool findDocumentCreatedSince(const QStringList &before, QString *report);
     /// The log's lines without their line ends; fails the test unless every
     /// line has the log's form and the file ends with a line end.
     bool readLogMessages(QStringList *messages);
@@ -93,6 +97,24 @@ bool tst_VqShellLifecycle::runDriver(const QStringList &arguments, QStringList *
         QVERIFY2(driver.exitCode() == 0, qPrintable("exit code " + QString::number(driver.exitCode()) + "\n" + errors));
     }();
     *output = QString::fromUtf8(driver.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return !QTest::currentTestFailed();
+}
+
+bool tst_VqShellLifecycle::findDocumentCreatedSince(const QStringList &before, QString *report)
+{
+    QStringList created = documentFolders();
+    for (const QString &folder : before)
+        created.removeOne(folder);
+    [&] { QCOMPARE(created.size(), 1); }();
+    if (QTest::currentTestFailed())
+        return false;
+    QProcessEnvironment finding = QProcessEnvironment::systemEnvironment();
+    finding.insert(QStringLiteral("VELTRO_DRIVER_FIND_DOCUMENT"), created.first());
+    QStringList output;
+    if (!runDriver({}, &output, finding))
+        return false;
+    [&] { QCOMPARE(output.size(), 3); }();
+    *report = output.value(2);
     return !QTest::currentTestFailed();
 }
 
@@ -272,16 +294,9 @@ void tst_VqShellLifecycle::strokeDrawnInOneRunIsFoundInTheNext()
     QStringList output;
     QVERIFY(runDriver({}, &output, drawing));
 
-    QStringList created = documentFolders();
-    for (const QString &folder : before)
-        created.removeOne(folder);
-    QCOMPARE(created.size(), 1);
-
-    QProcessEnvironment finding = QProcessEnvironment::systemEnvironment();
-    finding.insert(QStringLiteral("VELTRO_DRIVER_FIND_DOCUMENT"), created.first());
-    QVERIFY(runDriver({}, &output, finding));
-    QCOMPARE(output.size(), 3);
-    QCOMPARE(output.at(2), QStringLiteral("found=1 strokes=1 shown=1 widgets=0"));
+    QString report;
+    QVERIFY(findDocumentCreatedSince(before, &report));
+    QCOMPARE(report, QStringLiteral("found=1 strokes=1 shown=1 widgets=0"));
 }
 
 void tst_VqShellLifecycle::startAndQuitWithoutDrawingLeavesNoDocument()
@@ -344,14 +359,9 @@ void tst_VqShellLifecycle::widgetsOnThePageAndPinnedQuitCleanlyAndComeBack()
     QVERIFY(output.contains(QStringLiteral("widgets=1 tools=1")));
     // The web engine warns when a page outlives the profile it runs on.
     QVERIFY2(!errors.contains("Release of profile requested"), errors.constData());
-    QStringList created = documentFolders();
-    for (const QString &folder : before)
-        created.removeOne(folder);
-    QCOMPARE(created.size(), 1);
-    QProcessEnvironment finding = QProcessEnvironment::systemEnvironment();
-    finding.insert(QStringLiteral("VELTRO_DRIVER_FIND_DOCUMENT"), created.first());
-    QVERIFY(runDriver({}, &output, finding));
-    QCOMPARE(output.value(2), QStringLiteral("found=1 strokes=0 shown=0 widgets=1"));
+    QString report;
+    QVERIFY(findDocumentCreatedSince(before, &report));
+    QCOMPARE(report, QStringLiteral("found=1 strokes=0 shown=0 widgets=1"));
 }
 
 VQ_TEST_SCENARIO(tst_VqShellLifecycle)
