@@ -2029,7 +2029,7 @@ VqItem *VqBoardController::addFlashContent(const QUrl &sourceUrl, const QString 
                                 : source;
     if (size.width() < 1 || size.height() < 1)
         size = (QSizeF(m_activeScene->nominalSize()) * 0.8).toSize();
-    const QString wrapper = VqGraphicsW3CWidgetItem::createNPAPIWrapper(address, contentType, size, QString());
+    const QString wrapper = VqGraphicsW3CWidgetItem::createPluginWrapper(address, contentType, size, QString());
     emit npapiWidgetCreated(wrapper);
     if (wrapper.isEmpty())
         return nullptr;
