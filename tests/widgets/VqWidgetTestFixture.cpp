@@ -97,6 +97,7 @@ QVariant VqWidgetTestFixture::evaluate(QWebEnginePage *page, const QString &scri
     // The callback may come after a timed-out wait: it writes into shared state.
     auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
     page->runJavaScript(script, [result](const QVariant &value) { *result = {true, value}; });
-    QTest::qWaitFor([result] { return result->first; }, 5000);
+    if (!QTest::qWaitFor([result] { return result->first; }, 5000))
+        return QVariant();
     return result->second;
 }

@@ -316,7 +316,8 @@ void tst_VqWidgetOrbelleAPI::packageOnlyCalls_refuseContentOutsideThePackage()
     if (fromPackage) {
         const QMap<QString, QString> expected{{QStringLiteral("Title"), QStringLiteral("b")},
                                               {QString(), QStringLiteral("c")}};
-        QCOMPARE(metadata.constFirst().constFirst().value<QMap<QString, QString>>(), expected);
+        using Metadata = QMap<QString, QString>;
+        QCOMPARE(metadata.constFirst().constFirst().value<Metadata>(), expected);
     }
 }
 
