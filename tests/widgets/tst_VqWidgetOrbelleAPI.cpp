@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -260,6 +261,8 @@ void tst_VqWidgetOrbelleAPI::addObject_placesWebContentOnly()
     QVERIFY(VqTestFiles::writeFile(localPicture, pngBytes()));
     const QUrl url = fromLoopback ? site.url(QStringLiteral("/dot.png")) : QUrl::fromLocalFile(localPicture);
     const VqGraphicsScene &page = *m_fixture->page();
+    if (!fromLoopback)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^refusing an address named by outside content")));
 
     callFromPage(VqWidgetTestFixture::webPage(m_widget), QStringLiteral("pellam.addObject"),
                  QStringLiteral("'%1', 0, 0, 100, 50").arg(url.toString()));
