@@ -1,7 +1,7 @@
 // Messages between W3C widget pages by topic: only subscribers receive them,
 // as the texts sent, and a widget gone receives nothing.
 #include "VqWidgetTestFixture.h"
-#include "VqTestWebPackage.h"
+#include "support/VqTestWebEngine.h"
 
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
@@ -53,7 +53,7 @@ private:
 
 void tst_VqWidgetMessages::initTestCase()
 {
-    VqTestWebPackage::startWebEngine();
+    VqTestWebEngine::start();
     QVERIFY(VqTestFiles::installEtcFiles());
 }
 

@@ -1,7 +1,7 @@
 // The "pellam" object of widget pages: what a page's script may do on the
 // board, and what it may not do from content outside its package.
 #include "VqWidgetTestFixture.h"
-#include "VqTestWebPackage.h"
+#include "support/VqTestWebEngine.h"
 
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestFiles.h"
@@ -101,7 +101,7 @@ private:
 
 void tst_VqWidgetOrbelleAPI::initTestCase()
 {
-    VqTestWebPackage::startWebEngine();
+    VqTestWebEngine::start();
     QVERIFY(VqTestFiles::installEtcFiles());
 }
 
