@@ -17,8 +17,7 @@ public:
     ~VqDocumentDatastoreAPI() override;
 
     int length() const override;
-
-public Q_SLOTS:
+    // Not slots again: the web channel would see each name twice. The base's slots call these.
     QString key(int index) const override;
     QString getItem(const QString &key) const override;
     /// An empty key or an unchanged value is ignored; otherwise the page is marked modified.

@@ -20,8 +20,7 @@ public:
 
     /// The number of declared preferences.
     int length() const override;
-
-public Q_SLOTS:
+    // Not slots again: the web channel would see each name twice. The base's slots call these.
     /// The declared name at index, in ascending order.
     QString key(int index) const override;
     /// The value set for the item, else the declared default, else "".

@@ -7,6 +7,7 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
+#include "scene/VqGraphicsScene.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 #include "widgets/VqWidgetMessageAPI.h"
 #include "widgets/VqWidgetOrbelleAPI.h"
@@ -109,6 +110,10 @@ void tst_VqWidgetMessages::messageAfterTheSubscriberIsDeletedReachesNobody()
 {
     VqWidgetMessageAPI *sender = messagesOf(m_other);
     sender->subscribeToTopic(QStringLiteral("news"));
+    // The page owns its items: it lets go of the widget first.
+    const std::shared_ptr<VqGraphicsScene> page = m_fixture->page();
+    page->removeFromOwnedItems(m_subscriber);
+    page->removeItem(m_subscriber);
     delete m_subscriber;
 
     sender->sendMessage(QStringLiteral("news"), QStringLiteral("anyone?"));
