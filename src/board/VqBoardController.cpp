@@ -99,6 +99,10 @@
 VqBoardController::VqBoardController(QObject *parent)
     : VqDocumentContainer(parent)
 {
+    colorPaletteChanged();
+    // Without main window there is no colour tool bar to relay the palette's changes.
+    connect(VqDrawingController::instance(), &VqDrawingController::colorPaletteChanged, this,
+            &VqBoardController::colorPaletteChanged);
 }
 
 VqBoardController::~VqBoardController()
@@ -474,9 +478,15 @@ void VqBoardController::setColorIndex(int index)
     if (!toolIs(VqStylusTool::Marker) && !toolIs(VqStylusTool::Line) && !toolIs(VqStylusTool::Text)
         && !toolIs(VqStylusTool::Selector))
         drawing->setStylusTool(int(VqStylusTool::Pen));
-    if (toolIs(VqStylusTool::Marker))
+    // The settings hold index now: their current colours are the ones at index.
+    VqSettings *settings = VqSettings::instance();
+    if (toolIs(VqStylusTool::Marker)) {
+        m_markerColorOnDarkBackground = settings->markerColor(true);
+        m_markerColorOnLightBackground = settings->markerColor(false);
         return;
-    // The pen colours are read from the settings at the index just stored.
+    }
+    m_penColorOnDarkBackground = settings->penColor(true);
+    m_penColorOnLightBackground = settings->penColor(false);
     const VqApplicationController *application = VqApplication::applicationController;
     if (toolIs(VqStylusTool::Selector) && application
         && application->displayMode() == int(VqApplicationController::MainMode::Board))
@@ -484,24 +494,64 @@ void VqBoardController::setColorIndex(int index)
     emit penColorChanged();
 }
 
+void VqBoardController::colorPaletteChanged()
+{
+    VqSettings *settings = VqSettings::instance();
+    m_penColorOnDarkBackground = settings->penColor(true);
+    m_penColorOnLightBackground = settings->penColor(false);
+    m_markerColorOnDarkBackground = settings->markerColor(true);
+    m_markerColorOnLightBackground = settings->markerColor(false);
+}
+
 QColor VqBoardController::penColorOnDarkBackground() const
 {
-    return VqSettings::instance()->penColor(true);
+    return m_penColorOnDarkBackground;
 }
 
 QColor VqBoardController::penColorOnLightBackground() const
 {
-    return VqSettings::instance()->penColor(false);
+    return m_penColorOnLightBackground;
 }
 
 QColor VqBoardController::markerColorOnDarkBackground() const
 {
-    return VqSettings::instance()->markerColor(true);
+    return m_markerColorOnDarkBackground;
 }
 
 QColor VqBoardController::markerColorOnLightBackground() const
 {
-    return VqSettings::instance()->markerColor(false);
+    return m_markerColorOnLightBackground;
+}
+
+void VqBoardController::setPenColorOnDarkBackground(const QColor &color)
+{
+    if (color == m_penColorOnDarkBackground)
+        return;
+    m_penColorOnDarkBackground = color;
+    emit penColorChanged();
+}
+
+void VqBoardController::setPenColorOnLightBackground(const QColor &color)
+{
+    if (color == m_penColorOnLightBackground)
+        return;
+    m_penColorOnLightBackground = color;
+    emit penColorChanged();
+}
+
+void VqBoardController::setMarkerColorOnDarkBackground(const QColor &color)
+{
+    m_markerColorOnDarkBackground = color;
+}
+
+void VqBoardController::setMarkerColorOnLightBackground(const QColor &color)
+{
+    m_markerColorOnLightBackground = color;
+}
+
+void VqBoardController::notifyDisplayMetadata(const QMap<QString, QString> &metadata)
+{
+    emit displayMetadata(metadata);
 }
 
 void VqBoardController::freezeW3CWidget(QGraphicsItem *item, bool freeze)
@@ -587,6 +637,7 @@ VqBoardController::VqBoardController(VqMainWindow *mainWindow)
     , m_mainWindow(mainWindow)
     , m_zoomFactor(VqSettings::instance()->boardZoomFactor->get().toDouble())
 {
+    colorPaletteChanged();
 }
 
 void VqBoardController::init()
@@ -703,6 +754,7 @@ void VqBoardController::setupToolBarGroups()
     connect(drawing, &VqDrawingController::colorIndexChanged, colors, &VqToolbarButtonGroup::setCurrentIndex);
     connect(drawing, &VqDrawingController::colorIndexChanged, drawing, &VqDrawingController::colorPaletteChanged);
     connect(drawing, &VqDrawingController::colorPaletteChanged, colors, &VqToolbarButtonGroup::colorPaletteChanged);
+    connect(drawing, &VqDrawingController::colorPaletteChanged, this, &VqBoardController::colorPaletteChanged);
     colors->colorPaletteChanged();
 
     auto *lineWidths = addToolBarGroup({w->actionLineSmall, w->actionLineMedium, w->actionLineLarge},

@@ -162,11 +162,20 @@ public:
     /// The add-item dialog's one filter: the picture extensions of the settings.
     static QString addItemFilter();
 
-    // The current pen and marker colours for dark and light pages (settings).
+    // The pen and marker colours new strokes take on dark and light pages:
+    // the settings' current ones, until a widget's script sets others.
     QColor penColorOnDarkBackground() const;
     QColor penColorOnLightBackground() const;
     QColor markerColorOnDarkBackground() const;
     QColor markerColorOnLightBackground() const;
+    /// Store color when it differs from the one held, then emit penColorChanged().
+    void setPenColorOnDarkBackground(const QColor &color);
+    void setPenColorOnLightBackground(const QColor &color);
+    /// Store color; no signal.
+    void setMarkerColorOnDarkBackground(const QColor &color);
+    void setMarkerColorOnLightBackground(const QColor &color);
+    /// Emits displayMetadata() with metadata (a found resource's, from a web page).
+    void notifyDisplayMetadata(const QMap<QString, QString> &metadata);
 
     // The program's board, as the application object builds and closes it.
 
@@ -347,6 +356,8 @@ Q_SIGNALS:
     void npapiWidgetCreated(const QString &path);
     /// The page shown, after its selection changed.
     void pageSelectionChanged(int index);
+    /// Metadata of a resource a web page found, by key ("Url", "thumbnailUrl", "Title", ...).
+    void displayMetadata(const QMap<QString, QString> &metadata);
 
 private Q_SLOTS:
     void onDownloadModalFinished();
@@ -361,6 +372,8 @@ private Q_SLOTS:
     /// the shown keyboard palette through the keyboard action.
     void stylusToolChanged(int tool);
     void updateBackgroundActionsState(bool isDark, VqPageBackground pageBackground);
+    /// Reads the four tool colours again from the settings, at their current indexes.
+    void colorPaletteChanged();
 
 private:
     double m_systemScaleFactor = 1.0;
@@ -372,6 +385,10 @@ private:
     std::shared_ptr<VqGraphicsScene> m_activeScene;
     int m_activeSceneIndex = -1;
     QMetaObject::Connection m_snapIndicatorConnection;
+    QColor m_penColorOnDarkBackground;
+    QColor m_penColorOnLightBackground;
+    QColor m_markerColorOnDarkBackground;
+    QColor m_markerColorOnLightBackground;
 
     void setupViews();
     void setupToolBars();
