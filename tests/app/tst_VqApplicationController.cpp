@@ -157,10 +157,11 @@ void tst_VqApplicationController::cleanup()
 {
     m_answers.reset();
     m_site.reset();
+    // The window is the fixture's to delete.
+    VqApplication::mainWindow = nullptr;
     VqApplication::cleanup();
     m_controller = nullptr;
     VqPersistenceManager::destroy();
-    VqApplication::mainWindow = nullptr;
     m_mainWindow.reset();
     VqApplication::displayManager = nullptr;
     m_displays.reset();

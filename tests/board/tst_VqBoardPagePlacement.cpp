@@ -165,11 +165,12 @@ void tst_VqBoardPagePlacement::init()
 void tst_VqBoardPagePlacement::cleanup()
 {
     m_undoStack->clear();
+    // The window is the fixture's to delete.
+    VqApplication::mainWindow = nullptr;
     VqApplication::cleanup();
     m_board = nullptr;
     m_applicationController = nullptr;
     VqDrawingController::destroy();
-    VqApplication::mainWindow = nullptr;
     m_mainWindow.reset();
     VqApplication::displayManager = nullptr;
     m_displays.reset();

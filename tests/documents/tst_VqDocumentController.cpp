@@ -156,9 +156,10 @@ void tst_VqDocumentController::init()
 void tst_VqDocumentController::cleanup()
 {
     m_answers.reset();
+    // The window is the fixture's to delete.
+    VqApplication::mainWindow = nullptr;
     VqApplication::cleanup();
     m_controller = nullptr;
-    VqApplication::mainWindow = nullptr;
     m_mainWindow.reset();
     VqApplication::displayManager = nullptr;
     m_displays.reset();
