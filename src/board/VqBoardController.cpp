@@ -507,7 +507,7 @@ QColor VqBoardController::markerColorOnLightBackground() const
 void VqBoardController::freezeW3CWidget(QGraphicsItem *item, bool freeze)
 {
     if (item && item->type() == VqItemType::Widget)
-        static_cast<VqGraphicsWidgetItem *>(item)->setFrozen(freeze);
+        static_cast<VqGraphicsWidgetItem *>(item)->setWebActive(!freeze);
 }
 
 void VqBoardController::moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *item)
@@ -520,12 +520,12 @@ void VqBoardController::moveGraphicsWidgetToControlView(VqGraphicsWidgetItem *it
     const auto enableUndo = qScopeGuard([page] { page->setUndoEnabled(true); });
     VqToolWidget *window = nullptr;
     // Without the board's view there is no window to pin into: the widget only leaves its page.
+    // The window's widget is a copy in no page: placing it on the page would
+    // send a tool-only widget here again.
     if (page == m_activeScene && m_controlView) {
-        auto *copy = dynamic_cast<QGraphicsItem *>(duplicateItem(item));
-        if (!copy)
-            return;
-        if (copy->type() == VqItemType::Widget)
-            window = new VqToolWidget(static_cast<VqGraphicsWidgetItem *>(copy), m_controlView);
+        auto *copy = static_cast<VqGraphicsWidgetItem *>(item->deepCopy());
+        copy->setUuid(QUuid::createUuid());
+        window = new VqToolWidget(copy, m_controlView);
     }
     // Still the page's: deleted with it.
     item->remove(false);
@@ -2013,6 +2013,7 @@ VqGraphicsWidgetItem *VqBoardController::addW3cWidget(const QUrl &pUrl, QPointF 
     VqGraphicsWidgetItem *widget = m_activeScene->addW3CWidget(QUrl::fromLocalFile(destination), pos);
     if (widget) {
         widget->setUuid(uuid);
+        widget->setDocumentWidgetUrl(QUrl::fromLocalFile(destination));
         widget->setSourceUrl(pUrl);
         widget->setSnapshotUrl(QUrl::fromLocalFile(document->persistencePath() + QStringLiteral("/widgets/")
                                                    + VqTextUtils::uuidWithoutBraces(uuid) + QStringLiteral(".png")));
@@ -2029,7 +2030,7 @@ VqItem *VqBoardController::addFlashContent(const QUrl &sourceUrl, const QString 
                                 : source;
     if (size.width() < 1 || size.height() < 1)
         size = (QSizeF(m_activeScene->nominalSize()) * 0.8).toSize();
-    const QString wrapper = VqGraphicsW3CWidgetItem::createNPAPIWrapper(address, contentType, size, QString());
+    const QString wrapper = VqGraphicsW3CWidgetItem::createPluginWrapper(address, contentType, size, QString());
     emit npapiWidgetCreated(wrapper);
     if (wrapper.isEmpty())
         return nullptr;

@@ -707,7 +707,7 @@ void VqPersistenceManager::persistDocumentScene(const std::shared_ptr<VqDocument
     if (forceImmediateSaving) {
         written = VqSvgSubsetAdaptor::persistScene(document, scene, pageIndex, &error);
     } else {
-        const std::shared_ptr<VqGraphicsScene> copy = scene->sceneDeepCopy();
+        const std::shared_ptr<VqGraphicsScene> copy = scene->sceneDeepCopy(VqGraphicsScene::CopyPurpose::PageFile);
         // A deep copy is a new page with a uuid of its own; the file must keep this page's.
         copy->setUuid(scene->uuid());
         m_scenesBeingSaved.append(copy);

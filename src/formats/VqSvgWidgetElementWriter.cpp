@@ -86,7 +86,7 @@ QUrl VqSvgWidgetElementWriter::packageInDocument(VqGraphicsWidgetItem *widget, c
 void VqSvgWidgetElementWriter::writeIframe(const VqGraphicsWidgetItem *widget, const QUrl &url)
 {
     const QRectF frame = widget->boundingRect().adjusted(0.5, 0.5, -0.5, -0.5);
-    const QString start = widget->mainHtmlFileName();
+    const QString start = widget->startFileName();
     const QString source = start.startsWith(QLatin1String("http://"))
                                ? start
                                : url.toString() + QLatin1Char('/') + start;

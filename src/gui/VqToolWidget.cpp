@@ -39,7 +39,11 @@ VqToolWidget::VqToolWidget(VqGraphicsWidgetItem *widget, QWidget *parent)
     registerAPI();
 }
 
-VqToolWidget::~VqToolWidget() = default;
+VqToolWidget::~VqToolWidget()
+{
+    // A widget still pinned here belongs to no page.
+    delete m_graphicsWidget;
+}
 
 void VqToolWidget::initialize()
 {
@@ -87,6 +91,7 @@ void VqToolWidget::registerAPI()
     VqBoardController *board = VqApplication::boardController;
     m_pellam = new VqWidgetOrbelleAPI(board->activeScene(), m_graphicsWidget);
     m_pellam->setParent(this);
+    m_pellam->setPackagePage(m_webView->page(), m_graphicsWidget->packageFolder());
     channel->registerObject(QStringLiteral("pellam"), m_pellam);
     if (auto *w3cWidget = dynamic_cast<VqGraphicsW3CWidgetItem *>(m_graphicsWidget)) {
         m_widgetAPI = new VqW3CWidgetAPI(w3cWidget, this);

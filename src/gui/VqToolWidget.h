@@ -21,7 +21,8 @@ class VqToolWidget final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqToolWidget)
 public:
-    /// Takes widget off its page (widget is not owned) and shows its page.
+    /// Takes widget off its page and shows its page; the window owns widget
+    /// until remove().
     VqToolWidget(VqGraphicsWidgetItem *widget, QWidget *parent);
     ~VqToolWidget() override;
 
@@ -56,7 +57,7 @@ private:
     static QPixmap *sUnpinPixmap;
 
     VqWebEngineView *m_webView = nullptr;
-    VqGraphicsWidgetItem *m_graphicsWidget; // not owned
+    VqGraphicsWidgetItem *m_graphicsWidget; // owned until remove()
     VqWidgetOrbelleAPI *m_pellam = nullptr;
     VqW3CWidgetAPI *m_widgetAPI = nullptr;
     QPoint m_mousePressPos;

@@ -139,17 +139,19 @@ void leaveTextEditing(QGraphicsItem *item)
         static_cast<VqGraphicsTextItem *>(item)->setTextEditorActive(false);
 }
 
+QGraphicsItem *copyOfItem(QGraphicsItem *source, VqGraphicsScene::CopyPurpose purpose);
+
 // Rebuilds group member by member: the copy's members are deep copies, placed
 // as in the source, and the group takes the source's position and transform.
-VqGraphicsGroupContainerItem *copyOfGroup(const VqGraphicsGroupContainerItem &group)
+VqGraphicsGroupContainerItem *copyOfGroup(const VqGraphicsGroupContainerItem &group,
+                                          VqGraphicsScene::CopyPurpose purpose)
 {
     VqGraphicsGroupContainerItem *copy = group.shallowCopy();
     copy->resetTransform();
     copy->setPos(0, 0);
     const QList<QGraphicsItem *> members = group.childItems();
     for (QGraphicsItem *member : members) {
-        auto *memberVqItem = dynamic_cast<VqItem *>(member);
-        if (auto *memberCopy = memberVqItem ? dynamic_cast<QGraphicsItem *>(memberVqItem->deepCopy()) : nullptr)
+        if (QGraphicsItem *memberCopy = copyOfItem(member, purpose))
             copy->addToGroup(memberCopy);
     }
     if (group.delegate() && group.delegate()->isLocked())
@@ -158,6 +160,18 @@ VqGraphicsGroupContainerItem *copyOfGroup(const VqGraphicsGroupContainerItem &gr
     copy->setTransform(QTransform::fromTranslate(group.pos().x(), group.pos().y()));
     copy->setTransform(group.transform(), true);
     return copy;
+}
+
+// A copy of source for a page copy; widgets written by the repository's writer
+// carry no live page. Null for items that are no board items.
+QGraphicsItem *copyOfItem(QGraphicsItem *source, VqGraphicsScene::CopyPurpose purpose)
+{
+    if (source->type() == VqItemType::GroupContainer)
+        return copyOfGroup(*static_cast<VqGraphicsGroupContainerItem *>(source), purpose);
+    if (source->type() == VqItemType::Widget && purpose == VqGraphicsScene::CopyPurpose::PageFile)
+        return static_cast<VqGraphicsWidgetItem *>(source)->pageFileCopy();
+    auto *boardItem = dynamic_cast<VqItem *>(source);
+    return boardItem ? dynamic_cast<QGraphicsItem *>(boardItem->deepCopy()) : nullptr;
 }
 
 } // namespace
@@ -224,7 +238,7 @@ void VqGraphicsScene::copyParametersTo(VqItem *copy) const
     Q_UNUSED(copy)
 }
 
-std::shared_ptr<VqGraphicsScene> VqGraphicsScene::sceneDeepCopy() const
+std::shared_ptr<VqGraphicsScene> VqGraphicsScene::sceneDeepCopy(CopyPurpose purpose) const
 {
     std::shared_ptr<VqGraphicsScene> copy = create(m_document, m_undoRedoStackEnabled);
     copy->setBackground(m_darkBackground, m_pageBackground);
@@ -238,9 +252,7 @@ std::shared_ptr<VqGraphicsScene> VqGraphicsScene::sceneDeepCopy() const
         auto *sourceVqItem = dynamic_cast<VqItem *>(source);
         if (!sourceVqItem || !source->isVisible() || source->parentItem())
             continue;
-        QGraphicsItem *itemCopy = source->type() == VqItemType::GroupContainer
-                                      ? copyOfGroup(*static_cast<VqGraphicsGroupContainerItem *>(source))
-                                      : dynamic_cast<QGraphicsItem *>(sourceVqItem->deepCopy());
+        QGraphicsItem *itemCopy = copyOfItem(source, purpose);
         if (!itemCopy)
             continue;
         // A tool enters the tools before it is added, so it never counts as content.
@@ -539,6 +551,20 @@ VqGraphicsWidgetItem *VqGraphicsScene::addAppleWidget(const QUrl &widgetUrl, con
     auto *item = new VqGraphicsAppleWidgetItem(widgetUrl);
     addGraphicsWidget(item, pos);
     return item;
+}
+
+VqGraphicsWidgetItem *VqGraphicsScene::addWidget(const QUrl &widgetUrl, const QPointF &pos)
+{
+    switch (VqGraphicsWidgetItem::widgetType(widgetUrl)) {
+    case VqGraphicsWidgetItem::WidgetType::Apple:
+        return addAppleWidget(widgetUrl, pos);
+    case VqGraphicsWidgetItem::WidgetType::W3C:
+        return addW3CWidget(widgetUrl, pos);
+    case VqGraphicsWidgetItem::WidgetType::Other:
+        break;
+    }
+    qCDebug(lcScene, "VqGraphicsScene::addWidget: Unknown widget Type");
+    return nullptr;
 }
 
 VqGraphicsWidgetItem *VqGraphicsScene::addW3CWidget(const QUrl &widgetUrl, const QPointF &pos)

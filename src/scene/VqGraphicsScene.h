@@ -110,7 +110,10 @@ public:
     /// thread: the same document, background and sizes, and copies of the
     /// visible top-level items (background object and tools keep their roles).
     /// Undo state, selection and strokes under way are not copied.
-    std::shared_ptr<VqGraphicsScene> sceneDeepCopy() const;
+    /// What a page copy is for: the board, or the repository's writer, whose
+    /// copies hold widgets without live pages.
+    enum class CopyPurpose { Board, PageFile };
+    std::shared_ptr<VqGraphicsScene> sceneDeepCopy(CopyPurpose purpose = CopyPurpose::Board) const;
     /// Moves the page with the objects among its items and their delegates to
     /// thread (QObject::moveToThread()), so that whatever else sends them
     /// events or queued calls waits for thread. Called on the thread owning
@@ -212,6 +215,8 @@ public:
 
     /// A new Apple or W3C widget item for the package, placed with addGraphicsWidget().
     VqGraphicsWidgetItem *addAppleWidget(const QUrl &widgetUrl, const QPointF &pos);
+    /// addAppleWidget() or addW3CWidget() by the package's kind; null for any other kind.
+    VqGraphicsWidgetItem *addWidget(const QUrl &widgetUrl, const QPointF &pos);
     VqGraphicsWidgetItem *addW3CWidget(const QUrl &widgetUrl, const QPointF &pos);
     /// Takes ownership of item and centres it on pos at its natural screen
     /// size. A widget that may be content is selected as one undo step; any

@@ -1,8 +1,16 @@
 #include "widgets/VqGraphicsWidgetItem.h"
 
-#include "delegates/VqGraphicsItemDelegate.h"
+#include "widgets/VqWebEngineView.h"
+#include "widgets/VqWidgetOrbelleAPI.h"
 
+#include "app/VqApplication.h"
+#include "app/VqApplicationController.h"
+#include "delegates/VqGraphicsDelegateFrame.h"
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "document/VqAssetPaths.h"
 #include "scene/VqGraphicsScene.h"
+#include "web/VqWebController.h"
+#include "web/WebPage.h"
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
@@ -13,32 +21,115 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
 #include <QImageWriter>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWindow>
 
-VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent)
-    : QGraphicsProxyWidget(parent)
-    , m_widgetUrl(widgetUrl)
-    , m_mainHtmlFileName(QStringLiteral("index.html"))
+#include <memory>
+
+namespace {
+/// The profile widget pages run on: the web controller's, else (a program part
+/// without one, such as a test) the engine's default.
+QWebEngineProfile *widgetProfile()
 {
-    using Flag = VqGraphicsItemDelegate::FeatureFlag;
-    setDelegate(new VqGraphicsItemDelegate(
-        this, nullptr, Flag::CommonFlags | Flag::RespectRatio | Flag::HasWebInspectorEntry));
-    setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
-    setData(VqItemDataKey::ZLayer, int(VqZLayer::Object));
-    VqItem::setSourceUrl(widgetUrl);
-    setUuid(QUuid::createUuid());
+    return VqApplication::webController ? VqApplication::webController->webProfile()
+                                        : QWebEngineProfile::defaultProfile();
 }
 
-VqGraphicsWidgetItem::~VqGraphicsWidgetItem() = default;
+/// The roles a widget may take on this system: written for Windows or for Unix.
+bool allowsThisSystem(int platforms)
+{
+    return platforms & (VqGraphicsWidgetItem::Windows | VqGraphicsWidgetItem::Unix);
+}
 
-VqGraphicsWidgetItem::Kind VqGraphicsWidgetItem::widgetType(const QUrl &url)
+/// A deep copy of data: the drag's own data may be gone when a delayed drop uses it.
+QMimeData *copyOf(const QMimeData *data)
+{
+    auto *copy = new QMimeData;
+    if (!data)
+        return copy;
+    const QStringList formats = data->formats();
+    for (const QString &format : formats)
+        copy->setData(format, data->data(format));
+    return copy;
+}
+} // namespace
+
+VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent, WebView webView)
+    : QGraphicsProxyWidget(parent)
+    , m_widgetUrl(widgetUrl)
+{
+    using Flag = VqGraphicsItemDelegate::FeatureFlag;
+    setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
+    if (webView == WebView::Live) {
+        m_webView = new VqWebEngineView;
+        setWidget(m_webView);
+        auto *page = new WebPage(widgetProfile(), m_webView);
+        m_webView->setPage(page);
+        m_webChannel = new QWebChannel(this);
+        page->setWebChannel(m_webChannel, 0);
+        page->setBackgroundColor(Qt::white);
+    }
+    setAcceptDrops(true);
+    setAutoFillBackground(false);
+    setDelegate(new VqGraphicsItemDelegate(this, nullptr,
+                                           Flag::CommonFlags | Flag::HasWebInspectorEntry | Flag::RespectRatio));
+    setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
+    setAcceptHoverEvents(true);
+    if (m_webView && m_webView->windowHandle())
+        m_webView->windowHandle()->installEventFilter(this);
+    VqItem::setSourceUrl(widgetUrl);
+    setUuid(uuid());
+}
+
+VqGraphicsWidgetItem::~VqGraphicsWidgetItem()
+{
+    if (!m_webView)
+        return;
+    m_webView->closeInspector();
+    if (widget() == m_webView)
+        setWidget(nullptr);
+    delete m_webView;
+}
+
+void VqGraphicsWidgetItem::initialize()
+{
+    setMinimumSize(m_nominalSize);
+    if (m_webView)
+        m_webView->resize(m_nominalSize);
+    QGraphicsProxyWidget::resize(m_nominalSize);
+    setData(VqItemDataKey::ZLayer, int(VqZLayer::Object));
+    if (delegate() && delegate()->frame() && m_resizable)
+        delegate()->frame()->setResizeMode(int(VqGraphicsDelegateFrame::ResizeMode::Resizing));
+    if (!m_webView)
+        return;
+    VqWebController::injectScripts(m_webView);
+    connect(m_webView->page(), &QWebEnginePage::geometryChangeRequested, this,
+            &VqGraphicsWidgetItem::geometryChangeRequested);
+    connect(m_webView, &QWebEngineView::loadFinished, this, &VqGraphicsWidgetItem::mainFrameLoadFinished);
+    // Loaded once the scripts are in place, so the start page's document gets them.
+    loadUrl(m_mainHtmlUrl);
+}
+
+VqGraphicsWidgetItem::WidgetType VqGraphicsWidgetItem::widgetType(const QUrl &url)
 {
     const QString mimeType = VqFileSystemUtils::mimeTypeFromFileName(url.toString());
     if (mimeType == QLatin1String("application/widget"))
-        return Kind::W3C;
+        return WidgetType::W3C;
     if (mimeType == QLatin1String("application/vnd.apple-widget"))
-        return Kind::Apple;
-    return Kind::Other;
+        return WidgetType::Apple;
+    return WidgetType::Other;
 }
 
 int VqGraphicsWidgetItem::type() const
@@ -46,24 +137,22 @@ int VqGraphicsWidgetItem::type() const
     return VqItemType::Widget;
 }
 
-bool VqGraphicsWidgetItem::canBeContent() const
+QUrl VqGraphicsWidgetItem::mainHtml() const
 {
-    return m_canBeContent;
-}
-
-void VqGraphicsWidgetItem::setCanBeContent(bool canBeContent)
-{
-    m_canBeContent = canBeContent;
+    return m_mainHtmlUrl;
 }
 
 void VqGraphicsWidgetItem::loadMainHtml()
 {
-    m_mainHtmlLoaded = true;
+    qCDebug(lcWidgets) << "load main HTML";
+    m_loadFinished = false;
+    loadUrl(m_mainHtmlUrl);
 }
 
-bool VqGraphicsWidgetItem::isMainHtmlLoaded() const
+void VqGraphicsWidgetItem::loadUrl(const QUrl &url)
 {
-    return m_mainHtmlLoaded;
+    if (m_webView)
+        m_webView->load(url);
 }
 
 QUrl VqGraphicsWidgetItem::widgetUrl() const
@@ -71,18 +160,63 @@ QUrl VqGraphicsWidgetItem::widgetUrl() const
     return m_widgetUrl;
 }
 
-QString VqGraphicsWidgetItem::mainHtmlFileName() const
+QString VqGraphicsWidgetItem::packageFolder() const
+{
+    const QString path = QDir::cleanPath(m_widgetUrl.toLocalFile());
+    const QFileInfo package(path);
+    if (package.isFile())
+        return package.absolutePath();
+    return path;
+}
+
+QString VqGraphicsWidgetItem::startFileName() const
 {
     return m_mainHtmlFileName;
 }
 
-QUrl VqGraphicsWidgetItem::mainHtml() const
+bool VqGraphicsWidgetItem::canBeContent() const
 {
-    QUrl startUrl = m_widgetUrl;
-    startUrl.setPath(m_widgetUrl.path() + QLatin1Char('/') + m_mainHtmlFileName);
-    if (startUrl.isLocalFile() && QFileInfo::exists(startUrl.toLocalFile()))
-        return startUrl;
-    return QUrl(m_mainHtmlFileName, QUrl::TolerantMode);
+    return allowsThisSystem(m_contentPlatforms);
+}
+
+bool VqGraphicsWidgetItem::canBeTool() const
+{
+    return allowsThisSystem(m_toolPlatforms);
+}
+
+void VqGraphicsWidgetItem::setCanBeTool(bool canBeTool)
+{
+    m_toolPlatforms = canBeTool ? Windows : 0;
+}
+
+void VqGraphicsWidgetItem::setMainHtml(const QString &startFileName, const QUrl &startUrl)
+{
+    m_mainHtmlFileName = startFileName;
+    m_mainHtmlUrl = startUrl;
+    // A local widget may hold the board's script objects: its page keeps to its package.
+    if (m_webView && startUrl.isLocalFile())
+        static_cast<WebPage *>(m_webView->page())->setLocalFolder(packageFolder());
+}
+
+void VqGraphicsWidgetItem::setNominalSize(const QSize &size)
+{
+    m_nominalSize = size;
+}
+
+void VqGraphicsWidgetItem::setResizable(bool resizable)
+{
+    m_resizable = resizable;
+}
+
+void VqGraphicsWidgetItem::setFreezableFlag(bool freezable)
+{
+    m_freezable = freezable;
+}
+
+void VqGraphicsWidgetItem::setPlatforms(int contentPlatforms, int toolPlatforms)
+{
+    m_contentPlatforms = contentPlatforms;
+    m_toolPlatforms = toolPlatforms;
 }
 
 namespace VqGraphicsWidgetItemPackage {
@@ -152,74 +286,90 @@ QString VqGraphicsWidgetItem::iconFilePath(const QUrl &packageUrl)
     return icon.isEmpty() ? QStringLiteral(":/images/defaultWidgetIcon.png") : icon;
 }
 
-void VqGraphicsWidgetItem::setMainHtmlFileName(const QString &fileName)
+QString VqGraphicsWidgetItem::preference(const QString &key) const
 {
-    m_mainHtmlFileName = fileName;
+    return m_preferences.value(key);
 }
 
-QImage VqGraphicsWidgetItem::takeSnapshot()
+void VqGraphicsWidgetItem::setPreference(const QString &key, const QString &value)
 {
-    QImage snapshot(size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    snapshot.fill(Qt::transparent);
-    m_snapshot = snapshot;
-    return snapshot;
+    storeEntry(m_preferences, key, value);
 }
 
-QImage VqGraphicsWidgetItem::snapshot() const
+QMap<QString, QString> VqGraphicsWidgetItem::preferences() const
 {
-    return m_snapshot;
+    return m_preferences;
 }
 
-void VqGraphicsWidgetItem::setSnapshot(const QImage &picture, bool frozen)
+void VqGraphicsWidgetItem::removePreference(const QString &key)
 {
-    m_snapshot = picture;
-    m_frozen = frozen;
+    m_preferences.remove(key);
 }
 
-QUrl VqGraphicsWidgetItem::snapshotUrl() const
+void VqGraphicsWidgetItem::removeAllPreferences()
 {
-    return m_snapshotUrl;
+    m_preferences.clear();
 }
 
-void VqGraphicsWidgetItem::setSnapshotUrl(const QUrl &url)
+QString VqGraphicsWidgetItem::datastoreEntry(const QString &key) const
 {
-    m_snapshotUrl = url;
+    return m_datastore.value(key);
 }
 
-void VqGraphicsWidgetItem::saveSnapshot()
+void VqGraphicsWidgetItem::setDatastoreEntry(const QString &key, const QString &value)
 {
-    if (m_snapshot.isNull())
+    storeEntry(m_datastore, key, value);
+}
+
+QMap<QString, QString> VqGraphicsWidgetItem::datastoreEntries() const
+{
+    return m_datastore;
+}
+
+void VqGraphicsWidgetItem::removeDatastoreEntry(const QString &key)
+{
+    m_datastore.remove(key);
+}
+
+void VqGraphicsWidgetItem::removeAllDatastoreEntries()
+{
+    m_datastore.clear();
+}
+
+void VqGraphicsWidgetItem::storeEntry(QMap<QString, QString> &entries, const QString &key, const QString &value)
+{
+    const auto found = entries.constFind(key);
+    if (key.isEmpty() || (found != entries.constEnd() && *found == value))
         return;
-    ++m_savedSnapshotCount;
-    if (!m_snapshotUrl.isLocalFile())
-        return;
-    const QString path = m_snapshotUrl.toLocalFile();
-    QDir().mkpath(QFileInfo(path).path());
-    QImageWriter writer(path);
-    if (!writer.write(m_snapshot)) {
-        qCWarning(lcWidgets).noquote() << QStringLiteral("cannot save the widget snapshot ")
-                                              + m_snapshotUrl.toLocalFile() + QStringLiteral(": ")
-                                              + writer.errorString();
-    }
+    entries.insert(key, value);
+    if (const std::shared_ptr<VqGraphicsScene> page = sharedScene())
+        page->setModified(true);
 }
 
-int VqGraphicsWidgetItem::savedSnapshotCount() const
+void VqGraphicsWidgetItem::runScript(const QString &script)
 {
-    return m_savedSnapshotCount;
+    if (m_webView && m_webView->page())
+        m_webView->page()->runJavaScript(script, 0, [](const QVariant &) {});
 }
 
-void VqGraphicsWidgetItem::resizeWebView()
+bool VqGraphicsWidgetItem::processDropEvent(QGraphicsSceneDragDropEvent *event)
 {
+    return m_pellam && m_pellam->ProcessDropEvent(event);
 }
 
-bool VqGraphicsWidgetItem::isFrozen() const
+bool VqGraphicsWidgetItem::isDropableData(const QMimeData *data) const
 {
-    return m_frozen;
+    return m_pellam && m_pellam->isDropableData(data);
 }
 
-void VqGraphicsWidgetItem::setFrozen(bool frozen)
+QSize VqGraphicsWidgetItem::nominalSize() const
 {
-    m_frozen = frozen;
+    return m_nominalSize;
+}
+
+bool VqGraphicsWidgetItem::loadSucceeded() const
+{
+    return m_loadFinished && !m_loadError;
 }
 
 bool VqGraphicsWidgetItem::isFreezable() const
@@ -232,14 +382,14 @@ void VqGraphicsWidgetItem::setFreezable(bool freezable)
     m_freezable = freezable;
 }
 
-bool VqGraphicsWidgetItem::canBeTool() const
+bool VqGraphicsWidgetItem::isResizable() const
 {
-    return m_canBeTool;
+    return m_resizable;
 }
 
-void VqGraphicsWidgetItem::setCanBeTool(bool canBeTool)
+bool VqGraphicsWidgetItem::isFrozen() const
 {
-    m_canBeTool = canBeTool;
+    return m_frozen;
 }
 
 bool VqGraphicsWidgetItem::isWebActive() const
@@ -247,39 +397,94 @@ bool VqGraphicsWidgetItem::isWebActive() const
     return m_webActive;
 }
 
-bool VqGraphicsWidgetItem::isApiInitialized() const
+QImage VqGraphicsWidgetItem::snapshot() const
 {
-    return m_apiInitialized;
+    return m_snapshot;
 }
 
-QMap<QString, QString> VqGraphicsWidgetItem::preferences() const
+void VqGraphicsWidgetItem::setSnapshot(const QImage &picture, bool frozen)
 {
-    return m_preferences;
+    m_snapshot = picture;
+    m_frozen = frozen;
+    update();
 }
 
-QMap<QString, QString> VqGraphicsWidgetItem::datastoreEntries() const
+QImage VqGraphicsWidgetItem::takeSnapshot()
 {
-    return m_datastore;
+    QImage snapshot(size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    snapshot.fill(Qt::transparent);
+    if (m_webView && !snapshot.isNull())
+        m_webView->render(&snapshot, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    m_snapshot = snapshot;
+    return snapshot;
 }
 
-void VqGraphicsWidgetItem::setPreference(const QString &key, const QString &value)
+void VqGraphicsWidgetItem::saveSnapshot()
 {
-    storeEntry(m_preferences, key, value);
-}
-
-void VqGraphicsWidgetItem::setDatastoreEntry(const QString &key, const QString &value)
-{
-    storeEntry(m_datastore, key, value);
-}
-
-void VqGraphicsWidgetItem::storeEntry(QMap<QString, QString> &entries, const QString &key, const QString &value)
-{
-    const auto found = entries.constFind(key);
-    if (key.isEmpty() || (found != entries.constEnd() && *found == value))
+    if (m_snapshot.isNull() || !m_snapshotUrl.isLocalFile())
         return;
-    entries.insert(key, value);
-    if (auto *page = qobject_cast<VqGraphicsScene *>(scene()))
-        page->setModified(true);
+    const QString path = m_snapshotUrl.toLocalFile();
+    QDir().mkpath(QFileInfo(path).path());
+    QImageWriter writer(path);
+    if (!writer.write(m_snapshot))
+        qCWarning(lcWidgets).noquote() << QStringLiteral("cannot save the widget snapshot ") + path
+                                              + QStringLiteral(": ") + writer.errorString();
+}
+
+void VqGraphicsWidgetItem::resizeWebView()
+{
+    if (!m_webView)
+        return;
+    const QSize current = size().toSize();
+    m_webView->resize(current - QSize(1, 1));
+    m_webView->resize(current);
+}
+
+QUrl VqGraphicsWidgetItem::documentWidgetUrl() const
+{
+    return m_documentWidgetUrl;
+}
+
+void VqGraphicsWidgetItem::setDocumentWidgetUrl(const QUrl &url)
+{
+    m_documentWidgetUrl = url;
+}
+
+QUrl VqGraphicsWidgetItem::snapshotUrl() const
+{
+    return m_snapshotUrl;
+}
+
+void VqGraphicsWidgetItem::setSnapshotUrl(const QUrl &url)
+{
+    m_snapshotUrl = url;
+}
+
+void VqGraphicsWidgetItem::notifyRemoval()
+{
+}
+
+void VqGraphicsWidgetItem::sendEnterEvent()
+{
+}
+
+void VqGraphicsWidgetItem::sendLeaveEvent()
+{
+}
+
+VqWebEngineView *VqGraphicsWidgetItem::webView() const
+{
+    return m_webView;
+}
+
+VqWidgetOrbelleAPI *VqGraphicsWidgetItem::pellam() const
+{
+    return m_pellam;
+}
+
+QWebChannel *VqGraphicsWidgetItem::webChannel() const
+{
+    return m_webChannel;
 }
 
 void VqGraphicsWidgetItem::setUuid(const QUuid &uuid)
@@ -288,61 +493,299 @@ void VqGraphicsWidgetItem::setUuid(const QUuid &uuid)
     setData(VqItemDataKey::Uuid, QVariant::fromValue(uuid));
 }
 
-VqItem *VqGraphicsWidgetItem::deepCopy()
-{
-    VqGraphicsWidgetItem *copy = createCopy();
-    copy->setUuid(uuid());
-    copyParametersTo(copy);
-    return copy;
-}
-
-void VqGraphicsWidgetItem::copyParametersTo(VqItem *copy) const
-{
-    auto *widget = dynamic_cast<VqGraphicsWidgetItem *>(copy);
-    if (!widget)
-        return;
-    widget->setPos(pos());
-    widget->setTransform(transform());
-    widget->resize(size());
-    for (int key : {VqItemDataKey::LayerKind, VqItemDataKey::Locked})
-        widget->setData(key, data(key));
-    widget->setZValue(zValue());
-    // The repository's writer saves pages from copies: what the page file keeps goes along.
-    widget->m_snapshot = m_snapshot;
-    widget->m_snapshotUrl = m_snapshotUrl;
-    widget->m_frozen = m_frozen;
-    widget->m_freezable = m_freezable;
-    widget->m_canBeTool = m_canBeTool;
-    widget->m_preferences = m_preferences;
-    widget->m_datastore = m_datastore;
-}
-
 std::shared_ptr<VqGraphicsScene> VqGraphicsWidgetItem::sharedScene() const
 {
     return sharedSceneOf(this);
 }
 
+VqGraphicsWidgetItem *VqGraphicsWidgetItem::pageFileCopy() const
+{
+    VqGraphicsWidgetItem *copy = createCopy(WebView::None);
+    copy->setUuid(uuid());
+    copy->setSourceUrl(sourceUrl());
+    copy->setPos(pos());
+    copy->setTransform(transform());
+    copy->QGraphicsProxyWidget::resize(size());
+    for (int key : {VqItemDataKey::LayerKind, VqItemDataKey::Locked, VqItemDataKey::HiddenOnDisplay,
+                    VqItemDataKey::StoredZValue})
+        copy->setData(key, data(key));
+    copy->setZValue(zValue());
+    copy->m_documentWidgetUrl = m_documentWidgetUrl;
+    copy->m_snapshotUrl = m_snapshotUrl;
+    copy->m_snapshot = m_snapshot;
+    copy->m_frozen = m_frozen;
+    copy->m_freezable = m_freezable;
+    copy->m_toolPlatforms = m_toolPlatforms;
+    copy->m_preferences = m_preferences;
+    copy->m_datastore = m_datastore;
+    return copy;
+}
+
+void VqGraphicsWidgetItem::deleteSourceFile(const QString &documentFolder)
+{
+    if (documentFolder.isEmpty())
+        return;
+    // Both paths come from page files, which arrive in imported archives.
+    const QString widgetsFolder = documentFolder + QStringLiteral("/widgets");
+    const QString package = m_documentWidgetUrl.toLocalFile();
+    if (!package.isEmpty() && VqAssetPaths::liesInside(package, widgetsFolder))
+        VqFileSystemUtils::deleteDir(package);
+    const QString snapshotFile = m_snapshotUrl.toLocalFile();
+    if (!snapshotFile.isEmpty() && VqAssetPaths::liesInside(snapshotFile, widgetsFolder))
+        VqFileSystemUtils::deleteFile(snapshotFile);
+}
+
 void VqGraphicsWidgetItem::resize(qreal width, qreal height)
 {
-    QGraphicsProxyWidget::resize(width, height);
+    resize(QSizeF(width, height));
 }
 
 void VqGraphicsWidgetItem::resize(const QSizeF &size)
 {
-    QGraphicsProxyWidget::resize(size);
+    if (size == this->size())
+        return;
+    const QSize wanted(int(size.width()), int(size.height()));
+    if (m_webView) {
+        m_webView->setMaximumSize(wanted);
+        m_webView->resize(wanted);
+    }
+    // The proxy keeps the package's size as its least unless told otherwise.
+    setMinimumSize(wanted.boundedTo(minimumSize().toSize()));
+    QGraphicsProxyWidget::resize(wanted);
+    if (delegate())
+        delegate()->positionHandles();
+    if (const std::shared_ptr<VqGraphicsScene> page = sharedScene())
+        page->setModified(true);
 }
 
 QSizeF VqGraphicsWidgetItem::size() const
 {
-    return QGraphicsProxyWidget::size();
+    return m_webView ? QSizeF(m_webView->size()) : QGraphicsProxyWidget::size();
 }
 
 void VqGraphicsWidgetItem::initAPI()
 {
-    m_apiInitialized = true;
+    registerAPI();
+}
+
+void VqGraphicsWidgetItem::registerAPI()
+{
+    runInlineScripts();
+    if (m_pellam) {
+        m_pellam->setScene(sharedScene());
+        return;
+    }
+    if (!m_webChannel)
+        return;
+    m_pellam = new VqWidgetOrbelleAPI(sharedScene(), this);
+    m_pellam->setPackagePage(m_webView->page(), packageFolder());
+    m_webChannel->registerObject(QStringLiteral("pellam"), m_pellam);
+}
+
+void VqGraphicsWidgetItem::runInlineScripts()
+{
+    if (!m_webView)
+        return;
+    // Read once per run: changes to the scripts' folder wait for a restart.
+    static const QStringList scripts = VqApplicationController::widgetInlineJavaScripts();
+    for (const QString &script : scripts)
+        runScript(script);
+}
+
+void VqGraphicsWidgetItem::freeze()
+{
+    takeSnapshot();
+    m_frozen = true;
+    update();
+}
+
+void VqGraphicsWidgetItem::unFreeze()
+{
+    m_frozen = false;
+    update();
 }
 
 void VqGraphicsWidgetItem::setWebActive(bool active)
 {
+    if (active == m_webActive)
+        return;
     m_webActive = active;
+    if (!m_webView)
+        return;
+    if (active) {
+        setWidget(m_webView);
+        setVisible(true);
+    } else {
+        // The page keeps running off the page; the snapshot stands in for it.
+        setWidget(nullptr);
+        m_webView->setVisible(false);
+    }
+    update();
+}
+
+void VqGraphicsWidgetItem::inspectPage()
+{
+    if (m_webView)
+        m_webView->inspectPage();
+}
+
+void VqGraphicsWidgetItem::closeInspector()
+{
+    if (m_webView)
+        m_webView->closeInspector();
+}
+
+void VqGraphicsWidgetItem::geometryChangeRequested(const QRect &geometry)
+{
+    resize(geometry.width(), geometry.height());
+}
+
+void VqGraphicsWidgetItem::mainFrameLoadFinished(bool ok)
+{
+    m_loadFinished = true;
+    m_loadError = !ok;
+    update();
+    resizeWebView();
+}
+
+bool VqGraphicsWidgetItem::event(QEvent *event)
+{
+    // Keys typed into the page must not trigger the program's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    return QGraphicsProxyWidget::event(event);
+}
+
+bool VqGraphicsWidgetItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::CursorChange) {
+        if (auto *window = qobject_cast<QWindow *>(watched))
+            setCursor(window->cursor());
+    }
+    return QGraphicsProxyWidget::eventFilter(watched, event);
+}
+
+void VqGraphicsWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    if (m_frozen || !m_webActive) {
+        painter->drawImage(QPointF(0, 0), m_snapshot);
+    } else if (m_loadFinished) {
+        QGraphicsProxyWidget::paint(painter, option, widget);
+    } else {
+        const QString text = tr("Loading ...");
+        const QFont font(QStringLiteral("Arial"), 12);
+        const QRectF itemRect = boundingRect();
+        QRect box = QFontMetrics(font).boundingRect(text);
+        box.moveCenter(itemRect.center().toPoint());
+        box.adjust(-10, -5, 10, 5);
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(127, 127, 127, 127));
+        painter->drawRoundedRect(box, 3, 3, Qt::AbsoluteSize);
+        painter->setPen(Qt::white);
+        painter->drawText(itemRect, Qt::AlignCenter, text);
+        painter->restore();
+    }
+    if (delegate())
+        delegate()->paintDecorations(painter, option, widget);
+}
+
+void VqGraphicsWidgetItem::dropEvent(QGraphicsSceneDragDropEvent *event)
+{
+    if (!processDropEvent(event)) {
+        QGraphicsProxyWidget::dropEvent(event);
+        return;
+    }
+    // The page receives the drop once the description has replaced its data;
+    // the delayed event owns copies of everything, the drag may be over by then.
+    auto delayed = std::make_shared<QGraphicsSceneDragDropEvent>(QEvent::None);
+    auto data = std::shared_ptr<QMimeData>(copyOf(event->mimeData()));
+    delayed->setPos(event->pos());
+    delayed->setSource(event->source());
+    delayed->setButtons(event->buttons());
+    delayed->setMimeData(data.get());
+    delayed->setScenePos(event->scenePos());
+    delayed->setModifiers(event->modifiers());
+    delayed->setScreenPos(event->screenPos());
+    delayed->setDropAction(event->dropAction());
+    delayed->setProposedAction(event->proposedAction());
+    delayed->setPossibleActions(event->possibleActions());
+    delayed->setWidget(event->widget());
+    QTimer::singleShot(100, this, [this, delayed, data] { QGraphicsProxyWidget::dropEvent(delayed.get()); });
+}
+
+void VqGraphicsWidgetItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
+{
+    sendEnterEvent();
+    if (delegate())
+        delegate()->hoverEnterEvent(event);
+}
+
+void VqGraphicsWidgetItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    sendLeaveEvent();
+    if (delegate())
+        delegate()->hoverLeaveEvent(event);
+}
+
+void VqGraphicsWidgetItem::keyPressEvent(QKeyEvent *event)
+{
+    QGraphicsProxyWidget::keyPressEvent(event);
+}
+
+void VqGraphicsWidgetItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (delegate() && !delegate()->mousePressEvent(event))
+        setSelected(true);
+    QGraphicsProxyWidget::mousePressEvent(event);
+    // Where the page takes no press, a left drag moves the widget.
+    m_shouldMoveWidget = !event->isAccepted() && (event->buttons() & Qt::LeftButton);
+    m_lastMouseScenePos = event->scenePos();
+    event->accept();
+}
+
+void VqGraphicsWidgetItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_shouldMoveWidget && (event->buttons() & Qt::LeftButton)) {
+        setPos(pos() + event->scenePos() - m_lastMouseScenePos);
+        m_lastMouseScenePos = event->scenePos();
+        event->accept();
+        return;
+    }
+    QGraphicsProxyWidget::mouseMoveEvent(event);
+}
+
+void VqGraphicsWidgetItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    m_shouldMoveWidget = false;
+    if (delegate())
+        delegate()->mouseReleaseEvent(event);
+    QGraphicsProxyWidget::mouseReleaseEvent(event);
+}
+
+void VqGraphicsWidgetItem::wheelEvent(QGraphicsSceneWheelEvent *event)
+{
+    // Only a selected widget scrolls its page; otherwise the board scrolls.
+    if (delegate() && delegate()->wheelEvent(event)) {
+        QGraphicsProxyWidget::wheelEvent(event);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+QVariant VqGraphicsWidgetItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    const std::shared_ptr<VqGraphicsScene> page = sharedScene();
+    if (change == ItemSelectedHasChanged && page) {
+        if (value.toBool())
+            page->setActiveWindow(this);
+        else if (page->activeWindow() == this)
+            page->setActiveWindow(nullptr);
+    } else if (change == ItemTransformHasChanged) {
+        resizeWebView();
+    }
+    const QVariant passed = delegate() ? delegate()->itemChange(change, value) : value;
+    return QGraphicsProxyWidget::itemChange(change, passed);
 }

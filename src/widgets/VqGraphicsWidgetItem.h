@@ -172,13 +172,13 @@ protected:
     VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent, WebView webView);
     /// A new item of the same kind for the same package, with or without web view.
     virtual VqGraphicsWidgetItem *createCopy(WebView webView) const = 0;
-    /// Common set-up at the end of a subclass constructor, once the nominal size is known.
+    /// Common set-up at the end of a subclass constructor, once the nominal
+    /// size and the start page are known; loads the start page.
     virtual void initialize();
     /// Runs the program's inline scripts for widgets in the page.
     virtual void runInlineScripts();
 
-    /// Records the start file and URL and loads the URL; a local start page
-    /// keeps to the package folder.
+    /// Records the start file and URL; a local start page keeps to the package folder.
     void setMainHtml(const QString &startFileName, const QUrl &startUrl);
     void setNominalSize(const QSize &size);
     void setResizable(bool resizable);
@@ -194,6 +194,7 @@ protected:
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void wheelEvent(QGraphicsSceneWheelEvent *event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
@@ -201,6 +202,9 @@ protected:
     QWebChannel *webChannel() const;
 
 private:
+    /// Stores value under key in entries as setPreference() describes.
+    void storeEntry(QMap<QString, QString> &entries, const QString &key, const QString &value);
+
     QUrl m_widgetUrl;
     QString m_mainHtmlFileName;
     QUrl m_mainHtmlUrl;

@@ -1,5 +1,7 @@
 #include "widgets/VqW3CWidgetAPI.h"
 
+#include "widgets/VqGraphicsW3CWidgetItem.h"
+
 VqW3CWidgetAPI::VqW3CWidgetAPI(VqGraphicsW3CWidgetItem *widget, QObject *parent)
     : QObject(parent)
     , m_widget(widget)

@@ -1,9 +1,16 @@
 #include "widgets/VqWidgetOrbelleAPI.h"
 
+#include "widgets/VqGraphicsWidgetItem.h"
+
 #include "scene/VqGraphicsScene.h"
 
+#include <QGraphicsSceneDragDropEvent>
+#include <QMimeData>
+#include <QWebEnginePage>
+
 VqWidgetOrbelleAPI::VqWidgetOrbelleAPI(std::shared_ptr<VqGraphicsScene> scene, VqGraphicsWidgetItem *widget)
-    : m_scene(scene)
+    : QObject(scene.get())
+    , m_scene(scene)
     , m_widget(widget)
 {
 }
@@ -23,4 +30,22 @@ std::shared_ptr<VqGraphicsScene> VqWidgetOrbelleAPI::scene() const
 VqGraphicsWidgetItem *VqWidgetOrbelleAPI::widget() const
 {
     return m_widget;
+}
+
+void VqWidgetOrbelleAPI::setPackagePage(QWebEnginePage *page, const QString &packageFolder)
+{
+    m_packagePage = page;
+    m_packageFolder = packageFolder;
+}
+
+bool VqWidgetOrbelleAPI::ProcessDropEvent(QGraphicsSceneDragDropEvent *event)
+{
+    Q_UNUSED(event)
+    return false;
+}
+
+bool VqWidgetOrbelleAPI::isDropableData(const QMimeData *pMimeData) const
+{
+    Q_UNUSED(pMimeData)
+    return false;
 }

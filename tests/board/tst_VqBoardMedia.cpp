@@ -2,6 +2,7 @@
 // document under the item's uuid, or media played from where they are.
 #include "VqRunningBoard.h"
 
+#include "support/VqTestWebEngine.h"
 #include "support/VqTestMedia.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -44,6 +45,7 @@ class tst_VqBoardMedia final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -61,6 +63,12 @@ private:
     std::unique_ptr<VqRunningBoard> m_board;
     QTemporaryDir m_sources;
 };
+
+void tst_VqBoardMedia::initTestCase()
+{
+    // Widget items run their pages in the web engine.
+    VqTestWebEngine::start();
+}
 
 void tst_VqBoardMedia::init()
 {

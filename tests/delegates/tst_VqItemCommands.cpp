@@ -1,5 +1,6 @@
 // The item commands and the item menu.
 #include "delegates/VqTestBoard.h"
+#include "support/VqTestWebEngine.h"
 #include "support/VqTestRunner.h"
 
 #include "support/VqPdfRendererDouble.h"
@@ -114,6 +115,7 @@ class tst_VqItemCommands : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void remove_takesTheItemAndItsControlsOff_data();
@@ -142,6 +144,12 @@ private:
 
     std::unique_ptr<VqTestBoard> m_board;
 };
+
+void tst_VqItemCommands::initTestCase()
+{
+    // Widget items run their pages in the web engine.
+    VqTestWebEngine::start();
+}
 
 void tst_VqItemCommands::init()
 {

@@ -1,3 +1,5 @@
+#include "support/VqTestWebEngine.h"
+#include "support/VqTestWarnings.h"
 #include "support/VqTestRunner.h"
 
 #include "formats/VqPageDescription.h"
@@ -91,6 +93,7 @@ class tst_VqHostilePageFiles final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -119,9 +122,15 @@ private:
     int m_renderersMade = 0;
 };
 
+void tst_VqHostilePageFiles::initTestCase()
+{
+    // Widget items run their pages in the web engine.
+    VqTestWebEngine::start();
+}
+
 void tst_VqHostilePageFiles::init()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
     m_env = std::make_unique<VqSceneTestEnvironment>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());

@@ -2,6 +2,8 @@
 // snapshot, preferences, frozen state, incompatible widgets, and references
 // that must lead nowhere outside the document.
 #include "formats/VqTestPageFiles.h"
+#include "support/VqTestWebEngine.h"
+#include "support/VqTestWarnings.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestFiles.h"
@@ -79,6 +81,7 @@ class tst_VqWidgetElements : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void save_copiesALibraryPackageOnce();
@@ -102,9 +105,15 @@ private:
     std::unique_ptr<QTemporaryDir> m_library;
 };
 
+void tst_VqWidgetElements::initTestCase()
+{
+    // Widget items run their pages in the web engine.
+    VqTestWebEngine::start();
+}
+
 void tst_VqWidgetElements::init()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
     m_env = std::make_unique<VqSceneTestEnvironment>();
     m_document = std::make_unique<VqTemporaryDocument>();
     m_library = std::make_unique<QTemporaryDir>();
@@ -270,7 +279,7 @@ void tst_VqWidgetElements::incompatibleWidget_showsAGreyPlaceholder()
     VqGraphicsW3CWidgetItem *widget = onlyWidget(*page);
     QVERIFY(widget);
     QCOMPARE(widget->metadata().name, QStringLiteral("Clock"));
-    QCOMPARE(widget->mainHtmlFileName(), QStringLiteral("clock.html"));
+    QCOMPARE(widget->startFileName(), QStringLiteral("clock.html"));
     const QImage placeholder = widget->snapshot();
     QCOMPARE(placeholder.size(), QSize(200, 150));
     QCOMPARE(placeholder.pixelColor(0, 0), QColor(Qt::lightGray));

@@ -1,3 +1,5 @@
+#include "support/VqTestWebEngine.h"
+#include "support/VqTestWarnings.h"
 #include "support/VqTestRunner.h"
 
 #include "scene/VqPdfPageStandIn.h"
@@ -26,6 +28,7 @@
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QImageReader>
 #include <QTest>
 
 #include <memory>
@@ -72,6 +75,7 @@ class tst_VqGraphicsScene final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -104,9 +108,15 @@ private:
     std::shared_ptr<VqDocumentProxy> m_document;
 };
 
+void tst_VqGraphicsScene::initTestCase()
+{
+    // Widget items run their pages in the web engine.
+    VqTestWebEngine::start();
+}
+
 void tst_VqGraphicsScene::init()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
     m_env = std::make_unique<VqSceneTestEnvironment>();
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
     m_documentDir = std::make_unique<QTemporaryDir>();
@@ -405,8 +415,8 @@ void tst_VqGraphicsScene::saveWidgetSnapshots_reachesGroupedWidgets()
     page->createGroup({grouped, page->addPixmap(somePixmap(), nullptr)});
 
     page->saveWidgetSnapshots();
-    QCOMPARE(alone->savedSnapshotCount(), 1);
-    QCOMPARE(grouped->savedSnapshotCount(), 1);
+    for (VqGraphicsWidgetItem *widget : {alone, grouped})
+        QCOMPARE(QImageReader(widget->snapshotUrl().toLocalFile()).size(), QSize(20, 20));
 }
 
 void tst_VqGraphicsScene::polygonToPolygonItem_takesToolColours_data()

@@ -1,4 +1,6 @@
 #include "scene/VqTestPictures.h"
+#include "support/VqTestWebEngine.h"
+#include "support/VqTestWarnings.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestRunner.h"
 
@@ -66,6 +68,7 @@ class tst_VqItemUndoCommand final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -77,7 +80,7 @@ private Q_SLOTS:
     void erasedStroke_undoRedo();
     void backgroundObject_undoRedo_data();
     void backgroundObject_undoRedo();
-    void widget_frozenOnlyWhileOffPage();
+    void widget_detachedOnlyWhileOffPage();
     void clearStrokes_undoRestoresOnlyTheGroup();
     void redoClear_dissolvesEveryGroup();
     void withoutPage_undoRedoChangeNothing();
@@ -88,9 +91,15 @@ private:
     std::unique_ptr<VqSceneTestEnvironment> m_environment;
 };
 
+void tst_VqItemUndoCommand::initTestCase()
+{
+    // Widget items run their pages in the web engine.
+    VqTestWebEngine::start();
+}
+
 void tst_VqItemUndoCommand::init()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
     m_environment = std::make_unique<VqSceneTestEnvironment>();
 }
@@ -230,7 +239,7 @@ void tst_VqItemUndoCommand::backgroundObject_undoRedo()
     QVERIFY(removed ? isGone() : isBackground());
 }
 
-void tst_VqItemUndoCommand::widget_frozenOnlyWhileOffPage()
+void tst_VqItemUndoCommand::widget_detachedOnlyWhileOffPage()
 {
     const auto page = VqGraphicsScene::create(nullptr, true);
     auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(QStringLiteral("/library/clock.wgt")));
@@ -240,11 +249,11 @@ void tst_VqItemUndoCommand::widget_frozenOnlyWhileOffPage()
 
     undoStack().undo();
     QCOMPARE(widget->scene(), page.get());
-    QVERIFY(!widget->isFrozen());
+    QVERIFY(widget->isWebActive());
 
     undoStack().redo();
     QCOMPARE(widget->scene(), nullptr);
-    QVERIFY(widget->isFrozen());
+    QVERIFY(!widget->isWebActive());
 }
 
 void tst_VqItemUndoCommand::clearStrokes_undoRestoresOnlyTheGroup()

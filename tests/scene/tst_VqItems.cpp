@@ -1,3 +1,5 @@
+#include "support/VqTestWebEngine.h"
+#include "support/VqTestWarnings.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestRunner.h"
 
@@ -69,6 +71,7 @@ class tst_VqItems final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
 
     void newItemHasOwnUuidAndDefaults();
@@ -85,9 +88,15 @@ private Q_SLOTS:
     void removeTakesItemOffItsPage();
 };
 
+void tst_VqItems::initTestCase()
+{
+    // Widget items run their pages in the web engine.
+    VqTestWebEngine::start();
+}
+
 void tst_VqItems::init()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
 }
 
 void tst_VqItems::newItemHasOwnUuidAndDefaults()

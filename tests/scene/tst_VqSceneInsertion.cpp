@@ -1,5 +1,7 @@
 #include "scene/VqTestPages.h"
 #include "scene/VqTestPictures.h"
+#include "support/VqTestWebEngine.h"
+#include "support/VqTestWarnings.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
@@ -74,12 +76,13 @@ class tst_VqSceneInsertion final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
     void addAndRemove_markContentChanges();
     void addItem_connectsDelegateToPageZoom();
-    void addAndRemove_widgetRegistersAndFreezes();
+    void addAndRemove_widgetRegistersAndDetaches();
     void itemForUuid_findsMembersButNeverTheNullUuid();
 
     void addImage_storesBytesUnderFormatName_data();
@@ -113,9 +116,15 @@ private:
     std::shared_ptr<VqGraphicsScene> m_page;
 };
 
+void tst_VqSceneInsertion::initTestCase()
+{
+    // Widget items run their pages in the web engine.
+    VqTestWebEngine::start();
+}
+
 void tst_VqSceneInsertion::init()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
     m_env = std::make_unique<VqSceneTestEnvironment>();
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
     m_documentA = std::make_unique<VqTemporaryDocument>();
@@ -155,15 +164,15 @@ void tst_VqSceneInsertion::addItem_connectsDelegateToPageZoom()
     QCOMPARE(image->delegate()->antiScaleRatio(), 0.5);
 }
 
-void tst_VqSceneInsertion::addAndRemove_widgetRegistersAndFreezes()
+void tst_VqSceneInsertion::addAndRemove_widgetRegistersAndDetaches()
 {
     auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("a.wgt"))));
     m_page->addItem(widget);
-    QVERIFY(widget->isApiInitialized());
-    QVERIFY(!widget->isFrozen());
+    QVERIFY(widget->pellam());
+    QVERIFY(widget->isWebActive());
 
     m_page->removeItem(widget);
-    QVERIFY(widget->isFrozen());
+    QVERIFY(!widget->isWebActive());
 }
 
 void tst_VqSceneInsertion::itemForUuid_findsMembersButNeverTheNullUuid()
@@ -377,7 +386,6 @@ void tst_VqSceneInsertion::addGraphicsWidget_contentWidget_isCentredSelectedAndR
     QCOMPARE(widget->scene(), m_page.get());
     QCOMPARE(widget->transform(), QTransform::fromScale(0.5, 0.5));
     QCOMPARE(widget->pos(), QPointF(80, 90));
-    QVERIFY(widget->isMainHtmlLoaded());
     QVERIFY(widget->isSelected());
     QCOMPARE(m_env->undoStack().count(), 1);
     QVERIFY(m_documentA->proxy()->allMetaData().contains(updatedAtKey));
@@ -385,23 +393,26 @@ void tst_VqSceneInsertion::addGraphicsWidget_contentWidget_isCentredSelectedAndR
 
 void tst_VqSceneInsertion::addGraphicsWidget_otherWidget_goesToControlViewUnrecorded()
 {
-    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("a.wgt"))));
-    widget->setCanBeContent(false);
+    QVERIFY(VqTestFiles::writeFile(m_documentA->filePath(QStringLiteral("tool.wgt/config.xml")),
+                                   "<widget vq:roles='tool'/>"));
+    auto *widget =
+        new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("tool.wgt"))));
 
     m_page->addGraphicsWidget(widget, QPointF());
     QVERIFY(!widget->scene());
     QVERIFY(m_page->ownsItem(widget));
-    QVERIFY(!widget->isMainHtmlLoaded());
     QCOMPARE(m_env->undoStack().count(), 0);
     QVERIFY(!m_documentA->proxy()->allMetaData().contains(updatedAtKey));
 }
 
 void tst_VqSceneInsertion::addWidget_makesItsClass()
 {
-    const QUrl url = QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("a.wgt")));
-    QVERIFY(dynamic_cast<VqGraphicsW3CWidgetItem *>(m_page->addW3CWidget(url, QPointF())));
-    QVERIFY(dynamic_cast<VqGraphicsAppleWidgetItem *>(m_page->addAppleWidget(url, QPointF())));
-    QCOMPARE(m_env->undoStack().count(), 2);
+    const auto packageUrl = [this](const char *name) { return QUrl::fromLocalFile(m_documentA->filePath(name)); };
+    QVERIFY(dynamic_cast<VqGraphicsW3CWidgetItem *>(m_page->addWidget(packageUrl("a.wgt"), QPointF())));
+    QVERIFY(dynamic_cast<VqGraphicsAppleWidgetItem *>(m_page->addWidget(packageUrl("b.wdgt"), QPointF())));
+    QVERIFY(!m_page->addWidget(packageUrl("c.txt"), QPointF()));
+    // Apple widgets declare no roles: they float as tools, unrecorded.
+    QCOMPARE(m_env->undoStack().count(), 1);
 }
 
 void tst_VqSceneInsertion::createGroup_ofGroupAndImage_dissolvesOldGroup()

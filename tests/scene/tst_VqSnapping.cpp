@@ -1,5 +1,7 @@
 #include "scene/VqTestPages.h"
 #include "scene/VqTestPictures.h"
+#include "support/VqTestWebEngine.h"
+#include "support/VqTestWarnings.h"
 #include "support/VqTestComparisons.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
@@ -86,6 +88,7 @@ class tst_VqSnapping final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -113,9 +116,15 @@ private:
     std::unique_ptr<VqMainWindow> m_mainWindow;
 };
 
+void tst_VqSnapping::initTestCase()
+{
+    // Widget items run their pages in the web engine.
+    VqTestWebEngine::start();
+}
+
 void tst_VqSnapping::init()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
     m_env = std::make_unique<VqSceneTestEnvironment>();
 }

@@ -5,18 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 
 namespace VqTestWebPackage {
-
-void startWebEngine()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    QWebEnginePage page(QWebEngineProfile::defaultProfile());
-}
 
 bool writePage(const QString &path, const QMap<QString, QString> &links)
 {

@@ -10,10 +10,6 @@ class QWebEnginePage;
 /// folder ("package") with pages of links, and a way to follow a link the
 /// way the page's user does.
 namespace VqTestWebPackage {
-/// Starts the web engine, once per process, outside every test: its one
-/// notice that the offscreen platform has no graphics backend comes then.
-void startWebEngine();
-
 /// Writes an HTML page at path whose links, by element id, go to the
 /// addresses given; false when the file cannot be written.
 bool writePage(const QString &path, const QMap<QString, QString> &links = {});

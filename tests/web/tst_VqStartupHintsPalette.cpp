@@ -1,5 +1,6 @@
 // The start-up hints: a fixed palette placed high in the middle of the board,
 // a check box that decides the next start, and a page that keeps to the hints.
+#include "support/VqTestWebEngine.h"
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
@@ -48,7 +49,7 @@ private:
 
 void tst_VqStartupHintsPalette::initTestCase()
 {
-    VqTestWebPackage::startWebEngine();
+    VqTestWebEngine::start();
 }
 
 void tst_VqStartupHintsPalette::init()

@@ -1,6 +1,7 @@
 // A web widget pinned over the control view: a frame round the widget's page
 // with close and unpin buttons, a page that keeps to its package, and a board
 // API that follows the page shown.
+#include "support/VqTestWebEngine.h"
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
@@ -74,7 +75,7 @@ private:
 
 void tst_VqToolWidget::initTestCase()
 {
-    VqTestWebPackage::startWebEngine();
+    VqTestWebEngine::start();
 }
 
 void tst_VqToolWidget::init()
@@ -111,9 +112,12 @@ void tst_VqToolWidget::cleanup()
 
 VqToolWidget *tst_VqToolWidget::pinWidget(bool canBeContent)
 {
+    if (!canBeContent) {
+        VqTestFiles::writeFile(m_folder->filePath(QStringLiteral("clock.wgt/config.xml")),
+                               "<widget vq:roles='tool'><name>Clock</name><content src='index.html'/></widget>");
+    }
     m_item = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("clock.wgt"))));
     m_item->resize(300, 200);
-    m_item->setCanBeContent(canBeContent);
     m_page->addItem(m_item);
     auto *tool = new VqToolWidget(m_item, m_controlView.get());
     tool->centerOn(QPoint(500, 400));

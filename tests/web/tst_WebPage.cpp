@@ -1,5 +1,6 @@
 // Pages of local content keep to their folder: they follow local files inside
 // it, hand web links to the system's browser and go nowhere else.
+#include "support/VqTestWebEngine.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -30,7 +31,7 @@ private:
 
 void tst_WebPage::initTestCase()
 {
-    VqTestWebPackage::startWebEngine();
+    VqTestWebEngine::start();
     QVERIFY(m_root.isValid());
     const QString root = m_root.path();
     for (const QString &page : {QStringLiteral("/package/index.html"), QStringLiteral("/package/sub/page.html"),
