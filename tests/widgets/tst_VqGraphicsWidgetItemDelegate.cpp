@@ -3,6 +3,7 @@
 // its page, and its removal tells the page first.
 #include "delegates/VqTestBoard.h"
 #include "support/VqTestFiles.h"
+#include "support/VqTestWebEngine.h"
 #include "support/VqTestRunner.h"
 #include "web/VqTestWebPackage.h"
 
@@ -95,7 +96,7 @@ private:
 
 void tst_VqGraphicsWidgetItemDelegate::initTestCase()
 {
-    VqTestWebPackage::startWebEngine();
+    VqTestWebEngine::start();
 }
 
 void tst_VqGraphicsWidgetItemDelegate::init()

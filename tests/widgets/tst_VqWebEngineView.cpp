@@ -2,6 +2,7 @@
 // offers it and nothing that opens links or sources elsewhere, and new tabs
 // that open in the view itself, as links of its page.
 #include "support/VqLoopbackHttpServer.h"
+#include "support/VqTestWebEngine.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -66,7 +67,7 @@ private:
 
 void tst_VqWebEngineView::initTestCase()
 {
-    VqTestWebPackage::startWebEngine();
+    VqTestWebEngine::start();
 }
 
 void tst_VqWebEngineView::init()
