@@ -70,14 +70,6 @@ bool isPlayToolCurrent()
     return VqDrawingController::instance()->stylusTool() == int(VqStylusTool::Play);
 }
 
-QIcon onOffIcon(const QString &onPicture, const QString &offPicture)
-{
-    QIcon icon;
-    icon.addPixmap(QPixmap(onPicture), QIcon::Normal, QIcon::On);
-    icon.addPixmap(QPixmap(offPicture), QIcon::Normal, QIcon::Off);
-    return icon;
-}
-
 QGraphicsView *controlView()
 {
     return VqApplication::boardController ? VqApplication::boardController->controlView() : nullptr;
@@ -711,6 +703,14 @@ void VqGraphicsItemDelegate::updateMenuState()
         m_visibleOnDisplayAction->setChecked(isShownOnDisplay(m_delegatedItem));
     if (m_webInspectorAction)
         m_webInspectorAction->setEnabled(dynamic_cast<VqItem *>(m_delegatedItem) != nullptr);
+}
+
+QIcon VqGraphicsItemDelegate::onOffIcon(const QString &onPicture, const QString &offPicture)
+{
+    QIcon icon;
+    icon.addPixmap(QPixmap(onPicture), QIcon::Normal, QIcon::On);
+    icon.addPixmap(QPixmap(offPicture), QIcon::Normal, QIcon::Off);
+    return icon;
 }
 
 void VqGraphicsItemDelegate::addLockAndDisplayEntries(QMenu *menu)

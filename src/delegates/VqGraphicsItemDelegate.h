@@ -1,6 +1,7 @@
 #pragma once
 #include <QFlags>
 #include <QGraphicsItem>
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
@@ -264,6 +265,8 @@ protected:
     /// delegate's actions so that updateMenuState() follows them; the group
     /// delegate's menu is these alone.
     void addLockAndDisplayEntries(QMenu *menu);
+    /// An entry icon showing onPicture while checked and offPicture while not.
+    static QIcon onOffIcon(const QString &onPicture, const QString &offPicture);
     /// Appends a button made by a subclass; it is laid out by its section.
     void appendButton(DelegateButton *button);
     /// The layer kind showHide(true) writes: Object, content the display screen shows.

@@ -39,6 +39,16 @@ void WebPage::setLocalFolder(const QString &folder)
     pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
 }
 
+QString WebPage::localFolder() const
+{
+    return m_localFolder;
+}
+
+bool WebPage::isKeptToFolder() const
+{
+    return m_keptToFolder;
+}
+
 WebPage::Verdict WebPage::verdict(const QUrl &url, bool isLink, const QString &folder)
 {
     if (url.isLocalFile() && !folder.isEmpty() && WebPageFile::liesInside(url.toLocalFile(), folder))

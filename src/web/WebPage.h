@@ -25,6 +25,10 @@ public:
     /// everything else goes nowhere. Plug-ins are off and local content cannot
     /// reach remote addresses. An empty folder refuses every navigation.
     void setLocalFolder(const QString &folder);
+    /// The folder of setLocalFolder(); empty for a page that follows every navigation.
+    QString localFolder() const;
+    /// Whether setLocalFolder() was called.
+    bool isKeptToFolder() const;
 
     /// What a page kept to folder does with a navigation to url; links are
     /// navigations the page's content starts (clicks, script).

@@ -1,5 +1,6 @@
 #include "widgets/VqGraphicsWidgetItem.h"
 
+#include "widgets/VqGraphicsWidgetItemDelegate.h"
 #include "widgets/VqWebEngineView.h"
 #include "widgets/VqWidgetOrbelleAPI.h"
 
@@ -60,7 +61,6 @@ VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem 
     : QGraphicsProxyWidget(parent)
     , m_widgetUrl(widgetUrl)
 {
-    using Flag = VqGraphicsItemDelegate::FeatureFlag;
     setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
     if (webView == WebView::Live) {
         m_webView = new VqWebEngineView;
@@ -73,8 +73,7 @@ VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem 
     }
     setAcceptDrops(true);
     setAutoFillBackground(false);
-    setDelegate(new VqGraphicsItemDelegate(this, nullptr,
-                                           Flag::CommonFlags | Flag::HasWebInspectorEntry | Flag::RespectRatio));
+    setDelegate(new VqGraphicsWidgetItemDelegate(this));
     setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
     setAcceptHoverEvents(true);
     if (m_webView && m_webView->windowHandle())

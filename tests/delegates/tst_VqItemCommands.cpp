@@ -1,6 +1,5 @@
 // The item commands and the item menu.
 #include "delegates/VqTestBoard.h"
-#include "support/VqTestWebEngine.h"
 #include "support/VqTestRunner.h"
 
 #include "support/VqPdfRendererDouble.h"
@@ -24,8 +23,6 @@
 #include "app/VqApplicationController.h"
 
 #include "web/VqWebController.h"
-
-#include "widgets/VqGraphicsAppleWidgetItem.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -115,7 +112,6 @@ class tst_VqItemCommands : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
     void remove_takesTheItemAndItsControlsOff_data();
@@ -139,17 +135,12 @@ private Q_SLOTS:
 private:
     /// Clicks the item's menu button and runs act on the menu while it shows.
     void onMenu(const VqGraphicsItemDelegate *delegate, std::function<void(QMenu *)> act);
-    /// A selected widget item with its controls.
-    VqGraphicsItem *addWidget(const QUrl &sourceUrl = QUrl());
+    /// A selected picture with its controls whose menu has the "Web Inspector"
+    /// entry of the base delegate (widget items have their own).
+    VqGraphicsItem *addInspectablePicture(const QUrl &sourceUrl = QUrl());
 
     std::unique_ptr<VqTestBoard> m_board;
 };
-
-void tst_VqItemCommands::initTestCase()
-{
-    // Widget items run their pages in the web engine.
-    VqTestWebEngine::start();
-}
 
 void tst_VqItemCommands::init()
 {
@@ -170,15 +161,13 @@ void tst_VqItemCommands::onMenu(const VqGraphicsItemDelegate *delegate, std::fun
     m_board->clickButton(menuButtonOf(delegate));
 }
 
-VqGraphicsItem *tst_VqItemCommands::addWidget(const QUrl &sourceUrl)
+VqGraphicsItem *tst_VqItemCommands::addInspectablePicture(const QUrl &sourceUrl)
 {
-    auto *widget = new VqGraphicsAppleWidgetItem(QUrl::fromLocalFile(QStringLiteral("/nowhere/clock.wdgt")));
-    widget->setFlag(QGraphicsItem::ItemIsSelectable);
-    widget->resize(200, 100);
-    widget->setSourceUrl(sourceUrl);
-    m_board->page().addItem(widget);
-    m_board->select({widget});
-    return widget;
+    VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(200, 100), QPointF(0, 0));
+    picture->setSourceUrl(sourceUrl);
+    picture->delegate()->setFlag(Flag::HasWebInspectorEntry, true);
+    m_board->select({picture});
+    return picture;
 }
 
 void tst_VqItemCommands::remove_takesTheItemAndItsControlsOff_data()
@@ -406,7 +395,8 @@ void tst_VqItemCommands::menu_entriesPerItemKind_data()
     const QStringList common{lockedText, visibleText, hideWhenSelectedText};
     QTest::newRow("picture") << QStringLiteral("picture") << common + QStringList{backgroundText};
     QTest::newRow("PDF page") << QStringLiteral("PDF page") << common;
-    QTest::newRow("widget") << QStringLiteral("widget") << common + QStringList{webInspectorText};
+    QTest::newRow("with the inspector flag") << QStringLiteral("inspectable")
+                                             << common + QStringList{backgroundText, webInspectorText};
 }
 
 void tst_VqItemCommands::menu_entriesPerItemKind()
@@ -428,7 +418,7 @@ void tst_VqItemCommands::menu_entriesPerItemKind()
         delegate->createControls();
         delegate->updateAntiScale();
     } else {
-        delegate = addWidget()->delegate();
+        delegate = addInspectablePicture()->delegate();
     }
 
     QStringList shown;
@@ -494,9 +484,9 @@ void tst_VqItemCommands::webInspector_refusesNonHttpUrls()
             QDesktopServices::unsetUrlHandler(scheme);
         externalBrowser->reset();
     });
-    const VqGraphicsItem *widget = addWidget(QUrl(sourceUrl));
+    const VqGraphicsItem *picture = addInspectablePicture(QUrl(sourceUrl));
 
-    onMenu(widget->delegate(), choose(webInspectorText));
+    onMenu(picture->delegate(), choose(webInspectorText));
 
     // Web mode with the system's browser shows the desktop and keeps the board's mode.
     using Mode = VqApplicationController::MainMode;
