@@ -26,6 +26,7 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <algorithm>
 #include <utility>
 
 VqTestBoard::VqTestBoard(const QString &documentFolder)
@@ -255,6 +256,23 @@ void VqTestBoard::whenMenuOpens(std::function<void(QMenu *)> act)
 {
     m_menuAction = std::move(act);
     m_menuWatch.start();
+}
+
+QAction *VqTestBoard::menuEntry(const QMenu *menu, const QString &text)
+{
+    const QList<QAction *> actions = menu->actions();
+    const auto found = std::find_if(actions.begin(), actions.end(),
+                                    [&text](const QAction *action) { return action->text() == text; });
+    return found == actions.end() ? nullptr : *found;
+}
+
+std::function<void(QMenu *)> VqTestBoard::chooseMenuEntry(const QString &text)
+{
+    return [text](QMenu *menu) {
+        QAction *action = menuEntry(menu, text);
+        QVERIFY2(action, qPrintable(text));
+        action->trigger();
+    };
 }
 
 VqMainWindow &VqTestBoard::mainWindow()

@@ -16,6 +16,7 @@
 #include <memory>
 
 class DelegateButton;
+class QAction;
 class QGraphicsItem;
 class QMenu;
 class VqBoardView;
@@ -126,6 +127,10 @@ public:
     /// (QMenu::exec blocks the caller), then closes it if it is still open. Call
     /// it before the command that shows the menu.
     void whenMenuOpens(std::function<void(QMenu *)> act);
+    /// The action of menu whose text is text; null when there is none.
+    static QAction *menuEntry(const QMenu *menu, const QString &text);
+    /// For whenMenuOpens(): triggers the entry text, failing the test without one.
+    static std::function<void(QMenu *)> chooseMenuEntry(const QString &text);
 
 private:
     VqMainWindow &mainWindow();

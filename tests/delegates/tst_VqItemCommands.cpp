@@ -52,23 +52,6 @@ const QString hideWhenSelectedText = QStringLiteral("Hide on Extended Screen whe
 const QString backgroundText = QStringLiteral("Set as background");
 const QString webInspectorText = QStringLiteral("Web Inspector");
 
-QAction *entry(const QMenu *menu, const QString &text)
-{
-    const QList<QAction *> actions = menu->actions();
-    const auto found = std::find_if(actions.begin(), actions.end(),
-                                    [&text](const QAction *action) { return action->text() == text; });
-    return found == actions.end() ? nullptr : *found;
-}
-
-/// Triggers the entry text of the menu that pops up next.
-std::function<void(QMenu *)> choose(const QString &text)
-{
-    return [text](QMenu *menu) {
-        QAction *action = entry(menu, text);
-        QVERIFY2(action, qPrintable(text));
-        action->trigger();
-    };
-}
 
 DelegateButton *menuButtonOf(const VqGraphicsItemDelegate *delegate)
 {
@@ -289,7 +272,7 @@ void tst_VqItemCommands::lock_fromTheMenu()
     m_board->select({picture});
     const VqGraphicsItemDelegate *delegate = picture->delegate();
 
-    onMenu(delegate, choose(lockedText));
+    onMenu(delegate, VqTestBoard::chooseMenuEntry(lockedText));
 
     QVERIFY(VqGraphicsItem::isLocked(picture));
     const QList<QGraphicsItem *> frameParts = delegate->frame()->childItems();
@@ -298,7 +281,7 @@ void tst_VqItemCommands::lock_fromTheMenu()
             QVERIFY2(!part->isVisible(), "a locked item shows no handles");
     }
     bool checked = false;
-    onMenu(delegate, [&checked](QMenu *menu) { checked = entry(menu, lockedText)->isChecked(); });
+    onMenu(delegate, [&checked](QMenu *menu) { checked = VqTestBoard::menuEntry(menu, lockedText)->isChecked(); });
     QVERIFY(checked);
 }
 
@@ -309,7 +292,7 @@ void tst_VqItemCommands::lock_reachesEveryMemberOfAGroup()
     VqGraphicsGroupContainerItem *group = m_board->page().createGroup({first, second});
     m_board->select({group});
 
-    onMenu(group->delegate(), choose(lockedText));
+    onMenu(group->delegate(), VqTestBoard::chooseMenuEntry(lockedText));
 
     QVERIFY(VqGraphicsItem::isLocked(group));
     QVERIFY(VqGraphicsItem::isLocked(first));
@@ -323,7 +306,7 @@ void tst_VqItemCommands::visibleOnDisplay_offLeavesTheDisplayScreen()
     m_board->select({picture});
     QSignalSpy shown(picture->delegate(), &VqGraphicsItemDelegate::showOnDisplayChanged);
 
-    onMenu(picture->delegate(), choose(visibleText));
+    onMenu(picture->delegate(), VqTestBoard::chooseMenuEntry(visibleText));
 
     QCOMPARE(layerKind(picture), int(VqItemLayer::Control));
     QCOMPARE(layerKind(child), int(VqItemLayer::Control));
@@ -337,7 +320,7 @@ void tst_VqItemCommands::visibleOnDisplay_offLeavesTheDisplayScreen()
     m_board->select({picture});
     QCOMPARE(layerKind(picture), int(VqItemLayer::Control));
     bool checked = true;
-    onMenu(picture->delegate(), [&checked](QMenu *menu) { checked = entry(menu, visibleText)->isChecked(); });
+    onMenu(picture->delegate(), [&checked](QMenu *menu) { checked = VqTestBoard::menuEntry(menu, visibleText)->isChecked(); });
     QVERIFY(!checked);
 }
 
@@ -346,14 +329,14 @@ void tst_VqItemCommands::hideWhenSelected_leavesTheDisplayScreenWhileSelected()
     VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(200, 100), QPointF(0, 0));
     m_board->select({picture});
 
-    onMenu(picture->delegate(), choose(hideWhenSelectedText));
+    onMenu(picture->delegate(), VqTestBoard::chooseMenuEntry(hideWhenSelectedText));
     QVERIFY(VqGraphicsItem::isHiddenOnDisplay(picture));
     QCOMPARE(layerKind(picture), int(VqItemLayer::Control));
     bool visibleEnabled = true;
     bool visibleChecked = false;
     onMenu(picture->delegate(), [&](QMenu *menu) {
-        visibleEnabled = entry(menu, visibleText)->isEnabled();
-        visibleChecked = entry(menu, visibleText)->isChecked();
+        visibleEnabled = VqTestBoard::menuEntry(menu, visibleText)->isEnabled();
+        visibleChecked = VqTestBoard::menuEntry(menu, visibleText)->isChecked();
     });
     QVERIFY(!visibleEnabled);
     QVERIFY(visibleChecked);
@@ -374,7 +357,7 @@ void tst_VqItemCommands::setAsBackground_centresAndUndoes()
     m_board->select({picture});
     const int steps = m_board->undoStack().count();
 
-    onMenu(picture->delegate(), choose(backgroundText));
+    onMenu(picture->delegate(), VqTestBoard::chooseMenuEntry(backgroundText));
 
     QVERIFY(m_board->page().isBackgroundObject(picture));
     QVERIFY(picture->transform().isIdentity());
@@ -486,7 +469,7 @@ void tst_VqItemCommands::webInspector_refusesNonHttpUrls()
     });
     const VqGraphicsItem *picture = addInspectablePicture(QUrl(sourceUrl));
 
-    onMenu(picture->delegate(), choose(webInspectorText));
+    onMenu(picture->delegate(), VqTestBoard::chooseMenuEntry(webInspectorText));
 
     // Web mode with the system's browser shows the desktop and keeps the board's mode.
     using Mode = VqApplicationController::MainMode;

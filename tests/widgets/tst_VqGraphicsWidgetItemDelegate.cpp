@@ -45,23 +45,6 @@ const QString frozenText = QStringLiteral("Frozen");
 const QString toolText = QStringLiteral("Transform as Tool ");
 const QString webInspectorText = QStringLiteral("Web Inspector");
 
-QAction *entry(const QMenu *menu, const QString &text)
-{
-    const QList<QAction *> actions = menu->actions();
-    const auto found = std::find_if(actions.begin(), actions.end(),
-                                    [&text](const QAction *action) { return action->text() == text; });
-    return found == actions.end() ? nullptr : *found;
-}
-
-/// Triggers the entry text of the menu that pops up next.
-std::function<void(QMenu *)> choose(const QString &text)
-{
-    return [text](QMenu *menu) {
-        QAction *action = entry(menu, text);
-        QVERIFY2(action, qPrintable(text));
-        action->trigger();
-    };
-}
 
 } // namespace VqWidgetDelegateTest
 
@@ -174,8 +157,8 @@ void tst_VqGraphicsWidgetItemDelegate::menuEntriesFollowThePackage()
         const QList<QAction *> actions = menu->actions();
         for (const QAction *action : actions)
             shown.append(action->text());
-        const QAction *frozen = entry(menu, frozenText);
-        const QAction *tool = entry(menu, toolText);
+        const QAction *frozen = VqTestBoard::menuEntry(menu, frozenText);
+        const QAction *tool = VqTestBoard::menuEntry(menu, toolText);
         enabled = frozen && frozen->isEnabled();
         withIcons = frozen && !frozen->icon().isNull() && frozen->isCheckable() && (!tool || !tool->icon().isNull());
     });
@@ -198,7 +181,7 @@ void tst_VqGraphicsWidgetItemDelegate::frozenEntryFollowsAndTogglesTheFrozenStat
 
 void tst_VqGraphicsWidgetItemDelegate::frozenEntryFollowsAndTogglesTheFrozenState()
 {
-    using VqWidgetDelegateTest::entry;
+    
     QFETCH(bool, frozen);
     VqGraphicsW3CWidgetItem *widget = addWidget();
     QVERIFY(widget);
@@ -207,7 +190,7 @@ void tst_VqGraphicsWidgetItemDelegate::frozenEntryFollowsAndTogglesTheFrozenStat
 
     bool checked = !frozen;
     onMenu(widget, [&checked](QMenu *menu) {
-        QAction *action = entry(menu, VqWidgetDelegateTest::frozenText);
+        QAction *action = VqTestBoard::menuEntry(menu, VqWidgetDelegateTest::frozenText);
         QVERIFY(action);
         checked = action->isChecked();
         action->trigger();
@@ -244,7 +227,7 @@ void tst_VqGraphicsWidgetItemDelegate::webInspectorEntryInspectsTheWidgetsPage()
     // An item source in the web would be opened in the web mode by other items.
     widget->setSourceUrl(QUrl(QStringLiteral("https://example.org/clock/")));
 
-    onMenu(widget, VqWidgetDelegateTest::choose(VqWidgetDelegateTest::webInspectorText));
+    onMenu(widget, VqTestBoard::chooseMenuEntry(VqWidgetDelegateTest::webInspectorText));
 
     QPointer<QMainWindow> inspector = widget->webView()->inspector();
     QVERIFY(inspector);
@@ -259,7 +242,7 @@ void tst_VqGraphicsWidgetItemDelegate::toolEntryMovesTheWidgetIntoAToolWindow()
     VqGraphicsW3CWidgetItem *widget = addWidget();
     QVERIFY(widget);
 
-    onMenu(widget, VqWidgetDelegateTest::choose(VqWidgetDelegateTest::toolText));
+    onMenu(widget, VqTestBoard::chooseMenuEntry(VqWidgetDelegateTest::toolText));
 
     const QList<VqToolWidget *> windows = m_board->view().findChildren<VqToolWidget *>();
     QCOMPARE(windows.size(), 1);
