@@ -21,11 +21,7 @@ QString mainHtmlOf(const QString &plist)
 VqGraphicsAppleWidgetItem::VqGraphicsAppleWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent, WebView webView)
     : VqGraphicsWidgetItem(widgetUrl, parent, webView)
 {
-    QString package = widgetUrl.toLocalFile();
-    const int lastSlash = package.lastIndexOf(QLatin1Char('/'));
-    if (!package.endsWith(QLatin1String(".wdgt")) && !package.endsWith(QLatin1String(".wdgt/")) && lastSlash > 0)
-        package = package.left(lastSlash + 1);
-    QFile plist(package + QStringLiteral("/Info.plist"));
+    QFile plist(packageFolder() + QStringLiteral("/Info.plist"));
     const QString startFile = plist.open(QIODevice::ReadOnly) ? mainHtmlOf(QString::fromUtf8(plist.readAll())) : QString();
 
     QUrl startUrl = widgetUrl;

@@ -24,22 +24,6 @@
 #include <QWebChannel>
 
 namespace {
-/// The package folder of url, ending in "/": the path itself when it names
-/// the package (".wgt") or an existing folder, else the folder of the file it names.
-QString packageFolderOf(const QUrl &url)
-{
-    QString folder = url.toLocalFile();
-    if (!folder.endsWith(QLatin1String(".wgt")) && !folder.endsWith(QLatin1String(".wgt/"))
-        && !QFileInfo(folder).isDir()) {
-        const int lastSlash = folder.lastIndexOf(QLatin1Char('/'));
-        if (lastSlash > 0)
-            folder = folder.left(lastSlash + 1);
-    }
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 /// The first element named tagName at any depth below element; null when none.
 QDomElement firstDescendant(const QDomNode &node, const QString &tagName)
 {
@@ -77,7 +61,7 @@ VqGraphicsW3CWidgetItem::~VqGraphicsW3CWidgetItem() = default;
 
 void VqGraphicsW3CWidgetItem::readConfiguration()
 {
-    const QString folder = packageFolderOf(widgetUrl());
+    const QString folder = packageFolder() + QLatin1Char('/');
     QDomDocument config;
     QFile file(folder + QStringLiteral("config.xml"));
     if (file.open(QIODevice::ReadOnly))
@@ -94,7 +78,7 @@ void VqGraphicsW3CWidgetItem::readConfiguration()
         m_metadata.id = attribute("identifier");
     m_metadata.version = attribute("version");
     setResizable(attribute("vq:resizable", QStringLiteral("false")) == QLatin1String("true"));
-    setFreezableFlag(attribute("vq:freezable", QStringLiteral("true")) == QLatin1String("true"));
+    setFreezable(attribute("vq:freezable", QStringLiteral("true")) == QLatin1String("true"));
     const QString roles = attribute("vq:roles", QStringLiteral("content tool")).trimmed().toLower();
     setPlatforms(platformsFor(roles, QStringLiteral("content"), QStringLiteral("c")),
                  platformsFor(roles, QStringLiteral("tool"), QStringLiteral("t")));
@@ -141,9 +125,7 @@ QString VqGraphicsW3CWidgetItem::localizedChildText(const QDomElement &element, 
     const QDomNodeList candidates = element.elementsByTagName(tagName);
     if (candidates.isEmpty())
         return QString();
-    QString localeName = locale.name();
-    if (localeName.size() > 2)
-        localeName[2] = QLatin1Char('-');
+    const QString localeName = languageTag(locale);
     if (candidates.count() > 1) {
         for (int i = 0; i < candidates.count(); ++i) {
             const QDomElement candidate = candidates.item(i).toElement();
@@ -153,6 +135,14 @@ QString VqGraphicsW3CWidgetItem::localizedChildText(const QDomElement &element, 
         }
     }
     return candidates.item(0).toElement().text();
+}
+
+QString VqGraphicsW3CWidgetItem::languageTag(const QLocale &locale)
+{
+    QString name = locale.name();
+    if (name.size() > 2)
+        name[2] = QLatin1Char('-');
+    return name;
 }
 
 VqGraphicsW3CWidgetItem::Metadata VqGraphicsW3CWidgetItem::metadata() const

@@ -69,6 +69,8 @@ public:
     /// matches locale (its name with "-" for "_", or its two-letter language),
     /// when there are several; else of the first one; "" without any.
     static QString localizedChildText(const QDomElement &element, const QString &tagName, const QLocale &locale);
+    /// The locale's name as widgets read it: "-" in place of its third character (fr-FR).
+    static QString languageTag(const QLocale &locale);
 
     /// writePluginWrapper() in the user's interactive content folder's "Web" folder.
     static QString createPluginWrapper(const QString &url, const QString &mimeType, const QSize &size,

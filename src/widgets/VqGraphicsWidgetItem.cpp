@@ -43,18 +43,6 @@ bool allowsThisSystem(int platforms)
 {
     return platforms & (VqGraphicsWidgetItem::Windows | VqGraphicsWidgetItem::Unix);
 }
-
-/// A deep copy of data: the drag's own data may be gone when a delayed drop uses it.
-QMimeData *copyOf(const QMimeData *data)
-{
-    auto *copy = new QMimeData;
-    if (!data)
-        return copy;
-    const QStringList formats = data->formats();
-    for (const QString &format : formats)
-        copy->setData(format, data->data(format));
-    return copy;
-}
 } // namespace
 
 VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent, WebView webView)
@@ -151,11 +139,14 @@ QUrl VqGraphicsWidgetItem::widgetUrl() const
 
 QString VqGraphicsWidgetItem::packageFolder() const
 {
-    const QString path = QDir::cleanPath(m_widgetUrl.toLocalFile());
-    const QFileInfo package(path);
-    if (package.isFile())
-        return package.absolutePath();
-    return path;
+    // A URL inside the package (its start page, say) leads to the package folder.
+    QString path = m_widgetUrl.toLocalFile();
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (path.endsWith(QLatin1String(".wgt")) || path.endsWith(QLatin1String(".wdgt")) || QFileInfo(path).isDir())
+        return path;
+    const int lastSlash = path.lastIndexOf(QLatin1Char('/'));
+    return lastSlash > 0 ? path.left(lastSlash) : path;
 }
 
 QString VqGraphicsWidgetItem::startFileName() const
@@ -195,11 +186,6 @@ void VqGraphicsWidgetItem::setNominalSize(const QSize &size)
 void VqGraphicsWidgetItem::setResizable(bool resizable)
 {
     m_resizable = resizable;
-}
-
-void VqGraphicsWidgetItem::setFreezableFlag(bool freezable)
-{
-    m_freezable = freezable;
 }
 
 void VqGraphicsWidgetItem::setPlatforms(int contentPlatforms, int toolPlatforms)
@@ -690,14 +676,17 @@ void VqGraphicsWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsIt
 
 void VqGraphicsWidgetItem::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
+    const QMimeData *dragged = event->mimeData();
     if (!processDropEvent(event)) {
         QGraphicsProxyWidget::dropEvent(event);
         return;
     }
-    // The page receives the drop once the description has replaced its data;
-    // the delayed event owns copies of everything, the drag may be over by then.
+    // "pellam" gave the event a description for the page, which is ours to own:
+    // the delayed event keeps it and copies of the rest, the drag may be over by
+    // then, and the event goes back to the drag's own data.
     auto delayed = std::make_shared<QGraphicsSceneDragDropEvent>(QEvent::None);
-    auto data = std::shared_ptr<QMimeData>(copyOf(event->mimeData()));
+    auto data = std::shared_ptr<QMimeData>(const_cast<QMimeData *>(event->mimeData()));
+    event->setMimeData(dragged);
     delayed->setPos(event->pos());
     delayed->setSource(event->source());
     delayed->setButtons(event->buttons());

@@ -69,7 +69,8 @@ public:
     /// The package the item was made from.
     QUrl widgetUrl() const;
     /// The package folder, without a trailing "/": the local path of
-    /// widgetUrl(), cut back to its folder when it names a file inside it.
+    /// widgetUrl() when it names a package (".wgt", ".wdgt") or a folder, else
+    /// cut back to the folder of what it names.
     QString packageFolder() const;
     /// The start file: a file name inside the package or an absolute address.
     QString startFileName() const;
@@ -182,7 +183,6 @@ protected:
     void setMainHtml(const QString &startFileName, const QUrl &startUrl);
     void setNominalSize(const QSize &size);
     void setResizable(bool resizable);
-    void setFreezableFlag(bool freezable);
     /// Bit sets of PlatformBit.
     void setPlatforms(int contentPlatforms, int toolPlatforms);
     /// Sets every preference, then every data store entry, on copy, in key order.

@@ -22,39 +22,44 @@ VqGraphicsW3CWidgetItem *VqW3CWidgetAPI::widget() const
     return m_widget;
 }
 
+QString VqW3CWidgetAPI::metadataField(QString VqGraphicsW3CWidgetItem::Metadata::*field) const
+{
+    return m_widget ? m_widget->metadata().*field : QString();
+}
+
 QString VqW3CWidgetAPI::id() const
 {
-    return m_widget ? m_widget->metadata().id : QString();
+    return metadataField(&VqGraphicsW3CWidgetItem::Metadata::id);
 }
 
 QString VqW3CWidgetAPI::name() const
 {
-    return m_widget ? m_widget->metadata().name : QString();
+    return metadataField(&VqGraphicsW3CWidgetItem::Metadata::name);
 }
 
 QString VqW3CWidgetAPI::description() const
 {
-    return m_widget ? m_widget->metadata().description : QString();
+    return metadataField(&VqGraphicsW3CWidgetItem::Metadata::description);
 }
 
 QString VqW3CWidgetAPI::author() const
 {
-    return m_widget ? m_widget->metadata().author : QString();
+    return metadataField(&VqGraphicsW3CWidgetItem::Metadata::author);
 }
 
 QString VqW3CWidgetAPI::authorEmail() const
 {
-    return m_widget ? m_widget->metadata().authorEmail : QString();
+    return metadataField(&VqGraphicsW3CWidgetItem::Metadata::authorEmail);
 }
 
 QString VqW3CWidgetAPI::authorHref() const
 {
-    return m_widget ? m_widget->metadata().authorHref : QString();
+    return metadataField(&VqGraphicsW3CWidgetItem::Metadata::authorHref);
 }
 
 QString VqW3CWidgetAPI::version() const
 {
-    return m_widget ? m_widget->metadata().version : QString();
+    return metadataField(&VqGraphicsW3CWidgetItem::Metadata::version);
 }
 
 int VqW3CWidgetAPI::width() const

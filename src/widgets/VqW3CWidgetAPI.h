@@ -1,9 +1,10 @@
 #pragma once
+#include "widgets/VqGraphicsW3CWidgetItem.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class VqGraphicsW3CWidgetItem;
 class VqW3CWidgetPreferenceAPI;
 
 /// The script object a W3C widget's page reaches as "widget": the package's
@@ -54,6 +55,9 @@ Q_SIGNALS:
     void sizeChanged();
 
 private:
+    /// One field of a fresh copy of the widget's description; "" without widget item.
+    QString metadataField(QString VqGraphicsW3CWidgetItem::Metadata::*field) const;
+
     QPointer<VqGraphicsW3CWidgetItem> m_widget;
     VqW3CWidgetPreferenceAPI *m_preferences; // a child
 };

@@ -126,10 +126,7 @@ QString VqWidgetOrbelleAPI::uuid() const
 
 QString VqWidgetOrbelleAPI::lang() const
 {
-    QString name = QLocale().name();
-    if (name.size() > 2)
-        name[2] = QLatin1Char('-');
-    return name;
+    return VqGraphicsW3CWidgetItem::languageTag(QLocale());
 }
 
 QObject *VqWidgetOrbelleAPI::messages() const
@@ -306,10 +303,7 @@ void VqWidgetOrbelleAPI::setPreference(const QString &key, const QString &value)
 
 QString VqWidgetOrbelleAPI::preference(const QString &key, const QString &pDefault)
 {
-    if (!m_widget)
-        return pDefault;
-    const QMap<QString, QString> preferences = m_widget->preferences();
-    return preferences.contains(key) ? preferences.value(key) : pDefault;
+    return m_widget ? m_widget->preferences().value(key, pDefault) : pDefault;
 }
 
 QStringList VqWidgetOrbelleAPI::preferenceKeys()

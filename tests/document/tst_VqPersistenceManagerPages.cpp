@@ -1,6 +1,7 @@
 // The repository's page operations, checked on the page files they leave.
 #include "document/VqAssetPageFiles.h"
 
+#include "support/VqMarkedPages.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestMedia.h"
@@ -44,8 +45,6 @@
 
 namespace {
 constexpr int pageWriteWaitMs = 30000;
-// Page n of a fixture is this wide plus n: the width tells which page a file holds.
-constexpr int markerWidth = 1000;
 
 QString pagesRepositoryPath()
 {
@@ -53,7 +52,7 @@ QString pagesRepositoryPath()
 }
 
 // A document of pageCount empty pages, each with its page file and thumbnail,
-// page n markerWidth + n wide.
+// page n marked n (VqMarkedPages).
 std::shared_ptr<VqDocumentProxy> writePagedDocument(const QString &folderName, int pageCount)
 {
     const auto document = VqSceneTestEnvironment::makeDocument(pagesRepositoryPath() + QLatin1Char('/') + folderName);
@@ -62,24 +61,13 @@ std::shared_ptr<VqDocumentProxy> writePagedDocument(const QString &folderName, i
         return nullptr;
     for (int page = 0; page < pageCount; ++page) {
         const std::shared_ptr<VqGraphicsScene> scene = VqGraphicsScene::create(document, false);
-        scene->setNominalSize(QSize(markerWidth + page, 700));
+        scene->setNominalSize(VqMarkedPages::pageSize(page));
         if (!VqSvgSubsetAdaptor::persistScene(document, scene, page)
             || !VqThumbnailAdaptor::persistScene(document, scene, page, true))
             return nullptr;
     }
     document->setPageCount(pageCount);
     return document;
-}
-
-// The fixture page each page file holds, in file order; -1 for a file that cannot be read.
-QList<int> pagesOnDisk(const std::shared_ptr<VqDocumentProxy> &document)
-{
-    QList<int> pages;
-    for (int page = 0; QFileInfo::exists(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), page)); ++page) {
-        const std::shared_ptr<VqGraphicsScene> scene = VqSvgSubsetAdaptor::loadScene(document, page);
-        pages.append(scene ? scene->nominalSize().width() - markerWidth : -1);
-    }
-    return pages;
 }
 
 QList<QUuid> pageUuidsOnDisk(const std::shared_ptr<VqDocumentProxy> &document)
@@ -212,7 +200,7 @@ void tst_VqPersistenceManagerPages::moveSceneToIndex_renumbersPageFiles()
 
     m_manager->moveSceneToIndex(m_document, from, to);
 
-    QCOMPARE(pagesOnDisk(m_document), pages);
+    QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), pages);
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
     QCOMPARE(m_document->pageCount(), 5);
 }
@@ -226,7 +214,7 @@ void tst_VqPersistenceManagerPages::moveSceneToIndex_queuedSaveLandsInTheMovedPa
 
     m_manager->moveSceneToIndex(m_document, 2, 0);
 
-    QCOMPARE(pagesOnDisk(m_document), (QList<int>{234, 0, 1, 3, 4}));
+    QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), (QList<int>{234, 0, 1, 3, 4}));
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
 }
 
@@ -258,7 +246,7 @@ void tst_VqPersistenceManagerPages::pageOperation_writesTheModifiedBoardPageFirs
     else
         m_manager->moveSceneToIndex(m_document, pageIndex, 0);
 
-    QCOMPARE(pagesOnDisk(m_document), pages);
+    QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), pages);
     QVERIFY(!page->isModified());
 }
 
@@ -267,7 +255,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_movesPagesToATrashDocum
     QVERIFY(m_manager->deleteDocumentScenes(m_document, {2, 0}));
 
     QCOMPARE(m_document->pageCount(), 3);
-    QCOMPARE(pagesOnDisk(m_document), (QList<int>{1, 3, 4}));
+    QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), (QList<int>{1, 3, 4}));
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(3));
     const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
     QCOMPARE(tree->rowCount(tree->trashIndex()), 1);
@@ -275,7 +263,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_movesPagesToATrashDocum
     QCOMPARE(trash->pageCount(), 2);
     VqPersistenceManager::destroy(); // lets the writer finish the trash pages
 
-    QCOMPARE(pagesOnDisk(trash), (QList<int>{2, 0}));
+    QCOMPARE(VqMarkedPages::pagesOnDisk(trash), (QList<int>{2, 0}));
     QCOMPARE(pageFilesIn(trash->persistencePath()), expectedPageFiles(2));
     QCOMPARE(subjectOnDisk(trash), QStringLiteral("_Trash:"));
     QCOMPARE(VqMetadataDcSubsetAdaptor::load(trash->persistencePath()).value("Lesson").toString(),
@@ -286,7 +274,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_everyPage_movesTheDocum
 {
     QVERIFY(m_manager->deleteDocumentScenes(m_document, {4, 3, 3, 2, 1, 0}));
 
-    QCOMPARE(pagesOnDisk(m_document), (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), (QList<int>{0, 1, 2, 3, 4}));
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
     QCOMPARE(subjectOnDisk(m_document), QStringLiteral("_Trash:"));
     const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
@@ -303,7 +291,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_unreadablePage_goesToTh
 
     QVERIFY(m_manager->deleteDocumentScenes(m_document, {1, 3}));
 
-    QCOMPARE(pagesOnDisk(m_document), (QList<int>{0, 2, 4}));
+    QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), (QList<int>{0, 2, 4}));
     const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
     const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
     QVERIFY(trash);
@@ -312,7 +300,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_unreadablePage_goesToTh
     QCOMPARE(VqTestFiles::readFile(VqSvgSubsetAdaptor::pageFilePath(trash->persistencePath(), 0)), unreadable);
     const std::shared_ptr<VqGraphicsScene> readablePage = VqSvgSubsetAdaptor::loadScene(trash, 1);
     QVERIFY(readablePage);
-    QCOMPARE(readablePage->nominalSize().width(), markerWidth + 3);
+    QCOMPARE(readablePage->nominalSize().width(), VqMarkedPages::markerWidth + 3);
     QCOMPARE(pageFilesIn(trash->persistencePath()), expectedPageFiles(2));
 }
 
@@ -396,7 +384,7 @@ void tst_VqPersistenceManagerPages::duplicateDocumentScene_lastPage_appendsACopy
     m_manager->duplicateDocumentScene(m_document, 4);
 
     QCOMPARE(m_document->pageCount(), 6);
-    QCOMPARE(pagesOnDisk(m_document), (QList<int>{0, 1, 2, 3, 4, 4}));
+    QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), (QList<int>{0, 1, 2, 3, 4, 4}));
     const QList<QUuid> uuids = pageUuidsOnDisk(m_document);
     QCOMPARE(QSet<QUuid>(uuids.cbegin(), uuids.cend()).size(), 6);
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(6));
@@ -441,7 +429,7 @@ void tst_VqPersistenceManagerPages::copyDocumentScene_withinOneDocument_onlyBehi
 
     m_manager->copyDocumentScene(m_document, from, m_document, to);
 
-    QCOMPARE(pagesOnDisk(m_document), pages);
+    QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), pages);
     const QList<QUuid> uuids = pageUuidsOnDisk(m_document);
     QCOMPARE(QSet<QUuid>(uuids.cbegin(), uuids.cend()).size(), int(pages.size()));
     QCOMPARE(m_document->pageCount(), int(pages.size()));
@@ -459,7 +447,7 @@ void tst_VqPersistenceManagerPages::copyDocumentScene_appendsPagesOfAnotherDocum
         m_manager->copyDocumentScene(m_document, pageFile.mid(4, 3).toInt(), target, target->pageCount());
 
     QCOMPARE(target->pageCount(), 5);
-    QCOMPARE(pagesOnDisk(target), (QList<int>{0, 1, 2, 0, 1}));
+    QCOMPARE(VqMarkedPages::pagesOnDisk(target), (QList<int>{0, 1, 2, 0, 1}));
     QCOMPARE(pageFilesIn(target->persistencePath()), expectedPageFiles(5));
     const QList<QUuid> targetUuids = pageUuidsOnDisk(target);
     QCOMPARE(QSet<QUuid>(targetUuids.cbegin(), targetUuids.cend()).size(), 5);

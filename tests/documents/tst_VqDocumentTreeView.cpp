@@ -1,5 +1,6 @@
 // The documents tree as the user sees it: its order, selection, the renaming
 // of folders and documents in place, and what is dragged into it.
+#include "support/VqMarkedPages.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestMedia.h"
@@ -71,9 +72,6 @@ std::shared_ptr<VqDocumentProxy> treeDocument(const QTemporaryDir &dir, const QS
     return document;
 }
 
-// Page n of a page document is this wide plus n: the width tells which page a file holds.
-constexpr int markerWidth = 1000;
-
 // A document in dir's folder of that relative path, with one page per entry of
 // media, page n marked firstMarker + n: it holds the video of that file name in
 // the document's "videos" folder, or nothing for "".
@@ -88,7 +86,7 @@ std::shared_ptr<VqDocumentProxy> pageDocument(const QTemporaryDir &dir, const QS
     document->setMetaData(VqSettings::documentGroupNameKey, subject);
     for (int page = 0; page < media.size(); ++page) {
         const std::shared_ptr<VqGraphicsScene> scene = VqGraphicsScene::create(document, false);
-        scene->setNominalSize(QSize(markerWidth + firstMarker + page, 700));
+        scene->setNominalSize(VqMarkedPages::pageSize(firstMarker + page));
         const QString clip = document->persistencePath() + QStringLiteral("/videos/") + media.at(page);
         if (!media.at(page).isEmpty()
             && (!VqTestMedia::writeY4mClip(clip) || !scene->addMedia(QUrl::fromLocalFile(clip), false, {})))
@@ -98,17 +96,6 @@ std::shared_ptr<VqDocumentProxy> pageDocument(const QTemporaryDir &dir, const QS
     }
     document->setPageCount(int(media.size()));
     return document;
-}
-
-// The marker of each page file of document, in file order; -1 for an unreadable one.
-QList<int> pagesOnDisk(const std::shared_ptr<VqDocumentProxy> &document)
-{
-    QList<int> pages;
-    for (int page = 0; QFileInfo::exists(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), page)); ++page) {
-        const std::shared_ptr<VqGraphicsScene> scene = VqSvgSubsetAdaptor::loadScene(document, page);
-        pages.append(scene ? scene->nominalSize().width() - markerWidth : -1);
-    }
-    return pages;
 }
 
 // Every file below folder, by path relative to it, with its size.
@@ -589,7 +576,7 @@ void tst_VqDocumentTreeView::dropPages_appendsTheReadablePagesWithTheirFiles()
     QCOMPARE(environment.applicationController().lastMessage(), message);
     QCOMPARE(target->pageCount(), targetPages.size());
     VqPersistenceManager::destroy(); // writes the pages queued
-    QCOMPARE(pagesOnDisk(target), targetPages);
+    QCOMPARE(VqMarkedPages::pagesOnDisk(target), targetPages);
     QCOMPARE(QDir(target->persistencePath() + QStringLiteral("/videos")).entryList(QDir::Files), videos);
 }
 
@@ -627,7 +614,7 @@ void tst_VqDocumentTreeView::dropPages_copiesNoFileOutsideEitherDocument()
 
     QCOMPARE(environment.applicationController().lastMessage(), QStringLiteral("1 pages copied"));
     VqPersistenceManager::destroy();
-    QCOMPARE(pagesOnDisk(target), (QList<int>{10, 0}));
+    QCOMPARE(VqMarkedPages::pagesOnDisk(target), (QList<int>{10, 0}));
     QMap<QString, qint64> after = filesBelow(m_documents->path());
     const QString targetFolder
         = QDir(m_documents->path()).relativeFilePath(target->persistencePath()) + QLatin1Char('/');
