@@ -1142,6 +1142,8 @@ std::shared_ptr<VqDocumentProxy> VqPersistenceManager::duplicateDocument(const s
         qCWarning(lcDocument).noquote() << QStringLiteral("cannot copy the document ") + source->persistencePath();
         return nullptr;
     }
+    // A write under way has a temporary file in the folder that may vanish mid-copy.
+    m_worker->waitUntilWritten(source);
     auto copy = std::make_shared<VqDocumentProxy>();
     ensurePersistencePath(copy);
     if (!VqFileSystemUtils::copyDir(source->persistencePath(), copy->persistencePath(), false)) {
