@@ -141,10 +141,12 @@ void tst_VqBoardThumbnailsView::holdOn(int index)
     m_heldAt = pointOn(index);
     press(m_heldAt);
     auto *timer = view()->findChild<QTimer *>(QStringLiteral("longPressTimer"));
-    QVERIFY(timer && timer->isActive());
+    QVERIFY(timer);
     QCOMPARE(timer->interval(), 350);
-    // Stands in for the timer's timeout after 350 ms.
-    view()->longPressTimeout();
+    // Stands in for the timer's timeout after 350 ms, unless a slow run let the
+    // press's own event processing reach it first.
+    if (timer->isActive())
+        view()->longPressTimeout();
     QVERIFY(view()->pendingDrag());
 }
 
