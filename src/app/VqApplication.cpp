@@ -371,7 +371,8 @@ bool VqApplication::isRemoteUrl(const QString &url)
 {
     static const QStringList localPrefixes{QStringLiteral("Veltrotool://"), QStringLiteral("file://"),
                                            QStringLiteral("/")};
-    return !VqTextUtils::startsWithAny(localPrefixes, url, Qt::CaseSensitive);
+    // Schemes ignore case, and QUrl writes the tool scheme in lower case.
+    return !VqTextUtils::startsWithAny(localPrefixes, url, Qt::CaseInsensitive);
 }
 
 QString VqApplication::availableLanguage(const QString &code, const QStringList &available)

@@ -59,7 +59,6 @@ QString s_userTrashDirPath;
 QString s_userImageDirectory;
 QString s_userVideoDirectory;
 QString s_userAudioDirectory;
-QString s_librarySearchDirectory;
 QString s_userAnimationDirectory;
 QString s_userInteractiveContentDirectory;
 QString s_userInteractiveFavoritesDirectory;
@@ -987,9 +986,7 @@ QString VqSettings::podcastRecordingDirectory()
 
 QString VqSettings::librarySearchDirectory()
 {
-    return cachedFolder(s_librarySearchDirectory, [] {
-        return VqPlatformUtils::applicationResourcesDirectory() + QStringLiteral("/library/search");
-    });
+    return libraryFolder(QStringLiteral("Library/SearchDirectory"), QStringLiteral("./library/search"));
 }
 
 QString VqSettings::userAnimationDirectory()

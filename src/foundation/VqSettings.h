@@ -163,8 +163,6 @@ public:
     static QString userInteractiveContentDirectory();
     static QString userInteractiveFavoritesDirectory();
     static QString podcastRecordingDirectory();
-    /// The program's folder + "/library/search", created. Cached.
-    static QString librarySearchDirectory();
     /// userDataDirectory() + "/animationUserDirectory", created. Cached.
     static QString userAnimationDirectory();
     /// userDataDirectory() + "/library/gips", created. Cached.
@@ -172,6 +170,7 @@ public:
     // Library folders: the setting's text, a leading "." standing for the
     // program's folder. Read on every call; nothing is created.
     QString libraryShapeDirectory();
+    QString librarySearchDirectory();
     QString libraryImageDirectory();
     QString libraryApplicationsDirectory();
     QString libraryInteractivitiesDirectory();

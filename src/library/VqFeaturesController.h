@@ -1,42 +1,179 @@
 #pragma once
+#include "library/VqFeature.h"
+#include "library/VqFeaturesComputingThread.h"
+
 #include <QByteArray>
+#include <QImage>
 #include <QList>
+#include <QModelIndex>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
-/// The library's favourites: document and file URLs under a display name,
-/// kept for good or only until the program ends. GUI thread.
+class QListView;
+class QSortFilterProxyModel;
+class VqFeaturesItemDelegate;
+class VqFeaturesModel;
+class VqFeaturesPathItemDelegate;
+class VqFeaturesPathProxyModel;
+class VqFeaturesProxyModel;
+class VqFeaturesSearchProxyModel;
+
+/// The library's data side: the virtual tree of categories over the library
+/// and user folders, the one element list its model shows, the scan that
+/// fills it, the operations on elements and the favourites (persistent in
+/// favorites.dat, or for this run only). Its parent is the library palette.
+/// GUI thread.
 class VqFeaturesController final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqFeaturesController)
 public:
+    /// Builds the categories and starts the scan once the event loop runs.
     explicit VqFeaturesController(QObject *parent = nullptr);
+    /// Waits for the scan's entry under way.
     ~VqFeaturesController() override;
 
-    /// Whether a lasting favourite is the metadata file (".rdf") of a document folder named folderName.
+    // Element types and icons
+
+    static VqFeatureType fileTypeFromPath(const QString &path);
+    /// The icon of an element of type at path; pictures scaled to at most 400 pixels wide.
+    static QImage getIcon(const QString &path, VqFeatureType type);
+    /// The icon of a file the library has just stored.
+    static QImage createThumbnail(const QString &path);
+    /// A tool URI's text, else the local file path.
+    static QString fileNameFromUrl(const QUrl &url);
+
+    // Tree, views and scan
+
+    QList<VqFeature> *featuresList() const { return m_elements; }
+    VqFeature currentElement() const { return m_currentElement; }
+    void setCurrentElement(const VqFeature &element) { m_currentElement = element; }
+    void attachElementListView(QListView *view);
+    void attachPathListView(QListView *view);
+    /// Shows the virtual folder path in the list and the path bar.
+    void filterByPath(const QString &path);
+    /// Empty ends a search, one character changes nothing, more searches the whole library.
+    void searchStarted(const QString &pattern, QListView *view);
+    /// The element behind index of the view named "PathList" or "FeatureList".
+    VqFeature getFeature(const QModelIndex &index, const QString &listName) const;
+    /// Names of the folders the element list shows.
+    QStringList libraryFileNames() const;
+    void invalidateProxies();
+    /// Rebuilds the list and scans the folders again.
+    void rescanModel();
+
+    // Operations on elements
+
+    void addItemToPage(const VqFeature &element);
+    void addItemAsBackground(const VqFeature &element);
+    /// Stores a finished download in the folder its content type calls for; never over an existing file.
+    void addDownloadedFile(const QUrl &sourceUrl, const QByteArray &data, const QString &contentType,
+                           const QString &title);
+    /// Stores picture data in the current folder (or Pictures).
+    void importImage(const QByteArray &data, const QString &fileName);
+    /// Stores picture data unchanged in destination when it lies in Pictures,
+    /// else in Pictures; a null fileName makes a dated one. Never over an
+    /// existing file; a file not written adds no element.
+    void importImage(const QByteArray &data, const VqFeature &destination, const QString &fileName);
+    /// Copies a dropped file into destination, or into its category when destination lies elsewhere.
+    void importFile(const QUrl &url, const VqFeature &destination);
+    /// Shows a widget package the web mode wrote, under Applications/Web.
+    void addWidgetToWebFolder(const QString &packagePath, const QString &name);
+    void moveToTrash(const VqFeature &element, bool removeSource);
+    /// Removes element's row and deletes its file or folder.
+    void deleteItem(const VqFeature &element);
+    /// Deletes the file or folder of url and its thumbnail file.
+    static void deleteItem(const QUrl &url);
+    /// The category of url's MIME type.
+    VqFeature parentElementForUrl(const QUrl &url) const;
+    /// The category a MIME type is stored in; the default element for none.
+    VqFeature destinationForMimeType(const QString &mimeType) const;
+    /// Each run of path and shell characters becomes one "_".
+    static QString cleanName(const QString &name);
+    /// base + extension, or base_N + extension, not yet used in destination; null when none is free.
+    QString getUniqueFileName(const VqFeature &destination, const QString &base, const QString &extension) const;
+
+    // Favourites
+
+    void loadFavoriteList();
+    void saveFavoriteList();
+    /// Adds url (a file, tool or document metadata file) as a favourite shown
+    /// under name, or its file name when name is empty; temporary ones last
+    /// until the program ends.
+    void addToFavorite(const QUrl &url, const QString &name, bool temporary);
+    void addFeatureToFavorite(const VqFeature &element);
+    void removeFromFavorite(const QUrl &url, bool removeFromModel);
+    bool isInFavoriteList(const QUrl &url) const;
+    /// Whether a persistent favourite is the metadata file of a document folder named folderName.
     bool isDocumentInFavorites(const QString &folderName) const;
-    /// The same among the favourites kept until the program ends.
+    /// The same among the favourites of this run.
     bool isDocumentInSessionFavorites(const QString &folderName) const;
-    /// Adds url under displayName, lasting or only until the program ends.
-    void addToFavorite(const QUrl &url, const QString &displayName, bool sessionOnly);
-    /// Removes url from both favourite lists.
-    void removeFromFavorite(const QUrl &url, bool removeFromView);
-    /// The display name url is kept under; empty when it is no favourite.
+    /// The label of url's entry under Favorites; empty when it has none.
     QString favoriteName(const QUrl &url) const;
-    /// Writes data unchanged as fileName into the library's pictures folder;
-    /// false when the file cannot be written.
-    bool importImage(const QByteArray &data, const QString &fileName);
+
+public Q_SLOTS:
+    void startThread();
+    /// Makes a folder named name in the current folder; refuses "", "." and
+    /// "..", names with a slash or backslash, and names already taken.
+    void addNewFolder(const QString &name);
+    /// Shows the wrapper package at path (made for plug-in content) under Applications/Web.
+    void createNpApiFeature(const QString &path);
+
+Q_SIGNALS:
+    void maxFilesCountEvaluated(int count);
+    void scanStarted();
+    void scanFinished();
+    void scanCategory(QString displayName);
+    void scanPath(QString path);
+    void featureAddedFromThread();
 
 private:
-    struct Favorite
-    {
-        QUrl url;
-        QString displayName;
-    };
-    static bool holdsDocument(const QList<Favorite> &favorites, const QString &folderName);
+    void buildElementList();
+    void appendToolElements();
+    void appendFavoriteDocuments();
+    static bool holdsDocument(const QSet<QUrl> &favorites, const QString &folderName);
 
-    QList<Favorite> m_favorites;
-    QList<Favorite> m_sessionFavorites;
+    VqFeaturesItemDelegate *m_itemDelegate = nullptr;         // child
+    VqFeaturesPathItemDelegate *m_pathItemDelegate = nullptr; // child
+    VqFeaturesModel *m_model = nullptr;                       // child
+    VqFeaturesProxyModel *m_listProxy = nullptr;              // child
+    VqFeaturesSearchProxyModel *m_searchProxy = nullptr;      // child
+    VqFeaturesPathProxyModel *m_pathProxy = nullptr;          // child
+    QSortFilterProxyModel *m_currentListProxy = nullptr;      // the list or the search proxy
+    VqFeaturesComputingThread m_thread;
+    QList<VqFeature> *m_elements = nullptr; // owned, shared with the model
+
+    QUrl m_userAudioUrl;
+    QUrl m_userVideoUrl;
+    QUrl m_userImageUrl;
+    QUrl m_userInteractiveUrl;
+    QUrl m_userAnimationUrl;
+    QUrl m_libraryImageUrl;
+    QUrl m_libraryAudioUrl;
+    QUrl m_libraryVideoUrl;
+    QUrl m_libraryAnimationUrl;
+    QUrl m_libraryInteractiveUrl;
+    QUrl m_libraryApplicationsUrl;
+    QUrl m_libraryShapeUrl;
+    QUrl m_librarySearchUrl;
+    QUrl m_trashUrl;
+
+    VqFeature m_currentElement;
+    VqFeature m_rootElement;
+    VqFeature m_audiosElement;
+    VqFeature m_moviesElement;
+    VqFeature m_picturesElement;
+    VqFeature m_interactivesElement;
+    VqFeature m_applicationsElement;
+    VqFeature m_shapesElement;
+    VqFeature m_favoritesElement;
+    VqFeature m_webSearchElement;
+    VqFeature m_trashElement;
+    VqFeature m_animationsElement; // never filled: the default element
+
+    QSet<QUrl> m_favoriteSet;
+    QSet<QUrl> m_sessionFavoriteSet;
 };
