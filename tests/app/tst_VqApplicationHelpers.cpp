@@ -233,8 +233,9 @@ void tst_VqApplicationHelpers::isRemoteUrl_data()
     QTest::newRow("file URL") << "file:///home/user/picture.png" << false;
     QTest::newRow("tool URI") << "Veltrotool://ruler" << false;
     QTest::newRow("web address") << "http://example.org/picture.png" << true;
-    QTest::newRow("file URL in capitals") << "FILE:///home/user/picture.png" << true;
-    QTest::newRow("tool URI in lower case") << "veltrotool://ruler" << true;
+    // Schemes ignore case; QUrl writes the tool scheme in lower case.
+    QTest::newRow("file URL in capitals") << "FILE:///home/user/picture.png" << false;
+    QTest::newRow("tool URI in lower case") << "veltrotool://ruler" << false;
     QTest::newRow("relative path") << "picture.png" << true;
 }
 
