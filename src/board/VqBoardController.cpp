@@ -48,6 +48,10 @@
 
 #include "keyboard/VqKeyboardPalette.h"
 
+#include "library/VqFeaturesController.h"
+#include "library/VqFeaturesMimeData.h"
+#include "library/VqFeaturesWidget.h"
+
 #include "adaptors/VqDocumentManager.h"
 
 #include "tools/VqToolsManager.h"
@@ -864,9 +868,26 @@ void VqBoardController::showLoadedScene(const std::shared_ptr<VqDocumentProxy> &
     if (sceneChanged)
         emit activeSceneChanged();
     document->setLastVisitedSceneIndex(index);
+    keepAsFavoriteOfTheRun(document);
     // Only a companion someone holds shows its thumbnails: making one would read every thumbnail for nothing.
     if (const std::shared_ptr<VqDocument> companion = VqDocument::findDocument(document))
         companion->thumbnailScene()->selectThumbnail(index, true, true);
+}
+
+void VqBoardController::keepAsFavoriteOfTheRun(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    VqFeaturesWidget *library = m_paletteManager ? m_paletteManager->featuresWidget() : nullptr;
+    if (!library)
+        return;
+    VqFeaturesController *favorites = library->featuresController();
+    const QString folderName = document->documentFolderName();
+    if (favorites->isDocumentInFavorites(folderName) || favorites->isDocumentInSessionFavorites(folderName))
+        return;
+    favorites->addToFavorite(QUrl::fromLocalFile(document->persistencePath() + QStringLiteral("/metadata.rdf")),
+                             document->name(), true);
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(document);
+    if (!m_keptDocuments.contains(companion))
+        m_keptDocuments.append(companion);
 }
 
 void VqBoardController::saveViewState()
@@ -1755,9 +1776,10 @@ void VqBoardController::processMimeData(const QMimeData *data, const QPointF &sc
         }
     }
     if (data->hasUrls()) {
+        const bool fromLibrary = qobject_cast<const VqFeaturesMimeData *>(data) != nullptr;
         const QList<QUrl> urls = data->urls();
         for (int i = 0; i < urls.size(); ++i)
-            downloadURL(urls.at(i), QString(), scenePos + QPointF(15 * i, 15 * i));
+            downloadURL(urls.at(i), QString(), scenePos + QPointF(15 * i, 15 * i), QSize(), false, fromLibrary);
         return;
     }
     if (data->hasImage() && addMimePicture(*data, scenePos))

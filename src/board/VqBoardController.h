@@ -23,6 +23,7 @@
 class QAction;
 class QGraphicsItem;
 class QTimer;
+class VqDocument;
 class VqDocumentProxy;
 class QGraphicsView;
 class QMimeData;
@@ -376,6 +377,8 @@ private Q_SLOTS:
     void colorPaletteChanged();
 
 private:
+    /// Makes the document shown a favourite of the run, unless it is a favourite already.
+    void keepAsFavoriteOfTheRun(const std::shared_ptr<VqDocumentProxy> &document);
     double m_systemScaleFactor = 1.0;
     double m_currentZoom = 1.0;
     QPointer<QGraphicsView> m_controlView;
@@ -448,6 +451,8 @@ private:
     int m_pendingSceneIndex = -1;    // the page to show when the board is shown again
     int m_deletingSceneIndex = -1;   // the page deleteSceneAt() is deleting; never saved
     std::shared_ptr<VqGraphicsScene> m_startupScene; // the page init() made
+    // Companions of documents made favourites of the run while shown, each once.
+    QList<std::shared_ptr<VqDocument>> m_keptDocuments;
     bool m_shutdownDone = false;
     QTimer *m_autosaveTimer = nullptr; // a child; made by the first mode change
     QMetaObject::Connection m_selectionFrameConnection;
