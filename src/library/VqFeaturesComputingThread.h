@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QWaitCondition>
 
+#include <atomic>
+
 /// Walks the library folders on a thread of its own, low priority: counts
 /// their files, then sends one element per file or folder. The object lives in
 /// the GUI thread, so its signals arrive there queued.
@@ -25,8 +27,14 @@ public:
     /// Aborts the scan and waits for the entry under way.
     ~VqFeaturesComputingThread() override;
 
-    /// Hands the thread a new scan (GUI thread); starts it when it is not running.
+    /// Hands the thread a new scan (GUI thread); starts it when it is not
+    /// running. A pass under way stops at its next entry and the new scan runs next.
     void compute(const ScanList &scanList, const QSet<QUrl> &favorites);
+    /// The number of the pass (counting scanStarted() from 1) that scans the
+    /// newest hand-over; elements of earlier passes may still be queued.
+    int passOfLastHandOver() const;
+    /// Stops the scan at its next entry and waits for the thread to end (GUI thread).
+    void abortAndWait();
 
 Q_SIGNALS:
     void sendFeature(VqFeature element);
@@ -43,11 +51,14 @@ protected:
 private:
     int countFiles(const QUrl &folder) const;
     void scanDirectory(const QUrl &folder, const QString &virtualPath, const QSet<QUrl> &favorites);
+    bool interrupted() const { return m_abort || m_restart; }
 
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QWaitCondition m_condition;
-    ScanList m_scanList;
-    QSet<QUrl> m_favorites;
-    bool m_restart = false;
-    bool m_abort = false;
+    ScanList m_scanList;   // guarded by m_mutex
+    QSet<QUrl> m_favorites; // guarded by m_mutex
+    int m_passesStarted = 0; // guarded by m_mutex
+    // Written under m_mutex, read by the worker between entries without it.
+    std::atomic<bool> m_restart{false};
+    std::atomic<bool> m_abort{false};
 };

@@ -176,4 +176,9 @@ private:
 
     QSet<QUrl> m_favoriteSet;
     QSet<QUrl> m_sessionFavoriteSet;
+
+    // Scan passes whose scanStarted() arrived, and the first pass of the
+    // newest hand-over: elements of older passes are dropped.
+    int m_passesReceived = 0;
+    int m_firstCurrentPass = 1;
 };

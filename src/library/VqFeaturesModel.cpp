@@ -1,6 +1,19 @@
 #include "library/VqFeaturesModel.h"
 
+#include "library/VqFeaturesController.h"
 #include "library/VqFeaturesMimeData.h"
+
+#include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QMimeData>
+#include <QPixmap>
+#include <QUrl>
 
 VqFeaturesModel::VqFeaturesModel(QList<VqFeature> *elements, QObject *parent)
     : QAbstractListModel(parent)
@@ -17,45 +30,134 @@ int VqFeaturesModel::rowCount(const QModelIndex &parent) const
 
 QVariant VqFeaturesModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || !m_elements || index.row() >= m_elements->size())
         return QVariant();
     const VqFeature &element = m_elements->at(index.row());
-    if (role == Qt::DisplayRole)
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
         return element.displayName();
-    if (role == Qt::UserRole)
+    case Qt::DecorationRole:
+        return QIcon(QPixmap::fromImage(element.thumbnail()));
+    case Qt::UserRole:
         return element.virtualDirectory();
-    if (role == Qt::UserRole + 1)
+    case Qt::UserRole + 1:
         return QVariant::fromValue(element);
-    return QVariant();
+    default:
+        return QVariant();
+    }
 }
 
 Qt::ItemFlags VqFeaturesModel::flags(const QModelIndex &index) const
 {
-    return QAbstractListModel::flags(index);
+    Qt::ItemFlags result = QAbstractListModel::flags(index);
+    if (!index.isValid())
+        return result;
+    const VqFeature &element = m_elements->at(index.row());
+    switch (element.type()) {
+    case VqFeatureType::Interactive:
+    case VqFeatureType::Item:
+    case VqFeatureType::Audio:
+    case VqFeatureType::Video:
+    case VqFeatureType::Image:
+    case VqFeatureType::Flash:
+    case VqFeatureType::Tool:
+    case VqFeatureType::Folder:
+    case VqFeatureType::Document:
+        result |= Qt::ItemIsDragEnabled;
+        break;
+    default:
+        break;
+    }
+    if (element.isFolder() && !element.virtualDirectory().isNull())
+        result |= Qt::ItemIsDropEnabled;
+    return result;
 }
 
 QStringList VqFeaturesModel::mimeTypes() const
 {
-    return {};
+    return {QStringLiteral("text/uri-list"), QStringLiteral("image/png"), QStringLiteral("image/tiff"),
+            QStringLiteral("image/gif"), QStringLiteral("image/jpeg")};
 }
 
 QMimeData *VqFeaturesModel::mimeData(const QModelIndexList &indexes) const
 {
-    Q_UNUSED(indexes)
-    return new VqFeaturesMimeData;
+    auto *mimeData = new VqFeaturesMimeData;
+    QList<QUrl> urls;
+    QList<VqFeature> elements;
+    QByteArray types;
+    for (const QModelIndex &index : indexes) {
+        if (!index.isValid())
+            continue;
+        const VqFeature element = index.data(Qt::UserRole + 1).value<VqFeature>();
+        urls << element.fullPath();
+        elements << element;
+        if (!types.isNull())
+            types.append(':');
+        types.append(QByteArray::number(int(element.type())));
+    }
+    mimeData->setUrls(urls);
+    mimeData->setFeatures(elements);
+    mimeData->setData(QStringLiteral("Pellam/featureTypes"), types);
+    return mimeData;
 }
 
 bool VqFeaturesModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                                    const QModelIndex &parent)
 {
-    Q_UNUSED(data) Q_UNUSED(action) Q_UNUSED(row) Q_UNUSED(column) Q_UNUSED(parent)
-    return false;
+    Q_UNUSED(row)
+    if (!data || (!data->hasUrls() && !data->hasImage()))
+        return false;
+    if (action == Qt::IgnoreAction)
+        return true;
+    if (column > 0)
+        return false;
+    auto *controller = qobject_cast<VqFeaturesController *>(QObject::parent());
+    if (!controller)
+        return false;
+    const VqFeature target =
+        parent.isValid() ? parent.data(Qt::UserRole + 1).value<VqFeature>() : controller->currentElement();
+
+    if (const auto *libraryData = qobject_cast<const VqFeaturesMimeData *>(data)) {
+        const QList<VqFeature> elements = libraryData->features();
+        for (const VqFeature &element : elements)
+            moveFeature(element, target, Qt::MoveAction, true);
+    } else if (data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        for (const QUrl &url : urls) {
+            qCDebug(lcLibrary) << "URl catched is " << url.toLocalFile();
+            controller->importFile(url, target);
+        }
+    } else {
+        QString imageFormat;
+        const QStringList formats = data->formats();
+        for (const QString &format : formats) {
+            if (format.startsWith(QStringLiteral("image/"))) {
+                imageFormat = format;
+                break;
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!imageFormat.isEmpty())
+            buffer.write(data->data(imageFormat));
+        else
+            qvariant_cast<QImage>(data->imageData()).save(&buffer, "png");
+        if (!bytes.isEmpty())
+            controller->importImage(bytes, target, QString());
+    }
+    return true;
 }
 
 bool VqFeaturesModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    Q_UNUSED(row) Q_UNUSED(count) Q_UNUSED(parent)
-    return false;
+    if (row < 0 || count < 1 || row + count > m_elements->size())
+        return false;
+    beginRemoveRows(parent, row, row + count - 1);
+    m_elements->remove(row, count);
+    endRemoveRows();
+    return true;
 }
 
 Qt::DropActions VqFeaturesModel::supportedDropActions() const
@@ -71,23 +173,100 @@ Qt::DropActions VqFeaturesModel::supportedDragActions() const
 void VqFeaturesModel::moveFeature(const VqFeature &source, const VqFeature &destination, Qt::DropAction action,
                                   bool removeSource)
 {
-    Q_UNUSED(source) Q_UNUSED(destination) Q_UNUSED(action) Q_UNUSED(removeSource)
+    auto *controller = qobject_cast<VqFeaturesController *>(parent());
+    if (!controller)
+        return;
+    const QString sourcePath = source.fullPath().toLocalFile();
+    const QString sourceDir = source.virtualDirectory();
+    const VqFeatureType sourceType = source.type();
+    if (sourceType == VqFeatureType::Tool) {
+        qCWarning(lcLibrary) << "Built-in tools cannot be moved";
+        return;
+    }
+    VqFeature dest = destination;
+    if (dest.type() == VqFeatureType::Category && dest.name() == QStringLiteral("root"))
+        dest = controller->parentElementForUrl(dest.fullPath());
+
+    const QString fileName = QFileInfo(sourcePath).fileName();
+    const QString destPath = dest.fullPath().toLocalFile();
+    const QString destVirtualPath = dest.fullVirtualPath();
+    const QString newPath = destPath + QLatin1Char('/') + fileName;
+    // Disk paths compare with their case: /x/a/P.png and /x/A/P.png are two files.
+    if (sourcePath.isEmpty() || destPath.isEmpty() || sourcePath == newPath)
+        return;
+    if (newPath.startsWith(sourcePath + QLatin1Char('/'))) {
+        qCWarning(lcLibrary) << "A folder cannot go into itself:" << sourcePath;
+        return;
+    }
+    if (QFileInfo::exists(newPath)) {
+        qCWarning(lcLibrary) << "Not moved:" << fileName << "already exists in" << destPath;
+        return;
+    }
+    if (!VqFileSystemUtils::copy(sourcePath, newPath, false)) {
+        qCWarning(lcLibrary) << "Could not copy" << sourcePath << "to" << newPath;
+        return;
+    }
+    // The thumbnail beside a picture goes with it.
+    const QString thumbnail = VqFileSystemUtils::thumbnailPath(sourcePath);
+    if (!thumbnail.isEmpty() && QFileInfo(thumbnail).isFile())
+        VqFileSystemUtils::copyFile(thumbnail, VqFileSystemUtils::thumbnailPath(newPath), false);
+    if (action == Qt::MoveAction)
+        VqFeaturesController::deleteItem(source.fullPath());
+
+    if (sourceType == VqFeatureType::Folder) {
+        // Only the moved folder itself and what lies below it: "/a/foo" never touches "/a/foobar".
+        const QString sourcePrefix = sourcePath + QLatin1Char('/');
+        for (qsizetype i = 0, n = m_elements->size(); i < n; ++i) {
+            VqFeature element = m_elements->at(i);
+            const QString path = element.fullPath().toLocalFile();
+            if (!path.startsWith(sourcePrefix))
+                continue;
+            element.setFullPath(QUrl::fromLocalFile(newPath + path.mid(sourcePath.size())));
+            const QString directory = element.virtualDirectory();
+            if (directory.startsWith(sourceDir, Qt::CaseInsensitive))
+                element.setVirtualDirectory(destVirtualPath + directory.mid(sourceDir.size()));
+            if (action == Qt::CopyAction)
+                addItem(element);
+            else
+                (*m_elements)[i] = element;
+        }
+    }
+    addItem(VqFeature(destVirtualPath + QLatin1Char('/') + fileName, source.thumbnail(), fileName,
+                      QUrl::fromLocalFile(newPath), sourceType));
+    if (removeSource)
+        removeFeature(source);
 }
 
 void VqFeaturesModel::removeFeature(const VqFeature &element)
 {
-    Q_UNUSED(element)
+    const qsizetype row = m_elements->indexOf(element);
+    if (row < 0) {
+        qCDebug(lcLibrary) << "no matches in deleting item from VqFEaturesModel";
+        return;
+    }
+    removeElementAt(int(row), QModelIndex());
 }
 
 void VqFeaturesModel::removeFavoriteEntry(const QString &urlText)
 {
-    Q_UNUSED(urlText)
+    for (qsizetype row = 0; row < m_elements->size(); ++row) {
+        const VqFeature &element = m_elements->at(row);
+        if (element.fullPath().toString().compare(urlText, Qt::CaseInsensitive) == 0
+            && element.virtualDirectory().compare(QStringLiteral("/root/favorites"), Qt::CaseInsensitive) == 0) {
+            removeElementAt(int(row), QModelIndex());
+            return;
+        }
+    }
 }
 
 bool VqFeaturesModel::removeElementAt(int row, const QModelIndex &parent)
 {
-    Q_UNUSED(row) Q_UNUSED(parent)
-    return false;
+    if (row < 0 || row >= m_elements->size())
+        return false;
+    beginRemoveRows(parent, row, row);
+    m_elements->removeAt(row);
+    endRemoveRows();
+    return true;
 }
 
 void VqFeaturesModel::addItem(const VqFeature &element)

@@ -1,5 +1,7 @@
 #include "library/VqFeaturesPathProxyModel.h"
 
+#include "library/VqFeature.h"
+
 VqFeaturesPathProxyModel::VqFeaturesPathProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
@@ -9,5 +11,10 @@ VqFeaturesPathProxyModel::~VqFeaturesPathProxyModel() = default;
 
 bool VqFeaturesPathProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+    const VqFeature element = index.data(Qt::UserRole + 1).value<VqFeature>();
+    if (!element.isFolder())
+        return false;
+    const QString folder = element.fullVirtualPath();
+    return m_path == folder || m_path.startsWith(folder + QLatin1Char('/'));
 }

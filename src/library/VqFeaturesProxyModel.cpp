@@ -1,5 +1,7 @@
 #include "library/VqFeaturesProxyModel.h"
 
+#include <QRegularExpression>
+
 VqFeaturesProxyModel::VqFeaturesProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
@@ -9,5 +11,6 @@ VqFeaturesProxyModel::~VqFeaturesProxyModel() = default;
 
 bool VqFeaturesProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+    return filterRegularExpression().match(index.data(Qt::UserRole).toString()).hasMatch();
 }

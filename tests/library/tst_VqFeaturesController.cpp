@@ -1,0 +1,500 @@
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+
+#include "VqLibraryFixture.h"
+
+#include "foundation/VqSettings.h"
+#include "library/VqFeature.h"
+#include "library/VqFeaturesController.h"
+#include "tools/VqToolsManager.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QListView>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class tst_VqFeaturesController final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+        VqLibraryFixture::reset();
+    }
+
+    void scan_countsThenStartsThenFinishes_data();
+    void scan_countsThenStartsThenFinishes();
+    void scan_folderWithPatternCharactersListsItsFiles();
+    void scan_destroyingTheControllerStopsIt();
+    void rescan_bringsScannedFilesBack();
+
+    void fileType_data();
+    void fileType();
+    void icon_scalesWidePicturesTo400_data();
+    void icon_scalesWidePicturesTo400();
+    void icon_toolFoundWhateverTheSchemeCase();
+
+    void favourite_isWrittenAndShownTwiceInTheNextRun();
+    void favourite_ofAVanishedDocumentLeavesTheFile();
+    void favourite_temporaryIsNotWritten();
+    void favourite_brokenFileOpensEmpty_data();
+    void favourite_brokenFileOpensEmpty();
+
+    void download_isStoredWithoutOverwriting_data();
+    void download_isStoredWithoutOverwriting();
+    void importImage_twiceInOneSecondKeepsBoth();
+    void importFile_goesToTheCategoryOfItsType_data();
+    void importFile_goesToTheCategoryOfItsType();
+    void newFolder_refusesNamesThatNameNoNewFolder_data();
+    void newFolder_refusesNamesThatNameNoNewFolder();
+    void trash_movesThenDeletesWithTheThumbnail();
+
+private:
+    static QString picturesFolder() { return VqLibraryFixture::libraryFolder(QStringLiteral("ImageDirectory")); }
+    static void writePicture(const QString &path, int width = 8, const char *format = nullptr)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QImage picture(width, width / 2 + 1, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY2(picture.save(path, format), qPrintable(path));
+    }
+    static QByteArray pngBytes()
+    {
+        QImage picture(6, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "png");
+        return bytes;
+    }
+    static QList<VqFeature> elementsAt(const VqFeaturesController &controller, const QString &virtualPath)
+    {
+        QList<VqFeature> found;
+        for (const VqFeature &element : std::as_const(*controller.featuresList()))
+            if (element.fullVirtualPath() == virtualPath)
+                found << element;
+        return found;
+    }
+    static VqFeature elementAt(const VqFeaturesController &controller, const QString &virtualPath)
+    {
+        const QList<VqFeature> found = elementsAt(controller, virtualPath);
+        return found.isEmpty() ? VqFeature() : found.first();
+    }
+    static bool scanned(VqFeaturesController &controller)
+    {
+        QSignalSpy finished(&controller, &VqFeaturesController::scanFinished);
+        return finished.wait(10000);
+    }
+    static QStringList visibleFiles(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+void tst_VqFeaturesController::scan_countsThenStartsThenFinishes_data()
+{
+    QTest::addColumn<bool>("withPictures");
+    QTest::addColumn<int>("count");
+    QTest::newRow("empty folders") << false << 0;
+    QTest::newRow("pictures, a thumbnail and an unknown file") << true << 3;
+}
+
+void tst_VqFeaturesController::scan_countsThenStartsThenFinishes()
+{
+    QFETCH(bool, withPictures);
+    QFETCH(int, count);
+    if (withPictures) {
+        writePicture(picturesFolder() + "/a.png");
+        writePicture(picturesFolder() + "/a.thumbnail.png");
+        writePicture(picturesFolder() + "/animals/cat.jpg", 8, "JPG");
+        QFile notes(picturesFolder() + "/notes.xyz");
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("x") == 1);
+    }
+    VqFeaturesController controller;
+    QStringList events;
+    connect(&controller, &VqFeaturesController::maxFilesCountEvaluated, this,
+            [&events](int n) { events << QStringLiteral("count %1").arg(n); });
+    connect(&controller, &VqFeaturesController::scanStarted, this, [&events] { events << "started"; });
+    connect(&controller, &VqFeaturesController::scanFinished, this, [&events] { events << "finished"; });
+
+    QTRY_VERIFY_WITH_TIMEOUT(events.contains("finished"), 10000);
+    QCOMPARE(events, QStringList({QStringLiteral("count %1").arg(count), "started", "finished"}));
+    if (!withPictures)
+        return;
+    QCOMPARE(elementAt(controller, "/root/Pictures/a.png").type(), VqFeatureType::Image);
+    QCOMPARE(elementAt(controller, "/root/Pictures/animals/cat.jpg").type(), VqFeatureType::Image);
+    QCOMPARE(elementAt(controller, "/root/Pictures/animals").type(), VqFeatureType::Folder);
+    QVERIFY(elementsAt(controller, "/root/Pictures/a.thumbnail.png").isEmpty());
+    const VqFeature notes = elementAt(controller, "/root/Pictures/notes.xyz");
+    QCOMPARE(notes.type(), VqFeatureType::Invalid);
+    QCOMPARE(notes.fullPath(), QUrl::fromLocalFile(picturesFolder() + "/notes.xyz"));
+}
+
+void tst_VqFeaturesController::scan_folderWithPatternCharactersListsItsFiles()
+{
+    writePicture(picturesFolder() + "/Pics (2019)/x.png");
+    VqFeaturesController controller;
+    QListView view;
+    controller.attachElementListView(&view);
+    QVERIFY(scanned(controller));
+
+    controller.filterByPath("/root/Pictures/Pics (2019)");
+
+    QCOMPARE(view.model()->rowCount(), 1);
+    QCOMPARE(view.model()->index(0, 0).data().toString(), QStringLiteral("x.png"));
+}
+
+void tst_VqFeaturesController::scan_destroyingTheControllerStopsIt()
+{
+    for (int i = 0; i < 40; ++i)
+        writePicture(picturesFolder() + QStringLiteral("/p%1.png").arg(i), 600);
+    auto controller = std::make_unique<VqFeaturesController>();
+    QSignalSpy sent(controller.get(), &VqFeaturesController::featureAddedFromThread);
+    QVERIFY(sent.wait(10000));
+
+    controller.reset();
+    // Whatever the thread had queued goes nowhere now.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void tst_VqFeaturesController::rescan_bringsScannedFilesBack()
+{
+    writePicture(picturesFolder() + "/a.png");
+    VqFeaturesController controller;
+    QVERIFY(scanned(controller));
+    QCOMPARE(elementsAt(controller, "/root/Pictures/a.png").size(), 1);
+
+    controller.rescanModel();
+    QVERIFY(elementsAt(controller, "/root/Pictures/a.png").isEmpty());
+    QVERIFY(scanned(controller));
+
+    QCOMPARE(elementsAt(controller, "/root/Pictures/a.png").size(), 1);
+    QCOMPARE(elementsAt(controller, "/root/Pictures").size(), 1);
+}
+
+void tst_VqFeaturesController::fileType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<VqFeatureType>("type");
+    QTest::newRow("missing picture") << "nothere.png" << VqFeatureType::Invalid;
+    QTest::newRow("capital extension") << "UPPER.PNG" << VqFeatureType::Image;
+    QTest::newRow("unknown extension") << "notes.xyz" << VqFeatureType::Invalid;
+    QTest::newRow("folder") << "plain/" << VqFeatureType::Folder;
+    QTest::newRow("widget folder") << "clock.wgt/" << VqFeatureType::Interactive;
+    QTest::newRow("tool URI") << "Veltrotool://ruler" << VqFeatureType::Tool;
+    QTest::newRow("tool URI as QUrl writes it") << "veltrotool://ruler" << VqFeatureType::Tool;
+}
+
+void tst_VqFeaturesController::fileType()
+{
+    QFETCH(QString, name);
+    QFETCH(VqFeatureType, type);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = name;
+    if (!name.contains("://")) {
+        path = dir.filePath(name);
+        if (name.endsWith('/')) {
+            QVERIFY(QDir().mkpath(path));
+            path.chop(1);
+        } else if (name != "nothere.png") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+        }
+    }
+    QCOMPARE(VqFeaturesController::fileTypeFromPath(path), type);
+}
+
+void tst_VqFeaturesController::icon_scalesWidePicturesTo400_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("shownWidth");
+    QTest::newRow("1200 pixels wide") << 1200 << 400;
+    QTest::newRow("300 pixels wide") << 300 << 300;
+}
+
+void tst_VqFeaturesController::icon_scalesWidePicturesTo400()
+{
+    QFETCH(int, width);
+    QFETCH(int, shownWidth);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writePicture(dir.filePath("p.png"), width);
+    QCOMPARE(VqFeaturesController::getIcon(dir.filePath("p.png"), VqFeatureType::Image).width(), shownWidth);
+}
+
+void tst_VqFeaturesController::icon_toolFoundWhateverTheSchemeCase()
+{
+    const QString iconPath = VqToolsManager::instance()->iconFromToolId("Veltrotool://ruler");
+    QVERIFY(!iconPath.isEmpty());
+    const QImage icon = VqFeaturesController::getIcon(QUrl("Veltrotool://ruler").toString(), VqFeatureType::Tool);
+    QCOMPARE(icon, QImage(iconPath));
+}
+
+void tst_VqFeaturesController::favourite_isWrittenAndShownTwiceInTheNextRun()
+{
+    writePicture(picturesFolder() + "/a.png");
+    const QUrl url = QUrl::fromLocalFile(picturesFolder() + "/a.png");
+    {
+        VqFeaturesController first;
+        first.addToFavorite(url, QString(), false);
+        QCOMPARE(first.favoriteName(url), QStringLiteral("a.png"));
+    }
+    QFile file(VqLibraryFixture::favoritesFile());
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    QDataStream stream(&file);
+    stream.setByteOrder(QDataStream::BigEndian);
+    qint32 count = 0;
+    QUrl stored;
+    stream >> count >> stored;
+    QCOMPARE(count, 1);
+    QCOMPARE(stored, url);
+
+    VqFeaturesController second;
+    int progress = 0;
+    connect(&second, &VqFeaturesController::featureAddedFromThread, this, [&progress] { ++progress; });
+    QVERIFY(second.isInFavoriteList(url));
+    QVERIFY(scanned(second));
+    QCOMPARE(elementAt(second, "/root/Pictures/a.png").fullPath(), url);
+    QCOMPARE(elementAt(second, "/root/Favorites/a.png").fullPath(), url);
+    QCOMPARE(progress, 1);
+}
+
+void tst_VqFeaturesController::favourite_ofAVanishedDocumentLeavesTheFile()
+{
+    const QUrl gone = QUrl::fromLocalFile(VqSettings::userDataDirectory() + "/gone-document/metadata.rdf");
+    {
+        QFile file(VqLibraryFixture::favoritesFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QDataStream stream(&file);
+        stream << qint32(1) << gone;
+    }
+    {
+        VqFeaturesController controller;
+        QVERIFY(!controller.isInFavoriteList(gone));
+    }
+    VqFeaturesController next;
+    QVERIFY(!next.isInFavoriteList(gone));
+    QVERIFY(!next.isDocumentInFavorites("gone-document"));
+}
+
+void tst_VqFeaturesController::favourite_temporaryIsNotWritten()
+{
+    const QUrl url = QUrl::fromLocalFile(VqSettings::userDataDirectory() + "/lesson/metadata.rdf");
+    VqFeaturesController controller;
+    controller.addToFavorite(url, "Lesson 3/4", true);
+
+    QVERIFY(controller.isDocumentInSessionFavorites("lesson"));
+    QCOMPARE(controller.favoriteName(url), QStringLiteral("Lesson 3/4"));
+    QCOMPARE(elementAt(controller, "/root/Favorites/Lesson 3.4").displayName(), QStringLiteral("Lesson 3/4"));
+    QVERIFY(!QFile::exists(VqLibraryFixture::favoritesFile()));
+    VqFeaturesController next;
+    QVERIFY(!next.isDocumentInSessionFavorites("lesson"));
+}
+
+void tst_VqFeaturesController::favourite_brokenFileOpensEmpty_data()
+{
+    QByteArray oneUrl;
+    {
+        QDataStream stream(&oneUrl, QIODevice::WriteOnly);
+        stream << QUrl::fromLocalFile("/tmp/some/picture.png");
+    }
+    QByteArray hugeCount;
+    {
+        QDataStream stream(&hugeCount, QIODevice::WriteOnly);
+        stream << qint32(0x7FFFFFFF);
+    }
+    QByteArray cut;
+    {
+        QDataStream stream(&cut, QIODevice::WriteOnly);
+        stream << qint32(2);
+    }
+    cut += oneUrl.left(oneUrl.size() / 2);
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("count 0x7FFFFFFF and no data") << hugeCount;
+    QTest::newRow("cut inside the first URL") << cut;
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void tst_VqFeaturesController::favourite_brokenFileOpensEmpty()
+{
+    QFETCH(QByteArray, content);
+    QFile file(VqLibraryFixture::favoritesFile());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+
+    VqFeaturesController controller;
+
+    for (const VqFeature &element : std::as_const(*controller.featuresList()))
+        QVERIFY2(element.virtualDirectory() != "/root/Favorites", qPrintable(element.name()));
+    QVERIFY(!controller.isInFavoriteList(QUrl::fromLocalFile("/tmp/some/picture.png")));
+}
+
+void tst_VqFeaturesController::download_isStoredWithoutOverwriting_data()
+{
+    QTest::addColumn<QString>("contentType");
+    QTest::addColumn<QUrl>("source");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("names"); // patterns, in name order
+    const QUrl picture("http://127.0.0.1:9/images/p.png?session=1");
+    QTest::newRow("titled picture") << "image/png" << picture << "My: pic?" << VqSettings::userImageDirectory()
+                                    << QStringList({"My_pic_\\.jpg", "My_pic__0\\.jpg"});
+    QTest::newRow("untitled picture")
+        << "image/png" << picture << QString() << VqSettings::userImageDirectory()
+        << QStringList({"ImportedImage-\\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d-\\d\\d(_0)?\\.jpg",
+                        "ImportedImage-\\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d-\\d\\d(_0)?\\.jpg"});
+    QTest::newRow("song") << "audio/mpeg" << QUrl("http://127.0.0.1:9/music/song.mp3") << "Song"
+                          << VqSettings::userAudioDirectory() << QStringList({"song\\.mp3", "song_0\\.mp3"});
+    QTest::newRow("flash movie") << "application/x-shockwave-flash" << QUrl("http://127.0.0.1:9/m.swf") << "m"
+                                 << QString() << QStringList();
+}
+
+void tst_VqFeaturesController::download_isStoredWithoutOverwriting()
+{
+    QFETCH(QString, contentType);
+    QFETCH(QUrl, source);
+    QFETCH(QString, title);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, names);
+    const bool picture = contentType.startsWith("image/");
+    VqFeaturesController controller;
+
+    controller.addDownloadedFile(source, picture ? pngBytes() : QByteArray("first"), contentType, title);
+    controller.addDownloadedFile(source, picture ? pngBytes() : QByteArray("second"), contentType, title);
+
+    if (folder.isEmpty()) {
+        for (const QString &scanned : VqLibraryFixture::scannedFolders())
+            QVERIFY2(QDir(scanned).isEmpty(), qPrintable(scanned));
+        return;
+    }
+    const QStringList files = visibleFiles(folder);
+    QCOMPARE(files.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(names.at(i))).match(files.at(i)).hasMatch(),
+                 qPrintable(files.at(i)));
+        QVERIFY(!QImage(folder + '/' + files.at(i)).isNull() || !picture);
+    }
+    if (!picture) {
+        QFile first(folder + "/song.mp3");
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("first"));
+    }
+    int items = 0;
+    for (const VqFeature &element : std::as_const(*controller.featuresList()))
+        items += element.type() == VqFeatureType::Item ? 1 : 0;
+    QCOMPARE(items, 2);
+}
+
+void tst_VqFeaturesController::importImage_twiceInOneSecondKeepsBoth()
+{
+    VqFeaturesController controller;
+    controller.importImage(pngBytes(), QString());
+    controller.importImage(pngBytes(), QString());
+    const QStringList files = visibleFiles(VqSettings::userImageDirectory());
+    QCOMPARE(files.size(), 2);
+    for (const QString &name : files) {
+        QVERIFY2(name.startsWith("ImportedImage-") && name.endsWith(".png"), qPrintable(name));
+        QCOMPARE(elementAt(controller, "/root/Pictures/" + name).type(), VqFeatureType::Item);
+    }
+}
+
+void tst_VqFeaturesController::importFile_goesToTheCategoryOfItsType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("dropTarget");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("picture dropped on Audios") << "p.png" << "/root/Audios" << VqSettings::userImageDirectory();
+    QTest::newRow("PDF dropped on Pictures")
+        << "d.pdf" << "/root/Pictures" << VqLibraryFixture::libraryFolder("InteractivitiesDirectory");
+}
+
+void tst_VqFeaturesController::importFile_goesToTheCategoryOfItsType()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, dropTarget);
+    QFETCH(QString, folder);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    QFile source(outside.filePath(name));
+    QVERIFY(source.open(QIODevice::WriteOnly) && source.write(pngBytes()) > 0);
+    source.close();
+    VqFeaturesController controller;
+
+    controller.importFile(QUrl::fromLocalFile(source.fileName()), elementAt(controller, dropTarget));
+
+    QCOMPARE(visibleFiles(folder), QStringList({name}));
+    QVERIFY(QFile::exists(source.fileName()));
+    const VqFeature added = controller.featuresList()->constLast();
+    QCOMPARE(added.fullPath(), QUrl::fromLocalFile(folder + '/' + name));
+}
+
+void tst_VqFeaturesController::newFolder_refusesNamesThatNameNoNewFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("slash") << "a/b" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("plain name") << "Lessons" << true;
+}
+
+void tst_VqFeaturesController::newFolder_refusesNamesThatNameNoNewFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, made);
+    VqFeaturesController controller;
+    controller.setCurrentElement(elementAt(controller, "/root/Pictures"));
+    const qsizetype before = controller.featuresList()->size();
+
+    controller.addNewFolder(name);
+    controller.addNewFolder(name); // a second time: it exists now
+
+    const QStringList entries = QDir(VqSettings::userImageDirectory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(entries, made ? QStringList({name}) : QStringList());
+    QCOMPARE(controller.featuresList()->size(), before + (made ? 1 : 0));
+    if (made)
+        QCOMPARE(elementAt(controller, "/root/Pictures/" + name).type(), VqFeatureType::Folder);
+}
+
+void tst_VqFeaturesController::trash_movesThenDeletesWithTheThumbnail()
+{
+    const QString pictures = VqSettings::userImageDirectory();
+    writePicture(pictures + "/p.png");
+    writePicture(pictures + "/p.thumbnail.png");
+    VqFeaturesController controller;
+    QVERIFY(scanned(controller));
+    const VqFeature element = elementAt(controller, "/root/Pictures/p.png");
+    QVERIFY(element.isDeletable());
+
+    controller.moveToTrash(element, true);
+
+    const QString trash = VqSettings::userTrashDirPath();
+    QCOMPARE(visibleFiles(pictures), QStringList());
+    QCOMPARE(visibleFiles(trash), QStringList({"p.png", "p.thumbnail.png"}));
+    QVERIFY(elementsAt(controller, "/root/Pictures/p.png").isEmpty());
+    const VqFeature trashed = elementAt(controller, "/root/Trash/p.png");
+    QVERIFY(trashed.inTrash());
+
+    controller.deleteItem(trashed);
+
+    QCOMPARE(visibleFiles(trash), QStringList());
+    QVERIFY(elementsAt(controller, "/root/Trash/p.png").isEmpty());
+}
+
+VQ_TEST_CLASS(tst_VqFeaturesController)
+#include "tst_VqFeaturesController.moc"
