@@ -62,7 +62,7 @@ bool VqFeature::isFolder() const
     }
 }
 
-bool VqFeature::isDeletable() const
+bool VqFeature::isStoredFile() const
 {
     switch (m_type) {
     case VqFeatureType::Folder:
@@ -74,8 +74,13 @@ bool VqFeature::isDeletable() const
     case VqFeatureType::Flash:
         return true;
     default:
-        return m_virtualDirectory.startsWith(QStringLiteral("/root/Applications/Web"));
+        return false;
     }
+}
+
+bool VqFeature::isDeletable() const
+{
+    return isStoredFile() || m_virtualDirectory.startsWith(QStringLiteral("/root/Applications/Web"));
 }
 
 bool VqFeature::inTrash() const

@@ -57,7 +57,9 @@ public:
     QString localFilePath() const;
     /// Categories, folders, trash, favourites and search widgets: they open and take drops.
     bool isFolder() const;
-    /// Files and folders, and anything kept under "/root/Applications/Web".
+    /// Files and folders the library keeps on disk (not tools, documents, categories or search widgets).
+    bool isStoredFile() const;
+    /// Stored files, and anything kept under "/root/Applications/Web".
     bool isDeletable() const;
     /// Whether the element lies in the user's library trash folder.
     bool inTrash() const;

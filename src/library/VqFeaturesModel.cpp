@@ -54,21 +54,8 @@ Qt::ItemFlags VqFeaturesModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return result;
     const VqFeature &element = m_elements->at(index.row());
-    switch (element.type()) {
-    case VqFeatureType::Interactive:
-    case VqFeatureType::Item:
-    case VqFeatureType::Audio:
-    case VqFeatureType::Video:
-    case VqFeatureType::Image:
-    case VqFeatureType::Flash:
-    case VqFeatureType::Tool:
-    case VqFeatureType::Folder:
-    case VqFeatureType::Document:
+    if (element.isStoredFile() || element.type() == VqFeatureType::Tool || element.type() == VqFeatureType::Document)
         result |= Qt::ItemIsDragEnabled;
-        break;
-    default:
-        break;
-    }
     if (element.isFolder() && !element.virtualDirectory().isNull())
         result |= Qt::ItemIsDropEnabled;
     return result;
