@@ -2,8 +2,11 @@
 
 #include "foundation/VqSettings.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 
 namespace {
 const QStringList settingNames = {
@@ -41,6 +44,25 @@ QStringList scannedFolders()
 QString favoritesFile()
 {
     return VqSettings::userDataDirectory() + QStringLiteral("/favorites.dat");
+}
+
+bool writePicture(const QString &path, int width, const char *format)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QImage picture(width, width / 2 + 1, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    return picture.save(path, format);
+}
+
+QByteArray pngBytes(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "png");
+    return bytes;
 }
 
 void reset()

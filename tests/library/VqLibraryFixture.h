@@ -1,4 +1,6 @@
 #pragma once
+#include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -16,4 +18,9 @@ QString libraryFolder(const QString &settingName);
 QStringList scannedFolders();
 /// userDataDirectory() + "/favorites.dat".
 QString favoritesFile();
+/// Writes a plain picture of width pixels to path, creating its folder; the
+/// format follows the extension unless given. False on failure.
+bool writePicture(const QString &path, int width = 8, const char *format = nullptr);
+/// The bytes of a PNG picture of size.
+QByteArray pngBytes(QSize size = QSize(6, 4));
 } // namespace VqLibraryFixture

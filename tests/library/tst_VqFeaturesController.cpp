@@ -63,20 +63,7 @@ private:
     static QString picturesFolder() { return VqLibraryFixture::libraryFolder(QStringLiteral("ImageDirectory")); }
     static void writePicture(const QString &path, int width = 8, const char *format = nullptr)
     {
-        QDir().mkpath(QFileInfo(path).path());
-        QImage picture(width, width / 2 + 1, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QVERIFY2(picture.save(path, format), qPrintable(path));
-    }
-    static QByteArray pngBytes()
-    {
-        QImage picture(6, 4, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "png");
-        return bytes;
+        QVERIFY2(VqLibraryFixture::writePicture(path, width, format), qPrintable(path));
     }
     static QList<VqFeature> elementsAt(const VqFeaturesController &controller, const QString &virtualPath)
     {
@@ -372,8 +359,8 @@ void tst_VqFeaturesController::download_isStoredWithoutOverwriting()
     const bool picture = contentType.startsWith("image/");
     VqFeaturesController controller;
 
-    controller.addDownloadedFile(source, picture ? pngBytes() : QByteArray("first"), contentType, title);
-    controller.addDownloadedFile(source, picture ? pngBytes() : QByteArray("second"), contentType, title);
+    controller.addDownloadedFile(source, picture ? VqLibraryFixture::pngBytes() : QByteArray("first"), contentType, title);
+    controller.addDownloadedFile(source, picture ? VqLibraryFixture::pngBytes() : QByteArray("second"), contentType, title);
 
     if (folder.isEmpty()) {
         for (const QString &scanned : VqLibraryFixture::scannedFolders())
@@ -401,8 +388,8 @@ void tst_VqFeaturesController::download_isStoredWithoutOverwriting()
 void tst_VqFeaturesController::importImage_twiceInOneSecondKeepsBoth()
 {
     VqFeaturesController controller;
-    controller.importImage(pngBytes(), QString());
-    controller.importImage(pngBytes(), QString());
+    controller.importImage(VqLibraryFixture::pngBytes(), QString());
+    controller.importImage(VqLibraryFixture::pngBytes(), QString());
     const QStringList files = visibleFiles(VqSettings::userImageDirectory());
     QCOMPARE(files.size(), 2);
     for (const QString &name : files) {
@@ -429,7 +416,7 @@ void tst_VqFeaturesController::importFile_goesToTheCategoryOfItsType()
     QTemporaryDir outside;
     QVERIFY(outside.isValid());
     QFile source(outside.filePath(name));
-    QVERIFY(source.open(QIODevice::WriteOnly) && source.write(pngBytes()) > 0);
+    QVERIFY(source.open(QIODevice::WriteOnly) && source.write(VqLibraryFixture::pngBytes()) > 0);
     source.close();
     VqFeaturesController controller;
 

@@ -47,10 +47,7 @@ private:
     static QString folder() { return VqLibraryFixture::libraryFolder(QStringLiteral("ImageDirectory")); }
     static void writePicture(const QString &path)
     {
-        QDir().mkpath(QFileInfo(path).path());
-        QImage picture(4, 4, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        QVERIFY2(picture.save(path), qPrintable(path));
+        QVERIFY2(VqLibraryFixture::writePicture(path), qPrintable(path));
     }
     QModelIndex indexOf(const QString &virtualPath) const
     {
