@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QListView>
 #include <QPointF>
@@ -208,6 +209,26 @@ VqFeatureType VqFeaturesController::fileTypeFromPath(const QString &path)
     return info.isDir() ? VqFeatureType::Folder : VqFeatureType::Invalid;
 }
 
+namespace {
+constexpr int iconWidth = 400;
+
+// Decoders such as JPEG's scale while decoding, far faster than decoding the
+// whole picture and scaling it after. The width counts once the picture is
+// turned upright.
+void decodeAtMostIconWidth(QImageReader &reader)
+{
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return;
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const int uprightWidth = turned ? stored.height() : stored.width();
+    if (uprightWidth <= iconWidth)
+        return;
+    const double factor = double(iconWidth) / uprightWidth;
+    reader.setScaledSize(QSize(qMax(1, qRound(stored.width() * factor)), qMax(1, qRound(stored.height() * factor))));
+}
+} // namespace
+
 QImage VqFeaturesController::getIcon(const QString &path, VqFeatureType type)
 {
     switch (type) {
@@ -238,11 +259,12 @@ QImage VqFeaturesController::getIcon(const QString &path, VqFeatureType type)
         if (file.open(QIODevice::ReadOnly)) {
             QImageReader reader(&file);
             reader.setAutoTransform(true);
+            decodeAtMostIconWidth(reader);
             picture = reader.read();
         }
         if (picture.isNull())
             return QImage(QStringLiteral(":images/libpalette/notFound.png"));
-        return picture.scaledToWidth(std::min(400, picture.width()), Qt::FastTransformation);
+        return picture.scaledToWidth(std::min(iconWidth, picture.width()), Qt::FastTransformation);
     }
     default:
         return QImage(QStringLiteral(":images/libpalette/notFound.png"));
@@ -259,7 +281,7 @@ QImage VqFeaturesController::createThumbnail(const QString &path)
     const QImage picture(path);
     if (picture.isNull())
         return QImage(QStringLiteral(":images/libpalette/notFound.png"));
-    return picture.scaledToWidth(std::min(400, picture.width()), Qt::SmoothTransformation);
+    return picture.scaledToWidth(std::min(iconWidth, picture.width()), Qt::SmoothTransformation);
 }
 
 QString VqFeaturesController::fileNameFromUrl(const QUrl &url)

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageIOHandler>
+#include <QImageWriter>
 #include <QListView>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -207,19 +209,35 @@ void tst_VqFeaturesController::fileType()
 void tst_VqFeaturesController::icon_scalesWidePicturesTo400_data()
 {
     QTest::addColumn<int>("width");
-    QTest::addColumn<int>("shownWidth");
-    QTest::newRow("1200 pixels wide") << 1200 << 400;
-    QTest::newRow("300 pixels wide") << 300 << 300;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("shownSize");
+    QTest::newRow("1200 pixels wide") << 1200 << QStringLiteral("p.png") << QSize(400, 201);
+    QTest::newRow("300 pixels wide") << 300 << QStringLiteral("p.png") << QSize(300, 151);
+    QTest::newRow("JPEG decoded small") << 1200 << QStringLiteral("p.jpg") << QSize(400, 201);
+    // Stored on its side with an orientation tag: shown upright, 400 wide.
+    QTest::newRow("JPEG turned by its tag") << 1200 << QStringLiteral("turned.jpg") << QSize(400, 798);
 }
 
 void tst_VqFeaturesController::icon_scalesWidePicturesTo400()
 {
     QFETCH(int, width);
-    QFETCH(int, shownWidth);
+    QFETCH(QString, name);
+    QFETCH(QSize, shownSize);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writePicture(dir.filePath("p.png"), width);
-    QCOMPARE(VqFeaturesController::getIcon(dir.filePath("p.png"), VqFeatureType::Image).width(), shownWidth);
+    const QString path = dir.filePath(name);
+    if (name == QLatin1String("turned.jpg")) {
+        QImage picture(width, width / 2 + 1, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QImageWriter writer(path);
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        QVERIFY(writer.write(picture));
+    } else {
+        writePicture(path, width);
+    }
+    const QImage icon = VqFeaturesController::getIcon(path, VqFeatureType::Image);
+    QCOMPARE(icon.width(), shownSize.width());
+    QVERIFY2(qAbs(icon.height() - shownSize.height()) <= 2, qPrintable(QString::number(icon.height())));
 }
 
 void tst_VqFeaturesController::icon_toolFoundWhateverTheSchemeCase()
