@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QImageReader>
+#include <QList>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -84,17 +85,22 @@ Pass programPass()
     return pass;
 }
 
-double barePassMs(const QString &folder)
+// keep: the scaled pictures are kept until the walk ends, as the library keeps its icons.
+double barePassMs(const QString &folder, bool keep)
 {
     QElapsedTimer clock;
     clock.start();
     QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    QList<QImage> kept;
     qint64 pixels = 0;
     while (files.hasNext()) {
         QImageReader reader(files.next());
         reader.setAutoTransform(true);
         const QImage picture = reader.read();
-        pixels += picture.scaledToWidth(std::min(400, picture.width())).width();
+        const QImage scaled = picture.scaledToWidth(std::min(400, picture.width()));
+        pixels += scaled.width();
+        if (keep)
+            kept.append(scaled);
     }
     if (pixels == 0)
         std::printf("bare walk found no picture\n");
@@ -125,18 +131,22 @@ int main(int argc, char *argv[])
 
     std::vector<double> program;
     std::vector<double> bare;
+    std::vector<double> bareKeeping;
     std::vector<double> stalls;
     for (int run = 0; run < runs; ++run) {
         const Pass pass = programPass();
         program.push_back(pass.totalMs);
         stalls.push_back(pass.longestStallMs);
-        bare.push_back(barePassMs(pictures));
+        bare.push_back(barePassMs(pictures, false));
+        bareKeeping.push_back(barePassMs(pictures, true));
     }
     const double programMs = VqBenchSupport::median(program);
     const double bareMs = VqBenchSupport::median(bare);
     const double stallMs = *std::max_element(stalls.cbegin(), stalls.cend());
     std::printf("Library scan of %d pictures, median of %d:\n", pictureCount, runs);
     const bool withinBound = VqBenchSupport::report("scan until scanFinished", programMs, bareMs, allowedRatio);
+    // For reading the ratio: the library keeps every icon, the bare walk none.
+    std::printf("  bare walk keeping its pictures %7.1f ms\n", VqBenchSupport::median(bareKeeping));
     std::printf("  longest GUI-thread stall      %8.1f ms (worst run; goal %.0f ms)  %s\n", stallMs, stallGoalMs,
                 stallMs < stallGoalMs ? "PASS" : "FAIL");
     return withinBound && stallMs < stallGoalMs ? 0 : 1;

@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageIOHandler>
 #include <QImageReader>
 #include <QListView>
 #include <QPointF>
@@ -211,22 +210,6 @@ VqFeatureType VqFeaturesController::fileTypeFromPath(const QString &path)
 
 namespace {
 constexpr int iconWidth = 400;
-
-// Decoders such as JPEG's scale while decoding, far faster than decoding the
-// whole picture and scaling it after. The width counts once the picture is
-// turned upright.
-void decodeAtMostIconWidth(QImageReader &reader)
-{
-    const QSize stored = reader.size();
-    if (!stored.isValid())
-        return;
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const int uprightWidth = turned ? stored.height() : stored.width();
-    if (uprightWidth <= iconWidth)
-        return;
-    const double factor = double(iconWidth) / uprightWidth;
-    reader.setScaledSize(QSize(qMax(1, qRound(stored.width() * factor)), qMax(1, qRound(stored.height() * factor))));
-}
 } // namespace
 
 QImage VqFeaturesController::getIcon(const QString &path, VqFeatureType type)
@@ -259,7 +242,6 @@ QImage VqFeaturesController::getIcon(const QString &path, VqFeatureType type)
         if (file.open(QIODevice::ReadOnly)) {
             QImageReader reader(&file);
             reader.setAutoTransform(true);
-            decodeAtMostIconWidth(reader);
             picture = reader.read();
         }
         if (picture.isNull())
