@@ -1,0 +1,313 @@
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+
+#include "interchange/VqCFFAdaptor.h"
+#include "interchange/VqIwbNamespaces.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+
+const QString pageNamespaces = QStringLiteral(
+    "xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+    "xmlns:vq=\"http://schemas.kestrix.net/veltro/document\"");
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray pageFile(const QString &rootAttributes, const QString &items)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg %1 %2>\n%3\n</svg>\n")
+        .arg(pageNamespaces, rootAttributes, items)
+        .toUtf8();
+}
+
+QByteArray metadataFile()
+{
+    return QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:vq=\"http://schemas.kestrix.net/veltro/document\">\n"
+        "  <rdf:Description rdf:about=\"doc-1\">\n"
+        "    <dc:title>Rivers of Europe</dc:title>\n"
+        "    <vq:size>800x600</vq:size>\n"
+        "    <dc:subject>   </dc:subject>\n"
+        "  </rdf:Description>\n"
+        "</rdf:RDF>\n");
+}
+
+/// The entries of the package and its parsed content.xml (namespace aware).
+struct Package
+{
+    QStringList entries;
+    QByteArray contentXml;
+    QDomDocument content;
+};
+
+Package readPackage(const QString &path)
+{
+    Package package;
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return package;
+    package.entries = zip.getFileNameList();
+    if (zip.setCurrentFile(QStringLiteral("content.xml"))) {
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly))
+            package.contentXml = file.readAll();
+    }
+    package.content.setContent(package.contentXml, true);
+    return package;
+}
+
+QList<QDomElement> elementsNS(const QDomDocument &document, const QString &ns, const QString &name)
+{
+    QList<QDomElement> found;
+    const QDomNodeList nodes = document.elementsByTagNameNS(ns, name);
+    for (int i = 0; i < nodes.count(); ++i)
+        found.append(nodes.at(i).toElement());
+    return found;
+}
+
+QStringList scratchFolders()
+{
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("CFF_adaptor_filedata_store*")}, QDir::Dirs);
+}
+
+} // namespace
+
+class tst_VqExportCFF final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    }
+
+    void documentBecomesPackage()
+    {
+        QTemporaryDir document;
+        QTemporaryDir output;
+        QVERIFY(document.isValid() && output.isValid());
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(QDir().mkpath(document.filePath(QStringLiteral("images"))));
+        QVERIFY(picture.save(document.filePath(QStringLiteral("images/{0a1b2c3d-0000-0000-0000-000000000001}.png"))));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("videos/{0a1b2c3d-0000-0000-0000-000000000002}.mp4")), "x"));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("metadata.rdf")), metadataFile()));
+        QVERIFY(writeFile(
+            document.filePath(QStringLiteral("page001.svg")),
+            pageFile(QStringLiteral("viewBox=\"-400 -300 800 600\" vq:dark-background=\"true\""),
+                     QStringLiteral("<image xlink:href=\"images/{0a1b2c3d-0000-0000-0000-000000000001}.png\" "
+                                    "x=\"0\" y=\"0\" width=\"8\" height=\"8\" vq:uuid=\"aa\" vq:z-value=\"1\"/>"))));
+        QVERIFY(writeFile(
+            document.filePath(QStringLiteral("page002.svg")),
+            pageFile(QStringLiteral("viewBox=\"0 0 1000 700\" vq:dark-background=\"false\""),
+                     QStringLiteral("<video xlink:href=\"videos/{0a1b2c3d-0000-0000-0000-000000000002}.mp4\" "
+                                    "vq:uuid=\"bb\" vq:source=\"clip.mp4\" x=\"0\" y=\"0\" width=\"10\" "
+                                    "height=\"10\"/>"))));
+        QVERIFY(writeFile(
+            document.filePath(QStringLiteral("page010.svg")),
+            pageFile(QStringLiteral("viewBox=\"-400 -300 800 600\" vq:dark-background=\"true\""),
+                     QStringLiteral("<polygon points=\"0,0 10,0 10,10\" fill=\"#00ff00\" vq:uuid=\"cc\"/>"))));
+        const QStringList foldersBefore = scratchFolders();
+
+        VqCFFAdaptor adaptor;
+        const QString target = output.filePath(QStringLiteral("lesson.iwb"));
+        QVERIFY(adaptor.convertVQZToIWB(document.path(), target));
+
+        const Package package = readPackage(target);
+        QVERIFY2(!package.content.isNull(), package.contentXml.constData());
+        QVERIFY(!package.contentXml.contains('\r'));
+        const QDomElement root = package.content.documentElement();
+        QCOMPARE(root.localName(), QStringLiteral("iwb"));
+        QCOMPARE(root.namespaceURI(), VqIwbNamespaces::iwb);
+        QCOMPARE(root.attribute(QStringLiteral("version")), QStringLiteral("1.0"));
+        QXmlStreamReader reader(package.contentXml);
+        reader.readNextStartElement();
+        QStringList declarations;
+        for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())
+            declarations << declaration.prefix().toString() + QLatin1Char('=') + declaration.namespaceUri().toString();
+        QCOMPARE(declarations, QStringList({QLatin1Char('=') + VqIwbNamespaces::iwb,
+                                            QStringLiteral("iwb=") + VqIwbNamespaces::iwb,
+                                            QStringLiteral("svg=") + VqIwbNamespaces::svg,
+                                            QStringLiteral("xlink=") + VqIwbNamespaces::xlink}));
+
+        QStringList meta;
+        for (const QDomElement &element : elementsNS(package.content, VqIwbNamespaces::iwb, QStringLiteral("meta")))
+            meta << element.attribute(QStringLiteral("name")) + QLatin1Char('=') + element.attribute(QStringLiteral("content"));
+        QCOMPARE(meta, QStringList({QStringLiteral("creator="), QStringLiteral("owner="), QStringLiteral("description="),
+                                    QStringLiteral("about=doc-1"), QStringLiteral("title=Rivers of Europe")}));
+
+        const QList<QDomElement> svg = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("svg"));
+        QCOMPARE(svg.size(), 1);
+        QCOMPARE(svg.first().attribute(QStringLiteral("viewbox")), QStringLiteral("-400 -300 1400 1000"));
+        QStringList pageIds;
+        for (const QDomElement &page : elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("page")))
+            pageIds << page.attribute(QStringLiteral("id"));
+        QCOMPARE(pageIds, QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+
+        QStringList backgroundRefs;
+        for (const QDomElement &entry : elementsNS(package.content, VqIwbNamespaces::iwb, QStringLiteral("element"))) {
+            if (entry.attribute(QStringLiteral("background")) == QLatin1String("true"))
+                backgroundRefs << entry.attribute(QStringLiteral("ref"));
+        }
+        const QList<QDomElement> rects = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("rect"));
+        QCOMPARE(rects.size(), 3);
+        for (const QDomElement &rect : rects)
+            QVERIFY(backgroundRefs.contains(rect.attribute(QStringLiteral("id"))));
+        QCOMPARE(backgroundRefs.size(), 3);
+
+        const QList<QDomElement> images = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("image"));
+        QCOMPARE(images.size(), 1);
+        const QString href = images.first().attribute(QStringLiteral("xlink:href"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^images/\\{[0-9a-f-]{36}\\}\\.png$")).match(href).hasMatch(),
+                 qPrintable(href));
+        QVERIFY(package.entries.contains(href));
+        QVERIFY(elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("video")).isEmpty());
+
+        QCOMPARE(adaptor.getConversionMessages(),
+                 QStringList(QStringLiteral("Element ID = bb \r\nSource file  = clip.mp4 \r\n"
+                                            "Content is not supported in destination format.")));
+        QCOMPARE(scratchFolders(), foldersBefore);
+    }
+
+    void malformedPageFailsAndKeepsTarget()
+    {
+        QTemporaryDir document;
+        QTemporaryDir output;
+        QVERIFY(document.isValid() && output.isValid());
+        QVERIFY(writeFile(document.filePath(QStringLiteral("metadata.rdf")), metadataFile()));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("page001.svg")),
+                          pageFile(QStringLiteral("viewBox=\"0 0 800 600\" vq:dark-background=\"false\""), QString())));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("page002.svg")), "<svg><image></svg>"));
+        const QString target = output.filePath(QStringLiteral("lesson.iwb"));
+        const QByteArray old("an earlier package");
+        QVERIFY(writeFile(target, old));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error:Parseerroratline")));
+        VqCFFAdaptor adaptor;
+        QVERIFY(!adaptor.convertVQZToIWB(document.path(), target));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
+
+    void attributesAreConverted_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("elementName");
+        QTest::addColumn<QVariantMap>("attributes"); // an invalid value: the attribute is absent
+        QTest::addColumn<QVariantMap>("entry");      // the extension entry's attributes but "ref"
+
+        const QString image = QStringLiteral(
+            "<image xlink:href=\"images/{0a1b2c3d-0000-0000-0000-000000000001}.png\" x=\"5\" y=\"6\" "
+            "width=\"40\" height=\"30\" vq:uuid=\"aa\" %1/>");
+        QTest::newRow("quarter turn") << image.arg(QStringLiteral("transform=\"matrix(0,1,-1,0,0,0)\""))
+                                      << QStringLiteral("image")
+                                      << QVariantMap{{QStringLiteral("transform"), QStringLiteral("rotate(90) translate(0,0)")},
+                                                     {QStringLiteral("width"), 40.0},
+                                                     {QStringLiteral("height"), 30.0}}
+                                      << QVariantMap();
+        QTest::newRow("half turn") << image.arg(QStringLiteral("transform=\"matrix(-1,0,0,-1,10,20)\""))
+                                   << QStringLiteral("image")
+                                   << QVariantMap{{QStringLiteral("transform"), QStringLiteral("rotate(180) translate(10,20)")},
+                                                  {QStringLiteral("width"), 40.0},
+                                                  {QStringLiteral("height"), 30.0}}
+                                   << QVariantMap();
+        QTest::newRow("locked") << image.arg(QStringLiteral("vq:locked=\"true\"")) << QStringLiteral("image")
+                                << QVariantMap{{QStringLiteral("id"), QStringLiteral("ref")}}
+                                << QVariantMap{{QStringLiteral("locked"), QStringLiteral("true")}};
+        QTest::newRow("background false dropped")
+            << image.arg(QStringLiteral("vq:background=\"false\"")) << QStringLiteral("image")
+            << QVariantMap{{QStringLiteral("id"), QStringLiteral("{aa}")}} << QVariantMap();
+        QTest::newRow("requiredExtensions not written")
+            << image.arg(QStringLiteral("requiredExtensions=\"x\"")) << QStringLiteral("image")
+            << QVariantMap{{QStringLiteral("requiredExtensions"), QVariant()}} << QVariantMap();
+        QTest::newRow("color becomes fill")
+            << QStringLiteral("<polygon points=\"0,0 9,0 9,9\" vq:uuid=\"p\" vq:parent=\"s\" color=\"#ff0000\"/>")
+            << QStringLiteral("polygon")
+            << QVariantMap{{QStringLiteral("fill"), QStringLiteral("#ff0000")},
+                           {QStringLiteral("color"), QVariant()},
+                           {QStringLiteral("id"), QStringLiteral("{s}{p}")}}
+            << QVariantMap();
+        QTest::newRow("color dropped where fill is not allowed")
+            << QStringLiteral("<polyline points=\"0,0 9,0\" stroke=\"#000000\" vq:uuid=\"p\" color=\"#ff0000\"/>")
+            << QStringLiteral("polyline")
+            << QVariantMap{{QStringLiteral("fill"), QVariant()}, {QStringLiteral("stroke"), QStringLiteral("#000000")}}
+            << QVariantMap();
+    }
+
+    void attributesAreConverted()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, elementName);
+        QFETCH(QVariantMap, attributes);
+        QFETCH(QVariantMap, entry);
+
+        QTemporaryDir document;
+        QTemporaryDir output;
+        QVERIFY(document.isValid() && output.isValid());
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(QDir().mkpath(document.filePath(QStringLiteral("images"))));
+        QVERIFY(picture.save(document.filePath(QStringLiteral("images/{0a1b2c3d-0000-0000-0000-000000000001}.png"))));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("metadata.rdf")), metadataFile()));
+        // A page box at the origin is a valid box.
+        QVERIFY(writeFile(document.filePath(QStringLiteral("page001.svg")),
+                          pageFile(QStringLiteral("viewBox=\"0 0 800 600\""), item)));
+        VqCFFAdaptor adaptor;
+        const QString target = output.filePath(QStringLiteral("item.iwb"));
+        QVERIFY(adaptor.convertVQZToIWB(document.path(), target));
+
+        const Package package = readPackage(target);
+        const QList<QDomElement> svg = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("svg"));
+        QCOMPARE(svg.size(), 1);
+        QCOMPARE(svg.first().attribute(QStringLiteral("viewbox")), QStringLiteral("0 0 800 600"));
+        const QList<QDomElement> found = elementsNS(package.content, VqIwbNamespaces::svg, elementName);
+        QCOMPARE(found.size(), 1);
+        const QDomElement element = found.first();
+        const QList<QDomElement> entries =
+            elementsNS(package.content, VqIwbNamespaces::iwb, QStringLiteral("element"));
+        for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+            if (!it.value().isValid()) {
+                QVERIFY2(!element.hasAttribute(it.key()), qPrintable(it.key()));
+            } else if (it.value().userType() == QMetaType::Double) {
+                QCOMPARE(element.attribute(it.key()).toDouble(), it.value().toDouble());
+            } else if (it.key() == QLatin1String("id") && it.value() == QLatin1String("ref")) {
+                QCOMPARE(entries.size(), 1);
+                QVERIFY(!element.attribute(QStringLiteral("id")).isEmpty());
+                QCOMPARE(entries.first().attribute(QStringLiteral("ref")), element.attribute(QStringLiteral("id")));
+            } else {
+                QCOMPARE(element.attribute(it.key()), it.value().toString());
+            }
+        }
+        if (entry.isEmpty()) {
+            QVERIFY(entries.isEmpty());
+        } else {
+            QCOMPARE(entries.size(), 1);
+            for (auto it = entry.cbegin(); it != entry.cend(); ++it)
+                QCOMPARE(entries.first().attribute(it.key()), it.value().toString());
+        }
+    }
+};
+
+VQ_TEST_CLASS(tst_VqExportCFF)
+#include "tst_VqExportCFF.moc"
