@@ -414,7 +414,7 @@ void VqCFFExportConverter::writeDomNode(const QDomNode &node)
     const QDomNamedNodeMap attributes = element.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         const QDomAttr attribute = attributes.item(i).toAttr();
-        m_xmlWriter->writeAttribute(attribute.name(), attribute.value());
+        m_xmlWriter->writeAttribute(attribute.nodeName(), attribute.value());
     }
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
         writeDomNode(child);
@@ -601,7 +601,7 @@ bool VqCFFExportConverter::parseSvgSectionAudio(const QDomElement &pageElement, 
     }
     QDomElement link = createSvgElement(QStringLiteral("a"));
     link.setAttribute(QStringLiteral("xlink:href"), audio.attribute(QStringLiteral("xlink:href")));
-    audio.setTagName(QStringLiteral("image")); // the prefix stays: a namespaced element keeps it apart
+    audio.setTagName(QStringLiteral("image")); // a namespaced element's tag name is its local name
     audio.setAttribute(QStringLiteral("xlink:href"), imagesFolder + QLatin1Char('/') + pngName);
     audio.setAttribute(QStringLiteral("height"), side);
     audio.setAttribute(QStringLiteral("width"), side);
@@ -681,7 +681,7 @@ bool VqCFFExportConverter::convertAttributes(const QDomElement &pageElement, QDo
     const QDomNamedNodeMap attributes = pageElement.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         const QDomAttr attribute = attributes.item(i).toAttr();
-        const QString name = iwbAttributeName(QString(attribute.name()).remove(QStringLiteral("vq:")));
+        const QString name = iwbAttributeName(attribute.nodeName().remove(QStringLiteral("vq:")));
         const QString value = iwbAttributeValue(attribute.value());
         if (!convertAttribute(name, value, pageElement, iwbEntry, svgElement))
             return false;

@@ -76,7 +76,7 @@ Package readPackage(const QString &path)
     return package;
 }
 
-QList<QDomElement> elementsNS(const QDomDocument &document, const QString &ns, const QString &name)
+QList<QDomElement> elementsNS(QDomDocument document, const QString &ns, const QString &name)
 {
     QList<QDomElement> found;
     const QDomNodeList nodes = document.elementsByTagNameNS(ns, name);
@@ -177,7 +177,7 @@ private Q_SLOTS:
 
         const QList<QDomElement> images = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("image"));
         QCOMPARE(images.size(), 1);
-        const QString href = images.first().attribute(QStringLiteral("xlink:href"));
+        const QString href = images.first().attributeNS(VqIwbNamespaces::xlink, QStringLiteral("href"));
         QVERIFY2(QRegularExpression(QStringLiteral("^images/\\{[0-9a-f-]{36}\\}\\.png$")).match(href).hasMatch(),
                  qPrintable(href));
         QVERIFY(package.entries.contains(href));
@@ -208,6 +208,44 @@ private Q_SLOTS:
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
+    }
+
+    void textKeepsFontNamesAndNestedRuns()
+    {
+        QTemporaryDir document;
+        QTemporaryDir output;
+        QVERIFY(document.isValid() && output.isValid());
+        const QString html = QStringLiteral(
+            "<html><body style=\" font-family:'Times New Roman'; font-size:12pt;\">"
+            "<p align=\"center\">plain <span style=\"font-weight:600;\">bold <span style=\"font-style:italic;\">"
+            "and italic</span></span></p><p>second</p></body></html>");
+        const QString item = QStringLiteral("<foreignObject vq:type=\"text\" x=\"1\" y=\"2\" width=\"300\" "
+                                            "height=\"80\" vq:uuid=\"tt\"><itemTextContent>%1</itemTextContent>"
+                                            "</foreignObject>")
+                                 .arg(html.toHtmlEscaped());
+        QVERIFY(writeFile(document.filePath(QStringLiteral("metadata.rdf")), metadataFile()));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("page001.svg")),
+                          pageFile(QStringLiteral("viewBox=\"0 0 800 600\""), item)));
+        VqCFFAdaptor adaptor;
+        const QString target = output.filePath(QStringLiteral("text.iwb"));
+        QVERIFY(adaptor.convertVQZToIWB(document.path(), target));
+
+        const Package package = readPackage(target);
+        const QList<QDomElement> textareas =
+            elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("textarea"));
+        QCOMPARE(textareas.size(), 1);
+        const QDomElement textarea = textareas.first();
+        QCOMPARE(textarea.attribute(QStringLiteral("font-family")), QStringLiteral("Times New Roman"));
+        QCOMPARE(textarea.attribute(QStringLiteral("font-size")), QStringLiteral("12pt"));
+        QCOMPARE(textarea.attribute(QStringLiteral("id")), QStringLiteral("{tt}"));
+        QStringList runs;
+        for (QDomNode child = textarea.firstChild(); !child.isNull(); child = child.nextSibling())
+            runs << (child.isText() ? child.nodeValue() : child.localName() + QLatin1Char(':') + child.toElement().text());
+        QCOMPARE(runs, QStringList({QStringLiteral("plain "), QStringLiteral("tspan:bold and italic"),
+                                    QStringLiteral("tbreak:"), QStringLiteral("second")}));
+        const QDomElement tspan = textarea.firstChildElement();
+        QCOMPARE(tspan.attribute(QStringLiteral("font-weight")), QStringLiteral("600"));
+        QCOMPARE(tspan.attribute(QStringLiteral("text-align")), QStringLiteral("center"));
     }
 
     void attributesAreConverted_data()
