@@ -164,12 +164,6 @@ Qt::Alignment alignmentOf(const QString &text, Qt::Alignment current, bool withJ
     return current;
 }
 
-void setUuidOf(QGraphicsItem *item, const QUuid &uuid)
-{
-    if (auto *vqItem = dynamic_cast<VqItem *>(item))
-        vqItem->setUuid(uuid);
-}
-
 // The uuid written in text, braces optional; what follows its 36 characters is not looked at.
 QUuid uuidIn(QString text)
 {
@@ -305,6 +299,8 @@ bool VqCFFImportReader::readRoot()
         } else if (name == QLatin1String("group")) {
             if (child.namespaceURI() != VqIwbNamespaces::iwb)
                 qCWarning(lcInterchange) << "incorrect iwb group namespace, incorrect document";
+            // Grouping may move pieces into new strokes, deleting the ones listed.
+            m_strokesByKey.clear();
             VqGraphicsScene *page = nullptr;
             readExtensionGroup(child, &page, 1);
         } else if (name == QLatin1String("element")) {
@@ -322,6 +318,7 @@ void VqCFFImportReader::checkMetaNamespace(const QDomElement &element)
 
 bool VqCFFImportReader::readSvgSection(const QDomElement &element)
 {
+    m_strokesByKey.clear();
     if (element.namespaceURI() != VqIwbNamespaces::svg)
         qCWarning(lcInterchange) << "incorrect svg namespace, incorrect document";
     readViewBox(attr(element, QStringLiteral("viewbox")));
@@ -606,11 +603,10 @@ QGraphicsItem *VqCFFImportReader::addRenderedSvg(const QDomElement &element)
     return item;
 }
 
-void VqCFFImportReader::giveNewUuid(const QDomElement &element, QGraphicsItem *item)
+void VqCFFImportReader::recordUuid(const QDomElement &element, QGraphicsItem *item)
 {
-    const QUuid uuid = QUuid::createUuid();
-    m_uuidsById.insert(attr(element, QStringLiteral("id")), uuid.toString());
-    setUuidOf(item, uuid);
+    // The page stored the item's file under the uuid it gave the item: a new one would orphan it.
+    m_uuidsById.insert(attr(element, QStringLiteral("id")), VqGraphicsScene::itemUuid(item).toString());
 }
 
 QTransform VqCFFImportReader::applyTransform(const QDomElement &element, QGraphicsItem *item) const
@@ -710,7 +706,7 @@ bool VqCFFImportReader::readEllipse(const QDomElement &element)
     QGraphicsItem *item = addRenderedSvg(element);
     if (!item)
         return true;
-    giveNewUuid(element, item);
+    recordUuid(element, item);
     applyTransform(element, item);
     placeItem(item, 2 * rx, 2 * ry, cx - rx, cy - ry);
     finishItem(element, item);
@@ -757,7 +753,7 @@ bool VqCFFImportReader::readRect(const QDomElement &element)
     QGraphicsItem *item = addRenderedSvg(element);
     if (!item)
         return true;
-    giveNewUuid(element, item);
+    recordUuid(element, item);
     applyTransform(element, item);
     placeItem(item, width, height, x, y);
     finishItem(element, item);
@@ -808,13 +804,15 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
     const QUuid pieceUuid = uuidIn(id.right(uuidTextLength));
     if (!pieceUuid.isNull() && uuidIn(id.left(uuidTextLength - 1)) != pieceUuid) {
         // A piece of a pen stroke: a polygon item at the file's own coordinates.
-        VqGraphicsPolygonItem *item = nullptr;
-        if (closed) {
-            item = m_openPage->polygonToPolygonItem(polygon);
-        } else {
-            item = new VqGraphicsPolygonItem(polygon);
-            item->setStroke(new VqGraphicsStroke(std::shared_ptr<VqGraphicsScene>()));
-        }
+        VqGraphicsPolygonItem *item = closed ? m_openPage->polygonToPolygonItem(polygon)
+                                             : new VqGraphicsPolygonItem(polygon);
+        // The pieces of one stroke (one key) share a stroke record: the page
+        // writer stores polygons only as parts of a stroke.
+        const QString key = id.left(uuidTextLength - 1);
+        VqGraphicsStroke *&stroke = m_strokesByKey[key];
+        if (!stroke)
+            stroke = new VqGraphicsStroke(std::shared_ptr<VqGraphicsScene>());
+        item->setStroke(stroke);
         item->setBrush(QBrush(fill));
         applyTransform(element, item);
         m_openPage->addItem(item);
@@ -842,7 +840,7 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
     QGraphicsItem *item = addRenderedSvg(element);
     if (!item)
         return true;
-    giveNewUuid(element, item);
+    recordUuid(element, item);
     const QTransform t = applyTransform(element, item);
     const int h = w / 2;
     placeItem(item, canvasWidth, canvasHeight, bounds.left() - h + t.dx(), bounds.top() - h + t.dy());
@@ -874,7 +872,7 @@ bool VqCFFImportReader::readImage(const QDomElement &element)
             << QStringLiteral("image element at line %1 could not be stored, skipped").arg(element.lineNumber());
         return true;
     }
-    giveNewUuid(element, item);
+    recordUuid(element, item);
     const QTransform t = applyTransform(element, item);
     placeItem(item, width, height, x + t.dx(), y + t.dy());
     finishItem(element, item);
@@ -938,7 +936,7 @@ bool VqCFFImportReader::readFlash(const QDomElement &element)
         return false;
     if (!path.isEmpty())
         item->setSourceUrl(QUrl::fromLocalFile(path));
-    giveNewUuid(element, item);
+    recordUuid(element, item);
     const QTransform t = applyTransform(element, item);
     placeItem(item, width, height, x + t.dx(), y + t.dy());
     finishItem(element, item);
@@ -1000,7 +998,7 @@ bool VqCFFImportReader::readText(const QDomElement &element)
     QGraphicsItem *item = addRenderedSvg(element);
     if (!item)
         return true;
-    giveNewUuid(element, item);
+    recordUuid(element, item);
     item->setTransform(QTransform());
     placeItem(item, canvasWidth, canvasHeight, x + t.dx(), y + t.dy());
     finishItem(element, item);
@@ -1101,7 +1099,7 @@ bool VqCFFImportReader::readTextArea(const QDomElement &element)
     if (!item)
         return true;
     item->resize(width, height);
-    giveNewUuid(element, item);
+    recordUuid(element, item);
     const QTransform t = applyTransform(element, item);
     if (auto *delegate = qobject_cast<VqGraphicsTextItemDelegate *>(VqGraphicsItem::delegateOf(item)))
         delegate->setEditable(false);

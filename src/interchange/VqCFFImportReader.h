@@ -23,6 +23,7 @@ class QTextCursor;
 class VqDocumentProxy;
 class VqGraphicsGroupContainerItem;
 class VqGraphicsScene;
+class VqGraphicsStroke;
 
 /// Turns the "content.xml" of an unpacked IWB package, and the media files it
 /// names inside its folder, into pages appended to a document, and writes them
@@ -102,8 +103,8 @@ private:
     std::unique_ptr<QSvgGenerator> newSvgGenerator(qreal width, qreal height) const;
     /// The SVG item of the file newSvgGenerator() wrote; null, after a warning, when the page refuses it.
     QGraphicsItem *addRenderedSvg(const QDomElement &element);
-    /// Gives item a fresh uuid entered under the element's id.
-    void giveNewUuid(const QDomElement &element, QGraphicsItem *item);
+    /// Enters item's uuid under the element's id.
+    void recordUuid(const QDomElement &element, QGraphicsItem *item);
     /// Resets item's transform and applies the element's "transform"; its translation.
     QTransform applyTransform(const QDomElement &element, QGraphicsItem *item) const;
     void placeItem(QGraphicsItem *item, qreal width, qreal height, qreal x, qreal y) const;
@@ -129,5 +130,6 @@ private:
     bool m_parsed = false;
     QHash<QString, QGraphicsItem *> m_itemsById; // items belong to their pages
     QHash<QString, QString> m_uuidsById;
+    QHash<QString, VqGraphicsStroke *> m_strokesByKey; // owned by their polygons
     QDir m_flashFolder;
 };

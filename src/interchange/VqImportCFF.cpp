@@ -135,7 +135,9 @@ std::shared_ptr<VqDocumentProxy> VqImportCFF::convertToScratchDocument(const QSt
     const QString folder = VqPersistenceManager::generateUniqueDocumentPath();
     if (!QDir().mkpath(folder))
         return nullptr;
-    auto document = std::make_shared<VqDocumentProxy>(folder);
+    // A fresh record: the folder holds no metadata file to read yet.
+    auto document = std::make_shared<VqDocumentProxy>();
+    document->setPersistencePath(folder);
     if (withMetadata) {
         if (!group.isEmpty())
             document->setMetaData(QStringLiteral("Subject"), group);
