@@ -11,6 +11,7 @@
 #include "adaptors/VqPageBasedImportAdaptor.h"
 #include "adaptors/VqImportedPageWriter.h"
 
+#include "interchange/VqImportCFF.h"
 #include "app/VqApplication.h"
 
 #include "board/VqBoardController.h"
@@ -128,7 +129,7 @@ VqDocumentManager::VqDocumentManager(QObject *parent)
     auto *documentSet = new VqExportDocumentSetAdaptor(this);
     m_exportAdaptors = {document, documentSet, fullPdf};
     m_importAdaptors = {new VqImportDocument(this), new VqImportDocumentSetAdaptor(this), new VqImportPDF(this),
-                        new VqImportImage(this)};
+                        new VqImportImage(this), new VqImportCFF(this)};
 }
 
 VqDocumentManager::~VqDocumentManager() = default;

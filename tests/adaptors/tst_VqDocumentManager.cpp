@@ -113,7 +113,8 @@ void tst_VqDocumentManager::importFileFilter_listsDocumentSetsUnlessExcluded()
     QCOMPARE(entries.contains("Veltro (set of documents) (*.vqx)"), !excludeDocumentSets);
     QVERIFY(entries.contains("Veltro (*.vqz)"));
     QVERIFY(entries.contains("Portable Document Format (*.pdf)"));
-    QVERIFY(entries.last().startsWith("Image Format (*."));
+    QVERIFY(entries.at(entries.size() - 2).startsWith("Image Format (*."));
+    QCOMPARE(entries.last(), QStringLiteral("Common File Format (*.iwb)"));
 }
 
 void tst_VqDocumentManager::importFile_storesPdfUnderLowerCaseSuffix()

@@ -1,0 +1,1133 @@
+#include "interchange/VqCFFImportReader.h"
+
+#include "interchange/VqIwbNamespaces.h"
+
+#include "app/VqApplication.h"
+#include "app/VqDisplayManager.h"
+
+#include "delegates/VqGraphicsItemDelegate.h"
+#include "delegates/VqGraphicsTextItemDelegate.h"
+
+#include "document/VqAssetPaths.h"
+#include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+
+#include "formats/VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqThumbnailAdaptor.h"
+
+#include "scene/VqGraphicsGroupContainerItem.h"
+#include "scene/VqGraphicsItem.h"
+#include "delegates/VqGraphicsMediaItem.h"
+#include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStroke.h"
+#include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqGraphicsTextItem.h"
+#include "scene/VqItem.h"
+#include "scene/VqItemEnums.h"
+
+#include "widgets/VqGraphicsW3CWidgetItem.h"
+
+#include "foundation/VqLog.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QDomNode>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QMap>
+#include <QPainter>
+#include <QPalette>
+#include <QPen>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QRegularExpression>
+#include <QSize>
+#include <QSvgGenerator>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <QUuid>
+
+#include <cmath>
+
+struct VqCFFImportReader::TextFormat
+{
+    qreal sizePt = 12;
+    QColor color;
+    QString family = QStringLiteral("Arial");
+    bool italic = false;
+    int weight = 400;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QTransform transform;
+    QString stretch; // read, without effect on a line of text
+
+    QFont font() const
+    {
+        QFont font(family);
+        // A size with a unit reads as 0, which QFont refuses.
+        if (int(sizePt) > 0)
+            font.setPointSize(int(sizePt));
+        font.setWeight(QFont::Weight(weight));
+        font.setItalic(italic);
+        return font;
+    }
+};
+
+namespace {
+// Outside input: numbers past this are taken as malformed, not as a page
+// a billion units wide.
+constexpr double maxCoordinate = 1e7;
+// The length of a braced uuid text.
+constexpr int uuidTextLength = 38;
+constexpr int maxGroupDepth = 32;
+
+bool isSaneCoordinate(double value)
+{
+    return std::isfinite(value) && std::abs(value) <= maxCoordinate;
+}
+
+bool isSaneSize(double value)
+{
+    return isSaneCoordinate(value) && value > 0;
+}
+
+QString localNameOf(const QDomNode &node)
+{
+    return node.localName().isEmpty() ? node.nodeName() : node.localName();
+}
+
+// Attributes are matched by local name, so "xlink:href" is found as "href".
+QDomAttr attributeNode(const QDomElement &element, const QString &name)
+{
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        if (localNameOf(attribute) == name)
+            return attribute;
+    }
+    return QDomAttr();
+}
+
+bool hasAttr(const QDomElement &element, const QString &name)
+{
+    return !attributeNode(element, name).isNull();
+}
+
+QString attr(const QDomElement &element, const QString &name)
+{
+    const QDomAttr attribute = attributeNode(element, name);
+    return attribute.isNull() ? QString() : attribute.value();
+}
+
+// A missing or unreadable number reads as 0.
+double number(const QDomElement &element, const QString &name)
+{
+    return attr(element, name).toDouble();
+}
+
+QColor paintable(const QColor &color)
+{
+    return color.isValid() ? color : QColor(Qt::black);
+}
+
+int weightOf(const QString &text, int current)
+{
+    static const QHash<QString, int> weights = {
+        {QStringLiteral("normal"), 400}, {QStringLiteral("light"), 300}, {QStringLiteral("demibold"), 600},
+        {QStringLiteral("bold"), 700},   {QStringLiteral("black"), 900},
+    };
+    return weights.value(text, current);
+}
+
+Qt::Alignment alignmentOf(const QString &text, Qt::Alignment current, bool withJustify)
+{
+    if (text == QLatin1String("middle") || text == QLatin1String("center"))
+        return Qt::AlignHCenter;
+    if (text == QLatin1String("start"))
+        return Qt::AlignLeft;
+    if (text == QLatin1String("end"))
+        return Qt::AlignRight;
+    if (withJustify && text == QLatin1String("justify"))
+        return Qt::AlignJustify;
+    return current;
+}
+
+// The uuid written in text, braces optional; what follows its 36 characters is not looked at.
+QUuid uuidIn(QString text)
+{
+    if (text.startsWith(QLatin1Char('{')))
+        text = text.mid(1);
+    return QUuid::fromString(text.left(36));
+}
+} // namespace
+
+bool VqCFFImportReader::convertContentFile(const QString &contentPath,
+                                           const std::shared_ptr<VqDocumentProxy> &document)
+{
+    QFile file(contentPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcInterchange).noquote() << "Cannot open file " << contentPath << " for reading ...";
+        return false;
+    }
+    VqCFFImportReader reader(document, &file);
+    const bool converted = reader.convert();
+    file.close();
+    return converted;
+}
+
+VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &document, QIODevice *device)
+    : m_document(document)
+    , m_scratch(QDir::tempPath() + QStringLiteral("/lumosvg-XXXXXX"))
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+    // Qt's DOM loads no external entity: the package cannot pull local files in.
+    m_parsed = m_dom.setContent(device, true, &message, &line, &column);
+    if (m_parsed) {
+        qCDebug(lcInterchange) << "well parsed to DOM";
+        if (auto *file = qobject_cast<QFile *>(device))
+            m_contentFolder = QFileInfo(file->fileName()).absolutePath();
+    } else {
+        qCWarning(lcInterchange) << "Error:Parseerroratline" << line << "," << "column" << column << ":" << message;
+    }
+    qCDebug(lcInterchange) << "tmp path is" << m_contentFolder;
+}
+
+VqCFFImportReader::~VqCFFImportReader() = default;
+
+bool VqCFFImportReader::convert()
+{
+    VqMetadataDcSubsetAdaptor::persist(m_document);
+    const QString flashFolder = m_scratch.filePath(QStringLiteral("flash"));
+    if (!m_scratch.isValid() || !QDir().mkpath(flashFolder)) {
+        qCWarning(lcInterchange) << "Import failed. Failed to create temporary file for svg objects";
+        return false;
+    }
+    m_tempSvgPath = m_scratch.filePath(QStringLiteral("lumosvg.svg"));
+    m_flashFolder = QDir(flashFolder);
+    if (!m_parsed)
+        return false;
+    return readRoot() && m_document->pageCount() != 0;
+}
+
+QColor VqCFFImportReader::readColor(const QString &text)
+{
+    static const QRegularExpression rgb(
+        QRegularExpression::anchoredPattern(QStringLiteral("rgb\\(([0-9]+%{0,1}),([0-9]+%{0,1}),([0-9]+%{0,1})\\)")));
+    const QRegularExpressionMatch match = rgb.match(text);
+    if (!match.hasMatch())
+        return QColor(text);
+    int channels[3];
+    for (int i = 0; i < 3; ++i) {
+        QString channel = match.captured(i + 1);
+        const bool percent = channel.endsWith(QLatin1Char('%'));
+        if (percent)
+            channel.chop(1);
+        channels[i] = percent ? channel.toInt() * 255 / 100 : channel.toInt();
+        if (channels[i] > 255)
+            return QColor();
+    }
+    return QColor(channels[0], channels[1], channels[2]);
+}
+
+QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *item)
+{
+    static const QString numberPattern = QStringLiteral("([-+]{0,1}[0-9]*\\.{0,1}[0-9]*)");
+    static const QRegularExpression rotate(
+        QRegularExpression::anchoredPattern(QStringLiteral("rotate\\( *%1 *\\)").arg(numberPattern)));
+    static const QRegularExpression rotateAbout(QRegularExpression::anchoredPattern(
+        QStringLiteral("rotate\\( *%1 *, *%1 *, *%1 *\\)").arg(numberPattern)));
+    static const QRegularExpression translate(
+        QRegularExpression::anchoredPattern(QStringLiteral("translate\\( *%1 *,*%1*\\)").arg(numberPattern)));
+
+    QTransform transform;
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        QRegularExpressionMatch match = rotate.match(part);
+        if (match.hasMatch()) {
+            if (item) {
+                item->setTransformOriginPoint(0, 0);
+                item->setRotation(match.captured(1).toDouble());
+            }
+            continue;
+        }
+        match = rotateAbout.match(part);
+        if (match.hasMatch()) {
+            if (item) {
+                item->setTransformOriginPoint(QPointF(match.captured(2).toDouble(), match.captured(3).toDouble())
+                                              - item->pos());
+                item->setRotation(match.captured(1).toDouble());
+            }
+            continue;
+        }
+        match = translate.match(part);
+        if (match.hasMatch()) {
+            const double dx = match.captured(1).toDouble();
+            const double dy = match.captured(2).toDouble();
+            // A translation too far away is dropped like any malformed number.
+            if (isSaneCoordinate(dx) && isSaneCoordinate(dy))
+                transform.translate(dx, dy);
+        }
+    }
+    return transform;
+}
+
+// Document walk
+
+bool VqCFFImportReader::readRoot()
+{
+    for (QDomElement child = m_dom.documentElement().firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        const QString name = localNameOf(child);
+        if (name == QLatin1String("meta")) {
+            checkMetaNamespace(child);
+        } else if (name == QLatin1String("svg")) {
+            readSvgSection(child);
+        } else if (name == QLatin1String("group")) {
+            if (child.namespaceURI() != VqIwbNamespaces::iwb)
+                qCWarning(lcInterchange) << "incorrect iwb group namespace, incorrect document";
+            // Grouping may move pieces into new strokes, deleting the ones listed.
+            m_strokesByKey.clear();
+            VqGraphicsScene *page = nullptr;
+            readExtensionGroup(child, &page, 1);
+        } else if (name == QLatin1String("element")) {
+            readExtensionElement(child);
+        }
+    }
+    return writePages();
+}
+
+void VqCFFImportReader::checkMetaNamespace(const QDomElement &element)
+{
+    if (element.namespaceURI() != VqIwbNamespaces::iwb)
+        qCWarning(lcInterchange) << "incorrect meta namespace, incorrect document";
+}
+
+bool VqCFFImportReader::readSvgSection(const QDomElement &element)
+{
+    m_strokesByKey.clear();
+    if (element.namespaceURI() != VqIwbNamespaces::svg)
+        qCWarning(lcInterchange) << "incorrect svg namespace, incorrect document";
+    readViewBox(attr(element, QStringLiteral("viewbox")));
+    const QDomElement first = element.firstChildElement();
+    if (!first.isNull() && localNameOf(first) == QLatin1String("pageset"))
+        readPageSet(first);
+    else
+        readPage(element);
+    return true;
+}
+
+bool VqCFFImportReader::readViewBox(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() == 4) {
+        const QRectF box(parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble(),
+                         parts.at(3).toDouble());
+        // An empty box would scale everything by infinity: it counts as malformed.
+        if (isSaneCoordinate(box.x()) && isSaneCoordinate(box.y()) && isSaneSize(box.width())
+            && isSaneSize(box.height())) {
+            m_sourceBox = box;
+            m_centredSourceBox = box.translated(-box.center());
+            return true;
+        }
+    }
+    m_sourceBox = QRectF(0, 0, 1000, 1000);
+    m_centredSourceBox = QRectF(-500, -500, 1000, 1000);
+    return false;
+}
+
+bool VqCFFImportReader::readPageSet(const QDomElement &element)
+{
+    for (QDomElement page = element.firstChildElement(QStringLiteral("page")); !page.isNull();
+         page = page.nextSiblingElement(QStringLiteral("page"))) {
+        if (!readPage(page))
+            return false;
+    }
+    return true;
+}
+
+bool VqCFFImportReader::readPage(const QDomElement &element)
+{
+    startPage();
+    if (!m_openPage)
+        return false;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (!dispatchElement(child))
+            return false;
+    }
+    return true;
+}
+
+void VqCFFImportReader::startPage()
+{
+    m_openPage = VqPersistenceManager::instance()->createDocumentSceneAt(m_document, m_document->pageCount(),
+                                                                        false, false);
+    if (!m_openPage)
+        return;
+    m_pages.append(m_openPage);
+    if (m_sourceBox.x() >= 0 || m_sourceBox.y() >= 0)
+        m_offset = -m_sourceBox.center();
+    const QRectF page = m_openPage->normalizedSceneRect(-1);
+    m_fitScale = qMin(page.width() / m_centredSourceBox.width(), page.height() / m_centredSourceBox.height());
+}
+
+bool VqCFFImportReader::dispatchElement(const QDomElement &element)
+{
+    if (element.namespaceURI() != VqIwbNamespaces::svg)
+        qCWarning(lcInterchange) << "Incorrect namespace, error at content file, line number" << element.lineNumber();
+    using Reader = bool (VqCFFImportReader::*)(const QDomElement &);
+    static const QHash<QString, Reader> readers = {
+        {QStringLiteral("g"), &VqCFFImportReader::readSvgGroup},
+        {QStringLiteral("switch"), &VqCFFImportReader::readSwitch},
+        {QStringLiteral("rect"), &VqCFFImportReader::readRect},
+        {QStringLiteral("ellipse"), &VqCFFImportReader::readEllipse},
+        {QStringLiteral("polygon"), &VqCFFImportReader::readPolygon},
+        {QStringLiteral("polyline"), &VqCFFImportReader::readPolyline},
+        {QStringLiteral("text"), &VqCFFImportReader::readText},
+        {QStringLiteral("textarea"), &VqCFFImportReader::readTextArea},
+        {QStringLiteral("image"), &VqCFFImportReader::readImage},
+        {QStringLiteral("flash"), &VqCFFImportReader::readFlash},
+        {QStringLiteral("a"), &VqCFFImportReader::readAudioAnchor},
+        {QStringLiteral("video"), &VqCFFImportReader::readVideo},
+    };
+    const Reader reader = readers.value(localNameOf(element));
+    return reader ? (this->*reader)(element) : true;
+}
+
+bool VqCFFImportReader::readSwitch(const QDomElement &element)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (dispatchElement(child))
+            return true;
+    }
+    return false;
+}
+
+bool VqCFFImportReader::writePages()
+{
+    if (m_document->pageCount() == 0 || m_pages.isEmpty()) {
+        qCDebug(lcInterchange) << "No pages created";
+        return false;
+    }
+    // The pages made here are held, so a bounded scene cache cannot drop one before it is written.
+    for (int i = 0; i < m_pages.size(); ++i) {
+        const std::shared_ptr<VqGraphicsScene> &page = m_pages.at(i);
+        QString error;
+        if (!VqSvgSubsetAdaptor::persistScene(m_document, page, i, &error)) {
+            qCWarning(lcInterchange).noquote() << "cannot write page" << i << error;
+            return false;
+        }
+        // The thumbnail shows the page as it will be read, not as it was built.
+        if (const std::shared_ptr<VqGraphicsScene> readBack = VqSvgSubsetAdaptor::loadScene(m_document, i)) {
+            readBack->setModified(true);
+            VqThumbnailAdaptor::persistScene(m_document, readBack, i, false);
+        }
+        page->setModified(false);
+    }
+    return true;
+}
+
+// Groups and the extension section
+
+bool VqCFFImportReader::readSvgGroup(const QDomElement &element)
+{
+    auto group = std::make_unique<VqGraphicsGroupContainerItem>();
+    // A g inside a g becomes a group inside the outer group.
+    VqGraphicsGroupContainerItem *outer = m_openGroup;
+    m_openGroup = group.get();
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        dispatchElement(child);
+    m_openGroup = outer;
+    if (group->childItems().isEmpty())
+        return true;
+    VqGraphicsGroupContainerItem *added = group.release();
+    m_openPage->addGroup(added);
+    if (m_openGroup)
+        addToOpenGroup(added);
+    return true;
+}
+
+bool VqCFFImportReader::readExtensionElement(const QDomElement &element)
+{
+    if (element.namespaceURI() != VqIwbNamespaces::iwb)
+        qCWarning(lcInterchange) << "incorrect iwb element namespace, incorrect document";
+    if (!hasAttr(element, QStringLiteral("ref")))
+        return true;
+    QGraphicsItem *item = m_itemsById.value(attr(element, QStringLiteral("ref")));
+    VqGraphicsItemDelegate *delegate = item ? VqGraphicsItem::delegateOf(item) : nullptr;
+    if (!delegate)
+        return true;
+    delegate->lock(attr(element, QStringLiteral("locked")) == QLatin1String("true"));
+    if (hasAttr(element, QStringLiteral("editable"))) {
+        if (auto *textDelegate = qobject_cast<VqGraphicsTextItemDelegate *>(delegate))
+            textDelegate->setEditable(attr(element, QStringLiteral("editable")) == QLatin1String("true"));
+    }
+    return true;
+}
+
+QGraphicsItem *VqCFFImportReader::findOnPages(const QUuid &uuid, VqGraphicsScene **page) const
+{
+    for (const std::shared_ptr<VqGraphicsScene> &scene : m_pages) {
+        if (QGraphicsItem *item = scene->itemForUuid(uuid)) {
+            *page = scene.get();
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+QGraphicsItem *VqCFFImportReader::readExtensionGroup(const QDomElement &element, VqGraphicsScene **page, int depth)
+{
+    if (depth > maxGroupDepth) {
+        qCWarning(lcInterchange) << "group nesting too deep, skipped";
+        return nullptr;
+    }
+    // Members are found on their own page (groups of every page are written
+    // into the one extension section); the first member's page holds the group.
+    VqGraphicsScene *groupPage = nullptr;
+    auto onGroupPage = [&groupPage](VqGraphicsScene *itemPage) {
+        if (!groupPage)
+            groupPage = itemPage;
+        return itemPage == groupPage;
+    };
+    QList<QGraphicsItem *> members;
+    QMap<QString, QList<VqGraphicsPolygonItem *>> strokesByKey;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (localNameOf(child) == QLatin1String("group")) {
+            VqGraphicsScene *nestedPage = nullptr;
+            QGraphicsItem *nested = readExtensionGroup(child, &nestedPage, depth + 1);
+            if (nested && onGroupPage(nestedPage) && !members.contains(nested))
+                members.append(nested);
+            continue;
+        }
+        const QString ref = attr(child, QStringLiteral("ref"));
+        if (m_uuidsById.value(ref).isEmpty())
+            continue;
+        VqGraphicsScene *itemPage = nullptr;
+        if (ref.size() > uuidTextLength) {
+            QGraphicsItem *item = findOnPages(uuidIn(ref.right(uuidTextLength)), &itemPage);
+            if (item && item->type() == VqItemType::Polygon && onGroupPage(itemPage))
+                strokesByKey[ref.left(uuidTextLength - 1)].prepend(static_cast<VqGraphicsPolygonItem *>(item));
+            continue;
+        }
+        QGraphicsItem *item = m_itemsById.value(ref);
+        if (!item || members.contains(item))
+            continue;
+        for (const std::shared_ptr<VqGraphicsScene> &scene : std::as_const(m_pages)) {
+            if (scene.get() == item->scene())
+                itemPage = scene.get();
+        }
+        if (itemPage && onGroupPage(itemPage))
+            members.append(item);
+    }
+
+    for (auto it = strokesByKey.cbegin(); it != strokesByKey.cend(); ++it) {
+        auto *strokes = new VqGraphicsStrokesGroup;
+        auto *stroke = new VqGraphicsStroke(std::shared_ptr<VqGraphicsScene>());
+        for (VqGraphicsPolygonItem *polygon : it.value()) {
+            groupPage->removeItem(polygon);
+            groupPage->removeFromOwnedItems(polygon);
+            polygon->setStrokesGroup(strokes);
+            polygon->setStroke(stroke);
+            strokes->addToGroup(polygon);
+        }
+        groupPage->addItem(strokes);
+        members.append(strokes);
+    }
+
+    *page = groupPage;
+    // One member makes no group: it stays on the page by itself.
+    if (members.size() < 2)
+        return members.value(0);
+    auto *container = new VqGraphicsGroupContainerItem;
+    for (QGraphicsItem *member : std::as_const(members)) {
+        groupPage->removeFromOwnedItems(member);
+        container->addToGroup(member);
+    }
+    groupPage->addGroup(container);
+    return container;
+}
+
+// Shared steps
+
+QString VqCFFImportReader::packageFile(const QString &href) const
+{
+    // Media come from the package only: a reference leading elsewhere is a missing file.
+    const QString path = VqAssetPaths::resolveInside(m_contentFolder, href);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        qCDebug(lcInterchange) << "can't load file" << m_contentFolder + QLatin1Char('/') + href
+                               << "maybe file corrupted";
+        return {};
+    }
+    return path;
+}
+
+double VqCFFImportReader::controlDpi() const
+{
+    return VqApplication::displayManager
+        ? VqApplication::displayManager->logicalDpi(VqDisplayManager::ScreenRole::Control)
+        : 96.0;
+}
+
+std::unique_ptr<QSvgGenerator> VqCFFImportReader::newSvgGenerator(qreal width, qreal height) const
+{
+    auto generator = std::make_unique<QSvgGenerator>();
+    generator->setFileName(m_tempSvgPath);
+    generator->setResolution(int(controlDpi()));
+    generator->setSize(QSize(int(width), int(height)));
+    generator->setViewBox(QRectF(0, 0, width, height));
+    return generator;
+}
+
+QGraphicsItem *VqCFFImportReader::addRenderedSvg(const QDomElement &element)
+{
+    QGraphicsItem *item = m_openPage->addSvg(QUrl::fromLocalFile(m_tempSvgPath), QPointF());
+    if (!item) {
+        qCWarning(lcInterchange).noquote() << QStringLiteral("%1 element at line %2 could not be stored, skipped")
+                                                   .arg(localNameOf(element))
+                                                   .arg(element.lineNumber());
+    }
+    return item;
+}
+
+void VqCFFImportReader::recordUuid(const QDomElement &element, QGraphicsItem *item)
+{
+    // The page stored the item's file under the uuid it gave the item: a new one would orphan it.
+    m_uuidsById.insert(attr(element, QStringLiteral("id")), VqGraphicsScene::itemUuid(item).toString());
+}
+
+QTransform VqCFFImportReader::applyTransform(const QDomElement &element, QGraphicsItem *item) const
+{
+    item->setTransform(QTransform());
+    return hasAttr(element, QStringLiteral("transform"))
+        ? readTransform(attr(element, QStringLiteral("transform")), item)
+        : QTransform();
+}
+
+void VqCFFImportReader::placeItem(QGraphicsItem *item, qreal width, qreal height, qreal x, qreal y) const
+{
+    const QRectF bounds = item->boundingRect();
+    // An empty item (a picture that could not be read) keeps its own size.
+    const qreal sx = bounds.width() > 0 ? width / bounds.width() : 1.0;
+    const qreal sy = bounds.height() > 0 ? height / bounds.height() : 1.0;
+    item->setTransform(QTransform::fromScale(sx * m_fitScale, sy * m_fitScale), true);
+    item->setPos(std::trunc((x + m_offset.x()) * m_fitScale), std::trunc((y + m_offset.y()) * m_fitScale));
+}
+
+void VqCFFImportReader::rememberItemById(const QDomElement &element, QGraphicsItem *item)
+{
+    if (hasAttr(element, QStringLiteral("id")))
+        m_itemsById.insert(attr(element, QStringLiteral("id")), item);
+}
+
+void VqCFFImportReader::addToOpenGroup(QGraphicsItem *item)
+{
+    m_openPage->removeFromOwnedItems(item);
+    m_openGroup->addToGroup(item);
+}
+
+void VqCFFImportReader::finishItem(const QDomElement &element, QGraphicsItem *item)
+{
+    rememberItemById(element, item);
+    if (m_openGroup)
+        addToOpenGroup(item);
+}
+
+bool VqCFFImportReader::skipMalformed(const QDomElement &element) const
+{
+    qCWarning(lcInterchange).noquote() << QStringLiteral("malformed %1 element at line %2 skipped")
+                                              .arg(localNameOf(element))
+                                              .arg(element.lineNumber());
+    return true;
+}
+
+// Audio and ellipse
+
+bool VqCFFImportReader::readAudioAnchor(const QDomElement &element)
+{
+    const QDomElement icon = element.firstChild().toElement();
+    const double x = number(icon, QStringLiteral("x"));
+    const double y = number(icon, QStringLiteral("y"));
+    if (!isSaneCoordinate(x) || !isSaneCoordinate(y))
+        return skipMalformed(element);
+    if (!hasAttr(element, QStringLiteral("href")))
+        return false;
+    const QString path = packageFile(attr(element, QStringLiteral("href")));
+    if (path.isEmpty())
+        return false;
+    const QUuid uuid = QUuid::createUuid();
+    m_uuidsById.insert(attr(element, QStringLiteral("id")), uuid.toString());
+    QString copy;
+    if (!VqPersistenceManager::instance()->addFileToDocument(m_document, path, QStringLiteral("audios"), uuid, copy))
+        return false;
+    QGraphicsItem *item = m_openPage->addAudio(QUrl::fromLocalFile(copy), false, QPointF());
+    if (!item)
+        return false;
+    item->setTransform(QTransform());
+    const QTransform t = hasAttr(icon, QStringLiteral("transform"))
+        ? readTransform(attr(icon, QStringLiteral("transform")), item)
+        : QTransform();
+    const QRectF bounds = item->boundingRect();
+    placeItem(item, bounds.width(), bounds.height(), x + t.dx(), y + t.dy());
+    finishItem(element, item);
+    return true;
+}
+
+bool VqCFFImportReader::readEllipse(const QDomElement &element)
+{
+    const double rx = number(element, QStringLiteral("rx"));
+    const double ry = number(element, QStringLiteral("ry"));
+    const double cx = number(element, QStringLiteral("cx"));
+    const double cy = number(element, QStringLiteral("cy"));
+    const int strokeWidth = attr(element, QStringLiteral("stroke-width")).toInt();
+    if (!isSaneSize(rx) || !isSaneSize(ry) || !isSaneCoordinate(cx) || !isSaneCoordinate(cy)
+        || !isSaneCoordinate(strokeWidth))
+        return skipMalformed(element);
+    {
+        const std::unique_ptr<QSvgGenerator> generator = newSvgGenerator(2 * rx, 2 * ry);
+        QPainter painter(generator.get());
+        painter.setPen(QPen(paintable(readColor(attr(element, QStringLiteral("stroke")))), strokeWidth));
+        painter.setBrush(QBrush(paintable(readColor(attr(element, QStringLiteral("fill"))))));
+        painter.drawEllipse(QRect(0, 0, int(2 * rx), int(2 * ry)));
+    }
+    QGraphicsItem *item = addRenderedSvg(element);
+    if (!item)
+        return true;
+    recordUuid(element, item);
+    applyTransform(element, item);
+    placeItem(item, 2 * rx, 2 * ry, cx - rx, cy - ry);
+    finishItem(element, item);
+    return true;
+}
+
+// Shapes
+
+bool VqCFFImportReader::readRect(const QDomElement &element)
+{
+    double x = number(element, QStringLiteral("x"));
+    double y = number(element, QStringLiteral("y"));
+    double width = number(element, QStringLiteral("width"));
+    double height = number(element, QStringLiteral("height"));
+    const int strokeWidth = attr(element, QStringLiteral("stroke-width")).toInt();
+    if (!isSaneCoordinate(x) || !isSaneCoordinate(y) || !isSaneSize(width) || !isSaneSize(height)
+        || !isSaneCoordinate(strokeWidth) || !isSaneSize(width + strokeWidth) || !isSaneSize(height + strokeWidth))
+        return skipMalformed(element);
+    const QColor fill = hasAttr(element, QStringLiteral("fill")) ? readColor(attr(element, QStringLiteral("fill")))
+                                                                  : QColor();
+    const QColor stroke = hasAttr(element, QStringLiteral("stroke"))
+        ? readColor(attr(element, QStringLiteral("stroke")))
+        : QColor();
+    x -= strokeWidth / 2;
+    y -= strokeWidth / 2;
+    width += strokeWidth;
+    height += strokeWidth;
+    {
+        const std::unique_ptr<QSvgGenerator> generator = newSvgGenerator(width, height);
+        QPainter painter(generator.get());
+        const QRect box(0, 0, int(width), int(height));
+        if (fill.isValid()) {
+            painter.setBrush(QBrush(fill));
+            painter.fillRect(box, fill);
+        }
+        QPen pen;
+        if (stroke.isValid())
+            pen.setColor(stroke);
+        if (strokeWidth != 0)
+            pen.setWidth(strokeWidth);
+        painter.setPen(pen);
+        painter.drawRect(box);
+    }
+    QGraphicsItem *item = addRenderedSvg(element);
+    if (!item)
+        return true;
+    recordUuid(element, item);
+    applyTransform(element, item);
+    placeItem(item, width, height, x, y);
+    finishItem(element, item);
+    return true;
+}
+
+bool VqCFFImportReader::readPolygon(const QDomElement &element)
+{
+    return readPolyShape(element, true);
+}
+
+bool VqCFFImportReader::readPolyline(const QDomElement &element)
+{
+    return readPolyShape(element, false);
+}
+
+bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
+{
+    QPolygonF polygon;
+    const QStringList pointTexts = attr(element, QStringLiteral("points")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &pointText : pointTexts) {
+        const QStringList parts = pointText.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QPointF point;
+        if (parts.size() == 2) {
+            point = QPointF(parts.at(0).toFloat(), parts.at(1).toFloat());
+        } else if (parts.size() == 4) {
+            // Decimal commas: "1,5,2,5" is (1.5, 2.5).
+            point = QPointF((parts.at(0) + QLatin1Char('.') + parts.at(1)).toFloat(),
+                            (parts.at(2) + QLatin1Char('.') + parts.at(3)).toFloat());
+        } else {
+            qCWarning(lcInterchange) << "cannot make sense of a 'point' value" << parts;
+            continue;
+        }
+        if (!isSaneCoordinate(point.x()) || !isSaneCoordinate(point.y()))
+            return skipMalformed(element);
+        polygon.append(point);
+    }
+    const double strokeWidthNumber = std::trunc(number(element, QStringLiteral("stroke-width")));
+    if (!isSaneCoordinate(strokeWidthNumber))
+        return skipMalformed(element);
+    const int w = int(strokeWidthNumber);
+    const QString strokeText = attr(element, QStringLiteral("stroke"));
+    const QColor stroke = paintable(strokeText.isEmpty() ? QColor() : readColor(strokeText));
+    const QString fillText = attr(element, QStringLiteral("fill"));
+    const QColor fill = closed ? paintable(fillText.isEmpty() ? QColor() : readColor(fillText)) : stroke;
+
+    const QString id = attr(element, QStringLiteral("id"));
+    const QUuid pieceUuid = uuidIn(id.right(uuidTextLength));
+    if (!pieceUuid.isNull() && uuidIn(id.left(uuidTextLength - 1)) != pieceUuid) {
+        // A piece of a pen stroke: a polygon item at the file's own coordinates.
+        VqGraphicsPolygonItem *item = closed ? m_openPage->polygonToPolygonItem(polygon)
+                                             : new VqGraphicsPolygonItem(polygon);
+        // The pieces of one stroke (one key) share a stroke record: the page
+        // writer stores polygons only as parts of a stroke.
+        const QString key = id.left(uuidTextLength - 1);
+        VqGraphicsStroke *&stroke = m_strokesByKey[key];
+        if (!stroke)
+            stroke = new VqGraphicsStroke(std::shared_ptr<VqGraphicsScene>());
+        item->setStroke(stroke);
+        item->setBrush(QBrush(fill));
+        applyTransform(element, item);
+        m_openPage->addItem(item);
+        item->setUuid(pieceUuid);
+        m_uuidsById.insert(id, pieceUuid.toString());
+        return true;
+    }
+
+    const QRectF bounds = polygon.boundingRect();
+    const int extra = closed ? w : 2 * w;
+    const qreal canvasWidth = bounds.width() + extra;
+    const qreal canvasHeight = bounds.height() + extra;
+    if (!isSaneSize(canvasWidth) || !isSaneSize(canvasHeight))
+        return skipMalformed(element);
+    {
+        const std::unique_ptr<QSvgGenerator> generator = newSvgGenerator(canvasWidth, canvasHeight);
+        QPainter painter(generator.get());
+        const QPen pen(stroke, w);
+        const qreal halfPen = pen.widthF() / 2;
+        painter.translate(halfPen - bounds.left(), halfPen - bounds.top());
+        painter.setPen(pen);
+        painter.setBrush(QBrush(fill));
+        painter.drawPolygon(polygon, Qt::OddEvenFill);
+    }
+    QGraphicsItem *item = addRenderedSvg(element);
+    if (!item)
+        return true;
+    recordUuid(element, item);
+    const QTransform t = applyTransform(element, item);
+    const int h = w / 2;
+    placeItem(item, canvasWidth, canvasHeight, bounds.left() - h + t.dx(), bounds.top() - h + t.dy());
+    finishItem(element, item);
+    return true;
+}
+
+// Image, video and flash
+
+bool VqCFFImportReader::readImage(const QDomElement &element)
+{
+    const double x = number(element, QStringLiteral("x"));
+    const double y = number(element, QStringLiteral("y"));
+    const double width = number(element, QStringLiteral("width"));
+    const double height = number(element, QStringLiteral("height"));
+    if (!isSaneCoordinate(x) || !isSaneCoordinate(y) || !isSaneSize(width) || !isSaneSize(height))
+        return skipMalformed(element);
+    QPixmap pixmap;
+    if (hasAttr(element, QStringLiteral("href"))) {
+        const QString path = packageFile(attr(element, QStringLiteral("href")));
+        if (path.isEmpty())
+            return false;
+        if (!pixmap.load(path))
+            qCDebug(lcInterchange) << "can't create pixmap for file" << path << "maybe format does not supported";
+    }
+    QGraphicsItem *item = m_openPage->addPixmap(pixmap, nullptr, QPointF(), 1.0, false, false);
+    if (!item) {
+        qCWarning(lcInterchange).noquote()
+            << QStringLiteral("image element at line %1 could not be stored, skipped").arg(element.lineNumber());
+        return true;
+    }
+    recordUuid(element, item);
+    const QTransform t = applyTransform(element, item);
+    placeItem(item, width, height, x + t.dx(), y + t.dy());
+    finishItem(element, item);
+    return true;
+}
+
+bool VqCFFImportReader::readVideo(const QDomElement &element)
+{
+    const QString href = attr(element, QStringLiteral("href"));
+    if (href.startsWith(QLatin1String("flash/")) && href.endsWith(QLatin1String(".swf")))
+        return readFlash(element);
+    const double x = number(element, QStringLiteral("x"));
+    const double y = number(element, QStringLiteral("y"));
+    if (!isSaneCoordinate(x) || !isSaneCoordinate(y))
+        return skipMalformed(element);
+    if (!hasAttr(element, QStringLiteral("href")))
+        return false;
+    const QString path = packageFile(href);
+    if (path.isEmpty())
+        return false;
+    const QUuid uuid = QUuid::createUuid();
+    m_uuidsById.insert(attr(element, QStringLiteral("id")), uuid.toString());
+    QString copy;
+    if (!VqPersistenceManager::instance()->addFileToDocument(m_document, path, QStringLiteral("videos"), uuid, copy))
+        return false;
+    QGraphicsItem *item = m_openPage->addVideo(QUrl::fromLocalFile(copy), false, QPointF());
+    if (!item)
+        return false;
+    const QTransform t = applyTransform(element, item);
+    const QRectF bounds = item->boundingRect();
+    placeItem(item, bounds.width(), bounds.height(), x + t.dx(), y + t.dy());
+    finishItem(element, item);
+    return true;
+}
+
+bool VqCFFImportReader::readFlash(const QDomElement &element)
+{
+    const double x = number(element, QStringLiteral("x"));
+    const double y = number(element, QStringLiteral("y"));
+    const double width = number(element, QStringLiteral("width"));
+    const double height = number(element, QStringLiteral("height"));
+    if (!isSaneCoordinate(x) || !isSaneCoordinate(y) || !isSaneSize(width) || !isSaneSize(height))
+        return skipMalformed(element);
+    QString path;
+    if (hasAttr(element, QStringLiteral("href"))) {
+        path = packageFile(attr(element, QStringLiteral("href")));
+        if (path.isEmpty())
+            return false;
+    }
+    if (!m_flashFolder.exists()) {
+        qCDebug(lcInterchange) << "Can't create temporary directory to put flash";
+        return false;
+    }
+    const QString wrapper = VqGraphicsW3CWidgetItem::writePluginWrapper(
+        path, m_flashFolder, QStringLiteral("application/x-shockwave-flash"),
+        QSize(int(m_sourceBox.width()), int(m_sourceBox.height())), QString());
+    if (wrapper.isEmpty())
+        return false;
+    auto *item = m_openPage->addW3CWidget(QUrl::fromLocalFile(wrapper), QPointF());
+    if (!item)
+        return false;
+    if (!path.isEmpty())
+        item->setSourceUrl(QUrl::fromLocalFile(path));
+    recordUuid(element, item);
+    const QTransform t = applyTransform(element, item);
+    placeItem(item, width, height, x + t.dx(), y + t.dy());
+    finishItem(element, item);
+    return true;
+}
+
+// Text
+
+void VqCFFImportReader::readTextFormat(const QDomElement &element, TextFormat &format) const
+{
+    if (hasAttr(element, QStringLiteral("font-size"))) {
+        // The number is in pixels of the control screen.
+        format.sizePt = number(element, QStringLiteral("font-size")) * 72 / controlDpi();
+    }
+    if (hasAttr(element, QStringLiteral("fill")))
+        format.color = readColor(attr(element, QStringLiteral("fill")));
+    if (hasAttr(element, QStringLiteral("font-family")))
+        format.family = attr(element, QStringLiteral("font-family"));
+    if (hasAttr(element, QStringLiteral("font-style")))
+        format.italic = attr(element, QStringLiteral("font-style")) == QLatin1String("italic");
+    if (hasAttr(element, QStringLiteral("font-weight")))
+        format.weight = weightOf(attr(element, QStringLiteral("font-weight")), format.weight);
+    if (hasAttr(element, QStringLiteral("text-align")))
+        format.alignment = alignmentOf(attr(element, QStringLiteral("text-align")), format.alignment, false);
+    if (hasAttr(element, QStringLiteral("font-stretch")))
+        format.stretch = attr(element, QStringLiteral("font-stretch"));
+    if (hasAttr(element, QStringLiteral("transform")))
+        format.transform = readTransform(attr(element, QStringLiteral("transform")), nullptr);
+}
+
+bool VqCFFImportReader::readText(const QDomElement &element)
+{
+    const double x = number(element, QStringLiteral("x"));
+    const double y = number(element, QStringLiteral("y"));
+    if (!isSaneCoordinate(x) || !isSaneCoordinate(y))
+        return skipMalformed(element);
+    TextFormat format;
+    format.color = QGuiApplication::palette().color(QPalette::WindowText);
+    readTextFormat(element, format);
+    const QFontMetricsF metrics(format.font());
+    // One line per line break, so that every line lies inside the picture.
+    const int lines = 1 + element.elementsByTagNameNS(VqIwbNamespaces::svg, QStringLiteral("tbreak")).size()
+        + element.elementsByTagName(QStringLiteral("tbreak")).size();
+    const qreal canvasHeight = metrics.height() * lines + metrics.leading() * (lines - 1);
+    const qreal canvasWidth = metrics.boundingRect(element.text()).width() + 5;
+    if (!isSaneSize(canvasWidth) || !isSaneSize(canvasHeight))
+        return skipMalformed(element);
+    const QTransform t = format.transform;
+    {
+        const std::unique_ptr<QSvgGenerator> generator = newSvgGenerator(canvasWidth, canvasHeight);
+        QPainter painter(generator.get());
+        painter.setFont(format.font());
+        painter.setPen(paintable(format.color));
+        qreal leading = painter.fontMetrics().leading();
+        QPointF cursor;
+        QRectF lastBox;
+        drawTextContent(element, painter, cursor, canvasWidth, leading, lastBox, format);
+    }
+    QGraphicsItem *item = addRenderedSvg(element);
+    if (!item)
+        return true;
+    recordUuid(element, item);
+    item->setTransform(QTransform());
+    placeItem(item, canvasWidth, canvasHeight, x + t.dx(), y + t.dy());
+    finishItem(element, item);
+    return true;
+}
+
+void VqCFFImportReader::drawTextContent(const QDomElement &element, QPainter &painter, QPointF &cursor,
+                                        qreal canvasWidth, qreal &leading, QRectF &lastBox,
+                                        TextFormat &format) const
+{
+    const qreal canvasHeight = painter.device()->height();
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isText() || node.isCDATASection()) {
+            const QString text = node.nodeValue().trimmed();
+            const int flags = int(format.alignment) | Qt::TextWordWrap;
+            const QRectF box = painter.boundingRect(
+                QRectF(cursor.x(), cursor.y(), canvasWidth, qMax<qreal>(canvasHeight - cursor.y(), 0)), flags,
+                text);
+            lastBox = box;
+            painter.drawText(QRect(int(cursor.x()), int(cursor.y()), int(canvasWidth), int(box.height())), flags,
+                             text);
+            cursor.setX(box.x() + box.width());
+            continue;
+        }
+        if (!node.isElement())
+            continue;
+        const QDomElement child = node.toElement();
+        const QString name = localNameOf(child);
+        if (name == QLatin1String("tspan")) {
+            readTextFormat(child, format);
+            painter.setFont(format.font());
+            painter.setPen(paintable(format.color));
+            leading = painter.fontMetrics().leading();
+            drawTextContent(child, painter, cursor, canvasWidth, leading, lastBox, format);
+        } else if (name == QLatin1String("tbreak")) {
+            cursor.setY(cursor.y() + lastBox.height() + leading);
+            cursor.setX(0);
+            lastBox = QRectF();
+        }
+    }
+}
+
+void VqCFFImportReader::readBlockFormat(const QDomElement &element, QTextBlockFormat &format)
+{
+    if (hasAttr(element, QStringLiteral("font-stretch")))
+        format.setAlignment(Qt::AlignJustify);
+    if (hasAttr(element, QStringLiteral("text-align")))
+        format.setAlignment(alignmentOf(attr(element, QStringLiteral("text-align")), format.alignment(), true));
+}
+
+void VqCFFImportReader::readCharFormat(const QDomElement &element, QTextCharFormat &format)
+{
+    if (hasAttr(element, QStringLiteral("font-size"))) {
+        const double size = attr(element, QStringLiteral("font-size")).remove(QStringLiteral("pt")).toDouble();
+        if (size > 0 && size <= maxCoordinate)
+            format.setFontPointSize(size);
+    }
+    if (hasAttr(element, QStringLiteral("fill"))) {
+        const QColor color = readColor(attr(element, QStringLiteral("fill")));
+        if (color.isValid())
+            format.setForeground(QBrush(color));
+    }
+    if (hasAttr(element, QStringLiteral("font-family")))
+        format.setFontFamilies(QStringList{attr(element, QStringLiteral("font-family"))});
+    if (hasAttr(element, QStringLiteral("font-style")))
+        format.setFontItalic(attr(element, QStringLiteral("font-style")) == QLatin1String("italic"));
+    if (hasAttr(element, QStringLiteral("font-weight")))
+        format.setFontWeight(weightOf(attr(element, QStringLiteral("font-weight")), format.fontWeight()));
+}
+
+bool VqCFFImportReader::readTextArea(const QDomElement &element)
+{
+    const double x = number(element, QStringLiteral("x"));
+    const double y = number(element, QStringLiteral("y"));
+    const double width = number(element, QStringLiteral("width"));
+    const double height = number(element, QStringLiteral("height"));
+    if (!isSaneCoordinate(x) || !isSaneCoordinate(y) || !isSaneSize(width) || !isSaneSize(height))
+        return skipMalformed(element);
+    QTextBlockFormat blockFormat;
+    blockFormat.setAlignment(Qt::AlignLeft);
+    QTextCharFormat charFormat;
+    charFormat.setFontPointSize(12);
+    charFormat.setForeground(QBrush(QGuiApplication::palette().color(QPalette::WindowText)));
+    charFormat.setFontFamilies(QStringList{QStringLiteral("Arial")});
+    charFormat.setFontItalic(false);
+    charFormat.setFontWeight(400);
+    readBlockFormat(element, blockFormat);
+    readCharFormat(element, charFormat);
+
+    QTextDocument document;
+    document.setPlainText(QString());
+    QTextCursor cursor(&document);
+    cursor.setBlockFormat(blockFormat);
+    cursor.setCharFormat(charFormat);
+    fillTextAreaContent(element, cursor, blockFormat, charFormat);
+
+    VqGraphicsTextItem *item = m_openPage->addTextHtml(document.toHtml(), QPointF());
+    if (!item)
+        return true;
+    item->resize(width, height);
+    recordUuid(element, item);
+    const QTransform t = applyTransform(element, item);
+    if (auto *delegate = qobject_cast<VqGraphicsTextItemDelegate *>(VqGraphicsItem::delegateOf(item)))
+        delegate->setEditable(false);
+    placeItem(item, width, height, x + t.dx(), y + t.dy());
+    finishItem(element, item);
+    return true;
+}
+
+void VqCFFImportReader::fillTextAreaContent(const QDomElement &element, QTextCursor &cursor,
+                                            QTextBlockFormat &blockFormat, QTextCharFormat &charFormat) const
+{
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isText() || node.isCDATASection()) {
+            cursor.insertText(node.nodeValue().trimmed(), charFormat);
+            continue;
+        }
+        if (!node.isElement())
+            continue;
+        const QDomElement child = node.toElement();
+        const QString name = localNameOf(child);
+        if (name == QLatin1String("tspan")) {
+            readBlockFormat(child, blockFormat);
+            readCharFormat(child, charFormat);
+            cursor.setBlockFormat(blockFormat);
+            cursor.setCharFormat(charFormat);
+            fillTextAreaContent(child, cursor, blockFormat, charFormat);
+        } else if (name == QLatin1String("tbreak")) {
+            cursor.insertBlock();
+        }
+    }
+}

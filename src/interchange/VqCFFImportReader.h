@@ -1,0 +1,135 @@
+#pragma once
+#include <QDir>
+#include <QDomDocument>
+#include <QHash>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTransform>
+
+#include <memory>
+
+class QColor;
+class QDomElement;
+class QDomNode;
+class QGraphicsItem;
+class QIODevice;
+class QPainter;
+class QSvgGenerator;
+class QTextBlockFormat;
+class QTextCharFormat;
+class QTextCursor;
+class VqDocumentProxy;
+class VqGraphicsGroupContainerItem;
+class VqGraphicsScene;
+class VqGraphicsStroke;
+
+/// Turns the "content.xml" of an unpacked IWB package, and the media files it
+/// names inside its folder, into pages appended to a document, and writes them
+/// with their thumbnails. Positions in IWB units are mapped onto the page by
+/// the package's view box. Outside input: a media reference that leaves the
+/// content folder counts as a missing file, and an element with a coordinate
+/// that is not finite or beyond ±1e7, or a needed size of 0 or less, is
+/// skipped with a warning. GUI thread; scratch files live in a private
+/// temporary folder that goes with the converter.
+class VqCFFImportReader final
+{
+public:
+    /// True when at least one page was made and written into document's folder.
+    static bool convertContentFile(const QString &contentPath, const std::shared_ptr<VqDocumentProxy> &document);
+
+    /// Parses device (a file, whose folder is the base of media references).
+    VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &document, QIODevice *device);
+    ~VqCFFImportReader();
+    Q_DISABLE_COPY_MOVE(VqCFFImportReader)
+
+    bool convert();
+
+    /// The colour of an IWB colour text: "rgb(r,g,b)" with numbers or
+    /// percentages, else whatever QColor reads; invalid otherwise.
+    static QColor readColor(const QString &text);
+    /// The translation of an IWB transform text; a rotation in it is given to
+    /// item (when not null), other functions are ignored.
+    static QTransform readTransform(const QString &text, QGraphicsItem *item);
+
+private:
+    // Document walk
+    bool readRoot();
+    void checkMetaNamespace(const QDomElement &element);
+    bool readSvgSection(const QDomElement &element);
+    bool readViewBox(const QString &text);
+    bool readPageSet(const QDomElement &element);
+    bool readPage(const QDomElement &element);
+    void startPage();
+    bool dispatchElement(const QDomElement &element);
+    bool readSwitch(const QDomElement &element);
+    bool writePages();
+
+    // Groups and the extension section
+    bool readSvgGroup(const QDomElement &element);
+    bool readExtensionElement(const QDomElement &element);
+    /// The group's members (for a nested group: the group, or its only member).
+    QGraphicsItem *readExtensionGroup(const QDomElement &element, VqGraphicsScene **page, int depth);
+    QGraphicsItem *findOnPages(const QUuid &uuid, VqGraphicsScene **page) const;
+
+    // Element readers; false stops the rest of the page
+    bool readAudioAnchor(const QDomElement &element);
+    bool readEllipse(const QDomElement &element);
+    bool readRect(const QDomElement &element);
+    bool readPolygon(const QDomElement &element);
+    bool readPolyline(const QDomElement &element);
+    bool readPolyShape(const QDomElement &element, bool closed);
+    bool readImage(const QDomElement &element);
+    bool readVideo(const QDomElement &element);
+    bool readFlash(const QDomElement &element);
+    bool readText(const QDomElement &element);
+    bool readTextArea(const QDomElement &element);
+
+    // Text helpers
+    struct TextFormat;
+    void readTextFormat(const QDomElement &element, TextFormat &format) const;
+    void drawTextContent(const QDomElement &element, QPainter &painter, QPointF &cursor, qreal canvasWidth,
+                         qreal &leading, QRectF &lastBox, TextFormat &format) const;
+    void fillTextAreaContent(const QDomElement &element, QTextCursor &cursor, QTextBlockFormat &blockFormat,
+                             QTextCharFormat &charFormat) const;
+    static void readBlockFormat(const QDomElement &element, QTextBlockFormat &format);
+    static void readCharFormat(const QDomElement &element, QTextCharFormat &format);
+
+    // Shared steps of the element readers
+    /// contentFolder + "/" + href when that lies inside the content folder and
+    /// exists; "" otherwise, after the debug line "can't load file".
+    QString packageFile(const QString &href) const;
+    std::unique_ptr<QSvgGenerator> newSvgGenerator(qreal width, qreal height) const;
+    /// The SVG item of the file newSvgGenerator() wrote; null, after a warning, when the page refuses it.
+    QGraphicsItem *addRenderedSvg(const QDomElement &element);
+    /// Enters item's uuid under the element's id.
+    void recordUuid(const QDomElement &element, QGraphicsItem *item);
+    /// Resets item's transform and applies the element's "transform"; its translation.
+    QTransform applyTransform(const QDomElement &element, QGraphicsItem *item) const;
+    void placeItem(QGraphicsItem *item, qreal width, qreal height, qreal x, qreal y) const;
+    void rememberItemById(const QDomElement &element, QGraphicsItem *item);
+    void addToOpenGroup(QGraphicsItem *item);
+    /// The end every item reader shares: remembered, into the open group.
+    void finishItem(const QDomElement &element, QGraphicsItem *item);
+    bool skipMalformed(const QDomElement &element) const;
+    double controlDpi() const;
+
+    std::shared_ptr<VqDocumentProxy> m_document;
+    QString m_contentFolder;
+    QTemporaryDir m_scratch; // the rendered SVG and the flash wrappers
+    QString m_tempSvgPath;
+    std::shared_ptr<VqGraphicsScene> m_openPage;
+    QList<std::shared_ptr<VqGraphicsScene>> m_pages; // made by this conversion
+    QRectF m_sourceBox;
+    QRectF m_centredSourceBox;
+    double m_fitScale = 1.0;
+    QPointF m_offset;
+    VqGraphicsGroupContainerItem *m_openGroup = nullptr; // not owned
+    QDomDocument m_dom;
+    bool m_parsed = false;
+    QHash<QString, QGraphicsItem *> m_itemsById; // items belong to their pages
+    QHash<QString, QString> m_uuidsById;
+    QHash<QString, VqGraphicsStroke *> m_strokesByKey; // owned by their polygons
+    QDir m_flashFolder;
+};

@@ -1,0 +1,154 @@
+#include "interchange/VqImportCFF.h"
+
+#include "interchange/VqCFFImportReader.h"
+
+#include "app/VqApplication.h"
+
+#include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+
+#include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
+#include "foundation/VqTextUtils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+QTemporaryDir makeScratchFolder()
+{
+    return QTemporaryDir(QDir::tempPath() + QStringLiteral("/lumo-XXXXXX"));
+}
+} // namespace
+
+VqImportCFF::VqImportCFF(QObject *parent)
+    : VqDocumentBasedImportAdaptor(parent)
+{
+}
+
+VqImportCFF::~VqImportCFF() = default;
+
+QStringList VqImportCFF::supportedExtensions() const
+{
+    return {QStringLiteral("iwb")};
+}
+
+QString VqImportCFF::importFileFilter() const
+{
+    QString filter = tr("Common File Format (");
+    const QStringList extensions = supportedExtensions();
+    for (int i = 0; i < extensions.size(); ++i)
+        filter += (i ? QStringLiteral(" *.") : QStringLiteral("*.")) + extensions.at(i);
+    return filter + QLatin1Char(')');
+}
+
+std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, const QString &group)
+{
+    const QString baseName = QFileInfo(file).baseName();
+    VqApplication::showMessage(tr("Importing file %1...").arg(baseName), true);
+    if (file.fileName().isEmpty()) {
+        VqApplication::showMessage(tr("Import of file %1 failed.").arg(baseName));
+        return nullptr;
+    }
+    std::shared_ptr<VqDocumentProxy> document;
+    const QTemporaryDir scratch = makeScratchFolder();
+    const QString content = scratch.isValid() ? contentPath(file, scratch.path()) : QString();
+    if (!content.isEmpty()) {
+        if (const std::shared_ptr<VqDocumentProxy> filled
+            = convertToScratchDocument(content, group, baseName, true)) {
+            const QString folder = filled->persistencePath();
+            document = VqPersistenceManager::instance()->createDocumentFromDir(folder, QString(), QString(), false,
+                                                                               false, true);
+            // An unfiled document would come back from its folder at the next start.
+            if (!document && QFileInfo::exists(folder))
+                VqFileSystemUtils::deleteDir(folder);
+        }
+    }
+    VqApplication::showMessage(document ? tr("Import successful.") : tr("Import failed."));
+    return document;
+}
+
+bool VqImportCFF::addFileToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QFile &file)
+{
+    const QString baseName = QFileInfo(file).baseName();
+    VqApplication::showMessage(tr("Importing file %1...").arg(baseName), true);
+    if (file.fileName().isEmpty()) {
+        VqApplication::showMessage(tr("Import of file %1 failed.").arg(baseName));
+        return false;
+    }
+    bool added = false;
+    const QTemporaryDir scratch = makeScratchFolder();
+    const QString content = scratch.isValid() ? contentPath(file, scratch.path()) : QString();
+    if (!content.isEmpty() && document) {
+        if (const std::shared_ptr<VqDocumentProxy> filled
+            = convertToScratchDocument(content, QString(), QString(), false)) {
+            added = VqPersistenceManager::instance()->addDirectoryContentToDocument(filled->persistencePath(),
+                                                                                     document);
+            VqFileSystemUtils::deleteDir(filled->persistencePath());
+        }
+    }
+    VqApplication::showMessage(added ? tr("Import successful.") : tr("Import failed."));
+    return added;
+}
+
+QString VqImportCFF::unpackPackage(const QFile &file, const QString &tempRoot)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd_MM_yyyy_HH-mm"));
+    QString folder;
+    for (int n = 0; n < 100000; ++n) {
+        const QString candidate = QStringLiteral("%1/lumo%2.%3").arg(tempRoot, stamp).arg(n);
+        if (!QFileInfo::exists(candidate)) {
+            folder = candidate;
+            break;
+        }
+    }
+    if (folder.isEmpty()) {
+        qCWarning(lcInterchange) << "Import failed. Failed to create temporary directory for iwb file";
+        return {};
+    }
+    // The package comes from elsewhere: the archive reader refuses it whole
+    // when an entry could land outside the folder or is a link.
+    if (!VqFileSystemUtils::expandZipToDir(file, folder)) {
+        if (QFileInfo::exists(folder))
+            VqFileSystemUtils::deleteDir(folder);
+        return {};
+    }
+    return folder;
+}
+
+QString VqImportCFF::contentPath(const QFile &file, const QString &tempRoot)
+{
+    // A bare "content.xml" saved as ".iwb" is read as it stands.
+    if (!VqFileSystemUtils::isZipArchive(file.fileName()))
+        return file.fileName();
+    const QString unpacked = unpackPackage(file, tempRoot);
+    return unpacked.isEmpty() ? QString() : unpacked + QStringLiteral("/content.xml");
+}
+
+std::shared_ptr<VqDocumentProxy> VqImportCFF::convertToScratchDocument(const QString &contentPath,
+                                                                        const QString &group,
+                                                                        const QString &name, bool withMetadata)
+{
+    const QString folder = VqPersistenceManager::generateUniqueDocumentPath();
+    if (!QDir().mkpath(folder))
+        return nullptr;
+    // A fresh record: the folder holds no metadata file to read yet.
+    auto document = std::make_shared<VqDocumentProxy>();
+    document->setPersistencePath(folder);
+    if (withMetadata) {
+        if (!group.isEmpty())
+            document->setMetaData(QStringLiteral("Subject"), group);
+        if (!name.isEmpty())
+            document->setMetaData(QStringLiteral("Lesson"), name);
+        document->setMetaData(QStringLiteral("Version"), QStringLiteral("4.8.0"));
+        document->setMetaData(QStringLiteral("UpdatedAt"),
+                              VqTextUtils::utcIsoDateTime(QDateTime::currentDateTime()));
+    }
+    if (VqCFFImportReader::convertContentFile(contentPath, document))
+        return document;
+    VqFileSystemUtils::deleteDir(folder);
+    return nullptr;
+}

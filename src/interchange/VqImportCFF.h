@@ -1,0 +1,45 @@
+#pragma once
+#include "adaptors/VqDocumentBasedImportAdaptor.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QFile;
+class VqDocumentProxy;
+
+/// Imports IWB packages (".iwb": a zip of "content.xml" and its media, or a
+/// bare "content.xml") as a new document or as pages appended to one. Scratch
+/// files live in a private temporary folder that is gone when the call returns.
+class VqImportCFF final : public VqDocumentBasedImportAdaptor
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqImportCFF)
+public:
+    explicit VqImportCFF(QObject *parent = nullptr);
+    ~VqImportCFF() override;
+
+    QStringList supportedExtensions() const override;
+    QString importFileFilter() const override;
+    /// The new document, filed in group; null, with "Import failed." shown,
+    /// when the package is refused, holds no page or the document is not filed.
+    std::shared_ptr<VqDocumentProxy> importFile(const QFile &file, const QString &group) override;
+    /// True, with "Import successful." shown, only when the package's pages
+    /// were appended to document.
+    bool addFileToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QFile &file) override;
+
+    /// The folder, made inside tempRoot, that holds every entry of the package;
+    /// "" when it is no archive or is refused whole (a hostile entry writes nothing).
+    QString unpackPackage(const QFile &file, const QString &tempRoot);
+
+private:
+    /// The path of the content XML of file: unpacked into tempRoot when it is
+    /// an archive, else the file itself; "" when an archive is refused.
+    QString contentPath(const QFile &file, const QString &tempRoot);
+    /// A new scratch document folder filled from contentPath; null on failure
+    /// (the folder is gone then).
+    std::shared_ptr<VqDocumentProxy> convertToScratchDocument(const QString &contentPath,
+                                                              const QString &group, const QString &name,
+                                                              bool withMetadata);
+};
