@@ -85,7 +85,7 @@ QList<QDomElement> elementsNS(QDomDocument document, const QString &ns, const QS
     return found;
 }
 
-QStringList scratchFolders()
+QStringList exportScratchFolders()
 {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("CFF_adaptor_filedata_store*")}, QDir::Dirs);
 }
@@ -127,7 +127,7 @@ private Q_SLOTS:
             document.filePath(QStringLiteral("page010.svg")),
             pageFile(QStringLiteral("viewBox=\"-400 -300 800 600\" vq:dark-background=\"true\""),
                      QStringLiteral("<polygon points=\"0,0 10,0 10,10\" fill=\"#00ff00\" vq:uuid=\"cc\"/>"))));
-        const QStringList foldersBefore = scratchFolders();
+        const QStringList foldersBefore = exportScratchFolders();
 
         VqCFFAdaptor adaptor;
         const QString target = output.filePath(QStringLiteral("lesson.iwb"));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(adaptor.getConversionMessages(),
                  QStringList(QStringLiteral("Element ID = bb \r\nSource file  = clip.mp4 \r\n"
                                             "Content is not supported in destination format.")));
-        QCOMPARE(scratchFolders(), foldersBefore);
+        QCOMPARE(exportScratchFolders(), foldersBefore);
     }
 
     void malformedPageFailsAndKeepsTarget()

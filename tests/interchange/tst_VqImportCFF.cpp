@@ -77,7 +77,7 @@ QByteArray fixtureContent()
                                   "<iwb:group><iwb:element ref=\"image1\"/><iwb:element ref=\"text1\"/></iwb:group>"));
 }
 
-QStringList scratchFolders()
+QStringList importScratchFolders()
 {
     return QDir::temp().entryList({QStringLiteral("lumo*")}, QDir::AllEntries | QDir::Hidden);
 }
@@ -176,7 +176,7 @@ void tst_VqImportCFF::package_becomesOneDocumentWithItsPage()
     QCOMPARE(groups.first()->childItems().size(), 2);
     QCOMPARE(countOfType(page, VqItemType::Polygon), 1);
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
-    QCOMPARE(scratchFolders(), QStringList());
+    QCOMPARE(importScratchFolders(), QStringList());
 }
 
 void tst_VqImportCFF::package_appendsItsPageToADocument()
@@ -194,7 +194,7 @@ void tst_VqImportCFF::package_appendsItsPageToADocument()
     QVERIFY(QFileInfo::exists(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), 1)));
     QCOMPARE(VqImportFixture::repositoryFolders(), before);
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
-    QCOMPARE(scratchFolders(), QStringList());
+    QCOMPARE(importScratchFolders(), QStringList());
 }
 
 void tst_VqImportCFF::importFilter_listsIwbLast()
@@ -231,7 +231,7 @@ void tst_VqImportCFF::refusedPackage_leavesNoDocument()
 
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import failed."));
     QCOMPARE(VqImportFixture::repositoryFolders(), before);
-    QCOMPARE(scratchFolders(), QStringList());
+    QCOMPARE(importScratchFolders(), QStringList());
     QCOMPARE(filesBelow(outside.path()), QStringList());
     QVERIFY(!QFileInfo::exists(QDir::temp().filePath("evil.txt")));
 }
@@ -263,7 +263,7 @@ void tst_VqImportCFF::hostileReference_copiesNothingIntoTheDocument()
     VqDocumentManager::instance()->importFile(QFile(package), QString());
 
     QVERIFY(!anyFileHolds(VqSettings::userDocumentDirectory(), secret));
-    QCOMPARE(scratchFolders(), QStringList());
+    QCOMPARE(importScratchFolders(), QStringList());
 }
 
 void tst_VqImportCFF::malformedElement_isSkippedAlone_data()
