@@ -61,6 +61,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <optional>
 
 struct VqCFFImportReader::TextFormat
 {
@@ -84,6 +85,7 @@ struct VqCFFImportReader::TextFormat
         return font;
     }
 };
+
 
 namespace {
 // Outside input: numbers past this are taken as malformed, not as a page
@@ -135,6 +137,17 @@ QString attr(const QDomElement &element, const QString &name)
 double number(const QDomElement &element, const QString &name)
 {
     return attr(element, name).toDouble();
+}
+
+// The element's x, y, width and height; nothing when a coordinate is not sane or a size not above 0.
+std::optional<QRectF> saneBox(const QDomElement &element)
+{
+    const QRectF box(number(element, QStringLiteral("x")), number(element, QStringLiteral("y")),
+                     number(element, QStringLiteral("width")), number(element, QStringLiteral("height")));
+    if (!isSaneCoordinate(box.x()) || !isSaneCoordinate(box.y()) || !isSaneSize(box.width())
+        || !isSaneSize(box.height()))
+        return std::nullopt;
+    return box;
 }
 
 QColor paintable(const QColor &color)
@@ -717,14 +730,15 @@ bool VqCFFImportReader::readEllipse(const QDomElement &element)
 
 bool VqCFFImportReader::readRect(const QDomElement &element)
 {
-    double x = number(element, QStringLiteral("x"));
-    double y = number(element, QStringLiteral("y"));
-    double width = number(element, QStringLiteral("width"));
-    double height = number(element, QStringLiteral("height"));
+    const std::optional<QRectF> box = saneBox(element);
     const int strokeWidth = attr(element, QStringLiteral("stroke-width")).toInt();
-    if (!isSaneCoordinate(x) || !isSaneCoordinate(y) || !isSaneSize(width) || !isSaneSize(height)
-        || !isSaneCoordinate(strokeWidth) || !isSaneSize(width + strokeWidth) || !isSaneSize(height + strokeWidth))
+    if (!box || !isSaneCoordinate(strokeWidth) || !isSaneSize(box->width() + strokeWidth)
+        || !isSaneSize(box->height() + strokeWidth))
         return skipMalformed(element);
+    double x = box->x();
+    double y = box->y();
+    double width = box->width();
+    double height = box->height();
     const QColor fill = hasAttr(element, QStringLiteral("fill")) ? readColor(attr(element, QStringLiteral("fill")))
                                                                   : QColor();
     const QColor stroke = hasAttr(element, QStringLiteral("stroke"))
@@ -852,12 +866,13 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
 
 bool VqCFFImportReader::readImage(const QDomElement &element)
 {
-    const double x = number(element, QStringLiteral("x"));
-    const double y = number(element, QStringLiteral("y"));
-    const double width = number(element, QStringLiteral("width"));
-    const double height = number(element, QStringLiteral("height"));
-    if (!isSaneCoordinate(x) || !isSaneCoordinate(y) || !isSaneSize(width) || !isSaneSize(height))
+    const std::optional<QRectF> box = saneBox(element);
+    if (!box)
         return skipMalformed(element);
+    const double x = box->x();
+    const double y = box->y();
+    const double width = box->width();
+    const double height = box->height();
     QPixmap pixmap;
     if (hasAttr(element, QStringLiteral("href"))) {
         const QString path = packageFile(attr(element, QStringLiteral("href")));
@@ -910,12 +925,13 @@ bool VqCFFImportReader::readVideo(const QDomElement &element)
 
 bool VqCFFImportReader::readFlash(const QDomElement &element)
 {
-    const double x = number(element, QStringLiteral("x"));
-    const double y = number(element, QStringLiteral("y"));
-    const double width = number(element, QStringLiteral("width"));
-    const double height = number(element, QStringLiteral("height"));
-    if (!isSaneCoordinate(x) || !isSaneCoordinate(y) || !isSaneSize(width) || !isSaneSize(height))
+    const std::optional<QRectF> box = saneBox(element);
+    if (!box)
         return skipMalformed(element);
+    const double x = box->x();
+    const double y = box->y();
+    const double width = box->width();
+    const double height = box->height();
     QString path;
     if (hasAttr(element, QStringLiteral("href"))) {
         path = packageFile(attr(element, QStringLiteral("href")));
@@ -1071,12 +1087,13 @@ void VqCFFImportReader::readCharFormat(const QDomElement &element, QTextCharForm
 
 bool VqCFFImportReader::readTextArea(const QDomElement &element)
 {
-    const double x = number(element, QStringLiteral("x"));
-    const double y = number(element, QStringLiteral("y"));
-    const double width = number(element, QStringLiteral("width"));
-    const double height = number(element, QStringLiteral("height"));
-    if (!isSaneCoordinate(x) || !isSaneCoordinate(y) || !isSaneSize(width) || !isSaneSize(height))
+    const std::optional<QRectF> box = saneBox(element);
+    if (!box)
         return skipMalformed(element);
+    const double x = box->x();
+    const double y = box->y();
+    const double width = box->width();
+    const double height = box->height();
     QTextBlockFormat blockFormat;
     blockFormat.setAlignment(Qt::AlignLeft);
     QTextCharFormat charFormat;
