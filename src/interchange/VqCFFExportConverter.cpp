@@ -501,10 +501,11 @@ QDomElement VqCFFExportConverter::convertGroupsSection(const QDomElement &groups
              member = member.nextSiblingElement()) {
             const QString id = attributeByLocalName(member, QStringLiteral("id"));
             // A stroke has no element of its own in the package: its pieces stand for it.
-            const QStringList refs = m_strokePieceIds.value(id, {id.isEmpty() ? QUuid().toString(QUuid::WithBraces) : id});
-            for (const QString &ref : refs) {
+            const QString ref = id.isEmpty() ? QUuid().toString(QUuid::WithBraces) : id;
+            const QStringList refs = m_strokePieceIds.value(id, {ref});
+            for (const QString &memberRef : refs) {
                 QDomElement memberEntry = createIwbElement(localNameOf(member));
-                memberEntry.setAttribute(QStringLiteral("ref"), ref);
+                memberEntry.setAttribute(QStringLiteral("ref"), memberRef);
                 groupEntry.appendChild(memberEntry);
             }
         }

@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(meta.mid(0, 5), QStringList({QStringLiteral("creator="), QStringLiteral("owner="),
                                               QStringLiteral("description="), QStringLiteral("about=doc-1"),
                                               QStringLiteral("title=Rivers of Europe")}));
-        QVERIFY(!meta.filter(QRegularExpression(QStringLiteral("^size="))).size());
+        QVERIFY(meta.filter(QRegularExpression(QStringLiteral("^size="))).isEmpty());
 
         const QList<QDomElement> svg = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("svg"));
         QCOMPARE(svg.size(), 1);

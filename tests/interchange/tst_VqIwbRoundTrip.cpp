@@ -54,8 +54,8 @@ std::shared_ptr<VqGraphicsScene> lessonPage(const std::shared_ptr<VqDocumentProx
         VqSamplePage::addLineStroke(*page, {{-200, 200}, {-150, 210}, {-100, 190}}, 3.5, QColor(10, 10, 160));
     QGraphicsItem *picture =
         VqSamplePage::addImage(*page, QSize(40, 30), Qt::darkCyan, QTransform::fromTranslate(-120, 40));
-    QGraphicsItem *text = addText(*page, QStringLiteral("<p>Rivers of <b>Europe</b></p><p>page %1</p>").arg(pageIndex + 1),
-                                  QPointF(60, -200));
+    const QString html = QStringLiteral("<p>Rivers of <b>Europe</b></p><p>page %1</p>").arg(pageIndex + 1);
+    QGraphicsItem *text = addText(*page, html, QPointF(60, -200));
     if (pageIndex == 0)
         VqSamplePage::group(*page, {picture, text});
     else
