@@ -331,6 +331,7 @@ QDomElement VqCFFExportConverter::buildPageset(const QStringList &pageFileNames)
 QDomElement VqCFFExportConverter::parsePage(const QString &pageFileName)
 {
     qCDebug(lcInterchange).noquote() << "begin parsing page" + pageFileName;
+    m_strokePieceIds.clear();
     QFile pageFile(m_contentFolder + QLatin1Char('/') + pageFileName);
     if (!pageFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qCDebug(lcInterchange) << "can't open file" << pageFileName << "for reading";
@@ -498,10 +499,15 @@ QDomElement VqCFFExportConverter::convertGroupsSection(const QDomElement &groups
         QDomElement groupEntry = createIwbElement(localNameOf(group));
         for (QDomElement member = group.firstChildElement(); !member.isNull();
              member = member.nextSiblingElement()) {
-            QDomElement memberEntry = createIwbElement(localNameOf(member));
             const QString id = attributeByLocalName(member, QStringLiteral("id"));
-            memberEntry.setAttribute(QStringLiteral("ref"), id.isEmpty() ? QUuid().toString(QUuid::WithBraces) : id);
-            groupEntry.appendChild(memberEntry);
+            // A stroke has no element of its own in the package: its pieces stand for it.
+            const QString ref = id.isEmpty() ? QUuid().toString(QUuid::WithBraces) : id;
+            const QStringList refs = m_strokePieceIds.value(id, {ref});
+            for (const QString &memberRef : refs) {
+                QDomElement memberEntry = createIwbElement(localNameOf(member));
+                memberEntry.setAttribute(QStringLiteral("ref"), memberRef);
+                groupEntry.appendChild(memberEntry);
+            }
         }
         m_extendedElements.append(groupEntry);
     }
@@ -531,8 +537,16 @@ bool VqCFFExportConverter::parseSvgSectionGroup(const QDomElement &pageElement, 
     // A group with no stroke left has nothing to show: it is not written.
     if (groupModel.isEmpty())
         return false;
-    for (auto it = groupModel.cbegin(); it != groupModel.cend(); ++it)
+    QStringList pieceIds;
+    for (auto it = groupModel.cbegin(); it != groupModel.cend(); ++it) {
         group.appendChild(it.value());
+        if (it.value().hasAttribute(QStringLiteral("id")))
+            pieceIds.append(it.value().attribute(QStringLiteral("id")));
+    }
+    if (!pieceIds.isEmpty()) {
+        m_strokePieceIds.insert(
+            QLatin1Char('{') + attributeByLocalName(pageElement, QStringLiteral("uuid")) + QLatin1Char('}'), pieceIds);
+    }
     addToPageElementMap(group, resultModel, groupModel.firstKey());
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QMap>
 #include <QRect>
 #include <QSize>
@@ -121,5 +122,8 @@ private:
     QString m_destinationFolder;
     std::unique_ptr<QDomDocument> m_resultDocument; // owns every element built for the package
     QList<QDomElement> m_extendedElements;
+    // The package ids of the pieces of each stroke group of the page being read,
+    // by the group's "{uuid}": the page's groups name a stroke by its group.
+    QHash<QString, QStringList> m_strokePieceIds;
     QString m_errorCode;
 };

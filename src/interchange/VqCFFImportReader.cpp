@@ -177,6 +177,16 @@ Qt::Alignment alignmentOf(const QString &text, Qt::Alignment current, bool withJ
     return current;
 }
 
+// The tbreak elements below element, whatever their prefix: counting by
+// namespace and by plain name would count an unprefixed one twice.
+int lineBreaksIn(const QDomElement &element)
+{
+    int count = 0;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        count += localNameOf(child) == QLatin1String("tbreak") ? 1 : lineBreaksIn(child);
+    return count;
+}
+
 // The uuid written in text, braces optional; what follows its 36 characters is not looked at.
 QUuid uuidIn(QString text)
 {
@@ -264,7 +274,7 @@ QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *
     static const QRegularExpression rotateAbout(QRegularExpression::anchoredPattern(
         QStringLiteral("rotate\\( *%1 *, *%1 *, *%1 *\\)").arg(numberPattern)));
     static const QRegularExpression translate(
-        QRegularExpression::anchoredPattern(QStringLiteral("translate\\( *%1 *,*%1*\\)").arg(numberPattern)));
+        QRegularExpression::anchoredPattern(QStringLiteral("translate\\( *%1 *,? *%1 *\\)").arg(numberPattern)));
 
     QTransform transform;
     const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -671,7 +681,8 @@ bool VqCFFImportReader::skipMalformed(const QDomElement &element) const
 
 bool VqCFFImportReader::readAudioAnchor(const QDomElement &element)
 {
-    const QDomElement icon = element.firstChild().toElement();
+    // The icon is the first child element; a comment before it is no icon.
+    const QDomElement icon = element.firstChildElement();
     const double x = number(icon, QStringLiteral("x"));
     const double y = number(icon, QStringLiteral("y"));
     if (!isSaneCoordinate(x) || !isSaneCoordinate(y))
@@ -942,9 +953,17 @@ bool VqCFFImportReader::readFlash(const QDomElement &element)
         qCDebug(lcInterchange) << "Can't create temporary directory to put flash";
         return false;
     }
-    const QString wrapper = VqGraphicsW3CWidgetItem::writePluginWrapper(
-        path, m_flashFolder, QStringLiteral("application/x-shockwave-flash"),
-        QSize(int(m_sourceBox.width()), int(m_sourceBox.height())), QString());
+    const QSize wrapperSize(int(m_sourceBox.width()), int(m_sourceBox.height()));
+    QString wrapper = VqGraphicsW3CWidgetItem::writePluginWrapper(
+        path, m_flashFolder, QStringLiteral("application/x-shockwave-flash"), wrapperSize, QString());
+    if (wrapper.isEmpty()) {
+        // Without a flash template the item still holds its place and its file,
+        // in a wrapper that names the file, instead of ending the page.
+        const QString name = path.isEmpty() ? QStringLiteral("flash") : QFileInfo(path).completeBaseName();
+        wrapper = VqGraphicsW3CWidgetItem::writeHtmlWrapper(
+            QStringLiteral("<p>%1</p>").arg(QFileInfo(path).fileName().toHtmlEscaped()), m_flashFolder, wrapperSize,
+            name.isEmpty() ? QStringLiteral("flash") : name);
+    }
     if (wrapper.isEmpty())
         return false;
     auto *item = m_openPage->addW3CWidget(QUrl::fromLocalFile(wrapper), QPointF());
@@ -994,8 +1013,7 @@ bool VqCFFImportReader::readText(const QDomElement &element)
     readTextFormat(element, format);
     const QFontMetricsF metrics(format.font());
     // One line per line break, so that every line lies inside the picture.
-    const int lines = 1 + element.elementsByTagNameNS(VqIwbNamespaces::svg, QStringLiteral("tbreak")).size()
-        + element.elementsByTagName(QStringLiteral("tbreak")).size();
+    const int lines = 1 + lineBreaksIn(element);
     const qreal canvasHeight = metrics.height() * lines + metrics.leading() * (lines - 1);
     const qreal canvasWidth = metrics.boundingRect(element.text()).width() + 5;
     if (!isSaneSize(canvasWidth) || !isSaneSize(canvasHeight))

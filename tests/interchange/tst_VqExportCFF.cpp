@@ -1,8 +1,23 @@
+#include "../formats/VqSamplePage.h"
+
+#include "support/VqTemporaryDocument.h"
+#include "support/VqTestMedia.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
+#include "delegates/VqGraphicsMediaItem.h"
+
+#include "document/VqDocumentProxy.h"
+
+#include "formats/VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+
+#include "foundation/VqSettings.h"
+
 #include "interchange/VqCFFAdaptor.h"
 #include "interchange/VqIwbNamespaces.h"
+
+#include "scene/VqGraphicsScene.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -11,9 +26,16 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QLineF>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTransform>
+#include <QUrl>
+#include <QUuid>
 #include <QXmlStreamReader>
+
+#include <memory>
+#include <utility>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -103,30 +125,30 @@ private Q_SLOTS:
 
     void documentBecomesPackage()
     {
-        QTemporaryDir document;
+        // Pages as the program writes them: a dark page with a picture, a larger
+        // light page with a video and, after a gap in the numbers, a stroke.
+        VqTemporaryDocument document;
         QTemporaryDir output;
         QVERIFY(document.isValid() && output.isValid());
-        QImage picture(8, 8, QImage::Format_ARGB32);
-        picture.fill(Qt::red);
-        QVERIFY(QDir().mkpath(document.filePath(QStringLiteral("images"))));
-        QVERIFY(picture.save(document.filePath(QStringLiteral("images/{0a1b2c3d-0000-0000-0000-000000000001}.png"))));
-        QVERIFY(writeFile(document.filePath(QStringLiteral("videos/{0a1b2c3d-0000-0000-0000-000000000002}.mp4")), "x"));
-        QVERIFY(writeFile(document.filePath(QStringLiteral("metadata.rdf")), metadataFile()));
-        QVERIFY(writeFile(
-            document.filePath(QStringLiteral("page001.svg")),
-            pageFile(QStringLiteral("viewBox=\"-400 -300 800 600\" vq:dark-background=\"true\""),
-                     QStringLiteral("<image xlink:href=\"images/{0a1b2c3d-0000-0000-0000-000000000001}.png\" "
-                                    "x=\"0\" y=\"0\" width=\"8\" height=\"8\" vq:uuid=\"aa\" vq:z-value=\"1\"/>"))));
-        QVERIFY(writeFile(
-            document.filePath(QStringLiteral("page002.svg")),
-            pageFile(QStringLiteral("viewBox=\"0 0 1000 700\" vq:dark-background=\"false\""),
-                     QStringLiteral("<video xlink:href=\"videos/{0a1b2c3d-0000-0000-0000-000000000002}.mp4\" "
-                                    "vq:uuid=\"bb\" vq:source=\"clip.mp4\" x=\"0\" y=\"0\" width=\"10\" "
-                                    "height=\"10\"/>"))));
-        QVERIFY(writeFile(
-            document.filePath(QStringLiteral("page010.svg")),
-            pageFile(QStringLiteral("viewBox=\"-400 -300 800 600\" vq:dark-background=\"true\""),
-                     QStringLiteral("<polygon points=\"0,0 10,0 10,10\" fill=\"#00ff00\" vq:uuid=\"cc\"/>"))));
+        document.proxy()->setMetaData(VqSettings::documentNameKey, QStringLiteral("Rivers of Europe"));
+        document.proxy()->setMetaData(VqSettings::documentIdentifierKey, QStringLiteral("doc-1"));
+        QString error;
+        QVERIFY2(VqMetadataDcSubsetAdaptor::persist(document.proxy(), &error), qPrintable(error));
+
+        const std::shared_ptr<VqGraphicsScene> pictured = VqSamplePage::create(document.proxy());
+        pictured->setBackground(true, VqPageBackground::Plain);
+        // Left of the page: its box reaches beyond the others'.
+        VqSamplePage::addImage(*pictured, QSize(8, 8), Qt::red, QTransform::fromTranslate(-700, -20));
+        const std::shared_ptr<VqGraphicsScene> filmed = VqSamplePage::create(document.proxy());
+        filmed->setNominalSize(QSize(1000, 700));
+        const QString clip = document.filePath(QStringLiteral("videos/clip.mp4"));
+        QVERIFY(VqTestMedia::writeY4mClip(clip));
+        VqGraphicsMediaItem *video = VqGraphicsMediaItem::createMediaItem(QUrl::fromLocalFile(clip), nullptr);
+        filmed->addItem(video);
+        const std::shared_ptr<VqGraphicsScene> drawn = VqSamplePage::create(document.proxy());
+        VqSamplePage::addLine(*drawn, QLineF(-100, 0, 100, 50), 4, Qt::green);
+        for (const auto &[scene, pageIndex] : {std::pair(pictured, 0), std::pair(filmed, 1), std::pair(drawn, 9)})
+            QVERIFY2(VqSvgSubsetAdaptor::persistScene(document.proxy(), scene, pageIndex, &error), qPrintable(error));
         const QStringList foldersBefore = exportScratchFolders();
 
         VqCFFAdaptor adaptor;
@@ -153,12 +175,15 @@ private Q_SLOTS:
         QStringList meta;
         for (const QDomElement &element : elementsNS(package.content, VqIwbNamespaces::iwb, QStringLiteral("meta")))
             meta << element.attribute(QStringLiteral("name")) + QLatin1Char('=') + element.attribute(QStringLiteral("content"));
-        QCOMPARE(meta, QStringList({QStringLiteral("creator="), QStringLiteral("owner="), QStringLiteral("description="),
-                                    QStringLiteral("about=doc-1"), QStringLiteral("title=Rivers of Europe")}));
+        QCOMPARE(meta.mid(0, 5), QStringList({QStringLiteral("creator="), QStringLiteral("owner="),
+                                              QStringLiteral("description="), QStringLiteral("about=doc-1"),
+                                              QStringLiteral("title=Rivers of Europe")}));
+        QVERIFY(meta.filter(QRegularExpression(QStringLiteral("^size="))).isEmpty());
 
         const QList<QDomElement> svg = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("svg"));
         QCOMPARE(svg.size(), 1);
-        QCOMPARE(svg.first().attribute(QStringLiteral("viewbox")), QStringLiteral("-400 -300 1400 1000"));
+        // Page boxes as written: the items' bounds (the picture's rounded outwards) and the page, 50 more on each side.
+        QCOMPARE(svg.first().attribute(QStringLiteral("viewbox")), QStringLiteral("-751 -400 1301 800"));
         QStringList pageIds;
         for (const QDomElement &page : elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("page")))
             pageIds << page.attribute(QStringLiteral("id"));
@@ -184,19 +209,21 @@ private Q_SLOTS:
         QVERIFY(elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("video")).isEmpty());
 
         QCOMPARE(adaptor.getConversionMessages(),
-                 QStringList(QStringLiteral("Element ID = bb \r\nSource file  = clip.mp4 \r\n"
-                                            "Content is not supported in destination format.")));
+                 QStringList(QStringLiteral("Element ID = %1 \r\nSource file  = %2 \r\n"
+                                            "Content is not supported in destination format.")
+                                 .arg(video->uuid().toString(QUuid::WithoutBraces), clip)));
         QCOMPARE(exportScratchFolders(), foldersBefore);
     }
 
     void malformedPageFailsAndKeepsTarget()
     {
-        QTemporaryDir document;
+        VqTemporaryDocument document;
         QTemporaryDir output;
         QVERIFY(document.isValid() && output.isValid());
-        QVERIFY(writeFile(document.filePath(QStringLiteral("metadata.rdf")), metadataFile()));
-        QVERIFY(writeFile(document.filePath(QStringLiteral("page001.svg")),
-                          pageFile(QStringLiteral("viewBox=\"0 0 800 600\" vq:dark-background=\"false\""), QString())));
+        QString error;
+        QVERIFY2(VqMetadataDcSubsetAdaptor::persist(document.proxy(), &error), qPrintable(error));
+        QVERIFY2(VqSvgSubsetAdaptor::persistScene(document.proxy(), VqSamplePage::create(document.proxy()), 0, &error),
+                 qPrintable(error));
         QVERIFY(writeFile(document.filePath(QStringLiteral("page002.svg")), "<svg><image></svg>"));
         const QString target = output.filePath(QStringLiteral("lesson.iwb"));
         const QByteArray old("an earlier package");

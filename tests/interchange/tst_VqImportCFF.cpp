@@ -4,6 +4,7 @@
 
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
+#include "support/VqTestWebEngine.h"
 #include "support/VqTestWarnings.h"
 #include "support/VqTestZip.h"
 
@@ -19,11 +20,16 @@
 
 #include "interchange/VqIwbNamespaces.h"
 
+#include "interchange/VqCFFImportReader.h"
+
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
 
 #include <QBuffer>
+#include <QColor>
+#include <QGraphicsRectItem>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,6 +38,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QTransform>
 
 #include <algorithm>
 #include <iterator>
@@ -113,6 +121,7 @@ class tst_VqImportCFF final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void package_becomesOneDocumentWithItsPage();
@@ -126,10 +135,28 @@ private Q_SLOTS:
     void malformedElement_isSkippedAlone();
     void emptyViewBox_placesByTheDefaultBox();
     void plainXmlFile_imports();
+    void element_becomesItsItem_data();
+    void element_becomesItsItem();
+    void multiLineText_keepsEveryLine();
+    void groupsOnTwoPages_bothSurvive();
+    void readColor_data();
+    void readColor();
+    void readTransform_data();
+    void readTransform();
 
 private:
+    /// The first page of the document imported from a package of entries; null on failure.
+    std::shared_ptr<VqGraphicsScene> importFirstPage(const QList<VqTestZip::Entry> &entries);
+
     std::unique_ptr<VqImportFixture> m_fixture;
+    std::shared_ptr<VqDocumentProxy> m_imported;
 };
+
+void tst_VqImportCFF::initTestCase()
+{
+    // Flash elements become widget items, which start the web engine.
+    VqTestWebEngine::start();
+}
 
 void tst_VqImportCFF::init()
 {
@@ -328,6 +355,172 @@ void tst_VqImportCFF::plainXmlFile_imports()
     QVERIFY(document);
     QCOMPARE(document->pageCount(), 1);
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
+}
+
+std::shared_ptr<VqGraphicsScene> tst_VqImportCFF::importFirstPage(const QList<VqTestZip::Entry> &entries)
+{
+    const QString package = m_fixture->filePath("elements.iwb");
+    if (!VqTestZip::writeZip(package, entries))
+        return nullptr;
+    m_imported = VqDocumentManager::instance()->importFile(QFile(package), QString());
+    return m_imported ? VqSvgSubsetAdaptor::loadScene(m_imported, 0) : nullptr;
+}
+
+void tst_VqImportCFF::element_becomesItsItem_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("mediaName"); // a package file the element names; "" for none
+    QTest::addColumn<int>("itemType");
+    QTest::addColumn<QString>("documentFolder"); // where the media copy lands; "" for none
+    const QString audio = QStringLiteral("<svg:a id=\"a1\" xlink:href=\"audio/song.mp3\">"
+                                         "<svg:image x=\"10\" y=\"20\" width=\"50\" height=\"50\"%1/></svg:a>");
+    QTest::newRow("video") << "<svg:video id=\"v1\" xlink:href=\"video/clip.mp4\" x=\"0\" y=\"0\" width=\"320\""
+                              " height=\"240\"/>"
+                           << "video/clip.mp4" << VqItemType::Video << "videos";
+    QTest::newRow("audio") << audio.arg(QString()) << "audio/song.mp3" << VqItemType::Audio << "audios";
+    QTest::newRow("audio with transform") << audio.arg(" transform=\"rotate(30) translate(5,5)\"")
+                                          << "audio/song.mp3" << VqItemType::Audio << "audios";
+    QTest::newRow("flash") << "<svg:flash id=\"f1\" xlink:href=\"flash/movie.swf\" x=\"0\" y=\"0\" width=\"200\""
+                              " height=\"100\"/>"
+                           << "flash/movie.swf" << VqItemType::Widget << "";
+    QTest::newRow("video naming flash") << "<svg:video id=\"f1\" xlink:href=\"flash/movie.swf\" x=\"0\" y=\"0\""
+                                           " width=\"200\" height=\"100\"/>"
+                                        << "flash/movie.swf" << VqItemType::Widget << "";
+    QTest::newRow("ellipse") << "<svg:ellipse cx=\"100\" cy=\"50\" rx=\"40\" ry=\"20\" fill=\"yellow\""
+                                " stroke=\"blue\" stroke-width=\"2\"/>"
+                             << "" << VqItemType::Svg << "";
+    QTest::newRow("polyline") << "<svg:polyline id=\"line1\" points=\"0,0 50,20 100,0\" stroke=\"red\""
+                                 " stroke-width=\"3\"/>"
+                              << "" << VqItemType::Svg << "";
+    QTest::newRow("text") << "<svg:text x=\"10\" y=\"10\" font-size=\"16\">A line</svg:text>" << ""
+                          << VqItemType::Svg << "";
+}
+
+void tst_VqImportCFF::element_becomesItsItem()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, mediaName);
+    QFETCH(int, itemType);
+    QFETCH(QString, documentFolder);
+    QList<VqTestZip::Entry> entries = {{"content.xml", content(element)}};
+    if (!mediaName.isEmpty())
+        entries.append({mediaName, "media bytes"});
+
+    const std::shared_ptr<VqGraphicsScene> page = importFirstPage(entries);
+
+    QVERIFY(page);
+    QCOMPARE(countOfType(page, itemType), 1);
+    const QList<QGraphicsItem *> items = page->items();
+    for (QGraphicsItem *item : items) {
+        if (item->type() == itemType)
+            QVERIFY(!item->sceneBoundingRect().isEmpty());
+    }
+    if (!documentFolder.isEmpty())
+        QCOMPARE(QDir(m_imported->persistencePath() + '/' + documentFolder).entryList(QDir::Files).size(), 1);
+    QCOMPARE(importScratchFolders(), QStringList());
+}
+
+void tst_VqImportCFF::multiLineText_keepsEveryLine()
+{
+    const std::shared_ptr<VqGraphicsScene> page = importFirstPage(
+        {{"content.xml",
+          content("<svg:text id=\"one\" x=\"0\" y=\"0\" font-size=\"16\">first</svg:text>\n"
+                  "<svg:text id=\"three\" x=\"0\" y=\"100\" font-size=\"16\">first<svg:tbreak/>second"
+                  "<svg:tbreak/>third</svg:text>\n"
+                  "<svg:textarea x=\"0\" y=\"200\" width=\"200\" height=\"90\">north<svg:tbreak/>middle"
+                  "<svg:tbreak/>south</svg:textarea>")}});
+
+    QVERIFY(page);
+    QVERIFY(anyFileHolds(m_imported->persistencePath(), "third"));
+    QList<qreal> pictureHeights;
+    QString areaText;
+    const QList<QGraphicsItem *> items = page->items();
+    for (QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::Svg)
+            pictureHeights.append(item->sceneBoundingRect().height());
+        else if (item->type() == VqItemType::Text)
+            areaText = static_cast<VqGraphicsTextItem *>(item)->document()->toPlainText();
+    }
+    QCOMPARE(pictureHeights.size(), 2);
+    std::sort(pictureHeights.begin(), pictureHeights.end());
+    QVERIFY2(pictureHeights.last() > 2.5 * pictureHeights.first(),
+             qPrintable(QStringLiteral("%1 against %2").arg(pictureHeights.last()).arg(pictureHeights.first())));
+    QCOMPARE(areaText, QStringLiteral("north\nmiddle\nsouth"));
+}
+
+void tst_VqImportCFF::groupsOnTwoPages_bothSurvive()
+{
+    const QString rects = QStringLiteral("<svg:rect id=\"%1a\" x=\"0\" y=\"0\" width=\"20\" height=\"10\"/>\n"
+                                         "<svg:rect id=\"%1b\" x=\"50\" y=\"0\" width=\"20\" height=\"10\"/>");
+    const QString package = m_fixture->filePath("two pages.iwb");
+    QVERIFY(VqTestZip::writeZip(
+        package, {{"content.xml",
+                   content(rects.arg("p1") + "\n</svg:page><svg:page id=\"2\">\n" + rects.arg("p2"),
+                           "<iwb:group><iwb:element ref=\"p1a\"/><iwb:element ref=\"p1b\"/></iwb:group>\n"
+                           "<iwb:group><iwb:element ref=\"p2a\"/><iwb:element ref=\"p2b\"/></iwb:group>")}}));
+
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqDocumentManager::instance()->importFile(QFile(package), QString());
+
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, i);
+        QVERIFY(page);
+        QCOMPARE(countOfType(page, VqItemType::GroupContainer), 1);
+        QCOMPARE(countOfType(page, VqItemType::Svg), 2);
+    }
+}
+
+void tst_VqImportCFF::readColor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("numbers") << "rgb(255,128,0)" << QColor(255, 128, 0);
+    QTest::newRow("percentages") << "rgb(100%,0%,50%)" << QColor(255, 0, 127);
+    QTest::newRow("channel beyond 255") << "rgb(256,0,0)" << QColor();
+    QTest::newRow("hex") << "#00ff00" << QColor(0, 255, 0);
+    QTest::newRow("name") << "blue" << QColor(Qt::blue);
+    QTest::newRow("nonsense") << "rgb(1,2)" << QColor();
+}
+
+void tst_VqImportCFF::readColor()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, color);
+    QCOMPARE(VqCFFImportReader::readColor(text), color);
+}
+
+void tst_VqImportCFF::readTransform_data()
+{
+    // Import reads translations and rotations only; a matrix (written by
+    // other programs) is skipped, the export side writes its angle.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPointF>("translation");
+    QTest::addColumn<qreal>("rotationDeg");
+    QTest::addColumn<QPointF>("origin");
+    QTest::newRow("translate") << "translate(10,-20)" << QPointF(10, -20) << 0.0 << QPointF();
+    QTest::newRow("rotate") << "rotate(30)" << QPointF() << 30.0 << QPointF();
+    QTest::newRow("rotate about a point and translate") << "rotate(45,10,20) translate(5,6)" << QPointF(5, 6)
+                                                         << 45.0 << QPointF(10, 20);
+    QTest::newRow("matrix") << "matrix(0,1,-1,0,7,8)" << QPointF() << 0.0 << QPointF();
+    QTest::newRow("translation too far") << "translate(1e30,0)" << QPointF() << 0.0 << QPointF();
+}
+
+void tst_VqImportCFF::readTransform()
+{
+    QFETCH(QString, text);
+    QFETCH(QPointF, translation);
+    QFETCH(qreal, rotationDeg);
+    QFETCH(QPointF, origin);
+    QGraphicsRectItem item(0, 0, 10, 10);
+
+    const QTransform transform = VqCFFImportReader::readTransform(text, &item);
+
+    QCOMPARE(QPointF(transform.dx(), transform.dy()), translation);
+    QVERIFY(transform.type() <= QTransform::TxTranslate);
+    QCOMPARE(item.rotation(), rotationDeg);
+    QCOMPARE(item.transformOriginPoint(), origin);
 }
 
 VQ_TEST_CLASS(tst_VqImportCFF)

@@ -1,0 +1,285 @@
+// Times the IWB export and import of a 100-page document (200 stroke polygons,
+// a picture and a text on every page) against bare passes in the same run:
+// (1) the export against reading the same page files with QXmlStreamReader,
+// writing one content.xml with QXmlStreamWriter and zipping it with QuaZip;
+// (2) importing the package until every page file and thumbnail is on disk
+// against unzipping it with QuaZip, reading content.xml with QXmlStreamReader
+// and drawing each page's polygons with QPainter into a thumbnail-sized image
+// saved as JPEG. Bound 3x each; prints both ratios, exits 1 past a bound.
+#include "VqBenchSupport.h"
+
+#include "support/VqSceneTestEnvironment.h"
+
+#include "adaptors/VqDocumentManager.h"
+
+#include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+
+#include "formats/VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqThumbnailAdaptor.h"
+
+#include "interchange/VqCFFAdaptor.h"
+#include "interchange/VqIwbNamespaces.h"
+
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStroke.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <cstdio>
+
+namespace {
+constexpr int pageCount = 100;
+constexpr int polygonsPerPage = 200;
+constexpr int polygonsPerStroke = 10;
+constexpr int runs = 3;
+constexpr double bound = 3.0;
+constexpr int thumbnailHeight = 300;
+int polygonsDrawn = 0; // by the last bare import
+
+bool writeDocument(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int page = 0; page < pageCount; ++page) {
+        const std::shared_ptr<VqGraphicsScene> scene = VqGraphicsScene::create(document, false);
+        VqGraphicsStroke *stroke = nullptr;
+        for (int i = 0; i < polygonsPerPage; ++i) {
+            if (i % polygonsPerStroke == 0)
+                stroke = new VqGraphicsStroke(scene);
+            const QPointF start(-300 + i * 3, -200 + (i * 7 + page) % 400);
+            // Widths vary along a stroke, as under a pen's pressure, so the page stores polygons.
+            auto *polygon = new VqGraphicsPolygonItem(QLineF(start, start + QPointF(3, 5)), 2 + i % 3);
+            polygon->setStroke(stroke);
+            scene->addItem(polygon);
+        }
+        picture.fill(QColor::fromHsv(page * 3, 200, 200));
+        if (!scene->addPixmap(QPixmap::fromImage(picture), nullptr, QPointF(100, 100)))
+            return false;
+        if (!scene->addTextWithFont(QStringLiteral("Page %1 of the lesson").arg(page + 1), QPointF(-300, 200), 16,
+                                    QStringLiteral("Arial"), false, false))
+            return false;
+        if (!VqSvgSubsetAdaptor::persistScene(document, scene, page))
+            return false;
+    }
+    document->setPageCount(pageCount);
+    return VqMetadataDcSubsetAdaptor::persist(document);
+}
+
+bool zipFiles(const QString &archivePath, const QList<QPair<QString, QString>> &entries)
+{
+    QuaZip zip(archivePath);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto &[name, path] : entries) {
+        QFile in(path);
+        QuaZipFile out(&zip);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly, QuaZipNewInfo(name, path)))
+            return false;
+        const QByteArray bytes = in.readAll();
+        if (out.write(bytes) != bytes.size())
+            return false;
+        out.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+// Copies every element of every page file, attributes and text, into one content.xml, and zips it.
+bool bareExport(const QString &documentFolder, const QString &scratch)
+{
+    const QString contentPath = scratch + QStringLiteral("/content.xml");
+    QFile content(contentPath);
+    if (!content.open(QIODevice::WriteOnly))
+        return false;
+    QXmlStreamWriter writer(&content);
+    writer.writeStartDocument();
+    writer.writeDefaultNamespace(VqIwbNamespaces::iwb);
+    writer.writeNamespace(VqIwbNamespaces::svg, QStringLiteral("svg"));
+    writer.writeStartElement(VqIwbNamespaces::iwb, QStringLiteral("iwb"));
+    writer.writeStartElement(VqIwbNamespaces::svg, QStringLiteral("svg"));
+    for (int page = 0; page < pageCount; ++page) {
+        QFile file(VqSvgSubsetAdaptor::pageFilePath(documentFolder, page));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QXmlStreamReader reader(&file);
+        writer.writeStartElement(VqIwbNamespaces::svg, QStringLiteral("page"));
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement()) {
+                writer.writeStartElement(VqIwbNamespaces::svg, reader.name().toString());
+                for (const QXmlStreamAttribute &attribute : reader.attributes())
+                    writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            } else if (reader.isEndElement()) {
+                writer.writeEndElement();
+            } else if (reader.isCharacters() && !reader.isWhitespace()) {
+                writer.writeCharacters(reader.text().toString());
+            }
+        }
+        if (reader.hasError())
+            return false;
+        writer.writeEndElement();
+    }
+    writer.writeEndDocument();
+    content.close();
+    return zipFiles(scratch + QStringLiteral("/bare.iwb"), {{QStringLiteral("content.xml"), contentPath}});
+}
+
+// Draws every page's polygons of the package's content.xml into a thumbnail saved as JPEG.
+bool bareImport(const QString &package, const QString &scratch)
+{
+    QuaZip zip(package);
+    if (!zip.open(QuaZip::mdUnzip))
+        return false;
+    const QString contentPath = scratch + QStringLiteral("/content.xml");
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        QuaZipFile in(&zip);
+        const QString path = scratch + QStringLiteral("/unpacked/") + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0)
+            return false;
+        if (name == QLatin1String("content.xml"))
+            QFile::copy(path, contentPath);
+    }
+    zip.close();
+    QFile content(contentPath);
+    if (!content.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader reader(&content);
+    // The view box maps IWB units onto the thumbnail.
+    QRectF box(0, 0, 1000, 1000);
+    std::unique_ptr<QImage> thumbnail;
+    std::unique_ptr<QPainter> painter;
+    int pagesDrawn = 0;
+    polygonsDrawn = 0;
+    auto endPage = [&]() {
+        if (!painter)
+            return true;
+        painter.reset();
+        return thumbnail->save(scratch + QStringLiteral("/page%1.jpg").arg(pagesDrawn++), "JPG");
+    };
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QStringView name = reader.name();
+        if (name == QLatin1String("svg")) {
+            const QStringList parts = reader.attributes().value(QStringLiteral("viewbox")).toString().split(' ');
+            if (parts.size() == 4)
+                box = QRectF(parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble());
+        } else if (name == QLatin1String("page")) {
+            if (!endPage())
+                return false;
+            const int width = qRound(thumbnailHeight * box.width() / box.height());
+            thumbnail = std::make_unique<QImage>(width, thumbnailHeight, QImage::Format_RGB32);
+            thumbnail->fill(Qt::white);
+            painter = std::make_unique<QPainter>(thumbnail.get());
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->scale(thumbnailHeight / box.height(), thumbnailHeight / box.height());
+            painter->translate(-box.topLeft());
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(Qt::black);
+        } else if (name == QLatin1String("polygon") && painter) {
+            QPolygonF polygon;
+            const QStringList points = reader.attributes().value(QStringLiteral("points")).toString().split(' ');
+            for (const QString &point : points) {
+                const int comma = point.indexOf(',');
+                if (comma > 0)
+                    polygon.append(QPointF(point.left(comma).toDouble(), point.mid(comma + 1).toDouble()));
+            }
+            painter->drawPolygon(polygon);
+            ++polygonsDrawn;
+        }
+    }
+    return endPage() && !reader.hasError() && pagesDrawn == pageCount;
+}
+
+bool allPagesOnDisk(const QString &folder)
+{
+    for (int page = 0; page < pageCount; ++page) {
+        if (!QFileInfo::exists(VqSvgSubsetAdaptor::pageFilePath(folder, page))
+            || !QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(folder, page)))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir root;
+    VqBenchSupport::useFreshUserFolders(root);
+    const auto app = VqBenchSupport::application(argc, argv);
+    bool sound = root.isValid();
+    {
+        const VqSceneTestEnvironment environment;
+        const QString documentFolder = root.filePath(QStringLiteral("doc"));
+        const auto document = VqSceneTestEnvironment::makeDocument(documentFolder);
+        if (!sound || !QDir().mkpath(documentFolder) || !writeDocument(document)) {
+            std::fprintf(stderr, "cannot write the document\n");
+            return 2;
+        }
+        const QString package = root.filePath(QStringLiteral("lesson.iwb"));
+        const double exportMs = VqBenchSupport::medianMs(runs, [&] {
+            VqCFFAdaptor adaptor;
+            sound = adaptor.convertVQZToIWB(documentFolder, package) && sound;
+        });
+        int bareRun = 0;
+        const double bareExportMs = VqBenchSupport::medianMs(runs, [&] {
+            const QString scratch = root.filePath(QStringLiteral("bare-export-%1").arg(bareRun++));
+            sound = QDir().mkpath(scratch) && bareExport(documentFolder, scratch) && sound;
+        });
+
+        int pagesImported = 0;
+        const double importMs = VqBenchSupport::medianMs(runs, [&] {
+            const std::shared_ptr<VqDocumentProxy> imported
+                = VqDocumentManager::instance()->importFile(QFile(package), QString());
+            sound = imported && allPagesOnDisk(imported->persistencePath()) && sound;
+            pagesImported = imported ? imported->pageCount() : 0;
+        });
+        const double bareImportMs = VqBenchSupport::medianMs(runs, [&] {
+            const QString scratch = root.filePath(QStringLiteral("bare-import-%1").arg(bareRun++));
+            sound = QDir().mkpath(scratch) && bareImport(package, scratch) && sound;
+        });
+        if (!sound || pagesImported != pageCount) {
+            std::fprintf(stderr, "an export or import failed (%d pages imported)\n", pagesImported);
+            return 2;
+        }
+        std::printf("page 1 file holds %lld polygon elements\n",
+                    qlonglong(VqBenchSupport::readFile(VqSvgSubsetAdaptor::pageFilePath(documentFolder, 0))
+                                  .count("<polygon")));
+        std::printf("%d pages of %d stroke polygons, a picture and a text; package %lld bytes holding %d polygons\n",
+                    pageCount, polygonsPerPage, QFileInfo(package).size(), polygonsDrawn);
+        const double exportRatio = exportMs / bareExportMs;
+        const double importRatio = importMs / bareImportMs;
+        std::printf("export: %.0f ms, bare QXmlStreamReader + QXmlStreamWriter + QuaZip %.0f ms, ratio %.2f "
+                    "(bound %.1f)\n",
+                    exportMs, bareExportMs, exportRatio, bound);
+        std::printf("import until pages and thumbnails are on disk: %.0f ms, bare QuaZip + QXmlStreamReader + "
+                    "QPainter JPEG %.0f ms, ratio %.2f (bound %.1f)\n",
+                    importMs, bareImportMs, importRatio, bound);
+        sound = exportRatio <= bound && importRatio <= bound;
+        std::printf("%s\n", sound ? "PASS" : "FAIL");
+    }
+    VqPersistenceManager::destroy();
+    return sound ? 0 : 1;
+}
