@@ -122,4 +122,15 @@ bool report(const char *what, double pageFileMs, double plainQtMs, double bound)
     return ratio <= bound;
 }
 
+StallProbe::StallProbe()
+{
+    m_timer.setInterval(intervalMs);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longestStallMs = std::max(m_longestStallMs, (now - m_lastTickNs) / 1e6 - intervalMs);
+        m_lastTickNs = now;
+    });
+    m_clock.start();
+    m_timer.start();
+}
 } // namespace VqBenchSupport

@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <functional>
@@ -51,6 +53,23 @@ double pageReadMs(int runs, const std::shared_ptr<VqDocumentProxy> &document, qs
 /// the items of the last scene.
 double plainReadMs(int runs, const QString &path, const QString &elementName,
                    const std::function<QGraphicsItem *(QXmlStreamReader &)> &makeItem, qsizetype *itemsMade);
+/// Notes, while it lives, the longest gap between the ticks of a 5 ms timer
+/// on the GUI thread beyond the interval: how long the window went unpainted.
+class StallProbe final
+{
+public:
+    StallProbe();
+    Q_DISABLE_COPY_MOVE(StallProbe)
+    double longestStallMs() const { return m_longestStallMs; }
+
+private:
+    static constexpr int intervalMs = 5;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_lastTickNs = 0;
+    double m_longestStallMs = 0;
+};
+
 /// Prints one comparison with plain Qt; whether the ratio stays within bound.
 bool report(const char *what, double pageFileMs, double plainQtMs, double bound);
 } // namespace VqBenchSupport

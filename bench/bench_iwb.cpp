@@ -1,13 +1,15 @@
-// Times the IWB export and import of a 100-page document (200 stroke polygons,
-// a picture and a text on every page) against bare passes in the same run:
+// Times the IWB export and import of a 100-page document (20 pen strokes of 10
+// polygons, a picture and a text on every page) against bare passes in the same run:
 // (1) the export against reading the same page files with QXmlStreamReader,
 // writing one content.xml with QXmlStreamWriter and zipping it with QuaZip;
 // (2) importing the package until every page file and thumbnail is on disk
 // against unzipping it with QuaZip, reading content.xml with QXmlStreamReader
 // and drawing each page's polygons with QPainter into a thumbnail-sized image
-// saved as JPEG. Bound 3x each; prints both ratios, exits 1 past a bound.
+// saved as JPEG. Bound 3x each; prints both ratios and the GUI thread's longest
+// stall during an import (a 5 ms timer; goal 50 ms), exits 1 past a bound.
 #include "VqBenchSupport.h"
 
+#include "formats/VqSamplePage.h"
 #include "support/VqSceneTestEnvironment.h"
 
 #include "adaptors/VqDocumentManager.h"
@@ -22,9 +24,7 @@
 #include "interchange/VqCFFAdaptor.h"
 #include "interchange/VqIwbNamespaces.h"
 
-#include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
-#include "scene/VqGraphicsStroke.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -32,7 +32,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLineF>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
@@ -44,6 +43,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -52,6 +52,7 @@ constexpr int polygonsPerPage = 200;
 constexpr int polygonsPerStroke = 10;
 constexpr int runs = 3;
 constexpr double bound = 3.0;
+constexpr double stallGoalMs = 50;
 constexpr int thumbnailHeight = 300;
 int polygonsDrawn = 0; // by the last bare import
 
@@ -60,15 +61,10 @@ bool writeDocument(const std::shared_ptr<VqDocumentProxy> &document)
     QImage picture(320, 240, QImage::Format_RGB32);
     for (int page = 0; page < pageCount; ++page) {
         const std::shared_ptr<VqGraphicsScene> scene = VqGraphicsScene::create(document, false);
-        VqGraphicsStroke *stroke = nullptr;
-        for (int i = 0; i < polygonsPerPage; ++i) {
-            if (i % polygonsPerStroke == 0)
-                stroke = new VqGraphicsStroke(scene);
-            const QPointF start(-300 + i * 3, -200 + (i * 7 + page) % 400);
-            // Widths vary along a stroke, as under a pen's pressure, so the page stores polygons.
-            auto *polygon = new VqGraphicsPolygonItem(QLineF(start, start + QPointF(3, 5)), 2 + i % 3);
-            polygon->setStroke(stroke);
-            scene->addItem(polygon);
+        for (int i = 0; i < polygonsPerPage / polygonsPerStroke; ++i) {
+            // Widths rise along a stroke, as under a pen's pressure, so the page stores polygons.
+            VqSamplePage::addPressureStroke(*scene, polygonsPerStroke, Qt::black,
+                                            QPointF(-300 + i * 30, -200 + (i * 70 + page) % 400));
         }
         picture.fill(QColor::fromHsv(page * 3, 200, 200));
         if (!scene->addPixmap(QPixmap::fromImage(picture), nullptr, QPointF(100, 100)))
@@ -250,9 +246,12 @@ int main(int argc, char *argv[])
         });
 
         int pagesImported = 0;
+        double importStallMs = 0;
         const double importMs = VqBenchSupport::medianMs(runs, [&] {
+            const VqBenchSupport::StallProbe probe;
             const std::shared_ptr<VqDocumentProxy> imported
                 = VqDocumentManager::instance()->importFile(QFile(package), QString());
+            importStallMs = std::max(importStallMs, probe.longestStallMs());
             sound = imported && allPagesOnDisk(imported->persistencePath()) && sound;
             pagesImported = imported ? imported->pageCount() : 0;
         });
@@ -277,7 +276,9 @@ int main(int argc, char *argv[])
         std::printf("import until pages and thumbnails are on disk: %.0f ms, bare QuaZip + QXmlStreamReader + "
                     "QPainter JPEG %.0f ms, ratio %.2f (bound %.1f)\n",
                     importMs, bareImportMs, importRatio, bound);
-        sound = exportRatio <= bound && importRatio <= bound;
+        std::printf("longest GUI-thread stall during an import: %.0f ms (worst run; goal %.0f ms)\n", importStallMs,
+                    stallGoalMs);
+        sound = exportRatio <= bound && importRatio <= bound && importStallMs <= stallGoalMs;
         std::printf("%s\n", sound ? "PASS" : "FAIL");
     }
     VqPersistenceManager::destroy();

@@ -22,7 +22,6 @@
 #include <QList>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +33,6 @@ constexpr int pictureCount = 2000;
 constexpr int runs = 5;
 constexpr double allowedRatio = 1.3;
 constexpr double stallGoalMs = 50;
-constexpr int probeIntervalMs = 5;
 
 bool writePictures(const QString &folder)
 {
@@ -66,22 +64,15 @@ Pass programPass()
     Pass pass;
     QElapsedTimer clock;
     QEventLoop loop;
-    QTimer probe;
-    probe.setInterval(probeIntervalMs);
-    qint64 lastTick = 0;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        pass.longestStallMs = std::max(pass.longestStallMs, (now - lastTick) / 1e6 - probeIntervalMs);
-        lastTick = now;
-    });
+    const VqBenchSupport::StallProbe probe;
     clock.start();
-    probe.start();
     VqFeaturesController controller;
     QObject::connect(&controller, &VqFeaturesController::scanFinished, &loop, &QEventLoop::quit);
     loop.exec();
     // The elements sent last are still queued for the model.
     QCoreApplication::processEvents();
     pass.totalMs = clock.nsecsElapsed() / 1e6;
+    pass.longestStallMs = probe.longestStallMs();
     return pass;
 }
 

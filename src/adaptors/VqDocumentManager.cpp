@@ -1,6 +1,7 @@
 #include "adaptors/VqDocumentManager.h"
 
 #include "adaptors/VqDocumentBasedImportAdaptor.h"
+#include "adaptors/VqEventLoopTurns.h"
 #include "adaptors/VqExportDocument.h"
 #include "adaptors/VqExportDocumentSetAdaptor.h"
 #include "adaptors/VqExportFullPDF.h"
@@ -26,18 +27,13 @@
 #include "document/VqPersistenceManager.h"
 
 #include "foundation/VqLog.h"
-#include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QScopeGuard>
-#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -63,56 +59,26 @@ private:
     }
 };
 
-// Lets the event loop turn while pages are made, so that the message is
-// painted and its busy indicator turns; user input waits until the import ends.
-// Memory freed meanwhile is given back once, at the end: a trim at every turn
-// would cost more than the import's own work.
-class EventLoopTurns final
+} // namespace
+
+class VqDocumentManager::ImportRunning final
 {
 public:
-    EventLoopTurns()
+    explicit ImportRunning(VqDocumentManager *manager)
+        : m_manager(manager)
     {
-        m_sinceTurn.start();
-        VqPlatformUtils::holdFreedMemoryRelease();
+        ++m_manager->m_importsRunning;
     }
-    ~EventLoopTurns() { VqPlatformUtils::resumeFreedMemoryRelease(); }
-    Q_DISABLE_COPY_MOVE(EventLoopTurns)
-
-    void turn()
+    ~ImportRunning()
     {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_sinceTurn.restart();
+        if (--m_manager->m_importsRunning == 0)
+            emit m_manager->importEnded();
     }
-
-    void turnWhenDue()
-    {
-        if (m_sinceTurn.elapsed() >= sliceMs)
-            turn();
-    }
-
-    // On a thread of its own: a file copy takes as long as the file is large.
-    void runMeanwhile(const std::function<void()> &work)
-    {
-        const std::unique_ptr<QThread> thread(QThread::create(work));
-        thread->start();
-        while (!thread->wait(sliceMs))
-            turn();
-    }
-
-    // Blocks in wait, given the time left until the next turn, and turns when due, while busy.
-    void waitWhile(const std::function<bool()> &busy, const std::function<void(int timeoutMs)> &wait)
-    {
-        while (busy()) {
-            wait(int(std::max<qint64>(0, sliceMs - m_sinceTurn.elapsed())));
-            turnWhenDue();
-        }
-    }
+    Q_DISABLE_COPY_MOVE(ImportRunning)
 
 private:
-    static constexpr qint64 sliceMs = 20;
-    QElapsedTimer m_sinceTurn;
+    VqDocumentManager *m_manager;
 };
-} // namespace
 
 VqDocumentManager *VqDocumentManager::instance()
 {
@@ -194,8 +160,10 @@ std::shared_ptr<VqDocumentProxy> VqDocumentManager::importFile(const QFile &file
     if (adaptors.isEmpty())
         return nullptr;
     const BoardDisabled boardDisabled;
-    if (auto *documentBased = qobject_cast<VqDocumentBasedImportAdaptor *>(adaptors.first()))
+    if (auto *documentBased = qobject_cast<VqDocumentBasedImportAdaptor *>(adaptors.first())) {
+        const ImportRunning running(this);
         return documentBased->importFile(file, group);
+    }
     auto *pageBased = qobject_cast<VqPageBasedImportAdaptor *>(adaptors.first());
     if (!pageBased)
         return nullptr;
@@ -228,8 +196,10 @@ int VqDocumentManager::addFilesToDocument(const std::shared_ptr<VqDocumentProxy>
         const BoardDisabled boardDisabled;
         const QList<VqImportAdaptor *> adaptors = adaptorsFor(path);
         const bool added = std::any_of(adaptors.cbegin(), adaptors.cend(), [&](VqImportAdaptor *adaptor) {
-            if (auto *documentBased = qobject_cast<VqDocumentBasedImportAdaptor *>(adaptor))
+            if (auto *documentBased = qobject_cast<VqDocumentBasedImportAdaptor *>(adaptor)) {
+                const ImportRunning running(this);
                 return documentBased->addFileToDocument(document, QFile(path));
+            }
             auto *pageBased = qobject_cast<VqPageBasedImportAdaptor *>(adaptor);
             return pageBased && appendPages(pageBased, document, path);
         });
@@ -248,12 +218,8 @@ bool VqDocumentManager::isImporting() const
 bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std::shared_ptr<VqDocumentProxy> &document,
                                     const QString &path)
 {
-    ++m_importsRunning;
-    const auto ended = qScopeGuard([this] {
-        if (--m_importsRunning == 0)
-            emit importEnded();
-    });
-    EventLoopTurns turns;
+    const ImportRunning running(this);
+    VqEventLoopTurns turns;
     const QUuid uuid = QUuid::createUuid();
     QString importPath;
     bool copied = false;

@@ -57,6 +57,9 @@ Q_SIGNALS:
 
 private:
     explicit VqDocumentManager(QObject *parent);
+    /// Counts an import as running while it lives; the last one to end emits importEnded().
+    class ImportRunning;
+
     QList<VqImportAdaptor *> adaptorsFor(const QString &path) const;
     bool isDocumentSetAdaptor(const VqImportAdaptor *adaptor) const;
     /// Copies path into adaptor's asset folder of document (when it names

@@ -34,6 +34,7 @@
 #include "foundation/VqLog.h"
 
 #include <QBrush>
+#include <QByteArray>
 #include <QColor>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
@@ -218,7 +219,9 @@ VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &doc
     int line = 0;
     int column = 0;
     // Qt's DOM loads no external entity: the package cannot pull local files in.
-    m_parsed = m_dom.setContent(device, true, &message, &line, &column);
+    // The parse of a large package takes long enough to want the window painted.
+    const QByteArray content = device->readAll();
+    m_turns.runMeanwhile([&] { m_parsed = m_dom.setContent(content, true, &message, &line, &column); });
     if (m_parsed) {
         qCDebug(lcInterchange) << "well parsed to DOM";
         if (auto *file = qobject_cast<QFile *>(device))
@@ -239,7 +242,6 @@ bool VqCFFImportReader::convert()
         qCWarning(lcInterchange) << "Import failed. Failed to create temporary file for svg objects";
         return false;
     }
-    m_tempSvgPath = m_scratch.filePath(QStringLiteral("lumosvg.svg"));
     m_flashFolder = QDir(flashFolder);
     if (!m_parsed)
         return false;
@@ -390,6 +392,7 @@ bool VqCFFImportReader::readPage(const QDomElement &element)
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (!dispatchElement(child))
             return false;
+        m_turns.turnWhenDue();
     }
     return true;
 }
@@ -459,6 +462,7 @@ bool VqCFFImportReader::writePages()
             VqThumbnailAdaptor::persistScene(m_document, readBack, i, false);
         }
         page->setModified(false);
+        m_turns.turnWhenDue();
     }
     return true;
 }
@@ -605,10 +609,13 @@ double VqCFFImportReader::controlDpi() const
         : 96.0;
 }
 
-std::unique_ptr<QSvgGenerator> VqCFFImportReader::newSvgGenerator(qreal width, qreal height) const
+std::unique_ptr<QSvgGenerator> VqCFFImportReader::newSvgGenerator(qreal width, qreal height)
 {
+    m_renderedSvg.close();
+    m_renderedSvg.setData(QByteArray());
+    m_renderedSvg.open(QIODevice::WriteOnly);
     auto generator = std::make_unique<QSvgGenerator>();
-    generator->setFileName(m_tempSvgPath);
+    generator->setOutputDevice(&m_renderedSvg);
     generator->setResolution(int(controlDpi()));
     generator->setSize(QSize(int(width), int(height)));
     generator->setViewBox(QRectF(0, 0, width, height));
@@ -617,7 +624,7 @@ std::unique_ptr<QSvgGenerator> VqCFFImportReader::newSvgGenerator(qreal width, q
 
 QGraphicsItem *VqCFFImportReader::addRenderedSvg(const QDomElement &element)
 {
-    QGraphicsItem *item = m_openPage->addSvg(QUrl::fromLocalFile(m_tempSvgPath), QPointF());
+    QGraphicsItem *item = m_openPage->addSvg(QUrl(), QPointF(), m_renderedSvg.data());
     if (!item) {
         qCWarning(lcInterchange).noquote() << QStringLiteral("%1 element at line %2 could not be stored, skipped")
                                                    .arg(localNameOf(element))

@@ -1,4 +1,8 @@
 #pragma once
+
+#include "adaptors/VqEventLoopTurns.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QDomDocument>
 #include <QHash>
@@ -100,8 +104,9 @@ private:
     /// contentFolder + "/" + href when that lies inside the content folder and
     /// exists; "" otherwise, after the debug line "can't load file".
     QString packageFile(const QString &href) const;
-    std::unique_ptr<QSvgGenerator> newSvgGenerator(qreal width, qreal height) const;
-    /// The SVG item of the file newSvgGenerator() wrote; null, after a warning, when the page refuses it.
+    /// A generator writing into m_renderedSvg, emptied first.
+    std::unique_ptr<QSvgGenerator> newSvgGenerator(qreal width, qreal height);
+    /// The SVG item of what newSvgGenerator() wrote; null, after a warning, when the page refuses it.
     QGraphicsItem *addRenderedSvg(const QDomElement &element);
     /// Enters item's uuid under the element's id.
     void recordUuid(const QDomElement &element, QGraphicsItem *item);
@@ -117,8 +122,8 @@ private:
 
     std::shared_ptr<VqDocumentProxy> m_document;
     QString m_contentFolder;
-    QTemporaryDir m_scratch; // the rendered SVG and the flash wrappers
-    QString m_tempSvgPath;
+    QTemporaryDir m_scratch; // the flash wrappers
+    QBuffer m_renderedSvg; // rendered in memory: one shape at a time, thousands per document
     std::shared_ptr<VqGraphicsScene> m_openPage;
     QList<std::shared_ptr<VqGraphicsScene>> m_pages; // made by this conversion
     QRectF m_sourceBox;
@@ -132,4 +137,5 @@ private:
     QHash<QString, QString> m_uuidsById;
     QHash<QString, VqGraphicsStroke *> m_strokesByKey; // owned by their polygons
     QDir m_flashFolder;
+    VqEventLoopTurns m_turns; // between elements and pages: a large package takes seconds
 };

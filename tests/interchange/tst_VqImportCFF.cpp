@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTransform>
 
 #include <algorithm>
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void malformedElement_isSkippedAlone();
     void emptyViewBox_placesByTheDefaultBox();
     void plainXmlFile_imports();
+    void largePackage_letsTheEventLoopTurnWhileCountedAsAnImport();
     void element_becomesItsItem_data();
     void element_becomesItsItem();
     void multiLineText_keepsEveryLine();
@@ -355,6 +357,29 @@ void tst_VqImportCFF::plainXmlFile_imports()
     QVERIFY(document);
     QCOMPARE(document->pageCount(), 1);
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
+}
+
+void tst_VqImportCFF::largePackage_letsTheEventLoopTurnWhileCountedAsAnImport()
+{
+    // Every shape is drawn and stored on its own: two hundred take far longer than one turn's slice.
+    QString shapes;
+    for (int i = 0; i < 200; ++i)
+        shapes += QStringLiteral("<svg:rect x=\"%1\" y=\"0\" width=\"20\" height=\"10\" fill=\"red\"/>\n").arg(i);
+    const QString package = m_fixture->filePath("large.iwb");
+    QVERIFY(VqTestZip::writeZip(package, {{"content.xml", content(shapes)}}));
+    int turnsWhileImporting = 0;
+    QTimer everyTurn;
+    connect(&everyTurn, &QTimer::timeout, this, [&turnsWhileImporting] {
+        if (VqDocumentManager::instance()->isImporting())
+            ++turnsWhileImporting;
+    });
+    everyTurn.start(0);
+
+    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFile(QFile(package), QString());
+
+    QVERIFY(document);
+    QVERIFY(turnsWhileImporting > 0);
+    QVERIFY(!VqDocumentManager::instance()->isImporting());
 }
 
 std::shared_ptr<VqGraphicsScene> tst_VqImportCFF::importFirstPage(const QList<VqTestZip::Entry> &entries)
