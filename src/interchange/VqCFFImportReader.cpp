@@ -624,7 +624,11 @@ std::unique_ptr<QSvgGenerator> VqCFFImportReader::newSvgGenerator(qreal width, q
 
 QGraphicsItem *VqCFFImportReader::addRenderedSvg(const QDomElement &element)
 {
-    QGraphicsItem *item = m_openPage->addSvg(QUrl(), QPointF(), m_renderedSvg.data());
+    return storedOrSkipped(element, m_openPage->addSvg(QUrl(), QPointF(), m_renderedSvg.data()));
+}
+
+QGraphicsItem *VqCFFImportReader::storedOrSkipped(const QDomElement &element, QGraphicsItem *item)
+{
     if (!item) {
         qCWarning(lcInterchange).noquote() << QStringLiteral("%1 element at line %2 could not be stored, skipped")
                                                    .arg(localNameOf(element))
@@ -899,12 +903,10 @@ bool VqCFFImportReader::readImage(const QDomElement &element)
         if (!pixmap.load(path))
             qCDebug(lcInterchange) << "can't create pixmap for file" << path << "maybe format does not supported";
     }
-    QGraphicsItem *item = m_openPage->addPixmap(pixmap, nullptr, QPointF(), 1.0, false, false);
-    if (!item) {
-        qCWarning(lcInterchange).noquote()
-            << QStringLiteral("image element at line %1 could not be stored, skipped").arg(element.lineNumber());
+    QGraphicsItem *item
+        = storedOrSkipped(element, m_openPage->addPixmap(pixmap, nullptr, QPointF(), 1.0, false, false));
+    if (!item)
         return true;
-    }
     recordUuid(element, item);
     const QTransform t = applyTransform(element, item);
     placeItem(item, width, height, x + t.dx(), y + t.dy());

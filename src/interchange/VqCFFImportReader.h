@@ -108,6 +108,8 @@ private:
     std::unique_ptr<QSvgGenerator> newSvgGenerator(qreal width, qreal height);
     /// The SVG item of what newSvgGenerator() wrote; null, after a warning, when the page refuses it.
     QGraphicsItem *addRenderedSvg(const QDomElement &element);
+    /// item; when null, a warning that the element was skipped.
+    static QGraphicsItem *storedOrSkipped(const QDomElement &element, QGraphicsItem *item);
     /// Enters item's uuid under the element's id.
     void recordUuid(const QDomElement &element, QGraphicsItem *item);
     /// Resets item's transform and applies the element's "transform"; its translation.
