@@ -9,26 +9,17 @@
 #include "library/VqFeaturesWebView.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqFileSystemUtils.h"
 
-#include <QFile>
-#include <QIODevice>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-QString styleSheetText()
-{
-    QFile style(QStringLiteral(":style.qss"));
-    return style.open(QIODevice::ReadOnly) ? QString::fromUtf8(style.readAll()) : QString();
-}
-} // namespace
 
 VqFeaturesCentralWidget::VqFeaturesCentralWidget(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("VqFeaturesCentralWidget"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(styleSheetText());
+    setStyleSheet(VqFileSystemUtils::readTextFile(QStringLiteral(":style.qss")));
 
     m_stack = new QStackedWidget(this);
     m_stack->setContentsMargins(0, 0, 0, 0);

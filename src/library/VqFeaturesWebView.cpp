@@ -6,6 +6,7 @@
 #include "board/VqBoardController.h"
 #include "web/VqWebController.h"
 #include "widgets/VqWidgetOrbelleAPI.h"
+#include "foundation/VqFileSystemUtils.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -19,21 +20,12 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-
-namespace {
-QString styleSheetText()
-{
-    QFile style(QStringLiteral(":style.qss"));
-    return style.open(QIODevice::ReadOnly) ? QString::fromUtf8(style.readAll()) : QString();
-}
-} // namespace
-
 VqFeaturesWebView::VqFeaturesWebView(QWidget *parent, const char *name)
     : QWidget(parent)
 {
     setObjectName(QString::fromLatin1(name));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(styleSheetText());
+    setStyleSheet(VqFileSystemUtils::readTextFile(QStringLiteral(":style.qss")));
 
     m_layout = new QVBoxLayout(this);
     setLayout(m_layout);

@@ -25,7 +25,6 @@
 #include "web/VqDownloadHttpFile.h"
 #include "web/VqDownloadManager.h"
 
-#include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -33,12 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString styleSheet()
-{
-    QFile file(QStringLiteral(":style.qss"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 QString urlTextOf(const QMap<QString, QString> &metadata, const QString &key)
 {
     if (!metadata.contains(key))
@@ -55,7 +48,7 @@ VqFeaturesWidget::VqFeaturesWidget(QWidget *parent, const char *name)
     m_name = QStringLiteral("FeaturesWidget");
     m_visibleState = true;
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(styleSheet());
+    setStyleSheet(VqFileSystemUtils::readTextFile(QStringLiteral(":style.qss")));
     m_iconToRight = QPixmap(QStringLiteral(":images/library_open.png"));
     m_iconToLeft = QPixmap(QStringLiteral(":images/library_close.png"));
     setAcceptDrops(true);
