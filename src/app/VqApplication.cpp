@@ -49,8 +49,10 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
+#include <QWebEngineProfile>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 VqApplication *VqApplication::app = nullptr;
@@ -265,6 +267,13 @@ int VqApplication::run(const QString &fileToOpen)
 
 void VqApplication::cleanup()
 {
+    // The web controller goes first: its cookie clean-up and the closing of
+    // the browser's own windows need the profile and its pages still running.
+    // The profile itself goes last, after every other page on it: the cached
+    // pages' widget items and the main window's tool widgets.
+    std::unique_ptr<QWebEngineProfile> webProfile(webController ? webController->releaseProfile() : nullptr);
+    delete webController;
+    webController = nullptr;
     delete applicationController;
     applicationController = nullptr;
     delete boardController;
@@ -273,12 +282,9 @@ void VqApplication::cleanup()
     documentController = nullptr;
     // With its users gone the repository's writer ends now, before the program says it quits.
     VqPersistenceManager::destroy();
-    // Web pages go before the profile they run on, which the web controller
-    // owns: those of the cached pages' widgets above, those of the windows here.
     delete mainWindow;
     mainWindow = nullptr;
-    delete webController;
-    webController = nullptr;
+    webProfile.reset();
 }
 
 bool VqApplication::isVerbose() const

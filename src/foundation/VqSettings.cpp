@@ -393,8 +393,7 @@ void VqSettings::init()
     webHomepage = setting(web, "Homepage", productWebAddress);
     webSearchEngineUrl = setting(web, "SearchEngineUrl", QStringLiteral("https://duckduckgo.com/?q=%1"));
     webAlternativeUserAgent = setting(web, "AlternativeUserAgent",
-                                      QStringLiteral("Mozilla/5.0 (%1) AppleWebKit/537.36 (KHTML, like Gecko) "
-                                                     "Chrome/108.0.0.0 Safari/537.36 %2"));
+                                      QStringLiteral("Mozilla/5.0 (%1; %2; rv:91.0) Gecko/20100101 Firefox/91.0"));
     webAlternativeUserAgentDomains = setting(web, "AlternativeUserAgentDomains", QString());
     webCookieAutoDelete = setting(web, "CookieAutoDelete", false);
     webCookieKeepDomains = setting(web, "CookieKeepDomains", QStringList());

@@ -1,5 +1,9 @@
 #include "web/VqWebController.h"
 
+#include "web/VqCookieJar.h"
+#include "web/VqNetworkAccessManager.h"
+#include "web/VqUserAgentInterceptor.h"
+
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
@@ -10,21 +14,38 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QByteArray>
 #include <QDesktopServices>
 #include <QFile>
+#include <QMetaEnum>
+#include <QNetworkCookie>
+#include <QRegularExpression>
 #include <QUrl>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
+
+#include <algorithm>
+#include <utility>
 
 VqWebController::VqWebController(VqMainWindow *mainWindow)
     : m_mainWindow(mainWindow)
 {
 }
 
-VqWebController::~VqWebController() = default;
+VqWebController::~VqWebController()
+{
+    // The clean-up runs while the profile and its pages still run, so the
+    // deletions reach the cookie store before anything is torn down.
+    if (m_profile && m_cookieAutoDelete)
+        deleteCookiesAtEnd();
+    // The browser's own windows (the browser window, its popups and developer
+    // tools) go here, before the profile they run on.
+}
 
 void VqWebController::show()
 {
@@ -105,17 +126,116 @@ void VqWebController::injectScripts(QWebEngineView *view)
 
 QWebEngineProfile *VqWebController::webProfile()
 {
-    if (!m_profile) {
-        const bool privateBrowsing = VqSettings::instance()->webPrivateBrowsing->get().toBool();
-        qCDebug(lcApp) << "Private browsing" << privateBrowsing;
-        if (privateBrowsing) {
-            m_profile = new QWebEngineProfile(this);
-        } else {
-            m_profile = new QWebEngineProfile(QStringLiteral("Default"), this);
-            m_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-        }
-    }
+    if (!m_profile)
+        makeProfile();
     return m_profile;
+}
+
+QWebEngineProfile *VqWebController::releaseProfile()
+{
+    if (m_profile)
+        m_profile->setParent(nullptr);
+    return m_profile;
+}
+
+void VqWebController::makeProfile()
+{
+    VqSettings *settings = VqSettings::instance();
+    const bool privateBrowsing = settings->webPrivateBrowsing->get().toBool();
+    qCDebug(lcWeb) << "Private browsing" << privateBrowsing;
+    if (privateBrowsing) {
+        m_profile = new QWebEngineProfile(this);
+    } else {
+        m_profile = new QWebEngineProfile(QStringLiteral("Default"), this);
+        m_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    }
+
+    // The alternative agent takes the platform part of the engine's own agent:
+    // "(first; second)", second keeping its leading blank.
+    static const QRegularExpression platformPart(QStringLiteral("\\(([^;]*);([^)]*)\\)"));
+    const QRegularExpressionMatch platform = platformPart.match(m_profile->httpUserAgent());
+    const QString first = platform.hasMatch() ? platform.captured(1) : QString();
+    const QString second = platform.hasMatch() ? platform.captured(2) : QString();
+    const QString userAgent = settings->webAlternativeUserAgent->get().toString().arg(first).arg(second);
+    m_userAgentInterceptor = new VqUserAgentInterceptor(userAgent.toUtf8(), m_profile);
+    m_profile->setUrlRequestInterceptor(m_userAgentInterceptor);
+
+    // Local content reaching remote URLs is left to the pages that need it.
+    QWebEngineSettings *engineSettings = m_profile->settings();
+    engineSettings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    engineSettings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, true);
+    engineSettings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
+
+    const QByteArray policyName = settings->webCookiePolicy->get().toByteArray();
+    bool known = false;
+    const int policyValue = QMetaEnum::fromType<CookiePolicy>().keyToValue(policyName.constData(), &known);
+    const CookiePolicy policy = known ? CookiePolicy(policyValue) : CookiePolicy::DenyThirdParty;
+    qCDebug(lcWeb) << "Using cookie policy" << policyName;
+    QWebEngineCookieStore *store = m_profile->cookieStore();
+    // The engine may call the filter away from the GUI thread: it reads its own copy only.
+    store->setCookieFilter([policy](const QWebEngineCookieStore::FilterRequest &request) {
+        switch (policy) {
+        case CookiePolicy::DenyAll:
+            return false;
+        case CookiePolicy::DenyThirdParty:
+            return !request.thirdParty;
+        case CookiePolicy::AcceptAll:
+            break;
+        }
+        return true;
+    });
+
+    // The program's own downloads carry the browser's cookies.
+    QNetworkCookieJar *jar = VqNetworkAccessManager::instance()->cookieJar();
+    connect(store, &QWebEngineCookieStore::cookieAdded, jar,
+            [jar](const QNetworkCookie &cookie) { jar->insertCookie(cookie); });
+    connect(store, &QWebEngineCookieStore::cookieRemoved, jar,
+            [jar](const QNetworkCookie &cookie) { jar->deleteCookie(cookie); });
+
+    m_cookieAutoDelete = settings->webCookieAutoDelete->get().toBool();
+    m_cookieKeepDomains = settings->webCookieKeepDomains->get().toStringList();
+    // The clean-up at the end goes through the jar: the cookies stored by
+    // earlier runs must reach it too.
+    if (m_cookieAutoDelete)
+        store->loadAllCookies();
+}
+
+void VqWebController::deleteCookiesAtEnd()
+{
+    QWebEngineCookieStore *store = m_profile->cookieStore();
+    if (m_cookieKeepDomains.isEmpty()) {
+        store->deleteAllCookies();
+        return;
+    }
+    auto *jar = qobject_cast<VqCookieJar *>(VqNetworkAccessManager::instance()->cookieJar());
+    if (!jar)
+        return;
+    const QList<QNetworkCookie> cookies = jar->allCookies();
+    QList<QNetworkCookie> kept;
+    for (const QNetworkCookie &cookie : cookies) {
+        const QString domain = cookie.domain();
+        // ".d" keeps d's sub-domains (and ".d") but not "d"; "d" keeps "d" only.
+        const bool keep = std::any_of(m_cookieKeepDomains.cbegin(), m_cookieKeepDomains.cend(),
+                                      [&domain](const QString &keepDomain) {
+                                          return (keepDomain.startsWith(QLatin1Char('.')) && domain.endsWith(keepDomain))
+                                              || keepDomain == domain;
+                                      });
+        if (keep)
+            kept.append(cookie);
+        else
+            store->deleteCookie(cookie, QUrl());
+    }
+    // The engine deletes by name every cookie that its URL would receive, so
+    // deleting "d"'s own cookie also takes ".d"'s: the kept ones are set again.
+    for (QNetworkCookie cookie : std::as_const(kept)) {
+        QUrl origin;
+        origin.setScheme(cookie.isSecure() ? QStringLiteral("https") : QStringLiteral("http"));
+        origin.setHost(cookie.domain().startsWith(QLatin1Char('.')) ? cookie.domain().mid(1) : cookie.domain());
+        // A cookie of its host alone has no domain attribute.
+        if (!cookie.domain().startsWith(QLatin1Char('.')))
+            cookie.setDomain(QString());
+        store->setCookie(cookie, origin);
+    }
 }
 
 QWebEngineProfile *VqWebController::widgetProfile()

@@ -1,12 +1,14 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <QWebEngineProfile>
 
 class QUrl;
-class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
 class VqMainWindow;
+class VqUserAgentInterceptor;
 
 /// The web mode's controller. It has what the application shell calls; the
 /// browser, its tabs and the web-content capture are not built yet. Deleted
@@ -16,8 +18,14 @@ class VqWebController final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqWebController)
 public:
+    /// Which cookies the web profile stores (Web/CookiePolicy names a member).
+    enum class CookiePolicy { DenyAll = 0, DenyThirdParty = 1, AcceptAll = 2 };
+    Q_ENUM(CookiePolicy)
+
     /// mainWindow is not owned.
     explicit VqWebController(VqMainWindow *mainWindow);
+    /// With Web/CookieAutoDelete, deletes the profile's cookies (but those of
+    /// Web/CookieKeepDomains) while the profile still runs.
     ~VqWebController() override;
 
     /// Shows the web mode's widget, handing it to the main window on first use
@@ -35,9 +43,14 @@ public:
     /// Puts the web-channel client script and the program's asynchronous API
     /// script into view's page, run at document creation in the main world.
     static void injectScripts(QWebEngineView *view);
-    /// The profile of the widgets' and tool windows' pages, made on first use
-    /// and owned by the controller: pages on it must go before the controller.
+    /// The profile of every page of the program, made on first use (the engine
+    /// does not start with the board) from the Web settings of that moment, and
+    /// owned by the controller: pages on it must go before the controller.
     QWebEngineProfile *webProfile();
+    /// Hands the profile (null when never made) to the caller, who deletes it
+    /// after the controller and after every page on it. The controller's
+    /// destructor still uses it for the cookie clean-up.
+    QWebEngineProfile *releaseProfile();
     /// The profile widget pages and tool windows run on: the application's web
     /// controller's, else (program parts run without one) the engine's default.
     static QWebEngineProfile *widgetProfile();
@@ -57,7 +70,16 @@ public Q_SLOTS:
     void screenLayoutChanged();
 
 private:
+    /// Makes the profile and sets it up from the Web settings.
+    void makeProfile();
+    void deleteCookiesAtEnd();
+
     VqMainWindow *m_mainWindow;          // not owned
     QPointer<QWidget> m_browserWidget;   // owned by the main window once added; null before the first show()
-    QWebEngineProfile *m_profile = nullptr; // child of the controller; null before webProfile()
+    // Child of the controller until released; null before webProfile() and
+    // once a released profile was deleted.
+    QPointer<QWebEngineProfile> m_profile;
+    VqUserAgentInterceptor *m_userAgentInterceptor = nullptr; // child of the profile
+    bool m_cookieAutoDelete = false;
+    QStringList m_cookieKeepDomains;
 };
