@@ -655,8 +655,15 @@ void VqBoardPaletteManager::reparentDocks(QWidget *window)
     m_rightPalette->reparent(window);
 }
 
+void VqBoardPaletteManager::setWebToolsPalette(QWidget *palette)
+{
+    m_webToolsPalette = palette;
+}
+
 void VqBoardPaletteManager::changeMode(int mode, bool isInitializing)
 {
+    if (mode != WebMode && m_webToolsPalette)
+        m_webToolsPalette->hide();
     const auto dockMode = eVqDockPaletteWidgetMode(mode);
     const bool leftVisible = m_leftPalette->setPaletteMode(dockMode);
     const bool rightVisible = m_rightPalette->setPaletteMode(dockMode);

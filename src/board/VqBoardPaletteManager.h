@@ -77,6 +77,8 @@ public:
     /// Moves the palettes to the window of mode (a Mode); while initializing
     /// nothing is placed or refreshed.
     void changeMode(int mode, bool isInitializing = false);
+    /// The web mode's tools palette, hidden whenever another mode comes (not owned).
+    void setWebToolsPalette(QWidget *palette);
     /// Replaces QTime::currentTime for the buttons' presses (tests).
     void setClock(Clock clock);
 
@@ -153,6 +155,7 @@ private:
     VqRightPalette *m_rightPalette = nullptr;
     VqBackgroundPalette *m_backgroundPalette = nullptr;
     QPointer<VqActionPalette> m_addItemPalette; // moves between the modes' windows
+    QPointer<QWidget> m_webToolsPalette;
     VqActionPalette *m_erasePalette = nullptr;
     VqActionPalette *m_pagePalette = nullptr;
     QUrl m_offeredUrl;

@@ -334,11 +334,12 @@ void tst_VqBoardPaletteManager::changeMode_movesTheDocksToTheModesWindow_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("tabOffset");
 
-    QTest::newRow("board: the board's container") << int(VqBoardPaletteManager::BoardMode) << 0;
+    QTest::newRow("board: the board's container, no web tools") << int(VqBoardPaletteManager::BoardMode) << 0;
     QTest::newRow("web: the keyboard to the main window, the docks stay")
         << int(VqBoardPaletteManager::WebMode) << 0;
-    QTest::newRow("documents: the documents widget") << int(VqBoardPaletteManager::DocumentsMode) << 0;
-    QTest::newRow("desktop: the drawing view, tabs 30 lower")
+    QTest::newRow("documents: the documents widget, no web tools")
+        << int(VqBoardPaletteManager::DocumentsMode) << 0;
+    QTest::newRow("desktop: the drawing view, tabs 30 lower, no web tools")
         << int(VqBoardPaletteManager::DesktopMode) << 30;
 }
 
@@ -362,6 +363,9 @@ void tst_VqBoardPaletteManager::changeMode_movesTheDocksToTheModesWindow()
     manager().changeMode(VqBoardPaletteManager::BoardMode);
     const int boardTabTop = right->tabStrip()->y();
     manager().showVirtualKeyboard(true);
+    QWidget webTools(&m_board->window());
+    manager().setWebToolsPalette(&webTools);
+    webTools.show();
 
     manager().changeMode(mode);
 
@@ -372,6 +376,7 @@ void tst_VqBoardPaletteManager::changeMode_movesTheDocksToTheModesWindow()
     const VqKeyboardPalette *keyboard = manager().keyboardPalette();
     QCOMPARE(keyboard->parentWidget(), keyboardWindowOfMode[mode]);
     QVERIFY(!keyboard->isHidden());
+    QCOMPARE(webTools.isHidden(), mode != VqBoardPaletteManager::WebMode);
 }
 
 void tst_VqBoardPaletteManager::modeSignals_leaveTheDocksWithTheWindowInFront_data()
