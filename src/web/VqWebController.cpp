@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaEnum>
 #include <QNetworkCookie>
 #include <QRegularExpression>
@@ -55,6 +56,33 @@ void VqWebController::show()
         m_mainWindow->addWebWidget(m_browserWidget);
     }
     m_mainWindow->switchToWebWidget();
+}
+
+QUrl VqWebController::urlFromUserText(const QString &text)
+{
+    static const QRegularExpression withScheme(QStringLiteral("^[a-zA-Z]+\\:.*"));
+    const QString trimmed = text.trimmed();
+    const bool namesScheme = withScheme.match(trimmed).hasMatch();
+    if (namesScheme) {
+        // Opened as typed: "http://intranet" and "about:blank" must not become ".com" addresses.
+        const QUrl url = QUrl::fromEncoded(trimmed.toUtf8(), QUrl::TolerantMode);
+        if (url.isValid())
+            return url;
+    }
+    if (QFile::exists(trimmed))
+        return QUrl::fromLocalFile(QFileInfo(trimmed).absoluteFilePath());
+    if (!namesScheme) {
+        QString candidate = QStringLiteral("http://") + trimmed;
+        if (!candidate.contains(QLatin1Char('.')))
+            candidate += QStringLiteral(".com");
+        const QUrl url = QUrl::fromEncoded(candidate.toUtf8(), QUrl::TolerantMode);
+        if (url.isValid())
+            return url;
+    }
+    QUrl url = QUrl::fromUserInput(text, QString());
+    if (url.scheme().isEmpty())
+        url = QUrl::fromEncoded(QByteArrayLiteral("http://") + text.toUtf8());
+    return url;
 }
 
 void VqWebController::loadUrl(const QUrl &url)

@@ -35,6 +35,10 @@ public:
     /// not built yet), or with Web/UseExternalBrowser in the system's browser;
     /// only http and https URLs ever reach a browser.
     void loadUrl(const QUrl &url);
+    /// The URL of a home page typed as text: text naming its scheme as typed,
+    /// the name of an existing file as its file URL, a bare name as an http
+    /// address (".com" added when it has no dot).
+    static QUrl urlFromUserText(const QString &text);
     /// Whether url is an http or https URL, the only ones handed to a browser.
     static bool isWebUrl(const QUrl &url);
     /// Hands a web URL to the system's browser (to the installed
