@@ -1,8 +1,11 @@
 #pragma once
+#include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
 
-class QUrl;
 class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
@@ -41,6 +44,12 @@ public:
     /// The profile widget pages and tool windows run on: the application's web
     /// controller's, else (program parts run without one) the engine's default.
     static QWebEngineProfile *widgetProfile();
+    /// The policy (a QWebEnginePage::PermissionPolicy) the user gave feature
+    /// for securityOrigin in this run; PermissionUnknown when none is remembered.
+    int featurePermission(const QUrl &securityOrigin, QWebEnginePage::Feature feature) const;
+    /// Remembers policy for the pair for the rest of the run, shared by every
+    /// page; only http and https origins are remembered, so a local page asks each time.
+    void setFeaturePermission(const QUrl &securityOrigin, QWebEnginePage::Feature feature, int policy);
     /// Called at application closing; does nothing.
     void closing();
     /// Browser tabs at the top (true) or at the bottom; nothing while no browser exists.
@@ -60,4 +69,6 @@ private:
     VqMainWindow *m_mainWindow;          // not owned
     QPointer<QWidget> m_browserWidget;   // owned by the main window once added; null before the first show()
     QWebEngineProfile *m_profile = nullptr; // child of the controller; null before webProfile()
+    // The user's answers for the run, in memory only.
+    QMap<QPair<QUrl, QWebEnginePage::Feature>, int> m_featurePermissions;
 };
