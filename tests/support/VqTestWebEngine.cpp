@@ -1,5 +1,6 @@
 #include "support/VqTestWebEngine.h"
 
+#include <QByteArray>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -11,6 +12,11 @@ void start()
     if (started)
         return;
     started = true;
+    // The engine's own stand-in microphone and camera: without a device a page's
+    // request for one fails before any permission is asked.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --use-fake-device-for-media-stream";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     QWebEnginePage page(QWebEngineProfile::defaultProfile());
 }
 

@@ -26,6 +26,7 @@
 #include <QWebEngineClientCertificateStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -82,7 +83,9 @@ void tst_WebPage::initTestCase()
 
 void tst_WebPage::init()
 {
-    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    // The engine's page for a refused certificate writes this to its console.
+    QTest::failOnWarning(
+        VqTestWarnings::anyButThePlatformsOr(QStringLiteral("crbug/1173575, non-JS module files deprecated\\.")));
 }
 
 void tst_WebPage::verdict_data()
@@ -160,9 +163,13 @@ void tst_WebPage::microphoneAnswerIsRememberedForWebOriginsOnly()
 
     // A board widget after a browser tab: two pages of the program.
     for (int i = 0; i < 2; ++i) {
-        WebPage page(&profile, nullptr);
-        QVERIFY(load(page, url));
-        QTRY_COMPARE_WITH_TIMEOUT(page.title(), QStringLiteral("NotAllowedError"), 10000);
+        // The engine asks only for pages a view shows.
+        QWebEngineView view;
+        auto *page = new WebPage(&profile, &view);
+        view.setPage(page);
+        view.show();
+        QVERIFY(load(*page, url));
+        QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("NotAllowedError"), 10000);
     }
     VqApplication::webController = nullptr;
 
