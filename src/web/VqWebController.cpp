@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QWebEngineCookieStore>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -270,6 +271,20 @@ QWebEngineProfile *VqWebController::widgetProfile()
 {
     return VqApplication::webController ? VqApplication::webController->webProfile()
                                         : QWebEngineProfile::defaultProfile();
+}
+
+int VqWebController::featurePermission(const QUrl &securityOrigin, QWebEnginePage::Feature feature) const
+{
+    return m_featurePermissions.value({securityOrigin, feature}, QWebEnginePage::PermissionUnknown);
+}
+
+void VqWebController::setFeaturePermission(const QUrl &securityOrigin, QWebEnginePage::Feature feature,
+                                           int policy)
+{
+    // Every local page shares one origin whatever its folder: an answer given
+    // to one would serve them all.
+    if (isWebUrl(securityOrigin))
+        m_featurePermissions.insert({securityOrigin, feature}, policy);
 }
 
 void VqWebController::adaptToolBar()

@@ -1,10 +1,13 @@
 #pragma once
+#include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
-class QUrl;
 class QWebEngineView;
 class QWidget;
 class VqMainWindow;
@@ -58,6 +61,12 @@ public:
     /// The profile widget pages and tool windows run on: the application's web
     /// controller's, else (program parts run without one) the engine's default.
     static QWebEngineProfile *widgetProfile();
+    /// The policy (a QWebEnginePage::PermissionPolicy) the user gave feature
+    /// for securityOrigin in this run; PermissionUnknown when none is remembered.
+    int featurePermission(const QUrl &securityOrigin, QWebEnginePage::Feature feature) const;
+    /// Remembers policy for the pair for the rest of the run, shared by every
+    /// page; only http and https origins are remembered, so a local page asks each time.
+    void setFeaturePermission(const QUrl &securityOrigin, QWebEnginePage::Feature feature, int policy);
     /// Called at application closing; does nothing.
     void closing();
     /// Browser tabs at the top (true) or at the bottom; nothing while no browser exists.
@@ -86,4 +95,6 @@ private:
     VqUserAgentInterceptor *m_userAgentInterceptor = nullptr; // child of the profile
     bool m_cookieAutoDelete = false;
     QStringList m_cookieKeepDomains;
+    // The user's answers for the run, in memory only.
+    QMap<QPair<QUrl, QWebEnginePage::Feature>, int> m_featurePermissions;
 };

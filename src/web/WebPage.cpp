@@ -2,12 +2,36 @@
 
 #include "web/VqWebController.h"
 
+#include "app/VqAnswerProvider.h"
+#include "app/VqApplication.h"
+#include "app/VqMainWindow.h"
 #include "foundation/VqLog.h"
 
+#include <QApplication>
+#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QIcon>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QSizePolicy>
+#include <QSpacerItem>
+#include <QSslCertificate>
+#include <QStringList>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QVariant>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWidget>
 
 namespace WebPageFile {
 /// Whether path names an existing file inside folder once links and ".." are resolved.
@@ -21,9 +45,217 @@ bool liesInside(const QString &path, const QString &folder)
 }
 } // namespace WebPageFile
 
+namespace WebPageDialogs {
+/// The parent of every dialog a page opens, whatever view shows the page.
+QWidget *parentWidget()
+{
+    return VqApplication::mainWindow ? VqApplication::mainWindow->centralWidget() : nullptr;
+}
+
+/// Makes dialog modal without a help button and gives iconLabel the style's icon.
+void setUp(QDialog &dialog, QLabel *iconLabel, QStyle::StandardPixmap icon)
+{
+    dialog.setModal(true);
+    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    QWidget *parent = dialog.parentWidget();
+    QStyle *style = parent ? parent->style() : QApplication::style();
+    iconLabel->setText(QString());
+    iconLabel->setPixmap(style->standardIcon(icon, nullptr, parent).pixmap(32, 32, QIcon::Normal, QIcon::Off));
+}
+
+/// Whether the user chooses to continue past a certificate error described by description.
+bool acceptsCertificate(const QString &description)
+{
+    const QString title = WebPage::tr("Certificate Error");
+    if (VqAnswerProvider *answers = VqAnswerProvider::installed())
+        return answers->answer(VqAnswerProvider::BoxKind::Question, title, description).toBool();
+
+    const auto tr = [](const char *text) { return QCoreApplication::translate("CertificateErrorDialog", text); };
+    QDialog dialog(parentWidget());
+    dialog.setObjectName(QStringLiteral("CertificateErrorDialog"));
+    dialog.resize(370, 141);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(20, margins.top(), 20, margins.bottom());
+    auto *iconLabel = new QLabel(&dialog);
+    iconLabel->setObjectName(QStringLiteral("m_iconLabel"));
+    iconLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(iconLabel);
+    auto *errorLabel = new QLabel(&dialog);
+    errorLabel->setObjectName(QStringLiteral("m_errorLabel"));
+    QSizePolicy errorPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    errorPolicy.setHeightForWidth(errorLabel->sizePolicy().hasHeightForWidth());
+    errorLabel->setSizePolicy(errorPolicy);
+    errorLabel->setAlignment(Qt::AlignCenter);
+    errorLabel->setWordWrap(true);
+    layout->addWidget(errorLabel);
+    auto *infoLabel = new QLabel(&dialog);
+    infoLabel->setObjectName(QStringLiteral("m_infoLabel"));
+    infoLabel->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    infoLabel->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
+    infoLabel->setWordWrap(true);
+    layout->addWidget(infoLabel);
+    layout->addItem(new QSpacerItem(20, 16, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, Qt::Horizontal, &dialog);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    layout->addWidget(buttonBox);
+    dialog.setWindowTitle(tr("Dialog"));
+    iconLabel->setText(tr("Icon"));
+    errorLabel->setText(tr("Error"));
+    infoLabel->setText(tr("If you wish so, you may continue with an unverified certificate. Accepting an unverified "
+                          "certificate mean you may not be connected with the host you tried to connect to.\n\n"
+                          "Do you wish to override the security check and continue ?   "));
+    QObject::connect(buttonBox, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttonBox, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QMetaObject::connectSlotsByName(&dialog);
+
+    setUp(dialog, iconLabel, QStyle::SP_MessageBoxWarning);
+    errorLabel->setText(description);
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+/// The user name and password the user gives, info (rich text) telling for
+/// what; an empty list when cancelled.
+QStringList credentials(const QString &info)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("PasswordDialog", text); };
+    const QString title = tr("Authentication Required");
+    if (VqAnswerProvider *answers = VqAnswerProvider::installed()) {
+        const QVariant answer = answers->answer(VqAnswerProvider::BoxKind::PasswordDialog, title, info);
+        return answer.typeId() == QMetaType::QStringList ? answer.toStringList() : QStringList();
+    }
+
+    QDialog dialog(parentWidget());
+    dialog.setObjectName(QStringLiteral("PasswordDialog"));
+    dialog.setWindowTitle(title);
+    dialog.resize(399, 148);
+    auto *grid = new QGridLayout(&dialog);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    auto *iconLabel = new QLabel(&dialog);
+    iconLabel->setObjectName(QStringLiteral("m_iconLabel"));
+    iconLabel->setAlignment(Qt::AlignCenter);
+    auto *infoLabel = new QLabel(&dialog);
+    infoLabel->setObjectName(QStringLiteral("m_infoLabel"));
+    infoLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Rich text, so that the escaped markup of the server's texts shows as typed.
+    infoLabel->setTextFormat(Qt::RichText);
+    infoLabel->setWordWrap(true);
+    infoLabel->setText(info);
+    auto *userLabel = new QLabel(tr("Username:"), &dialog);
+    userLabel->setObjectName(QStringLiteral("userLabel"));
+    auto *userName = new QLineEdit(&dialog);
+    userName->setObjectName(QStringLiteral("m_userNameLineEdit"));
+    auto *passwordLabel = new QLabel(tr("Password:"), &dialog);
+    passwordLabel->setObjectName(QStringLiteral("passwordLabel"));
+    auto *password = new QLineEdit(&dialog);
+    password->setObjectName(QStringLiteral("m_passwordLineEdit"));
+    password->setEchoMode(QLineEdit::Password);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, &dialog);
+    buttons->setObjectName(QStringLiteral("buttonBox"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    grid->addWidget(iconLabel, 0, 0);
+    grid->addWidget(infoLabel, 0, 1);
+    grid->addWidget(userLabel, 1, 0);
+    grid->addWidget(userName, 1, 1);
+    grid->addWidget(passwordLabel, 2, 0);
+    grid->addWidget(password, 2, 1);
+    grid->addWidget(buttons, 3, 0, 1, 2);
+    setUp(dialog, iconLabel, QStyle::SP_MessageBoxQuestion);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return {userName->text(), password->text()};
+}
+
+/// Fills auth with the user's answer to info; cancelling nulls it, which cancels the request.
+void authenticate(QAuthenticator *auth, const QString &info)
+{
+    const QStringList answer = credentials(info);
+    if (answer.size() != 2) {
+        *auth = QAuthenticator();
+        return;
+    }
+    auth->setUser(answer.at(0));
+    auth->setPassword(answer.at(1));
+}
+
+/// Whether the user answers Yes to a permission question.
+bool permits(const QString &question)
+{
+    const QString title = WebPage::tr("Permission Request");
+    if (VqAnswerProvider *answers = VqAnswerProvider::installed())
+        return answers->answer(VqAnswerProvider::BoxKind::Question, title, question).toBool();
+    return QMessageBox::question(parentWidget(), title, question, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+/// The question asked before feature is granted to host; empty for features never granted.
+QString featureQuestion(QWebEnginePage::Feature feature, const QString &host)
+{
+    QString question;
+    switch (feature) {
+    case QWebEnginePage::Geolocation:
+        question = WebPage::tr("Allow %1 to access your location information?");
+        break;
+    case QWebEnginePage::MediaAudioCapture:
+        question = WebPage::tr("Allow %1 to access your microphone?");
+        break;
+    case QWebEnginePage::MediaVideoCapture:
+        question = WebPage::tr("Allow %1 to access your webcam?");
+        break;
+    case QWebEnginePage::MediaAudioVideoCapture:
+        question = WebPage::tr("Allow %1 to access your microphone and webcam?");
+        break;
+    case QWebEnginePage::MouseLock:
+        question = WebPage::tr("Allow %1 to lock your mouse cursor?");
+        break;
+    case QWebEnginePage::DesktopVideoCapture:
+        question = WebPage::tr("Allow %1 to capture video of your desktop?");
+        break;
+    case QWebEnginePage::DesktopAudioVideoCapture:
+        question = WebPage::tr("Allow %1 to capture audio and video of your desktop?");
+        break;
+    default:
+        return QString();
+    }
+    return question.arg(host);
+}
+
+/// The certificate the user picks among certificates to identify to host; -1 for none.
+int chosenCertificate(const QString &host, const QList<QSslCertificate> &certificates)
+{
+    QStringList names;
+    for (const QSslCertificate &certificate : certificates)
+        names.append(WebPage::tr("%1 (issued by %2)")
+                         .arg(certificate.subjectDisplayName(), certificate.issuerDisplayName()));
+    const QString title = WebPage::tr("Client Certificate");
+    const QString label = WebPage::tr("%1 asks for a certificate to identify you. Choose one:").arg(host);
+    if (VqAnswerProvider *answers = VqAnswerProvider::installed()) {
+        const QVariant answer = answers->answer(VqAnswerProvider::BoxKind::Question, title,
+                                                label + QLatin1Char('\n') + names.join(QLatin1Char('\n')));
+        return answer.typeId() == QMetaType::Int && answer.toInt() >= 0 && answer.toInt() < certificates.size()
+                   ? answer.toInt()
+                   : -1;
+    }
+    bool chosen = false;
+    const QString name = QInputDialog::getItem(parentWidget(), title, label, names, 0, false, &chosen);
+    return chosen ? int(names.indexOf(name)) : -1;
+}
+} // namespace WebPageDialogs
+
 WebPage::WebPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
 {
+    connect(this, &QWebEnginePage::authenticationRequired, this, &WebPage::handleAuthenticationRequired);
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, &WebPage::handleFeaturePermissionRequested);
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, &WebPage::handleProxyAuthenticationRequired);
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            &WebPage::handleRegisterProtocolHandlerRequested);
+    connect(this, &QWebEnginePage::selectClientCertificate, this, &WebPage::handleSelectClientCertificate);
+    connect(this, &QWebEnginePage::certificateError, this, &WebPage::handleCertificateError);
+    connect(this, &QWebEnginePage::recommendedStateChanged, this, &WebPage::followRecommendedState);
 }
 
 WebPage::~WebPage() = default;
@@ -73,4 +305,84 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
     }
     qCDebug(lcApp) << "Refused navigation of a local page to" << url;
     return false;
+}
+
+void WebPage::handleCertificateError(const QWebEngineCertificateError &error)
+{
+    // The error is a handle on the engine's request: answering a copy answers it.
+    QWebEngineCertificateError request = error;
+    if (!request.isOverridable()) {
+        const QString title = tr("Certificate Error");
+        if (VqAnswerProvider *answers = VqAnswerProvider::installed())
+            answers->acknowledge(VqAnswerProvider::BoxKind::Critical, title, request.description());
+        else
+            QMessageBox::critical(WebPageDialogs::parentWidget(), title, request.description(), QMessageBox::Ok);
+        request.rejectCertificate();
+        return;
+    }
+    if (WebPageDialogs::acceptsCertificate(request.description()))
+        request.acceptCertificate();
+    else
+        request.rejectCertificate();
+}
+
+void WebPage::handleAuthenticationRequired(const QUrl &requestUrl, QAuthenticator *auth)
+{
+    // The realm is the server's text: markup in it must show as typed.
+    WebPageDialogs::authenticate(auth, tr("Enter username and password for \"%1\" at %2")
+                                           .arg(auth->realm().toHtmlEscaped(), requestUrl.toString().toHtmlEscaped()));
+}
+
+void WebPage::handleFeaturePermissionRequested(const QUrl &securityOrigin, QWebEnginePage::Feature feature)
+{
+    VqWebController *controller = VqApplication::webController;
+    int policy = controller ? controller->featurePermission(securityOrigin, feature) : PermissionUnknown;
+    if (policy == PermissionUnknown) {
+        const QString question = WebPageDialogs::featureQuestion(feature, securityOrigin.host(QUrl::FullyDecoded));
+        policy = !question.isEmpty() && WebPageDialogs::permits(question) ? PermissionGrantedByUser
+                                                                          : PermissionDeniedByUser;
+        if (controller)
+            controller->setFeaturePermission(securityOrigin, feature, policy);
+    }
+    setFeaturePermission(securityOrigin, feature, PermissionPolicy(policy));
+}
+
+void WebPage::handleProxyAuthenticationRequired(const QUrl &requestUrl, QAuthenticator *auth,
+                                                const QString &proxyHost)
+{
+    Q_UNUSED(requestUrl)
+    WebPageDialogs::authenticate(auth, tr("Connect to proxy \"%1\" using:").arg(proxyHost.toHtmlEscaped()));
+}
+
+void WebPage::handleRegisterProtocolHandlerRequested(QWebEngineRegisterProtocolHandlerRequest request)
+{
+    const QString question =
+        tr("Allow %1 to open all %2 links?").arg(request.origin().host(QUrl::FullyDecoded), request.scheme());
+    if (WebPageDialogs::permits(question))
+        request.accept();
+    else
+        request.reject();
+}
+
+void WebPage::handleSelectClientCertificate(QWebEngineClientCertificateSelection clientCertSelection)
+{
+    // The user chooses which identity a site learns; with nothing to choose, none is sent.
+    const QList<QSslCertificate> certificates = clientCertSelection.certificates();
+    const int chosen = certificates.isEmpty()
+                           ? -1
+                           : WebPageDialogs::chosenCertificate(clientCertSelection.host().host(QUrl::FullyDecoded),
+                                                               certificates);
+    if (chosen < 0)
+        clientCertSelection.selectNone();
+    else
+        clientCertSelection.select(certificates.at(chosen));
+}
+
+void WebPage::followRecommendedState(QWebEnginePage::LifecycleState recommended)
+{
+    LifecycleState state = isVisible() ? LifecycleState::Active : recommended;
+    if (state == LifecycleState::Discarded)
+        state = LifecycleState::Frozen;
+    if (state != lifecycleState())
+        setLifecycleState(state);
 }

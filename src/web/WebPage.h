@@ -1,13 +1,21 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include <QWebEngineCertificateError>
+#include <QWebEngineClientCertificateSelection>
 #include <QWebEnginePage>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 
+class QAuthenticator;
 class QWebEngineProfile;
 
 /// The program's web page. By default it follows every navigation; with
 /// setLocalFolder() it becomes a page of local content that may hold the
-/// program's script objects, and keeps to that folder.
+/// program's script objects, and keeps to that folder. It asks the user what
+/// the engine needs to know (certificate errors, passwords, feature
+/// permissions, protocol handlers, client certificates), through the
+/// installed VqAnswerProvider when there is one; feature answers for web
+/// origins are remembered for the run by the application's web controller.
 class WebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -36,6 +44,16 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+
+private Q_SLOTS:
+    void handleCertificateError(const QWebEngineCertificateError &error);
+    void handleAuthenticationRequired(const QUrl &requestUrl, QAuthenticator *auth);
+    void handleFeaturePermissionRequested(const QUrl &securityOrigin, QWebEnginePage::Feature feature);
+    void handleProxyAuthenticationRequired(const QUrl &requestUrl, QAuthenticator *auth, const QString &proxyHost);
+    void handleRegisterProtocolHandlerRequested(QWebEngineRegisterProtocolHandlerRequest request);
+    void handleSelectClientCertificate(QWebEngineClientCertificateSelection clientCertSelection);
+    /// Follows the engine's advice, but a visible page stays active and no page is discarded.
+    void followRecommendedState(QWebEnginePage::LifecycleState recommended);
 
 private:
     QString m_localFolder;

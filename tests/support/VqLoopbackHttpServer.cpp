@@ -93,7 +93,7 @@ VqLoopbackHttpServer::VqLoopbackHttpServer(Mode mode, QObject *parent)
         auto server = std::make_unique<QSslServer>();
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setLocalCertificate(certificate());
-        configuration.setPrivateKey(QSslKey(readSupportFile("VqLoopbackHttpServer.key.pem"), QSsl::Rsa));
+        configuration.setPrivateKey(privateKey());
         server->setSslConfiguration(configuration);
         m_server = std::move(server);
     } else {
@@ -129,6 +129,25 @@ quint16 VqLoopbackHttpServer::port() const
 QSslCertificate VqLoopbackHttpServer::certificate()
 {
     return QSslCertificate(readSupportFile("VqLoopbackHttpServer.cert.pem"));
+}
+
+QSslKey VqLoopbackHttpServer::privateKey()
+{
+    return QSslKey(readSupportFile("VqLoopbackHttpServer.key.pem"), QSsl::Rsa);
+}
+
+void VqLoopbackHttpServer::askForClientCertificates()
+{
+    auto *server = qobject_cast<QSslServer *>(m_server.get());
+    if (!server)
+        return;
+    QSslConfiguration configuration = server->sslConfiguration();
+    // QueryPeer: any certificate, or none, is let through, and recorded. The
+    // request names the server's own certificate as the authority, so that
+    // clients offer a certificate it issued (itself, among others).
+    configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
+    configuration.setCaCertificates({certificate()});
+    server->setSslConfiguration(configuration);
 }
 
 void VqLoopbackHttpServer::setReplies(const QString &path, const QList<Reply> &replies)
@@ -223,6 +242,8 @@ void VqLoopbackHttpServer::readRequests(Connection *connection)
         connection->received.remove(0, bodyStart + bodySize);
         request.path = QUrl(QString::fromUtf8(request.target)).path();
         connection->closeAfterReply = request.header("Connection").compare("close", Qt::CaseInsensitive) == 0;
+        if (const auto *tls = qobject_cast<const QSslSocket *>(connection->socket))
+            request.clientCertificate = tls->peerCertificate();
         connection->requestIndex = int(m_requests.size());
         m_requests.append(request);
         emit requestReceived(request.path);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPair>
 #include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -57,6 +58,8 @@ public:
         QByteArray body;
         /// The client closed the connection before the whole reply was sent.
         bool closedByClient = false;
+        /// The certificate the client identified itself with over TLS; null when none.
+        QSslCertificate clientCertificate;
 
         /// The value of the first header of that name (any case), or empty.
         QByteArray header(const QByteArray &name) const;
@@ -70,6 +73,10 @@ public:
     quint16 port() const;
     /// The certificate the TLS mode presents, for a client to trust as its CA.
     static QSslCertificate certificate();
+    /// The private key of certificate(), for a client to identify itself with that certificate.
+    static QSslKey privateKey();
+    /// In TLS mode, asks every new connection's client for a certificate, which it may withhold.
+    void askForClientCertificates();
 
     /// Requests of path take the replies in order; the last one answers all
     /// later requests.

@@ -13,11 +13,15 @@ void start()
         return;
     started = true;
     // Every host name reaches the loopback test server, so pages can name
-    // several sites and nothing leaves the machine. The engine reads the flags
-    // once, when it starts.
+    // several sites and nothing leaves the machine; the engine's own stand-in
+    // microphone and camera answer media requests (without a device a page's
+    // request fails before any permission is asked). The engine reads the
+    // flags once, when it starts.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--host-resolver-rules"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --host-resolver-rules=\"MAP * 127.0.0.1\"").trimmed());
+        flags += " --host-resolver-rules=\"MAP * 127.0.0.1\"";
+    flags += " --use-fake-device-for-media-stream";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     QWebEnginePage page(QWebEngineProfile::defaultProfile());
 }
 

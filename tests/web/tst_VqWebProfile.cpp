@@ -65,7 +65,7 @@ VqLoopbackHttpServer::Request lastRequest(const VqLoopbackHttpServer &server, co
         if (request->path == QLatin1String(path))
             return *request;
     }
-    return {};
+    return VqLoopbackHttpServer::Request();
 }
 
 /// A cookie name made of the letters of text, so each test row has cookies of its own.

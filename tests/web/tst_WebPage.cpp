@@ -1,19 +1,34 @@
 // Pages of local content keep to their folder: they follow local files inside
-// it, hand web links to the system's browser and go nowhere else.
+// it, hand web links to the system's browser and go nowhere else. Every page
+// asks the user what the engine needs: certificate errors, passwords, feature
+// permissions (remembered for web origins) and client certificates.
+#include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestWebEngine.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 #include "VqTestWebPackage.h"
 
+#include "app/VqAnswerProvider.h"
+#include "app/VqApplication.h"
+#include "web/VqWebController.h"
 #include "web/WebPage.h"
+#include "widgets/VqWebEngineView.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
+#include <QWebEngineClientCertificateStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <memory>
 
 class tst_WebPage : public QObject
 {
@@ -24,10 +39,36 @@ private Q_SLOTS:
     void verdict_data();
     void verdict();
     void localPageHasNoPluginsNorRemoteAccess();
+    void microphoneAnswerIsRememberedForWebOriginsOnly_data();
+    void microphoneAnswerIsRememberedForWebOriginsOnly();
+    void selfSignedPageLoadsOnlyWhenAccepted_data();
+    void selfSignedPageLoadsOnlyWhenAccepted();
+    void passwordPromptEscapesTheRealmAndAuthenticates();
+    void clientCertificateIsTheUsersChoice_data();
+    void clientCertificateIsTheUsersChoice();
+    void newWindowLinkOfAKeptPageIsJudgedAsALink_data();
+    void newWindowLinkOfAKeptPageIsJudgedAsALink();
 
 private:
     QTemporaryDir m_root;
 };
+
+namespace tst_WebPageSite {
+VqLoopbackHttpServer::Reply htmlReply(const QByteArray &title, const QByteArray &body = QByteArray())
+{
+    return {200, {{"Content-Type", "text/html"}}, "<html><head><title>" + title + "</title></head><body>" + body
+                                                      + "</body></html>"};
+}
+
+/// Loads url into page; whether it loaded, false when it never finished.
+bool load(QWebEnginePage &page, const QUrl &url)
+{
+    QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+    page.load(url);
+    return loaded.wait(20000) && loaded.constFirst().constFirst().toBool();
+}
+} // namespace tst_WebPageSite
+using namespace tst_WebPageSite;
 
 void tst_WebPage::initTestCase()
 {
@@ -42,7 +83,9 @@ void tst_WebPage::initTestCase()
 
 void tst_WebPage::init()
 {
-    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    // The engine's page for a refused certificate writes this to its console.
+    QTest::failOnWarning(
+        VqTestWarnings::anyButThePlatformsOr(QStringLiteral("crbug/1173575, non-JS module files deprecated\\.")));
 }
 
 void tst_WebPage::verdict_data()
@@ -90,6 +133,195 @@ void tst_WebPage::localPageHasNoPluginsNorRemoteAccess()
 
     QVERIFY(!page.settings()->testAttribute(QWebEngineSettings::PluginsEnabled));
     QVERIFY(!page.settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+}
+
+void tst_WebPage::microphoneAnswerIsRememberedForWebOriginsOnly_data()
+{
+    QTest::addColumn<bool>("fromWeb");
+    QTest::addColumn<int>("questions");
+
+    QTest::newRow("loopback http origin") << true << 1;
+    QTest::newRow("file page") << false << 2;
+}
+
+void tst_WebPage::microphoneAnswerIsRememberedForWebOriginsOnly()
+{
+    QFETCH(bool, fromWeb);
+    QFETCH(int, questions);
+    const QByteArray script = "<script>navigator.mediaDevices.getUserMedia({audio: true})"
+                              ".then(() => document.title = 'granted', error => document.title = error.name);"
+                              "</script>";
+    VqLoopbackHttpServer site;
+    site.setReply(QStringLiteral("/talk.html"), htmlReply("asking", script));
+    const QString file = m_root.filePath(QStringLiteral("talk.html"));
+    QVERIFY(VqTestFiles::writeFile(file, htmlReply("asking", script).body));
+    const QUrl url = fromWeb ? site.url(QStringLiteral("/talk.html")) : QUrl::fromLocalFile(file);
+    VqWebController controller(nullptr);
+    VqApplication::webController = &controller;
+    VqAnswerProvider answers(false);
+    QWebEngineProfile profile;
+
+    // A board widget after a browser tab: two pages of the program.
+    for (int i = 0; i < 2; ++i) {
+        // The engine asks only for pages a view shows.
+        QWebEngineView view;
+        auto *page = new WebPage(&profile, &view);
+        view.setPage(page);
+        view.show();
+        QVERIFY(load(*page, url));
+        QTRY_COMPARE_WITH_TIMEOUT(page->title(), QStringLiteral("NotAllowedError"), 10000);
+    }
+    VqApplication::webController = nullptr;
+
+    QCOMPARE(answers.askedBoxes().size(), questions);
+    for (const VqAnswerProvider::AskedBox &asked : answers.askedBoxes()) {
+        QCOMPARE(asked.kind, VqAnswerProvider::BoxKind::Question);
+        QCOMPARE(asked.title, QStringLiteral("Permission Request"));
+        QCOMPARE(asked.text, QStringLiteral("Allow %1 to access your microphone?").arg(url.host()));
+    }
+}
+
+void tst_WebPage::selfSignedPageLoadsOnlyWhenAccepted_data()
+{
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+}
+
+void tst_WebPage::selfSignedPageLoadsOnlyWhenAccepted()
+{
+    QFETCH(bool, accepted);
+    VqLoopbackHttpServer site(VqLoopbackHttpServer::Mode::Https);
+    site.setReply(QStringLiteral("/secret.html"), htmlReply("Secret", "the secret"));
+    VqAnswerProvider answers(accepted);
+    QWebEngineProfile profile;
+    WebPage page(&profile, nullptr);
+
+    QCOMPARE(load(page, site.url(QStringLiteral("/secret.html"))), accepted);
+
+    QCOMPARE(answers.askedBoxes().size(), 1);
+    QCOMPARE(answers.askedBoxes().constFirst().kind, VqAnswerProvider::BoxKind::Question);
+    QCOMPARE(answers.askedBoxes().constFirst().title, QStringLiteral("Certificate Error"));
+    QVERIFY(!answers.askedBoxes().constFirst().text.isEmpty());
+    QCOMPARE(site.requestedPaths(), accepted ? QStringList{QStringLiteral("/secret.html")} : QStringList());
+    QCOMPARE(page.title() == QLatin1String("Secret"), accepted);
+}
+
+void tst_WebPage::passwordPromptEscapesTheRealmAndAuthenticates()
+{
+    VqLoopbackHttpServer site;
+    const QUrl url = site.url(QStringLiteral("/staff.html"));
+    VqLoopbackHttpServer::Reply challenge{401, {{"WWW-Authenticate", "Basic realm=\"<b>Staff</b> & co\""}}, "no"};
+    site.setReplies(url.path(), {challenge, htmlReply("Staff room")});
+    VqAnswerProvider answers;
+    answers.queueAnswers({QStringList{QStringLiteral("ann"), QStringLiteral("s3cret")}});
+    QWebEngineProfile profile;
+    WebPage page(&profile, nullptr);
+
+    QVERIFY(load(page, url));
+
+    QCOMPARE(page.title(), QStringLiteral("Staff room"));
+    QCOMPARE(answers.askedBoxes().size(), 1);
+    QCOMPARE(answers.askedBoxes().constFirst().kind, VqAnswerProvider::BoxKind::PasswordDialog);
+    QCOMPARE(answers.askedBoxes().constFirst().text,
+             QStringLiteral("Enter username and password for \"&lt;b&gt;Staff&lt;/b&gt; &amp; co\" at %1")
+                 .arg(url.toString()));
+    QCOMPARE(site.requests().constLast().header("Authorization"), "Basic " + QByteArray("ann:s3cret").toBase64());
+}
+
+void tst_WebPage::clientCertificateIsTheUsersChoice_data()
+{
+    QTest::addColumn<bool>("certificateInStore");
+    QTest::addColumn<QVariant>("choice"); // the index of the certificate chosen; anything else chooses none
+
+    QTest::newRow("empty list") << false << QVariant();
+    QTest::newRow("none chosen") << true << QVariant(false);
+    QTest::newRow("first chosen") << true << QVariant(0);
+}
+
+void tst_WebPage::clientCertificateIsTheUsersChoice()
+{
+    QFETCH(bool, certificateInStore);
+    QFETCH(QVariant, choice);
+    VqLoopbackHttpServer site(VqLoopbackHttpServer::Mode::Https);
+    site.askForClientCertificates();
+    site.setReply(QStringLiteral("/id.html"), htmlReply("Identified"));
+    VqAnswerProvider answers;
+    answers.queueAnswers({true, choice}); // the self-signed server first
+    QWebEngineProfile profile;
+    const QSslCertificate certificate = VqLoopbackHttpServer::certificate();
+    if (certificateInStore)
+        profile.clientCertificateStore()->add(certificate, VqLoopbackHttpServer::privateKey());
+    WebPage page(&profile, nullptr);
+
+    QVERIFY(load(page, site.url(QStringLiteral("/id.html"))));
+
+    const QList<VqAnswerProvider::AskedBox> asked = answers.askedBoxes();
+    QCOMPARE(asked.size(), certificateInStore ? 2 : 1);
+    if (certificateInStore) {
+        QCOMPARE(asked.at(1).title, QStringLiteral("Client Certificate"));
+        QVERIFY2(asked.at(1).text.contains(QStringLiteral("127.0.0.1")), qPrintable(asked.at(1).text));
+    }
+    const bool sent = choice.typeId() == QMetaType::Int;
+    QCOMPARE(site.requests().constLast().clientCertificate, sent ? certificate : QSslCertificate());
+}
+
+void tst_WebPage::newWindowLinkOfAKeptPageIsJudgedAsALink_data()
+{
+    QTest::addColumn<QString>("target"); // "@" stands for the temporary folder, %1 for the server's port
+    QTest::addColumn<QString>("outcome"); // "in place", "system browser" or "nowhere"
+
+    QTest::newRow("loopback http page") << "http://127.0.0.1:%1/lesson.html" << "system browser";
+    QTest::newRow("file outside the folder") << "file://@/outside.html" << "nowhere";
+    QTest::newRow("file in the folder") << "file://@/package/sub/page.html" << "in place";
+}
+
+void tst_WebPage::newWindowLinkOfAKeptPageIsJudgedAsALink()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, outcome);
+    VqLoopbackHttpServer site;
+    site.setReply(QStringLiteral("/lesson.html"), htmlReply("Lesson"));
+    const QUrl link(target.replace(QLatin1Char('@'), m_root.path()).replace(QStringLiteral("%1"),
+                                                                              QString::number(site.port())));
+    const QString folder = m_root.filePath(QStringLiteral("package"));
+    // A hints-like page: links that open a new window, the second one to a page of the folder.
+    const QUrl last = QUrl::fromLocalFile(folder + QStringLiteral("/last.html"));
+    QVERIFY(VqTestFiles::writeFile(last.toLocalFile(), htmlReply("last").body));
+    const QString index = folder + QStringLiteral("/links.html");
+    QVERIFY(VqTestFiles::writeFile(index, "<html><body><a id='away' target='_blank' href='" + link.toEncoded()
+                                              + "'>away</a><a id='last' target='_blank' href='" + last.toEncoded()
+                                              + "'>last</a></body></html>"));
+    VqAnswerProvider answers;
+    QWebEngineProfile profile;
+    auto view = std::make_unique<VqWebEngineView>();
+    auto *page = new WebPage(&profile, view.get());
+    page->setLocalFolder(folder);
+    view->setPage(page);
+    view->resize(400, 300);
+    view->show();
+    QVERIFY(load(*page, QUrl::fromLocalFile(index)));
+
+    VqTestWebPackage::clickLink(page, QStringLiteral("away"));
+    if (outcome == QLatin1String("in place")) {
+        QTRY_COMPARE_WITH_TIMEOUT(page->url(), link, 10000);
+    } else if (outcome == QLatin1String("system browser")) {
+        QTRY_COMPARE_WITH_TIMEOUT(answers.askedBoxes().size(), 1, 10000);
+    } else {
+        // Once the later link shows in place, the earlier one was judged.
+        VqTestWebPackage::clickLink(page, QStringLiteral("last"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->url(), last, 10000);
+    }
+
+    const QList<VqAnswerProvider::AskedBox> asked = answers.askedBoxes();
+    QCOMPARE(asked.size(), outcome == QLatin1String("system browser") ? 1 : 0);
+    if (!asked.isEmpty()) {
+        QCOMPARE(asked.constFirst().kind, VqAnswerProvider::BoxKind::SystemBrowser);
+        QCOMPARE(asked.constFirst().text, link.toString());
+    }
+    QVERIFY(site.requests().isEmpty());
+    view.reset();
 }
 
 VQ_TEST_CLASS(tst_WebPage)
