@@ -4,25 +4,18 @@
 #include "app/VqApplication.h"
 #include "foundation/VqSettings.h"
 #include "web/VqCookieJar.h"
+#include "web/VqPasswordDialog.h"
 
 #include <QApplication>
 #include <QAuthenticator>
 #include <QCoreApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QIcon>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QNetworkDiskCache>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSizePolicy>
 #include <QStringList>
-#include <QStyle>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -35,55 +28,11 @@ VqNetworkAccessManager *sharedManager = nullptr;
 /// The user name and password the user gives for url, or an empty list when cancelled.
 QStringList askCredentials(const QUrl &url)
 {
-    const QString title = QCoreApplication::translate("PasswordDialog", "Authentication Required");
     const QString address = url.toString().toHtmlEscaped();
-    const QString info = QCoreApplication::translate("PasswordDialog",
-                                                     "<qt>Enter username and password for \"%1\" at %2</qt>")
-                             .arg(address, address);
-    if (VqAnswerProvider *answers = VqAnswerProvider::installed()) {
-        const QVariant answer = answers->answer(VqAnswerProvider::BoxKind::PasswordDialog, title, info);
-        return answer.typeId() == QMetaType::QStringList ? answer.toStringList() : QStringList();
-    }
-
-    QWidget *window = QApplication::activeWindow();
-    QDialog dialog(window, Qt::Sheet);
-    dialog.setObjectName(QStringLiteral("PasswordDialog"));
-    dialog.setWindowTitle(title);
-    dialog.resize(399, 148);
-    auto *grid = new QGridLayout(&dialog);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    auto *iconLabel = new QLabel(&dialog);
-    iconLabel->setObjectName(QStringLiteral("m_iconLabel"));
-    iconLabel->setAlignment(Qt::AlignCenter);
-    QStyle *style = window ? window->style() : QApplication::style();
-    iconLabel->setPixmap(style->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, window).pixmap(32, 32));
-    auto *infoLabel = new QLabel(info, &dialog);
-    infoLabel->setObjectName(QStringLiteral("m_infoLabel"));
-    infoLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    infoLabel->setWordWrap(true);
-    auto *userLabel = new QLabel(QCoreApplication::translate("PasswordDialog", "Username:"), &dialog);
-    userLabel->setObjectName(QStringLiteral("userLabel"));
-    auto *userName = new QLineEdit(&dialog);
-    userName->setObjectName(QStringLiteral("m_userNameLineEdit"));
-    auto *passwordLabel = new QLabel(QCoreApplication::translate("PasswordDialog", "Password:"), &dialog);
-    passwordLabel->setObjectName(QStringLiteral("passwordLabel"));
-    auto *password = new QLineEdit(&dialog);
-    password->setObjectName(QStringLiteral("m_passwordLineEdit"));
-    password->setEchoMode(QLineEdit::Password);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, &dialog);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    grid->addWidget(iconLabel, 0, 0);
-    grid->addWidget(infoLabel, 0, 1);
-    grid->addWidget(userLabel, 1, 0);
-    grid->addWidget(userName, 1, 1);
-    grid->addWidget(passwordLabel, 2, 0);
-    grid->addWidget(password, 2, 1);
-    grid->addWidget(buttons, 3, 0, 1, 2);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return {userName->text(), password->text()};
+    return VqPasswordDialog::credentials(
+        QApplication::activeWindow(),
+        QCoreApplication::translate("PasswordDialog", "<qt>Enter username and password for \"%1\" at %2</qt>")
+            .arg(address, address));
 }
 
 /// Whether the user chooses to ignore the SSL errors of url.

@@ -1,5 +1,6 @@
 #include "web/WebPage.h"
 
+#include "web/VqPasswordDialog.h"
 #include "web/VqWebController.h"
 
 #include "app/VqAnswerProvider.h"
@@ -14,11 +15,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -116,63 +115,10 @@ bool acceptsCertificate(const QString &description)
     return dialog.exec() == QDialog::Accepted;
 }
 
-/// The user name and password the user gives, info (rich text) telling for
-/// what; an empty list when cancelled.
-QStringList credentials(const QString &info)
-{
-    const auto tr = [](const char *text) { return QCoreApplication::translate("PasswordDialog", text); };
-    const QString title = tr("Authentication Required");
-    if (VqAnswerProvider *answers = VqAnswerProvider::installed()) {
-        const QVariant answer = answers->answer(VqAnswerProvider::BoxKind::PasswordDialog, title, info);
-        return answer.typeId() == QMetaType::QStringList ? answer.toStringList() : QStringList();
-    }
-
-    QDialog dialog(parentWidget());
-    dialog.setObjectName(QStringLiteral("PasswordDialog"));
-    dialog.setWindowTitle(title);
-    dialog.resize(399, 148);
-    auto *grid = new QGridLayout(&dialog);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    auto *iconLabel = new QLabel(&dialog);
-    iconLabel->setObjectName(QStringLiteral("m_iconLabel"));
-    iconLabel->setAlignment(Qt::AlignCenter);
-    auto *infoLabel = new QLabel(&dialog);
-    infoLabel->setObjectName(QStringLiteral("m_infoLabel"));
-    infoLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    // Rich text, so that the escaped markup of the server's texts shows as typed.
-    infoLabel->setTextFormat(Qt::RichText);
-    infoLabel->setWordWrap(true);
-    infoLabel->setText(info);
-    auto *userLabel = new QLabel(tr("Username:"), &dialog);
-    userLabel->setObjectName(QStringLiteral("userLabel"));
-    auto *userName = new QLineEdit(&dialog);
-    userName->setObjectName(QStringLiteral("m_userNameLineEdit"));
-    auto *passwordLabel = new QLabel(tr("Password:"), &dialog);
-    passwordLabel->setObjectName(QStringLiteral("passwordLabel"));
-    auto *password = new QLineEdit(&dialog);
-    password->setObjectName(QStringLiteral("m_passwordLineEdit"));
-    password->setEchoMode(QLineEdit::Password);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, &dialog);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    grid->addWidget(iconLabel, 0, 0);
-    grid->addWidget(infoLabel, 0, 1);
-    grid->addWidget(userLabel, 1, 0);
-    grid->addWidget(userName, 1, 1);
-    grid->addWidget(passwordLabel, 2, 0);
-    grid->addWidget(password, 2, 1);
-    grid->addWidget(buttons, 3, 0, 1, 2);
-    setUp(dialog, iconLabel, QStyle::SP_MessageBoxQuestion);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return {userName->text(), password->text()};
-}
-
 /// Fills auth with the user's answer to info; cancelling nulls it, which cancels the request.
 void authenticate(QAuthenticator *auth, const QString &info)
 {
-    const QStringList answer = credentials(info);
+    const QStringList answer = VqPasswordDialog::credentials(parentWidget(), info);
     if (answer.size() != 2) {
         *auth = QAuthenticator();
         return;
