@@ -43,7 +43,9 @@ private:
 
 void tst_BrowserUrlEntry::initTestCase()
 {
-    const QByteArray rules = "--host-resolver-rules=MAP *.test 127.0.0.1:" + QByteArray::number(m_server.port());
+    // The engine splits its flags at blanks outside quotes.
+    const QByteArray rules =
+        "\"--host-resolver-rules=MAP *.test 127.0.0.1:" + QByteArray::number(m_server.port()) + '"';
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? rules : flags + ' ' + rules);
     VqTestWebEngine::start();
@@ -102,6 +104,7 @@ void tst_BrowserUrlEntry::typedTextOpensAPageOrSearches()
     auto *address = m_toolBar->findChild<QLineEdit *>();
     QVERIFY(address);
     const int requestsBefore = m_server.requests().count();
+    QSignalSpy finished(m_browser->currentWebView(), &QWebEngineView::loadFinished);
 
     address->setText(typed);
     QTest::keyClick(address, Qt::Key_Return);
@@ -117,8 +120,7 @@ void tst_BrowserUrlEntry::typedTextOpensAPageOrSearches()
     QTRY_VERIFY(pageRequest());
     QCOMPARE(pageRequest()->header("Host"), host);
     QCOMPARE(pageRequest()->target, target);
-    QSignalSpy finished(m_browser->currentWebView(), &QWebEngineView::loadFinished);
-    QVERIFY(finished.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
 }
 
 VQ_TEST_SCENARIO(tst_BrowserUrlEntry)
