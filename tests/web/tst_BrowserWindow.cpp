@@ -47,6 +47,8 @@ private Q_SLOTS:
     void refusedPortLeavesTheTabOnItsErrorIcon();
     void killedRenderProcessAsksToReload();
     void visitedPagesReachTheHistory();
+    void addToBoardOffersThePdfOrImage_data();
+    void addToBoardOffersThePdfOrImage();
 
 private:
     /// Loads path of the server in the current tab and waits for the end of the load.
@@ -253,6 +255,38 @@ void tst_BrowserWindow::visitedPagesReachTheHistory()
     QVERIFY(history->containsUrl(m_server.url(QStringLiteral("/one.html")).toString()));
     QVERIFY(history->containsUrl(m_server.url(QStringLiteral("/two.html")).toString()));
     QTRY_COMPARE(history->entries().first().title, QStringLiteral("Second"));
+}
+
+void tst_BrowserWindow::addToBoardOffersThePdfOrImage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("image"); // empty: the pointer is not on an image
+    QTest::addColumn<QString>("offered"); // empty: no entry
+
+    const QString html = QStringLiteral("http://a.test/page.html");
+    QTest::newRow("PDF in a viewer page") << "chrome-extension://viewer/index.html?http://a.test/b.pdf"
+                                          << QString() << QString() << "http://a.test/b.pdf";
+    QTest::newRow("link to a PDF in capitals") << html << "http://a.test/DOC.PDF" << QString()
+                                               << "http://a.test/DOC.PDF";
+    QTest::newRow("PDF page before its link") << "http://a.test/doc.pdf" << html << QString()
+                                              << "http://a.test/doc.pdf";
+    QTest::newRow("image") << html << QString() << "http://a.test/image.png" << "http://a.test/image.png";
+    QTest::newRow("plain text") << html << QString() << QString() << QString();
+}
+
+void tst_BrowserWindow::addToBoardOffersThePdfOrImage()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, link);
+    QFETCH(QString, image);
+    QFETCH(QString, offered);
+
+    const QUrl address = WebView::boardAddress(QUrl(page), QUrl(link), !image.isEmpty(), QUrl(image));
+
+    QCOMPARE(address.isValid(), !offered.isEmpty());
+    if (!offered.isEmpty())
+        QCOMPARE(address, QUrl(offered));
 }
 
 VQ_TEST_CLASS(tst_BrowserWindow)
