@@ -1,5 +1,10 @@
 #include "web/VqWebController.h"
 
+#include "web/BrowserWindow.h"
+#include "web/TabWidget.h"
+#include "web/VqEmbedController.h"
+#include "web/VqEmbedParser.h"
+#include "web/WebView.h"
 #include "web/VqCookieJar.h"
 #include "web/VqNetworkAccessManager.h"
 #include "web/VqUserAgentInterceptor.h"
@@ -7,22 +12,37 @@
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
+#include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
+#include "board/VqBoardController.h"
+#include "board/VqBoardPaletteManager.h"
+#include "gui/VqWebToolsPalette.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QAction>
 #include <QByteArray>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QMenu>
 #include <QMetaEnum>
 #include <QNetworkCookie>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
+#include <QVariant>
 #include <QWebEngineCookieStore>
+#include <QWebEngineHistory>
+#include <QWebEngineHistoryItem>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -37,6 +57,10 @@
 VqWebController::VqWebController(VqMainWindow *mainWindow)
     : m_mainWindow(mainWindow)
 {
+    if (m_mainWindow) {
+        connect(m_mainWindow->actionOpenTutorial, &QAction::triggered, this, &VqWebController::onOpenTutorial);
+        connect(m_mainWindow->actionHintsAndTips, &QAction::triggered, this, &VqWebController::onHintsAndTips);
+    }
 }
 
 VqWebController::~VqWebController()
@@ -45,18 +69,139 @@ VqWebController::~VqWebController()
     // deletions reach the cookie store before anything is torn down.
     if (m_profile && m_cookieAutoDelete)
         deleteCookiesAtEnd();
-    // The browser's own windows (the browser window, its popups and developer
-    // tools) go here, before the profile they run on.
+    // The browser's pages (its tabs, popups and developer tools) go before
+    // the profile they run on, which the application deletes last.
+    delete m_browserWindow;
 }
 
 void VqWebController::show()
 {
-    if (!m_browserWidget) {
-        m_browserWidget = new QWidget;
-        m_browserWidget->setObjectName(QStringLiteral("webWidget"));
-        m_mainWindow->addWebWidget(m_browserWidget);
+    VqSettings *settings = VqSettings::instance();
+    m_homeUrl = urlFromUserText(settings->webHomepage->get().toString());
+    if (settings->webUseExternalBrowser->get().toBool()) {
+        openInSystemBrowser(m_homeUrl);
+        return;
     }
+    if (!m_browserWindow)
+        buildBrowser();
+    if (VqApplication::applicationController)
+        VqApplication::applicationController->setMirrorSourceWidget(m_browserWindow->currentWebView());
     m_mainWindow->switchToWebWidget();
+    setupToolsPalette();
+    screenLayoutChanged();
+    m_mainWindow->actionWebShowHideOnDisplay->setChecked(
+        settings->webShowPageImediatelyOnMirroredScreen->get().toBool());
+    m_webToolsPalette->show();
+}
+
+void VqWebController::buildBrowser()
+{
+    VqSettings *settings = VqSettings::instance();
+    m_browserWindow = new BrowserWindow(nullptr, webProfile(), false);
+    m_browserWindow->setObjectName(QStringLiteral("webWidget"));
+    m_mainWindow->addWebWidget(m_browserWindow);
+    connect(m_browserWindow, &BrowserWindow::activeViewChange, this, &VqWebController::setSourceWidget);
+
+    QToolBar *webToolBar = m_mainWindow->webToolBar;
+    VqApplication::addToolbarSpacer(webToolBar, m_mainWindow->actionBoard, 32);
+    webToolBar->insertWidget(m_mainWindow->actionBoard, m_browserWindow->createToolBar(webToolBar));
+    VqApplication::attachMainMenu(m_mainWindow->actionMenu);
+    setTabsOnTop(settings->appToolBarPositionedAtTop->get().toBool());
+    adaptToolBar();
+
+    m_embedController = new VqEmbedController(m_browserWindow);
+    TabWidget *tabs = m_browserWindow->tabWidget();
+    connect(m_browserWindow, &BrowserWindow::activeViewPageChanged, this, &VqWebController::activePageChanged);
+    connect(tabs, &TabWidget::tabCreated, this, &VqWebController::tabCreated);
+    WebView *firstView = m_browserWindow->init();
+    setSourceWidget(firstView);
+    tabCreated(firstView);
+
+    const auto pageAction = [tabs](QAction *action, QWebEnginePage::WebAction webAction) {
+        connect(action, &QAction::triggered, tabs, [tabs, webAction] { tabs->triggerWebPageAction(webAction); });
+    };
+    pageAction(m_mainWindow->actionWebBack, QWebEnginePage::Back);
+    pageAction(m_mainWindow->actionWebForward, QWebEnginePage::Forward);
+    pageAction(m_mainWindow->actionWebReload, QWebEnginePage::Reload);
+    pageAction(m_mainWindow->actionStopLoading, QWebEnginePage::Stop);
+    connect(m_mainWindow->actionHome, &QAction::triggered, this, [this] {
+        if (WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr)
+            view->load(m_homeUrl);
+    });
+    connect(m_mainWindow->actionWebBigger, &QAction::triggered, m_browserWindow, &BrowserWindow::zoomIn);
+    connect(m_mainWindow->actionWebSmaller, &QAction::triggered, m_browserWindow, &BrowserWindow::zoomOut);
+
+    m_backMenu = new QMenu(m_mainWindow);
+    connectHistoryMenu(m_backMenu, m_mainWindow->actionWebBack,
+                       QStringLiteral("QToolButton::menu-indicator { subcontrol-position: bottom left; }"),
+                       &VqWebController::aboutToShowBackMenu);
+    m_forwardMenu = new QMenu(m_mainWindow);
+    connectHistoryMenu(m_forwardMenu, m_mainWindow->actionWebForward,
+                       QStringLiteral("QToolButton { padding-right: 8px; }"),
+                       &VqWebController::aboutToShowForwardMenu);
+
+    if (WebView *view = m_browserWindow->currentWebView())
+        view->load(m_homeUrl);
+    tabs->tabBar()->show();
+    // The download panel joins the browser with the captures.
+    connect(m_mainWindow->actionWebTools, &QAction::triggered, this, [this] {
+        if (m_webToolsPalette)
+            m_webToolsPalette->setVisible(m_mainWindow->actionWebTools->isChecked());
+    });
+}
+
+void VqWebController::connectHistoryMenu(QMenu *menu, QAction *action, const QString &buttonStyle,
+                                         void (VqWebController::*aboutToShow)())
+{
+    connect(menu, &QMenu::aboutToShow, this, aboutToShow);
+    connect(menu, &QMenu::triggered, this, &VqWebController::openActionUrl);
+    // A click still goes back or forward; holding the button opens the menu.
+    const QList<QObject *> shownBy = action->associatedObjects();
+    for (QObject *object : shownBy) {
+        auto *button = qobject_cast<QToolButton *>(object);
+        if (!button || button->menu())
+            continue;
+        button->setMenu(menu);
+        button->setStyleSheet(buttonStyle);
+    }
+}
+
+void VqWebController::setupToolsPalette()
+{
+    if (m_webToolsPalette)
+        return;
+    m_webToolsPalette = new VqWebToolsPalette(m_mainWindow);
+    if (VqApplication::boardController && VqApplication::boardController->paletteManager())
+        VqApplication::boardController->paletteManager()->setWebToolsPalette(m_webToolsPalette);
+    connect(m_mainWindow->actionCaptureWebContent, &QAction::triggered, this, &VqWebController::trap);
+    connect(m_mainWindow->actionWebShowHideOnDisplay, &QAction::toggled, this, &VqWebController::toogleMirroring);
+    m_webToolsPalette->hide();
+    m_webToolsPalette->adjustSizeToContents(true);
+    if (m_sourceWidget) {
+        m_webToolsPalette->setUserPositioned(true);
+        m_webToolsPalette->move(m_sourceWidget->width() - 20 - m_webToolsPalette->width(),
+                                (m_sourceWidget->height() - m_webToolsPalette->height()) / 2);
+    }
+    m_mainWindow->actionWebTools->trigger();
+}
+
+QWidget *VqWebController::createNewTab()
+{
+    if (!m_browserWindow)
+        return nullptr;
+    if (VqApplication::applicationController)
+        VqApplication::applicationController->showInternet();
+    return m_browserWindow->tabWidget()->createTab();
+}
+
+QWidget *VqWebController::sourceWidget() const
+{
+    return m_sourceWidget;
+}
+
+BrowserWindow *VqWebController::browserWindow() const
+{
+    return m_browserWindow;
 }
 
 QUrl VqWebController::urlFromUserText(const QString &text)
@@ -90,12 +235,15 @@ void VqWebController::loadUrl(const QUrl &url)
 {
     if (VqApplication::applicationController)
         VqApplication::applicationController->showInternet();
-    // The system's browser gets web pages only: never a local file or a script URL.
-    if (isWebUrl(url) && VqSettings::instance()->webUseExternalBrowser->get().toBool()) {
+    if (VqSettings::instance()->webUseExternalBrowser->get().toBool()) {
+        // The system's browser gets web pages only: never a local file or a script URL.
         openInSystemBrowser(url);
         return;
     }
-    qCDebug(lcApp) << "Web mode: no browser tab yet for" << url;
+    if (!m_browserWindow)
+        return;
+    if (WebView *view = m_browserWindow->tabWidget()->createTab())
+        view->load(url);
 }
 
 void VqWebController::closing()
@@ -104,19 +252,187 @@ void VqWebController::closing()
 
 void VqWebController::setTabsOnTop(bool onTop)
 {
-    Q_UNUSED(onTop)
+    if (m_browserWindow)
+        m_browserWindow->tabWidget()->setTabPosition(onTop ? QTabWidget::North : QTabWidget::South);
 }
 
-void VqWebController::cut()
+void VqWebController::adaptToolBar()
 {
+    if (!m_mainWindow)
+        return;
+    const bool wide = m_mainWindow->width() > 1024;
+    m_mainWindow->actionWebReload->setVisible(wide);
+    m_mainWindow->actionStopLoading->setVisible(wide);
+}
+
+void VqWebController::screenLayoutChanged()
+{
+    if (!m_mainWindow)
+        return;
+    m_mainWindow->actionWebShowHideOnDisplay->setVisible(VqApplication::applicationController
+                                                         && VqApplication::displayManager
+                                                         && VqApplication::displayManager->hasDisplay());
+}
+
+void VqWebController::setSourceWidget(QWidget *widget)
+{
+    m_sourceWidget = widget;
+    if (VqApplication::applicationController)
+        VqApplication::applicationController->setMirrorSourceWidget(widget);
+}
+
+void VqWebController::toogleMirroring(bool checked)
+{
+    if (VqApplication::applicationController)
+        VqApplication::applicationController->setMirroring(checked);
 }
 
 void VqWebController::copy()
 {
+    if (WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr)
+        view->pageAction(QWebEnginePage::Copy)->trigger();
 }
 
 void VqWebController::paste()
 {
+    if (WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr)
+        view->pageAction(QWebEnginePage::Paste)->trigger();
+}
+
+void VqWebController::cut()
+{
+    if (WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr)
+        view->pageAction(QWebEnginePage::Cut)->trigger();
+}
+
+QAction *VqWebController::historyAction(QMenu *menu, const QString &title, const QUrl &url, int data)
+{
+    // The menu owns its entries, so clearing it before each showing frees them.
+    auto *action = new QAction(menu);
+    action->setText(title.isEmpty() ? url.toString() : title);
+    action->setData(data);
+    return action;
+}
+
+void VqWebController::aboutToShowBackMenu()
+{
+    m_backMenu->clear();
+    WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr;
+    if (!view)
+        return;
+    const int limit = int(VqSettings::instance()->webHistoryLimit->get().toDouble());
+    const QList<QWebEngineHistoryItem> back = view->history()->backItems(view->history()->count());
+    const int backCount = int(back.size());
+    // The nearest first, data the negative of its distance behind the current item.
+    for (int i = backCount - 1; i >= std::max(0, backCount - limit); --i)
+        m_backMenu->addAction(historyAction(m_backMenu, back.at(i).title(), back.at(i).url(), i - backCount));
+}
+
+void VqWebController::aboutToShowForwardMenu()
+{
+    m_forwardMenu->clear();
+    WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr;
+    if (!view)
+        return;
+    const int limit = int(VqSettings::instance()->webHistoryLimit->get().toDouble());
+    const int count = view->history()->count();
+    const QList<QWebEngineHistoryItem> forward = view->history()->forwardItems(count);
+    const int shown = std::min(int(forward.size()), limit);
+    for (int i = 0; i < shown; ++i)
+        m_forwardMenu->addAction(historyAction(m_forwardMenu, forward.at(i).title(), forward.at(i).url(), count - i));
+}
+
+void VqWebController::openActionUrl(QAction *action)
+{
+    WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr;
+    if (!view || !action)
+        return;
+    QWebEngineHistory *history = view->history();
+    const int data = action->data().toInt();
+    if (data < 0) {
+        const QList<QWebEngineHistoryItem> back = history->backItems(-data);
+        if (!back.isEmpty())
+            history->goToItem(back.first());
+    } else if (data > 0) {
+        const QList<QWebEngineHistoryItem> forward = history->forwardItems(history->count() - data + 1);
+        if (!forward.isEmpty())
+            history->goToItem(forward.last());
+    }
+}
+
+void VqWebController::tabCreated(WebView *webView)
+{
+    if (!webView || webView->findChild<VqEmbedParser *>(QStringLiteral("VqEmbedParser")))
+        return;
+    auto *parser = new VqEmbedParser(webView);
+    parser->setObjectName(QStringLiteral("VqEmbedParser"));
+    connect(webView, &QWebEngineView::loadProgress, parser, [webView, parser](int progress) {
+        if (progress != 100)
+            return;
+        qCDebug(lcWeb) << "loadFinished";
+        webView->page()->toHtml([parser = QPointer<VqEmbedParser>(parser)](const QString &html) {
+            if (parser)
+                parser->parse(html);
+        });
+    });
+    connect(parser, &VqEmbedParser::parseResult, this,
+            [this, webView](bool hasEmbeddedContent) { onEmbedParsed(webView, hasEmbeddedContent); });
+}
+
+void VqWebController::onEmbedParsed(QWebEngineView *view, bool hasEmbeddedContent)
+{
+    // Results of tabs in the background change nothing.
+    if (view != m_sourceWidget)
+        return;
+    m_mainWindow->actionWebOEmbed->setEnabled(hasEmbeddedContent);
+    updateEmbedList(view);
+}
+
+void VqWebController::updateEmbedList(QWebEngineView *view)
+{
+    if (m_embedController)
+        m_embedController->updateEmbeddedContentList(getEmbeddedContent(view));
+}
+
+QList<VqEmbedContent> VqWebController::getEmbeddedContent(QWebEngineView *view)
+{
+    const VqEmbedParser *parser = view ? view->findChild<VqEmbedParser *>(QStringLiteral("VqEmbedParser")) : nullptr;
+    return parser ? parser->embeddedContent() : QList<VqEmbedContent>();
+}
+
+void VqWebController::activePageChanged()
+{
+    WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr;
+    if (!view)
+        return;
+    updateEmbedList(view);
+    if (m_embedController) {
+        m_embedController->pageUrlChanged(view->url());
+        m_embedController->pageTitleChanged(view->title());
+        connect(view, &QWebEngineView::urlChanged, m_embedController, &VqEmbedController::pageUrlChanged);
+        connect(view, &QWebEngineView::titleChanged, m_embedController, &VqEmbedController::pageTitleChanged);
+    }
+    emit activeWebPageChanged(view);
+}
+
+void VqWebController::trap()
+{
+    if (m_embedController)
+        m_embedController->showEmbedDialog();
+    activePageChanged();
+}
+
+void VqWebController::onOpenTutorial()
+{
+    loadUrl(QUrl(VqSettings::instance()->appTutorialUrl->get().toString(), QUrl::TolerantMode));
+}
+
+void VqWebController::onHintsAndTips()
+{
+    if (VqApplication::boardController && VqApplication::boardController->paletteManager()) {
+        if (QWidget *hints = VqApplication::boardController->paletteManager()->startupHintsPalette())
+            hints->show();
+    }
 }
 
 bool VqWebController::isWebUrl(const QUrl &url)
@@ -287,10 +603,4 @@ void VqWebController::setFeaturePermission(const QUrl &securityOrigin, QWebEngin
         m_featurePermissions.insert({securityOrigin, feature}, policy);
 }
 
-void VqWebController::adaptToolBar()
-{
-}
 
-void VqWebController::screenLayoutChanged()
-{
-}

@@ -1,21 +1,32 @@
 #pragma once
+#include "web/VqEmbedContent.h"
+
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
+class BrowserWindow;
+class QAction;
+class QMenu;
 class QWebEngineView;
 class QWidget;
+class VqEmbedController;
 class VqMainWindow;
 class VqUserAgentInterceptor;
+class VqWebToolsPalette;
+class WebView;
 
-/// The web mode's controller. It has what the application shell calls; the
-/// browser, its tabs and the web-content capture are not built yet. Deleted
-/// by VqApplication::cleanup().
+/// The web mode's controller: builds the browser on the first show, ties the
+/// main window's web actions and history menus to it, watches every tab for
+/// embeddable content and holds the services all pages share (profile,
+/// feature answers, script injection). Deleted by VqApplication::cleanup().
 class VqWebController final : public QObject
 {
     Q_OBJECT
@@ -31,13 +42,21 @@ public:
     /// Web/CookieKeepDomains) while the profile still runs.
     ~VqWebController() override;
 
-    /// Shows the web mode's widget, handing it to the main window on first use
-    /// (an empty page until the browser exists).
+    /// Shows the web mode, building the browser on the first call; with
+    /// Web/UseExternalBrowser only opens the home page in the system's browser.
     void show();
-    /// Switches to the web mode and opens url in a new tab there (the browser is
-    /// not built yet), or with Web/UseExternalBrowser in the system's browser;
-    /// only http and https URLs ever reach a browser.
+    /// Switches to the web mode and opens url in a new current tab, or with
+    /// Web/UseExternalBrowser in the system's browser; only http and https URLs
+    /// ever reach the system's browser.
     void loadUrl(const QUrl &url);
+    /// A new current tab in the web mode; null before the browser exists.
+    QWidget *createNewTab();
+    /// The web view last reported active by the browser; null at first.
+    QWidget *sourceWidget() const;
+    /// Null before the first show.
+    BrowserWindow *browserWindow() const;
+    /// The embeddable contents view's parser found; empty without a parser.
+    static QList<VqEmbedContent> getEmbeddedContent(QWebEngineView *view);
     /// The URL of a home page typed as text: text naming its scheme as typed,
     /// the name of an existing file as its file URL, a bare name as an http
     /// address (".com" added when it has no dot).
@@ -71,24 +90,62 @@ public:
     void closing();
     /// Browser tabs at the top (true) or at the bottom; nothing while no browser exists.
     void setTabsOnTop(bool onTop);
-    /// Fits the web tool bar to the window width; nothing while no browser exists.
+    /// Reload and stop show only while the main window is wider than 1024 pixels.
     void adaptToolBar();
 
 public Q_SLOTS:
-    // The active web view's standard edit actions; nothing while no view exists.
-    void cut();
+    /// "Show on display" is offered only while a display screen exists.
+    void screenLayoutChanged();
+    /// Remembers the active view and makes it the screen mirror's source.
+    void setSourceWidget(QWidget *widget);
+    void toogleMirroring(bool checked);
+    // The current tab's standard edit actions; nothing without a tab.
     void copy();
     void paste();
-    /// Follows the screens being laid out again; nothing while no browser exists.
-    void screenLayoutChanged();
+    void cut();
+    void aboutToShowBackMenu();
+    void aboutToShowForwardMenu();
+    /// Goes to the history entry the action of a history menu stands for.
+    void openActionUrl(QAction *action);
+
+Q_SIGNALS:
+    /// A picture of web content; pageMode for a whole page, false for an area.
+    void imageCaptured(const QPixmap &pCapturedPixmap, bool pageMode, const QUrl &source);
+    /// The active tab's view after each change of the active page.
+    void activeWebPageChanged(WebView *pWebView);
+
+private Q_SLOTS:
+    /// Gives a new tab's view its embed parser, once.
+    void tabCreated(WebView *webView);
+    void activePageChanged();
+    void trap();
+    void onEmbedParsed(QWebEngineView *view, bool hasEmbeddedContent);
+    void onOpenTutorial();
+    void onHintsAndTips();
 
 private:
+    void buildBrowser();
+    /// Once: the web tools palette, its actions, its place beside the source view.
+    void setupToolsPalette();
+    void connectHistoryMenu(QMenu *menu, QAction *action, const QString &buttonStyle,
+                            void (VqWebController::*aboutToShow)());
+    /// A history menu's entry, data its distance from the current item.
+    static QAction *historyAction(QMenu *menu, const QString &title, const QUrl &url, int data);
+    void updateEmbedList(QWebEngineView *view);
     /// Makes the profile and sets it up from the Web settings.
     void makeProfile();
     void deleteCookiesAtEnd();
 
-    VqMainWindow *m_mainWindow;          // not owned
-    QPointer<QWidget> m_browserWidget;   // owned by the main window once added; null before the first show()
+    VqMainWindow *m_mainWindow;                // not owned
+    // Owned by the main window's stacked layout once added; null before the
+    // first show(); deleted by the controller, before the profile goes.
+    QPointer<BrowserWindow> m_browserWindow;
+    QPointer<QWidget> m_sourceWidget;
+    VqEmbedController *m_embedController = nullptr; // child of the browser window
+    QPointer<VqWebToolsPalette> m_webToolsPalette;  // child of the main window
+    QMenu *m_backMenu = nullptr;                     // children of the main window
+    QMenu *m_forwardMenu = nullptr;
+    QUrl m_homeUrl; // of the last show(), which actionHome opens
     // Child of the controller until released; null before webProfile() and
     // once a released profile was deleted.
     QPointer<QWebEngineProfile> m_profile;

@@ -3,6 +3,7 @@
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
+#include "support/VqTestWebEngine.h"
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
@@ -124,6 +125,9 @@ private:
 
 void tst_VqApplicationController::initTestCase()
 {
+    // The web mode builds its browser, which starts the engine.
+    VqTestWebEngine::start();
+    VqSettings::instance()->webHomepage->set(QStringLiteral("about:blank"));
     qRegisterMetaType<MainMode>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());

@@ -2,6 +2,9 @@
 // and the pictures of the item controls.
 #include "delegates/VqTestBoard.h"
 #include "support/VqTestRunner.h"
+#include "support/VqTestWebEngine.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 
 #include "scene/VqGraphicsScene.h"
 
@@ -13,6 +16,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTest>
@@ -55,6 +59,7 @@ class tst_VqTestBoard : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void sceneOriginStaysAtViewCentre_data();
@@ -68,6 +73,12 @@ private Q_SLOTS:
 private:
     std::unique_ptr<VqTestBoard> m_board;
 };
+
+void tst_VqTestBoard::initTestCase()
+{
+    // The web mode builds its browser, which starts the engine.
+    VqTestWebEngine::start();
+}
 
 void tst_VqTestBoard::init()
 {
@@ -148,6 +159,8 @@ void tst_VqTestBoard::menuRunsInsideItsLoop()
 
 void tst_VqTestBoard::shellSwitchesToTheWebMode()
 {
+    VqSettings::instance()->webHomepage->set(QStringLiteral("about:blank"));
+    const auto restore = qScopeGuard([] { VqSettings::instance()->webHomepage->reset(); });
     m_board->installShell();
     VqApplicationController &shell = m_board->applicationController();
     QCOMPARE(shell.displayMode(), int(VqApplicationController::MainMode::Board));
