@@ -17,6 +17,7 @@
 #include "board/VqBoardController.h"
 #include "board/VqBoardPaletteManager.h"
 #include "gui/VqWebToolsPalette.h"
+#include "gui/VqStartupHintsPalette.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
@@ -364,8 +365,7 @@ void VqWebController::tabCreated(WebView *webView)
 {
     if (!webView || webView->findChild<VqEmbedParser *>(QStringLiteral("VqEmbedParser")))
         return;
-    auto *parser = new VqEmbedParser(webView);
-    parser->setObjectName(QStringLiteral("VqEmbedParser"));
+    auto *parser = new VqEmbedParser(webView, "VqEmbedParser");
     connect(webView, &QWebEngineView::loadProgress, parser, [webView, parser](int progress) {
         if (progress != 100)
             return;
@@ -430,7 +430,7 @@ void VqWebController::onOpenTutorial()
 void VqWebController::onHintsAndTips()
 {
     if (VqApplication::boardController && VqApplication::boardController->paletteManager()) {
-        if (QWidget *hints = VqApplication::boardController->paletteManager()->startupHintsPalette())
+        if (VqStartupHintsPalette *hints = VqApplication::boardController->paletteManager()->startupHintsPalette())
             hints->show();
     }
 }

@@ -33,6 +33,7 @@
 #include <QGraphicsView>
 #include <QSignalSpy>
 #include <QStackedLayout>
+#include <QLineEdit>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void startsOnTheBoard();
     void modeSwitch_data();
     void modeSwitch();
+    void webMode_ctrlLGoesToTheAddressLine();
     void actionsFollowTheWindowWidth_data();
     void actionsFollowTheWindowWidth();
     void actionsFollowScreenLayoutChanges();
@@ -138,7 +140,8 @@ void tst_VqApplicationController::initTestCase()
 
 void tst_VqApplicationController::init()
 {
-    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    // The web mode's browser raises its windows, which the offscreen platform only notes.
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatformsOrPopups());
     m_displays = std::make_unique<VqDisplayManager>();
     VqApplication::displayManager = m_displays.get();
     m_mainWindow = std::make_unique<VqTestMainWindow>();
@@ -233,6 +236,22 @@ void tst_VqApplicationController::modeSwitch()
     QCOMPARE(m_mainWindow->window()->actionWeb->isEnabled(), mode != MainMode::Internet);
     QCOMPARE(m_mainWindow->window()->actionDocument->isEnabled(), mode != MainMode::Document);
     QCOMPARE(m_mainWindow->window()->actionDuplicate->isEnabled(), duplicateEnabled);
+    QCOMPARE(m_mainWindow->window()->actionLibrary->isEnabled(), mode != MainMode::Internet);
+}
+
+void tst_VqApplicationController::webMode_ctrlLGoesToTheAddressLine()
+{
+    VqMainWindow *window = m_mainWindow->window();
+    m_controller->showInternet();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *addressLine = window->webToolBar->findChild<QLineEdit *>();
+    QVERIFY(addressLine);
+    window->centralWidget()->setFocus();
+
+    QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
+
+    QTRY_VERIFY(addressLine->hasFocus());
 }
 
 void tst_VqApplicationController::actionsFollowTheWindowWidth_data()
