@@ -431,8 +431,8 @@ void VqBoardPaletteManager::purchaseLinkActivated(const QString &link)
 
 void VqBoardPaletteManager::linkClicked(const QUrl &url)
 {
-    if (VqApplicationController *app = application())
-        app->showInternet();
+    // loadUrl() switches to the web mode itself: switching here too would also
+    // open the home page when pages go to the system's browser.
     if (VqApplication::webController)
         VqApplication::webController->loadUrl(url);
 }

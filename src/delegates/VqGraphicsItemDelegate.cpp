@@ -661,7 +661,8 @@ void VqGraphicsItemDelegate::gotoContentSource()
     if (!item || !VqWebController::isWebUrl(item->sourceUrl()) || !VqApplication::applicationController
         || !VqApplication::webController)
         return;
-    VqApplication::applicationController->showInternet();
+    // loadUrl() switches to the web mode itself: switching here too would also
+    // open the home page when pages go to the system's browser.
     VqApplication::webController->loadUrl(item->sourceUrl());
 }
 

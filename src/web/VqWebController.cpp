@@ -35,6 +35,7 @@
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -80,7 +81,9 @@ void VqWebController::show()
     VqSettings *settings = VqSettings::instance();
     m_homeUrl = urlFromUserText(settings->webHomepage->get().toString());
     if (settings->webUseExternalBrowser->get().toBool()) {
-        openInSystemBrowser(m_homeUrl);
+        // A page opened through loadUrl() goes there alone, without the home page beside it.
+        if (!m_openingUrl)
+            openInSystemBrowser(m_homeUrl);
         return;
     }
     if (!m_browserWindow)
@@ -234,8 +237,10 @@ QUrl VqWebController::urlFromUserText(const QString &text)
 
 void VqWebController::loadUrl(const QUrl &url)
 {
-    if (VqApplication::applicationController)
+    if (VqApplication::applicationController) {
+        const QScopedValueRollback<bool> openingUrl(m_openingUrl, true);
         VqApplication::applicationController->showInternet();
+    }
     if (VqSettings::instance()->webUseExternalBrowser->get().toBool()) {
         // The system's browser gets web pages only: never a local file or a script URL.
         openInSystemBrowser(url);

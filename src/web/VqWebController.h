@@ -146,6 +146,7 @@ private:
     QMenu *m_backMenu = nullptr;                     // children of the main window
     QMenu *m_forwardMenu = nullptr;
     QUrl m_homeUrl; // of the last show(), which actionHome opens
+    bool m_openingUrl = false; // within loadUrl()
     // Child of the controller until released; null before webProfile() and
     // once a released profile was deleted.
     QPointer<QWebEngineProfile> m_profile;
