@@ -56,6 +56,7 @@ private Q_SLOTS:
     void toolBar_showsReloadAndStopOnlyWiderThan1024();
     void backMenu_listsTheNearestEntriesUpToTheLimit();
     void loadUrl_opensANewTabEachTime();
+    void embeddedContent_ofTheActiveTabOnly_enablesTheEmbedAction();
     void externalBrowser_getsWebUrlsOnly_data();
     void externalBrowser_getsWebUrlsOnly();
 
@@ -251,6 +252,30 @@ void tst_VqWebController::loadUrl_opensANewTabEachTime()
 
     QCOMPARE(tabs->count(), before + 2);
     QTRY_COMPARE(tabs->currentWebView()->url().path(), QStringLiteral("/b"));
+}
+
+void tst_VqWebController::embeddedContent_ofTheActiveTabOnly_enablesTheEmbedAction()
+{
+    m_site->setReply(QStringLiteral("/embedding"), html("<html><body><iframe src='" + m_site->url("/frame").toEncoded()
+                                                        + "' width='400' height='300'></iframe></body></html>"));
+    QVERIFY(showWebMode());
+    QAction *embed = m_window->window()->actionWebOEmbed;
+    QTRY_VERIFY(!embed->isEnabled());
+    TabWidget *tabs = m_controller->browserWindow()->tabWidget();
+
+    WebView *background = tabs->createBackgroundTab();
+    QSignalSpy backgroundLoaded(background, &QWebEngineView::loadFinished);
+    background->load(m_site->url(QStringLiteral("/embedding")));
+    QVERIFY(backgroundLoaded.wait(10000));
+    auto *backgroundParser = background->findChild<QObject *>(QStringLiteral("VqEmbedParser"));
+    QVERIFY(backgroundParser);
+    QSignalSpy backgroundParsed(backgroundParser, SIGNAL(parseResult(bool)));
+    QTRY_VERIFY_WITH_TIMEOUT(!backgroundParsed.isEmpty() && backgroundParsed.last().first().toBool(), 10000);
+    QVERIFY(!embed->isEnabled());
+
+    WebView *active = tabs->currentWebView();
+    active->load(m_site->url(QStringLiteral("/embedding")));
+    QTRY_VERIFY_WITH_TIMEOUT(embed->isEnabled(), 10000);
 }
 
 void tst_VqWebController::externalBrowser_getsWebUrlsOnly_data()
