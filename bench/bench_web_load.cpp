@@ -95,5 +95,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "a page did not load\n");
         return 2;
     }
-    return VqBenchSupport::report("typed URL to loadFinished in a new tab", browserMs, bareMs, allowedRatio) ? 0 : 1;
+    const double ratio = browserMs / bareMs;
+    std::printf("typed URL to loadFinished in a new tab: browser %.1f ms, bare QWebEngineView %.1f ms, ratio %.2f "
+                "(bound %.1f)  %s\n",
+                browserMs, bareMs, ratio, allowedRatio, ratio <= allowedRatio ? "PASS" : "FAIL");
+    return ratio <= allowedRatio ? 0 : 1;
 }
