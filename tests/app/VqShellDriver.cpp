@@ -22,6 +22,10 @@
 // page have loaded and prints "widgets=<on the page> tools=<tool windows>"
 // before quitting.
 //
+// With VELTRO_DRIVER_OPEN_WEB set to a URL, it then opens that URL in a tab
+// of the web mode, waits until it has loaded and prints "tabs=<n>" before
+// quitting.
+//
 // With VELTRO_DRIVER_DURING_IMPORT set to a file's path, it waits for the
 // import of the file given on the command line and, while that runs, hands the
 // path over as a second start would and closes the main window; it then quits
@@ -43,7 +47,10 @@
 #include "preferences/VqPreferencesController.h"
 #include "gui/VqToolWidget.h"
 #include "widgets/VqGraphicsWidgetItem.h"
+#include "web/BrowserWindow.h"
+#include "web/TabWidget.h"
 #include "web/VqWebController.h"
+#include "web/WebView.h"
 
 #include <QCoreApplication>
 #include <QGraphicsView>
@@ -159,6 +166,31 @@ void reportDocument(const QString &folderName)
     std::printf("found=%d strokes=%d shown=%d widgets=%d\n", int(bool(document)), stored, shown, widgets);
 }
 
+/// Quits once the web mode's current tab has loaded what it was given.
+void reportTabsAndQuit(VqMainWindow *window)
+{
+    const BrowserWindow *browser = VqApplication::webController->browserWindow();
+    const WebView *view = browser ? browser->currentWebView() : nullptr;
+    if (!view || view->url().toString() != qEnvironmentVariable("VELTRO_DRIVER_OPEN_WEB") || view->loadProgress() != 100) {
+        QTimer::singleShot(pollIntervalMs, window, [window] { reportTabsAndQuit(window); });
+        return;
+    }
+    std::printf("tabs=%d\n", browser->tabWidget()->count());
+    std::fflush(stdout);
+    window->actionQuit->trigger();
+}
+
+/// Opens the web mode's URL to load, when there is one, or quits.
+void openWebOrQuit(VqMainWindow *window)
+{
+    if (!qEnvironmentVariableIsSet("VELTRO_DRIVER_OPEN_WEB")) {
+        window->actionQuit->trigger();
+        return;
+    }
+    VqApplication::webController->loadUrl(QUrl(qEnvironmentVariable("VELTRO_DRIVER_OPEN_WEB")));
+    QTimer::singleShot(0, window, [window] { reportTabsAndQuit(window); });
+}
+
 /// Quits once the start pages of the widgets on the page shown have loaded.
 void reportWidgetsAndQuit(VqMainWindow *window)
 {
@@ -170,7 +202,7 @@ void reportWidgetsAndQuit(VqMainWindow *window)
     const int tools = int(VqApplication::boardController->controlView()->findChildren<VqToolWidget *>().size());
     std::printf("widgets=%d tools=%d\n", int(widgets.size()), tools);
     std::fflush(stdout);
-    window->actionQuit->trigger();
+    openWebOrQuit(window);
 }
 
 void placeWidgets(const QString &packages)

@@ -1,4 +1,5 @@
 // The whole program through the driver: log file, translation, start mode, closing sequence.
+#include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"
@@ -8,11 +9,14 @@
 #include "foundation/VqSettings.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +43,8 @@ private Q_SLOTS:
     void startAndQuitWithoutDrawingLeavesNoDocument();
     void fileHandedOverAndCloseDuringAnImportWaitForIt();
     void widgetsOnThePageAndPinnedQuitCleanlyAndComeBack();
+    void quitWithABrowserTabAndAToolWidget_data();
+    void quitWithABrowserTabAndAToolWidget();
 
 private:
     /// The names of the document folders in the repository.
@@ -362,6 +368,60 @@ void tst_VqShellLifecycle::widgetsOnThePageAndPinnedQuitCleanlyAndComeBack()
     QString report;
     QVERIFY(findDocumentCreatedSince(before, &report));
     QCOMPARE(report, QStringLiteral("found=1 strokes=0 shown=0 widgets=1"));
+}
+
+void tst_VqShellLifecycle::quitWithABrowserTabAndAToolWidget_data()
+{
+    QTest::addColumn<bool>("cookieAutoDelete");
+    QTest::newRow("cookies kept") << false;
+    QTest::newRow("cookies deleted at the end") << true;
+}
+
+void tst_VqShellLifecycle::quitWithABrowserTabAndAToolWidget()
+{
+    QFETCH(bool, cookieAutoDelete);
+    QTemporaryDir packages;
+    QVERIFY(packages.isValid());
+    const QString ruler = packages.filePath(QStringLiteral("ruler.wgt"));
+    QVERIFY(VqTestFiles::writeFile(ruler + QStringLiteral("/config.xml"), "<widget vq:roles='tool'/>"));
+    QVERIFY(VqTestFiles::writeFile(ruler + QStringLiteral("/index.html"), "<p>ruler</p>"));
+    VqLoopbackHttpServer site;
+    VqLoopbackHttpServer::Reply page;
+    page.headers = {{"Content-Type", "text/html"}, {"Set-Cookie", "lessonCookieOfTheRun=1; Max-Age=86400"}};
+    page.body = "<p>lesson</p>";
+    site.setDefaultReply(page);
+    {
+        QSettings user(m_userSettingsPath, QSettings::IniFormat);
+        user.setValue(QStringLiteral("Web/CookieAutoDelete"), cookieAutoDelete);
+        user.setValue(QStringLiteral("Web/Homepage"), QStringLiteral("about:blank"));
+    }
+    const auto restore = qScopeGuard([this] {
+        QSettings user(m_userSettingsPath, QSettings::IniFormat);
+        user.remove(QStringLiteral("Web"));
+    });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELTRO_DRIVER_PLACE_WIDGETS"), ruler);
+    environment.insert(QStringLiteral("VELTRO_DRIVER_OPEN_WEB"), site.url(QStringLiteral("/lesson")).toString());
+    // The loopback server answers from this thread's event loop while the driver runs.
+    QProcess driver;
+    driver.setProcessEnvironment(environment);
+    QSignalSpy finished(&driver, &QProcess::finished);
+    driver.start(QStringLiteral(VQ_SHELL_DRIVER), QStringList());
+    QVERIFY(finished.wait(90000));
+    const QByteArray errors = driver.readAllStandardError();
+    QCOMPARE(driver.exitCode(), 0);
+
+    const QByteArray output = driver.readAllStandardOutput();
+    QVERIFY2(output.contains("widgets=0 tools=1"), output.constData());
+    QVERIFY2(output.contains("tabs=2"), output.constData());
+    // The web engine warns when a page outlives the profile it runs on.
+    QVERIFY2(!errors.contains("Release of profile requested"), errors.constData());
+    QDirIterator files(qEnvironmentVariable("XDG_DATA_HOME"), {QStringLiteral("Cookies")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    bool cookieOnDisk = false;
+    while (files.hasNext())
+        cookieOnDisk = VqTestFiles::readFile(files.next()).contains("lessonCookieOfTheRun") || cookieOnDisk;
+    QCOMPARE(cookieOnDisk, !cookieAutoDelete);
 }
 
 VQ_TEST_SCENARIO(tst_VqShellLifecycle)
