@@ -7,6 +7,8 @@
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 #include "web/BrowserWindow.h"
 #include "web/TabWidget.h"
 #include "web/VqWebController.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTcpServer>
@@ -29,6 +32,7 @@
 #include <QToolBar>
 #include <QWebEngineProfile>
 
+#include <algorithm>
 #include <memory>
 
 #include <signal.h>
@@ -47,6 +51,8 @@ private Q_SLOTS:
     void refusedPortLeavesTheTabOnItsErrorIcon();
     void killedRenderProcessAsksToReload();
     void visitedPagesReachTheHistory();
+    void visitsAreSavedInTheHistoryFileUnlessPrivate_data();
+    void visitsAreSavedInTheHistoryFileUnlessPrivate();
     void addToBoardOffersThePdfOrImage_data();
     void addToBoardOffersThePdfOrImage();
 
@@ -255,6 +261,55 @@ void tst_BrowserWindow::visitedPagesReachTheHistory()
     QVERIFY(history->containsUrl(m_server.url(QStringLiteral("/one.html")).toString()));
     QVERIFY(history->containsUrl(m_server.url(QStringLiteral("/two.html")).toString()));
     QTRY_COMPARE(history->entries().first().title, QStringLiteral("Second"));
+}
+
+void tst_BrowserWindow::visitsAreSavedInTheHistoryFileUnlessPrivate_data()
+{
+    QTest::addColumn<bool>("privateBrowsing");
+    QTest::addColumn<int>("records");
+    QTest::newRow("two visits, two records") << false << 2;
+    QTest::newRow("private browsing, none") << true << 0;
+}
+
+void tst_BrowserWindow::visitsAreSavedInTheHistoryFileUnlessPrivate()
+{
+    QFETCH(bool, privateBrowsing);
+    QFETCH(int, records);
+    const QStringList paths{QStringLiteral("/saved-%1-a.html").arg(records),
+                            QStringLiteral("/saved-%1-b.html").arg(records)};
+    const auto visitAndSave = [&](BrowserWindow *browser) {
+        for (const QString &path : paths) {
+            WebView *view = browser->currentWebView();
+            QSignalSpy finished(view, &QWebEngineView::loadFinished);
+            browser->tabWidget()->setUrl(m_server.url(path));
+            QVERIFY(finished.wait(10000));
+        }
+        browser->historyManager()->save();
+    };
+    if (privateBrowsing) {
+        // The profile is made from the settings of the moment: a controller of its own.
+        VqSetting *privateSetting = VqSettings::instance()->webPrivateBrowsing;
+        privateSetting->set(true);
+        const auto restore = qScopeGuard([privateSetting] { privateSetting->reset(); });
+        VqWebController controller(nullptr);
+        QWidget parent;
+        parent.resize(800, 600);
+        auto *browser = new BrowserWindow(&parent, controller.webProfile());
+        const std::unique_ptr<QToolBar> toolBar(browser->createToolBar(&parent));
+        browser->init();
+        parent.show();
+        visitAndSave(browser);
+    } else {
+        visitAndSave(m_browser);
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    const WBHistoryManager reread;
+    const int found = int(std::count_if(paths.cbegin(), paths.cend(), [&](const QString &path) {
+        return reread.containsUrl(m_server.url(path).toString());
+    }));
+    QCOMPARE(found, records);
 }
 
 void tst_BrowserWindow::addToBoardOffersThePdfOrImage_data()
