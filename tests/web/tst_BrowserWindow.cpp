@@ -48,6 +48,7 @@ private Q_SLOTS:
     void closeOtherTabsLeavesTheChosenTab_data();
     void closeOtherTabsLeavesTheChosenTab();
     void dialogPopupShowsItsPageUnderAReadOnlyAddress();
+    void newBrowserWindowGoesToTheSystemBrowser();
     void refusedPortLeavesTheTabOnItsErrorIcon();
     void killedRenderProcessAsksToReload();
     void visitedPagesReachTheHistory();
@@ -196,6 +197,30 @@ void tst_BrowserWindow::closeOtherTabsLeavesTheChosenTab()
     QCOMPARE(tabs->count(), 1);
     QCOMPARE(tabs->currentWebView(), kept);
     QCOMPARE(closing.count(), 2);
+}
+
+void tst_BrowserWindow::newBrowserWindowGoesToTheSystemBrowser()
+{
+    VqAnswerProvider answers(true);
+    QVERIFY(load(QStringLiteral("/opener.html")));
+    const int tabsBefore = m_browser->tabWidget()->count();
+    const QUrl target = m_server.url(QStringLiteral("/elsewhere.html"));
+
+    // A shift-click asks for a new browser window.
+    m_browser->currentWebView()->page()->runJavaScript(
+        QStringLiteral("const a = document.createElement('a'); a.href = '%1'; document.body.appendChild(a);"
+                       "a.dispatchEvent(new MouseEvent('click', {shiftKey: true, bubbles: true, cancelable: true}));")
+            .arg(target.toString()));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!answers.askedBoxes().isEmpty(), 10000);
+    QCOMPARE(answers.askedBoxes().first().kind, VqAnswerProvider::BoxKind::SystemBrowser);
+    QCOMPARE(answers.askedBoxes().first().text, target.toString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(!visiblePopup());
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
+                         [](QWidget *window) { return qobject_cast<WebPopupWindow *>(window); }));
+    QCOMPARE(m_browser->tabWidget()->count(), tabsBefore);
 }
 
 void tst_BrowserWindow::dialogPopupShowsItsPageUnderAReadOnlyAddress()
