@@ -4,6 +4,7 @@
 #include "web/TabWidget.h"
 #include "web/VqEmbedController.h"
 #include "web/VqEmbedParser.h"
+#include "web/WebPopupWindow.h"
 #include "web/WebView.h"
 #include "web/VqCookieJar.h"
 #include "web/VqNetworkAccessManager.h"
@@ -25,6 +26,7 @@
 #include "foundation/VqSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QByteArray>
 #include <QDesktopServices>
 #include <QFile>
@@ -74,6 +76,11 @@ VqWebController::~VqWebController()
     // The browser's pages (its tabs, popups and developer tools) go before
     // the profile they run on, which the application deletes last.
     delete m_browserWindow;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (qobject_cast<WebPopupWindow *>(window))
+            delete window;
+    }
 }
 
 void VqWebController::show()

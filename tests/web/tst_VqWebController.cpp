@@ -15,6 +15,7 @@
 #include "web/BrowserWindow.h"
 #include "web/TabWidget.h"
 #include "web/VqWebController.h"
+#include "web/WebPopupWindow.h"
 #include "web/WebView.h"
 
 #include <QAction>
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void backMenu_listsTheNearestEntriesUpToTheLimit();
     void loadUrl_opensANewTabEachTime();
     void embeddedContent_ofTheActiveTabOnly_enablesTheEmbedAction();
+    void teardown_takesTheBrowsersPopupsWithIt();
     void externalBrowser_getsWebUrlsOnly_data();
     void externalBrowser_getsWebUrlsOnly();
 
@@ -276,6 +278,24 @@ void tst_VqWebController::embeddedContent_ofTheActiveTabOnly_enablesTheEmbedActi
     WebView *active = tabs->currentWebView();
     active->load(m_site->url(QStringLiteral("/embedding")));
     QTRY_VERIFY_WITH_TIMEOUT(embed->isEnabled(), 10000);
+}
+
+void tst_VqWebController::teardown_takesTheBrowsersPopupsWithIt()
+{
+    const auto popups = [] {
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        return std::count_if(windows.cbegin(), windows.cend(),
+                             [](QWidget *window) { return qobject_cast<WebPopupWindow *>(window) != nullptr; });
+    };
+    QVERIFY(showWebMode());
+    m_controller->browserWindow()->currentWebView()->page()->runJavaScript(
+        QStringLiteral("window.open('/dialog', '', 'width=300,height=200')"));
+    QTRY_COMPARE_WITH_TIMEOUT(popups(), 1, 10000);
+
+    // Its pages must go before the profile, which the application deletes next.
+    m_controller.reset();
+
+    QCOMPARE(popups(), 0);
 }
 
 void tst_VqWebController::externalBrowser_getsWebUrlsOnly_data()
