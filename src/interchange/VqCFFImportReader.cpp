@@ -661,6 +661,14 @@ void VqCFFImportReader::placeItem(QGraphicsItem *item, qreal width, qreal height
     item->setPos(std::trunc((x + m_offset.x()) * m_fitScale), std::trunc((y + m_offset.y()) * m_fitScale));
 }
 
+void VqCFFImportReader::placeInBox(const QDomElement &element, QGraphicsItem *item, const QRectF &box)
+{
+    recordUuid(element, item);
+    const QTransform t = applyTransform(element, item);
+    placeItem(item, box.width(), box.height(), box.x() + t.dx(), box.y() + t.dy());
+    finishItem(element, item);
+}
+
 void VqCFFImportReader::rememberItemById(const QDomElement &element, QGraphicsItem *item)
 {
     if (hasAttr(element, QStringLiteral("id")))
@@ -891,10 +899,6 @@ bool VqCFFImportReader::readImage(const QDomElement &element)
     const std::optional<QRectF> box = saneBox(element);
     if (!box)
         return skipMalformed(element);
-    const double x = box->x();
-    const double y = box->y();
-    const double width = box->width();
-    const double height = box->height();
     QPixmap pixmap;
     if (hasAttr(element, QStringLiteral("href"))) {
         const QString path = packageFile(attr(element, QStringLiteral("href")));
@@ -907,10 +911,7 @@ bool VqCFFImportReader::readImage(const QDomElement &element)
         = storedOrSkipped(element, m_openPage->addPixmap(pixmap, nullptr, QPointF(), 1.0, false, false));
     if (!item)
         return true;
-    recordUuid(element, item);
-    const QTransform t = applyTransform(element, item);
-    placeItem(item, width, height, x + t.dx(), y + t.dy());
-    finishItem(element, item);
+    placeInBox(element, item, *box);
     return true;
 }
 
@@ -948,10 +949,6 @@ bool VqCFFImportReader::readFlash(const QDomElement &element)
     const std::optional<QRectF> box = saneBox(element);
     if (!box)
         return skipMalformed(element);
-    const double x = box->x();
-    const double y = box->y();
-    const double width = box->width();
-    const double height = box->height();
     QString path;
     if (hasAttr(element, QStringLiteral("href"))) {
         path = packageFile(attr(element, QStringLiteral("href")));
@@ -980,10 +977,7 @@ bool VqCFFImportReader::readFlash(const QDomElement &element)
         return false;
     if (!path.isEmpty())
         item->setSourceUrl(QUrl::fromLocalFile(path));
-    recordUuid(element, item);
-    const QTransform t = applyTransform(element, item);
-    placeItem(item, width, height, x + t.dx(), y + t.dy());
-    finishItem(element, item);
+    placeInBox(element, item, *box);
     return true;
 }
 
@@ -1117,10 +1111,6 @@ bool VqCFFImportReader::readTextArea(const QDomElement &element)
     const std::optional<QRectF> box = saneBox(element);
     if (!box)
         return skipMalformed(element);
-    const double x = box->x();
-    const double y = box->y();
-    const double width = box->width();
-    const double height = box->height();
     QTextBlockFormat blockFormat;
     blockFormat.setAlignment(Qt::AlignLeft);
     QTextCharFormat charFormat;
@@ -1142,13 +1132,10 @@ bool VqCFFImportReader::readTextArea(const QDomElement &element)
     VqGraphicsTextItem *item = m_openPage->addTextHtml(document.toHtml(), QPointF());
     if (!item)
         return true;
-    item->resize(width, height);
-    recordUuid(element, item);
-    const QTransform t = applyTransform(element, item);
+    item->resize(box->width(), box->height());
     if (auto *delegate = qobject_cast<VqGraphicsTextItemDelegate *>(VqGraphicsItem::delegateOf(item)))
         delegate->setEditable(false);
-    placeItem(item, width, height, x + t.dx(), y + t.dy());
-    finishItem(element, item);
+    placeInBox(element, item, *box);
     return true;
 }
 

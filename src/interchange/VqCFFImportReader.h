@@ -115,6 +115,9 @@ private:
     /// Resets item's transform and applies the element's "transform"; its translation.
     QTransform applyTransform(const QDomElement &element, QGraphicsItem *item) const;
     void placeItem(QGraphicsItem *item, qreal width, qreal height, qreal x, qreal y) const;
+    /// The end of the readers of boxed elements: uuid recorded, transform
+    /// applied, placed in box moved by the transform's translation, finished.
+    void placeInBox(const QDomElement &element, QGraphicsItem *item, const QRectF &box);
     void rememberItemById(const QDomElement &element, QGraphicsItem *item);
     void addToOpenGroup(QGraphicsItem *item);
     /// The end every item reader shares: remembered, into the open group.

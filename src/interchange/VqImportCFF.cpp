@@ -45,20 +45,34 @@ QString VqImportCFF::importFileFilter() const
     return filter + QLatin1Char(')');
 }
 
-std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, const QString &group)
+QString VqImportCFF::beginImport(const QFile &file, const QTemporaryDir &scratch, bool *named)
 {
     const QString baseName = QFileInfo(file).baseName();
     VqApplication::showMessage(tr("Importing file %1...").arg(baseName), true);
-    if (file.fileName().isEmpty()) {
+    *named = !file.fileName().isEmpty();
+    if (!*named) {
         VqApplication::showMessage(tr("Import of file %1 failed.").arg(baseName));
-        return nullptr;
+        return {};
     }
-    std::shared_ptr<VqDocumentProxy> document;
+    return scratch.isValid() ? contentPath(file, scratch.path()) : QString();
+}
+
+void VqImportCFF::reportEnd(bool imported)
+{
+    VqApplication::showMessage(imported ? tr("Import successful.") : tr("Import failed."));
+}
+
+std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, const QString &group)
+{
     const QTemporaryDir scratch = makeScratchFolder();
-    const QString content = scratch.isValid() ? contentPath(file, scratch.path()) : QString();
+    bool named = false;
+    const QString content = beginImport(file, scratch, &named);
+    if (!named)
+        return nullptr;
+    std::shared_ptr<VqDocumentProxy> document;
     if (!content.isEmpty()) {
         if (const std::shared_ptr<VqDocumentProxy> filled
-            = convertToScratchDocument(content, group, baseName, true)) {
+            = convertToScratchDocument(content, group, QFileInfo(file).baseName(), true)) {
             const QString folder = filled->persistencePath();
             document = VqPersistenceManager::instance()->createDocumentFromDir(folder, QString(), QString(), false,
                                                                                false, true);
@@ -67,21 +81,18 @@ std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, cons
                 VqFileSystemUtils::deleteDir(folder);
         }
     }
-    VqApplication::showMessage(document ? tr("Import successful.") : tr("Import failed."));
+    reportEnd(document != nullptr);
     return document;
 }
 
 bool VqImportCFF::addFileToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QFile &file)
 {
-    const QString baseName = QFileInfo(file).baseName();
-    VqApplication::showMessage(tr("Importing file %1...").arg(baseName), true);
-    if (file.fileName().isEmpty()) {
-        VqApplication::showMessage(tr("Import of file %1 failed.").arg(baseName));
-        return false;
-    }
-    bool added = false;
     const QTemporaryDir scratch = makeScratchFolder();
-    const QString content = scratch.isValid() ? contentPath(file, scratch.path()) : QString();
+    bool named = false;
+    const QString content = beginImport(file, scratch, &named);
+    if (!named)
+        return false;
+    bool added = false;
     if (!content.isEmpty() && document) {
         if (const std::shared_ptr<VqDocumentProxy> filled
             = convertToScratchDocument(content, QString(), QString(), false)) {
@@ -90,7 +101,7 @@ bool VqImportCFF::addFileToDocument(const std::shared_ptr<VqDocumentProxy> &docu
             VqFileSystemUtils::deleteDir(filled->persistencePath());
         }
     }
-    VqApplication::showMessage(added ? tr("Import successful.") : tr("Import failed."));
+    reportEnd(added);
     return added;
 }
 

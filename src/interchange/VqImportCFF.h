@@ -7,6 +7,7 @@
 #include <memory>
 
 class QFile;
+class QTemporaryDir;
 class VqDocumentProxy;
 
 /// Imports IWB packages (".iwb": a zip of "content.xml" and its media, or a
@@ -34,6 +35,11 @@ public:
     QString unpackPackage(const QFile &file, const QString &tempRoot);
 
 private:
+    /// Announces the import of file; its content XML, unpacked into scratch
+    /// ("" when refused). *named false: file has no name, reported failed already.
+    QString beginImport(const QFile &file, const QTemporaryDir &scratch, bool *named);
+    /// "Import successful." or "Import failed.".
+    static void reportEnd(bool imported);
     /// The path of the content XML of file: unpacked into tempRoot when it is
     /// an archive, else the file itself; "" when an archive is refused.
     QString contentPath(const QFile &file, const QString &tempRoot);

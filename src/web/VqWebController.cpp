@@ -136,7 +136,7 @@ void VqWebController::buildBrowser()
     pageAction(m_mainWindow->actionWebReload, QWebEnginePage::Reload);
     pageAction(m_mainWindow->actionStopLoading, QWebEnginePage::Stop);
     connect(m_mainWindow->actionHome, &QAction::triggered, this, [this] {
-        if (WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr)
+        if (WebView *view = currentView())
             view->load(m_homeUrl);
     });
     connect(m_mainWindow->actionWebBigger, &QAction::triggered, m_browserWindow, &BrowserWindow::zoomIn);
@@ -300,22 +300,30 @@ void VqWebController::toogleMirroring(bool checked)
         VqApplication::applicationController->setMirroring(checked);
 }
 
+WebView *VqWebController::currentView() const
+{
+    return m_browserWindow ? m_browserWindow->currentWebView() : nullptr;
+}
+
+void VqWebController::triggerOnCurrentView(QWebEnginePage::WebAction action)
+{
+    if (WebView *view = currentView())
+        view->pageAction(action)->trigger();
+}
+
 void VqWebController::copy()
 {
-    if (WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr)
-        view->pageAction(QWebEnginePage::Copy)->trigger();
+    triggerOnCurrentView(QWebEnginePage::Copy);
 }
 
 void VqWebController::paste()
 {
-    if (WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr)
-        view->pageAction(QWebEnginePage::Paste)->trigger();
+    triggerOnCurrentView(QWebEnginePage::Paste);
 }
 
 void VqWebController::cut()
 {
-    if (WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr)
-        view->pageAction(QWebEnginePage::Cut)->trigger();
+    triggerOnCurrentView(QWebEnginePage::Cut);
 }
 
 QAction *VqWebController::historyAction(QMenu *menu, const QString &title, const QUrl &url, int data)
@@ -330,7 +338,7 @@ QAction *VqWebController::historyAction(QMenu *menu, const QString &title, const
 void VqWebController::aboutToShowBackMenu()
 {
     m_backMenu->clear();
-    WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr;
+    WebView *view = currentView();
     if (!view)
         return;
     const int limit = int(VqSettings::instance()->webHistoryLimit->get().toDouble());
@@ -344,7 +352,7 @@ void VqWebController::aboutToShowBackMenu()
 void VqWebController::aboutToShowForwardMenu()
 {
     m_forwardMenu->clear();
-    WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr;
+    WebView *view = currentView();
     if (!view)
         return;
     const int limit = int(VqSettings::instance()->webHistoryLimit->get().toDouble());
@@ -357,7 +365,7 @@ void VqWebController::aboutToShowForwardMenu()
 
 void VqWebController::openActionUrl(QAction *action)
 {
-    WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr;
+    WebView *view = currentView();
     if (!view || !action)
         return;
     QWebEngineHistory *history = view->history();
@@ -414,7 +422,7 @@ QList<VqEmbedContent> VqWebController::getEmbeddedContent(QWebEngineView *view)
 
 void VqWebController::activePageChanged()
 {
-    WebView *view = m_browserWindow ? m_browserWindow->currentWebView() : nullptr;
+    WebView *view = currentView();
     if (!view)
         return;
     updateEmbedList(view);

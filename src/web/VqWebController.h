@@ -124,6 +124,9 @@ private Q_SLOTS:
     void onHintsAndTips();
 
 private:
+    /// The current tab's view; null without a browser or a tab.
+    WebView *currentView() const;
+    void triggerOnCurrentView(QWebEnginePage::WebAction action);
     void buildBrowser();
     /// Once: the web tools palette, its actions, its place beside the source view.
     void setupToolsPalette();
