@@ -137,8 +137,9 @@ private Q_SLOTS:
         QVERIFY(press(list, QStringLiteral("Pictures")));
         QTRY_VERIFY_WITH_TIMEOUT(shownNames(list).contains(QStringLiteral("animals")), 10000);
         QCOMPARE(pathBar->model()->rowCount(), 2);
+        // The scan sends a folder before its contents: they may still be on their way.
         QVERIFY(press(list, QStringLiteral("animals")));
-        QCOMPARE(shownNames(list), QStringList{QStringLiteral("cat.png")});
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(list), QStringList{QStringLiteral("cat.png")}, 10000);
         QCOMPARE(pathBar->model()->rowCount(), 3);
 
         // The root is the path bar's first element.
