@@ -575,6 +575,15 @@ void VqWebController::makeProfile()
         store->loadAllCookies();
 }
 
+bool VqWebController::isKeptCookie(const QNetworkCookie &cookie) const
+{
+    const QString domain = cookie.domain();
+    // ".d" keeps d's sub-domains (and ".d") but not "d"; "d" keeps "d" only.
+    return std::any_of(m_cookieKeepDomains.cbegin(), m_cookieKeepDomains.cend(), [&domain](const QString &keepDomain) {
+        return (keepDomain.startsWith(QLatin1Char('.')) && domain.endsWith(keepDomain)) || keepDomain == domain;
+    });
+}
+
 void VqWebController::deleteCookiesAtEnd()
 {
     QWebEngineCookieStore *store = m_profile->cookieStore();
@@ -588,14 +597,7 @@ void VqWebController::deleteCookiesAtEnd()
     const QList<QNetworkCookie> cookies = jar->allCookies();
     QList<QNetworkCookie> kept;
     for (const QNetworkCookie &cookie : cookies) {
-        const QString domain = cookie.domain();
-        // ".d" keeps d's sub-domains (and ".d") but not "d"; "d" keeps "d" only.
-        const bool keep = std::any_of(m_cookieKeepDomains.cbegin(), m_cookieKeepDomains.cend(),
-                                      [&domain](const QString &keepDomain) {
-                                          return (keepDomain.startsWith(QLatin1Char('.')) && domain.endsWith(keepDomain))
-                                              || keepDomain == domain;
-                                      });
-        if (keep)
+        if (isKeptCookie(cookie))
             kept.append(cookie);
         else
             store->deleteCookie(cookie, QUrl());
@@ -618,17 +620,28 @@ void VqWebController::waitForCookieStore()
     // The deletions travel to the engine's network service, which stops with
     // the profile and may drop what it has not done yet. A marker cookie set
     // after them, and deleted once it is reported, is reported gone only when
-    // everything before it is done: wait (bounded) for that.
+    // everything before it is done: wait (bounded) for that. A response still
+    // on its way when the pages went may set a cookie meanwhile: it goes too.
     QWebEngineCookieStore *store = m_profile->cookieStore();
-    QNetworkCookie marker(QByteArrayLiteral("veltroCookieStoreMarker"), QByteArrayLiteral("1"));
+    const QNetworkCookie marker(QByteArrayLiteral("veltroCookieStoreMarker"), QByteArrayLiteral("1"));
     const QUrl markerOrigin(QStringLiteral("http://veltro.invalid/"));
+    bool markerGone = false;
+    int lateCookies = 0;
     QEventLoop loop;
     connect(store, &QWebEngineCookieStore::cookieAdded, &loop, [&](const QNetworkCookie &cookie) {
-        if (cookie.name() == marker.name())
+        if (cookie.name() == marker.name()) {
             store->deleteCookie(marker, markerOrigin);
+        } else if (!isKeptCookie(cookie)) {
+            ++lateCookies;
+            store->deleteCookie(cookie, QUrl());
+        }
     });
     connect(store, &QWebEngineCookieStore::cookieRemoved, &loop, [&](const QNetworkCookie &cookie) {
         if (cookie.name() == marker.name())
+            markerGone = true;
+        else if (lateCookies > 0 && !isKeptCookie(cookie))
+            --lateCookies;
+        if (markerGone && lateCookies == 0)
             loop.quit();
     });
     QTimer::singleShot(cookieStoreWaitMs, &loop, &QEventLoop::quit);

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QNetworkCookie>
 #include <QObject>
 #include <QPair>
 #include <QPixmap>
@@ -139,6 +140,7 @@ private:
     void makeProfile();
     void deleteCookiesAtEnd();
     void waitForCookieStore();
+    bool isKeptCookie(const QNetworkCookie &cookie) const;
 
     VqMainWindow *m_mainWindow;                // not owned
     // Owned by the main window's stacked layout once added; null before the

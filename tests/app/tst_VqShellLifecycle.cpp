@@ -415,10 +415,12 @@ void tst_VqShellLifecycle::quitWithABrowserTabAndAToolWidget()
     QVERIFY(VqTestFiles::writeFile(ruler + QStringLiteral("/config.xml"), "<widget vq:roles='tool'/>"));
     QVERIFY(VqTestFiles::writeFile(ruler + QStringLiteral("/index.html"), "<p>ruler</p>"));
     VqLoopbackHttpServer site;
+    // Only the page sets the cookie: a response the engine still gets once
+    // the run has ended (its icon's, say) is beyond what the run can delete.
     VqLoopbackHttpServer::Reply page;
     page.headers = {{"Content-Type", "text/html"}, {"Set-Cookie", "lessonCookieOfTheRun=1; Max-Age=86400"}};
     page.body = "<p>lesson</p>";
-    site.setDefaultReply(page);
+    site.setReply(QStringLiteral("/lesson"), page);
     {
         QSettings user(m_userSettingsPath, QSettings::IniFormat);
         user.setValue(QStringLiteral("Web/CookieAutoDelete"), cookieAutoDelete);
