@@ -1,6 +1,7 @@
 #include "web/VqWebController.h"
 
 #include "web/BrowserWindow.h"
+#include "web/DownloadManagerWidget.h"
 #include "web/TabWidget.h"
 #include "web/VqEmbedController.h"
 #include "web/VqEmbedParser.h"
@@ -68,6 +69,7 @@ constexpr int cookieStoreWaitMs = 3000;
 
 VqWebController::VqWebController(VqMainWindow *mainWindow)
     : m_mainWindow(mainWindow)
+    , m_downloadsPanel(new DownloadManagerWidget)
 {
     if (m_mainWindow) {
         connect(m_mainWindow->actionOpenTutorial, &QAction::triggered, this, &VqWebController::onOpenTutorial);
@@ -80,6 +82,7 @@ VqWebController::~VqWebController()
     // The browser's pages (its tabs, popups and developer tools) go before
     // the profile they run on, which the application deletes last.
     delete m_browserWindow;
+    delete m_downloadsPanel;
     const QList<QWidget *> windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (qobject_cast<WebPopupWindow *>(window))
@@ -122,6 +125,7 @@ void VqWebController::buildBrowser()
     m_browserWindow->setObjectName(QStringLiteral("webWidget"));
     m_mainWindow->addWebWidget(m_browserWindow);
     connect(m_browserWindow, &BrowserWindow::activeViewChange, this, &VqWebController::setSourceWidget);
+    m_downloadsPanel->setParent(m_browserWindow, Qt::Tool);
 
     QToolBar *webToolBar = m_mainWindow->webToolBar;
     VqApplication::addToolbarSpacer(webToolBar, m_mainWindow->actionBoard, 32);
@@ -164,7 +168,8 @@ void VqWebController::buildBrowser()
     if (WebView *view = m_browserWindow->currentWebView())
         view->load(m_homeUrl);
     tabs->tabBar()->show();
-    // The download panel joins the browser with the captures.
+    connect(webProfile(), &QWebEngineProfile::downloadRequested, m_downloadsPanel.data(),
+            &DownloadManagerWidget::handleDownloadRequest);
     connect(m_mainWindow->actionWebTools, &QAction::triggered, this, [this] {
         if (m_webToolsPalette)
             m_webToolsPalette->setVisible(m_mainWindow->actionWebTools->isChecked());

@@ -14,6 +14,7 @@
 #include <QWebEngineProfile>
 
 class BrowserWindow;
+class DownloadManagerWidget;
 class QAction;
 class QMenu;
 class QWebEngineView;
@@ -146,6 +147,9 @@ private:
     // Owned by the main window's stacked layout once added; null before the
     // first show(); deleted by the controller, before the profile goes.
     QPointer<BrowserWindow> m_browserWindow;
+    // Made with the controller, without a parent; a tool window of the browser
+    // once that is built. Deleted with whichever of the two goes first.
+    QPointer<DownloadManagerWidget> m_downloadsPanel;
     QPointer<QWidget> m_sourceWidget;
     VqEmbedController *m_embedController = nullptr; // child of the browser window
     QPointer<VqWebToolsPalette> m_webToolsPalette;  // child of the main window
