@@ -227,6 +227,15 @@ bool WebPage::isKeptToFolder() const
     return m_keptToFolder;
 }
 
+void WebPage::goOnWithoutChannel(const QUrl &url)
+{
+    // The web page the local page becomes is no local content.
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    setWebChannel(nullptr);
+    m_leftTheFolder = true;
+    load(url);
+}
+
 WebPage::Verdict WebPage::verdict(const QUrl &url, bool isLink, const QString &folder)
 {
     if (url.isLocalFile() && !folder.isEmpty() && WebPageFile::liesInside(url.toLocalFile(), folder))
@@ -240,7 +249,17 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
 {
     if (!m_keptToFolder)
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    switch (verdict(url, type == NavigationTypeLinkClicked, m_localFolder)) {
+    const bool isLink = type == NavigationTypeLinkClicked;
+    // A page of the folder that sends the whole view on to the web (a captured
+    // web widget's start page) is followed, but the web page gets none of the
+    // program's script objects. The channel and settings cannot change while
+    // the engine asks: the navigation starts again once they have.
+    if (isMainFrame && !isLink && VqWebController::isWebUrl(url)) {
+        if (!m_leftTheFolder)
+            QMetaObject::invokeMethod(this, [this, url] { goOnWithoutChannel(url); }, Qt::QueuedConnection);
+        return m_leftTheFolder;
+    }
+    switch (verdict(url, isLink, m_localFolder)) {
     case Verdict::Follow:
         return true;
     case Verdict::OpenInSystemBrowser:

@@ -29,8 +29,10 @@ public:
     ~WebPage() override;
 
     /// Keeps the page to folder: it follows only local files inside it; an
-    /// http or https link the user follows opens in the system's browser;
-    /// everything else goes nowhere. Plug-ins are off and local content cannot
+    /// http or https link the user follows opens in the system's browser; the
+    /// page itself may send the whole view to an http or https address, which
+    /// then runs without the page's web channel (for the rest of the page's
+    /// life); everything else goes nowhere. Plug-ins are off and local content cannot
     /// reach remote addresses. An empty folder refuses every navigation.
     void setLocalFolder(const QString &folder);
     /// The folder of setLocalFolder(); empty for a page that follows every navigation.
@@ -56,6 +58,10 @@ private Q_SLOTS:
     void followRecommendedState(QWebEnginePage::LifecycleState recommended);
 
 private:
+    /// Loads url, a web page, without the page's channel and as no local content.
+    void goOnWithoutChannel(const QUrl &url);
+
     QString m_localFolder;
+    bool m_leftTheFolder = false; // the page went on to the web, without its channel
     bool m_keptToFolder = false; // false: follows every navigation
 };

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariant>
+#include <QWebChannel>
+#include <QWebEngineScript>
 #include <QWebEngineClientCertificateStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void clientCertificateIsTheUsersChoice();
     void newWindowLinkOfAKeptPageIsJudgedAsALink_data();
     void newWindowLinkOfAKeptPageIsJudgedAsALink();
+    void redirectToTheWebRunsWithoutTheScriptObjects();
 
 private:
     QTemporaryDir m_root;
@@ -66,6 +69,19 @@ bool load(QWebEnginePage &page, const QUrl &url)
     QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
     page.load(url);
     return loaded.wait(20000) && loaded.constFirst().constFirst().toBool();
+}
+
+/// The value of script in page's main world; invalid when it gives none in time.
+QVariant scriptValue(QWebEnginePage &page, const QString &script)
+{
+    QVariant value;
+    bool done = false;
+    page.runJavaScript(script, [&](const QVariant &result) {
+        value = result;
+        done = true;
+    });
+    QTest::qWaitFor([&done] { return done; }, 10000);
+    return value;
 }
 } // namespace tst_WebPageSite
 using namespace tst_WebPageSite;
@@ -322,6 +338,43 @@ void tst_WebPage::newWindowLinkOfAKeptPageIsJudgedAsALink()
     }
     QVERIFY(site.requests().isEmpty());
     view.reset();
+}
+
+void tst_WebPage::redirectToTheWebRunsWithoutTheScriptObjects()
+{
+    // A captured web widget's start page sends the view on to the web.
+    VqLoopbackHttpServer site;
+    site.setReply(QStringLiteral("/lesson.html"), htmlReply("Lesson"));
+    const QUrl lesson = site.url(QStringLiteral("/lesson.html"));
+    const QString folder = m_root.filePath(QStringLiteral("package"));
+    const QString start = folder + QStringLiteral("/redirect.html");
+    QVERIFY(VqTestFiles::writeFile(start, "<html><head><meta http-equiv='refresh' content='0; " + lesson.toEncoded()
+                                              + "'></head><body>Redirect to target...</body></html>"));
+    QObject board;
+    QWebChannel channel;
+    channel.registerObject(QStringLiteral("board"), &board);
+    QWebEngineProfile profile;
+    WebPage page(&profile, nullptr);
+    page.setWebChannel(&channel, QWebEngineScript::MainWorld);
+    page.setLocalFolder(folder);
+    // What a page sends to learn the channel's objects; the answer names them.
+    const QString askForObjects = QStringLiteral(
+        "window.answer = ''; if (typeof qt !== 'undefined' && qt.webChannelTransport) {"
+        " qt.webChannelTransport.onmessage = function (m) { window.answer = String(m.data); };"
+        " qt.webChannelTransport.send(JSON.stringify({type: 3, id: 1})); }");
+    // Asks, then gives the answer time to come back.
+    const auto objectsAnswer = [&page, &askForObjects] {
+        scriptValue(page, askForObjects);
+        QTest::qWait(300);
+        return scriptValue(page, QStringLiteral("window.answer")).toString();
+    };
+
+    page.load(QUrl::fromLocalFile(start));
+    QTRY_COMPARE_WITH_TIMEOUT(page.url(), lesson, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(scriptValue(page, QStringLiteral("document.title")).toString(), QStringLiteral("Lesson"),
+                              10000);
+    QCOMPARE(page.webChannel(), nullptr);
+    QVERIFY(!objectsAnswer().contains(QLatin1String("board")));
 }
 
 VQ_TEST_CLASS(tst_WebPage)
