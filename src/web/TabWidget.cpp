@@ -99,7 +99,8 @@ void TabWidget::wire(WebView *view)
     connect(view, &QWebEngineView::titleChanged, this, [this, view](const QString &title) {
         const int index = indexOf(view);
         if (index != -1) {
-            setTabText(index, title);
+            // A tab's text takes "&" as a shortcut mark: the title shows as written.
+            setTabText(index, QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
             setTabToolTip(index, title);
         }
         if (index == currentIndex())
