@@ -38,6 +38,9 @@
 #include <memory>
 
 namespace {
+/// Where the embedded view's own window stands: beyond every screen.
+constexpr int nativeWindowPosition = -30000;
+
 /// The roles a widget may take on this system: written for Windows or for Unix.
 bool allowsThisSystem(int platforms)
 {
@@ -64,8 +67,6 @@ VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem 
     setDelegate(new VqGraphicsWidgetItemDelegate(this));
     setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
     setAcceptHoverEvents(true);
-    if (m_webView && m_webView->windowHandle())
-        m_webView->windowHandle()->installEventFilter(this);
     VqItem::setSourceUrl(widgetUrl);
     setUuid(uuid());
 }
@@ -597,6 +598,7 @@ void VqGraphicsWidgetItem::setWebActive(bool active)
         return;
     if (active) {
         setWidget(m_webView);
+        keepNativeWindowOffScreen();
         setVisible(true);
     } else {
         // The page keeps running off the page; the snapshot stands in for it.
@@ -641,11 +643,27 @@ bool VqGraphicsWidgetItem::event(QEvent *event)
 
 bool VqGraphicsWidgetItem::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_webView && event->type() == QEvent::WinIdChange)
+        keepNativeWindowOffScreen();
     if (event->type() == QEvent::CursorChange) {
         if (auto *window = qobject_cast<QWindow *>(watched))
             setCursor(window->cursor());
     }
     return QGraphicsProxyWidget::eventFilter(watched, event);
+}
+
+void VqGraphicsWidgetItem::keepNativeWindowOffScreen()
+{
+    // Under X11 the engine gives the embedded view a window of its own, which
+    // the window system shows at the view's position however the item is
+    // embedded. The view keeps rendering into the item only while that window
+    // is shown, so it is shown where no screen reaches.
+    QWindow *window = m_webView->windowHandle();
+    if (!window)
+        return;
+    window->installEventFilter(this); // its cursor is the item's
+    m_webView->move(nativeWindowPosition, nativeWindowPosition);
+    window->setPosition(nativeWindowPosition, nativeWindowPosition);
 }
 
 void VqGraphicsWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)

@@ -204,6 +204,7 @@ protected:
     QWebChannel *webChannel() const;
 
 private:
+    void keepNativeWindowOffScreen();
     /// Stores value under key in entries as setPreference() describes.
     void storeEntry(QMap<QString, QString> &entries, const QString &key, const QString &value);
 
