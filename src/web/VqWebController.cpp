@@ -9,6 +9,7 @@
 #include "web/VqCookieJar.h"
 #include "web/VqNetworkAccessManager.h"
 #include "web/VqUserAgentInterceptor.h"
+#include "web/VqWebPageCapture.h"
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
@@ -185,6 +186,7 @@ void VqWebController::setupToolsPalette()
     if (VqApplication::boardController && VqApplication::boardController->paletteManager())
         VqApplication::boardController->paletteManager()->setWebToolsPalette(m_webToolsPalette);
     connect(m_mainWindow->actionCaptureWebContent, &QAction::triggered, this, &VqWebController::trap);
+    connect(m_mainWindow->actionWebWindowCapture, &QAction::triggered, this, &VqWebController::captureWindow);
     connect(m_mainWindow->actionWebShowHideOnDisplay, &QAction::toggled, this, &VqWebController::toogleMirroring);
     m_webToolsPalette->hide();
     m_webToolsPalette->adjustSizeToContents(true);
@@ -194,6 +196,24 @@ void VqWebController::setupToolsPalette()
                                 (m_sourceWidget->height() - m_webToolsPalette->height()) / 2);
     }
     m_mainWindow->actionWebTools->trigger();
+}
+
+void VqWebController::captureWindow()
+{
+    WebView *view = currentView();
+    // Two captures would scroll the same page in turn and mix their stripes.
+    if (!view || !view->page() || m_pageCapture)
+        return;
+    VqWebPageCapture *capture = new VqWebPageCapture(view, this);
+    m_pageCapture = capture;
+    connect(capture, &VqWebPageCapture::captured, this,
+            [this](const QPixmap &picture, const QUrl &source) { Q_EMIT imageCaptured(picture, true, source); });
+    // Stripes of another tab would not belong to this page.
+    connect(m_browserWindow, &BrowserWindow::activeViewChange, capture, [capture](QWidget *active) {
+        if (active != capture->view())
+            capture->abandon();
+    });
+    capture->start();
 }
 
 QWidget *VqWebController::createNewTab()
