@@ -30,17 +30,20 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QMenu>
 #include <QMetaEnum>
 #include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -59,6 +62,11 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+// How long the end of the run waits for the engine to confirm cookie deletions.
+constexpr int cookieStoreWaitMs = 3000;
+} // namespace
+
 VqWebController::VqWebController(VqMainWindow *mainWindow)
     : m_mainWindow(mainWindow)
 {
@@ -70,10 +78,6 @@ VqWebController::VqWebController(VqMainWindow *mainWindow)
 
 VqWebController::~VqWebController()
 {
-    // The clean-up runs while the profile and its pages still run, so the
-    // deletions reach the cookie store before anything is torn down.
-    if (m_profile && m_cookieAutoDelete)
-        deleteCookiesAtEnd();
     // The browser's pages (its tabs, popups and developer tools) go before
     // the profile they run on, which the application deletes last.
     delete m_browserWindow;
@@ -81,6 +85,12 @@ VqWebController::~VqWebController()
     for (QWidget *window : windows) {
         if (qobject_cast<WebPopupWindow *>(window))
             delete window;
+    }
+    // The clean-up runs once the browser's pages are gone, so none of their
+    // late requests sets a cookie again, and while the profile still runs.
+    if (m_profile && m_cookieAutoDelete) {
+        deleteCookiesAtEnd();
+        waitForCookieStore();
     }
 }
 
@@ -621,6 +631,29 @@ void VqWebController::deleteCookiesAtEnd()
             cookie.setDomain(QString());
         store->setCookie(cookie, origin);
     }
+}
+
+void VqWebController::waitForCookieStore()
+{
+    // The deletions travel to the engine's network service, which stops with
+    // the profile and may drop what it has not done yet. A marker cookie set
+    // after them, and deleted once it is reported, is reported gone only when
+    // everything before it is done: wait (bounded) for that.
+    QWebEngineCookieStore *store = m_profile->cookieStore();
+    QNetworkCookie marker(QByteArrayLiteral("veltroCookieStoreMarker"), QByteArrayLiteral("1"));
+    const QUrl markerOrigin(QStringLiteral("http://veltro.invalid/"));
+    QEventLoop loop;
+    connect(store, &QWebEngineCookieStore::cookieAdded, &loop, [&](const QNetworkCookie &cookie) {
+        if (cookie.name() == marker.name())
+            store->deleteCookie(marker, markerOrigin);
+    });
+    connect(store, &QWebEngineCookieStore::cookieRemoved, &loop, [&](const QNetworkCookie &cookie) {
+        if (cookie.name() == marker.name())
+            loop.quit();
+    });
+    QTimer::singleShot(cookieStoreWaitMs, &loop, &QEventLoop::quit);
+    store->setCookie(marker, markerOrigin);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QWebEngineProfile *VqWebController::widgetProfile()

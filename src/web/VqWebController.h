@@ -144,6 +144,7 @@ private:
     /// Makes the profile and sets it up from the Web settings.
     void makeProfile();
     void deleteCookiesAtEnd();
+    void waitForCookieStore();
 
     VqMainWindow *m_mainWindow;                // not owned
     // Owned by the main window's stacked layout once added; null before the

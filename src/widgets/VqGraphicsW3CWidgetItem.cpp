@@ -111,6 +111,11 @@ void VqGraphicsW3CWidgetItem::readConfiguration()
             }
         }
     }
+    // A start file given as a URI reference (percent-encoded) names the decoded file.
+    const QString decodedStartFile = QUrl::fromPercentEncoding(startFile.toUtf8());
+    if (decodedStartFile != startFile && !QFileInfo::exists(folder + startFile)
+        && QFileInfo::exists(folder + decodedStartFile))
+        startFile = decodedStartFile;
     QUrl startUrl = widgetUrl();
     startUrl.setPath(widgetUrl().path(QUrl::FullyDecoded) + QLatin1Char('/') + startFile, QUrl::DecodedMode);
     // A start file that is no file of the package is an address of its own.

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,6 +18,8 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +52,8 @@ private Q_SLOTS:
 private:
     /// The names of the document folders in the repository.
     static QStringList documentFolders();
+    /// The names of the cookies in the web engine's cookie databases on disk.
+    static QStringList cookieNamesOnDisk();
 
     /// Runs the driver to its end; the lines of its standard output, and its
     /// standard error when errors is given. Fails the test when it does not
@@ -370,6 +375,30 @@ void tst_VqShellLifecycle::widgetsOnThePageAndPinnedQuitCleanlyAndComeBack()
     QCOMPARE(report, QStringLiteral("found=1 strokes=0 shown=0 widgets=1"));
 }
 
+QStringList tst_VqShellLifecycle::cookieNamesOnDisk()
+{
+    // Rows, not bytes: a deleted row's text may stay in the database's free pages.
+    QStringList names;
+    QDirIterator files(qEnvironmentVariable("XDG_DATA_HOME"), {QStringLiteral("Cookies")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString connection = QStringLiteral("cookies:") + path;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            database.setDatabaseName(path);
+            database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (database.open()) {
+                QSqlQuery query(QStringLiteral("SELECT name FROM cookies"), database);
+                while (query.next())
+                    names << query.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    return names;
+}
+
 void tst_VqShellLifecycle::quitWithABrowserTabAndAToolWidget_data()
 {
     QTest::addColumn<bool>("cookieAutoDelete");
@@ -416,11 +445,7 @@ void tst_VqShellLifecycle::quitWithABrowserTabAndAToolWidget()
     QVERIFY2(output.contains("tabs=2"), output.constData());
     // The web engine warns when a page outlives the profile it runs on.
     QVERIFY2(!errors.contains("Release of profile requested"), errors.constData());
-    QDirIterator files(qEnvironmentVariable("XDG_DATA_HOME"), {QStringLiteral("Cookies")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    bool cookieOnDisk = false;
-    while (files.hasNext())
-        cookieOnDisk = VqTestFiles::readFile(files.next()).contains("lessonCookieOfTheRun") || cookieOnDisk;
+    const bool cookieOnDisk = cookieNamesOnDisk().contains(QStringLiteral("lessonCookieOfTheRun"));
     QCOMPARE(cookieOnDisk, !cookieAutoDelete);
 }
 

@@ -5,6 +5,7 @@
 #include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
+#include "support/VqTestWebEngine.h"
 
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
@@ -82,6 +83,7 @@ class tst_VqBoardDownloads final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -107,6 +109,12 @@ private:
     std::unique_ptr<VqRunningBoard> m_board;
     QString lastMessage() { return m_board->applicationController().lastMessage(); }
 };
+
+// The capture dialog an HTML download opens previews in a web view.
+void tst_VqBoardDownloads::initTestCase()
+{
+    VqTestWebEngine::start();
+}
 
 void tst_VqBoardDownloads::init()
 {

@@ -3,7 +3,10 @@
 namespace VqTestWarnings {
 
 namespace {
-const QString platformWarning = QStringLiteral("This plugin does not support propagateSizeHints\\(\\)");
+// The offscreen platform's own: it keeps no size hints and, for the web
+// engine starting (at times only once a test runs), offers no GPU backend.
+const QString platformWarning =
+    QStringLiteral("(This plugin does not support propagateSizeHints\\(\\)|No suitable graphics backend found)");
 } // namespace
 
 QRegularExpression anyButThePlatforms()
