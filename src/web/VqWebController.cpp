@@ -18,6 +18,7 @@
 #include "app/VqMainWindow.h"
 #include "board/VqBoardController.h"
 #include "board/VqBoardPaletteManager.h"
+#include "desktop/VqCustomCaptureWindow.h"
 #include "gui/VqWebToolsPalette.h"
 #include "gui/VqStartupHintsPalette.h"
 
@@ -29,7 +30,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +42,8 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QPointer>
+#include <QPixmap>
+#include <QRect>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTabBar>
@@ -197,6 +202,7 @@ void VqWebController::setupToolsPalette()
         VqApplication::boardController->paletteManager()->setWebToolsPalette(m_webToolsPalette);
     connect(m_mainWindow->actionCaptureWebContent, &QAction::triggered, this, &VqWebController::trap);
     connect(m_mainWindow->actionWebWindowCapture, &QAction::triggered, this, &VqWebController::captureWindow);
+    connect(m_mainWindow->actionWebCustomCapture, &QAction::triggered, this, &VqWebController::customCapture);
     connect(m_mainWindow->actionWebShowHideOnDisplay, &QAction::toggled, this, &VqWebController::toogleMirroring);
     m_webToolsPalette->hide();
     m_webToolsPalette->adjustSizeToContents(true);
@@ -224,6 +230,27 @@ void VqWebController::captureWindow()
             capture->abandon();
     });
     capture->start();
+}
+
+void VqWebController::customCapture()
+{
+    if (!m_browserWindow)
+        return;
+    // The palette must not show in the still image.
+    if (m_webToolsPalette)
+        m_webToolsPalette->hide();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Grabbed before the capture window shows, which would otherwise cover the page in the image.
+    const QPixmap screen = VqApplication::displayManager
+        ? VqApplication::displayManager->grabScreen(VqDisplayManager::ScreenRole::Control, QRect(0, 0, -1, -1))
+        : QPixmap();
+    VqCustomCaptureWindow captureWindow(m_browserWindow);
+    if (captureWindow.runSelection(screen) == QDialog::Accepted) {
+        const WebView *view = currentView();
+        Q_EMIT imageCaptured(captureWindow.selectedPixmap(), false, view ? view->url() : QUrl());
+    }
+    if (m_webToolsPalette)
+        m_webToolsPalette->show();
 }
 
 QWidget *VqWebController::createNewTab()

@@ -113,6 +113,10 @@ public Q_SLOTS:
     /// tab or while another whole-page capture runs. The capture ends without
     /// a picture when its tab closes or another tab comes to the front.
     void captureWindow();
+    /// Lets the user drag out an area of a still image of the control screen
+    /// and emits imageCaptured() with it, pageMode false; a cancelled
+    /// selection emits nothing. Modal: returns when the selection ends.
+    void customCapture();
 
 Q_SIGNALS:
     /// A picture of web content; pageMode for a whole page, false for an area.

@@ -9,6 +9,9 @@
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
+#include "app/VqDisplayManager.h"
+#include "desktop/VqCustomCaptureWindow.h"
+#include "gui/VqWebToolsPalette.h"
 #include "app/VqMainWindow.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -18,16 +21,19 @@
 #include "web/WebView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSize>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -80,6 +86,8 @@ private Q_SLOTS:
     void wholePage_isOnePictureOfTheBandsAndTheScrollComesBack();
     void wholePage_endsWithoutPictureWhenItsTabGoes_data();
     void wholePage_endsWithoutPictureWhenItsTabGoes();
+    void area_isTheDraggedPartOrNothing_data();
+    void area_isTheDraggedPartOrNothing();
 
 private:
     /// The web mode in a real main window, its current tab showing path at
@@ -222,6 +230,67 @@ void tst_VqWebPageCapture::wholePage_endsWithoutPictureWhenItsTabGoes()
     m_window->window()->actionWebWindowCapture->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(captured.count(), 1, 10000);
     QCOMPARE(captured.first().at(2).toUrl().path(), QStringLiteral("/home"));
+}
+
+void tst_VqWebPageCapture::area_isTheDraggedPartOrNothing_data()
+{
+    QTest::addColumn<bool>("dragged");
+
+    QTest::newRow("dragged") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void tst_VqWebPageCapture::area_isTheDraggedPartOrNothing()
+{
+    QFETCH(bool, dragged);
+    WebView *view = showPage(QStringLiteral("/bands"), 1.0);
+    QVERIFY(view);
+    // The still image is of the control screen, the main window's.
+    VqDisplayManager displays;
+    displays.setControlWidget(m_window->window());
+    displays.assignDefaultRoles();
+    VqApplication::displayManager = &displays;
+    const auto noDisplays = qScopeGuard([] { VqApplication::displayManager = nullptr; });
+    auto *palette = m_window->window()->findChild<VqWebToolsPalette *>();
+    QVERIFY(palette && palette->isVisible());
+    QSignalSpy captured(m_controller.get(), &VqWebController::imageCaptured);
+    bool paletteHiddenMeanwhile = false;
+    // The user acts once the capture window runs.
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        VqCustomCaptureWindow *window = nullptr;
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *candidate : windows) {
+            if (auto *capture = qobject_cast<VqCustomCaptureWindow *>(candidate); capture && capture->isVisible())
+                window = capture;
+        }
+        if (!window)
+            return;
+        user.stop();
+        paletteHiddenMeanwhile = !palette->isVisible();
+        if (dragged) {
+            QTest::mousePress(window, Qt::LeftButton, {}, QPoint(100, 50));
+            QTest::mouseMove(window, QPoint(200, 125));
+            QTest::mouseMove(window, QPoint(299, 199));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(299, 199));
+        } else {
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+    });
+    user.start(10);
+
+    // The capture window makes itself opaque, which the offscreen platform only notes.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support setting window opacity");
+    m_window->window()->actionWebCustomCapture->trigger();
+
+    QVERIFY(paletteHiddenMeanwhile);
+    QVERIFY(palette->isVisible());
+    QCOMPARE(captured.count(), dragged ? 1 : 0);
+    if (dragged) {
+        QCOMPARE(captured.first().at(0).value<QPixmap>().size(), QSize(200, 150));
+        QCOMPARE(captured.first().at(1).toBool(), false);
+        QCOMPARE(captured.first().at(2).toUrl(), m_site->url(QStringLiteral("/bands")));
+    }
 }
 
 VQ_TEST_CLASS(tst_VqWebPageCapture)
