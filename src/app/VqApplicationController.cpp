@@ -6,6 +6,7 @@
 
 #include "adaptors/VqDocumentManager.h"
 #include "board/VqBoardController.h"
+#include "board/VqBoardPaletteManager.h"
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
@@ -36,9 +37,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPixmap>
+#include <QPointF>
+#include <QSizeF>
 #include <QTimer>
 #include <QToolBar>
 #include <QTransform>
+
+#include <algorithm>
 
 namespace {
 // Main windows up to this width hide the button of the mode in front and the clear-page action.
@@ -87,6 +93,8 @@ VqApplicationController::VqApplicationController(QGraphicsView *controlView, QGr
             displays->setPreviousDisplaysWidgets(previousViewWidgets());
         });
     }
+    connect(m_desktopAnnotationController, &VqDesktopAnnotationController::imageCaptured, this,
+            qOverload<const QPixmap &, bool>(&VqApplicationController::addCapturedPixmap));
     connect(m_desktopAnnotationController, &VqDesktopAnnotationController::restoreOrbelle, this,
             &VqApplicationController::hideDesktop);
 
@@ -95,6 +103,10 @@ VqApplicationController::VqApplicationController(QGraphicsView *controlView, QGr
 
     if (displays && displays->numScreens() > 1 && displays->useMultiScreen())
         createMirror();
+    if (VqApplication::webController) {
+        connect(VqApplication::webController, &VqWebController::imageCaptured, this,
+                qOverload<const QPixmap &, bool, const QUrl &>(&VqApplicationController::addCapturedPixmap));
+    }
 }
 
 VqApplicationController::~VqApplicationController()
@@ -102,6 +114,32 @@ VqApplicationController::~VqApplicationController()
     m_previousViews.clear();
     m_mirror.reset();
     delete m_desktopAnnotationController;
+}
+
+void VqApplicationController::addCapturedPixmap(const QPixmap &pPixmap, bool pageMode, const QUrl &sourceUrl)
+{
+    VqBoardController *board = VqApplication::boardController;
+    const std::shared_ptr<VqGraphicsScene> page = board ? board->activeScene() : nullptr;
+    if (pPixmap.isNull() || !page || !board->paletteManager())
+        return;
+    const QSizeF pageSize = page->nominalSize();
+    const QSizeF pixelSize = pPixmap.size();
+    QSizeF shown = pixelSize / board->systemScaleFactor();
+    QSizeF bound = shown.boundedTo(pageSize);
+    // A whole web page keeps its length and runs down past the page's bottom.
+    if (pageMode)
+        bound.setHeight(pixelSize.height());
+    shown.scale(bound, Qt::KeepAspectRatio);
+    const double scale = std::min(shown.width() / pixelSize.width(), shown.height() / pixelSize.height());
+    QPointF position(0, 0);
+    if (pageMode)
+        position.setY(-pageSize.height() / 2 + shown.height() / 2);
+    board->paletteManager()->addItem(pPixmap, position, scale, sourceUrl);
+}
+
+void VqApplicationController::addCapturedPixmap(const QPixmap &pPixmap, bool pageMode)
+{
+    addCapturedPixmap(pPixmap, pageMode, QUrl());
 }
 
 void VqApplicationController::storeControlViewScroll(int horizontal, int vertical)

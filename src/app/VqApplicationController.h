@@ -15,6 +15,7 @@
 class QGraphicsView;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QPixmap;
 class QWidget;
 class VqBoardController;
 class VqDocumentProxy;
@@ -112,6 +113,11 @@ public:
     void handleUpdateManifest(const QString &json);
 
 public Q_SLOTS:
+    /// Offers pPixmap on the board for its active page: centred, shrunk to fit
+    /// the page (in pageMode to its width only, its top on the page's top).
+    /// Nothing for a null picture or without a board.
+    void addCapturedPixmap(const QPixmap &pPixmap, bool pageMode, const QUrl &sourceUrl);
+    void addCapturedPixmap(const QPixmap &pPixmap, bool pageMode);
     // Each mode brings its tool bar and widget to the front and emits
     // mainModeChanged().
     void showBoard();

@@ -10,6 +10,7 @@
 #include "web/VqCookieJar.h"
 #include "web/VqNetworkAccessManager.h"
 #include "web/VqUserAgentInterceptor.h"
+#include "web/VqWebPageCapture.h"
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
@@ -18,6 +19,7 @@
 #include "app/VqMainWindow.h"
 #include "board/VqBoardController.h"
 #include "board/VqBoardPaletteManager.h"
+#include "desktop/VqCustomCaptureWindow.h"
 #include "gui/VqWebToolsPalette.h"
 #include "gui/VqStartupHintsPalette.h"
 
@@ -29,7 +31,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +43,8 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QPointer>
+#include <QPixmap>
+#include <QRect>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTabBar>
@@ -200,6 +206,8 @@ void VqWebController::setupToolsPalette()
     if (VqApplication::boardController && VqApplication::boardController->paletteManager())
         VqApplication::boardController->paletteManager()->setWebToolsPalette(m_webToolsPalette);
     connect(m_mainWindow->actionCaptureWebContent, &QAction::triggered, this, &VqWebController::trap);
+    connect(m_mainWindow->actionWebWindowCapture, &QAction::triggered, this, &VqWebController::captureWindow);
+    connect(m_mainWindow->actionWebCustomCapture, &QAction::triggered, this, &VqWebController::customCapture);
     connect(m_mainWindow->actionWebShowHideOnDisplay, &QAction::toggled, this, &VqWebController::toogleMirroring);
     m_webToolsPalette->hide();
     m_webToolsPalette->adjustSizeToContents(true);
@@ -209,6 +217,45 @@ void VqWebController::setupToolsPalette()
                                 (m_sourceWidget->height() - m_webToolsPalette->height()) / 2);
     }
     m_mainWindow->actionWebTools->trigger();
+}
+
+void VqWebController::captureWindow()
+{
+    WebView *view = currentView();
+    // Two captures would scroll the same page in turn and mix their stripes.
+    if (!view || !view->page() || m_pageCapture)
+        return;
+    VqWebPageCapture *capture = new VqWebPageCapture(view, this);
+    m_pageCapture = capture;
+    connect(capture, &VqWebPageCapture::captured, this,
+            [this](const QPixmap &picture, const QUrl &source) { Q_EMIT imageCaptured(picture, true, source); });
+    // Stripes of another tab would not belong to this page.
+    connect(m_browserWindow, &BrowserWindow::activeViewChange, capture, [capture](QWidget *active) {
+        if (active != capture->view())
+            capture->abandon();
+    });
+    capture->start();
+}
+
+void VqWebController::customCapture()
+{
+    if (!m_browserWindow)
+        return;
+    // The palette must not show in the still image.
+    if (m_webToolsPalette)
+        m_webToolsPalette->hide();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Grabbed before the capture window shows, which would otherwise cover the page in the image.
+    const QPixmap screen = VqApplication::displayManager
+        ? VqApplication::displayManager->grabScreen(VqDisplayManager::ScreenRole::Control, QRect(0, 0, -1, -1))
+        : QPixmap();
+    VqCustomCaptureWindow captureWindow(m_browserWindow);
+    if (captureWindow.runSelection(screen) == QDialog::Accepted) {
+        const WebView *view = currentView();
+        Q_EMIT imageCaptured(captureWindow.selectedPixmap(), false, view ? view->url() : QUrl());
+    }
+    if (m_webToolsPalette)
+        m_webToolsPalette->show();
 }
 
 QWidget *VqWebController::createNewTab()

@@ -22,6 +22,7 @@ class QWidget;
 class VqEmbedController;
 class VqMainWindow;
 class VqUserAgentInterceptor;
+class VqWebPageCapture;
 class VqWebToolsPalette;
 class WebView;
 
@@ -109,6 +110,15 @@ public Q_SLOTS:
     void aboutToShowForwardMenu();
     /// Goes to the history entry the action of a history menu stands for.
     void openActionUrl(QAction *action);
+    /// The current tab's whole page as one picture, emitted by imageCaptured()
+    /// with pageMode true once its last stripe is drawn; nothing without a
+    /// tab or while another whole-page capture runs. The capture ends without
+    /// a picture when its tab closes or another tab comes to the front.
+    void captureWindow();
+    /// Lets the user drag out an area of a still image of the control screen
+    /// and emits imageCaptured() with it, pageMode false; a cancelled
+    /// selection emits nothing. Modal: returns when the selection ends.
+    void customCapture();
 
 Q_SIGNALS:
     /// A picture of web content; pageMode for a whole page, false for an area.
@@ -153,6 +163,7 @@ private:
     QPointer<QWidget> m_sourceWidget;
     VqEmbedController *m_embedController = nullptr; // child of the browser window
     QPointer<VqWebToolsPalette> m_webToolsPalette;  // child of the main window
+    QPointer<VqWebPageCapture> m_pageCapture;        // child, while a whole-page capture runs
     QMenu *m_backMenu = nullptr;                     // children of the main window
     QMenu *m_forwardMenu = nullptr;
     QUrl m_homeUrl; // of the last show(), which actionHome opens

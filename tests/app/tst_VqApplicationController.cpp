@@ -16,9 +16,15 @@
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
 #include "document/VqPersistenceManager.h"
+#include "desktop/VqDesktopAnnotationController.h"
+#include "gui/VqActionPalette.h"
 #include "gui/VqScreenMirror.h"
+#include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
+#include "web/BrowserWindow.h"
 #include "web/VqWebController.h"
+#include "web/WebView.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -28,6 +34,9 @@
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPixmap>
+#include <QRectF>
+#include <QWebEnginePage>
 #include <QRegularExpression>
 #include <QFile>
 #include <QGraphicsView>
@@ -103,8 +112,13 @@ private Q_SLOTS:
     void aRedirectLoopEndsAfterTenRedirects();
     void updateCheckLogsNoUserOrQuery_data();
     void updateCheckLogsNoUserOrQuery();
+    void capturedPixmap_isOfferedSizedForThePage_data();
+    void capturedPixmap_isOfferedSizedForThePage();
+    void webPageCapture_landsWithItsTopOnThePageTop();
 
 private:
+    /// The board's add-item palette; null when it was not made.
+    VqActionPalette *addItemPalette() const;
     /// Runs an update check of the manifest at url (manual or automatic) and
     /// returns once its reply is handled.
     void runCheck(const QUrl &url, bool manual);
@@ -659,6 +673,149 @@ void tst_VqApplicationController::updateCheckLogsNoUserOrQuery()
     runCheck(secretUrl, true);
 
     QCOMPARE(askedBoxes(), expectedBoxes);
+}
+
+VqActionPalette *tst_VqApplicationController::addItemPalette() const
+{
+    // It moves between the modes' windows: look for it everywhere.
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        auto *palette = qobject_cast<VqActionPalette *>(widget);
+        if (palette && palette->actions().contains(m_mainWindow->window()->actionAddItemToCurrentPage))
+            return palette;
+    }
+    return nullptr;
+}
+
+namespace tst_VqApplicationControllerCaptures {
+// The pictures on page, as placed there.
+QList<VqGraphicsPixmapItem *> picturesOn(const VqGraphicsScene &page)
+{
+    QList<VqGraphicsPixmapItem *> pictures;
+    const QList<QGraphicsItem *> items = page.items();
+    for (QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::Pixmap)
+            pictures.append(static_cast<VqGraphicsPixmapItem *>(item));
+    }
+    return pictures;
+}
+
+QRectF shownRect(const VqGraphicsPixmapItem &picture)
+{
+    return picture.mapRectToScene(QRectF(picture.offset(), picture.pixmap().size()));
+}
+
+bool isNear(const QRectF &a, const QRectF &b)
+{
+    return qAbs(a.left() - b.left()) < 1 && qAbs(a.top() - b.top()) < 1 && qAbs(a.width() - b.width()) < 1
+        && qAbs(a.height() - b.height()) < 1;
+}
+} // namespace tst_VqApplicationControllerCaptures
+
+using namespace tst_VqApplicationControllerCaptures;
+
+void tst_VqApplicationController::capturedPixmap_isOfferedSizedForThePage_data()
+{
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<bool>("fromTheDesktop");
+    // Where it lands: in board pixels, or in page widths and heights; the page's centre is 0.
+    QTest::addColumn<QRectF>("shown");
+    QTest::addColumn<bool>("inPages");
+    QTest::addColumn<double>("boardScale");
+
+    QTest::newRow("area within the page: centred as it is")
+        << QSize(200, 100) << false << false << QRectF(-100, -50, 200, 100) << false << 1.0;
+    QTest::newRow("area on a board at twice the scale: half its pixels")
+        << QSize(200, 100) << false << false << QRectF(-50, -25, 100, 50) << false << 2.0;
+    QTest::newRow("area wider than the page: fitted to its width")
+        << QSize(100000, 10) << false << false << QRectF(-0.5, 0, 1, 0) << true << 1.0;
+    QTest::newRow("desktop area taller than the page: fitted to its height")
+        << QSize(10, 100000) << false << true << QRectF(0, -0.5, 0, 1) << true << 1.0;
+    QTest::newRow("whole page wider than the page: its width, its top on the page's top")
+        << QSize(100000, 10) << true << false << QRectF(-0.5, -0.5, 1, 0) << true << 1.0;
+}
+
+void tst_VqApplicationController::capturedPixmap_isOfferedSizedForThePage()
+{
+    QFETCH(QSize, pixels);
+    QFETCH(bool, pageMode);
+    QFETCH(bool, fromTheDesktop);
+    QFETCH(QRectF, shown);
+    QFETCH(bool, inPages);
+    QFETCH(double, boardScale);
+    VqBoardController *board = VqApplication::boardController;
+    board->setSystemScaleFactor(boardScale);
+    const std::shared_ptr<VqGraphicsScene> page = board->activeScene();
+    QVERIFY(page);
+    const QSizeF pageSize = page->nominalSize();
+    QPixmap picture(pixels);
+    picture.fill(Qt::darkCyan);
+    QRectF expected = shown;
+    if (inPages) {
+        // A side of 0 is the picture's other side, too thin to matter (within a pixel).
+        expected = QRectF(shown.left() * pageSize.width(), shown.top() * pageSize.height(),
+                          shown.width() * pageSize.width(), shown.height() * pageSize.height());
+    }
+    VqActionPalette *palette = addItemPalette();
+    QVERIFY(palette);
+
+    // Nothing is offered for a null picture.
+    m_controller->addCapturedPixmap(QPixmap(), pageMode, QUrl());
+    QVERIFY(palette->isHidden());
+    if (fromTheDesktop)
+        Q_EMIT m_controller->desktopAnnotationController()->imageCaptured(picture, pageMode);
+    else
+        m_controller->addCapturedPixmap(picture, pageMode, QUrl(QStringLiteral("http://example.org/")));
+    QVERIFY(!palette->isHidden());
+    m_mainWindow->window()->actionAddItemToCurrentPage->trigger();
+
+    const QList<VqGraphicsPixmapItem *> pictures = picturesOn(*board->activeScene());
+    QCOMPARE(pictures.size(), 1);
+    const QRectF placed = shownRect(*pictures.first());
+    QVERIFY2(isNear(placed, expected), qPrintable(QStringLiteral("shown at %1,%2 %3x%4")
+                                                     .arg(placed.left())
+                                                     .arg(placed.top())
+                                                     .arg(placed.width())
+                                                     .arg(placed.height())));
+}
+
+void tst_VqApplicationController::webPageCapture_landsWithItsTopOnThePageTop()
+{
+    // Four bands of half a view height: a page two view heights tall.
+    VqLoopbackHttpServer::Reply page;
+    page.headers = {{"Content-Type", "text/html"}};
+    page.body = "<html><body style='margin:0'><div style='height:50vh;background:red'></div>"
+                "<div style='height:50vh;background:lime'></div><div style='height:50vh;background:blue'></div>"
+                "<div style='height:50vh;background:yellow'></div></body></html>";
+    m_site->setReply(QStringLiteral("/bands"), page);
+    m_mainWindow->window()->resize(1280, 800);
+    m_controller->showInternet();
+    WebView *view = VqApplication::webController->browserWindow()->currentWebView();
+    QVERIFY(view);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    view->load(m_site->url(QStringLiteral("/bands")));
+    QVERIFY(loaded.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(view->page()->contentsSize().height() > view->height() * 1.5, 10000);
+    const QSize contents = view->page()->contentsSize().toSize();
+    QSignalSpy captured(VqApplication::webController, &VqWebController::imageCaptured);
+
+    m_mainWindow->window()->actionWebWindowCapture->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(captured.count(), 1, 10000);
+    m_mainWindow->window()->actionAddItemToCurrentPage->trigger();
+
+    QCOMPARE(m_controller->displayMode(), int(MainMode::Board));
+    const std::shared_ptr<VqGraphicsScene> boardPage = VqApplication::boardController->activeScene();
+    const QList<VqGraphicsPixmapItem *> pictures = picturesOn(*boardPage);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures.first()->pixmap().size(), contents);
+    const QRectF shown = shownRect(*pictures.first());
+    QVERIFY(qAbs(shown.top() + boardPage->nominalSize().height() / 2.0) < 1);
+    QVERIFY(qAbs(shown.center().x()) < 1);
+    // Its first band at the top, its last at the bottom.
+    const QImage image = pictures.first()->pixmap().toImage();
+    QCOMPARE(image.pixelColor(10, contents.height() / 8), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(10, contents.height() * 7 / 8), QColor(Qt::yellow));
 }
 
 VQ_TEST_CLASS(tst_VqApplicationController)

@@ -1,0 +1,134 @@
+#include "web/VqWebPageCapture.h"
+
+#include <QPainter>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <utility>
+
+namespace {
+QString scrollScript(QPointF cssPosition)
+{
+    return QStringLiteral("window.scrollTo(%1,%2)")
+        .arg(cssPosition.x(), 0, 'g', -1)
+        .arg(cssPosition.y(), 0, 'g', -1);
+}
+} // namespace
+
+VqWebPageCapture::VqWebPageCapture(QWebEngineView *view, QObject *parent)
+    : QObject(parent)
+    , m_view(view)
+{
+    if (view)
+        connect(view, &QObject::destroyed, this, &VqWebPageCapture::abandon);
+}
+
+VqWebPageCapture::~VqWebPageCapture() = default;
+
+QWebEngineView *VqWebPageCapture::view() const
+{
+    return m_view;
+}
+
+void VqWebPageCapture::start()
+{
+    QWebEnginePage *page = m_view ? m_view->page() : nullptr;
+    if (!page) {
+        end(false);
+        return;
+    }
+    // A page still laying out reports no size; a picture of none is no capture.
+    if (page->contentsSize().toSize().isEmpty()) {
+        m_sizeKnown = connect(page, &QWebEnginePage::contentsSizeChanged, this, [this](const QSizeF &size) {
+            if (size.toSize().isEmpty())
+                return;
+            disconnect(m_sizeKnown);
+            begin();
+        });
+        return;
+    }
+    begin();
+}
+
+void VqWebPageCapture::begin()
+{
+    if (m_ended || !m_view || !m_view->page()) {
+        end(false);
+        return;
+    }
+    QWebEnginePage *page = m_view->page();
+    m_begun = true;
+    m_scrollPosition = QPointF(page->scrollPosition().toPoint());
+    m_stripeSize = m_view->size();
+    m_picture = QPixmap(page->contentsSize().toSize());
+    // Where no stripe reaches (a page wider than the view) stays white.
+    m_picture.fill(Qt::white);
+    captureStripe(QPointF(0, 0));
+}
+
+void VqWebPageCapture::captureStripe(QPointF pos)
+{
+    if (m_ended || !m_view || !m_view->page()) {
+        end(false);
+        return;
+    }
+    // The page may outlive this capture and call back later.
+    QPointer<VqWebPageCapture> self(this);
+    m_view->page()->runJavaScript(scrollScript(pos), [self, pos](const QVariant &) {
+        if (self)
+            QTimer::singleShot(settleMs, self, [self, pos] { self->drawStripe(pos); });
+    });
+}
+
+void VqWebPageCapture::drawStripe(QPointF pos)
+{
+    if (m_ended || !m_view || !m_view->page()) {
+        end(false);
+        return;
+    }
+    QPixmap stripe(m_stripeSize);
+    m_view->render(&stripe, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    {
+        QPainter painter(&m_picture);
+        // The reported position: a last stripe the page cannot scroll to in
+        // full lands flush with the page's bottom, over the previous one.
+        painter.drawPixmap(QRect(m_view->page()->scrollPosition().toPoint(), m_stripeSize), stripe);
+    }
+    const qreal zoom = m_view->zoomFactor();
+    const QPointF next = pos + QPointF(0, m_stripeSize.height() / zoom);
+    if (next.y() < m_picture.height() / zoom)
+        captureStripe(next);
+    else
+        end(true);
+}
+
+void VqWebPageCapture::abandon()
+{
+    end(false);
+}
+
+void VqWebPageCapture::end(bool withPicture)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    disconnect(m_sizeKnown);
+    const QPixmap picture = std::exchange(m_picture, QPixmap());
+    if (m_view && m_view->page() && m_begun) {
+        if (withPicture)
+            Q_EMIT captured(picture, m_view->url());
+        // scrollTo takes CSS pixels; the position was read in view pixels.
+        if (m_view && m_view->page()) {
+            m_view->page()->runJavaScript(scrollScript(m_scrollPosition / m_view->zoomFactor()),
+                                          QWebEngineScript::MainWorld);
+        }
+    }
+    deleteLater();
+}
