@@ -793,10 +793,11 @@ void tst_VqApplicationController::webPageCapture_landsWithItsTopOnThePageTop()
     m_controller->showInternet();
     WebView *view = VqApplication::webController->browserWindow()->currentWebView();
     QVERIFY(view);
-    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    view->load(m_site->url(QStringLiteral("/bands")));
-    QVERIFY(loaded.wait(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(view->page()->contentsSize().height() > view->height() * 1.5, 10000);
+    const QUrl bands = m_site->url(QStringLiteral("/bands"));
+    view->load(bands);
+    // The home page may still be loading: the bands count once they are shown.
+    QTRY_VERIFY_WITH_TIMEOUT(view->url() == bands && view->page()->contentsSize().height() > view->height() * 1.5,
+                             30000);
     const QSize contents = view->page()->contentsSize().toSize();
     QSignalSpy captured(VqApplication::webController, &VqWebController::imageCaptured);
 
