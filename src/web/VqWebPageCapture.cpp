@@ -83,14 +83,28 @@ void VqWebPageCapture::captureStripe(QPointF pos)
     QPointer<VqWebPageCapture> self(this);
     m_view->page()->runJavaScript(scrollScript(pos), [self, pos](const QVariant &) {
         if (self)
-            QTimer::singleShot(settleMs, self, [self, pos] { self->drawStripe(pos); });
+            QTimer::singleShot(settleMs, self, [self, pos] { self->drawStripe(pos, lateScrollChecks); });
     });
 }
 
-void VqWebPageCapture::drawStripe(QPointF pos)
+bool VqWebPageCapture::hasScrolledTo(QPointF pos) const
+{
+    // View pixels; the last stripe stops where the page can scroll no further.
+    const qreal furthest = qMax(0, m_picture.height() - m_stripeSize.height());
+    const qreal wanted = qMin(pos.y() * m_view->zoomFactor(), furthest);
+    return qAbs(m_view->page()->scrollPosition().y() - wanted) <= 1;
+}
+
+void VqWebPageCapture::drawStripe(QPointF pos, int checksLeft)
 {
     if (m_ended || !m_view || !m_view->page()) {
         end(false);
+        return;
+    }
+    // A busy page reports its scroll late: a stripe drawn before would land
+    // at the previous stripe's place.
+    if (checksLeft > 0 && !hasScrolledTo(pos)) {
+        QTimer::singleShot(lateScrollCheckMs, this, [this, pos, checksLeft] { drawStripe(pos, checksLeft - 1); });
         return;
     }
     QPixmap stripe(m_stripeSize);

@@ -21,6 +21,9 @@ class VqWebPageCapture final : public QObject
 public:
     /// Pause between a stripe's scroll and its rendering, for the page to repaint.
     static constexpr int settleMs = 100;
+    /// Further pauses a slow page may take to report the scroll, at most.
+    static constexpr int lateScrollChecks = 40;
+    static constexpr int lateScrollCheckMs = 50;
 
     /// view is not owned; the capture ends without a picture when it goes.
     VqWebPageCapture(QWebEngineView *view, QObject *parent);
@@ -41,7 +44,9 @@ private:
     void begin();
     /// Scrolls to pos (CSS pixels) and renders that stripe once the page settled.
     void captureStripe(QPointF pos);
-    void drawStripe(QPointF pos);
+    void drawStripe(QPointF pos, int checksLeft);
+    /// Whether the page reports the scroll to pos (CSS pixels) done.
+    bool hasScrolledTo(QPointF pos) const;
     void end(bool withPicture);
 
     QPointer<QWebEngineView> m_view;
