@@ -1,5 +1,7 @@
 #include "web/VqEmbedController.h"
 
+#include "foundation/VqDocumentFileWriter.h"
+
 #include "web/Ui_trapFlashDialog.h"
 #include "web/VqWebController.h"
 #include "web/WebPage.h"
@@ -65,12 +67,6 @@ QString xmlEscaped(const QString &text)
 QString uriEscaped(const QString &name)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(name));
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 } // namespace
 
@@ -302,7 +298,7 @@ QString VqEmbedController::writePage(const QString &text, const QString &folder)
 {
     const QString name = widgetName();
     const QString path = folder + QLatin1Char('/') + name + QLatin1String(".html");
-    if (!isPlainName(name) || !QDir().mkpath(folder) || !writeFile(path, text.toUtf8())) {
+    if (!isPlainName(name) || !QDir().mkpath(folder) || !VqDocumentFileWriter::write(path, text.toUtf8())) {
         qCWarning(lcWeb).noquote() << QStringLiteral("cannot open file ") + path;
         return QString();
     }
@@ -404,7 +400,7 @@ bool VqEmbedController::generateConfig(int width, int height, const QString &fol
         + QLatin1String("    <name>") + xmlEscaped(name) + QLatin1String("</name>\n")
         + QLatin1String("    <content src=\"") + xmlEscaped(uriEscaped(name)) + QLatin1String(".html\"/>\n")
         + QLatin1String("</widget>\n");
-    if (!isPlainName(name) || !writeFile(path, text.toUtf8())) {
+    if (!isPlainName(name) || !VqDocumentFileWriter::write(path, text.toUtf8())) {
         qCWarning(lcWeb).noquote() << QStringLiteral("Cannot open file ") + path;
         return false;
     }
