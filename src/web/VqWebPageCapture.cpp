@@ -107,6 +107,12 @@ void VqWebPageCapture::drawStripe(QPointF pos, int checksLeft)
         QTimer::singleShot(lateScrollCheckMs, this, [this, pos, checksLeft] { drawStripe(pos, checksLeft - 1); });
         return;
     }
+    // A page that reported its scroll late repaints late too: it gets the
+    // pause again from the report on.
+    if (checksLeft > 0 && checksLeft < lateScrollChecks) {
+        QTimer::singleShot(settleMs, this, [this, pos] { drawStripe(pos, 0); });
+        return;
+    }
     QPixmap stripe(m_stripeSize);
     m_view->render(&stripe, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     {
