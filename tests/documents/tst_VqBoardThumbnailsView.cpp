@@ -25,9 +25,11 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QEvent>
 #include <QImage>
 #include <QList>
 #include <QMimeData>
+#include <QObject>
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +46,18 @@ QList<QUuid> pageOrder(const std::shared_ptr<VqDocumentProxy> &document)
         order << VqSvgSubsetAdaptor::sceneUuid(document, index);
     return order;
 }
+
+/// Keeps a timer from timing out while it is installed: a slow run's press
+/// must not reach the long-press delay in a test of what comes before it.
+class TimerHold final : public QObject
+{
+public:
+    // Deleting a filter removes it from the timer.
+    explicit TimerHold(QTimer *timer) { timer->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Timer; }
+};
 } // namespace tst_VqBoardThumbnailsViewHelpers
 
 using namespace tst_VqBoardThumbnailsViewHelpers;
@@ -64,6 +78,7 @@ private Q_SLOTS:
 
 private:
     VqBoardThumbnailsView *view() const;
+    QTimer *longPressTimer() const;
     VqThumbnail *thumbnail(int index) const;
     /// Where page index's thumbnail shows, in viewport coordinates, scrolled into sight.
     QPoint pointOn(int index, double heightFraction = 0.5) const;
@@ -108,6 +123,11 @@ VqBoardThumbnailsView *tst_VqBoardThumbnailsView::view() const
     return m_board->window().findChild<VqBoardThumbnailsView *>(QStringLiteral("VqBoardThumbnailsView"));
 }
 
+QTimer *tst_VqBoardThumbnailsView::longPressTimer() const
+{
+    return view()->findChild<QTimer *>(QStringLiteral("longPressTimer"));
+}
+
 VqThumbnail *tst_VqBoardThumbnailsView::thumbnail(int index) const
 {
     return view()->document()->thumbnailScene()->thumbnail(index);
@@ -140,7 +160,7 @@ void tst_VqBoardThumbnailsView::holdOn(int index)
 {
     m_heldAt = pointOn(index);
     press(m_heldAt);
-    auto *timer = view()->findChild<QTimer *>(QStringLiteral("longPressTimer"));
+    QTimer *timer = longPressTimer();
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 350);
     // Stands in for the timer's timeout after 350 ms, unless a slow run let the
@@ -187,6 +207,7 @@ void tst_VqBoardThumbnailsView::pressOnAnotherPage_showsItOnTheBoard()
     prepareDocument(3);
     QCOMPARE(m_board->board().activeSceneIndex(), 0);
     const QPoint onPage2 = pointOn(2);
+    const TimerHold hold(longPressTimer());
 
     press(onPage2);
     release(onPage2);
@@ -228,8 +249,9 @@ void tst_VqBoardThumbnailsView::releaseBeforeTheDelay_startsNoDrag()
 {
     prepareDocument(3);
     const QPoint onPage1 = pointOn(1);
+    QTimer *timer = longPressTimer();
+    const TimerHold hold(timer);
     press(onPage1);
-    auto *timer = view()->findChild<QTimer *>(QStringLiteral("longPressTimer"));
     QVERIFY(timer->isActive());
 
     release(onPage1);
