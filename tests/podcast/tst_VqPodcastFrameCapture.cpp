@@ -9,6 +9,10 @@
 #include "podcast/VqPodcastController.h"
 
 #include "board/VqBoardController.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
+
+#include "scene/VqGraphicsScene.h"
 
 #include <QAction>
 #include <QColor>
@@ -119,7 +123,13 @@ void tst_VqPodcastFrameCapture::strokeWhileRecordingGivesAFrame()
 
 void tst_VqPodcastFrameCapture::everyRecordingLaysTheViewIntoItsOwnFrameSize()
 {
-    m_fixture->board().drawStroke();
+    // Level, so that a frame laid out for another size shows it elsewhere.
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    const auto page = m_fixture->board().board().activeScene();
+    page->inputDevicePress(QPointF(-600, 0));
+    page->inputDeviceMove(QPointF(0, 0));
+    page->inputDeviceMove(QPointF(600, 0));
+    page->inputDeviceRelease();
     const QList<QString> sizes{QStringLiteral("Medium"), QStringLiteral("Small")};
     for (const QString &size : sizes) {
         m_fixture->menuAction(size)->trigger();
@@ -129,7 +139,7 @@ void tst_VqPodcastFrameCapture::everyRecordingLaysTheViewIntoItsOwnFrameSize()
         const QImage frame = record().frames.first().image;
         QCOMPARE(frame.size(), controller().videoSize());
         QVERIFY2(showsDarkNear(frame, QPointF(0, 0)), qPrintable(size));
-        QVERIFY2(!showsDarkNear(frame, QPointF(0, 300)), qPrintable(size));
+        QVERIFY2(!showsDarkNear(frame, QPointF(0, 100)), qPrintable(size));
         m_fixture->pressRecord();
         QCOMPARE(controller().recordingState(), State::Stopped);
     }
