@@ -1,7 +1,9 @@
 #include "podcast/VqPodcastController.h"
 
 #include "podcast/VqAbstractVideoEncoder.h"
+#include "podcast/VqIntranetPodcastPublisher.h"
 #include "podcast/VqPodcastRecordingPalette.h"
+#include "podcast/VqWindowsMediaVideoEncoder.h"
 
 #include "scene/VqGraphicsScene.h"
 
@@ -100,6 +102,7 @@ VqPodcastController::VqPodcastController(QObject *parent)
                 &VqPodcastController::webActiveWebPageChanged);
     if (qGuiApp)
         connect(qGuiApp, &QGuiApplication::lastWindowClosed, this, &VqPodcastController::applicationAboutToQuit);
+    connect(this, &VqPodcastController::podcastPublishRequested, this, &VqPodcastController::publishPodcast);
 }
 
 VqPodcastController::~VqPodcastController()
@@ -108,10 +111,16 @@ VqPodcastController::~VqPodcastController()
     delete m_recordingPalette;
 }
 
-VqAbstractVideoEncoder *VqPodcastController::createProgramEncoder(QObject *)
+VqAbstractVideoEncoder *VqPodcastController::createProgramEncoder(QObject *parent)
 {
-    // No encoder is built into the program yet: a recording then says so.
-    return nullptr;
+    return new VqWindowsMediaVideoEncoder(parent);
+}
+
+void VqPodcastController::publishPodcast(const QString &fileName, qint64 durationMs)
+{
+    // The publisher releases itself once the user cancelled or the server answered.
+    auto *publisher = new VqIntranetPodcastPublisher(this);
+    publisher->publishVideo(fileName, long(durationMs));
 }
 
 void VqPodcastController::setEncoderFactory(EncoderFactory factory)

@@ -105,6 +105,8 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private Q_SLOTS:
+    /// Asks for the published video's description and posts it.
+    void publishPodcast(const QString &fileName, qint64 durationMs);
     void processScreenGrabingTimerEvent();
     void processScenePaintEvent();
     void sceneChanged(const QList<QRectF> &region);

@@ -6,6 +6,8 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
+#include "VqPublishingDialogAnswer.h"
+
 #include "podcast/VqIntranetPodcastPublisher.h"
 #include "podcast/VqIntranetPodcastPublishingDialog.h"
 
@@ -30,25 +32,7 @@
 #include <memory>
 
 namespace {
-using Answer = std::function<void(VqIntranetPodcastPublishingDialog &)>;
-
-/// Calls answer with the publishing dialog once it is shown modally; the dialog
-/// is cancelled if answer leaves it open, so a failed step cannot hang the test.
-void whenTheDialogShows(QObject *context, const Answer &answer)
-{
-    auto *poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        auto *dialog = qobject_cast<VqIntranetPodcastPublishingDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->deleteLater();
-        poll->stop();
-        answer(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    poll->start(10);
-}
+using VqPublishingDialogAnswer::whenTheDialogShows;
 
 void fillIn(VqIntranetPodcastPublishingDialog &dialog, const QString &title, const QString &description,
             const QString &author)

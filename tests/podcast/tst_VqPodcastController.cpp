@@ -2,11 +2,13 @@
 // and pause buttons, with a test encoder: its states, what the encoder is
 // told, the size and bit rate chosen, the file names and the failures.
 #include "VqPodcastFixture.h"
+#include "VqPublishingDialogAnswer.h"
 
 #include "support/VqTestRunner.h"
 #include "support/VqTestTimers.h"
 #include "support/VqTestWarnings.h"
 
+#include "podcast/VqIntranetPodcastPublishingDialog.h"
 #include "podcast/VqPodcastController.h"
 #include "podcast/VqPodcastRecordingPalette.h"
 
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -239,6 +242,10 @@ void tst_VqPodcastController::publishedRecordingIsNamedAfterTimeAndComputer()
     QSignalSpy published(&controller(), &VqPodcastController::podcastPublishRequested);
     m_fixture->menuAction(QStringLiteral("Publish to Intranet"))->trigger();
     QVERIFY(VqSettings::instance()->intranetPodcastPublishToIntranet->get().toBool());
+    QString proposedTitle;
+    VqPublishingDialogAnswer::whenTheDialogShows(this, [&](VqIntranetPodcastPublishingDialog &dialog) {
+        proposedTitle = dialog.title->text();
+    });
     m_fixture->pressRecord();
     m_fixture->advanceClock(20000);
     m_fixture->pressRecord();
@@ -250,6 +257,8 @@ void tst_VqPodcastController::publishedRecordingIsNamedAfterTimeAndComputer()
     QCOMPARE(published.count(), 1);
     QCOMPARE(published.first().at(0).toString(), fileName);
     QCOMPARE(published.first().at(1).toLongLong(), 20000);
+    // The publisher asked for the description of that file.
+    QCOMPARE(proposedTitle, QFileInfo(fileName).completeBaseName());
 }
 
 void tst_VqPodcastController::encoderErrorIsShown()
