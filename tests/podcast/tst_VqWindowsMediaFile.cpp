@@ -98,8 +98,10 @@ void tst_VqWindowsMediaFile::writesWmv2VideoAndWmav2SoundInAsf()
     const QJsonObject audio = VqMediaProbe::stream(probe, QStringLiteral("wmav2"));
     QCOMPARE(audio.value("sample_rate").toString(), QStringLiteral("44100"));
     QCOMPARE(audio.value("channels").toInt(), 2);
-    QVERIFY(qAbs(VqMediaProbe::streamEndSeconds(probe, QStringLiteral("wmv2")) - 3.1) < 0.2);
-    QVERIFY(qAbs(VqMediaProbe::streamEndSeconds(probe, QStringLiteral("wmav2")) - 3.0) < 0.2);
+    // The muxer moves both streams by the sound encoder's delay (46 ms).
+    const double videoEnd = VqMediaProbe::streamEndSeconds(probe, QStringLiteral("wmv2"));
+    QVERIFY2(videoEnd >= 3.1 && videoEnd < 3.2, qPrintable(QString::number(videoEnd)));
+    QVERIFY(qAbs(VqMediaProbe::streamEndSeconds(probe, QStringLiteral("wmav2")) - videoEnd) < 0.15);
 }
 
 void tst_VqWindowsMediaFile::writesVideoOnlyWithoutSoundStream()

@@ -50,10 +50,14 @@ void forEachPacket(const QJsonObject &probe, const QString &codecName, Visit vis
 
 double streamEndSeconds(const QJsonObject &probe, const QString &codecName)
 {
+    // ASF keeps no frame durations: a video frame lasts one frame period.
+    const QStringList rate = stream(probe, codecName).value(QStringLiteral("r_frame_rate")).toString().split(u'/');
+    const bool video = stream(probe, codecName).value(QStringLiteral("codec_type")).toString() == u"video";
+    const double framePeriod = rate.size() == 2 && rate.at(0).toDouble() > 0 ? rate.at(1).toDouble() / rate.at(0).toDouble() : 0;
     double end = -1;
-    forEachPacket(probe, codecName, [&end](const QJsonObject &packet) {
-        end = std::max(end, packet.value(QStringLiteral("pts_time")).toString().toDouble()
-                                + packet.value(QStringLiteral("duration_time")).toString().toDouble());
+    forEachPacket(probe, codecName, [&](const QJsonObject &packet) {
+        const double duration = video ? framePeriod : packet.value(QStringLiteral("duration_time")).toString().toDouble();
+        end = std::max(end, packet.value(QStringLiteral("pts_time")).toString().toDouble() + duration);
     });
     return end;
 }
