@@ -1,0 +1,31 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QIODevice>
+#include <QTimer>
+#include <QtGlobal>
+
+/// A microphone stand-in: 16-bit stereo PCM at 44100 Hz, made in real time
+/// as it is read, a square wave of 441 Hz swinging between +peak and -peak.
+/// Make it on the thread that reads it (a recorder's source factory does).
+class VqTestAudioSource final : public QIODevice
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VqTestAudioSource)
+public:
+    explicit VqTestAudioSource(qint16 peak, QObject *parent = nullptr);
+
+    bool isSequential() const override;
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 maxSize) override;
+
+private:
+    qint64 framesMade() const;
+
+    qint16 m_peak;
+    QElapsedTimer m_clock;
+    QTimer m_readyTimer;
+    qint64 m_framesRead = 0;
+};
