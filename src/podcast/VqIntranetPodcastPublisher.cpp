@@ -100,7 +100,7 @@ void VqIntranetPodcastPublisher::postVideoPublishingResponse(bool success, const
         VqApplication::showMessage(QStringLiteral("The video has been published to the intranet"), false);
     } else {
         const QString payload = QString::fromUtf8(pPayload);
-        qCWarning(lcWeb).noquote() << "error publishing video to intranet" << payload;
+        qCWarning(lcPodcast).noquote() << "error publishing video to intranet" << payload;
         VqApplication::showMessage(tr("Error while publishing video to intranet (%1)").arg(payload), false);
     }
     deleteLater();

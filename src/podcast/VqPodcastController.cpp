@@ -8,6 +8,7 @@
 #include "scene/VqGraphicsScene.h"
 
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -51,8 +52,6 @@
 #include <utility>
 
 namespace {
-Q_LOGGING_CATEGORY(lcPodcastControl, "vq.podcast")
-
 QPointer<VqPodcastController> s_instance;
 
 constexpr int progressIntervalMs = 100;
@@ -381,7 +380,7 @@ void VqPodcastController::start()
     m_partNumber = 0;
     m_timeInPauseMs = 0;
     m_podcastRecordingPath = recordingDirectory();
-    qCDebug(lcPodcastControl) << "mPodcastRecordingPath: " << m_podcastRecordingPath;
+    qCDebug(lcPodcast) << "mPodcastRecordingPath: " << m_podcastRecordingPath;
     m_videoEncoder->setVideoFileName(nextRecordingFileName(m_videoEncoder->videoFileExtension()));
 
     m_recordStartMs = m_clock();
@@ -465,7 +464,7 @@ void VqPodcastController::encodingFinished(bool ok)
         return;
     if (!ok) {
         const QString error = m_videoEncoder->lastErrorMessage();
-        qCWarning(lcPodcastControl).noquote() << error;
+        qCWarning(lcPodcast).noquote() << error;
         VqApplication::showMessage(tr("Podcast recording error (%1)").arg(error), false);
     } else if (!m_applicationIsClosing) {
         const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -619,7 +618,7 @@ bool VqPodcastController::eventFilter(QObject *watched, QEvent *event)
 
 void VqPodcastController::widgetSizeChanged(const QSizeF &size)
 {
-    qCDebug(lcPodcastControl) << "widgetSizeChanged to" << size << "video" << m_videoSize;
+    qCDebug(lcPodcast) << "widgetSizeChanged to" << size << "video" << m_videoSize;
     m_latestCaptureInitialized = false;
     m_viewToVideoTransform.reset();
     if (size.isEmpty())
@@ -745,7 +744,7 @@ void VqPodcastController::startNextChapter()
     ++m_partNumber;
     m_videoEncoder->newChapter(tr("Part %1").arg(m_partNumber), long(elapsedRecordingMs()));
     m_noFrameSinceChapter = true;
-    qCDebug(lcPodcastControl) << "Start chapter" << m_partNumber;
+    qCDebug(lcPodcast) << "Start chapter" << m_partNumber;
 }
 
 void VqPodcastController::sendLatestPixmapToEncoder()

@@ -1,6 +1,7 @@
 #include "podcast/VqWindowsMediaVideoEncoder.h"
 
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqLog.h"
 #include "platform/VqWindowsMediaFile.h"
 
 #include <QLoggingCategory>
@@ -8,10 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-Q_LOGGING_CATEGORY(lcEncoder, "vq.podcast")
-}
 
 VqWindowsMediaVideoEncoder::VqWindowsMediaVideoEncoder(QObject *parent)
     : VqAbstractVideoEncoder(parent)
@@ -38,7 +35,7 @@ QString VqWindowsMediaVideoEncoder::filledProfile() const
 bool VqWindowsMediaVideoEncoder::start()
 {
     const QString profile = filledProfile();
-    qCDebug(lcEncoder).noquote() << profile;
+    qCDebug(lcPodcast).noquote() << profile;
 
     if (m_recordAudio) {
         m_waveRecorder = new VqWaveRecorder(this);
@@ -148,7 +145,7 @@ void VqWindowsMediaVideoEncoder::newPixmap(const QImage &image, long timestampMs
     if (!m_fileWriter || m_paused)
         return;
     if (!m_fileWriter->appendVideoFrame(image, timestampMs))
-        qCWarning(lcEncoder).noquote() << "Error adding new video frame" << m_fileWriter->lastErrorMessage();
+        qCWarning(lcPodcast).noquote() << "Error adding new video frame" << m_fileWriter->lastErrorMessage();
 }
 
 void VqWindowsMediaVideoEncoder::newChapter(const QString &label, long timestampMs)
