@@ -37,12 +37,14 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGraphicsItem>
+#include <QGuiApplication>
 #include <QGraphicsView>
 #include <QList>
 #include <QPainterPath>
 #include <QPoint>
 #include <QRect>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -185,9 +187,13 @@ VqDesktopAnnotationController::VqDesktopAnnotationController(QObject *parent, QW
 
 VqDesktopAnnotationController::~VqDesktopAnnotationController()
 {
-    m_maskTimer.stop();
     m_drawingView->removeEventFilter(this);
     delete m_drawingView;
+    // The page sends its pending changes while it goes: none may reach the
+    // timers, which go before it.
+    disconnect(m_desktopScene.get(), nullptr, this, nullptr);
+    m_desktopScene.reset();
+    m_maskTimer.stop();
 }
 
 VqBoardView *VqDesktopAnnotationController::drawingView() const
@@ -287,6 +293,11 @@ QRegion VqDesktopAnnotationController::inputRegion() const
     return region & whole;
 }
 
+QRegion VqDesktopAnnotationController::inputMask() const
+{
+    return m_appliedMask;
+}
+
 void VqDesktopAnnotationController::setClock(Clock clock)
 {
     m_clock = std::move(clock);
@@ -323,9 +334,16 @@ void VqDesktopAnnotationController::showAnnotationLayer()
         VqPlatformUtils::setNonActivatingWindow(m_drawingView, true);
         m_madeNonActivating = true;
     }
-    refreshMask();
+    // Full screen by geometry: the window manager ignores a window that
+    // bypasses it, and showFullScreen() would activate a window that takes no focus.
     const VqDisplayManager *displays = VqApplication::displayManager;
-    VqPlatformUtils::showFullScreen(m_drawingView, displays && displays->isControlWidget(m_drawingView));
+    const QRect screen = displays ? displays->screenGeometry(ScreenRole::Desktop) : QRect();
+    if (screen.isValid())
+        m_drawingView->setGeometry(screen);
+    else if (const QScreen *primary = QGuiApplication::primaryScreen())
+        m_drawingView->setGeometry(primary->geometry());
+    refreshMask();
+    m_drawingView->show();
     VqPlatformUtils::adjustForMode();
     if (m_desktopPalette)
         m_desktopPalette->makeOpaque();
@@ -697,8 +715,11 @@ void VqDesktopAnnotationController::refreshMask()
     const QRegion region = inputRegion();
     if (m_maskApplied && region == m_appliedMask)
         return;
-    // An empty mask would mean none at all: the whole layer would take the input.
-    m_drawingView->setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+    // Only X11 shapes a window; elsewhere (offscreen tests) the region is kept alone.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // An empty mask would mean none at all: the whole layer would take the input.
+        m_drawingView->setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+    }
     m_appliedMask = region;
     m_maskApplied = true;
 }

@@ -63,6 +63,9 @@ public:
     /// drawing tool; the palettes, docks and stroke rectangles with the
     /// selector or during a capture.
     QRegion inputRegion() const;
+    /// The input region last applied (the window's shape on X11); it follows
+    /// tools, strokes, palettes and the view's size within one turn of the event loop.
+    QRegion inputMask() const;
     /// Replaces the monotonic clock of the tool buttons' presses (tests).
     void setClock(Clock clock);
 
