@@ -320,7 +320,11 @@ void VqDesktopAnnotationController::showAnnotationLayer()
             const int top = displays ? displays->screenGeometry(ScreenRole::Desktop).top() : 0;
             m_desktopPalette->move(5, top + 150);
             m_palettePlaced = true;
+            // x 5 is the palette's own shrinking edge: grown there, it would
+            // shrink at once to the stylus tab. Only a drag shrinks it.
+            m_desktopPalette->setMinimizable(false);
             m_desktopPalette->maximizeMe();
+            m_desktopPalette->setMinimizable(true);
         }
     }
     updateBackground();
@@ -406,6 +410,8 @@ QList<QWidget *> VqDesktopAnnotationController::hidePalettesForCapture()
             child->hide();
         hidden.append(child);
     }
+    // The window's shape leaves the palettes before the window is drawn without them.
+    refreshMask();
     // The desktop palette repaints the window and lets the window system catch up.
     if (m_desktopPalette && hidden.contains(m_desktopPalette))
         m_desktopPalette->makeTransparent();
