@@ -317,14 +317,15 @@ void VqDesktopAnnotationController::showAnnotationLayer()
         m_desktopPalette->updateShowHideState(mirror);
         if (!m_palettePlaced) {
             const VqDisplayManager *displays = VqApplication::displayManager;
-            const int top = displays ? displays->screenGeometry(ScreenRole::Desktop).top() : 0;
-            m_desktopPalette->move(5, top + 150);
+            const QPoint place(5, (displays ? displays->screenGeometry(ScreenRole::Desktop).top() : 0) + 150);
+            m_desktopPalette->move(place);
             m_palettePlaced = true;
             // x 5 is the palette's own shrinking edge: grown there, it would
             // shrink at once to the stylus tab. Only a drag shrinks it.
             m_desktopPalette->setMinimizable(false);
             m_desktopPalette->maximizeMe();
             m_desktopPalette->setMinimizable(true);
+            m_firstPlace = place;
         }
     }
     updateBackground();
@@ -349,8 +350,15 @@ void VqDesktopAnnotationController::showAnnotationLayer()
     refreshMask();
     m_drawingView->show();
     VqPlatformUtils::adjustForMode();
-    if (m_desktopPalette)
+    if (m_desktopPalette) {
         m_desktopPalette->makeOpaque();
+        // Growing and the first show keep the palette's bottom edge and clear
+        // of the top: the place is its top, once it is fully built and shown.
+        if (!m_firstPlace.isNull()) {
+            m_desktopPalette->move(m_firstPlace);
+            m_firstPlace = QPoint();
+        }
+    }
 }
 
 void VqDesktopAnnotationController::hideAnnotationLayer()

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QRegion>
 #include <QTimer>
@@ -168,6 +169,7 @@ private:
     QRegion m_appliedMask;
     bool m_maskApplied = false;
     bool m_palettePlaced = false;
+    QPoint m_firstPlace; // the desktop palette's first place, until the first show ends
     bool m_captureTransparency = false;
     bool m_arrowHit = false;
     bool m_areaCaptureRunning = false;
