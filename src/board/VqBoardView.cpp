@@ -246,7 +246,10 @@ void VqBoardView::movingItemDestroyed()
 
 void VqBoardView::virtualKeyboardActivated(bool b)
 {
-    VqPlatformUtils::setNonActivatingWindow(this, b);
+    // The desktop layer never takes the focus: a change of its flags would
+    // unmap and map it again.
+    if (!m_isDesktop)
+        VqPlatformUtils::setNonActivatingWindow(this, b);
     m_virtualKeyboardActive = b;
     setInteractive(!b);
 }

@@ -1,0 +1,341 @@
+// The desktop layer driven as the application controller drives it: the
+// palette's first place, the long presses on the tool buttons, the input
+// region, the captures, erasing and the way back to the board.
+#include "support/VqTestMainWindow.h"
+#include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
+
+#include "desktop/VqDesktopAnnotationController.h"
+#include "desktop/VqDesktopPalette.h"
+#include "desktop/VqDesktopPenPalette.h"
+
+#include "app/VqApplication.h"
+#include "app/VqApplicationController.h"
+#include "app/VqDisplayManager.h"
+#include "app/VqMainWindow.h"
+#include "board/VqBoardController.h"
+#include "board/VqBoardView.h"
+#include "board/VqDrawingController.h"
+#include "board/VqStylusTool.h"
+#include "document/VqPersistenceManager.h"
+#include "foundation/VqPlatformUtils.h"
+#include "gui/VqActionPaletteButton.h"
+#include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
+
+#include <QAction>
+#include <QColor>
+#include <QCursor>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QPolygonF>
+#include <QRectF>
+#include <QRegion>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class tst_VqDesktopAnnotationController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void firstShowPlacesThePaletteMaximised();
+    void penButtonPress_data();
+    void penButtonPress();
+    void penHeldOpensItsPaletteWhenTheTimerFires();
+    void longPressOnAnotherToolSwapsThePalettes();
+    void inputRegionFollowsTheTool();
+    void inputRegionFollowsStrokesAndPalettes();
+    void boardAndDesktopKeepTheirTools();
+    void screenCaptureHoldsTheStrokesAndNotThePalettes();
+    void eraseClearsTheDesktopStrokesOnly();
+    void showVeltroBringsTheBoardBack();
+
+private:
+    VqDesktopAnnotationController *desktop() const { return m_controller->desktopAnnotationController(); }
+    /// A pen stroke dragged 40 px across viewPos of the drawing view; the tool stays.
+    void drawStroke(const QPoint &viewPos) const;
+    static int polygonCount(const QGraphicsScene &scene);
+    /// Presses the pen button at pos (button coordinates), lets heldMs pass on
+    /// the injected clock, and releases it.
+    void pressPenButton(const QPoint &pos, int heldMs);
+    VqActionPaletteButton *penButton() const;
+
+    std::unique_ptr<VqDisplayManager> m_displays;
+    std::unique_ptr<VqTestMainWindow> m_mainWindow;
+    VqApplicationController *m_controller = nullptr; // deleted by VqApplication::cleanup()
+    qint64 m_nowMs = 1000;
+};
+
+void tst_VqDesktopAnnotationController::init()
+{
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_displays = std::make_unique<VqDisplayManager>();
+    VqApplication::displayManager = m_displays.get();
+    m_mainWindow = std::make_unique<VqTestMainWindow>();
+    VqMainWindow *window = m_mainWindow->window();
+    VqApplication::mainWindow = window;
+    VqDrawingController::destroy();
+    VqApplication::boardController = new VqBoardController(window);
+    VqApplication::boardController->init();
+    m_controller = new VqApplicationController(VqApplication::boardController->controlView(),
+                                               VqApplication::boardController->displayView(), window, nullptr,
+                                               nullptr);
+    VqApplication::applicationController = m_controller;
+    m_controller->initScreenLayout(false);
+    VqApplication::boardController->setupLayout();
+    m_nowMs = 1000;
+    desktop()->setClock([this] { return m_nowMs; });
+}
+
+void tst_VqDesktopAnnotationController::cleanup()
+{
+    VqApplication::mainWindow = nullptr;
+    VqApplication::cleanup();
+    m_controller = nullptr;
+    VqPersistenceManager::destroy();
+    m_mainWindow.reset();
+    VqApplication::displayManager = nullptr;
+    m_displays.reset();
+}
+
+void tst_VqDesktopAnnotationController::drawStroke(const QPoint &viewPos) const
+{
+    VqDrawingController *drawing = VqDrawingController::instance();
+    const int tool = drawing->stylusTool();
+    drawing->setStylusTool(int(VqStylusTool::Pen));
+    QWidget *viewport = desktop()->drawingView()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, viewPos - QPoint(20, 0));
+    for (int dx = -15; dx <= 20; dx += 5)
+        QTest::mouseMove(viewport, viewPos + QPoint(dx, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, viewPos + QPoint(20, 0));
+    drawing->setStylusTool(tool);
+}
+
+int tst_VqDesktopAnnotationController::polygonCount(const QGraphicsScene &scene)
+{
+    int count = 0;
+    const QList<QGraphicsItem *> items = scene.items();
+    for (const QGraphicsItem *item : items)
+        count += item->type() == VqItemType::Polygon ? 1 : 0;
+    return count;
+}
+
+VqActionPaletteButton *tst_VqDesktopAnnotationController::penButton() const
+{
+    return desktop()->desktopPalette()->buttonForAction(VqApplication::mainWindow->actionPen);
+}
+
+void tst_VqDesktopAnnotationController::pressPenButton(const QPoint &pos, int heldMs)
+{
+    VqActionPaletteButton *button = penButton();
+    QVERIFY(button);
+    // The controller finds the arrow corner from the cursor, as a real press puts it there.
+    QCursor::setPos(button->mapToGlobal(pos));
+    QTest::mousePress(button, Qt::LeftButton, {}, pos);
+    m_nowMs += heldMs;
+    QTest::mouseRelease(button, Qt::LeftButton, {}, pos);
+}
+
+void tst_VqDesktopAnnotationController::firstShowPlacesThePaletteMaximised()
+{
+    m_controller->showDesktop(true);
+    VqDesktopPalette *palette = desktop()->desktopPalette();
+    QVERIFY(desktop()->drawingView()->isVisible());
+    QVERIFY(palette->isVisible());
+    const int top = m_displays->screenGeometry(VqDisplayManager::ScreenRole::Desktop).top();
+    QCOMPARE(palette->pos(), QPoint(5, top + 150));
+    QVERIFY(penButton());
+
+    palette->move(300, 400);
+    m_controller->hideDesktop();
+    m_controller->showDesktop(true);
+    QCOMPARE(palette->pos(), QPoint(300, 400));
+}
+
+void tst_VqDesktopAnnotationController::penButtonPress_data()
+{
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<bool>("paletteShown");
+    QTest::newRow("click of 200 ms selects") << QPoint(10, 10) << 200 << false;
+    QTest::newRow("click of 250 ms selects") << QPoint(10, 10) << 250 << false;
+    QTest::newRow("held 300 ms opens the palette") << QPoint(10, 10) << 300 << true;
+    QTest::newRow("arrow corner at once") << QPoint(30, 30) << 0 << true;
+    QTest::newRow("arrow corner's far edge") << QPoint(44, 44) << 0 << true;
+    QTest::newRow("left of the arrow") << QPoint(29, 35) << 0 << false;
+    QTest::newRow("above the arrow") << QPoint(35, 29) << 0 << false;
+    QTest::newRow("right of the arrow") << QPoint(45, 35) << 0 << false;
+}
+
+void tst_VqDesktopAnnotationController::penButtonPress()
+{
+    QFETCH(QPoint, pos);
+    QFETCH(int, heldMs);
+    QFETCH(bool, paletteShown);
+    m_controller->showDesktop(true);
+    VqMainWindow *window = VqApplication::mainWindow;
+    QVERIFY(window->actionSelector->isChecked() || !window->actionPen->isChecked());
+
+    pressPenButton(pos, heldMs);
+
+    QCOMPARE(desktop()->penPalette()->isVisible(), paletteShown);
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Pen));
+    QVERIFY(window->actionPen->isChecked());
+    if (paletteShown) {
+        // Beside the desktop palette, level with the pen's button (its second).
+        const QRect palette = desktop()->desktopPalette()->geometry();
+        QCOMPARE(desktop()->penPalette()->pos(), palette.topLeft() + QPoint(palette.width(), 58));
+    }
+}
+
+void tst_VqDesktopAnnotationController::penHeldOpensItsPaletteWhenTheTimerFires()
+{
+    m_controller->showDesktop(true);
+    VqActionPaletteButton *button = penButton();
+    QCursor::setPos(button->mapToGlobal(QPoint(10, 10)));
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
+    m_nowMs += 2000;
+    QTRY_VERIFY(desktop()->penPalette()->isVisible());
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(desktop()->penPalette()->isVisible());
+    QVERIFY(VqApplication::mainWindow->actionPen->isChecked());
+
+    // A second long press closes it.
+    pressPenButton(QPoint(10, 10), 300);
+    QVERIFY(!desktop()->penPalette()->isVisible());
+}
+
+void tst_VqDesktopAnnotationController::longPressOnAnotherToolSwapsThePalettes()
+{
+    m_controller->showDesktop(true);
+    pressPenButton(QPoint(35, 35), 0);
+    QVERIFY(desktop()->penPalette()->isVisible());
+    VqActionPaletteButton *marker =
+        desktop()->desktopPalette()->buttonForAction(VqApplication::mainWindow->actionMarker);
+    QCursor::setPos(marker->mapToGlobal(QPoint(35, 35)));
+    QTest::mouseClick(marker, Qt::LeftButton, {}, QPoint(35, 35));
+    QVERIFY(!desktop()->penPalette()->isVisible());
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Marker));
+}
+
+void tst_VqDesktopAnnotationController::inputRegionFollowsTheTool()
+{
+    m_controller->showDesktop(true);
+    VqBoardView *view = desktop()->drawingView();
+    const QRect palette = desktop()->desktopPalette()->geometry();
+    const QPoint empty(view->width() / 2, view->height() - 20);
+    QTRY_VERIFY(!desktop()->inputMask().contains(empty));
+    QVERIFY(desktop()->inputMask().contains(palette.center()));
+    QCOMPARE(desktop()->desktopScene()->backgroundBrush().color().alpha(), 0);
+
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    QTRY_VERIFY(desktop()->inputMask().contains(empty));
+    QCOMPARE(desktop()->inputMask(), QRegion(view->rect()));
+    QCOMPARE(desktop()->desktopScene()->backgroundBrush().color(), QColor(127, 127, 127, 1));
+}
+
+void tst_VqDesktopAnnotationController::inputRegionFollowsStrokesAndPalettes()
+{
+    m_controller->showDesktop(true);
+    const QPoint strokeAt(600, 300);
+    QTRY_VERIFY(!desktop()->inputMask().contains(strokeAt));
+    drawStroke(strokeAt);
+    QVERIFY(polygonCount(*desktop()->desktopScene()) > 0);
+    QTRY_VERIFY(desktop()->inputMask().contains(strokeAt));
+    desktop()->eraseDesktopAnnotations();
+    QTRY_VERIFY(!desktop()->inputMask().contains(strokeAt));
+
+    VqDesktopPalette *palette = desktop()->desktopPalette();
+    const QPoint oldCentre = palette->geometry().center();
+    palette->move(palette->x() + 200, palette->y());
+    QTRY_VERIFY(desktop()->inputMask().contains(palette->geometry().center()));
+    QVERIFY(!desktop()->inputMask().contains(oldCentre));
+}
+
+void tst_VqDesktopAnnotationController::boardAndDesktopKeepTheirTools()
+{
+    VqDrawingController *drawing = VqDrawingController::instance();
+    drawing->setStylusTool(int(VqStylusTool::Pen));
+    m_controller->showDesktop(true);
+    drawing->setStylusTool(int(VqStylusTool::Marker));
+    m_controller->hideDesktop();
+    QCOMPARE(drawing->stylusTool(), int(VqStylusTool::Pen));
+    desktop()->showAnnotationLayer();
+    QCOMPARE(drawing->stylusTool(), int(VqStylusTool::Marker));
+}
+
+void tst_VqDesktopAnnotationController::screenCaptureHoldsTheStrokesAndNotThePalettes()
+{
+    m_controller->showDesktop(true);
+    VqBoardView *view = desktop()->drawingView();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    pressPenButton(QPoint(35, 35), 0);
+    QVERIFY(desktop()->penPalette()->isVisible());
+    const QPoint strokeAt(600, 300);
+    drawStroke(strokeAt);
+    VqDesktopPalette *palette = desktop()->desktopPalette();
+    QSignalSpy captured(desktop(), &VqDesktopAnnotationController::imageCaptured);
+
+    desktop()->screenCapture();
+
+    QCOMPARE(captured.size(), 1);
+    QCOMPARE(captured.first().at(1).toBool(), false);
+    const QImage picture = captured.first().first().value<QPixmap>().toImage();
+    QVERIFY(!picture.isNull());
+    // The stroke is there; that the palettes are not is seen under X11
+    // (the offscreen platform keeps a translucent window's old pixels).
+    const QPoint strokeGlobal = view->mapToGlobal(strokeAt);
+    QVERIFY(picture.pixelColor(strokeGlobal) != picture.pixelColor(view->mapToGlobal(QPoint(600, 600))));
+    // The palette and the pen's input-taking grey are back afterwards.
+    QVERIFY(palette->isVisible());
+    QCOMPARE(desktop()->desktopScene()->backgroundBrush().color(), QColor(127, 127, 127, 1));
+}
+
+void tst_VqDesktopAnnotationController::eraseClearsTheDesktopStrokesOnly()
+{
+    const std::shared_ptr<VqGraphicsScene> page = VqApplication::boardController->activeScene();
+    QVERIFY(page);
+    auto *boardStroke = new VqGraphicsPolygonItem;
+    boardStroke->setPolygon(QPolygonF(QRectF(0, 0, 30, 30)));
+    page->addItem(boardStroke);
+    m_controller->showDesktop(true);
+    drawStroke(QPoint(300, 300));
+    drawStroke(QPoint(400, 300));
+    QVERIFY(polygonCount(*desktop()->desktopScene()) > 0);
+
+    VqApplication::mainWindow->actionEraseDesktopAnnotations->trigger();
+
+    QCOMPARE(polygonCount(*desktop()->desktopScene()), 0);
+    QCOMPARE(polygonCount(*page), 1);
+}
+
+void tst_VqDesktopAnnotationController::showVeltroBringsTheBoardBack()
+{
+    VqBoardController *board = VqApplication::boardController;
+    const std::shared_ptr<VqGraphicsScene> page = board->activeScene();
+    m_controller->showBoard();
+    m_controller->showDesktop(true);
+    QVERIFY(!VqApplication::mainWindow->isVisible());
+    VqDesktopPalette *palette = desktop()->desktopPalette();
+    VqActionPaletteButton *showVeltro = palette->buttonForAction(palette->actions().first());
+    QVERIFY(showVeltro);
+    QCOMPARE(showVeltro->defaultAction()->text(), QStringLiteral("Show Veltro"));
+
+    QTest::mouseClick(showVeltro, Qt::LeftButton);
+
+    QVERIFY(VqApplication::mainWindow->isVisible());
+    QVERIFY(!desktop()->drawingView()->isVisible());
+    QVERIFY(!m_controller->isShowingDesktop());
+    QCOMPARE(m_controller->displayMode(), int(VqApplicationController::MainMode::Board));
+    QCOMPARE(board->activeScene(), page);
+}
+
+VQ_TEST_CLASS(tst_VqDesktopAnnotationController)
+#include "tst_VqDesktopAnnotationController.moc"
