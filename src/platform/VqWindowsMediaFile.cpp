@@ -245,9 +245,19 @@ bool VqWindowsMediaFile::appendVideoFrame(const QImage &image, long timestampMs)
         setLastErrorMessage(QStringLiteral("Unable to write video frame"));
         return false;
     }
-    if (timestampMs <= m_lastVideoTimestampMs) {
-        setLastErrorMessage(QStringLiteral("Unable to write video frame (its time is not after the last frame's)"));
-        return false;
+    // Frames go on the grid of the profile's frame rate, which players read
+    // the rate from; one in the slot of the last frame takes the next slot,
+    // so that the picture of a pause or a stop is not lost.
+    const AVRational frameRate = m_videoCodec->framerate;
+    const qint64 periodMs = av_rescale(1, 1000 * qint64(frameRate.den), frameRate.num);
+    // Rounded down: a frame moved on to the next slot then shows at most one
+    // period after its time.
+    qint64 frameIndex = av_rescale_rnd(timestampMs, frameRate.num, 1000 * qint64(frameRate.den), AV_ROUND_DOWN);
+    qint64 frameMs = av_rescale(frameIndex, 1000 * qint64(frameRate.den), frameRate.num);
+    if (frameMs <= m_lastVideoTimestampMs) {
+        frameIndex = av_rescale_rnd(m_lastVideoTimestampMs, frameRate.num, 1000 * qint64(frameRate.den),
+                                    AV_ROUND_DOWN) + 1;
+        frameMs = av_rescale(frameIndex, 1000 * qint64(frameRate.den), frameRate.num);
     }
     if (av_frame_make_writable(m_videoFrame) < 0) {
         setLastErrorMessage(QStringLiteral("Unable to allocate memory for new video frame"));
@@ -265,15 +275,14 @@ bool VqWindowsMediaFile::appendVideoFrame(const QImage &image, long timestampMs)
     const quint8 *planes[1] = {source.constBits()};
     const int strides[1] = {int(source.bytesPerLine())};
     sws_scale(m_scaler, planes, strides, 0, source.height(), m_videoFrame->data, m_videoFrame->linesize);
-    m_videoFrame->pts = timestampMs;
+    m_videoFrame->pts = frameMs;
     const int written = encode(m_videoCodec, m_videoStream, m_videoFrame);
     if (written < 0) {
         setLastErrorMessage(withReason(QStringLiteral("Unable to write video frame"), written));
         return false;
     }
-    m_lastVideoTimestampMs = timestampMs;
-    m_endMs = std::max<qint64>(m_endMs, timestampMs + av_rescale(1, 1000 * qint64(m_videoCodec->framerate.den),
-                                                                   m_videoCodec->framerate.num));
+    m_lastVideoTimestampMs = frameMs;
+    m_endMs = std::max<qint64>(m_endMs, frameMs + periodMs);
     m_lastErrorMessage.clear();
     return true;
 }

@@ -46,8 +46,9 @@ public:
     /// `lastErrorMessage`, when the file cannot be begun; nothing stays open.
     bool init(const QString &videoFileName, const QString &profileData, int framesPerSecond, int width,
               int height, int bitsPerPixel);
-    /// Any image format and size; times must grow. A failed frame is dropped
-    /// and the file stays open.
+    /// Any image format and size; times are put on the frame rate's grid, a
+    /// frame not after the last one on the next slot. A failed frame is
+    /// dropped and the file stays open.
     bool appendVideoFrame(const QImage &image, long timestampMs);
     void appendChapter(const QString &name, long timestampMs);
     /// Ends the file; false, with the reason, when it could not be completed.

@@ -16,7 +16,7 @@
 #include <QList>
 #include <QTest>
 
-VqPodcastFixture::VqPodcastFixture()
+VqPodcastFixture::VqPodcastFixture(Encoder encoder)
 {
     VqSettings *settings = VqSettings::instance();
     settings->podcastVideoSize->reset();
@@ -28,8 +28,11 @@ VqPodcastFixture::VqPodcastFixture()
         folder.remove(file);
 
     m_controller = std::make_unique<VqPodcastController>();
-    m_controller->setEncoderFactory([this](QObject *parent) { return new VqTestVideoEncoder(&m_record, parent); });
-    m_controller->setClock([this] { return m_nowMs; });
+    if (encoder == Encoder::Test) {
+        m_controller->setEncoderFactory(
+            [this](QObject *parent) { return new VqTestVideoEncoder(&m_record, parent); });
+        m_controller->setClock([this] { return m_nowMs; });
+    }
     m_controller->toggleRecordingPalette(true);
 }
 

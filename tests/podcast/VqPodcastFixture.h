@@ -17,7 +17,11 @@ class VqPodcastController;
 class VqPodcastFixture final
 {
 public:
-    VqPodcastFixture();
+    /// Test: test encoders on the test's clock. Program: the program's
+    /// encoder on the controller's own clock (advanceClock does nothing).
+    enum class Encoder { Test, Program };
+
+    explicit VqPodcastFixture(Encoder encoder = Encoder::Test);
     ~VqPodcastFixture();
     Q_DISABLE_COPY_MOVE(VqPodcastFixture)
 
