@@ -35,6 +35,8 @@
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QPainter>
@@ -392,7 +394,7 @@ void VqPodcastController::start()
     // Started only now: a start that failed leaves no timer behind.
     m_recordingProgressTimerId = startTimer(progressIntervalMs, Qt::CoarseTimer);
     setRecordingState(RecordingState::Recording);
-    if (m_sourceScene)
+    if (boardViewCaptured())
         processScenePaintEvent();
     else
         processScreenGrabingTimerEvent();
@@ -430,9 +432,6 @@ void VqPodcastController::stop()
         setRecordingState(RecordingState::Stopping);
         m_videoEncoder->stop();
     }
-    if (m_sourceScene)
-        disconnect(m_sourceScene.get(), &QGraphicsScene::changed, this, &VqPodcastController::sceneChanged);
-    m_sourceScene.reset();
 }
 
 void VqPodcastController::timerEvent(QTimerEvent *event)
@@ -567,6 +566,9 @@ void VqPodcastController::setCaptureWidget(QWidget *widget)
     stopTimer(m_screenGrabingTimerId);
     if (m_captureWidget)
         m_captureWidget->removeEventFilter(this);
+    if (m_paintedViewport)
+        m_paintedViewport->removeEventFilter(this);
+    m_paintedViewport = nullptr;
 
     m_captureWidget = widget;
     m_latestCaptureInitialized = false;
@@ -576,14 +578,17 @@ void VqPodcastController::setCaptureWidget(QWidget *widget)
         return;
 
     widgetSizeChanged(widget->size());
-    if (qobject_cast<VqBoardView *>(widget) && !m_isDesktopMode) {
+    if (auto *view = qobject_cast<VqBoardView *>(widget); view && !m_isDesktopMode) {
+        // What the view repaints is what changed: connecting to the scene's
+        // change signal instead would switch every view of the scene to
+        // Qt's older update path, on which the board view stops repainting
+        // a stroke being drawn.
+        m_paintedViewport = view->viewport();
+        m_paintedViewport->installEventFilter(this);
         setSceneConnections(true);
         activeSceneChanged();
     } else {
         setSceneConnections(false);
-        if (m_sourceScene)
-            disconnect(m_sourceScene.get(), &QGraphicsScene::changed, this, &VqPodcastController::sceneChanged);
-        m_sourceScene.reset();
         startNextChapter();
         if (m_isDesktopMode || currentMainMode() == VqApplicationController::MainMode::Internet)
             m_screenGrabingTimerId = startTimer(1000 / m_videoFramesPerSecond, Qt::CoarseTimer);
@@ -611,9 +616,29 @@ void VqPodcastController::setSceneConnections(bool connected)
 
 bool VqPodcastController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_recordingState == RecordingState::Recording && event->type() == QEvent::Resize)
-        widgetSizeChanged(static_cast<QResizeEvent *>(event)->size());
+    if (m_recordingState == RecordingState::Recording) {
+        if (watched == m_paintedViewport && event->type() == QEvent::Paint)
+            viewportPainted(static_cast<QPaintEvent *>(event)->region());
+        else if (watched == m_captureWidget && event->type() == QEvent::Resize)
+            widgetSizeChanged(static_cast<QResizeEvent *>(event)->size());
+    }
     return QObject::eventFilter(watched, event);
+}
+
+bool VqPodcastController::boardViewCaptured() const
+{
+    return m_paintedViewport != nullptr;
+}
+
+void VqPodcastController::viewportPainted(const QRegion &region)
+{
+    auto *view = qobject_cast<VqBoardView *>(m_captureWidget.data());
+    if (!view)
+        return;
+    QList<QRectF> sceneRects;
+    for (const QRect &painted : region)
+        sceneRects.append(view->mapToScene(painted).boundingRect());
+    sceneChanged(sceneRects);
 }
 
 void VqPodcastController::widgetSizeChanged(const QSizeF &size)
@@ -670,11 +695,7 @@ void VqPodcastController::sceneChanged(const QList<QRectF> &region)
     const QRectF visible = view->mapToScene(QRect(0, 0, view->width(), view->height())).boundingRect();
     for (const QRectF &rect : region)
         m_sceneRepaintRegions.append(rect.intersected(visible));
-    // The scene reports its first changes after the connection without their
-    // rectangles: the whole visible part may have changed.
-    if (region.isEmpty())
-        m_sceneRepaintRegions.append(visible);
-    if (wasEmpty)
+    if (wasEmpty && !m_sceneRepaintRegions.isEmpty())
         QTimer::singleShot(int(1000.0 / m_videoFramesPerSecond), this, &VqPodcastController::processScenePaintEvent);
 }
 
@@ -724,11 +745,6 @@ void VqPodcastController::sceneBackgroundChanged()
 
 void VqPodcastController::activeSceneChanged()
 {
-    if (m_sourceScene)
-        disconnect(m_sourceScene.get(), &QGraphicsScene::changed, this, &VqPodcastController::sceneChanged);
-    m_sourceScene = VqApplication::boardController ? VqApplication::boardController->activeScene() : nullptr;
-    if (m_sourceScene)
-        connect(m_sourceScene.get(), &QGraphicsScene::changed, this, &VqPodcastController::sceneChanged);
     m_latestCaptureInitialized = false;
     startNextChapter();
     processScenePaintEvent();

@@ -16,9 +16,9 @@
 
 class QAction;
 class QEvent;
+class QRegion;
 class QTimerEvent;
 class VqAbstractVideoEncoder;
-class VqGraphicsScene;
 class VqPodcastRecordingPalette;
 class WebView;
 
@@ -110,6 +110,7 @@ private Q_SLOTS:
     void processScreenGrabingTimerEvent();
     void processScenePaintEvent();
     void sceneChanged(const QList<QRectF> &region);
+    void viewportPainted(const QRegion &region);
     void sceneBackgroundChanged();
     void activeSceneChanged();
     void applicationMainModeChanged(VqApplicationController::MainMode pMode);
@@ -132,6 +133,8 @@ private:
     void startNextChapter();
     void sendLatestPixmapToEncoder();
     void setSceneConnections(bool connected);
+    /// Whether the frames are painted from the board's scene.
+    bool boardViewCaptured() const;
     void stopTimer(int &timerId);
     void uncheckRecordAction();
 
@@ -149,7 +152,8 @@ private:
     int m_videoBitsPerSecond = 1700000;
     QPointer<QWidget> m_captureWidget;
     bool m_isDesktopMode = false;
-    std::shared_ptr<VqGraphicsScene> m_sourceScene;
+    /// The captured board view's viewport, whose repaints are the frames' changes.
+    QPointer<QWidget> m_paintedViewport;
     QTransform m_viewToVideoTransform;
     int m_screenGrabingTimerId = 0;
     int m_recordingProgressTimerId = 0;

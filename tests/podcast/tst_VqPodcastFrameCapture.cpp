@@ -21,6 +21,9 @@
 #include <QList>
 #include <QPoint>
 #include <QPointF>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -39,6 +42,7 @@ private Q_SLOTS:
     void cleanup();
     void pageChangesMarkChapters();
     void strokeWhileRecordingGivesAFrame();
+    void strokeWhileRecordingShowsOnTheBoard();
     void everyRecordingLaysTheViewIntoItsOwnFrameSize();
 
 private:
@@ -47,6 +51,8 @@ private:
     /// Whether frame shows a dark pixel near where the control view's
     /// scenePoint lands in a frame of the frame's size.
     bool showsDarkNear(const QImage &frame, const QPointF &scenePoint);
+    /// Whether the window as last put on the screen shows the scene point dark.
+    bool screenShowsDarkNear(const QPointF &scenePoint);
 
     std::unique_ptr<VqPodcastFixture> m_fixture;
 };
@@ -119,6 +125,33 @@ void tst_VqPodcastFrameCapture::strokeWhileRecordingGivesAFrame()
     QTRY_COMPARE(record().frames.size(), 2);
     QCOMPARE(record().frames.last().timestampMs, 300L);
     QVERIFY(showsDarkNear(record().frames.last().image, QPointF(0, 0)));
+}
+
+bool tst_VqPodcastFrameCapture::screenShowsDarkNear(const QPointF &scenePoint)
+{
+    QGraphicsView *view = m_fixture->board().board().controlView();
+    QWidget *window = view->window();
+    const QImage shown = window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+    const QPoint centre = view->viewport()->mapTo(window, view->mapFromScene(scenePoint));
+    for (int y = centre.y() - 4; y <= centre.y() + 4; ++y) {
+        for (int x = centre.x() - 4; x <= centre.x() + 4; ++x) {
+            if (shown.valid(x, y) && qGray(shown.pixel(x, y)) < 100)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The recording reads what the view repaints and leaves the view's own
+// updates as they are.
+void tst_VqPodcastFrameCapture::strokeWhileRecordingShowsOnTheBoard()
+{
+    m_fixture->pressRecord();
+    QVERIFY(!screenShowsDarkNear(QPointF(300, 200)));
+
+    m_fixture->board().drawStroke();
+
+    QTRY_VERIFY(screenShowsDarkNear(QPointF(300, 200)));
 }
 
 void tst_VqPodcastFrameCapture::everyRecordingLaysTheViewIntoItsOwnFrameSize()
