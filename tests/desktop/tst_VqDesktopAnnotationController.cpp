@@ -1,7 +1,7 @@
 // The desktop layer driven as the application controller drives it: the
 // palette's first place, the long presses on the tool buttons, the input
 // region, the captures, erasing and the way back to the board.
-#include "support/VqTestMainWindow.h"
+#include "support/VqRunningApplication.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
@@ -17,7 +17,6 @@
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
-#include "document/VqPersistenceManager.h"
 #include "foundation/VqPlatformUtils.h"
 #include "gui/VqActionPaletteButton.h"
 #include "scene/VqGraphicsPolygonItem.h"
@@ -58,7 +57,7 @@ private Q_SLOTS:
     void showVeltroBringsTheBoardBack();
 
 private:
-    VqDesktopAnnotationController *desktop() const { return m_controller->desktopAnnotationController(); }
+    VqDesktopAnnotationController *desktop() const { return m_app->controller().desktopAnnotationController(); }
     /// A pen stroke dragged 40 px across viewPos of the drawing view; the tool stays.
     void drawStroke(const QPoint &viewPos) const;
     static int polygonCount(const QGraphicsScene &scene);
@@ -67,42 +66,21 @@ private:
     void pressPenButton(const QPoint &pos, int heldMs);
     VqActionPaletteButton *penButton() const;
 
-    std::unique_ptr<VqDisplayManager> m_displays;
-    std::unique_ptr<VqTestMainWindow> m_mainWindow;
-    VqApplicationController *m_controller = nullptr; // deleted by VqApplication::cleanup()
+    std::unique_ptr<VqRunningApplication> m_app;
     qint64 m_nowMs = 1000;
 };
 
 void tst_VqDesktopAnnotationController::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    m_displays = std::make_unique<VqDisplayManager>();
-    VqApplication::displayManager = m_displays.get();
-    m_mainWindow = std::make_unique<VqTestMainWindow>();
-    VqMainWindow *window = m_mainWindow->window();
-    VqApplication::mainWindow = window;
-    VqDrawingController::destroy();
-    VqApplication::boardController = new VqBoardController(window);
-    VqApplication::boardController->init();
-    m_controller = new VqApplicationController(VqApplication::boardController->controlView(),
-                                               VqApplication::boardController->displayView(), window, nullptr,
-                                               nullptr);
-    VqApplication::applicationController = m_controller;
-    m_controller->initScreenLayout(false);
-    VqApplication::boardController->setupLayout();
+    m_app = std::make_unique<VqRunningApplication>();
     m_nowMs = 1000;
     desktop()->setClock([this] { return m_nowMs; });
 }
 
 void tst_VqDesktopAnnotationController::cleanup()
 {
-    VqApplication::mainWindow = nullptr;
-    VqApplication::cleanup();
-    m_controller = nullptr;
-    VqPersistenceManager::destroy();
-    m_mainWindow.reset();
-    VqApplication::displayManager = nullptr;
-    m_displays.reset();
+    m_app.reset();
 }
 
 void tst_VqDesktopAnnotationController::drawStroke(const QPoint &viewPos) const
@@ -145,17 +123,17 @@ void tst_VqDesktopAnnotationController::pressPenButton(const QPoint &pos, int he
 
 void tst_VqDesktopAnnotationController::firstShowPlacesThePaletteMaximised()
 {
-    m_controller->showDesktop(true);
+    m_app->controller().showDesktop(true);
     VqDesktopPalette *palette = desktop()->desktopPalette();
     QVERIFY(desktop()->drawingView()->isVisible());
     QVERIFY(palette->isVisible());
-    const int top = m_displays->screenGeometry(VqDisplayManager::ScreenRole::Desktop).top();
+    const int top = m_app->displays().screenGeometry(VqDisplayManager::ScreenRole::Desktop).top();
     QCOMPARE(palette->pos(), QPoint(5, top + 150));
     QVERIFY(penButton());
 
     palette->move(300, 400);
-    m_controller->hideDesktop();
-    m_controller->showDesktop(true);
+    m_app->controller().hideDesktop();
+    m_app->controller().showDesktop(true);
     QCOMPARE(palette->pos(), QPoint(300, 400));
 }
 
@@ -179,7 +157,7 @@ void tst_VqDesktopAnnotationController::penButtonPress()
     QFETCH(QPoint, pos);
     QFETCH(int, heldMs);
     QFETCH(bool, paletteShown);
-    m_controller->showDesktop(true);
+    m_app->controller().showDesktop(true);
     VqMainWindow *window = VqApplication::mainWindow;
     QVERIFY(window->actionSelector->isChecked() || !window->actionPen->isChecked());
 
@@ -197,7 +175,7 @@ void tst_VqDesktopAnnotationController::penButtonPress()
 
 void tst_VqDesktopAnnotationController::penHeldOpensItsPaletteWhenTheTimerFires()
 {
-    m_controller->showDesktop(true);
+    m_app->controller().showDesktop(true);
     VqActionPaletteButton *button = penButton();
     QCursor::setPos(button->mapToGlobal(QPoint(10, 10)));
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
@@ -214,7 +192,7 @@ void tst_VqDesktopAnnotationController::penHeldOpensItsPaletteWhenTheTimerFires(
 
 void tst_VqDesktopAnnotationController::longPressOnAnotherToolSwapsThePalettes()
 {
-    m_controller->showDesktop(true);
+    m_app->controller().showDesktop(true);
     pressPenButton(QPoint(35, 35), 0);
     QVERIFY(desktop()->penPalette()->isVisible());
     VqActionPaletteButton *marker =
@@ -227,7 +205,7 @@ void tst_VqDesktopAnnotationController::longPressOnAnotherToolSwapsThePalettes()
 
 void tst_VqDesktopAnnotationController::inputRegionFollowsTheTool()
 {
-    m_controller->showDesktop(true);
+    m_app->controller().showDesktop(true);
     VqBoardView *view = desktop()->drawingView();
     const QRect palette = desktop()->desktopPalette()->geometry();
     const QPoint empty(view->width() / 2, view->height() - 20);
@@ -243,7 +221,7 @@ void tst_VqDesktopAnnotationController::inputRegionFollowsTheTool()
 
 void tst_VqDesktopAnnotationController::inputRegionFollowsStrokesAndPalettes()
 {
-    m_controller->showDesktop(true);
+    m_app->controller().showDesktop(true);
     const QPoint strokeAt(600, 300);
     QTRY_VERIFY(!desktop()->inputMask().contains(strokeAt));
     drawStroke(strokeAt);
@@ -263,9 +241,9 @@ void tst_VqDesktopAnnotationController::boardAndDesktopKeepTheirTools()
 {
     VqDrawingController *drawing = VqDrawingController::instance();
     drawing->setStylusTool(int(VqStylusTool::Pen));
-    m_controller->showDesktop(true);
+    m_app->controller().showDesktop(true);
     drawing->setStylusTool(int(VqStylusTool::Marker));
-    m_controller->hideDesktop();
+    m_app->controller().hideDesktop();
     QCOMPARE(drawing->stylusTool(), int(VqStylusTool::Pen));
     desktop()->showAnnotationLayer();
     QCOMPARE(drawing->stylusTool(), int(VqStylusTool::Marker));
@@ -273,7 +251,7 @@ void tst_VqDesktopAnnotationController::boardAndDesktopKeepTheirTools()
 
 void tst_VqDesktopAnnotationController::screenCaptureHoldsTheStrokesAndNotThePalettes()
 {
-    m_controller->showDesktop(true);
+    m_app->controller().showDesktop(true);
     VqBoardView *view = desktop()->drawingView();
     QVERIFY(QTest::qWaitForWindowExposed(view));
     pressPenButton(QPoint(35, 35), 0);
@@ -305,7 +283,7 @@ void tst_VqDesktopAnnotationController::eraseClearsTheDesktopStrokesOnly()
     auto *boardStroke = new VqGraphicsPolygonItem;
     boardStroke->setPolygon(QPolygonF(QRectF(0, 0, 30, 30)));
     page->addItem(boardStroke);
-    m_controller->showDesktop(true);
+    m_app->controller().showDesktop(true);
     drawStroke(QPoint(300, 300));
     drawStroke(QPoint(400, 300));
     QVERIFY(polygonCount(*desktop()->desktopScene()) > 0);
@@ -320,8 +298,8 @@ void tst_VqDesktopAnnotationController::showVeltroBringsTheBoardBack()
 {
     VqBoardController *board = VqApplication::boardController;
     const std::shared_ptr<VqGraphicsScene> page = board->activeScene();
-    m_controller->showBoard();
-    m_controller->showDesktop(true);
+    m_app->controller().showBoard();
+    m_app->controller().showDesktop(true);
     QVERIFY(!VqApplication::mainWindow->isVisible());
     VqDesktopPalette *palette = desktop()->desktopPalette();
     VqActionPaletteButton *showVeltro = palette->buttonForAction(palette->actions().first());
@@ -332,8 +310,8 @@ void tst_VqDesktopAnnotationController::showVeltroBringsTheBoardBack()
 
     QVERIFY(VqApplication::mainWindow->isVisible());
     QVERIFY(!desktop()->drawingView()->isVisible());
-    QVERIFY(!m_controller->isShowingDesktop());
-    QCOMPARE(m_controller->displayMode(), int(VqApplicationController::MainMode::Board));
+    QVERIFY(!m_app->controller().isShowingDesktop());
+    QCOMPARE(m_app->controller().displayMode(), int(VqApplicationController::MainMode::Board));
     QCOMPARE(board->activeScene(), page);
 }
 

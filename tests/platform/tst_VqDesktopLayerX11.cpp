@@ -1,7 +1,7 @@
 // The desktop drawing layer on a real X server: its window, clicks through
 // where it takes no input, pen strokes, the keyboard's activation and the
 // screen capture without its palettes.
-#include "support/VqTestMainWindow.h"
+#include "support/VqRunningApplication.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 #include "support/VqXServerPointer.h"
@@ -12,11 +12,9 @@
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
 #include "app/VqDisplayManager.h"
-#include "board/VqBoardController.h"
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
-#include "document/VqPersistenceManager.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
@@ -88,26 +86,13 @@ private Q_SLOTS:
     void init()
     {
         QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-        m_displays = std::make_unique<VqDisplayManager>();
-        VqApplication::displayManager = m_displays.get();
-        m_mainWindow = std::make_unique<VqTestMainWindow>();
-        VqMainWindow *window = m_mainWindow->window();
-        VqApplication::mainWindow = window;
-        VqDrawingController::destroy();
-        VqApplication::boardController = new VqBoardController(window);
-        VqApplication::boardController->init();
-        m_controller = new VqApplicationController(VqApplication::boardController->controlView(),
-                                                   VqApplication::boardController->displayView(), window, nullptr,
-                                                   nullptr);
-        VqApplication::applicationController = m_controller;
-        m_controller->initScreenLayout(false);
-        VqApplication::boardController->setupLayout();
+        m_app = std::make_unique<VqRunningApplication>();
 
         m_below = std::make_unique<QWidget>();
         m_below->setGeometry(600, 500, 400, 300);
         m_below->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_below.get()));
-        m_controller->showDesktop(true);
+        m_app->controller().showDesktop(true);
         QVERIFY(QTest::qWaitForWindowExposed(view()));
         QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
     }
@@ -115,13 +100,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_below.reset();
-        VqApplication::mainWindow = nullptr;
-        VqApplication::cleanup();
-        m_controller = nullptr;
-        VqPersistenceManager::destroy();
-        m_mainWindow.reset();
-        VqApplication::displayManager = nullptr;
-        m_displays.reset();
+        m_app.reset();
     }
 
     void layerIsAnOverrideRedirectArgbWindowOverTheScreen()
@@ -173,7 +152,7 @@ private Q_SLOTS:
         QTRY_VERIFY(desktop()->inputMask().contains(palette->geometry().center()));
         const QPoint paletteAt = view()->mapToGlobal(palette->geometry().center());
         // With the palette shown the screen has its grey there.
-        const QImage before = m_displays->grabScreen(VqDisplayManager::ScreenRole::Control, QRect(0, 0, -1, -1))
+        const QImage before = m_app->displays().grabScreen(VqDisplayManager::ScreenRole::Control, QRect(0, 0, -1, -1))
                                   .toImage();
         QSignalSpy captured(desktop(), &VqDesktopAnnotationController::imageCaptured);
         desktop()->screenCapture();
@@ -184,7 +163,7 @@ private Q_SLOTS:
     }
 
 private:
-    VqDesktopAnnotationController *desktop() const { return m_controller->desktopAnnotationController(); }
+    VqDesktopAnnotationController *desktop() const { return m_app->controller().desktopAnnotationController(); }
     VqBoardView *view() const { return desktop()->drawingView(); }
     int polygonCount() const
     {
@@ -195,9 +174,7 @@ private:
         return count;
     }
 
-    std::unique_ptr<VqDisplayManager> m_displays;
-    std::unique_ptr<VqTestMainWindow> m_mainWindow;
-    VqApplicationController *m_controller = nullptr; // deleted by VqApplication::cleanup()
+    std::unique_ptr<VqRunningApplication> m_app;
     std::unique_ptr<QWidget> m_below;
 };
 
