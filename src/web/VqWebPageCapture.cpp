@@ -1,6 +1,9 @@
 #include "web/VqWebPageCapture.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QPoint>
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -70,6 +73,7 @@ void VqWebPageCapture::begin()
     m_picture = QPixmap(page->contentsSize().toSize());
     // Where no stripe reaches (a page wider than the view) stays white.
     m_picture.fill(Qt::white);
+    m_shownBeforeScroll = renderedView();
     captureStripe(QPointF(0, 0));
 }
 
@@ -79,6 +83,7 @@ void VqWebPageCapture::captureStripe(QPointF pos)
         end(false);
         return;
     }
+    m_scrollBeforeScroll = m_view->page()->scrollPosition().toPoint();
     // The page may outlive this capture and call back later.
     QPointer<VqWebPageCapture> self(this);
     m_view->page()->runJavaScript(scrollScript(pos), [self, pos](const QVariant &) {
@@ -113,13 +118,37 @@ void VqWebPageCapture::drawStripe(QPointF pos, int checksLeft)
         QTimer::singleShot(settleMs, this, [this, pos] { drawStripe(pos, 0); });
         return;
     }
-    QPixmap stripe(m_stripeSize);
-    m_view->render(&stripe, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    renderStripe(pos, staleFrameChecks);
+}
+
+QImage VqWebPageCapture::renderedView() const
+{
+    QPixmap shown(m_stripeSize);
+    m_view->render(&shown, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return shown.toImage();
+}
+
+void VqWebPageCapture::renderStripe(QPointF pos, int checksLeft)
+{
+    if (m_ended || !m_view || !m_view->page()) {
+        end(false);
+        return;
+    }
+    const QImage stripe = renderedView();
+    // A loaded machine can show the page's last frame well after the scroll
+    // was reported: a view that scrolled yet shows what it showed before
+    // waits for its next frame, for a while (the page may look the same).
+    const bool scrolled = m_view->page()->scrollPosition().toPoint() != m_scrollBeforeScroll;
+    if (checksLeft > 0 && scrolled && stripe == m_shownBeforeScroll) {
+        QTimer::singleShot(lateScrollCheckMs, this, [this, pos, checksLeft] { renderStripe(pos, checksLeft - 1); });
+        return;
+    }
+    m_shownBeforeScroll = stripe;
     {
         QPainter painter(&m_picture);
         // The reported position: a last stripe the page cannot scroll to in
         // full lands flush with the page's bottom, over the previous one.
-        painter.drawPixmap(QRect(m_view->page()->scrollPosition().toPoint(), m_stripeSize), stripe);
+        painter.drawImage(QRect(m_view->page()->scrollPosition().toPoint(), m_stripeSize), stripe);
     }
     const qreal zoom = m_view->zoomFactor();
     const QPointF next = pos + QPointF(0, m_stripeSize.height() / zoom);

@@ -1,7 +1,9 @@
 #pragma once
 #include <QObject>
+#include <QImage>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QPointF>
 #include <QSize>
@@ -24,6 +26,8 @@ public:
     /// Further pauses a slow page may take to report the scroll, at most.
     static constexpr int lateScrollChecks = 40;
     static constexpr int lateScrollCheckMs = 50;
+    /// Further pauses for a frame showing a reported scroll, at most.
+    static constexpr int staleFrameChecks = 30;
 
     /// view is not owned; the capture ends without a picture when it goes.
     VqWebPageCapture(QWebEngineView *view, QObject *parent);
@@ -45,6 +49,9 @@ private:
     /// Scrolls to pos (CSS pixels) and renders that stripe once the page settled.
     void captureStripe(QPointF pos);
     void drawStripe(QPointF pos, int checksLeft);
+    /// Renders the stripe at pos into the picture once the view shows it.
+    void renderStripe(QPointF pos, int checksLeft);
+    QImage renderedView() const;
     /// Whether the page reports the scroll to pos (CSS pixels) done.
     bool hasScrolledTo(QPointF pos) const;
     void end(bool withPicture);
@@ -54,6 +61,8 @@ private:
     QSize m_stripeSize;      // the view's size
     QPointF m_scrollPosition; // when the capture began, view pixels
     QPixmap m_picture;       // the page, filled stripe by stripe
+    QImage m_shownBeforeScroll; // the view as rendered before the latest scroll
+    QPoint m_scrollBeforeScroll; // view pixels
     bool m_begun = false; // the page has been scrolled by the capture
     bool m_ended = false;
 };
