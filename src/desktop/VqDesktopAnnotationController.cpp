@@ -187,7 +187,11 @@ VqDesktopAnnotationController::VqDesktopAnnotationController(QObject *parent, QW
 
 VqDesktopAnnotationController::~VqDesktopAnnotationController()
 {
+    // The view hides its children while it goes: none may reach the filter,
+    // which reads the view.
     m_drawingView->removeEventFilter(this);
+    for (QObject *child : m_drawingView->children())
+        child->removeEventFilter(this);
     delete m_drawingView;
     // The page sends its pending changes while it goes: none may reach the
     // timers, which go before it.

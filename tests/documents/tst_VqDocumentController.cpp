@@ -120,8 +120,8 @@ private:
     QString lastMessage() const;
     QAction *addAction(const QString &text) const;
     VqDocumentThumbnailWidget *thumbnails() const;
-    std::shared_ptr<VqDocumentProxy> shownDocumentOfPages(const QTemporaryDir &dir, int pageCount,
-                                                          QList<QUuid> *pageUuids) const;
+    /// A document of pageCount pages in a folder of its own, shown in the pages view.
+    std::shared_ptr<VqDocumentProxy> shownDocumentOfPages(int pageCount, QList<QUuid> *pageUuids);
     QList<int> selectedPages() const;
     QPoint positionOfPage(int index, double offsetX = 0) const;
 
@@ -129,6 +129,9 @@ private:
     std::unique_ptr<VqTestMainWindow> m_mainWindow;
     std::unique_ptr<VqAnswerProvider> m_answers;
     VqDocumentController *m_controller = nullptr; // deleted by VqApplication::cleanup()
+    // The folder of shownDocumentOfPages(): the repository writes into it in
+    // the background until the case's clean-up has stopped it.
+    std::unique_ptr<QTemporaryDir> m_pagesDir;
 };
 
 void tst_VqDocumentController::init()
@@ -163,6 +166,7 @@ void tst_VqDocumentController::cleanup()
     m_mainWindow.reset();
     VqApplication::displayManager = nullptr;
     m_displays.reset();
+    m_pagesDir.reset();
     // Each case starts from an empty repository, whatever the last one left.
     QVERIFY(QDir(VqSettings::userDocumentDirectory()).removeRecursively());
 }
@@ -215,10 +219,13 @@ VqDocumentThumbnailWidget *tst_VqDocumentController::thumbnails() const
 }
 
 // A document of pageCount pages in dir, each with its own page uuid, shown in the thumbnails.
-std::shared_ptr<VqDocumentProxy> tst_VqDocumentController::shownDocumentOfPages(const QTemporaryDir &dir,
-                                                                                 int pageCount,
-                                                                                 QList<QUuid> *pageUuids) const
+std::shared_ptr<VqDocumentProxy> tst_VqDocumentController::shownDocumentOfPages(int pageCount,
+                                                                                 QList<QUuid> *pageUuids)
 {
+    m_pagesDir = std::make_unique<QTemporaryDir>();
+    const QTemporaryDir &dir = *m_pagesDir;
+    if (!dir.isValid())
+        return nullptr;
     // With their thumbnail files there, no page is rendered to show it.
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
@@ -641,10 +648,8 @@ void tst_VqDocumentController::pageDrop_movesTheDraggedPagesToTheDropPlace()
     QFETCH(int, target);
     QFETCH(bool, afterTarget);
     QFETCH(QList<int>, order);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     QList<QUuid> uuids;
-    const auto document = shownDocumentOfPages(dir, 7, &uuids);
+    const auto document = shownDocumentOfPages(7, &uuids);
     QVERIFY(document);
     VqDocumentThumbnailWidget *view = thumbnails();
     // Selected last page first: the drag carries them in page order all the same.
@@ -674,10 +679,8 @@ void tst_VqDocumentController::pageDrop_movesTheDraggedPagesToTheDropPlace()
 
 void tst_VqDocumentController::shiftKeys_selectFromTheAnchorToTheMovingEnd()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     QList<QUuid> uuids;
-    QVERIFY(shownDocumentOfPages(dir, 10, &uuids));
+    QVERIFY(shownDocumentOfPages(10, &uuids));
     VqDocumentThumbnailWidget *view = thumbnails();
     // A width that fits four and a half columns leaves room for a scroll bar either way.
     const double available = view->arranger()->availableViewWidth();
@@ -700,10 +703,8 @@ void tst_VqDocumentController::shiftKeys_selectFromTheAnchorToTheMovingEnd()
 
 void tst_VqDocumentController::shiftClick_selectsFromTheAnchorToThePage()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     QList<QUuid> uuids;
-    QVERIFY(shownDocumentOfPages(dir, 10, &uuids));
+    QVERIFY(shownDocumentOfPages(10, &uuids));
     QWidget *viewport = thumbnails()->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, positionOfPage(2));
 
@@ -715,10 +716,8 @@ void tst_VqDocumentController::shiftClick_selectsFromTheAnchorToThePage()
 
 void tst_VqDocumentController::pressOnASelectedPage_keepsTheSelectionUntilRelease()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     QList<QUuid> uuids;
-    QVERIFY(shownDocumentOfPages(dir, 5, &uuids));
+    QVERIFY(shownDocumentOfPages(5, &uuids));
     VqDocumentThumbnailWidget *view = thumbnails();
     view->selectRange(1, 3);
     QSignalSpy clicks(view, &VqDocumentThumbnailsView::mouseClick);
@@ -736,10 +735,8 @@ void tst_VqDocumentController::pressOnASelectedPage_keepsTheSelectionUntilReleas
 
 void tst_VqDocumentController::zoomSlider_setsTheWidthOfTheThumbnails()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     QList<QUuid> uuids;
-    QVERIFY(shownDocumentOfPages(dir, 3, &uuids));
+    QVERIFY(shownDocumentOfPages(3, &uuids));
     VqDocumentThumbnailWidget *view = thumbnails();
     auto *slider = m_controller->controlWidget()->findChild<QSlider *>(QStringLiteral("documentZoomSlider"));
     slider->setValue(150);
