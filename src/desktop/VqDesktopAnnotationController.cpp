@@ -424,13 +424,11 @@ QList<QWidget *> VqDesktopAnnotationController::hidePalettesForCapture()
     }
     // The window's shape leaves the palettes before the window is drawn without them.
     refreshMask();
-    // The desktop palette repaints the window and lets the window system catch up.
     if (m_desktopPalette && hidden.contains(m_desktopPalette))
         m_desktopPalette->makeTransparent();
-    else {
-        m_drawingView->repaint();
-        QCoreApplication::processEvents();
-    }
+    // Strokes whose repaint is still pending are drawn before the grab too.
+    m_drawingView->repaint();
+    QCoreApplication::processEvents();
     return hidden;
 }
 

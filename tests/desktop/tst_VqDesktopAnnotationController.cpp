@@ -257,6 +257,8 @@ void tst_VqDesktopAnnotationController::screenCaptureHoldsTheStrokesAndNotThePal
     pressPenButton(QPoint(35, 35), 0);
     QVERIFY(desktop()->penPalette()->isVisible());
     const QPoint strokeAt(600, 300);
+    // Red: what shows through the layer around it is whatever lies below.
+    VqDrawingController::instance()->setColorIndex(1);
     drawStroke(strokeAt);
     VqDesktopPalette *palette = desktop()->desktopPalette();
     QSignalSpy captured(desktop(), &VqDesktopAnnotationController::imageCaptured);
@@ -270,7 +272,9 @@ void tst_VqDesktopAnnotationController::screenCaptureHoldsTheStrokesAndNotThePal
     // The stroke is there; that the palettes are not is seen under X11
     // (the offscreen platform keeps a translucent window's old pixels).
     const QPoint strokeGlobal = view->mapToGlobal(strokeAt);
-    QVERIFY(picture.pixelColor(strokeGlobal) != picture.pixelColor(view->mapToGlobal(QPoint(600, 600))));
+    const QColor atStroke = picture.pixelColor(strokeGlobal);
+    QVERIFY2(atStroke.red() > 150 && atStroke.green() < 100 && atStroke.blue() < 100,
+             qPrintable(atStroke.name()));
     // The palette and the pen's input-taking grey are back afterwards.
     QVERIFY(palette->isVisible());
     QCOMPARE(desktop()->desktopScene()->backgroundBrush().color(), QColor(127, 127, 127, 1));
