@@ -11,6 +11,8 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 VqWaveRecorder::SourceFactory &sourceFactory()
 {
@@ -51,7 +53,9 @@ bool VqWaveRecorder::init(const QString &deviceName)
     m_bufferFill = 0;
     m_recording = false;
     m_started = false;
+    m_soundPlaced = false;
     m_recordedSamples = 0;
+    m_sinceInit.start();
 
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("VqWaveRecorder"));
@@ -203,6 +207,14 @@ void VqWaveRecorder::handOnCurrentBuffer()
     const qint64 whole = m_bufferFill - m_bufferFill % BytesPerFrame;
     m_handedOn.data = m_buffers[m_currentBuffer].constData();
     m_handedOn.bytesRecorded = whole;
+    if (!m_soundPlaced) {
+        // A device that starts delivering late (a slow start, a busy machine)
+        // began to hear when its first buffer began: the sound is placed
+        // there, as the pictures taken meanwhile are.
+        m_soundPlaced = true;
+        const qint64 bufferMs = whole / BytesPerFrame * 1000 / SampleRate;
+        m_recordedSamples = std::max<qint64>(0, m_sinceInit.elapsed() - bufferMs) * SampleRate / 1000;
+    }
     Q_EMIT newWaveBuffer(&m_handedOn, long(m_recordedSamples * 1000 / SampleRate));
     m_recordedSamples += whole / BytesPerFrame;
     const int next = (m_currentBuffer + 1) % BufferCount;

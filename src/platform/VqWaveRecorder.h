@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -86,5 +87,7 @@ private:
     qint64 m_bufferFill = 0;
     bool m_recording = false;
     bool m_started = false; // set by the first start after init
+    bool m_soundPlaced = false; // the first buffer since init got its time
+    QElapsedTimer m_sinceInit;
     qint64 m_recordedSamples = 0;
 };

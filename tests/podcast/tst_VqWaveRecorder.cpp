@@ -64,6 +64,7 @@ private Q_SLOTS:
 
     void handsOnFullBuffersAtRunningTimesOnItsThread();
     void soundTimesGoOnAcrossPauses();
+    void soundOfALateDeviceIsPlacedAtItsTime();
     void withoutInputInitFailsWithWarning();
 };
 
@@ -77,8 +78,11 @@ void tst_VqWaveRecorder::handsOnFullBuffersAtRunningTimesOnItsThread()
     QVERIFY(recorder.stop());
     QVERIFY(recorder.close());
     const auto buffers = received.buffers();
+    // The first buffer begins when the device began to deliver, at once here.
+    const long first = buffers.first().first;
+    QVERIFY2(first >= 0 && first < 100, qPrintable(QString::number(first)));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(buffers.at(i).first, long(i * 100));
+        QCOMPARE(buffers.at(i).first, first + long(i * 100));
         QCOMPARE(buffers.at(i).second, qint64(17640));
     }
     QVERIFY(received.allOnOtherThread());
@@ -99,12 +103,26 @@ void tst_VqWaveRecorder::soundTimesGoOnAcrossPauses()
     QVERIFY(recorder.close());
     // Each buffer begins where the one before ended: no restart at 0, no gap.
     const auto buffers = received.buffers();
-    QCOMPARE(buffers.first().first, 0L);
-    long end = 0;
+    long end = buffers.first().first;
     for (const auto &buffer : buffers) {
         QVERIFY2(qAbs(buffer.first - end) <= 1, qPrintable(QStringLiteral("%1 after %2").arg(buffer.first).arg(end)));
         end = buffer.first + long(buffer.second / 4 * 1000 / 44100);
     }
+}
+
+void tst_VqWaveRecorder::soundOfALateDeviceIsPlacedAtItsTime()
+{
+    VqWaveRecorder::setSourceFactory([] {
+        QThread::msleep(400);
+        return new VqTestAudioSource(12800);
+    });
+    VqWaveRecorder recorder;
+    Received received(recorder);
+    QVERIFY(recorder.init(QString()));
+    QVERIFY(recorder.start());
+    QTRY_VERIFY_WITH_TIMEOUT(received.count() >= 1, 5000);
+    QVERIFY(recorder.close());
+    QVERIFY2(received.buffers().first().first >= 400, qPrintable(QString::number(received.buffers().first().first)));
 }
 
 void tst_VqWaveRecorder::withoutInputInitFailsWithWarning()
