@@ -442,19 +442,29 @@ void VqDesktopAnnotationController::showPalettesAfterCapture(const QList<QWidget
     }
 }
 
-void VqDesktopAnnotationController::screenCapture()
+QList<QWidget *> VqDesktopAnnotationController::beginCapture()
 {
     onToolClicked();
     m_captureTransparency = true;
     updateBackground();
-    const QList<QWidget *> hidden = hidePalettesForCapture();
+    return hidePalettesForCapture();
+}
+
+void VqDesktopAnnotationController::endCapture()
+{
+    m_captureTransparency = false;
+    updateBackground();
+}
+
+void VqDesktopAnnotationController::screenCapture()
+{
+    const QList<QWidget *> hidden = beginCapture();
     const QPixmap pixmap = grabControlScreen();
     showPalettesAfterCapture(hidden);
     if (m_desktopPalette && !hidden.contains(m_desktopPalette))
         m_desktopPalette->makeOpaque();
     emit imageCaptured(pixmap, false);
-    m_captureTransparency = false;
-    updateBackground();
+    endCapture();
 }
 
 void VqDesktopAnnotationController::customCapture()
@@ -462,10 +472,7 @@ void VqDesktopAnnotationController::customCapture()
     if (m_areaCaptureRunning || !m_desktopPalette)
         return;
     m_areaCaptureRunning = true;
-    onToolClicked();
-    m_captureTransparency = true;
-    updateBackground();
-    const QList<QWidget *> hidden = hidePalettesForCapture();
+    const QList<QWidget *> hidden = beginCapture();
     {
         VqCustomCaptureWindow window(m_desktopPalette);
         const QPixmap pixmap = grabControlScreen();
@@ -474,8 +481,7 @@ void VqDesktopAnnotationController::customCapture()
     }
     showPalettesAfterCapture(hidden);
     m_areaCaptureRunning = false;
-    m_captureTransparency = false;
-    updateBackground();
+    endCapture();
 }
 
 void VqDesktopAnnotationController::stylusToolChanged(int tool)

@@ -148,6 +148,10 @@ private:
     QPixmap grabControlScreen() const;
     /// Takes every palette of the view off the screen and has the view drawn
     /// without them; returns those to show again.
+    /// Leaves the tool, lets clicks through and hides the palettes; returns those hidden.
+    QList<QWidget *> beginCapture();
+    /// Takes clicks again as the tool says.
+    void endCapture();
     QList<QWidget *> hidePalettesForCapture();
     void showPalettesAfterCapture(const QList<QWidget *> &palettes);
     /// Coalesces the mask updates of one turn of the event loop.

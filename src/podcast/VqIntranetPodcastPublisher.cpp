@@ -24,19 +24,7 @@ namespace {
 // Fit for element text and for attribute values in either quote.
 QString xmlEscaped(const QString &value)
 {
-    QString escaped;
-    escaped.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&': escaped += QLatin1String("&amp;"); break;
-        case '<': escaped += QLatin1String("&lt;"); break;
-        case '>': escaped += QLatin1String("&gt;"); break;
-        case '"': escaped += QLatin1String("&quot;"); break;
-        case '\'': escaped += QLatin1String("&apos;"); break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
+    return value.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&apos;"));
 }
 } // namespace
 

@@ -58,8 +58,7 @@ bool VqWindowsMediaVideoEncoder::start()
     }
 
     if (m_recordAudio) {
-        m_soundToWriter = connect(m_waveRecorder, &VqWaveRecorder::newWaveBuffer, m_fileWriter,
-                                  &VqWindowsMediaFile::appendAudioBuffer, Qt::DirectConnection);
+        connectSoundToWriter();
         connect(m_waveRecorder, &VqWaveRecorder::newWaveBuffer, this,
                 &VqWindowsMediaVideoEncoder::processAudioBuffer, Qt::DirectConnection);
     }
@@ -67,15 +66,28 @@ bool VqWindowsMediaVideoEncoder::start()
     return true;
 }
 
-void VqWindowsMediaVideoEncoder::releaseWaveRecorder()
+bool VqWindowsMediaVideoEncoder::releaseWaveRecorder(QString *reason)
 {
     if (!m_waveRecorder)
-        return;
-    disconnect(m_waveRecorder, nullptr, this, nullptr);
+        return true;
+    // Stopped before it is cut off, so that the sound of the last moments
+    // reaches a writer that is still open.
     m_waveRecorder->stop();
-    m_waveRecorder->close();
+    if (m_fileWriter)
+        disconnect(m_waveRecorder, nullptr, m_fileWriter, nullptr);
+    disconnect(m_waveRecorder, nullptr, this, nullptr);
+    const bool closed = m_waveRecorder->close();
+    if (reason)
+        *reason = m_waveRecorder->lastErrorMessage();
     m_waveRecorder->deleteLater();
     m_waveRecorder = nullptr;
+    return closed;
+}
+
+void VqWindowsMediaVideoEncoder::connectSoundToWriter()
+{
+    m_soundToWriter = connect(m_waveRecorder, &VqWaveRecorder::newWaveBuffer, m_fileWriter,
+                              &VqWindowsMediaFile::appendAudioBuffer, Qt::DirectConnection);
 }
 
 bool VqWindowsMediaVideoEncoder::stop()
@@ -83,15 +95,7 @@ bool VqWindowsMediaVideoEncoder::stop()
     QString message;
     bool recorderOk = true;
     if (m_waveRecorder) {
-        // Stopped before it is cut off, so that the sound of the last moments
-        // reaches the writer, which is still open.
-        m_waveRecorder->stop();
-        disconnect(m_waveRecorder, nullptr, m_fileWriter, nullptr);
-        disconnect(m_waveRecorder, nullptr, this, nullptr);
-        recorderOk = m_waveRecorder->close();
-        message = m_waveRecorder->lastErrorMessage();
-        m_waveRecorder->deleteLater();
-        m_waveRecorder = nullptr;
+        recorderOk = releaseWaveRecorder(&message);
         Q_EMIT audioLevelChanged(0);
     }
     bool writerOk = true;
@@ -172,8 +176,7 @@ void VqWindowsMediaVideoEncoder::setRecordAudio(bool recordAudio)
     if (!m_waveRecorder || !m_fileWriter)
         return;
     if (recordAudio) {
-        m_soundToWriter = connect(m_waveRecorder, &VqWaveRecorder::newWaveBuffer, m_fileWriter,
-                                  &VqWindowsMediaFile::appendAudioBuffer, Qt::DirectConnection);
+        connectSoundToWriter();
     } else {
         disconnect(m_soundToWriter);
         Q_EMIT audioLevelChanged(0);

@@ -44,7 +44,10 @@ private Q_SLOTS:
 
 private:
     QString filledProfile() const;
-    void releaseWaveRecorder();
+    /// Stops, closes and releases the recorder; false when it did not close,
+    /// with its reason in reason.
+    bool releaseWaveRecorder(QString *reason = nullptr);
+    void connectSoundToWriter();
 
     QPointer<VqWindowsMediaFile> m_fileWriter;
     QPointer<VqWaveRecorder> m_waveRecorder;
