@@ -439,7 +439,7 @@ int VqPersistenceManager::askUserAboutNameClash(const std::shared_ptr<VqDocument
 {
     VqDocumentReplaceDialog dialog(document->name(), names, severalClashes);
     if (dialog.exec() != QDialog::Accepted) {
-        if (dialog.skipAllChosen())
+        if (dialog.skipAllRequested())
             m_skipAllClashes = true;
         return 0;
     }
@@ -453,7 +453,7 @@ int VqPersistenceManager::askUserAboutNameClash(const std::shared_ptr<VqDocument
         documentTreeModel->addDocument(document, folder);
     else
         filed = replaceDocument(folder, row, document);
-    if (dialog.replaceAllChosen())
+    if (dialog.replaceAllRequested())
         m_replaceAllClashes = true;
     QGuiApplication::restoreOverrideCursor();
     return filed ? 1 : 0;

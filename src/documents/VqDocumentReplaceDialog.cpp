@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 VqDocumentReplaceDialog::VqDocumentReplaceDialog(const QString &name, const QStringList &namesInUse,
-                                                 bool severalClashes, QWidget *parent, Qt::WindowFlags flags)
+                                                 bool multipleFiles, QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
-    , m_severalClashes(severalClashes)
+    , m_multipleFiles(multipleFiles)
     , m_namesInUse(namesInUse)
     , m_incomingName(name)
     , m_lineEdit(new QLineEdit(name, this))
@@ -25,7 +25,7 @@ VqDocumentReplaceDialog::VqDocumentReplaceDialog(const QString &name, const QStr
     layout->addLayout(buttons);
     buttons->addWidget(m_acceptButton);
     auto *cancelButton = new QPushButton(tr("Cancel"), this);
-    if (severalClashes) {
+    if (multipleFiles) {
         auto *replaceAllButton = new QPushButton(tr("Replace all"), this);
         auto *skipButton = new QPushButton(tr("Skip"), this);
         buttons->addWidget(replaceAllButton);
@@ -66,20 +66,20 @@ QString VqDocumentReplaceDialog::lineEditText() const
     return m_lineEdit->text();
 }
 
-bool VqDocumentReplaceDialog::replaceAllChosen() const
+bool VqDocumentReplaceDialog::replaceAllRequested() const
 {
-    return m_replaceAllChosen;
+    return m_replaceAllFlag;
 }
 
-bool VqDocumentReplaceDialog::skipAllChosen() const
+bool VqDocumentReplaceDialog::skipAllRequested() const
 {
-    return m_skipAllChosen;
+    return m_skipAllFlag;
 }
 
 void VqDocumentReplaceDialog::reject()
 {
-    if (m_severalClashes)
-        m_skipAllChosen = true;
+    if (m_multipleFiles)
+        m_skipAllFlag = true;
     m_lineEdit->clear();
     Q_EMIT closeDialog();
     QDialog::reject();
@@ -87,8 +87,8 @@ void VqDocumentReplaceDialog::reject()
 
 void VqDocumentReplaceDialog::replaceAll()
 {
-    if (m_severalClashes)
-        m_replaceAllChosen = true;
+    if (m_multipleFiles)
+        m_replaceAllFlag = true;
     accept();
 }
 

@@ -10,13 +10,13 @@ class QPushButton;
 /// name replaces the document of that name, a new name files it beside it.
 /// exec() is accepted with the name to use (lineEditText()), rejected on
 /// cancel or skip; a name of blanks alone is never accepted. For a batch
-/// (severalClashes) it also offers "Replace all", "Skip" and "Skip all".
+/// (multipleFiles) it also offers "Replace all", "Skip" and "Skip all".
 class VqDocumentReplaceDialog final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqDocumentReplaceDialog)
 public:
-    VqDocumentReplaceDialog(const QString &name, const QStringList &namesInUse, bool severalClashes,
+    VqDocumentReplaceDialog(const QString &name, const QStringList &namesInUse, bool multipleFiles,
                             QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~VqDocumentReplaceDialog() override;
 
@@ -27,9 +27,9 @@ public:
     /// The line edit's text, untrimmed; empty after a skip or cancel.
     QString lineEditText() const;
     /// Accepted through "Replace all".
-    bool replaceAllChosen() const;
+    bool replaceAllRequested() const;
     /// Rejected through "Skip all" (the cancel button of a batch).
-    bool skipAllChosen() const;
+    bool skipAllRequested() const;
 
 public Q_SLOTS:
     void reject() override;
@@ -46,9 +46,9 @@ private:
     static QString labelText(const QString &name);
     int answerFrom(const QVariant &answer);
 
-    bool m_replaceAllChosen = false;
-    bool m_skipAllChosen = false;
-    bool m_severalClashes;
+    bool m_replaceAllFlag = false;
+    bool m_skipAllFlag = false;
+    bool m_multipleFiles;
     QStringList m_namesInUse;
     QString m_incomingName;
     QLineEdit *m_lineEdit;         // child of the dialog

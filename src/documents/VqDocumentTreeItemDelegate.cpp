@@ -44,11 +44,14 @@ QWidget *VqDocumentTreeItemDelegate::createEditor(QWidget *parent, const QStyleO
     Q_UNUSED(option)
     if (index.column() != 0)
         return nullptr;
+    m_existingNames.clear();
     const auto *proxy = qobject_cast<const QSortFilterProxyModel *>(index.model());
     const auto *tree = proxy ? qobject_cast<const VqDocumentTreeModel *>(proxy->sourceModel()) : nullptr;
     if (!tree)
         return nullptr;
     const QModelIndex sourceIndex = proxy->mapToSource(index);
+    m_existingNames = tree->childNames(sourceIndex.parent(), false);
+    m_existingNames.removeOne(sourceIndex.data(Qt::DisplayRole).toString());
     VqDocumentTreeNode *node = tree->nodeFromIndex(sourceIndex);
     QList<VqDocumentTreeNode *> siblings = tree->childNodes(sourceIndex.parent());
     siblings.removeOne(node);
@@ -101,4 +104,9 @@ void VqDocumentTreeItemDelegate::processChangedText(const QString &text)
         return;
     lineEdit->setStyleSheet(isAcceptable(lineEdit) ? QStringLiteral("background-color: #FFFFFF;")
                                                    : QStringLiteral("background-color: #FFB3C8;"));
+}
+
+bool VqDocumentTreeItemDelegate::validateString(const QString &text)
+{
+    return !m_existingNames.contains(text);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 class QAbstractItemModel;
@@ -31,4 +32,10 @@ public:
 private Q_SLOTS:
     void commitAndCloseEditor();
     void processChangedText(const QString &text);
+    /// Whether text is none of the edited item's siblings' names (exact case, any kind).
+    bool validateString(const QString &text);
+
+private:
+    // The names of the edited item's siblings, refilled by each createEditor().
+    mutable QStringList m_existingNames;
 };

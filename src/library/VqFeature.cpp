@@ -1,9 +1,8 @@
 #include "library/VqFeature.h"
 
-#include "foundation/VqLog.h"
-#include "foundation/VqSettings.h"
+#include "library/VqFeaturesController.h"
 
-#include <QDir>
+#include "foundation/VqLog.h"
 
 namespace {
 // Every default element shares it, so any two default elements are equal.
@@ -62,6 +61,11 @@ bool VqFeature::isFolder() const
     }
 }
 
+bool VqFeature::isContainerFolder() const
+{
+    return isFolder() && m_type != VqFeatureType::Category && m_type != VqFeatureType::Search;
+}
+
 bool VqFeature::isStoredFile() const
 {
     switch (m_type) {
@@ -85,7 +89,7 @@ bool VqFeature::isDeletable() const
 
 bool VqFeature::inTrash() const
 {
-    return m_fullPath.toLocalFile().startsWith(QUrl::fromLocalFile(VqSettings::userTrashDirPath()).toLocalFile());
+    return VqFeaturesController::isTrash(m_fullPath);
 }
 
 bool VqFeature::operator==(const VqFeature &other) const

@@ -57,6 +57,8 @@ public:
     QString localFilePath() const;
     /// Categories, folders, trash, favourites and search widgets: they open and take drops.
     bool isFolder() const;
+    /// Folders, the trash and the favourites: folder kinds that hold elements, unlike categories and search widgets.
+    bool isContainerFolder() const;
     /// Files and folders the library keeps on disk (not tools, documents, categories or search widgets).
     bool isStoredFile() const;
     /// Stored files, and anything kept under "/root/Applications/Web".

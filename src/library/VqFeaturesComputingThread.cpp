@@ -75,11 +75,19 @@ void VqFeaturesComputingThread::run()
         Q_EMIT maxFilesCountEvaluated(count);
         Q_EMIT scanStarted();
 
+        const auto send = [this](const VqFeature &element, bool favoriteCopy) {
+            Q_EMIT sendFeature(element);
+            if (favoriteCopy)
+                return;
+            Q_EMIT featureSent();
+            Q_EMIT scanPath(element.fullPath().toLocalFile());
+        };
         for (const auto &entry : scanList) {
             if (interrupted())
                 break;
             Q_EMIT scanCategory(entry.second.displayName());
-            scanDirectory(entry.first, entry.second.fullVirtualPath(), favorites);
+            scanDirectory(entry.first, entry.second.fullVirtualPath(), favorites, send,
+                          [this] { return interrupted(); });
         }
         // Destruction sends nothing more; a restart closes the old pass first.
         if (m_abort)
@@ -88,7 +96,7 @@ void VqFeaturesComputingThread::run()
     }
 }
 
-int VqFeaturesComputingThread::countFiles(const QUrl &folder) const
+int VqFeaturesComputingThread::countFiles(const QUrl &folder)
 {
     int count = 0;
     const QFileInfoList entries = VqFileSystemUtils::directoryEntries(folder.toLocalFile());
@@ -104,11 +112,12 @@ int VqFeaturesComputingThread::countFiles(const QUrl &folder) const
 }
 
 void VqFeaturesComputingThread::scanDirectory(const QUrl &folder, const QString &virtualPath,
-                                              const QSet<QUrl> &favorites)
+                                              const QSet<QUrl> &favorites, const ElementSink &sink,
+                                              const std::function<bool()> &stop)
 {
     const QFileInfoList entries = VqFileSystemUtils::directoryEntries(folder.toLocalFile());
     for (const QFileInfo &entry : entries) {
-        if (interrupted())
+        if (stop && stop())
             return;
         const QString path = entry.absoluteFilePath();
         if (path.contains(QStringLiteral(".thumbnail.")))
@@ -117,13 +126,10 @@ void VqFeaturesComputingThread::scanDirectory(const QUrl &folder, const QString 
         const QString name = entry.fileName();
         const QImage icon = VqFeaturesController::getIcon(path, type);
         const QUrl url = QUrl::fromLocalFile(path);
-        const VqFeature element(virtualPath + QLatin1Char('/') + name, icon, name, url, type);
-        Q_EMIT sendFeature(element);
-        Q_EMIT featureSent();
-        Q_EMIT scanPath(path);
+        sink(VqFeature(virtualPath + QLatin1Char('/') + name, icon, name, url, type), false);
         if (favorites.contains(url))
-            Q_EMIT sendFeature(VqFeature(QStringLiteral("/root/Favorites/") + name, icon, name, url, type));
+            sink(VqFeature(QStringLiteral("/root/Favorites/") + name, icon, name, url, type), true);
         if (type == VqFeatureType::Folder)
-            scanDirectory(url, virtualPath + QLatin1Char('/') + name, favorites);
+            scanDirectory(url, virtualPath + QLatin1Char('/') + name, favorites, sink, stop);
     }
 }

@@ -11,6 +11,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <functional>
 
 /// Walks the library folders on a thread of its own, low priority: counts
 /// their files, then sends one element per file or folder. The object lives in
@@ -36,6 +37,17 @@ public:
     /// Stops the scan at its next entry and waits for the thread to end (GUI thread).
     void abortAndWait();
 
+    /// Takes each element a walk finds; favoriteCopy marks the Favorites copy
+    /// that follows a favourite's own element.
+    using ElementSink = std::function<void(const VqFeature &element, bool favoriteCopy)>;
+    /// The files and folders of a known kind below folder, thumbnails left out.
+    static int countFiles(const QUrl &folder);
+    /// Walks folder depth first, handing sink one element per entry under
+    /// virtualPath (thumbnails left out) and a Favorites copy of each of
+    /// favorites; stops between entries once stop answers true.
+    static void scanDirectory(const QUrl &folder, const QString &virtualPath, const QSet<QUrl> &favorites,
+                              const ElementSink &sink, const std::function<bool()> &stop = {});
+
 Q_SIGNALS:
     void sendFeature(VqFeature element);
     void featureSent();
@@ -49,8 +61,6 @@ protected:
     void run() override;
 
 private:
-    int countFiles(const QUrl &folder) const;
-    void scanDirectory(const QUrl &folder, const QString &virtualPath, const QSet<QUrl> &favorites);
     bool interrupted() const { return m_abort || m_restart; }
 
     mutable QMutex m_mutex;

@@ -439,6 +439,23 @@ void VqFeaturesController::rescanModel()
     startThread();
 }
 
+void VqFeaturesController::scanFolderNow(const QUrl &folder, const QString &virtualPath)
+{
+    VqFeaturesComputingThread::scanDirectory(folder, virtualPath, m_favoriteSet,
+                                             [this](const VqFeature &element, bool) { m_model->addItem(element); });
+}
+
+int VqFeaturesController::countElements(const QUrl &folder)
+{
+    return VqFeaturesComputingThread::countFiles(folder);
+}
+
+QString VqFeaturesController::nameFromVirtualPath(const QString &virtualPath)
+{
+    const qsizetype slash = virtualPath.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : virtualPath.mid(slash + 1);
+}
+
 // Operations on elements
 
 void VqFeaturesController::addItemToPage(const VqFeature &element)
@@ -537,10 +554,7 @@ void VqFeaturesController::importImage(const QByteArray &data, const VqFeature &
 void VqFeaturesController::importFile(const QUrl &url, const VqFeature &destination)
 {
     const QString sourcePath = url.toLocalFile();
-    const VqFeature parent = parentElementForUrl(url);
-    const VqFeature target =
-        destination.fullVirtualPath().startsWith(parent.fullVirtualPath(), Qt::CaseInsensitive) ? destination
-                                                                                                : parent;
+    const VqFeature target = folderInCategoryOf(url, destination);
     const VqFeatureType type = fileTypeFromPath(sourcePath);
     if (type == VqFeatureType::Folder)
         return;
@@ -607,6 +621,93 @@ void VqFeaturesController::deleteItem(const QUrl &url)
         VqFileSystemUtils::deleteDir(path);
     else if (info.exists() || info.isSymLink())
         VqFileSystemUtils::deleteFile(path);
+}
+
+VqFeature VqFeaturesController::copyItemToFolder(const QUrl &source, const VqFeature &destination) const
+{
+    return transferItemToFolder(source, destination, Qt::CopyAction);
+}
+
+VqFeature VqFeaturesController::moveItemToFolder(const QUrl &source, const VqFeature &destination) const
+{
+    return transferItemToFolder(source, destination, Qt::MoveAction);
+}
+
+VqFeature VqFeaturesController::transferItemToFolder(const QUrl &source, const VqFeature &destination,
+                                                     Qt::DropAction action) const
+{
+    const VqFeature target = destination == m_trashElement ? destination : folderInCategoryOf(source, destination);
+    const QString sourcePath = source.toLocalFile();
+    const QString targetPath = pathInFolder(sourcePath, target.fullPath().toLocalFile());
+    if (targetPath.isNull() || (targetPath != sourcePath && !transferOnDisk(sourcePath, targetPath, action)))
+        return VqFeature();
+    const QString fileName = QFileInfo(targetPath).fileName();
+    const bool application =
+        VqFileSystemUtils::mimeTypeFromFileName(targetPath).contains(QStringLiteral("application"));
+    return VqFeature(target.fullVirtualPath() + QLatin1Char('/') + fileName,
+                     getIcon(targetPath, VqFeatureType::Invalid), fileName, QUrl::fromLocalFile(targetPath),
+                     application ? VqFeatureType::Interactive : VqFeatureType::Item);
+}
+
+QString VqFeaturesController::pathInFolder(const QString &sourcePath, const QString &folder)
+{
+    const QString name = QFileInfo(sourcePath).fileName();
+    // "." and ".." would name the folder itself or the one above it.
+    if (folder.isEmpty() || name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return QString();
+    return folder + QLatin1Char('/') + name;
+}
+
+bool VqFeaturesController::transferOnDisk(const QString &sourcePath, const QString &targetPath,
+                                          Qt::DropAction action)
+{
+    if (targetPath.startsWith(sourcePath + QLatin1Char('/'))) {
+        qCWarning(lcLibrary) << "A folder cannot go into itself:" << sourcePath;
+        return false;
+    }
+    // A copy keeps an existing target and reports success: the source would be lost.
+    const QFileInfo target(targetPath);
+    if (target.exists()) {
+        qCWarning(lcLibrary) << (action == Qt::MoveAction ? "Not moved:" : "Not copied:") << target.fileName()
+                             << "already exists in" << target.path();
+        return false;
+    }
+    if (!VqFileSystemUtils::copy(sourcePath, targetPath, false)) {
+        qCWarning(lcLibrary) << "Could not copy" << sourcePath << "to" << targetPath;
+        return false;
+    }
+    // The thumbnail beside a picture goes with it.
+    const QString thumbnail = VqFileSystemUtils::thumbnailPath(sourcePath);
+    if (!thumbnail.isEmpty() && QFileInfo(thumbnail).isFile())
+        VqFileSystemUtils::copyFile(thumbnail, VqFileSystemUtils::thumbnailPath(targetPath), false);
+    if (action == Qt::MoveAction)
+        deleteItem(QUrl::fromLocalFile(sourcePath));
+    return true;
+}
+
+bool VqFeaturesController::isTrash(const QUrl &url)
+{
+    return url.toLocalFile().startsWith(QUrl::fromLocalFile(VqSettings::userTrashDirPath()).toLocalFile());
+}
+
+bool VqFeaturesController::isMediaUrl(const QUrl &url)
+{
+    switch (fileTypeFromPath(fileNameFromUrl(url))) {
+    case VqFeatureType::Audio:
+    case VqFeatureType::Video:
+    case VqFeatureType::Image:
+    case VqFeatureType::Item:
+        return true;
+    default:
+        return false;
+    }
+}
+
+VqFeature VqFeaturesController::folderInCategoryOf(const QUrl &url, const VqFeature &destination) const
+{
+    const VqFeature category = parentElementForUrl(url);
+    return destination.fullVirtualPath().startsWith(category.fullVirtualPath(), Qt::CaseInsensitive) ? destination
+                                                                                                      : category;
 }
 
 VqFeature VqFeaturesController::parentElementForUrl(const QUrl &url) const

@@ -64,6 +64,12 @@ public:
     void invalidateProxies();
     /// Rebuilds the list and scans the folders again.
     void rescanModel();
+    /// Scans folder at once, as the scanning thread does, adding its elements under virtualPath.
+    void scanFolderNow(const QUrl &folder, const QString &virtualPath);
+    /// The elements a scan of folder counts towards its progress.
+    static int countElements(const QUrl &folder);
+    /// The text after the last "/" of a virtual path; empty without a "/".
+    static QString nameFromVirtualPath(const QString &virtualPath);
 
     // Operations on elements
 
@@ -87,6 +93,25 @@ public:
     void deleteItem(const VqFeature &element);
     /// Deletes the file or folder of url and its thumbnail file.
     static void deleteItem(const QUrl &url);
+    /// Copies the file or folder of source under its own name into destination,
+    /// or into source's category when destination lies outside it (the Trash
+    /// takes anything). Returns the element it is there, not added to the
+    /// list; the default element when nothing was stored (a name taken there,
+    /// or one that would leave the folder).
+    VqFeature copyItemToFolder(const QUrl &source, const VqFeature &destination) const;
+    /// copyItemToFolder(), then the source is deleted; it is kept whenever the copy is not in place.
+    VqFeature moveItemToFolder(const QUrl &source, const VqFeature &destination) const;
+    /// Where the file or folder at sourcePath goes in folder under its own
+    /// name; null when either is empty or the name ("." or "..") would not stay in folder.
+    static QString pathInFolder(const QString &sourcePath, const QString &folder);
+    /// Copies the file or folder at sourcePath, its thumbnail file with it, to
+    /// targetPath, then for Qt::MoveAction deletes the source. A taken target,
+    /// a folder into itself or a failed copy warns and keeps the source: false.
+    static bool transferOnDisk(const QString &sourcePath, const QString &targetPath, Qt::DropAction action);
+    /// Whether url lies in the library trash folder.
+    static bool isTrash(const QUrl &url);
+    /// Whether url is a sound, a movie, a picture or an item the library stored.
+    static bool isMediaUrl(const QUrl &url);
     /// The category of url's MIME type.
     VqFeature parentElementForUrl(const QUrl &url) const;
     /// The category a MIME type is stored in; the default element for none.
@@ -135,6 +160,9 @@ private:
     void appendToolElements();
     void appendFavoriteDocuments();
     static bool holdsDocument(const QSet<QUrl> &favorites, const QString &folderName);
+    /// destination when it lies in url's category, else that category.
+    VqFeature folderInCategoryOf(const QUrl &url, const VqFeature &destination) const;
+    VqFeature transferItemToFolder(const QUrl &source, const VqFeature &destination, Qt::DropAction action) const;
 
     VqFeaturesItemDelegate *m_itemDelegate = nullptr;         // child
     VqFeaturesPathItemDelegate *m_pathItemDelegate = nullptr; // child

@@ -3,7 +3,6 @@
 #include "library/VqFeaturesController.h"
 #include "library/VqFeaturesMimeData.h"
 
-#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 
 #include <QBuffer>
@@ -175,30 +174,12 @@ void VqFeaturesModel::moveFeature(const VqFeature &source, const VqFeature &dest
         dest = controller->parentElementForUrl(dest.fullPath());
 
     const QString fileName = QFileInfo(sourcePath).fileName();
-    const QString destPath = dest.fullPath().toLocalFile();
     const QString destVirtualPath = dest.fullVirtualPath();
-    const QString newPath = destPath + QLatin1Char('/') + fileName;
+    const QString newPath = VqFeaturesController::pathInFolder(sourcePath, dest.fullPath().toLocalFile());
     // Disk paths compare with their case: /x/a/P.png and /x/A/P.png are two files.
-    if (sourcePath.isEmpty() || destPath.isEmpty() || sourcePath == newPath)
+    if (newPath.isNull() || sourcePath == newPath
+        || !VqFeaturesController::transferOnDisk(sourcePath, newPath, action))
         return;
-    if (newPath.startsWith(sourcePath + QLatin1Char('/'))) {
-        qCWarning(lcLibrary) << "A folder cannot go into itself:" << sourcePath;
-        return;
-    }
-    if (QFileInfo::exists(newPath)) {
-        qCWarning(lcLibrary) << "Not moved:" << fileName << "already exists in" << destPath;
-        return;
-    }
-    if (!VqFileSystemUtils::copy(sourcePath, newPath, false)) {
-        qCWarning(lcLibrary) << "Could not copy" << sourcePath << "to" << newPath;
-        return;
-    }
-    // The thumbnail beside a picture goes with it.
-    const QString thumbnail = VqFileSystemUtils::thumbnailPath(sourcePath);
-    if (!thumbnail.isEmpty() && QFileInfo(thumbnail).isFile())
-        VqFileSystemUtils::copyFile(thumbnail, VqFileSystemUtils::thumbnailPath(newPath), false);
-    if (action == Qt::MoveAction)
-        VqFeaturesController::deleteItem(source.fullPath());
 
     if (sourceType == VqFeatureType::Folder) {
         // Only the moved folder itself and what lies below it: "/a/foo" never touches "/a/foobar".
@@ -236,10 +217,21 @@ void VqFeaturesModel::removeFeature(const VqFeature &element)
 
 void VqFeaturesModel::removeFavoriteEntry(const QString &urlText)
 {
+    removeFirstWithUrl(urlText, true);
+}
+
+void VqFeaturesModel::removeByUrl(const QString &urlText)
+{
+    removeFirstWithUrl(urlText, false);
+}
+
+void VqFeaturesModel::removeFirstWithUrl(const QString &urlText, bool inFavoritesOnly)
+{
     for (qsizetype row = 0; row < m_elements->size(); ++row) {
         const VqFeature &element = m_elements->at(row);
         if (element.fullPath().toString().compare(urlText, Qt::CaseInsensitive) == 0
-            && element.virtualDirectory().compare(QStringLiteral("/root/favorites"), Qt::CaseInsensitive) == 0) {
+            && (!inFavoritesOnly
+                || element.virtualDirectory().compare(QStringLiteral("/root/favorites"), Qt::CaseInsensitive) == 0)) {
             removeElementAt(int(row), QModelIndex());
             return;
         }

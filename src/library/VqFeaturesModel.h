@@ -44,6 +44,8 @@ public:
     void removeFeature(const VqFeature &element);
     /// Removes the first Favorites row whose URL text is urlText (case-insensitive).
     void removeFavoriteEntry(const QString &urlText);
+    /// Removes the first row, wherever it lies, whose URL text is urlText (case-insensitive).
+    void removeByUrl(const QString &urlText);
     /// False for a row outside the list.
     bool removeElementAt(int row, const QModelIndex &parent);
 
@@ -55,5 +57,7 @@ Q_SIGNALS:
     void dataRestructured();
 
 private:
+    void removeFirstWithUrl(const QString &urlText, bool inFavoritesOnly);
+
     QList<VqFeature> *m_elements; // the controller's
 };

@@ -8,9 +8,13 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVariant>
+
+#include <algorithm>
 
 class tst_VqDocumentReplaceDialog : public QObject
 {
@@ -21,6 +25,8 @@ private Q_SLOTS:
     void typedName_offersReplaceOrRename();
     void answeredName_isGivenBackUnlessBlank_data();
     void answeredName_isGivenBackUnlessBlank();
+    void button_givesResultNameAndBatchChoice_data();
+    void button_givesResultNameAndBatchChoice();
 };
 
 void tst_VqDocumentReplaceDialog::init()
@@ -91,6 +97,57 @@ void tst_VqDocumentReplaceDialog::answeredName_isGivenBackUnlessBlank()
     QCOMPARE(dialog.exec(), result);
 
     QCOMPARE(dialog.lineEditText(), name);
+}
+
+void tst_VqDocumentReplaceDialog::button_givesResultNameAndBatchChoice_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("button"); // its text, or "Escape" for the key
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("replaceAll");
+    QTest::addColumn<bool>("skipAll");
+
+    const int accepted = QDialog::Accepted;
+    const int rejected = QDialog::Rejected;
+    QTest::newRow("single, replace") << false << "Replace" << accepted << "Lesson" << false << false;
+    QTest::newRow("single, cancel") << false << "Cancel" << rejected << "" << false << false;
+    QTest::newRow("single, Escape") << false << "Escape" << rejected << "" << false << false;
+    QTest::newRow("batch, replace") << true << "Replace" << accepted << "Lesson" << false << false;
+    QTest::newRow("batch, replace all") << true << "Replace all" << accepted << "Lesson" << true << false;
+    QTest::newRow("batch, skip") << true << "Skip" << rejected << "" << false << false;
+    QTest::newRow("batch, skip all") << true << "Skip all" << rejected << "" << false << true;
+    QTest::newRow("batch, Escape") << true << "Escape" << rejected << "" << false << true;
+}
+
+void tst_VqDocumentReplaceDialog::button_givesResultNameAndBatchChoice()
+{
+    QFETCH(bool, batch);
+    QFETCH(QString, button);
+    QFETCH(int, result);
+    QFETCH(QString, name);
+    QFETCH(bool, replaceAll);
+    QFETCH(bool, skipAll);
+    VqDocumentReplaceDialog dialog(QStringLiteral("Lesson"), {QStringLiteral("Lesson")}, batch, nullptr, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy closed(&dialog, &VqDocumentReplaceDialog::closeDialog);
+
+    if (button == QLatin1String("Escape")) {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    } else {
+        const QList<QPushButton *> buttons = dialog.findChildren<QPushButton *>();
+        const auto clicked = std::find_if(buttons.cbegin(), buttons.cend(),
+                                          [&button](const QPushButton *b) { return b->text() == button; });
+        QVERIFY(clicked != buttons.cend());
+        (*clicked)->click();
+    }
+
+    QCOMPARE(dialog.result(), result);
+    QCOMPARE(dialog.lineEditText(), name);
+    QCOMPARE(dialog.replaceAllRequested(), replaceAll);
+    QCOMPARE(dialog.skipAllRequested(), skipAll);
+    QCOMPARE(closed.count(), result == QDialog::Rejected ? 1 : 0);
 }
 
 VQ_TEST_CLASS(tst_VqDocumentReplaceDialog)

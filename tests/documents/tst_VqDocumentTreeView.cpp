@@ -31,6 +31,7 @@
 
 #include "foundation/VqSettings.h"
 
+#include <QAbstractItemDelegate>
 #include <QBrush>
 #include <QColor>
 #include <QCoreApplication>
@@ -45,6 +46,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QMap>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QModelIndex>
 #include <QPoint>
@@ -264,35 +266,55 @@ void tst_VqDocumentTreeView::editor_writesOnlyAFreeName_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("style");
-    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QStringList>("shown"); // under My documents, folders first
     QTest::addColumn<QString>("subject");
+    QTest::addColumn<bool>("amongSiblings"); // what the delegate's name check says of typed
     QTest::newRow("a sibling folder's name")
-        << "Physics" << "background-color: #FFB3C8;" << QStringList{"Maths", "Physics"} << "Maths";
-    QTest::newRow("a free name with a slash")
-        << "Chem/Bio" << "background-color: #FFFFFF;" << QStringList{"Chem-Bio", "Physics"} << "MyDocuments/Chem-Bio";
+        << "Physics" << "background-color: #FFB3C8;" << QStringList{"Maths", "Physics", "Notes"} << "Maths" << true;
+    QTest::newRow("its own name")
+        << "Maths" << "background-color: #FFFFFF;" << QStringList{"Maths", "Physics", "Notes"}
+        << "MyDocuments/Maths" << false;
+    QTest::newRow("a sibling document's name")
+        << "Notes" << "background-color: #FFFFFF;" << QStringList{"Notes", "Physics", "Notes"}
+        << "MyDocuments/Notes" << true;
+    QTest::newRow("a free name with a slash") << "Chem/Bio" << "background-color: #FFFFFF;"
+                                              << QStringList{"Chem-Bio", "Physics", "Notes"}
+                                              << "MyDocuments/Chem-Bio" << false;
 }
 
 void tst_VqDocumentTreeView::editor_writesOnlyAFreeName()
 {
     QFETCH(QString, typed);
     QFETCH(QString, style);
-    QFETCH(QStringList, folders);
+    QFETCH(QStringList, shown);
     QFETCH(QString, subject);
+    QFETCH(bool, amongSiblings);
     const auto lesson = treeDocument(*m_documents, QStringLiteral("Lesson"), QStringLiteral("Maths"));
     m_tree->addDocument(lesson);
+    m_tree->addDocument(treeDocument(*m_documents, QStringLiteral("Notes"), QString()));
     m_tree->findOrCreateFolder(QStringLiteral("Physics"));
     const QModelIndex maths = m_tree->findOrCreateFolder(QStringLiteral("Maths"));
+    QAbstractItemDelegate *delegate = m_view->itemDelegate();
+    const auto nameIsFree = [delegate](const QString &name) {
+        bool free = false;
+        QMetaObject::invokeMethod(delegate, "validateString", Q_RETURN_ARG(bool, free), Q_ARG(QString, name));
+        return free;
+    };
 
     m_view->setSelectedAndExpanded(maths, true, true);
     auto *editor = qobject_cast<QLineEdit *>(m_view->indexWidget(viewIndex(maths)));
     QVERIFY(editor);
     QCOMPARE(editor->selectedText(), QStringLiteral("Maths"));
+    QCOMPARE(nameIsFree(typed), !amongSiblings);
     QTest::keyClicks(editor, typed);
     QCOMPARE(editor->styleSheet(), style);
     QTest::keyClick(editor, Qt::Key_Return);
 
-    QCOMPARE(viewNames(m_tree->myDocumentsIndex()), folders);
+    QCOMPARE(viewNames(m_tree->myDocumentsIndex()), shown);
     QCOMPARE(lesson->groupName(), subject);
+    // The next editor checks against its own item's siblings: Lesson has none.
+    m_view->setSelectedAndExpanded(m_tree->indexForProxy(lesson), true, true);
+    QVERIFY(nameIsFree(typed));
 }
 
 void tst_VqDocumentTreeView::setSelectedAndExpanded_selectsRevealsAndEdits()

@@ -3,6 +3,7 @@
 
 #include "foundation/VqSettings.h"
 #include "library/VqFeature.h"
+#include "library/VqFeaturesController.h"
 
 #include <QImage>
 #include <QTest>
@@ -36,6 +37,7 @@ private Q_SLOTS:
         QCOMPARE(element.virtualDirectory(), directory);
         QCOMPARE(element.name(), name);
         QCOMPARE(element.fullVirtualPath(), fullVirtualPath);
+        QCOMPARE(VqFeaturesController::nameFromVirtualPath(virtualPath), name);
     }
 
     void equalityIgnoresLabelPictureAndMetadata()
@@ -62,16 +64,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("virtualPath");
         QTest::addColumn<bool>("folder");
         QTest::addColumn<bool>("deletable");
-        QTest::newRow("category") << VqFeatureType::Category << "/root/Shapes" << true << false;
-        QTest::newRow("folder") << VqFeatureType::Folder << "/root/Pictures/animals" << true << true;
-        QTest::newRow("trash") << VqFeatureType::Trash << "/root/Trash" << true << false;
-        QTest::newRow("favourites") << VqFeatureType::Favorite << "/root/Favorites" << true << false;
-        QTest::newRow("search widget") << VqFeatureType::Search << "/root/Web search/find.wgs" << true << false;
-        QTest::newRow("picture") << VqFeatureType::Image << "/root/Pictures/a.png" << false << true;
-        QTest::newRow("tool") << VqFeatureType::Tool << "/root/Applications/Ruler" << false << false;
+        QTest::addColumn<bool>("container");
+        QTest::newRow("category") << VqFeatureType::Category << "/root/Shapes" << true << false << false;
+        QTest::newRow("folder") << VqFeatureType::Folder << "/root/Pictures/animals" << true << true << true;
+        QTest::newRow("trash") << VqFeatureType::Trash << "/root/Trash" << true << false << true;
+        QTest::newRow("favourites") << VqFeatureType::Favorite << "/root/Favorites" << true << false << true;
+        QTest::newRow("search widget") << VqFeatureType::Search << "/root/Web search/find.wgs" << true << false
+                                       << false;
+        QTest::newRow("picture") << VqFeatureType::Image << "/root/Pictures/a.png" << false << true << false;
+        QTest::newRow("tool") << VqFeatureType::Tool << "/root/Applications/Ruler" << false << false << false;
         QTest::newRow("favourite document") << VqFeatureType::Document << "/root/Favorites/Lesson" << false
-                                            << false;
-        QTest::newRow("web widget") << VqFeatureType::Search << "/root/Applications/Web/clip.wgs" << true << true;
+                                            << false << false;
+        QTest::newRow("web widget") << VqFeatureType::Search << "/root/Applications/Web/clip.wgs" << true << true
+                                    << false;
     }
     void kindDecidesFolderAndDeletable()
     {
@@ -79,9 +84,11 @@ private Q_SLOTS:
         QFETCH(QString, virtualPath);
         QFETCH(bool, folder);
         QFETCH(bool, deletable);
+        QFETCH(bool, container);
         const VqFeature element(virtualPath, QImage(), QString(), QUrl(), type);
         QCOMPARE(element.isFolder(), folder);
         QCOMPARE(element.isDeletable(), deletable);
+        QCOMPARE(element.isContainerFolder(), container);
     }
 
     void toolsKeepTheirUriAndFilesTheirPath()
@@ -101,10 +108,12 @@ private Q_SLOTS:
         const VqFeature trashed(QStringLiteral("/root/Trash/old/a.png"), QImage(), QString(),
                                 QUrl::fromLocalFile(trash + QStringLiteral("/old/a.png")), VqFeatureType::Image);
         QVERIFY(trashed.inTrash());
+        QVERIFY(VqFeaturesController::isTrash(trashed.fullPath()));
         const VqFeature kept(QStringLiteral("/root/Pictures/a.png"), QImage(), QString(),
                              QUrl::fromLocalFile(VqSettings::userImageDirectory() + QStringLiteral("/a.png")),
                              VqFeatureType::Image);
         QVERIFY(!kept.inTrash());
+        QVERIFY(!VqFeaturesController::isTrash(kept.fullPath()));
     }
 };
 

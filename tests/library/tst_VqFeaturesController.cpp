@@ -55,8 +55,10 @@ private Q_SLOTS:
     void download_isStoredWithoutOverwriting_data();
     void download_isStoredWithoutOverwriting();
     void importImage_twiceInOneSecondKeepsBoth();
-    void importFile_goesToTheCategoryOfItsType_data();
-    void importFile_goesToTheCategoryOfItsType();
+    void store_goesToTheCategoryOfItsType_data();
+    void store_goesToTheCategoryOfItsType();
+    void move_keepsTheSourceWhenNothingCanBeStored_data();
+    void move_keepsTheSourceWhenNothingCanBeStored();
     void newFolder_refusesNamesThatNameNoNewFolder_data();
     void newFolder_refusesNamesThatNameNoNewFolder();
     void trash_movesThenDeletesWithTheThumbnail();
@@ -95,14 +97,16 @@ void tst_VqFeaturesController::scan_countsThenStartsThenFinishes_data()
 {
     QTest::addColumn<bool>("withPictures");
     QTest::addColumn<int>("count");
-    QTest::newRow("empty folders") << false << 0;
-    QTest::newRow("pictures, a thumbnail and an unknown file") << true << 3;
+    QTest::addColumn<int>("elements"); // the unknown file is shown but not counted
+    QTest::newRow("empty folders") << false << 0 << 0;
+    QTest::newRow("pictures, a thumbnail and an unknown file") << true << 3 << 4;
 }
 
 void tst_VqFeaturesController::scan_countsThenStartsThenFinishes()
 {
     QFETCH(bool, withPictures);
     QFETCH(int, count);
+    QFETCH(int, elements);
     if (withPictures) {
         writePicture(picturesFolder() + "/a.png");
         writePicture(picturesFolder() + "/a.thumbnail.png");
@@ -128,6 +132,16 @@ void tst_VqFeaturesController::scan_countsThenStartsThenFinishes()
     const VqFeature notes = elementAt(controller, "/root/Pictures/notes.xyz");
     QCOMPARE(notes.type(), VqFeatureType::Invalid);
     QCOMPARE(notes.fullPath(), QUrl::fromLocalFile(picturesFolder() + "/notes.xyz"));
+
+    // The same walk, done at once under another virtual folder.
+    const QUrl pictures = QUrl::fromLocalFile(picturesFolder());
+    QCOMPARE(VqFeaturesController::countElements(pictures), count);
+    const qsizetype before = controller.featuresList()->size();
+    controller.scanFolderNow(pictures, "/root/Shapes");
+    QCOMPARE(controller.featuresList()->size() - before, elements);
+    QCOMPARE(elementAt(controller, "/root/Shapes/animals/cat.jpg").fullPath(),
+             QUrl::fromLocalFile(picturesFolder() + "/animals/cat.jpg"));
+    QVERIFY(elementsAt(controller, "/root/Shapes/a.thumbnail.png").isEmpty());
 }
 
 void tst_VqFeaturesController::scan_folderWithPatternCharactersListsItsFiles()
@@ -177,19 +191,23 @@ void tst_VqFeaturesController::fileType_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<VqFeatureType>("type");
-    QTest::newRow("missing picture") << "nothere.png" << VqFeatureType::Invalid;
-    QTest::newRow("capital extension") << "UPPER.PNG" << VqFeatureType::Image;
-    QTest::newRow("unknown extension") << "notes.xyz" << VqFeatureType::Invalid;
-    QTest::newRow("folder") << "plain/" << VqFeatureType::Folder;
-    QTest::newRow("widget folder") << "clock.wgt/" << VqFeatureType::Interactive;
-    QTest::newRow("tool URI") << "Veltrotool://ruler" << VqFeatureType::Tool;
-    QTest::newRow("tool URI as QUrl writes it") << "veltrotool://ruler" << VqFeatureType::Tool;
+    QTest::addColumn<bool>("media");
+    QTest::newRow("missing picture") << "nothere.png" << VqFeatureType::Invalid << false;
+    QTest::newRow("capital extension") << "UPPER.PNG" << VqFeatureType::Image << true;
+    QTest::newRow("song") << "song.mp3" << VqFeatureType::Audio << true;
+    QTest::newRow("movie") << "clip.mp4" << VqFeatureType::Video << true;
+    QTest::newRow("unknown extension") << "notes.xyz" << VqFeatureType::Invalid << false;
+    QTest::newRow("folder") << "plain/" << VqFeatureType::Folder << false;
+    QTest::newRow("widget folder") << "clock.wgt/" << VqFeatureType::Interactive << false;
+    QTest::newRow("tool URI") << "Veltrotool://ruler" << VqFeatureType::Tool << false;
+    QTest::newRow("tool URI as QUrl writes it") << "veltrotool://ruler" << VqFeatureType::Tool << false;
 }
 
 void tst_VqFeaturesController::fileType()
 {
     QFETCH(QString, name);
     QFETCH(VqFeatureType, type);
+    QFETCH(bool, media);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString path = name;
@@ -204,6 +222,7 @@ void tst_VqFeaturesController::fileType()
         }
     }
     QCOMPARE(VqFeaturesController::fileTypeFromPath(path), type);
+    QCOMPARE(VqFeaturesController::isMediaUrl(name.contains("://") ? QUrl(path) : QUrl::fromLocalFile(path)), media);
 }
 
 void tst_VqFeaturesController::icon_scalesWidePicturesTo400_data()
@@ -416,34 +435,91 @@ void tst_VqFeaturesController::importImage_twiceInOneSecondKeepsBoth()
     }
 }
 
-void tst_VqFeaturesController::importFile_goesToTheCategoryOfItsType_data()
+void tst_VqFeaturesController::store_goesToTheCategoryOfItsType_data()
 {
+    QTest::addColumn<QString>("operation"); // "import" adds the element, "copy" and "move" return it
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("dropTarget");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("picture dropped on Audios") << "p.png" << "/root/Audios" << VqSettings::userImageDirectory();
-    QTest::newRow("PDF dropped on Pictures")
-        << "d.pdf" << "/root/Pictures" << VqLibraryFixture::libraryFolder("InteractivitiesDirectory");
+    QTest::addColumn<bool>("sourceKept");
+    const QString interactivities = VqLibraryFixture::libraryFolder("InteractivitiesDirectory");
+    QTest::newRow("picture dropped on Audios")
+        << "import" << "p.png" << "/root/Audios" << VqSettings::userImageDirectory() << true;
+    QTest::newRow("PDF dropped on Pictures") << "import" << "d.pdf" << "/root/Pictures" << interactivities << true;
+    QTest::newRow("picture copied onto Audios")
+        << "copy" << "p.png" << "/root/Audios" << VqSettings::userImageDirectory() << true;
+    QTest::newRow("PDF moved onto Pictures") << "move" << "d.pdf" << "/root/Pictures" << interactivities << false;
+    QTest::newRow("PDF moved into the trash")
+        << "move" << "d.pdf" << "/root/Trash" << VqSettings::userTrashDirPath() << false;
 }
 
-void tst_VqFeaturesController::importFile_goesToTheCategoryOfItsType()
+void tst_VqFeaturesController::store_goesToTheCategoryOfItsType()
 {
+    QFETCH(QString, operation);
     QFETCH(QString, name);
     QFETCH(QString, dropTarget);
     QFETCH(QString, folder);
+    QFETCH(bool, sourceKept);
     QTemporaryDir outside;
     QVERIFY(outside.isValid());
     QFile source(outside.filePath(name));
     QVERIFY(source.open(QIODevice::WriteOnly) && source.write(VqLibraryFixture::pngBytes()) > 0);
     source.close();
+    const QUrl url = QUrl::fromLocalFile(source.fileName());
     VqFeaturesController controller;
+    const VqFeature target = elementAt(controller, dropTarget);
 
-    controller.importFile(QUrl::fromLocalFile(source.fileName()), elementAt(controller, dropTarget));
+    VqFeature stored;
+    if (operation == "import") {
+        controller.importFile(url, target);
+        stored = controller.featuresList()->constLast();
+    } else {
+        stored = operation == "copy" ? controller.copyItemToFolder(url, target)
+                                     : controller.moveItemToFolder(url, target);
+        QCOMPARE(stored.type(), name.endsWith(".pdf") ? VqFeatureType::Interactive : VqFeatureType::Item);
+    }
 
     QCOMPARE(visibleFiles(folder), QStringList({name}));
-    QVERIFY(QFile::exists(source.fileName()));
-    const VqFeature added = controller.featuresList()->constLast();
-    QCOMPARE(added.fullPath(), QUrl::fromLocalFile(folder + '/' + name));
+    QCOMPARE(QFile::exists(source.fileName()), sourceKept);
+    QCOMPARE(stored.fullPath(), QUrl::fromLocalFile(folder + '/' + name));
+    QCOMPARE(stored.displayName(), name);
+}
+
+void tst_VqFeaturesController::move_keepsTheSourceWhenNothingCanBeStored_data()
+{
+    QTest::addColumn<QString>("sourceName"); // relative to a folder outside the library
+    QTest::newRow("a name already taken in Pictures") << "p.png";
+    QTest::newRow("the folder above Pictures") << "sub/..";
+    QTest::newRow("Pictures itself") << "sub/.";
+}
+
+void tst_VqFeaturesController::move_keepsTheSourceWhenNothingCanBeStored()
+{
+    QFETCH(QString, sourceName);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    QVERIFY(QDir().mkpath(outside.filePath("sub")));
+    writePicture(outside.filePath("p.png"), 8);
+    const QString pictures = VqSettings::userImageDirectory();
+    writePicture(pictures + "/p.png", 20);
+    const QByteArray kept = [&pictures] {
+        QFile file(pictures + "/p.png");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    if (sourceName == "p.png")
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not moved: .*p.png.* already exists"));
+    VqFeaturesController controller;
+
+    const VqFeature stored = controller.moveItemToFolder(QUrl::fromLocalFile(outside.filePath(sourceName)),
+                                                         elementAt(controller, "/root/Pictures"));
+
+    QCOMPARE(stored, VqFeature());
+    QVERIFY(QFile::exists(outside.filePath("p.png")));
+    QVERIFY(QFileInfo(outside.filePath("sub")).isDir());
+    QCOMPARE(visibleFiles(pictures), QStringList({"p.png"}));
+    QFile file(pictures + "/p.png");
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.readAll(), kept);
 }
 
 void tst_VqFeaturesController::newFolder_refusesNamesThatNameNoNewFolder_data()

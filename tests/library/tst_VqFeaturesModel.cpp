@@ -17,7 +17,9 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStringList>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void delegate_dropsPackageExtensions_data();
     void delegate_dropsPackageExtensions();
     void removeRows_pastTheEndRemovesNothing();
+    void removeOfAUrl_takesOnlyTheFirstMatchingRow_data();
+    void removeOfAUrl_takesOnlyTheFirstMatchingRow();
 
 private:
     static QString folder() { return VqLibraryFixture::libraryFolder(QStringLiteral("ImageDirectory")); }
@@ -247,6 +251,43 @@ void tst_VqFeaturesModel::removeRows_pastTheEndRemovesNothing()
     QVERIFY(!m_model->removeRows(-1, 1));
     QCOMPARE(m_model->rowCount(), rows);
     QCOMPARE(removed.count(), 0);
+}
+
+void tst_VqFeaturesModel::removeOfAUrl_takesOnlyTheFirstMatchingRow_data()
+{
+    QTest::addColumn<bool>("favoritesOnly");
+    QTest::addColumn<QString>("urlText"); // "" for a.png's own URL text
+    QTest::addColumn<QStringList>("remaining"); // the rows of a.png's URL left
+    QTest::newRow("any row, the URL in capitals") << false << "upper" << QStringList({"/root/Favorites/a.png"});
+    QTest::newRow("the Favorites entry") << true << "" << QStringList({"/root/Pictures/a.png"});
+    QTest::newRow("a URL no row has") << false << "file:///nowhere/a.png"
+                                      << QStringList({"/root/Pictures/a.png", "/root/Favorites/a.png"});
+}
+
+void tst_VqFeaturesModel::removeOfAUrl_takesOnlyTheFirstMatchingRow()
+{
+    QFETCH(bool, favoritesOnly);
+    QFETCH(QString, urlText);
+    QFETCH(QStringList, remaining);
+    const QUrl url = QUrl::fromLocalFile(folder() + "/a.png");
+    m_controller->addToFavorite(url, QString(), true);
+    if (urlText.isEmpty())
+        urlText = url.toString();
+    else if (urlText == "upper")
+        urlText = url.toString().toUpper();
+    const int rows = m_model->rowCount();
+
+    if (favoritesOnly)
+        m_model->removeFavoriteEntry(urlText);
+    else
+        m_model->removeByUrl(urlText);
+
+    QStringList left;
+    for (const VqFeature &element : std::as_const(*m_controller->featuresList()))
+        if (element.fullPath() == url)
+            left << element.fullVirtualPath();
+    QCOMPARE(left, remaining);
+    QCOMPARE(m_model->rowCount(), rows - (remaining.size() == 2 ? 0 : 1));
 }
 
 VQ_TEST_CLASS(tst_VqFeaturesModel)
