@@ -15,8 +15,6 @@
 #include "interchange/VqImportCFF.h"
 #include "app/VqApplication.h"
 
-#include "board/VqBoardController.h"
-
 #include "documents/VqDocumentTreeModel.h"
 #include "documents/VqThumbnailScene.h"
 
@@ -47,16 +45,9 @@ QPointer<VqDocumentManager> s_instance;
 class BoardDisabled final
 {
 public:
-    BoardDisabled() { setBoardDisabled(true); }
-    ~BoardDisabled() { setBoardDisabled(false); }
+    BoardDisabled() { VqApplication::setDisabled(true); }
+    ~BoardDisabled() { VqApplication::setDisabled(false); }
     Q_DISABLE_COPY_MOVE(BoardDisabled)
-
-private:
-    static void setBoardDisabled(bool disabled)
-    {
-        if (VqApplication::boardController)
-            VqApplication::boardController->setDisabled(disabled);
-    }
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "board/VqBoardController.h"
 #include "board/VqBoardPaletteManager.h"
+#include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
 #include "documents/VqDocumentController.h"
 #include "documents/VqDocumentTreeModel.h"
@@ -85,6 +86,13 @@ bool isVerboseFlag(const QString &argument)
     static const QStringList flags{QStringLiteral("-v"), QStringLiteral("-verbose"), QStringLiteral("verbose"),
                                    QStringLiteral("-log"), QStringLiteral("log")};
     return flags.contains(argument);
+}
+
+/// The board's control view; null before the board exists.
+VqBoardView *boardControlView()
+{
+    VqBoardController *board = VqApplication::boardController;
+    return board ? qobject_cast<VqBoardView *>(board->controlView()) : nullptr;
 }
 
 /// The translation of translator's catalogue for language from Qt's own translations folder.
@@ -301,6 +309,12 @@ void VqApplication::showMessage(const QString &message, bool showSpinningWheel)
 {
     if (applicationController)
         applicationController->showMessage(message, showSpinningWheel);
+}
+
+void VqApplication::setDisabled(bool disable)
+{
+    if (boardController)
+        boardController->setDisabled(disable);
 }
 
 void VqApplication::attachMainMenu(QAction *menuAction)
@@ -525,6 +539,16 @@ bool VqApplication::eventFilter(QObject *watched, QEvent *event)
         openFile(file);
         return baseResult;
     }
+    case QEvent::TabletLeaveProximity:
+        // A pen lifted out of range sends no release: its stroke ends here.
+        if (VqBoardView *view = boardControlView())
+            view->forceDeviceRelease();
+        return baseResult;
+    case QEvent::ApplicationActivate:
+        // Ctrl may have been released in another program.
+        if (VqBoardView *view = boardControlView())
+            view->setMultiselection(false);
+        return baseResult;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         // A key event passes this filter once for its window and again for

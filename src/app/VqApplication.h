@@ -59,6 +59,8 @@ public:
     /// The status line of the whole program: forwards to the application
     /// controller; nothing before it exists.
     static void showMessage(const QString &message, bool showSpinningWheel = false);
+    /// Disables or enables the board (its tool bar and control view); nothing without a board.
+    static void setDisabled(bool disable);
     /// Gives each tool button showing menuAction the application menu, unless
     /// it has a menu already.
     static void attachMainMenu(QAction *menuAction);

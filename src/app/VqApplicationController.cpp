@@ -17,6 +17,7 @@
 #include "gui/VqScreenMirror.h"
 #include "scene/VqGraphicsScene.h"
 #include "web/VqWebController.h"
+#include "widgets/VqGraphicsW3CWidgetItem.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqPageBackground.h"
@@ -39,10 +40,12 @@
 #include <QNetworkRequest>
 #include <QPixmap>
 #include <QPointF>
+#include <QSize>
 #include <QSizeF>
 #include <QTimer>
 #include <QToolBar>
 #include <QTransform>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -56,6 +59,8 @@ constexpr int audienceLastLayer = 1000;
 constexpr int updateCheckDelayMs = 1000;
 // A redirection loop of the update endpoint ends after this many.
 constexpr int maximumUpdateRedirects = 10;
+// The widget a captured embed code is wrapped into, in pixels.
+constexpr QSize embedWidgetSize(300, 150);
 
 QString urlForLog(const QUrl &url)
 {
@@ -140,6 +145,19 @@ void VqApplicationController::addCapturedPixmap(const QPixmap &pPixmap, bool pag
 void VqApplicationController::addCapturedPixmap(const QPixmap &pPixmap, bool pageMode)
 {
     addCapturedPixmap(pPixmap, pageMode, QUrl());
+}
+
+void VqApplicationController::addCapturedEmbedCode(const QString &embedCode)
+{
+    VqBoardController *board = VqApplication::boardController;
+    if (embedCode.isEmpty() || !board)
+        return;
+    showBoard();
+    const QDir folder(VqSettings::userInteractiveContentDirectory() + QLatin1Char('/') + tr("Web"));
+    const QString widgetPath = VqGraphicsW3CWidgetItem::writeHtmlWrapper(
+        embedCode, folder, embedWidgetSize, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!widgetPath.isEmpty())
+        board->downloadURL(QUrl::fromLocalFile(widgetPath));
 }
 
 void VqApplicationController::storeControlViewScroll(int horizontal, int vertical)
@@ -277,7 +295,8 @@ void VqApplicationController::showPreviousPage(std::size_t index, const std::sha
 
 void VqApplicationController::blackout()
 {
-    VqApplication::displayManager->blackout();
+    if (VqApplication::displayManager)
+        VqApplication::displayManager->blackout();
 }
 
 void VqApplicationController::setMirrorSourceWidget(QWidget *widget)

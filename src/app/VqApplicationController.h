@@ -87,7 +87,7 @@ public:
     /// The previous-page views show, in order, the pages before
     /// activePageIndex of document, or the black page where there is none.
     void adjustPreviousViews(int activePageIndex, const std::shared_ptr<VqDocumentProxy> &document);
-    /// Blacks out every screen.
+    /// Blacks out every screen; nothing without a display manager.
     void blackout();
     /// Hands widget to the mirror as its source; nothing without a mirror.
     void setMirrorSourceWidget(QWidget *widget);
@@ -118,6 +118,10 @@ public Q_SLOTS:
     /// Nothing for a null picture or without a board.
     void addCapturedPixmap(const QPixmap &pPixmap, bool pageMode, const QUrl &sourceUrl);
     void addCapturedPixmap(const QPixmap &pPixmap, bool pageMode);
+    /// Wraps embedCode into a 300 x 150 widget in the interactive content
+    /// folder's "Web" folder and places it on the board's page, which comes
+    /// to the front. Nothing for an empty text or without a board.
+    void addCapturedEmbedCode(const QString &embedCode);
     // Each mode brings its tool bar and widget to the front and emits
     // mainModeChanged().
     void showBoard();

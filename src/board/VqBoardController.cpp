@@ -52,6 +52,8 @@
 #include "library/VqFeaturesMimeData.h"
 #include "library/VqFeaturesWidget.h"
 
+#include "podcast/VqPodcastController.h"
+
 #include "adaptors/VqDocumentManager.h"
 
 #include "tools/VqToolsManager.h"
@@ -791,6 +793,7 @@ void VqBoardController::connectActions()
     connect(w->actionBack, &QAction::triggered, this, &VqBoardController::previousScene);
     connect(w->actionForward, &QAction::triggered, this, &VqBoardController::nextScene);
     connect(w->actionSleep, &QAction::triggered, this, &VqBoardController::stopScript);
+    connect(w->actionSleep, &QAction::triggered, this, &VqBoardController::blackout);
     connect(w->actionVirtualKeyboard, &QAction::triggered, this, &VqBoardController::showKeyboard);
     connect(w->actionImportPage, &QAction::triggered, this, &VqBoardController::importPage);
     connect(w->actionAdd, &QAction::triggered, this, &VqBoardController::addItem);
@@ -1118,8 +1121,7 @@ void VqBoardController::lastScene()
 
 void VqBoardController::show()
 {
-    if (m_mainWindow)
-        m_mainWindow->actionLibrary->setChecked(false);
+    uncheckLibraryAction();
     const int index = m_pendingSceneIndex < 0 ? m_activeSceneIndex : m_pendingSceneIndex;
     m_pendingSceneIndex = -1;
     setActiveDocumentScene(index);
@@ -1127,14 +1129,24 @@ void VqBoardController::show()
 
 void VqBoardController::hide()
 {
-    if (m_mainWindow)
-        m_mainWindow->actionLibrary->setChecked(false);
+    uncheckLibraryAction();
 }
 
 void VqBoardController::showDocumentsDialog()
 {
     if (selectedDocument())
         persistCurrentScene(false, false);
+    uncheckLibraryAction();
+}
+
+void VqBoardController::libraryDialogClosed(int ret)
+{
+    Q_UNUSED(ret)
+    uncheckLibraryAction();
+}
+
+void VqBoardController::uncheckLibraryAction()
+{
     if (m_mainWindow)
         m_mainWindow->actionLibrary->setChecked(false);
 }
@@ -1186,6 +1198,13 @@ void VqBoardController::documentSceneDeleted(std::shared_ptr<VqDocumentProxy> pr
     const int active = m_activeSceneIndex;
     const bool lastPageGone = index == active && index == proxy->pageCount() && index > 0;
     followPageChange(index < active || lastPageGone ? active - 1 : active);
+}
+
+void VqBoardController::documentSceneChanged(std::shared_ptr<VqDocumentProxy> proxy, int pIndex)
+{
+    Q_UNUSED(pIndex)
+    if (proxy == selectedDocument())
+        setActiveDocumentScene(m_activeSceneIndex);
 }
 
 void VqBoardController::selectionChanged()
@@ -1401,6 +1420,8 @@ void VqBoardController::setToolCursor(int tool)
 {
     if (m_activeScene)
         m_activeScene->setToolCursor(tool);
+    if (auto *view = qobject_cast<VqBoardView *>(m_controlView.data()))
+        view->setToolCursor(tool);
 }
 
 // Saving, autosave, modes and closing
@@ -1550,6 +1571,17 @@ void VqBoardController::adaptToolbarsToWidth()
         text.key()->setText(width > 1024 ? text.value().first : text.value().second);
         text.key()->setToolTip(text.value().first);
     }
+}
+
+void VqBoardController::blackout()
+{
+    if (VqApplication::applicationController)
+        VqApplication::applicationController->blackout();
+}
+
+void VqBoardController::togglePodcast(bool checked)
+{
+    VqPodcastController::instance()->toggleRecordingPalette(checked);
 }
 
 void VqBoardController::startScript()

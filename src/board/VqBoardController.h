@@ -263,6 +263,10 @@ public Q_SLOTS:
     void showKeyboard(bool show);
     /// Disables or enables the board tool bar and the control view together.
     void setDisabled(bool disable);
+    /// Blacks out every screen through the application controller.
+    void blackout();
+    /// Shows (checked) or hides the podcast recording palette.
+    void togglePodcast(bool checked);
     /// Wakes (start) or freezes (stop) the web widgets of the active page.
     void startScript();
     void stopScript();
@@ -345,6 +349,10 @@ public Q_SLOTS:
     /// The capture dialog's controller of the web content that arrived last; null before any.
     VqEmbedController *embedController() const;
 
+protected Q_SLOTS:
+    /// A page of the selected document changed elsewhere: the page shown is loaded again.
+    void documentSceneChanged(std::shared_ptr<VqDocumentProxy> proxy, int pIndex);
+
 Q_SIGNALS:
     void zoomChanged(double pZoomFactor);
     /// The current pen colours (penColorOnDarkBackground(), penColorOnLightBackground()) changed.
@@ -375,6 +383,8 @@ private Q_SLOTS:
     void updateBackgroundActionsState(bool isDark, VqPageBackground pageBackground);
     /// Reads the four tool colours again from the settings, at their current indexes.
     void colorPaletteChanged();
+    /// The library's dialog closed, whatever its result ret: actionLibrary unchecked.
+    void libraryDialogClosed(int ret);
 
 private:
     /// Makes the document shown a favourite of the run, unless it is a favourite already.
@@ -407,6 +417,7 @@ private:
                          const std::shared_ptr<VqGraphicsScene> &scene, int index, bool forceReload);
     /// Shows index now in board mode, else remembers it for show().
     void followPageChange(int index);
+    void uncheckLibraryAction();
     /// Whether the board is the mode in front (true without application controller).
     bool isBoardInFront() const;
     /// Shows index when it is a page other than the one shown, with the wait

@@ -11,7 +11,8 @@
 // moves the board tool bar to the bottom area, as a user would.
 //
 // With VELTRO_DRIVER_DRAW_STROKE set to "1" it draws a pen stroke across the
-// control view with the mouse before quitting. With VELTRO_DRIVER_FIND_DOCUMENT
+// control view with the mouse before quitting; set to "lifted", the stroke
+// ends without a release, as a pen that leaves the tablet's proximity. With VELTRO_DRIVER_FIND_DOCUMENT
 // set to a document folder's name it prints a third line
 // "found=<0|1> strokes=<n> shown=<n>": whether the repository holds that
 // document, the strokes groups of its first page, and those of the page the
@@ -57,7 +58,9 @@
 #include <QList>
 #include <QMouseEvent>
 #include <QMutex>
+#include <QPointingDevice>
 #include <QStringList>
+#include <QTabletEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -115,16 +118,26 @@ void sendMouse(QWidget *target, QEvent::Type type, const QPoint &position, Qt::M
     QCoreApplication::sendEvent(target, &event);
 }
 
-/// A left-button press, ten moves and a release across the middle of the control view.
-void drawStroke()
+/// A left-button press and ten moves across the middle of the control view,
+/// then a release or, for a lifted pen, the application's leave-proximity event.
+void drawStroke(bool lifted)
 {
     QGraphicsView *view = VqApplication::boardController->controlView();
     QWidget *viewport = view->viewport();
     const QPoint start = viewport->rect().center() - QPoint(100, 0);
+    const QPoint end = start + QPoint(200, 20);
     sendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton);
     for (int step = 1; step <= 10; ++step)
         sendMouse(viewport, QEvent::MouseMove, start + QPoint(20 * step, 2 * step), Qt::LeftButton);
-    sendMouse(viewport, QEvent::MouseButtonRelease, start + QPoint(200, 20), Qt::NoButton);
+    if (!lifted) {
+        sendMouse(viewport, QEvent::MouseButtonRelease, end, Qt::NoButton);
+        return;
+    }
+    // Qt sends proximity events to the application object, not to a widget.
+    QTabletEvent leave(QEvent::TabletLeaveProximity, QPointingDevice::primaryPointingDevice(), QPointF(end),
+                       QPointF(viewport->mapToGlobal(end)), 0, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::NoButton,
+                       Qt::NoButton);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &leave);
 }
 
 int itemsOfTypeOn(const std::shared_ptr<VqGraphicsScene> &page, int type)
@@ -227,8 +240,9 @@ void reportAndQuit(VqMainWindow *window)
         return;
     if (qEnvironmentVariable("VELTRO_DRIVER_TOOLBARS_BOTTOM") == QLatin1String("1"))
         window->addToolBar(Qt::BottomToolBarArea, window->boardToolBar);
-    if (qEnvironmentVariable("VELTRO_DRIVER_DRAW_STROKE") == QLatin1String("1"))
-        drawStroke();
+    const QString stroke = qEnvironmentVariable("VELTRO_DRIVER_DRAW_STROKE");
+    if (stroke == QLatin1String("1") || stroke == QLatin1String("lifted"))
+        drawStroke(stroke == QLatin1String("lifted"));
     if (qEnvironmentVariableIsSet("VELTRO_DRIVER_PLACE_WIDGETS")) {
         placeWidgets(qEnvironmentVariable("VELTRO_DRIVER_PLACE_WIDGETS"));
         QTimer::singleShot(0, window, [window] { reportWidgetsAndQuit(window); });

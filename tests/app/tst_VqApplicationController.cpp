@@ -1,4 +1,5 @@
-// The application controller: modes, tool bars, desktop state, signals, multi-screen, screen layout, import, update check.
+// The application controller: modes, tool bars, desktop state, signals, multi-screen, screen layout, import,
+// update check, captured pictures and embed codes.
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
@@ -25,6 +26,7 @@
 #include "web/BrowserWindow.h"
 #include "web/VqWebController.h"
 #include "web/WebView.h"
+#include "widgets/VqGraphicsWidgetItem.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -39,6 +41,7 @@
 #include <QWebEnginePage>
 #include <QRegularExpression>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QSignalSpy>
 #include <QStackedLayout>
@@ -115,6 +118,8 @@ private Q_SLOTS:
     void capturedPixmap_isOfferedSizedForThePage_data();
     void capturedPixmap_isOfferedSizedForThePage();
     void webPageCapture_landsWithItsTopOnThePageTop();
+    void capturedEmbedCode_becomesAWidgetOnTheBoard_data();
+    void capturedEmbedCode_becomesAWidgetOnTheBoard();
 
 private:
     /// The board's add-item palette; null when it was not made.
@@ -817,6 +822,44 @@ void tst_VqApplicationController::webPageCapture_landsWithItsTopOnThePageTop()
     const QImage image = pictures.first()->pixmap().toImage();
     QCOMPARE(image.pixelColor(10, contents.height() / 8), QColor(Qt::red));
     QCOMPARE(image.pixelColor(10, contents.height() * 7 / 8), QColor(Qt::yellow));
+}
+
+void tst_VqApplicationController::capturedEmbedCode_becomesAWidgetOnTheBoard_data()
+{
+    QTest::addColumn<QString>("embedCode");
+    QTest::newRow("embed code") << QStringLiteral("<p id=\"embedded\">Embedded lesson</p>");
+    QTest::newRow("empty text: nothing") << QString();
+}
+
+void tst_VqApplicationController::capturedEmbedCode_becomesAWidgetOnTheBoard()
+{
+    QFETCH(QString, embedCode);
+    m_controller->showDocument();
+    const std::shared_ptr<VqGraphicsScene> page = VqApplication::boardController->activeScene();
+    QVERIFY(page);
+
+    m_controller->addCapturedEmbedCode(embedCode);
+
+    QList<VqGraphicsWidgetItem *> widgets;
+    const QList<QGraphicsItem *> items = page->items();
+    for (QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::Widget)
+            widgets.append(static_cast<VqGraphicsWidgetItem *>(item));
+    }
+    if (embedCode.isEmpty()) {
+        QVERIFY(widgets.isEmpty());
+        QCOMPARE(m_controller->displayMode(), int(MainMode::Document));
+        return;
+    }
+    QCOMPARE(m_controller->displayMode(), int(MainMode::Board));
+    QCOMPARE(widgets.size(), 1);
+    const QFileInfo package(widgets.first()->sourceUrl().toLocalFile());
+    QCOMPARE(package.absolutePath(), VqSettings::userInteractiveContentDirectory() + QStringLiteral("/Web"));
+    QCOMPARE(package.suffix(), QStringLiteral("wgt"));
+    QFile pageFile(package.absoluteFilePath() + QLatin1Char('/') + package.completeBaseName() + QStringLiteral(".html"));
+    QVERIFY2(pageFile.open(QIODevice::ReadOnly), qPrintable(pageFile.errorString()));
+    QVERIFY(QString::fromUtf8(pageFile.readAll()).contains(embedCode));
+    QCOMPARE(widgets.first()->nominalSize(), QSize(300, 150));
 }
 
 VQ_TEST_CLASS(tst_VqApplicationController)

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void toolBarPositionReachesTheSettingsFile_data();
     void toolBarPositionReachesTheSettingsFile();
     void oversizedLogIsReplaced();
+    void strokeDrawnInOneRunIsFoundInTheNext_data();
     void strokeDrawnInOneRunIsFoundInTheNext();
     void startAndQuitWithoutDrawingLeavesNoDocument();
     void fileHandedOverAndCloseDuringAnImportWaitForIt();
@@ -297,11 +298,19 @@ QStringList tst_VqShellLifecycle::documentFolders()
     return QDir(VqSettings::userDocumentDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+void tst_VqShellLifecycle::strokeDrawnInOneRunIsFoundInTheNext_data()
+{
+    QTest::addColumn<QString>("stroke");
+    QTest::newRow("released") << QStringLiteral("1");
+    QTest::newRow("pen lifted out of the tablet's proximity") << QStringLiteral("lifted");
+}
+
 void tst_VqShellLifecycle::strokeDrawnInOneRunIsFoundInTheNext()
 {
+    QFETCH(QString, stroke);
     const QStringList before = documentFolders();
     QProcessEnvironment drawing = QProcessEnvironment::systemEnvironment();
-    drawing.insert(QStringLiteral("VELTRO_DRIVER_DRAW_STROKE"), QStringLiteral("1"));
+    drawing.insert(QStringLiteral("VELTRO_DRIVER_DRAW_STROKE"), stroke);
     QStringList output;
     QVERIFY(runDriver({}, &output, drawing));
 

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void navigationKeys_changeThePageShown_data();
     void navigationKeys_changeThePageShown();
     void setActiveDocumentScene_pastTheEndShowsTheLastPage();
+    void documentSceneChanged_showsThePageAgain_data();
+    void documentSceneChanged_showsThePageAgain();
     void deleteSceneAt_onlyWhenTheUserAgrees_data();
     void deleteSceneAt_onlyWhenTheUserAgrees();
 
@@ -151,6 +153,34 @@ void tst_VqBoardNavigation::setActiveDocumentScene_pastTheEndShowsTheLastPage()
     QVERIFY(page);
     QCOMPARE(m_board->board().activeScene(), page);
     QCOMPARE(m_board->board().activeSceneIndex(), 2);
+}
+
+void tst_VqBoardNavigation::documentSceneChanged_showsThePageAgain_data()
+{
+    QTest::addColumn<bool>("boardsDocument");
+    QTest::newRow("a page of the document shown") << true;
+    QTest::newRow("a page of another document") << false;
+}
+
+void tst_VqBoardNavigation::documentSceneChanged_showsThePageAgain()
+{
+    QFETCH(bool, boardsDocument);
+    VqBoardController &board = m_board->board();
+    m_board->growTo(3);
+    board.setActiveDocumentScene(1);
+    m_board->drawStroke();
+    const auto document = boardsDocument ? m_board->document() : std::make_shared<VqDocumentProxy>();
+    QSignalSpy pageChanges(&board, &VqBoardController::activeSceneChanged);
+
+    QVERIFY(QMetaObject::invokeMethod(&board, "documentSceneChanged",
+                                      Q_ARG(std::shared_ptr<VqDocumentProxy>, document), Q_ARG(int, 2)));
+
+    // Shown again: saved, and its steps end with it.
+    QCOMPARE(board.activeSceneIndex(), 1);
+    QCOMPARE(pageChanges.count(), 0);
+    QCOMPARE(m_board->undoStack().count(), boardsDocument ? 0 : 1);
+    if (boardsDocument)
+        QTRY_VERIFY(VqRunningBoard::pageHoldsStroke(m_board->document()->persistencePath(), 1));
 }
 
 void tst_VqBoardNavigation::deleteSceneAt_onlyWhenTheUserAgrees_data()

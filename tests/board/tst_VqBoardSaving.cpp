@@ -1,4 +1,5 @@
-// When the board writes the page shown, the autosave timer, and what the exit save keeps of the start-up document.
+// When the board writes the page shown, the autosave timer, what the exit save
+// keeps of the start-up document, the keyboard and the Sleep action.
 #include "VqRunningBoard.h"
 
 #include "support/VqTestRunner.h"
@@ -12,12 +13,25 @@
 
 #include "document/VqDocumentProxy.h"
 
+#include "app/VqApplication.h"
+#include "app/VqDisplayManager.h"
+#include "app/VqMainWindow.h"
+
+#include "gui/VqBlackoutWidget.h"
+
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QList>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +41,21 @@
 
 using Trigger = std::function<void(VqBoardController &)>;
 Q_DECLARE_METATYPE(Trigger)
+
+namespace tst_VqBoardSavingHelpers {
+QList<VqBlackoutWidget *> shownBlackoutWidgets()
+{
+    QList<VqBlackoutWidget *> shown;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *blackout = qobject_cast<VqBlackoutWidget *>(window); blackout && blackout->isVisible())
+            shown << blackout;
+    }
+    return shown;
+}
+} // namespace tst_VqBoardSavingHelpers
+
+using namespace tst_VqBoardSavingHelpers;
 
 class tst_VqBoardSaving final : public QObject
 {
@@ -43,6 +72,8 @@ private Q_SLOTS:
     void exit_deletesOnlyAnUnusedStartupDocument_data();
     void exit_deletesOnlyAnUnusedStartupDocument();
     void showKeyboard_picksTheSelectorAndTheBoardsKeyboard();
+    void sleep_blacksOutUntilAClickOrB_data();
+    void sleep_blacksOutUntilAClickOrB();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -166,6 +197,41 @@ void tst_VqBoardSaving::showKeyboard_picksTheSelectorAndTheBoardsKeyboard()
     QVERIFY(!VqSettings::instance()->appUseSystemOnScreenKeyboard->get().toBool());
     m_board->board().showKeyboard(false);
     QCOMPARE(drawing->stylusTool(), int(VqStylusTool::Selector));
+}
+
+void tst_VqBoardSaving::sleep_blacksOutUntilAClickOrB_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("click") << "click";
+    QTest::newRow("key B") << "B";
+}
+
+void tst_VqBoardSaving::sleep_blacksOutUntilAClickOrB()
+{
+    QFETCH(QString, gesture);
+    VqDisplayManager displays;
+    displays.assignDefaultRoles();
+    VqApplication::displayManager = &displays;
+    const auto forgetDisplays = qScopeGuard([] {
+        VqApplication::displayManager = nullptr;
+        // Closed blackout widgets delete themselves on the next turn of the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+
+    m_board->window().actionSleep->trigger();
+
+    const QList<VqBlackoutWidget *> black = shownBlackoutWidgets();
+    QVERIFY(!black.isEmpty());
+    const auto *label = black.first()->findChild<QLabel *>(QStringLiteral("labelClickToReturn"));
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("Click to Return to Application"));
+
+    if (gesture == QLatin1String("click"))
+        QTest::mouseClick(black.first(), Qt::LeftButton);
+    else
+        QTest::keyClick(black.first(), Qt::Key_B);
+    QVERIFY(shownBlackoutWidgets().isEmpty());
+    QVERIFY(m_board->board().controlView()->isVisible());
 }
 
 VQ_TEST_CLASS(tst_VqBoardSaving)

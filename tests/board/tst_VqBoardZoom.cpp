@@ -1,5 +1,5 @@
 // The board's zoom steps and their limits, the undoable page size, the angle
-// cursor, the letterbox bands and the message window.
+// and tool cursors, the letterbox bands and the message window.
 #include "VqRunningBoard.h"
 
 #include "support/VqTestRunner.h"
@@ -21,6 +21,7 @@
 #include "board/VqStylusTool.h"
 
 #include "gui/VqMessageWindow.h"
+#include "gui/VqResources.h"
 #include "gui/VqToolbarButtonGroup.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QFontMetrics>
 #include <QToolBar>
 #include <QGraphicsView>
+#include <QImage>
 #include <QMargins>
 #include <QRect>
 #include <QScopeGuard>
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void widePageSize_isOneUndoStep();
     void setCursorFromAngle_boxAroundTheHotSpot_data();
     void setCursorFromAngle_boxAroundTheHotSpot();
+    void toolCursor_followsTheStylusTool_data();
+    void toolCursor_followsTheStylusTool();
     void adaptToolbarsToWidth_followsTheWindowWidth_data();
     void adaptToolbarsToWidth_followsTheWindowWidth();
     void boardToolBar_showsGroupsBeforeTheBackgrounds();
@@ -169,6 +173,34 @@ void tst_VqBoardZoom::setCursorFromAngle_boxAroundTheHotSpot()
     const QCursor cursor = board.controlView()->viewport()->cursor();
     QCOMPARE(cursor.pixmap().size(), cursorSize);
     QCOMPARE(cursor.hotSpot(), hotSpot);
+}
+
+void tst_VqBoardZoom::toolCursor_followsTheStylusTool_data()
+{
+    const VqResources *resources = VqResources::instance();
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QCursor>("cursor");
+    QTest::newRow("eraser") << int(VqStylusTool::Eraser) << resources->eraserCursor;
+    QTest::newRow("marker") << int(VqStylusTool::Marker) << resources->markerCursor;
+    QTest::newRow("selector") << int(VqStylusTool::Selector) << resources->arrowCursor;
+    QTest::newRow("hand") << int(VqStylusTool::Hand) << resources->handCursor;
+    QTest::newRow("zoom in") << int(VqStylusTool::ZoomIn) << resources->zoomInCursor;
+}
+
+void tst_VqBoardZoom::toolCursor_followsTheStylusTool()
+{
+    QFETCH(int, tool);
+    QFETCH(QCursor, cursor);
+    VqDrawingController *drawing = VqDrawingController::instance();
+    drawing->setStylusTool(int(VqStylusTool::Pen));
+
+    drawing->setStylusTool(tool);
+
+    // At once, not only after the next release on the view.
+    const QCursor shown = m_board->board().controlView()->viewport()->cursor();
+    QCOMPARE(shown.shape(), cursor.shape());
+    QCOMPARE(shown.hotSpot(), cursor.hotSpot());
+    QCOMPARE(shown.pixmap().toImage(), cursor.pixmap().toImage());
 }
 
 void tst_VqBoardZoom::adaptToolbarsToWidth_followsTheWindowWidth_data()
