@@ -303,6 +303,11 @@ void VqApplication::showMessage(const QString &message, bool showSpinningWheel)
         applicationController->showMessage(message, showSpinningWheel);
 }
 
+void VqApplication::showProgressMessage(const QString &message)
+{
+    showMessage(message, false);
+}
+
 void VqApplication::attachMainMenu(QAction *menuAction)
 {
     // The form's actions are children of the window they belong to.

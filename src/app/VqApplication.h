@@ -59,6 +59,9 @@ public:
     /// The status line of the whole program: forwards to the application
     /// controller; nothing before it exists.
     static void showMessage(const QString &message, bool showSpinningWheel = false);
+    /// showMessage() without the spinning wheel, in the form of the page
+    /// files' progress callbacks (VqSvgSubsetAdaptor::MessageCallback).
+    static void showProgressMessage(const QString &message);
     /// Gives each tool button showing menuAction the application menu, unless
     /// it has a menu already.
     static void attachMainMenu(QAction *menuAction);
