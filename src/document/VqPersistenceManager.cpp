@@ -169,8 +169,10 @@ void duplicateWidgetFiles(VqGraphicsWidgetItem *widget, const QString &folder)
     const QUuid identifier = QUuid::createUuid();
     const QString packageCopy = widgets + identifier.toString() + suffix;
     const QString snapshotCopy = widgets + identifier.toString(QUuid::WithoutBraces) + QStringLiteral(".png");
-    if (!VqFileSystemUtils::copyDir(package, packageCopy, false))
+    if (!VqFileSystemUtils::copyDir(package, packageCopy, false)) {
+        VqFileSystemUtils::deleteDir(packageCopy); // no page names a half copy
         return;
+    }
     QFile::copy(widgets + widget->uuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png"), snapshotCopy);
     widget->setUuid(identifier);
     widget->setWidgetUrl(QUrl::fromLocalFile(packageCopy));

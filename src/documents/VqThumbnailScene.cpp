@@ -165,9 +165,9 @@ void VqThumbnailScene::processLoaderResults()
         const auto [index, bytes] = m_loader->takeResult();
         if (index < 0 || index >= thumbnailCount() || m_thumbnails.at(index))
             continue;
-        const QPixmap picture = bytes.isEmpty() ? VqThumbnailAdaptor::getOrRender(m_document->proxy(), index,
-                                                                                  &VqApplication::showProgressMessage)
-                                                : QPixmap::fromImage(QImage::fromData(bytes));
+        const QPixmap picture = bytes.isEmpty()
+            ? VqThumbnailAdaptor::getOrRender(m_document->proxy(), index, &VqApplication::showProgressMessage)
+            : QPixmap::fromImage(QImage::fromData(bytes));
         m_thumbnails[index] = newThumbnail(picture, index);
         if (first < 0)
             first = index;
