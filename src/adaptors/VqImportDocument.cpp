@@ -8,7 +8,6 @@
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqSettings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,7 +51,7 @@ bool VqImportDocument::addFileToDocument(const std::shared_ptr<VqDocumentProxy> 
 {
     const QString baseName = QFileInfo(file).baseName();
     VqApplication::showMessage(tr("Importing file %1...").arg(baseName), true);
-    const QTemporaryDir unpacked(QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName()
+    const QTemporaryDir unpacked(QDir::tempPath() + QLatin1Char('/') + VqFileSystemUtils::defaultTempDirName()
                                  + QStringLiteral("-XXXXXX"));
     QString folder;
     const bool added = unpacked.isValid() && extractArchive(file, unpacked.path(), &folder)
@@ -64,7 +63,7 @@ bool VqImportDocument::addFileToDocument(const std::shared_ptr<VqDocumentProxy> 
 bool VqImportDocument::extractArchive(const QFile &archive, const QString &targetFolder, QString *newFolder)
 {
     *newFolder = VqPersistenceManager::generateUniqueDocumentPath(targetFolder);
-    if (VqFileSystemUtils::expandZipToDir(archive, *newFolder))
+    if (VqFileSystemUtils::expandZipToDir(archive, *newFolder, VqFileSystemUtils::ExpansionUse::Import))
         return true;
     // The folder is new, so nothing but what this import made is removed.
     if (QFileInfo::exists(*newFolder))

@@ -49,5 +49,6 @@ QFileInfoList VqImportDocumentSetAdaptor::importDocumentSet(const QString &archi
 
 bool VqImportDocumentSetAdaptor::extractArchive(const QFile &archive, const QString &targetFolder)
 {
-    return VqFileSystemUtils::expandZipToDir(archive, QFileInfo(targetFolder).absoluteFilePath());
+    return VqFileSystemUtils::expandZipToDir(archive, QFileInfo(targetFolder).absoluteFilePath(),
+                                             VqFileSystemUtils::ExpansionUse::Import);
 }

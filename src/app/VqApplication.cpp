@@ -317,6 +317,11 @@ void VqApplication::setDisabled(bool disable)
         boardController->setDisabled(disable);
 }
 
+void VqApplication::showProgressMessage(const QString &message)
+{
+    showMessage(message, false);
+}
+
 void VqApplication::attachMainMenu(QAction *menuAction)
 {
     // The form's actions are children of the window they belong to.

@@ -61,6 +61,9 @@ public:
     static void showMessage(const QString &message, bool showSpinningWheel = false);
     /// Disables or enables the board (its tool bar and control view); nothing without a board.
     static void setDisabled(bool disable);
+    /// showMessage() without the spinning wheel, in the form of the page
+    /// files' progress callbacks (VqSvgSubsetAdaptor::MessageCallback).
+    static void showProgressMessage(const QString &message);
     /// Gives each tool button showing menuAction the application menu, unless
     /// it has a menu already.
     static void attachMainMenu(QAction *menuAction);

@@ -1550,7 +1550,7 @@ QUrl VqBoardController::expandDownloadedPackage(const QByteArray &data, const QS
     // The package goes inside a private folder of its own, so that it is
     // removed at exit with that folder and no other user can put anything
     // in its place.
-    const QString folder = VqFileSystemUtils::createTempDir(QCoreApplication::applicationName(), true);
+    const QString folder = VqFileSystemUtils::createTempDir(VqFileSystemUtils::defaultTempDirName(), true);
     if (folder.isEmpty())
         return QUrl();
     const QString packagePath = folder + QStringLiteral("/package.") + extension;

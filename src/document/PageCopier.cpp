@@ -5,7 +5,6 @@
 #include "document/VqRecursiveFileOperations.h"
 
 #include "formats/VqSvgItemWriter.h"
-#include "formats/VqSvgSubsetAdaptor.h"
 #include "foundation/VqLog.h"
 
 #include <QDomDocument>
@@ -40,9 +39,9 @@ void PageCopier::copyPage(const QUrl &from, int fromIndex, const QUrl &to, int t
 {
     m_sourceFolder = from.toLocalFile();
     m_targetFolder = to.toLocalFile();
-    QDomDocument page = loadSvgDocument(VqSvgSubsetAdaptor::pageFilePath(m_sourceFolder, fromIndex));
+    QDomDocument page = loadSvgDocument(m_sourceFolder + QLatin1Char('/') + pageFileName(fromIndex));
 
-    QSaveFile target(VqSvgSubsetAdaptor::pageFilePath(m_targetFolder, toIndex));
+    QSaveFile target(m_targetFolder + QLatin1Char('/') + pageFileName(toIndex));
     if (!target.open(QIODevice::WriteOnly)) {
         qCDebug(lcDocument).noquote() << Q_FUNC_INFO << "can't open" << target.fileName() << "for writing";
         return;

@@ -143,7 +143,8 @@ bool VqDocumentVersionConverter::convertAssets(const VqToc &toc)
     for (int position = 0; position < toc.pageCount(); ++position) {
         if (imageAssets(toc.pageAssets(position)).isEmpty())
             continue;
-        const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(m_document, position);
+        const std::shared_ptr<VqGraphicsScene> page
+            = VqSvgSubsetAdaptor::loadScene(m_document, position, &VqApplication::showProgressMessage);
         if (!page)
             continue;
         const QList<QGraphicsItem *> items = page->items();

@@ -1,8 +1,17 @@
 #include "document/VqPageFiles.h"
 
+#include "formats/VqSvgSubsetAdaptor.h"
+
 #include "foundation/VqLog.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+QString pageFileName(int pageIndex)
+{
+    // The page adaptor names the page files; a path without folder leaves the name.
+    return QFileInfo(VqSvgSubsetAdaptor::pageFilePath(QString(), pageIndex)).fileName();
+}
 
 QDomDocument loadSvgDocument(const QString &path)
 {

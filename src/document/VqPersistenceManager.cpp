@@ -33,6 +33,8 @@
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
 
+#include "widgets/VqGraphicsWidgetItem.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -155,6 +157,29 @@ void duplicatePictureFile(VqItem *item, int type, const QString &folder)
         item->setUuid(identifier);
 }
 
+// The package folder and the snapshot are named by the item's uuid, so the copy
+// takes a new one; an item whose package is not there keeps its own.
+void duplicateWidgetFiles(VqGraphicsWidgetItem *widget, const QString &folder)
+{
+    const QString widgets = folder + QStringLiteral("/widgets/");
+    const QString suffix = QLatin1Char('.') + QFileInfo(widget->packageFolder()).suffix();
+    const QString package = widgets + widget->uuid().toString() + suffix;
+    if (!QFileInfo(package).isDir() || !VqAssetPaths::liesInside(package, folder))
+        return;
+    const QUuid identifier = QUuid::createUuid();
+    const QString packageCopy = widgets + identifier.toString() + suffix;
+    const QString snapshotCopy = widgets + identifier.toString(QUuid::WithoutBraces) + QStringLiteral(".png");
+    if (!VqFileSystemUtils::copyDir(package, packageCopy, false)) {
+        VqFileSystemUtils::deleteDir(packageCopy); // no page names a half copy
+        return;
+    }
+    QFile::copy(widgets + widget->uuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png"), snapshotCopy);
+    widget->setUuid(identifier);
+    widget->setWidgetUrl(QUrl::fromLocalFile(packageCopy));
+    widget->setDocumentWidgetUrl(QUrl::fromLocalFile(packageCopy));
+    widget->setSnapshotUrl(QUrl::fromLocalFile(snapshotCopy));
+}
+
 QModelIndex indexOfDocument(const VqDocumentTreeModel *tree, const std::shared_ptr<VqDocumentProxy> &document,
                             const QModelIndex &parent = QModelIndex())
 {
@@ -267,6 +292,11 @@ void VqPersistenceManager::stopWorker()
     if (thread)
         thread->wait();
     qCDebug(lcDocument).noquote() << QStringLiteral("stop waiting after %1 ms").arg(waited.elapsed());
+}
+
+void VqPersistenceManager::documentRepositoryChanged(const QString &)
+{
+    ensureRepositoryExists();
 }
 
 void VqPersistenceManager::errorString(const QString &error)
@@ -807,6 +837,12 @@ std::shared_ptr<VqGraphicsScene> VqPersistenceManager::cachedDocumentScene(
     return m_sceneCache.value(document, pageIndex);
 }
 
+void VqPersistenceManager::reassignDocumentScenes(const std::shared_ptr<VqDocumentProxy> &newDocument,
+                                                  const std::shared_ptr<VqDocumentProxy> &oldDocument)
+{
+    m_sceneCache.reassignDocument(newDocument, oldDocument);
+}
+
 void VqPersistenceManager::moveSceneToIndex(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex,
                                             int toIndex)
 {
@@ -864,6 +900,9 @@ void VqPersistenceManager::duplicateItemFiles(const std::shared_ptr<VqGraphicsSc
         } else if (type == VqItemType::Pixmap || type == VqItemType::Svg) {
             if (auto *item = dynamic_cast<VqItem *>(graphicsItem))
                 duplicatePictureFile(item, type, folder);
+        } else if (type == VqItemType::Widget) {
+            if (auto *widget = dynamic_cast<VqGraphicsWidgetItem *>(graphicsItem))
+                duplicateWidgetFiles(widget, folder);
         }
     }
 }
@@ -1339,7 +1378,8 @@ bool VqPersistenceManager::isEmpty(const std::shared_ptr<VqDocumentProxy> &docum
         return true;
     if (document->pageCount() > 1)
         return false;
-    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, 0);
+    const std::shared_ptr<VqGraphicsScene> page
+        = VqSvgSubsetAdaptor::loadScene(document, 0, &VqApplication::showProgressMessage);
     return !page || page->isEmpty();
 }
 

@@ -142,6 +142,10 @@ public:
     /// The cached page, its read finished now; null when not cached.
     std::shared_ptr<VqGraphicsScene> cachedDocumentScene(const std::shared_ptr<VqDocumentProxy> &document,
                                                          int pageIndex);
+    /// Moves the cached pages of oldDocument to newDocument, a record of the
+    /// same folder (VqSceneCache::reassignDocument()).
+    void reassignDocumentScenes(const std::shared_ptr<VqDocumentProxy> &newDocument,
+                                const std::shared_ptr<VqDocumentProxy> &oldDocument);
     /// The names of folder's files matching "page???.svg", sorted by name.
     static QStringList pageFileNames(const QString &folder);
     /// Renames the page file and thumbnail of fromIndex to toIndex; an existing
@@ -228,6 +232,8 @@ Q_SIGNALS:
     void documentSceneDeleted(std::shared_ptr<VqDocumentProxy> document, int pageIndex);
 
 private Q_SLOTS:
+    /// For a watch on the repository folder: ensureRepositoryExists().
+    void documentRepositoryChanged(const QString &path);
     void errorString(const QString &error);
     void onWorkerFinished();
     void onScenePersisted(VqGraphicsScene *scene);

@@ -60,7 +60,7 @@ VqThumbnail *VqThumbnailScene::thumbnail(int index)
     if (index < 0 || index >= thumbnailCount())
         return nullptr;
     if (!m_thumbnails.at(index)) {
-        m_thumbnails[index] = thumbnailFromFile(index);
+        m_thumbnails[index] = newThumbnail(storedPicture(index), index);
         arrangeThumbnails(index, index + 1);
     }
     return m_thumbnails.at(index);
@@ -102,10 +102,9 @@ VqThumbnail *VqThumbnailScene::newThumbnail(const QPixmap &picture, int index)
     return thumbnail;
 }
 
-// One page rendered when its file is missing, not every page missing one.
-VqThumbnail *VqThumbnailScene::thumbnailFromFile(int index)
+QPixmap VqThumbnailScene::storedPicture(int index) const
 {
-    return newThumbnail(VqThumbnailAdaptor::getOrRender(m_document->proxy(), index), index);
+    return VqThumbnailAdaptor::get(m_document->proxy(), index, &VqApplication::showProgressMessage);
 }
 
 void VqThumbnailScene::setSingleThumbnailDeletable(bool deletable)
@@ -166,8 +165,9 @@ void VqThumbnailScene::processLoaderResults()
         const auto [index, bytes] = m_loader->takeResult();
         if (index < 0 || index >= thumbnailCount() || m_thumbnails.at(index))
             continue;
-        const QPixmap picture = bytes.isEmpty() ? VqThumbnailAdaptor::getOrRender(m_document->proxy(), index)
-                                                : QPixmap::fromImage(QImage::fromData(bytes));
+        const QPixmap picture = bytes.isEmpty()
+            ? VqThumbnailAdaptor::getOrRender(m_document->proxy(), index, &VqApplication::showProgressMessage)
+            : QPixmap::fromImage(QImage::fromData(bytes));
         m_thumbnails[index] = newThumbnail(picture, index);
         if (first < 0)
             first = index;
@@ -233,7 +233,7 @@ void VqThumbnailScene::reloadThumbnail(int index)
 {
     if (index < 0 || index >= thumbnailCount() || !m_thumbnails.at(index))
         return;
-    m_thumbnails.at(index)->setPixmap(VqThumbnailAdaptor::getOrRender(m_document->proxy(), index));
+    m_thumbnails.at(index)->setPixmap(storedPicture(index));
     arrangeThumbnails(index, index + 1);
 }
 

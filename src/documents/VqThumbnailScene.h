@@ -68,8 +68,10 @@ public:
 
 private:
     VqThumbnail *newThumbnail(const QPixmap &picture, int index);
-    /// The thumbnail of page index made from its file, or rendered when the file is missing.
-    VqThumbnail *thumbnailFromFile(int index);
+    /// The picture of page index's thumbnail file. A missing file has every
+    /// missing thumbnail of the document made first, with the progress shown
+    /// to the user.
+    QPixmap storedPicture(int index) const;
     /// Makes the only thumbnail deletable or not: the last page cannot be closed.
     void setSingleThumbnailDeletable(bool deletable);
     void discardLoader();

@@ -163,3 +163,15 @@ void VqThumbnailAdaptor::generateMissingThumbnails(const std::shared_ptr<VqDocum
             showMessage(tr("%1 thumbnails generated ...").arg(made));
     }
 }
+
+void VqThumbnailAdaptor::loadAll(const std::shared_ptr<VqDocumentProxy> &document,
+                                 QList<std::shared_ptr<QPixmap>> &thumbnails,
+                                 const VqSvgSubsetAdaptor::MessageCallback &showMessage)
+{
+    thumbnails.clear();
+    const int pageCount = document->pageCount();
+    if (showMessage)
+        showMessage(tr("Loading thumbnails (%1 pages)").arg(pageCount));
+    for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex)
+        thumbnails.append(std::make_shared<QPixmap>(get(document, pageIndex, showMessage)));
+}

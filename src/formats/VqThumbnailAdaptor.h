@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
@@ -65,4 +66,9 @@ public:
     /// document, and the page loader's, go to showMessage when given.
     static void generateMissingThumbnails(const std::shared_ptr<VqDocumentProxy> &document,
                                           const VqSvgSubsetAdaptor::MessageCallback &showMessage = {});
+    /// GUI thread. Replaces thumbnails by get() of every page, in page order
+    /// (null pixmaps for pages without one), announcing the page count to
+    /// showMessage first.
+    static void loadAll(const std::shared_ptr<VqDocumentProxy> &document, QList<std::shared_ptr<QPixmap>> &thumbnails,
+                        const VqSvgSubsetAdaptor::MessageCallback &showMessage = {});
 };

@@ -112,9 +112,15 @@ bool packFile(const QFileInfo &entry, const QString &prefix, QuaZipFile *outFile
 
 // Unpacking
 
-void warnExpandFailed(const QString &cause)
+// What failed, as the warnings of the use name it.
+const char *expansionFailure(VqFileSystemUtils::ExpansionUse use)
 {
-    qCWarning(lcFoundation).noquote() << "ZIP expand failed. Cause:" << cause;
+    return use == VqFileSystemUtils::ExpansionUse::Import ? "Import failed." : "ZIP expand failed.";
+}
+
+void warnExpandFailed(VqFileSystemUtils::ExpansionUse use, const QString &cause)
+{
+    qCWarning(lcFoundation).noquote() << expansionFailure(use) << "Cause:" << cause;
 }
 
 // Whether writing at path stays under root even through links already in the target folder.
@@ -441,9 +447,14 @@ QString VqFileSystemUtils::removeFileScheme(const QString &path)
     return path;
 }
 
+QString VqFileSystemUtils::defaultTempDirName()
+{
+    return QCoreApplication::applicationName();
+}
+
 QString VqFileSystemUtils::defaultTempDirPath()
 {
-    return tempLocation() + QLatin1Char('/') + QCoreApplication::applicationName();
+    return tempLocation() + QLatin1Char('/') + defaultTempDirName();
 }
 
 QString VqFileSystemUtils::createTempDir(const QString &nameTemplate, bool deleteAtExit)
@@ -716,11 +727,11 @@ bool VqFileSystemUtils::compressDirInZip(const QString &folder, const QString &p
     return true;
 }
 
-bool VqFileSystemUtils::expandZipToDir(const QFile &zipFile, const QString &targetFolder)
+bool VqFileSystemUtils::expandZipToDir(const QFile &zipFile, const QString &targetFolder, ExpansionUse use)
 {
     QuaZip zip(zipFile.fileName());
     if (!zip.open(QuaZip::mdUnzip)) {
-        qCWarning(lcFoundation).noquote() << "ZIP expand failed. Cause zip.open():" << zip.getZipError();
+        qCWarning(lcFoundation).noquote() << expansionFailure(use) << "Cause zip.open():" << zip.getZipError();
         return false;
     }
     zip.setFileNameCodec("UTF-8");
@@ -728,7 +739,7 @@ bool VqFileSystemUtils::expandZipToDir(const QFile &zipFile, const QString &targ
     QString cause;
     const QString target = QDir(targetFolder).absolutePath();
     if (!makeFolder(target, &cause)) {
-        warnExpandFailed(cause);
+        warnExpandFailed(use, cause);
         return false;
     }
     const QString root = QFileInfo(target).canonicalFilePath();
@@ -736,7 +747,7 @@ bool VqFileSystemUtils::expandZipToDir(const QFile &zipFile, const QString &targ
     if (cause.isEmpty())
         cause = expandIntoPlace(zip, root);
     if (!cause.isEmpty()) {
-        warnExpandFailed(cause);
+        warnExpandFailed(use, cause);
         return false;
     }
     return true;

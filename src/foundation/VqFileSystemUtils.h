@@ -28,7 +28,9 @@ public:
 
     /// The local path of a "file:///" URL text; any other text unchanged.
     static QString removeFileScheme(const QString &path);
-    /// Temporary location + "/" + application name.
+    /// The name of the program's temporary folders: the application name.
+    static QString defaultTempDirName();
+    /// Temporary location + "/" + defaultTempDirName().
     static QString defaultTempDirPath();
     /// The path of a new private folder (mode 0700) in the temporary location,
     /// named after nameTemplate; never an existing folder, so nothing another
@@ -111,6 +113,8 @@ public:
     /// Stops at the first failure with a warning, leaving the archive as it is.
     static bool compressDirInZip(const QString &folder, const QString &prefix, QuaZipFile *outFile,
                                  bool root, VqProcessingProgressListener *listener);
+    /// Who unpacks an archive: an import words its failures as imports do.
+    enum class ExpansionUse { Expand, Import };
     /// Unpacks the archive at zipFile's path into targetFolder (created when
     /// missing), replacing files of the same name. An archive from elsewhere
     /// may be crafted: one with an entry that is a link, could land outside the
@@ -118,8 +122,10 @@ public:
     /// would pass 100 times its own size or the free space, is refused whole
     /// before anything is written. Entries are unpacked in a private folder
     /// beside the target and moved in once all are written, so on any failure
-    /// the target's content stays as it was. False with a warning.
-    static bool expandZipToDir(const QFile &zipFile, const QString &targetFolder);
+    /// the target's content stays as it was. False with a warning that starts
+    /// with "Import failed." for an import, else "ZIP expand failed.".
+    static bool expandZipToDir(const QFile &zipFile, const QString &targetFolder,
+                               ExpansionUse use = ExpansionUse::Expand);
     /// Whether path is a file that opens and starts with "pk", ignoring case.
     static bool isZipArchive(const QString &path);
 

@@ -64,6 +64,7 @@ QString s_userInteractiveContentDirectory;
 QString s_userInteractiveFavoritesDirectory;
 QString s_podcastRecordingDirectory;
 QString s_userGipLibraryDirectory;
+QString s_librarySearchDirectory;
 
 QString applicationName()
 {
@@ -91,6 +92,14 @@ bool isRefusedKey(const QString &key)
         return false;
     qCWarning(lcFoundation) << key << "is read from the machine file only";
     return true;
+}
+
+// A leading "." of a library folder setting stands for the program's folder.
+QString inProgramFolder(const QString &configured)
+{
+    if (configured.startsWith(QLatin1Char('.')))
+        return VqPlatformUtils::applicationResourcesDirectory() + configured.mid(1);
+    return configured;
 }
 
 QString cachedFolder(QString &cache, const std::function<QString()> &makePath)
@@ -985,7 +994,12 @@ QString VqSettings::podcastRecordingDirectory()
 
 QString VqSettings::librarySearchDirectory()
 {
-    return libraryFolder(QStringLiteral("Library/SearchDirectory"), QStringLiteral("./library/search"));
+    return cachedFolder(s_librarySearchDirectory, [] {
+        // Read without a default, so that no default is written into the machine file.
+        const QString configured
+            = s_instance ? s_instance->value(QStringLiteral("Library/SearchDirectory")).toString() : QString();
+        return inProgramFolder(configured.isEmpty() ? QStringLiteral("./library/search") : configured);
+    });
 }
 
 QString VqSettings::userAnimationDirectory()
@@ -1002,10 +1016,7 @@ QString VqSettings::userGipLibraryDirectory()
 
 QString VqSettings::libraryFolder(const QString &key, const QString &defaultPath)
 {
-    const QString configured = value(key, defaultPath).toString();
-    if (configured.startsWith(QLatin1Char('.')))
-        return VqPlatformUtils::applicationResourcesDirectory() + configured.mid(1);
-    return configured;
+    return inProgramFolder(value(key, defaultPath).toString());
 }
 
 QString VqSettings::libraryShapeDirectory()

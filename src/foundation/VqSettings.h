@@ -165,12 +165,15 @@ public:
     static QString podcastRecordingDirectory();
     /// userDataDirectory() + "/animationUserDirectory", created. Cached.
     static QString userAnimationDirectory();
+    /// The program's folder + "/library/search", or the folder a
+    /// Library/SearchDirectory setting names ("." standing for the program's
+    /// folder) once the store exists; created. Cached.
+    static QString librarySearchDirectory();
     /// userDataDirectory() + "/library/gips", created. Cached.
     QString userGipLibraryDirectory();
     // Library folders: the setting's text, a leading "." standing for the
     // program's folder. Read on every call; nothing is created.
     QString libraryShapeDirectory();
-    QString librarySearchDirectory();
     QString libraryImageDirectory();
     QString libraryApplicationsDirectory();
     QString libraryInteractivitiesDirectory();

@@ -93,7 +93,8 @@ QString VqCFFAdaptor::uncompressZip(const QString &archivePath)
     }
     // The archive's entries are outside input: only the guarded unpacker writes them.
     const QString contentFolder = folder + QStringLiteral("/document");
-    if (!VqFileSystemUtils::expandZipToDir(QFile(archivePath), contentFolder))
+    if (!VqFileSystemUtils::expandZipToDir(QFile(archivePath), contentFolder,
+                                           VqFileSystemUtils::ExpansionUse::Import))
         return {};
     return contentFolder;
 }

@@ -457,7 +457,8 @@ bool VqCFFImportReader::writePages()
             return false;
         }
         // The thumbnail shows the page as it will be read, not as it was built.
-        if (const std::shared_ptr<VqGraphicsScene> readBack = VqSvgSubsetAdaptor::loadScene(m_document, i)) {
+        if (const std::shared_ptr<VqGraphicsScene> readBack
+            = VqSvgSubsetAdaptor::loadScene(m_document, i, &VqApplication::showProgressMessage)) {
             readBack->setModified(true);
             VqThumbnailAdaptor::persistScene(m_document, readBack, i, false);
         }

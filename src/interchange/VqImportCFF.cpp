@@ -122,7 +122,7 @@ QString VqImportCFF::unpackPackage(const QFile &file, const QString &tempRoot)
     }
     // The package comes from elsewhere: the archive reader refuses it whole
     // when an entry could land outside the folder or is a link.
-    if (!VqFileSystemUtils::expandZipToDir(file, folder)) {
+    if (!VqFileSystemUtils::expandZipToDir(file, folder, VqFileSystemUtils::ExpansionUse::Import)) {
         if (QFileInfo::exists(folder))
             VqFileSystemUtils::deleteDir(folder);
         return {};

@@ -98,7 +98,7 @@ VqFeaturesController::VqFeaturesController(QObject *parent)
     m_libraryInteractiveUrl = QUrl::fromLocalFile(settings->libraryInteractivitiesDirectory());
     m_libraryApplicationsUrl = QUrl::fromLocalFile(settings->libraryApplicationsDirectory());
     m_libraryShapeUrl = QUrl::fromLocalFile(settings->libraryShapeDirectory());
-    m_librarySearchUrl = QUrl::fromLocalFile(settings->librarySearchDirectory());
+    m_librarySearchUrl = QUrl::fromLocalFile(VqSettings::librarySearchDirectory());
     m_trashUrl = QUrl::fromLocalFile(VqSettings::userTrashDirPath());
 
     const auto category = [](const QString &suffix, const char *icon, const QString &label, const QUrl &url,

@@ -138,6 +138,20 @@ QUrl VqGraphicsWidgetItem::widgetUrl() const
     return m_widgetUrl;
 }
 
+void VqGraphicsWidgetItem::setWidgetUrl(const QUrl &url)
+{
+    const QString oldFolder = packageFolder() + QLatin1Char('/');
+    m_widgetUrl = url;
+    VqItem::setSourceUrl(url);
+    // Left on the old copy, the page would lose its files with it.
+    const QString startPath = m_mainHtmlUrl.toLocalFile();
+    if (!m_mainHtmlUrl.isLocalFile() || !startPath.startsWith(oldFolder))
+        return;
+    setMainHtml(m_mainHtmlFileName,
+                QUrl::fromLocalFile(packageFolder() + QLatin1Char('/') + startPath.mid(oldFolder.size())));
+    loadMainHtml();
+}
+
 QString VqGraphicsWidgetItem::packageFolder() const
 {
     // A URL inside the package (its start page, say) leads to the package folder.

@@ -68,6 +68,9 @@ public:
     void loadUrl(const QUrl &url);
     /// The package the item was made from.
     QUrl widgetUrl() const;
+    /// Points the item at a copy of its package folder (a local file URL); a
+    /// start page inside the package is then loaded from the copy.
+    void setWidgetUrl(const QUrl &url);
     /// The package folder, without a trailing "/": the local path of
     /// widgetUrl() when it names a package (".wgt", ".wdgt") or a folder, else
     /// cut back to the folder of what it names.

@@ -119,7 +119,7 @@ void tst_VqImportArchives::notAnArchive_failsNamingTheFile()
     const QString archive = m_fixture->filePath("my.lesson.vqz");
     QVERIFY(VqTestFiles::writeFile(archive, "plain text"));
     const QStringList before = VqImportFixture::repositoryFolders();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ZIP expand failed. Cause zip.open\\(\\): "));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Import failed. Cause zip.open\\(\\): "));
 
     QVERIFY(!VqDocumentManager::instance()->importFile(QFile(archive), QString()));
 
@@ -171,7 +171,7 @@ void tst_VqImportArchives::hostileArchive_writesNothingAndLeavesNoFolder()
     QVERIFY(VqTestZip::writeZip(archive, {{inside, pageSvg}, {name, "/etc/passwd", unixMode}}));
     const QStringList before = VqImportFixture::repositoryFolders();
     const QStringList repositoryParent = VqTestFiles::namesIn(repositoryPath() + "/..");
-    QTest::ignoreMessage(QtWarningMsg, qPrintable("ZIP expand failed. Cause: unsafe entry name " + name));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("Import failed. Cause: unsafe entry name " + name));
 
     if (suffix == "vqz") {
         QVERIFY(!VqDocumentManager::instance()->importFile(QFile(archive), QString()));

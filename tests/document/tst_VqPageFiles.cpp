@@ -15,6 +15,9 @@ class tst_VqPageFiles final : public QObject
 private Q_SLOTS:
     void init();
 
+    void pageFileName_data();
+    void pageFileName();
+
     void loadSvgDocumentKeepsPrefixedNames();
     void loadSvgDocumentOfMissingFileIsNull();
     void loadSvgDocumentOfBrokenFileIsNull();
@@ -23,6 +26,23 @@ private Q_SLOTS:
 void tst_VqPageFiles::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void tst_VqPageFiles::pageFileName_data()
+{
+    QTest::addColumn<int>("pageIndex");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first page") << 0 << "page000.svg";
+    QTest::newRow("eighth page") << 7 << "page007.svg";
+    QTest::newRow("three digits") << 999 << "page999.svg";
+    QTest::newRow("four digits kept whole") << 1000 << "page1000.svg";
+}
+
+void tst_VqPageFiles::pageFileName()
+{
+    QFETCH(int, pageIndex);
+    QFETCH(QString, name);
+    QCOMPARE(::pageFileName(pageIndex), name);
 }
 
 void tst_VqPageFiles::loadSvgDocumentKeepsPrefixedNames()

@@ -7,6 +7,7 @@
 #include "support/VqTestMedia.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
+#include "support/VqTestWebEngine.h"
 
 #include "delegates/VqGraphicsMediaItem.h"
 
@@ -26,12 +27,17 @@
 
 #include "scene/VqGraphicsScene.h"
 
+#include "widgets/VqGraphicsWidgetItem.h"
+
+#include <QColor>
 #include <QDir>
 #include <QUrl>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QList>
 #include <QMediaPlayer>
+#include <QMetaObject>
 #include <QPointF>
 #include <QRegularExpression>
 #include <QSet>
@@ -116,6 +122,33 @@ VqGraphicsMediaItem *clipPausedAt(VqGraphicsScene &page, const QString &clipPath
                : nullptr;
 }
 
+// A W3C widget package folder with a start page.
+bool writeWidgetPackage(const QString &folder)
+{
+    return VqTestFiles::writeFile(folder + QStringLiteral("/config.xml"),
+                                  "<widget xmlns=\"http://www.w3.org/ns/widgets\"><name>Clock</name>"
+                                  "<content src=\"clock.html\"/></widget>")
+           && VqTestFiles::writeFile(folder + QStringLiteral("/clock.html"), "<html/>");
+}
+
+VqGraphicsWidgetItem *onlyWidget(const VqGraphicsScene &page)
+{
+    const QList<QGraphicsItem *> items = page.items();
+    for (QGraphicsItem *item : items) {
+        if (auto *widget = dynamic_cast<VqGraphicsWidgetItem *>(item))
+            return widget;
+    }
+    return nullptr;
+}
+
+// The package folder and snapshot that a widget of uuid has in the document folder.
+QStringList widgetFiles(const QString &documentFolder, const QUuid &uuid)
+{
+    const QString widgets = documentFolder + QStringLiteral("/widgets/");
+    return {widgets + uuid.toString() + QStringLiteral(".wgt/config.xml"),
+            widgets + uuid.toString(QUuid::WithoutBraces) + QStringLiteral(".png")};
+}
+
 QString subjectOnDisk(const std::shared_ptr<VqDocumentProxy> &document)
 {
     return VqMetadataDcSubsetAdaptor::load(document->persistencePath()).value(VqSettings::documentGroupNameKey).toString();
@@ -126,6 +159,7 @@ class tst_VqPersistenceManagerPages final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -143,6 +177,8 @@ private Q_SLOTS:
     void pageOperation_repositoryGone_stopsAndTellsTheUser();
     void duplicateDocumentScene_lastPage_appendsACopyWithANewUuid();
     void duplicateDocumentScene_mediaCopyNamesItsOwnFile();
+    void duplicateDocumentScene_widgetCopyHasItsOwnPackageAndSnapshot();
+    void reassignDocumentScenes_movesCachedPagesToTheNewRecord();
     void copyDocumentScene_withinOneDocument_onlyBehindTheSource_data();
     void copyDocumentScene_withinOneDocument_onlyBehindTheSource();
     void copyDocumentScene_appendsPagesOfAnotherDocument();
@@ -159,6 +195,12 @@ private:
     VqPersistenceManager *m_manager = nullptr;
     std::shared_ptr<VqDocumentProxy> m_document; // five pages, filed in the tree
 };
+
+void tst_VqPersistenceManagerPages::initTestCase()
+{
+    // Widget items run their pages in the web engine.
+    VqTestWebEngine::start();
+}
 
 void tst_VqPersistenceManagerPages::init()
 {
@@ -345,7 +387,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_copiesOnlyItemFilesInsi
 void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTheUser_data()
 {
     QTest::addColumn<QString>("operation");
-    for (const char *operation : {"move", "delete", "duplicate", "copy", "create", "insert", "save"})
+    for (const char *operation : {"move", "delete", "duplicate", "copy", "create", "insert", "save", "watch"})
         QTest::newRow(operation) << QString::fromLatin1(operation);
 }
 
@@ -369,6 +411,9 @@ void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTh
         QVERIFY(!m_manager->createDocumentSceneAt(m_document, 2, false));
     else if (operation == QLatin1String("insert"))
         m_manager->insertDocumentSceneAt(m_document, page, 2, true);
+    else if (operation == QLatin1String("watch"))
+        QVERIFY(QMetaObject::invokeMethod(m_manager, "documentRepositoryChanged",
+                                          Q_ARG(QString, pagesRepositoryPath())));
     else
         m_manager->persistDocumentScene(m_document, page, 2, false, true);
 
@@ -410,6 +455,58 @@ void tst_VqPersistenceManagerPages::duplicateDocumentScene_mediaCopyNamesItsOwnF
     QVERIFY(copiedFile != tone);
     QVERIFY(QFileInfo(copiedFile).isFile());
     QVERIFY(QFileInfo(tone).isFile());
+}
+
+void tst_VqPersistenceManagerPages::duplicateDocumentScene_widgetCopyHasItsOwnPackageAndSnapshot()
+{
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const QString libraryPackage = library.filePath(QStringLiteral("clock.wgt"));
+    QVERIFY(writeWidgetPackage(libraryPackage));
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(m_document, 4);
+    VqGraphicsWidgetItem *widget = page->addW3CWidget(QUrl::fromLocalFile(libraryPackage), QPointF());
+    QVERIFY(widget);
+    QImage snapshot(200, 150, QImage::Format_ARGB32);
+    snapshot.fill(Qt::red);
+    widget->setSnapshot(snapshot, false);
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, page, 4));
+    const QString folder = m_document->persistencePath();
+
+    m_manager->duplicateDocumentScene(m_document, 4);
+
+    const std::shared_ptr<VqGraphicsScene> source = VqSvgSubsetAdaptor::loadScene(m_document, 4);
+    const std::shared_ptr<VqGraphicsScene> copy = VqSvgSubsetAdaptor::loadScene(m_document, 5);
+    QVERIFY(onlyWidget(*source) && onlyWidget(*copy));
+    const QUuid sourceUuid = onlyWidget(*source)->uuid();
+    const QUuid copyUuid = onlyWidget(*copy)->uuid();
+    QCOMPARE(sourceUuid, widget->uuid());
+    QVERIFY(copyUuid != sourceUuid);
+    QCOMPARE(onlyWidget(*copy)->packageFolder(), QFileInfo(widgetFiles(folder, copyUuid).first()).path());
+    for (const QString &file : widgetFiles(folder, sourceUuid) + widgetFiles(folder, copyUuid))
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+    QCOMPARE(QImage(widgetFiles(folder, copyUuid).last()).pixelColor(0, 0), QColor(Qt::red));
+
+    onlyWidget(*source)->deleteSourceFile(folder);
+
+    for (const QString &file : widgetFiles(folder, sourceUuid))
+        QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+    for (const QString &file : widgetFiles(folder, copyUuid))
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+}
+
+void tst_VqPersistenceManagerPages::reassignDocumentScenes_movesCachedPagesToTheNewRecord()
+{
+    const std::shared_ptr<VqGraphicsScene> page = m_manager->loadDocumentScene(m_document, 1, false);
+    QVERIFY(page);
+    const std::shared_ptr<VqDocumentProxy> reopened
+        = VqSceneTestEnvironment::makeDocument(m_document->persistencePath());
+    reopened->setPageCount(5);
+
+    m_manager->reassignDocumentScenes(reopened, m_document);
+
+    QVERIFY(!m_manager->isSceneCached(m_document, 1));
+    QCOMPARE(m_manager->cachedDocumentScene(reopened, 1), page);
+    QCOMPARE(page->document(), reopened);
 }
 
 void tst_VqPersistenceManagerPages::copyDocumentScene_withinOneDocument_onlyBehindTheSource_data()

@@ -529,7 +529,7 @@ void tst_VqDocumentController::importArchive_filesIntoTheSelectedFolder()
     selectTreeRows({folder});
     m_answers->queueAnswers({QStringList{archive}});
     if (!valid)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ZIP expand failed. Cause .*")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Import failed. Cause .*")));
 
     m_controller->importFile();
 

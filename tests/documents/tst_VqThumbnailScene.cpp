@@ -1,6 +1,7 @@
 // The page thumbnails of a document as the user sees them: pictures filled in
 // the background from the thumbnail files, laid out in the visible view's
 // grid, and the close button acting on the page it was pressed on.
+#include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -26,6 +27,8 @@
 #include "foundation/VqSettings.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsPixmapItem>
@@ -129,6 +132,8 @@ private Q_SLOTS:
     void closeButton_deletesThePressedPageOrNothing_data();
     void closeButton_deletesThePressedPageOrNothing();
     void lastPage_cannotBeClosed();
+    void missingThumbnails_progressReachesTheStatusLine_data();
+    void missingThumbnails_progressReachesTheStatusLine();
 };
 
 void tst_VqThumbnailScene::initTestCase()
@@ -364,6 +369,38 @@ void tst_VqThumbnailScene::lastPage_cannotBeClosed()
     QVERIFY(scene->thumbnail(0)->isDeletable());
     QVERIFY(scene->thumbnail(1)->isDeletable());
     VqPersistenceManager::destroy(); // its writes end before the folder goes
+}
+
+void tst_VqThumbnailScene::missingThumbnails_progressReachesTheStatusLine_data()
+{
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QString>("lastMessage");
+    QTest::newRow("eight pages, two made") << 8 << "2 thumbnails generated ...";
+    QTest::newRow("five pages: only the page loader speaks") << 5 << "Loading scene (5/5)";
+}
+
+void tst_VqThumbnailScene::missingThumbnails_progressReachesTheStatusLine()
+{
+    QFETCH(int, pageCount);
+    QFETCH(QString, lastMessage);
+    VqSceneTestEnvironment environment;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record = thumbnailedDocument(folder.path(), pageCount);
+    QVERIFY(record);
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
+    VqThumbnailScene *scene = companion->thumbnailScene();
+    QTRY_COMPARE_WITH_TIMEOUT(thumbnailItemCount(scene), pageCount, 5000);
+    const QList<int> missing{3, pageCount - 1};
+    for (const int index : missing)
+        QVERIFY(QFile::remove(VqThumbnailAdaptor::thumbnailPath(folder.path(), index)));
+
+    scene->reloadThumbnail(3);
+
+    QCOMPARE(environment.applicationController().lastMessage(), lastMessage);
+    for (const int index : missing)
+        QVERIFY(QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(folder.path(), index)));
+    QCOMPARE(scene->thumbnail(3)->pixmap().width(), VqThumbnailAdaptor::thumbnailWidth);
 }
 
 VQ_TEST_CLASS(tst_VqThumbnailScene)

@@ -15,7 +15,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QList>
 #include <QPainter>
+#include <QPixmap>
+#include <QSize>
 #include <QTest>
 
 #include <memory>
@@ -113,6 +116,7 @@ private Q_SLOTS:
     void getOrRender_rendersOnlyItsPage();
     void getOrRender_pageNotLoading_givesNullPixmap();
     void get_generatesEveryMissingThumbnail_noMessage();
+    void loadAll_announcesThePagesAndGivesEachThumbnail();
     void generateMissing_manyPages_countsMade_data();
     void generateMissing_manyPages_countsMade();
 
@@ -365,6 +369,29 @@ void tst_VqThumbnails::get_generatesEveryMissingThumbnail_noMessage()
     // Five pages are few: only the page loader spoke.
     QCOMPARE(recorder.messages, QStringList({"Loading scene (1/5)", "Loading scene (2/5)", "Loading scene (3/5)",
                                              "Loading scene (4/5)", "Loading scene (5/5)"}));
+}
+
+void tst_VqThumbnails::loadAll_announcesThePagesAndGivesEachThumbnail()
+{
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    document.proxy()->setPageCount(3);
+    for (int index = 0; index < 3; ++index)
+        QVERIFY(writePageFile(document.path(), index, QSize(800, 600)));
+    for (const int index : {0, 2}) {
+        QImage picture(40 + index, 30, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        QVERIFY(picture.save(thumbnailFile(document, index), "JPG"));
+    }
+    QList<std::shared_ptr<QPixmap>> thumbnails{std::make_shared<QPixmap>()};
+
+    MessageRecorder recorder;
+    VqThumbnailAdaptor::loadAll(document.proxy(), thumbnails, recorder.callback());
+
+    QCOMPARE(recorder.messages, QStringList({"Loading thumbnails (3 pages)", "Loading scene (2/3)"}));
+    QCOMPARE(thumbnails.size(), 3);
+    const QList<QSize> sizes{thumbnails.at(0)->size(), thumbnails.at(1)->size(), thumbnails.at(2)->size()};
+    QCOMPARE(sizes, (QList<QSize>{{40, 30}, {400, 300}, {42, 30}}));
 }
 
 void tst_VqThumbnails::generateMissing_manyPages_countsMade_data()

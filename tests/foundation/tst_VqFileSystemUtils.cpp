@@ -28,6 +28,7 @@ private Q_SLOTS:
     void init();
 
     void createTempDirMakesNewPrivateFolder();
+    void defaultTempFoldersAreNamedAfterTheProgram();
     void createTempDirFailsWhenLocationIsNoFolder();
     void cleanupTempDirsRemovesOnlyOwnFolders();
     void deleteSessionTempDirsRemovesMarkedFolders();
@@ -93,6 +94,16 @@ void tst_VqFileSystemUtils::createTempDirMakesNewPrivateFolder()
         QCOMPARE(info.permissions() & othersAndGroup, QFileDevice::Permissions());
     }
     QVERIFY(first != second);
+}
+
+void tst_VqFileSystemUtils::defaultTempFoldersAreNamedAfterTheProgram()
+{
+    QCOMPARE(VqFileSystemUtils::defaultTempDirPath(), tempLocation() + QStringLiteral("/Veltro"));
+
+    const QString folder = VqFileSystemUtils::createTempDir(VqFileSystemUtils::defaultTempDirName(), false);
+
+    QCOMPARE(QFileInfo(folder).absolutePath(), tempLocation());
+    QVERIFY2(QFileInfo(folder).fileName().startsWith(QStringLiteral("Veltro-")), qPrintable(folder));
 }
 
 void tst_VqFileSystemUtils::createTempDirFailsWhenLocationIsNoFolder()

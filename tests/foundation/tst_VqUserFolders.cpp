@@ -18,6 +18,11 @@ QString location(QStandardPaths::StandardLocation standard)
     return QStandardPaths::writableLocation(standard);
 }
 
+QString searchFolder()
+{
+    return QDir::temp().filePath(QStringLiteral("library search"));
+}
+
 QString expectedLogin()
 {
     const QString login = VqPlatformUtils::osUserLoginName();
@@ -72,7 +77,10 @@ void tst_VqUserFolders::initTestCase()
           "UserAudioDirectory={Home}/configured audio\n"
           "UserInteractiveContentDirectory={Documents}/content/{Documents}\n"
           "\n[Podcast]\n"
-          "RecordingDirectory={Desktop}/casts\n";
+          "RecordingDirectory={Desktop}/casts\n"
+          "\n[Library]\n"
+          "SearchDirectory="
+        + searchFolder().toUtf8() + "\n";
     QFile file(VqPlatformUtils::applicationEtcDirectory() + QStringLiteral("/Veltro.config"));
     QVERIFY2(file.open(QIODevice::WriteOnly) && file.write(machineFile) == machineFile.size(),
              qPrintable(file.errorString()));
@@ -146,6 +154,11 @@ void tst_VqUserFolders::cachedFoldersKeepTheirPlaceLibraryFoldersFollowAtOnce()
     QCOMPARE(VqSettings::userImageDirectory(), images);
 
     VqSettings *settings = VqSettings::instance();
+    QCOMPARE(VqSettings::librarySearchDirectory(), searchFolder());
+    QVERIFY(QDir(searchFolder()).exists());
+    settings->setValue(QStringLiteral("Library/SearchDirectory"), QStringLiteral("/srv/search"));
+    QCOMPARE(VqSettings::librarySearchDirectory(), searchFolder());
+
     const QString before = settings->libraryImageDirectory();
     settings->setValue(QStringLiteral("Library/ImageDirectory"), QStringLiteral("/srv/pictures"));
     QCOMPARE(settings->libraryImageDirectory(), QStringLiteral("/srv/pictures"));

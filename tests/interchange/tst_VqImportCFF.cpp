@@ -237,8 +237,8 @@ void tst_VqImportCFF::refusedPackage_leavesNoDocument_data()
     QTest::addColumn<QString>("entryName");
     QTest::addColumn<QString>("warning");
     QTest::newRow("no content.xml") << pictureName << "^Cannot open file ";
-    QTest::newRow("entry leading upwards") << "../evil.txt" << "^ZIP expand failed";
-    QTest::newRow("absolute entry") << "<outside>/abs.txt" << "^ZIP expand failed";
+    QTest::newRow("entry leading upwards") << "../evil.txt" << "^Import failed\\. Cause: unsafe entry name ";
+    QTest::newRow("absolute entry") << "<outside>/abs.txt" << "^Import failed\\. Cause: unsafe entry name ";
 }
 
 void tst_VqImportCFF::refusedPackage_leavesNoDocument()
