@@ -29,12 +29,17 @@ VqSvgStrokeWriter::VqSvgStrokeWriter(QXmlStreamWriter &xml)
 
 void VqSvgStrokeWriter::writePolygonElement(const VqGraphicsPolygonItem *polygon, bool groupHoldsAttributes)
 {
-    const QPolygonF points = polygon->polygon();
-    if (points.isEmpty())
+    writePolygonElement(polygon, polygon->polygon(), groupHoldsAttributes);
+}
+
+void VqSvgStrokeWriter::writePolygonElement(const VqGraphicsPolygonItem *polygon, const QPolygonF &outline,
+                                            bool groupHoldsAttributes)
+{
+    if (outline.isEmpty())
         return;
     const QColor color = polygon->color();
     m_xml.writeStartElement(VqSvgSubsetAdaptor::svgNamespaceUri, QStringLiteral("polygon"));
-    m_xml.writeAttribute(QStringLiteral("points"), pointListText(points));
+    m_xml.writeAttribute(QStringLiteral("points"), pointListText(outline));
     m_xml.writeAttribute(QStringLiteral("transform"), VqSvgSubsetAdaptor::transformToMatrixText(polygon->transform()));
     m_xml.writeAttribute(QStringLiteral("fill"), color.name());
     m_xml.writeAttribute(QStringLiteral("fill-opacity"), VqPageFileNumbers::twoDecimals(color.alphaF()));
@@ -97,6 +102,20 @@ void VqSvgStrokeWriter::writePolylineElement(const VqGraphicsStroke *stroke, boo
         writeGroupAttributes(first);
     writeUuidAndParent(first, first->parentItem());
     m_xml.writeEndElement();
+}
+
+void VqSvgStrokeWriter::writeStrokeAsOnePolygon(const VqGraphicsStroke *stroke, bool groupHoldsAttributes)
+{
+    const QList<VqGraphicsPolygonItem *> polygons = stroke->polygons();
+    if (polygons.isEmpty())
+        return;
+    // The first piece lends its other attributes instead of a copy of it: this
+    // may run on the repository's writer thread, where making or deleting an
+    // item would write Qt's unlocked table of item data.
+    QPolygonF outline;
+    for (const VqGraphicsPolygonItem *polygon : polygons)
+        outline = outline.united(polygon->polygon());
+    writePolygonElement(polygons.first(), outline, groupHoldsAttributes);
 }
 
 QString VqSvgStrokeWriter::pointListText(QList<QPointF> points)

@@ -59,6 +59,7 @@
 #include <QTextDocument>
 #include <QThread>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -466,7 +467,7 @@ void VqGraphicsScene::addItem(QGraphicsItem *item)
     VqCoreGraphicsScene::addItem(item);
     const qreal z = item->zValue();
     if (z == 0.0 || z == VqZLayerController::errorZValue())
-        VqGraphicsItem::assignZValue(item, m_zLayerController->generateZLevel(item));
+        assignNextZValue(item);
     else
         raiseCurrentZLevel(item, z);
     if (!isToolItem(item))
@@ -485,6 +486,27 @@ void VqGraphicsScene::removeItem(QGraphicsItem *item)
         VqApplication::boardController->freezeW3CWidget(item, true);
     if (!isToolItem(item))
         setModified(true);
+}
+
+void VqGraphicsScene::addItems(const QSet<QGraphicsItem *> &items)
+{
+    for (QGraphicsItem *item : items) {
+        VqCoreGraphicsScene::addItem(item);
+        assignNextZValue(item);
+    }
+    setModified(true);
+}
+
+void VqGraphicsScene::removeItems(const QSet<QGraphicsItem *> &items)
+{
+    for (QGraphicsItem *item : items)
+        VqCoreGraphicsScene::removeItem(item, false);
+    setModified(true);
+}
+
+void VqGraphicsScene::assignNextZValue(QGraphicsItem *item)
+{
+    VqGraphicsItem::assignZValue(item, m_zLayerController->generateZLevel(item));
 }
 
 void VqGraphicsScene::addToolItem(QGraphicsItem *item)
@@ -784,6 +806,13 @@ VqGraphicsTextItem *VqGraphicsScene::addTextWithFont(const QString &text, const 
     return item;
 }
 
+VqGraphicsTextItem *VqGraphicsScene::addText(const QString &text, const QPointF &topLeft)
+{
+    VqSettings *settings = VqSettings::instance();
+    // No point size: the settings' size is in pixels, which addTextWithFont() takes when none is given.
+    return addTextWithFont(text, topLeft, 0, settings->fontFamily(), settings->isBoldFont(), settings->isItalicFont());
+}
+
 VqGraphicsTextItem *VqGraphicsScene::addTextHtml(const QString &html, const QPointF &pos)
 {
     auto *item = new VqGraphicsTextItem;
@@ -836,6 +865,20 @@ void VqGraphicsScene::deselectAllItemsExcept(QGraphicsItem *item)
     }
 }
 
+void VqGraphicsScene::clearSelectionFrame()
+{
+    if (m_selectionFrame)
+        m_selectionFrame->setEnclosedItems({});
+}
+
+bool VqGraphicsScene::hasTextItemWithFocus(const QGraphicsItem *item)
+{
+    const QList<QGraphicsItem *> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(), [](const QGraphicsItem *child) {
+        return child->type() == VqItemType::Text && child->hasFocus();
+    });
+}
+
 void VqGraphicsScene::setDocumentUpdated()
 {
     if (m_document)
@@ -844,9 +887,7 @@ void VqGraphicsScene::setDocumentUpdated()
 
 VqGraphicsPolygonItem *VqGraphicsScene::polygonToPolygonItem(const QPolygonF &polygon)
 {
-    auto *item = new VqGraphicsPolygonItem(polygon);
-    initPolygonItem(item);
-    return item;
+    return initialized(new VqGraphicsPolygonItem(polygon));
 }
 
 void VqGraphicsScene::pushUndoCommand(QUndoCommand *command)
@@ -895,6 +936,11 @@ void VqGraphicsScene::drawCurve(const QList<QPair<QPointF, qreal>> &points)
     m_input->drawCurve(points);
 }
 
+void VqGraphicsScene::drawCurve(const QList<QPointF> &points, double startWidth, double endWidth)
+{
+    m_input->drawCurve(points, startWidth, endWidth);
+}
+
 void VqGraphicsScene::drawArcTo(const QPointF &centre, double spanAngle)
 {
     m_input->drawArcTo(centre, spanAngle);
@@ -918,11 +964,20 @@ void VqGraphicsScene::initPolygonItem(VqGraphicsPolygonItem *polygon)
     polygon->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Drawing));
 }
 
+VqGraphicsPolygonItem *VqGraphicsScene::initialized(VqGraphicsPolygonItem *polygon)
+{
+    initPolygonItem(polygon);
+    return polygon;
+}
+
+VqGraphicsPolygonItem *VqGraphicsScene::lineToPolygonItem(const QLineF &line, double width)
+{
+    return initialized(new VqGraphicsPolygonItem(line, width));
+}
+
 VqGraphicsPolygonItem *VqGraphicsScene::lineToPolygonItem(const QLineF &line, double startWidth, double endWidth)
 {
-    auto *item = new VqGraphicsPolygonItem(line, startWidth, endWidth);
-    initPolygonItem(item);
-    return item;
+    return initialized(new VqGraphicsPolygonItem(line, startWidth, endWidth));
 }
 
 VqGraphicsPolygonItem *VqGraphicsScene::arcToPolygonItem(const QLineF &radiusLine, double spanAngle, double width)
@@ -933,6 +988,12 @@ VqGraphicsPolygonItem *VqGraphicsScene::arcToPolygonItem(const QLineF &radiusLin
 VqGraphicsPolygonItem *VqGraphicsScene::widthCurveToPolygonItem(const QList<QPair<QPointF, qreal>> &points)
 {
     return polygonToPolygonItem(VqGeometryUtils::widthCurveToPolygon(points, false, true));
+}
+
+VqGraphicsPolygonItem *VqGraphicsScene::curveToPolygonItem(const QList<QPointF> &points, double startWidth,
+                                                           double endWidth)
+{
+    return polygonToPolygonItem(VqGeometryUtils::curveToPolygon(points, startWidth, endWidth));
 }
 
 void VqGraphicsScene::addPolygonItemToCurrentStroke(VqGraphicsPolygonItem *polygon)
@@ -1050,6 +1111,11 @@ QRectF VqGraphicsScene::normalizedSceneRect(double aspectRatio)
     return m_geometry->normalizedSceneRect(aspectRatio);
 }
 
+QRectF VqGraphicsScene::contentBoundingRect() const
+{
+    return m_geometry->contentBoundingRect();
+}
+
 QRectF VqGraphicsScene::itemRect(const QGraphicsItem *item)
 {
     return VqPageGeometry::itemRect(item);
@@ -1109,7 +1175,7 @@ void VqGraphicsScene::updateSelectionFrame()
         return;
     }
     m_selectionFrame->hide();
-    m_selectionFrame->setEnclosedItems({});
+    clearSelectionFrame();
     if (selected.size() == 1) {
         // A single item shows its own frame and buttons.
         QGraphicsItem *item = selected.first();
@@ -1132,8 +1198,7 @@ void VqGraphicsScene::deselectAllItems()
     for (QGraphicsItem *item : selected) {
         item->clearFocus();
         item->setSelected(false);
-        if (m_selectionFrame)
-            m_selectionFrame->setEnclosedItems({});
+        clearSelectionFrame();
         leaveTextEditing(item);
     }
 }

@@ -189,6 +189,13 @@ public:
     /// Takes item off the page but keeps owning it, so undo can bring it back;
     /// a web widget is frozen. Items other than tools mark the page modified.
     void removeItem(QGraphicsItem *item);
+    /// Takes ownership of items and puts them on the page, each with the next z
+    /// value of its z-layer, and marks the page modified; none of addItem()'s
+    /// other steps (tools, widgets, delegates).
+    void addItems(const QSet<QGraphicsItem *> &items);
+    /// Takes items off the page, still owned, and marks the page modified;
+    /// none of removeItem()'s other steps.
+    void removeItems(const QSet<QGraphicsItem *> &items);
     /// Adds item as a tool: never content, never marks the page modified, left
     /// out of off-screen renders.
     void addToolItem(QGraphicsItem *item);
@@ -256,6 +263,8 @@ public:
     /// settings' font.
     VqGraphicsTextItem *addTextWithFont(const QString &text, const QPointF &topLeft, int pointSize,
                                         const QString &fontFamily, bool bold, bool italic);
+    /// addTextWithFont() in the settings' font: family, pixel size, bold, italic.
+    VqGraphicsTextItem *addText(const QString &text, const QPointF &topLeft);
     /// A new text item of the HTML document found in html, in the default
     /// format, at pos, as one undo step; its later edits join the page's undo
     /// history.
@@ -278,6 +287,10 @@ public:
 
     /// Deselects every selected item but item; focus and selection frame stay.
     void deselectAllItemsExcept(QGraphicsItem *item);
+    /// The selection frame, if any, encloses nothing; the selection stays.
+    void clearSelectionFrame();
+    /// Whether one of item's direct children is a text item with the keyboard focus.
+    static bool hasTextItemWithFocus(const QGraphicsItem *item);
     /// Stamps the document's "UpdatedAt" with the current UTC time; nothing
     /// without document. Does not mark the page modified.
     void setDocumentUpdated();
@@ -304,6 +317,7 @@ public:
     void drawLineTo(const QPointF &endPoint, double width, bool lineStyle);
     void drawLineTo(const QPointF &endPoint, double startWidth, double endWidth, bool lineStyle);
     void drawCurve(const QList<QPair<QPointF, qreal>> &points);
+    void drawCurve(const QList<QPointF> &points, double startWidth, double endWidth);
     void drawArcTo(const QPointF &centre, double spanAngle);
     void eraseLineTo(const QPointF &endPoint, double width);
 
@@ -317,12 +331,17 @@ public:
     void initPolygonItem(VqGraphicsPolygonItem *polygon);
     // Builders of new stroke polygons, coloured by initPolygonItem(), not added
     // to the page; the caller owns them. Widths are full widths, scene units.
+    /// The line of one width with round caps; remembers the line and width.
+    VqGraphicsPolygonItem *lineToPolygonItem(const QLineF &line, double width);
     /// The line tapered from startWidth to endWidth; remembers the line and endWidth.
     VqGraphicsPolygonItem *lineToPolygonItem(const QLineF &line, double startWidth, double endWidth);
     /// The arc whose radius line runs from the centre to the arc's start.
     VqGraphicsPolygonItem *arcToPolygonItem(const QLineF &radiusLine, double spanAngle, double width);
     /// The poly-line with a width per point, square start, round end.
     VqGraphicsPolygonItem *widthCurveToPolygonItem(const QList<QPair<QPointF, qreal>> &points);
+    /// The poly-line whose width goes from startWidth to endWidth, round caps;
+    /// an empty outline for fewer than two points.
+    VqGraphicsPolygonItem *curveToPolygonItem(const QList<QPointF> &points, double startWidth, double endWidth);
     void addPolygonItemToCurrentStroke(VqGraphicsPolygonItem *polygon);
     void simplifyCurrentStroke();
 
@@ -357,6 +376,8 @@ public:
 
     /// aspectRatio 0 (or below) means none.
     QRectF normalizedSceneRect(double aspectRatio = 0);
+    /// What the visible content covers; a null rectangle for an empty page.
+    QRectF contentBoundingRect() const;
     /// In item's own coordinates.
     static QRectF itemRect(const QGraphicsItem *item);
     bool isSnapping() const;
@@ -454,6 +475,10 @@ private:
     VqGraphicsScene(std::shared_ptr<VqDocumentProxy> document, bool undoRedoStackEnabled);
 
     void recolorItemsForBackground();
+    /// Gives item the next z value of its z-layer.
+    void assignNextZValue(QGraphicsItem *item);
+    /// initPolygonItem(polygon), then polygon.
+    VqGraphicsPolygonItem *initialized(VqGraphicsPolygonItem *polygon);
     /// Takes the item of a failed file write off the page for good and tells the user.
     void dropItemWithoutFile(QGraphicsItem *item);
 

@@ -56,13 +56,8 @@ VqPageGeometry::~VqPageGeometry() = default;
 QRectF VqPageGeometry::normalizedSceneRect(double aspectRatio)
 {
     const QSize size = m_page.nominalSize();
-    QRectF rect(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
-    const QList<QGraphicsItem *> items = m_page.items();
-    for (const QGraphicsItem *item : items) {
-        if (item->isVisible() && !m_page.isPartOfTool(item))
-            rect |= item->sceneBoundingRect();
-    }
-
+    QRectF rect = QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height())
+                  | contentBoundingRect();
     if (aspectRatio <= 0)
         return rect;
     // The rectangle only grows, around its centre.
@@ -73,6 +68,19 @@ QRectF VqPageGeometry::normalizedSceneRect(double aspectRatio)
     } else if (aspectRatio > currentRatio) {
         const double width = rect.height() * aspectRatio;
         rect.adjust(-(width - rect.width()) / 2, 0, (width - rect.width()) / 2, 0);
+    }
+    return rect;
+}
+
+QRectF VqPageGeometry::contentBoundingRect() const
+{
+    // Hidden items stay out: a hidden selection or delegate frame keeps a
+    // rectangle of its own, and would make an empty page look occupied.
+    QRectF rect;
+    const QList<QGraphicsItem *> items = m_page.items();
+    for (const QGraphicsItem *item : items) {
+        if (item->isVisible() && !m_page.isPartOfTool(item))
+            rect |= item->sceneBoundingRect();
     }
     return rect;
 }

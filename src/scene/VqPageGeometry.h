@@ -28,11 +28,14 @@ public:
     ~VqPageGeometry();
     Q_DISABLE_COPY_MOVE(VqPageGeometry)
 
-    /// The page rectangle centred on the origin (nominal size), united with the
-    /// scene bounding rectangles of the visible items that are no part of a
-    /// tool (VqGraphicsScene::isPartOfTool()), and grown around its centre to
-    /// aspectRatio (width / height) when that is above 0.
+    /// The page rectangle centred on the origin (nominal size), united with
+    /// contentBoundingRect(), and grown around its centre to aspectRatio
+    /// (width / height) when that is above 0.
     QRectF normalizedSceneRect(double aspectRatio);
+    /// The union of the scene bounding rectangles of the visible items that are
+    /// no part of a tool (VqGraphicsScene::isPartOfTool()); a null rectangle
+    /// when there is none.
+    QRectF contentBoundingRect() const;
     /// item's bounding rectangle (item coordinates) without a shape item's
     /// outline; for a strokes group of one line-tool polygon, the rectangle from
     /// the line's first to its second point (not normalized).

@@ -391,9 +391,15 @@ void VqPageInput::drawCurve(const QList<QPair<QPointF, qreal>> &points)
 {
     if (points.isEmpty())
         return;
-    addPolygonItemToCurrentStroke(m_page.widthCurveToPolygonItem(points));
-    m_previousPoint = points.last().first;
-    m_previousWidth = points.last().second;
+    continueWith(m_page.widthCurveToPolygonItem(points), points.last().first, points.last().second);
+}
+
+void VqPageInput::drawCurve(const QList<QPointF> &points, double startWidth, double endWidth)
+{
+    // An empty outline would be an invisible piece that still counts as ink.
+    if (points.size() < 2)
+        return;
+    continueWith(m_page.curveToPolygonItem(points, startWidth, endWidth), points.last(), endWidth);
 }
 
 void VqPageInput::drawArcTo(const QPointF &centre, double spanAngle)
@@ -464,6 +470,13 @@ void VqPageInput::simplifyCurrentStroke()
 void VqPageInput::withdrawLastSegment()
 {
     discardPolygon(m_lastPolygonItem);
+}
+
+void VqPageInput::continueWith(VqGraphicsPolygonItem *piece, const QPointF &endPoint, double endWidth)
+{
+    addPolygonItemToCurrentStroke(piece);
+    m_previousPoint = endPoint;
+    m_previousWidth = endWidth;
 }
 
 void VqPageInput::discardPolygon(VqGraphicsPolygonItem *polygon)

@@ -59,6 +59,10 @@ public:
     /// The poly-line with a width per point joins the current stroke; the last
     /// pair becomes the previous point and width. Nothing for an empty list.
     void drawCurve(const QList<QPair<QPointF, qreal>> &points);
+    /// The poly-line whose width goes from startWidth to endWidth joins the
+    /// current stroke; its last point and endWidth become the previous point
+    /// and width. Nothing for fewer than two points, which outline nothing.
+    void drawCurve(const QList<QPointF> &points, double startWidth, double endWidth);
     /// One step of a compass arc around centre from the previous point, of
     /// spanAngle degrees and the current pen width; replaces (and deletes) the
     /// previous step's arc.
@@ -98,6 +102,8 @@ private:
     void extendStroke(int tool, const QPointF &scenePos, double width);
     /// The line tool's or ruler's last segment leaves the gesture; it is deleted.
     void withdrawLastSegment();
+    /// piece joins the current stroke; the line sequence goes on from endPoint at endWidth.
+    void continueWith(VqGraphicsPolygonItem *piece, const QPointF &endPoint, double endWidth);
     /// polygon leaves the gesture's records and the page, and is deleted; a
     /// current stroke deleted with it (its last polygon) is forgotten.
     void discardPolygon(VqGraphicsPolygonItem *polygon);

@@ -1,18 +1,23 @@
 #include "support/VqTestRunner.h"
 
+#include "formats/VqTestPageFiles.h"
 #include "support/VqSceneTestEnvironment.h"
 
 #include "formats/VqPageFileNumbers.h"
 #include "formats/VqSvgStrokeWriter.h"
 #include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgSubsetReader.h"
 
 #include "scene/VqGraphicsPolygonItem.h"
+#include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsStroke.h"
 #include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqItemEnums.h"
 
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -29,8 +34,8 @@ struct WrittenElement
     Attributes attributes; ///< "name", or "vq:name" for the document namespace
 };
 
-// The elements that write() puts into a page root, with their attributes.
-QList<WrittenElement> writtenElements(const std::function<void(QXmlStreamWriter &)> &write)
+// A page file whose root holds what write() puts there.
+QByteArray writtenPage(const std::function<void(QXmlStreamWriter &)> &write)
 {
     QByteArray bytes;
     QXmlStreamWriter writer(&bytes);
@@ -38,9 +43,16 @@ QList<WrittenElement> writtenElements(const std::function<void(QXmlStreamWriter 
     writer.writeDefaultNamespace(VqSvgSubsetAdaptor::svgNamespaceUri);
     writer.writeNamespace(VqSettings::documentNamespaceUri, QStringLiteral("vq"));
     writer.writeStartElement(VqSvgSubsetAdaptor::svgNamespaceUri, QStringLiteral("svg"));
+    writer.writeAttribute(VqSettings::documentNamespaceUri, QStringLiteral("version"), VqSettings::currentFileVersion);
     write(writer);
     writer.writeEndDocument();
+    return bytes;
+}
 
+// The elements that write() puts into a page root, with their attributes.
+QList<WrittenElement> writtenElements(const std::function<void(QXmlStreamWriter &)> &write)
+{
+    const QByteArray bytes = writtenPage(write);
     QList<WrittenElement> elements;
     QXmlStreamReader reader(bytes);
     reader.readNextStartElement(); // the root
@@ -140,11 +152,12 @@ private Q_SLOTS:
     void polygonElement_opacity_data();
     void polygonElement_opacity();
     void polygonElement_attributes();
-    void polygonElement_withoutPoints_writesNothing();
+    void withoutPoints_writesNothing();
     void lineElement_data();
     void lineElement();
     void polylineElement();
     void polylineElement_zeroLength();
+    void strokeAsOnePolygon_readsBackAsOnePolygonCoveringTheStroke();
     void groupHoldsAttributes_leavesThemOut_data();
     void groupHoldsAttributes_leavesThemOut();
 
@@ -511,11 +524,15 @@ void tst_VqPageFileForms::polygonElement_attributes()
     QVERIFY(!single.attributes.contains("vq:parent"));
 }
 
-void tst_VqPageFileForms::polygonElement_withoutPoints_writesNothing()
+void tst_VqPageFileForms::withoutPoints_writesNothing()
 {
     VqGraphicsPolygonItem empty;
-    const QList<WrittenElement> elements =
-        writtenElements([&](QXmlStreamWriter &xml) { VqSvgStrokeWriter(xml).writePolygonElement(&empty, false); });
+    VqGraphicsStroke emptyStroke(nullptr);
+    const QList<WrittenElement> elements = writtenElements([&](QXmlStreamWriter &xml) {
+        VqSvgStrokeWriter writer(xml);
+        writer.writePolygonElement(&empty, false);
+        writer.writeStrokeAsOnePolygon(&emptyStroke, false);
+    });
     QVERIFY(elements.isEmpty());
 }
 
@@ -584,6 +601,41 @@ void tst_VqPageFileForms::polylineElement_zeroLength()
     const QList<WrittenElement> elements = writtenElements(
         [&](QXmlStreamWriter &xml) { VqSvgStrokeWriter(xml).writePolylineElement(strokeOf(*group), false); });
     QCOMPARE(elements.first().attributes.value("points"), QStringLiteral("7,8 7.01,8 "));
+}
+
+void tst_VqPageFileForms::strokeAsOnePolygon_readsBackAsOnePolygonCoveringTheStroke()
+{
+    // Three pieces of growing width around a bay that none of them covers.
+    const QList<QPointF> corners{{0, 0}, {40, 0}, {40, 30}, {10, 30}};
+    const auto group = lineStroke(corners, {4, 6, 8});
+    const VqGraphicsPolygonItem *first = group->polygons().first();
+
+    const QByteArray page = writtenPage(
+        [&](QXmlStreamWriter &xml) { VqSvgStrokeWriter(xml).writeStrokeAsOnePolygon(strokeOf(*group), false); });
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::shared_ptr<VqGraphicsScene> scene =
+        VqSvgSubsetReader(VqSceneTestEnvironment::makeDocument(dir.path()), page, VqTestPageFiles::screenDpi)
+            .loadScene();
+
+    QVERIFY(scene);
+    QList<const VqGraphicsPolygonItem *> polygons;
+    const QList<QGraphicsItem *> items = scene->items();
+    for (const QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::Polygon)
+            polygons.append(static_cast<const VqGraphicsPolygonItem *>(item));
+    }
+    QCOMPARE(polygons.size(), 1);
+    const VqGraphicsPolygonItem *whole = polygons.first();
+    QCOMPARE(whole->uuid(), first->uuid());
+    QCOMPARE(whole->color(), first->color());
+    for (int i = 1; i < corners.size(); ++i) {
+        const QLineF line(corners.at(i - 1), corners.at(i));
+        for (const qreal t : {0.0, 0.5, 1.0})
+            QVERIFY2(whole->polygon().containsPoint(line.pointAt(t), whole->fillRule()),
+                     qPrintable(QStringLiteral("piece %1 at %2").arg(i).arg(t)));
+    }
+    QVERIFY(!whole->polygon().containsPoint(QPointF(25, 15), whole->fillRule()));
 }
 
 void tst_VqPageFileForms::groupHoldsAttributes_leavesThemOut_data()

@@ -12,6 +12,7 @@
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsItemUndoCommand.h"
 #include "scene/VqGraphicsPixmapItem.h"
+#include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void cleanup();
 
     void addAndRemove_markContentChanges();
+    void addItemsAndRemoveItems_numberAnewAndRecordNothing();
     void addItem_connectsDelegateToPageZoom();
     void addAndRemove_widgetRegistersAndDetaches();
     void itemForUuid_findsMembersButNeverTheNullUuid();
@@ -154,6 +156,36 @@ void tst_VqSceneInsertion::addAndRemove_markContentChanges()
     QVERIFY(!item->scene());
     QVERIFY(!item->isSelected());
     QVERIFY(m_page->ownsItem(item)); // undo can bring it back
+    QCOMPARE(m_env->undoStack().count(), 0);
+}
+
+void tst_VqSceneInsertion::addItemsAndRemoveItems_numberAnewAndRecordNothing()
+{
+    auto *earlier = new VqGraphicsPolygonItem(QLineF(0, 0, 10, 0), 2);
+    m_page->addItem(earlier);
+    auto *plain = new VqGraphicsPolygonItem(QLineF(0, 10, 10, 10), 2);
+    auto *withZ = new VqGraphicsPolygonItem(QLineF(0, 20, 10, 20), 2);
+    withZ->setZValue(earlier->zValue() - 50); // a set's items take new values whatever they had
+    m_page->setModified(false);
+
+    m_page->addItems({plain, withZ});
+    QVERIFY(m_page->isModified());
+    for (const VqGraphicsPolygonItem *item : {plain, withZ}) {
+        QCOMPARE(item->scene(), m_page.get());
+        QVERIFY(m_page->ownsItem(item));
+        QVERIFY(item->zValue() > earlier->zValue());
+        QCOMPARE(VqGraphicsItem::storedZValue(item), item->zValue());
+    }
+    QVERIFY(plain->zValue() != withZ->zValue());
+
+    m_page->setModified(false);
+    m_page->removeItems({plain, withZ});
+    QVERIFY(m_page->isModified());
+    for (const VqGraphicsPolygonItem *item : {plain, withZ}) {
+        QVERIFY(!item->scene());
+        QVERIFY(m_page->ownsItem(item)); // undo could bring them back
+    }
+    QCOMPARE(earlier->scene(), m_page.get());
     QCOMPARE(m_env->undoStack().count(), 0);
 }
 

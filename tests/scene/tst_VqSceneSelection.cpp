@@ -10,6 +10,7 @@
 #include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
 
 #include "delegates/VqGraphicsDelegateFrame.h"
@@ -118,6 +119,8 @@ private Q_SLOTS:
     void keyTakenByFocusItem_reachesNeitherSelectAllNorFrame();
     void deselectAllItems_emptiesSelectionAndFrame();
     void deselectAllItemsExcept_leavesFrameAlone();
+    void clearSelectionFrame_emptiesFrameButKeepsSelection();
+    void hasTextItemWithFocus_looksAtDirectChildrenOnly();
     void selectionChangedProcessing_showsBothZValues();
     void setDocumentUpdated_stampsOnlyAnExistingDocument();
 
@@ -309,6 +312,38 @@ void tst_VqSceneSelection::deselectAllItemsExcept_leavesFrameAlone()
     m_page->deselectAllItemsExcept(images.at(1));
     QCOMPARE(m_page->selectedItems(), QList<QGraphicsItem *>{images.at(1)});
     QCOMPARE(selectionFrameOf(*m_page)->enclosedItems().size(), 3);
+}
+
+void tst_VqSceneSelection::clearSelectionFrame_emptiesFrameButKeepsSelection()
+{
+    m_page->clearSelectionFrame(); // no frame yet: nothing to empty, none made
+    QVERIFY(!selectionFrameOf(*m_page));
+    VqGraphicsPixmapItem *first = m_page->addPixmap(somePixmap(), nullptr);
+    VqGraphicsPixmapItem *second = m_page->addPixmap(somePixmap(), nullptr, QPointF(30, 0));
+    first->setSelected(true);
+    second->setSelected(true);
+    m_page->updateSelectionFrame();
+
+    m_page->clearSelectionFrame();
+    QVERIFY(selectionFrameOf(*m_page)->enclosedItems().isEmpty());
+    QCOMPARE(asSet(m_page->selectedItems()), (QSet<QGraphicsItem *>{first, second}));
+}
+
+void tst_VqSceneSelection::hasTextItemWithFocus_looksAtDirectChildrenOnly()
+{
+    QGraphicsRectItem *outer = plainItem();
+    QGraphicsRectItem *inner = plainItem();
+    inner->setParentItem(outer);
+    auto *text = new VqGraphicsTextItem(inner);
+    m_page->addItem(outer);
+    QEvent activate(QEvent::WindowActivate); // a scene gives focus only while active
+    QCoreApplication::sendEvent(m_page.get(), &activate);
+    QVERIFY(!VqGraphicsScene::hasTextItemWithFocus(inner));
+
+    text->setFocus();
+    QVERIFY(VqGraphicsScene::hasTextItemWithFocus(inner));
+    QVERIFY(!VqGraphicsScene::hasTextItemWithFocus(outer));
+    QVERIFY(!VqGraphicsScene::hasTextItemWithFocus(text));
 }
 
 void tst_VqSceneSelection::selectionChangedProcessing_showsBothZValues()

@@ -57,12 +57,17 @@ QByteArray encoded(const QPixmap &pixmap, const char *format)
     return bytes;
 }
 
-QGraphicsItem *itemReachingX700()
+QGraphicsItem *contentItem(const QRectF &rect)
 {
-    auto *item = new QGraphicsRectItem(600, -10, 100, 20);
+    auto *item = new QGraphicsRectItem(rect);
     item->setPen(Qt::NoPen);
     item->setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
     return item;
+}
+
+QGraphicsItem *itemReachingX700()
+{
+    return contentItem(QRectF(600, -10, 100, 20));
 }
 
 // A strokes group holding one polygon per line.
@@ -83,7 +88,7 @@ Q_DECLARE_METATYPE(PageSetup)
 Q_DECLARE_METATYPE(std::shared_ptr<QGraphicsItem>)
 Q_DECLARE_METATYPE(std::optional<QPointF>)
 
-// Normalized page rectangle, item rectangles, grid snapping and file dependencies.
+// Content and normalized page rectangles, item rectangles, grid snapping and file dependencies.
 class tst_VqSnapping final : public QObject
 {
     Q_OBJECT
@@ -92,8 +97,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void normalizedSceneRect_data();
-    void normalizedSceneRect();
+    void contentAndNormalizedRects_data();
+    void contentAndNormalizedRects();
     void normalizedSceneRect_visibleAxesWiden();
 
     void itemRect_data();
@@ -136,55 +141,65 @@ void tst_VqSnapping::cleanup()
     m_env.reset();
 }
 
-void tst_VqSnapping::normalizedSceneRect_data()
+void tst_VqSnapping::contentAndNormalizedRects_data()
 {
     QTest::addColumn<PageSetup>("setup");
     QTest::addColumn<double>("aspectRatio");
-    QTest::addColumn<QRectF>("expected");
+    QTest::addColumn<QRectF>("content");
+    QTest::addColumn<QRectF>("normalized");
 
     const PageSetup emptyPage = [](VqGraphicsScene &) {};
+    const QRectF none;
     const QRectF pageRect(-640, -480, 1280, 960);
-    QTest::newRow("empty page") << emptyPage << 0.0 << pageRect;
-    QTest::newRow("negative ratio means none") << emptyPage << -1.0 << pageRect;
-    QTest::newRow("same ratio as the page") << emptyPage << 1280.0 / 960 << pageRect;
+    QTest::newRow("empty page") << emptyPage << 0.0 << none << pageRect;
+    QTest::newRow("negative ratio means none") << emptyPage << -1.0 << none << pageRect;
+    QTest::newRow("same ratio as the page") << emptyPage << 1280.0 / 960 << none << pageRect;
     QTest::newRow("wider ratio grows the width around the centre")
-        << emptyPage << 2.0 << QRectF(-960, -480, 1920, 960);
+        << emptyPage << 2.0 << none << QRectF(-960, -480, 1920, 960);
     QTest::newRow("narrower ratio grows the height around the centre")
-        << emptyPage << 1.0 << QRectF(-640, -640, 1280, 1280);
+        << emptyPage << 1.0 << none << QRectF(-640, -640, 1280, 1280);
 
     QTest::newRow("item reaching x = 700 widens to the right only")
         << PageSetup([](VqGraphicsScene &page) { page.addItem(itemReachingX700()); }) << 0.0
-        << QRectF(-640, -480, 1340, 960);
+        << QRectF(600, -10, 100, 20) << QRectF(-640, -480, 1340, 960);
+    QTest::newRow("two items: their union") << PageSetup([](VqGraphicsScene &page) {
+        page.addItem(itemReachingX700());
+        page.addItem(contentItem(QRectF(-100, 20, 50, 30)));
+    }) << 0.0 << QRectF(-100, -10, 800, 60) << QRectF(-640, -480, 1340, 960);
     QTest::newRow("hidden item does not widen") << PageSetup([](VqGraphicsScene &page) {
         QGraphicsItem *item = itemReachingX700();
         page.addItem(item);
         item->hide();
-    }) << 0.0 << pageRect;
+    }) << 0.0 << none << pageRect;
+    QTest::newRow("hidden selection frame does not count")
+        << PageSetup([](VqGraphicsScene &page) { page.updateSelectionFrame(); }) << 0.0 << none << pageRect;
     QTest::newRow("ruler beyond the edge does not widen")
-        << PageSetup([](VqGraphicsScene &page) { page.addRuler(QPointF(900, 0)); }) << 0.0 << pageRect;
+        << PageSetup([](VqGraphicsScene &page) { page.addRuler(QPointF(900, 0)); }) << 0.0 << none << pageRect;
     QTest::newRow("protractor, compass and set square do not widen") << PageSetup([](VqGraphicsScene &page) {
         page.addProtractor(QPointF(0, 900));
         page.addCompass(QPointF(-900, 0));
         page.addTriangle(QPointF(0, -900));
-    }) << 0.0 << pageRect;
+    }) << 0.0 << none << pageRect;
     QTest::newRow("mask does not widen")
-        << PageSetup([](VqGraphicsScene &page) { page.addCurtain(QPointF(1000, 1000)); }) << 0.0 << pageRect;
+        << PageSetup([](VqGraphicsScene &page) { page.addCurtain(QPointF(1000, 1000)); }) << 0.0 << none << pageRect;
     QTest::newRow("cursor circles and pointer do not widen") << PageSetup([](VqGraphicsScene &page) {
         page.drawPointer(QPointF(2000, 0), true);
         page.drawEraser(QPointF(0, 2000), true);
         page.drawMarkerCircle(QPointF(-2000, 0));
-    }) << 0.0 << pageRect;
+    }) << 0.0 << none << pageRect;
 }
 
-void tst_VqSnapping::normalizedSceneRect()
+void tst_VqSnapping::contentAndNormalizedRects()
 {
     QFETCH(PageSetup, setup);
     QFETCH(double, aspectRatio);
-    QFETCH(QRectF, expected);
+    QFETCH(QRectF, content);
+    QFETCH(QRectF, normalized);
     const auto page = newGridPage(VqPageBackground::Crossed);
     setup(*page);
 
-    QCOMPARE(page->normalizedSceneRect(aspectRatio), expected);
+    QCOMPARE(page->contentBoundingRect(), content);
+    QCOMPARE(page->normalizedSceneRect(aspectRatio), normalized);
 }
 
 void tst_VqSnapping::normalizedSceneRect_visibleAxesWiden()

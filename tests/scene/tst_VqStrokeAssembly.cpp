@@ -11,6 +11,7 @@
 
 #include "board/VqStylusTool.h"
 
+#include "foundation/VqGeometryUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -80,7 +82,11 @@ void drawCurvedStroke(VqGraphicsScene &page, int moves, double movesPerRadian = 
         page.inputDeviceMove(QPointF(i * 12, 60 * std::sin(i / movesPerRadian)));
 }
 
+using PolygonBuilder = std::function<VqGraphicsPolygonItem *(VqGraphicsScene &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(PolygonBuilder)
 
 // Stroke polygon assembly: pieces joining the current stroke, translucent pieces
 // cut apart, simplification on release.
@@ -91,7 +97,10 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void polygonBuilders_outlineTheirGeometryInToolColours_data();
+    void polygonBuilders_outlineTheirGeometryInToolColours();
     void pieces_joinOneStrokeOnTheDrawingLayer();
+    void curveWithTwoWidths_joinsStrokeAndNextSegmentGoesOnFromItsEnd();
     void overlappingSegments_translucentOnesAreCutApart_data();
     void overlappingSegments_translucentOnesAreCutApart();
     void markerStroke_piecesNeverOverlap_data();
@@ -122,6 +131,41 @@ void tst_VqStrokeAssembly::cleanup()
         setting->reset();
 }
 
+void tst_VqStrokeAssembly::polygonBuilders_outlineTheirGeometryInToolColours_data()
+{
+    QTest::addColumn<PolygonBuilder>("build");
+    QTest::addColumn<QPolygonF>("outline");
+    QTest::addColumn<QLineF>("line");   // remembered; null for none
+    QTest::addColumn<qreal>("lineWidth"); // -1 without line
+    const QLineF line(0, 0, 30, 10);
+    QTest::newRow("line of one width")
+        << PolygonBuilder([line](VqGraphicsScene &page) { return page.lineToPolygonItem(line, 6); })
+        << VqGeometryUtils::lineToPolygon(line, 6) << line << qreal(6);
+    const QList<QPointF> points{{0, 0}, {10, 10}, {25, 5}, {40, 20}};
+    QTest::newRow("curve from one width to another")
+        << PolygonBuilder([points](VqGraphicsScene &page) { return page.curveToPolygonItem(points, 2, 8); })
+        << VqGeometryUtils::curveToPolygon(points, 2, 8) << QLineF() << qreal(-1);
+}
+
+void tst_VqStrokeAssembly::polygonBuilders_outlineTheirGeometryInToolColours()
+{
+    QFETCH(PolygonBuilder, build);
+    QFETCH(QPolygonF, outline);
+    QFETCH(QLineF, line);
+    QFETCH(qreal, lineWidth);
+
+    const std::unique_ptr<VqGraphicsPolygonItem> polygon(build(*m_page));
+
+    QCOMPARE(polygon->polygon(), outline);
+    QCOMPARE(polygon->hasOriginalLine(), !line.isNull());
+    QCOMPARE(polygon->originalLine(), line);
+    QCOMPARE(polygon->originalWidth(), lineWidth);
+    QCOMPARE(polygon->color(), m_env->board().penColorOnLightBackground());
+    QCOMPARE(polygon->colorOnDarkBackground(), m_env->board().penColorOnDarkBackground());
+    QCOMPARE(polygon->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Drawing));
+    QVERIFY(!polygon->scene());
+}
+
 void tst_VqStrokeAssembly::pieces_joinOneStrokeOnTheDrawingLayer()
 {
     VqGraphicsPolygonItem *first = m_page->lineToPolygonItem(QLineF(0, 0, 20, 0), 4, 4);
@@ -137,6 +181,32 @@ void tst_VqStrokeAssembly::pieces_joinOneStrokeOnTheDrawingLayer()
     QCOMPARE(second->data(VqItemDataKey::ZLayer).toInt(), int(VqZLayer::Drawing));
     QVERIFY(second->zValue() > first->zValue());
     QVERIFY(m_page->isModified());
+}
+
+void tst_VqStrokeAssembly::curveWithTwoWidths_joinsStrokeAndNextSegmentGoesOnFromItsEnd()
+{
+    const QList<QPointF> points{{0, 0}, {10, 5}, {20, 0}};
+    m_page->moveTo(points.first());
+    m_page->drawCurve(points, 2, 8);
+
+    const QList<VqGraphicsPolygonItem *> curves = loosePolygons(*m_page);
+    QCOMPARE(curves.size(), 1);
+    VqGraphicsPolygonItem *curve = curves.first();
+    QCOMPARE(curve->polygon(), VqGeometryUtils::curveToPolygon(points, 2, 8));
+    QVERIFY(curve->stroke());
+
+    m_page->drawCurve({QPointF(50, 50)}, 3, 3); // one point outlines nothing
+    QCOMPARE(loosePolygons(*m_page).size(), 1);
+
+    // A segment of one width goes on from the curve's last point and end width.
+    m_page->drawLineTo(QPointF(40, 0), 10, false);
+    QList<VqGraphicsPolygonItem *> segments = loosePolygons(*m_page);
+    segments.removeOne(curve);
+    QCOMPARE(segments.size(), 1);
+    const VqGraphicsPolygonItem expected(QLineF(20, 0, 40, 0), 8, 10);
+    QCOMPARE(segments.first()->originalLine(), expected.originalLine());
+    QCOMPARE(segments.first()->polygon(), expected.polygon());
+    QCOMPARE(segments.first()->stroke(), curve->stroke());
 }
 
 void tst_VqStrokeAssembly::overlappingSegments_translucentOnesAreCutApart_data()

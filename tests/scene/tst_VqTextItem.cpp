@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyleOptionGraphicsItem>
 #include <QTest>
 #include <QTextCursor>
@@ -533,10 +534,14 @@ void tst_VqTextItem::addTextWithFont_sizesSelectsAndRecords_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
-    QTest::newRow("short text, point size") << QStringLiteral("Hi") << 20 << QStringLiteral("Serif") << true << false;
+    QTest::addColumn<bool>("throughSettings"); // addText() with the row's font in the settings
+    QTest::newRow("short text, point size")
+        << QStringLiteral("Hi") << 20 << QStringLiteral("Serif") << true << false << false;
     QTest::newRow("long text, settings' pixel size and family")
         << QStringLiteral("A rather long line of text that needs more than two hundred units") << 0 << QString()
-        << false << true;
+        << false << true << false;
+    QTest::newRow("addText: the settings' font, its size in pixels")
+        << QStringLiteral("Hello") << 0 << QStringLiteral("Serif") << true << true << true;
 }
 
 void tst_VqTextItem::addTextWithFont_sizesSelectsAndRecords()
@@ -546,8 +551,26 @@ void tst_VqTextItem::addTextWithFont_sizesSelectsAndRecords()
     QFETCH(QString, family);
     QFETCH(bool, bold);
     QFETCH(bool, italic);
+    QFETCH(bool, throughSettings);
+    VqSettings *settings = VqSettings::instance();
+    const QString previousFamily = settings->fontFamily();
+    const bool previousBold = settings->isBoldFont();
+    const bool previousItalic = settings->isItalicFont();
+    const auto restore = qScopeGuard([&] {
+        settings->setFontFamily(previousFamily);
+        settings->setBoldFont(previousBold);
+        settings->setItalicFont(previousItalic);
+    });
 
-    VqGraphicsTextItem *item = m_page->addTextWithFont(text, QPointF(-40, 25), pointSize, family, bold, italic);
+    VqGraphicsTextItem *item = nullptr;
+    if (throughSettings) {
+        settings->setFontFamily(family);
+        settings->setBoldFont(bold);
+        settings->setItalicFont(italic);
+        item = m_page->addText(text, QPointF(-40, 25));
+    } else {
+        item = m_page->addTextWithFont(text, QPointF(-40, 25), pointSize, family, bold, italic);
+    }
 
     QVERIFY(item);
     QCOMPARE(item->scene(), m_page.get());
