@@ -201,7 +201,11 @@ void VqBoardThumbnailsView::updateThumbnailPixmap(const QRectF &region)
     VqBoardController *board = boardController();
     if (!board)
         return;
-    if (VqThumbnail *live = thumbnailOf(board->activeSceneIndex()))
+    // Called while the board paints: making a missing thumbnail here would
+    // load pages, and show their progress, inside that paint.
+    if (!m_document)
+        return;
+    if (VqThumbnail *live = m_document->thumbnailScene()->madeThumbnail(board->activeSceneIndex()))
         live->updatePixmap(region);
 }
 

@@ -66,6 +66,11 @@ VqThumbnail *VqThumbnailScene::thumbnail(int index)
     return m_thumbnails.at(index);
 }
 
+VqThumbnail *VqThumbnailScene::madeThumbnail(int index) const
+{
+    return index >= 0 && index < thumbnailCount() ? m_thumbnails.at(index) : nullptr;
+}
+
 VqThumbnail *VqThumbnailScene::selectedThumbnail() const
 {
     return m_selectedThumbnail;

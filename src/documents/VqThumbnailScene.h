@@ -32,6 +32,8 @@ public:
     /// The thumbnail of page index, made at once from its file when it does
     /// not exist yet; null outside the list.
     VqThumbnail *thumbnail(int index);
+    /// The thumbnail of page index when it has been made already; null otherwise.
+    VqThumbnail *madeThumbnail(int index) const;
     /// The thumbnail last selected through selectThumbnail(), or null.
     VqThumbnail *selectedThumbnail() const;
     /// The arranger of the first visible thumbnails view with one, in the order views were attached; null when none.
