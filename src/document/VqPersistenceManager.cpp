@@ -1181,8 +1181,7 @@ std::shared_ptr<VqDocumentProxy> VqPersistenceManager::duplicateDocument(const s
         qCWarning(lcDocument).noquote() << QStringLiteral("cannot copy the document ") + source->persistencePath();
         return nullptr;
     }
-    // A write under way has a temporary file in the folder that may vanish mid-copy.
-    m_worker->waitUntilWritten(source);
+    waitUntilWritten(source);
     auto copy = std::make_shared<VqDocumentProxy>();
     ensurePersistencePath(copy);
     if (!VqFileSystemUtils::copyDir(source->persistencePath(), copy->persistencePath(), false)) {
@@ -1199,6 +1198,11 @@ std::shared_ptr<VqDocumentProxy> VqPersistenceManager::duplicateDocument(const s
     copy->setPageCount(source->pageCount());
     emit documentCreated(copy);
     return copy;
+}
+
+void VqPersistenceManager::waitUntilWritten(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    m_worker->waitUntilWritten(document);
 }
 
 bool VqPersistenceManager::addDirectoryContentToDocument(const QString &sourceFolder,

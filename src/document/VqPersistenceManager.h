@@ -181,6 +181,10 @@ public:
     /// and new page uuids; not filed into the tree. Emits documentCreated().
     /// Empty, with a warning, when source's folder is gone.
     std::shared_ptr<VqDocumentProxy> duplicateDocument(const std::shared_ptr<VqDocumentProxy> &source);
+    /// Returns once the writes queued for document's folder are on disk, so
+    /// that its files can be read whole (a write under way has a temporary file
+    /// there that may vanish).
+    void waitUntilWritten(const std::shared_ptr<VqDocumentProxy> &document);
 
     /// Appends the "page???.svg" pages of sourceFolder (with their thumbnails
     /// and new page uuids) and its media sub-folders to document; existing
