@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QList>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -112,6 +113,19 @@ double plainReadMs(int runs, const QString &path, const QString &elementName,
                         *itemsMade = scene->items().size();
                         scene.reset();
                     });
+}
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).simplified().split(' ').constFirst().toDouble() / 1024;
+    }
+    return -1;
 }
 
 bool report(const char *what, double pageFileMs, double plainQtMs, double bound)

@@ -70,6 +70,9 @@ private:
     double m_longestStallMs = 0;
 };
 
+/// This process's resident memory (VmRSS), in MB; -1 when it cannot be read.
+double residentMb();
+
 /// Prints one comparison with plain Qt; whether the ratio stays within bound.
 bool report(const char *what, double pageFileMs, double plainQtMs, double bound);
 } // namespace VqBenchSupport

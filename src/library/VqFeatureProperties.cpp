@@ -34,6 +34,16 @@ QPixmap scaledToWidth(const QPixmap &pixmap, int width)
     // An element without picture shows none.
     return pixmap.isNull() ? pixmap : pixmap.scaledToWidth(width, Qt::FastTransformation);
 }
+
+// The list keeps pictures only at icon size: the page reads the file again at
+// the size it shows. An element without a readable picture file shows its icon.
+QImage pictureToShow(const VqFeature &element)
+{
+    const bool pictureFile = (element.type() == VqFeatureType::Image || element.type() == VqFeatureType::Item)
+        && element.fullPath().isLocalFile();
+    const QImage read = pictureFile ? VqFeaturesController::detailsPicture(element.localFilePath()) : QImage();
+    return read.isNull() ? element.thumbnail() : read;
+}
 } // namespace
 
 VqFeatureProperties::VqFeatureProperties(QWidget *parent, const char *name)
@@ -83,7 +93,7 @@ VqFeatureProperties::~VqFeatureProperties() = default;
 void VqFeatureProperties::displayElement(const VqFeature &element)
 {
     m_element = std::make_unique<VqFeature>(element);
-    m_originalPixmap = std::make_unique<QPixmap>(QPixmap::fromImage(element.thumbnail()));
+    m_originalPixmap = std::make_unique<QPixmap>(QPixmap::fromImage(pictureToShow(element)));
     m_thumbnailLabel->setPixmap(scaledToWidth(*m_originalPixmap, thumbnailWidth));
 
     m_infoTree->clear();

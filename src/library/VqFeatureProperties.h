@@ -24,7 +24,8 @@ public:
     VqFeatureProperties(QWidget *parent = nullptr, const char *name = "VqFeatureProperties");
     ~VqFeatureProperties() override;
 
-    /// Shows a copy of element: its thumbnail 400 pixels wide, its metadata.
+    /// Shows a copy of element: its picture (read from its file when it is
+    /// one, else its icon) 400 pixels wide, its metadata.
     void displayElement(const VqFeature &element);
     /// The element shown; the default element before any was shown.
     VqFeature currentElement() const;

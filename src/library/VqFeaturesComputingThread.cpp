@@ -17,11 +17,12 @@ VqFeaturesComputingThread::~VqFeaturesComputingThread()
     abortAndWait();
 }
 
-void VqFeaturesComputingThread::compute(const ScanList &scanList, const QSet<QUrl> &favorites)
+void VqFeaturesComputingThread::compute(const ScanList &scanList, const QSet<QUrl> &favorites, int iconSidePx)
 {
     QMutexLocker locker(&m_mutex);
     m_scanList = scanList;
     m_favorites = favorites;
+    m_iconSidePx = iconSidePx;
     m_restart = true;
     // A thread that ended on abort is not started again.
     if (m_abort)
@@ -55,6 +56,7 @@ void VqFeaturesComputingThread::run()
     for (;;) {
         ScanList scanList;
         QSet<QUrl> favorites;
+        int iconSidePx = 0;
         {
             QMutexLocker locker(&m_mutex);
             // The restart flag doubles as "work pending": set by every hand-over,
@@ -65,6 +67,7 @@ void VqFeaturesComputingThread::run()
                 return;
             scanList = m_scanList;
             favorites = m_favorites;
+            iconSidePx = m_iconSidePx;
             m_restart = false;
             ++m_passesStarted;
         }
@@ -86,7 +89,7 @@ void VqFeaturesComputingThread::run()
             if (interrupted())
                 break;
             Q_EMIT scanCategory(entry.second.displayName());
-            scanDirectory(entry.first, entry.second.fullVirtualPath(), favorites, send,
+            scanDirectory(entry.first, entry.second.fullVirtualPath(), favorites, iconSidePx, send,
                           [this] { return interrupted(); });
         }
         // Destruction sends nothing more; a restart closes the old pass first.
@@ -112,8 +115,8 @@ int VqFeaturesComputingThread::countFiles(const QUrl &folder)
 }
 
 void VqFeaturesComputingThread::scanDirectory(const QUrl &folder, const QString &virtualPath,
-                                              const QSet<QUrl> &favorites, const ElementSink &sink,
-                                              const std::function<bool()> &stop)
+                                              const QSet<QUrl> &favorites, int iconSidePx,
+                                              const ElementSink &sink, const std::function<bool()> &stop)
 {
     const QFileInfoList entries = VqFileSystemUtils::directoryEntries(folder.toLocalFile());
     for (const QFileInfo &entry : entries) {
@@ -124,12 +127,12 @@ void VqFeaturesComputingThread::scanDirectory(const QUrl &folder, const QString 
             continue;
         const VqFeatureType type = VqFeaturesController::fileTypeFromPath(path);
         const QString name = entry.fileName();
-        const QImage icon = VqFeaturesController::getIcon(path, type);
+        const QImage icon = VqFeaturesController::getIcon(path, type, iconSidePx);
         const QUrl url = QUrl::fromLocalFile(path);
         sink(VqFeature(virtualPath + QLatin1Char('/') + name, icon, name, url, type), false);
         if (favorites.contains(url))
             sink(VqFeature(QStringLiteral("/root/Favorites/") + name, icon, name, url, type), true);
         if (type == VqFeatureType::Folder)
-            scanDirectory(url, virtualPath + QLatin1Char('/') + name, favorites, sink, stop);
+            scanDirectory(url, virtualPath + QLatin1Char('/') + name, favorites, iconSidePx, sink, stop);
     }
 }

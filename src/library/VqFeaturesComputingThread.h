@@ -28,9 +28,10 @@ public:
     /// Aborts the scan and waits for the entry under way.
     ~VqFeaturesComputingThread() override;
 
-    /// Hands the thread a new scan (GUI thread); starts it when it is not
-    /// running. A pass under way stops at its next entry and the new scan runs next.
-    void compute(const ScanList &scanList, const QSet<QUrl> &favorites);
+    /// Hands the thread a new scan (GUI thread), pictures' icons to fit a
+    /// square of iconSidePx device pixels; starts it when it is not running.
+    /// A pass under way stops at its next entry and the new scan runs next.
+    void compute(const ScanList &scanList, const QSet<QUrl> &favorites, int iconSidePx);
     /// The number of the pass (counting scanStarted() from 1) that scans the
     /// newest hand-over; elements of earlier passes may still be queued.
     int passOfLastHandOver() const;
@@ -43,10 +44,11 @@ public:
     /// The files and folders of a known kind below folder, thumbnails left out.
     static int countFiles(const QUrl &folder);
     /// Walks folder depth first, handing sink one element per entry under
-    /// virtualPath (thumbnails left out) and a Favorites copy of each of
-    /// favorites; stops between entries once stop answers true.
+    /// virtualPath (thumbnails left out, icons as getIcon() makes them at
+    /// iconSidePx) and a Favorites copy of each of favorites; stops between
+    /// entries once stop answers true.
     static void scanDirectory(const QUrl &folder, const QString &virtualPath, const QSet<QUrl> &favorites,
-                              const ElementSink &sink, const std::function<bool()> &stop = {});
+                              int iconSidePx, const ElementSink &sink, const std::function<bool()> &stop = {});
 
 Q_SIGNALS:
     void sendFeature(VqFeature element);
@@ -67,6 +69,7 @@ private:
     QWaitCondition m_condition;
     ScanList m_scanList;   // guarded by m_mutex
     QSet<QUrl> m_favorites; // guarded by m_mutex
+    int m_iconSidePx = 0;    // guarded by m_mutex
     int m_passesStarted = 0; // guarded by m_mutex
     // Written under m_mutex, read by the worker between entries without it.
     std::atomic<bool> m_restart{false};

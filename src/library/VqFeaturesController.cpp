@@ -2,6 +2,7 @@
 
 #include "library/VqFeaturesItemDelegate.h"
 #include "library/VqFeaturesModel.h"
+#include "library/VqFeaturesNavigatorWidget.h"
 #include "library/VqFeaturesPathItemDelegate.h"
 #include "library/VqFeaturesPathProxyModel.h"
 #include "library/VqFeaturesProxyModel.h"
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QListView>
 #include <QPointF>
@@ -32,8 +35,10 @@
 #include <QSaveFile>
 #include <QSize>
 #include <QTimer>
+#include <QtMath>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -209,10 +214,52 @@ VqFeatureType VqFeaturesController::fileTypeFromPath(const QString &path)
 }
 
 namespace {
-constexpr int iconWidth = 400;
+constexpr int detailsPictureWidth = 400;
+
+QSize fittedSize(const QSize &size, const QSize &bound)
+{
+    if (size.width() <= bound.width() && size.height() <= bound.height())
+        return size;
+    return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// Decoders that can (JPEG) decode straight at the smaller size, which spares
+// both the time and the memory of the whole picture.
+QImage readScaledDown(QImageReader &reader, const QSize &bound)
+{
+    const QSize stored = reader.size();
+    if (stored.isValid()) {
+        // The scaled size applies before the orientation tag turns the picture.
+        const bool turned = reader.autoTransform()
+            && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize upright = turned ? stored.transposed() : stored;
+        const QSize fitted = fittedSize(upright, bound);
+        if (fitted != upright)
+            reader.setScaledSize(turned ? fitted.transposed() : fitted);
+    }
+    const QImage picture = reader.read();
+    // Readers that cannot tell the size before reading.
+    const QSize fitted = fittedSize(picture.size(), bound);
+    return fitted == picture.size() ? picture : picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage readUprightPicture(const QString &path, const QSize &bound)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    return readScaledDown(reader, bound);
+}
 } // namespace
 
 QImage VqFeaturesController::getIcon(const QString &path, VqFeatureType type)
+{
+    return getIcon(path, type, listIconSidePx());
+}
+
+QImage VqFeaturesController::getIcon(const QString &path, VqFeatureType type, int iconSidePx)
 {
     switch (type) {
     case VqFeatureType::Folder:
@@ -237,16 +284,8 @@ QImage VqFeaturesController::getIcon(const QString &path, VqFeatureType type)
     case VqFeatureType::Document:
         return QImage(QStringLiteral(":images/Veltro-document.png"));
     case VqFeatureType::Image: {
-        QImage picture;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            QImageReader reader(&file);
-            reader.setAutoTransform(true);
-            picture = reader.read();
-        }
-        if (picture.isNull())
-            return QImage(QStringLiteral(":images/libpalette/notFound.png"));
-        return picture.scaledToWidth(std::min(iconWidth, picture.width()), Qt::FastTransformation);
+        const QImage picture = readUprightPicture(path, QSize(iconSidePx, iconSidePx));
+        return picture.isNull() ? QImage(QStringLiteral(":images/libpalette/notFound.png")) : picture;
     }
     default:
         return QImage(QStringLiteral(":images/libpalette/notFound.png"));
@@ -260,10 +299,21 @@ QImage VqFeaturesController::createThumbnail(const QString &path)
         return QImage(QStringLiteral(":images/libpalette/soundIcon.svg"));
     if (mimeType.contains(QStringLiteral("video")))
         return QImage(QStringLiteral(":images/libpalette/movieIcon.svg"));
-    const QImage picture(path);
-    if (picture.isNull())
-        return QImage(QStringLiteral(":images/libpalette/notFound.png"));
-    return picture.scaledToWidth(std::min(iconWidth, picture.width()), Qt::SmoothTransformation);
+    QImageReader reader(path);
+    const int side = listIconSidePx();
+    const QImage picture = readScaledDown(reader, QSize(side, side));
+    return picture.isNull() ? QImage(QStringLiteral(":images/libpalette/notFound.png")) : picture;
+}
+
+int VqFeaturesController::listIconSidePx()
+{
+    // Sharp at the slider's largest size, on the sharpest screen.
+    return qCeil(VqFeaturesNavigatorWidget::largestThumbnailSize * qGuiApp->devicePixelRatio());
+}
+
+QImage VqFeaturesController::detailsPicture(const QString &path)
+{
+    return readUprightPicture(path, QSize(detailsPictureWidth, std::numeric_limits<int>::max()));
 }
 
 QString VqFeaturesController::fileNameFromUrl(const QUrl &url)
@@ -343,7 +393,7 @@ void VqFeaturesController::startThread()
         {m_trashUrl, m_trashElement},
         {m_librarySearchUrl, m_webSearchElement},
     };
-    m_thread.compute(scanList, m_favoriteSet);
+    m_thread.compute(scanList, m_favoriteSet, listIconSidePx());
     m_firstCurrentPass = m_thread.passOfLastHandOver();
 }
 
@@ -441,7 +491,7 @@ void VqFeaturesController::rescanModel()
 
 void VqFeaturesController::scanFolderNow(const QUrl &folder, const QString &virtualPath)
 {
-    VqFeaturesComputingThread::scanDirectory(folder, virtualPath, m_favoriteSet,
+    VqFeaturesComputingThread::scanDirectory(folder, virtualPath, m_favoriteSet, listIconSidePx(),
                                              [this](const VqFeature &element, bool) { m_model->addItem(element); });
 }
 

@@ -39,10 +39,19 @@ public:
     // Element types and icons
 
     static VqFeatureType fileTypeFromPath(const QString &path);
-    /// The icon of an element of type at path; pictures scaled to at most 400 pixels wide.
+    /// The icon of an element of type at path; pictures are read upright and
+    /// scaled down to fit a square of iconSidePx device pixels.
+    static QImage getIcon(const QString &path, VqFeatureType type, int iconSidePx);
+    /// getIcon() at listIconSidePx() (GUI thread).
     static QImage getIcon(const QString &path, VqFeatureType type);
-    /// The icon of a file the library has just stored.
+    /// The icon of a file the library has just stored, at listIconSidePx() (GUI thread).
     static QImage createThumbnail(const QString &path);
+    /// The side in device pixels of the element list's largest icons on the
+    /// screen of highest pixel ratio (GUI thread).
+    static int listIconSidePx();
+    /// The picture at path upright and at most 400 pixels wide, as the
+    /// properties page shows it; null when it does not read.
+    static QImage detailsPicture(const QString &path);
     /// A tool URI's text, else the local file path.
     static QString fileNameFromUrl(const QUrl &url);
 

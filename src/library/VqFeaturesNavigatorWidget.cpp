@@ -14,9 +14,9 @@ VqFeaturesNavigatorWidget::VqFeaturesNavigatorWidget(QWidget *parent, const char
 
     m_elementList = new VqFeaturesListView(this, "FeatureList");
     m_slider = new QSlider(Qt::Horizontal, this);
-    m_slider->setMinimum(20);
-    m_slider->setMaximum(100);
-    m_slider->setValue(20);
+    m_slider->setMinimum(smallestThumbnailSize);
+    m_slider->setMaximum(largestThumbnailSize);
+    m_slider->setValue(smallestThumbnailSize);
     m_slider->setMinimumHeight(20);
 
     auto *layout = new QVBoxLayout(this);

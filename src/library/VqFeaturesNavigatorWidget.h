@@ -11,6 +11,10 @@ class VqFeaturesNavigatorWidget final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqFeaturesNavigatorWidget)
 public:
+    /// The slider's range: the element list's icons are 20 to 100 pixels square.
+    static constexpr int smallestThumbnailSize = 20;
+    static constexpr int largestThumbnailSize = 100;
+
     /// The object name is always "VqFeaturesNavigatorWidget"; name is not used.
     explicit VqFeaturesNavigatorWidget(QWidget *parent = nullptr, const char *name = nullptr);
     ~VqFeaturesNavigatorWidget() override;

@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,8 +43,8 @@ private Q_SLOTS:
 
     void fileType_data();
     void fileType();
-    void icon_scalesWidePicturesTo400_data();
-    void icon_scalesWidePicturesTo400();
+    void picture_readAtTheSizeShown_data();
+    void picture_readAtTheSizeShown();
     void icon_toolFoundWhateverTheSchemeCase();
 
     void favourite_isWrittenAndShownTwiceInTheNextRun();
@@ -110,7 +111,7 @@ void tst_VqFeaturesController::scan_countsThenStartsThenFinishes()
     if (withPictures) {
         writePicture(picturesFolder() + "/a.png");
         writePicture(picturesFolder() + "/a.thumbnail.png");
-        writePicture(picturesFolder() + "/animals/cat.jpg", 8, "JPG");
+        writePicture(picturesFolder() + "/animals/cat.jpg", 640, "JPG");
         QFile notes(picturesFolder() + "/notes.xyz");
         QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("x") == 1);
     }
@@ -127,6 +128,8 @@ void tst_VqFeaturesController::scan_countsThenStartsThenFinishes()
         return;
     QCOMPARE(elementAt(controller, "/root/Pictures/a.png").type(), VqFeatureType::Image);
     QCOMPARE(elementAt(controller, "/root/Pictures/animals/cat.jpg").type(), VqFeatureType::Image);
+    // The list keeps pictures at the size of its largest icons.
+    QCOMPARE(elementAt(controller, "/root/Pictures/animals/cat.jpg").thumbnail().size(), QSize(100, 50));
     QCOMPARE(elementAt(controller, "/root/Pictures/animals").type(), VqFeatureType::Folder);
     QVERIFY(elementsAt(controller, "/root/Pictures/a.thumbnail.png").isEmpty());
     const VqFeature notes = elementAt(controller, "/root/Pictures/notes.xyz");
@@ -225,23 +228,27 @@ void tst_VqFeaturesController::fileType()
     QCOMPARE(VqFeaturesController::isMediaUrl(name.contains("://") ? QUrl(path) : QUrl::fromLocalFile(path)), media);
 }
 
-void tst_VqFeaturesController::icon_scalesWidePicturesTo400_data()
+void tst_VqFeaturesController::picture_readAtTheSizeShown_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QSize>("shownSize");
-    QTest::newRow("1200 pixels wide") << 1200 << QStringLiteral("p.png") << QSize(400, 201);
-    QTest::newRow("300 pixels wide") << 300 << QStringLiteral("p.png") << QSize(300, 151);
-    QTest::newRow("JPEG decoded small") << 1200 << QStringLiteral("p.jpg") << QSize(400, 201);
-    // Stored on its side with an orientation tag: shown upright, 400 wide.
-    QTest::newRow("JPEG turned by its tag") << 1200 << QStringLiteral("turned.jpg") << QSize(400, 798);
+    QTest::addColumn<QSize>("iconSize");    // fits the list's largest icons, 100 pixels square
+    QTest::addColumn<QSize>("detailsSize"); // at most 400 wide, for the properties page
+    QTest::newRow("1200 pixels wide") << 1200 << QStringLiteral("p.png") << QSize(100, 50) << QSize(400, 201);
+    QTest::newRow("300 pixels wide") << 300 << QStringLiteral("p.png") << QSize(100, 50) << QSize(300, 151);
+    QTest::newRow("smaller than an icon") << 60 << QStringLiteral("p.png") << QSize(60, 31) << QSize(60, 31);
+    QTest::newRow("JPEG decoded small") << 1200 << QStringLiteral("p.jpg") << QSize(100, 50) << QSize(400, 201);
+    // Stored on its side with an orientation tag: read upright.
+    QTest::newRow("JPEG turned by its tag") << 1200 << QStringLiteral("turned.jpg") << QSize(50, 100)
+                                            << QSize(400, 798);
 }
 
-void tst_VqFeaturesController::icon_scalesWidePicturesTo400()
+void tst_VqFeaturesController::picture_readAtTheSizeShown()
 {
     QFETCH(int, width);
     QFETCH(QString, name);
-    QFETCH(QSize, shownSize);
+    QFETCH(QSize, iconSize);
+    QFETCH(QSize, detailsSize);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(name);
@@ -254,9 +261,16 @@ void tst_VqFeaturesController::icon_scalesWidePicturesTo400()
     } else {
         writePicture(path, width);
     }
+    // Rounding differs between decoders by a pixel or two.
+    const auto closeTo = [](const QImage &picture, const QSize &expected) {
+        const QSize size = picture.size();
+        return qAbs(size.width() - expected.width()) <= 2 && qAbs(size.height() - expected.height()) <= 2;
+    };
     const QImage icon = VqFeaturesController::getIcon(path, VqFeatureType::Image);
-    QCOMPARE(icon.width(), shownSize.width());
-    QVERIFY2(qAbs(icon.height() - shownSize.height()) <= 2, qPrintable(QString::number(icon.height())));
+    QVERIFY2(closeTo(icon, iconSize), qPrintable(QStringLiteral("icon %1 x %2").arg(icon.width()).arg(icon.height())));
+    const QImage details = VqFeaturesController::detailsPicture(path);
+    QVERIFY2(closeTo(details, detailsSize),
+             qPrintable(QStringLiteral("details %1 x %2").arg(details.width()).arg(details.height())));
 }
 
 void tst_VqFeaturesController::icon_toolFoundWhateverTheSchemeCase()

@@ -14,6 +14,7 @@
 #include "library/VqFeature.h"
 #include "library/VqFeatureProperties.h"
 #include "library/VqFeaturesCentralWidget.h"
+#include "library/VqFeaturesController.h"
 #include "library/VqFeaturesListView.h"
 #include "library/VqFeaturesNewFolderDialog.h"
 #include "library/VqFeaturesWebView.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void metadataFillsTheTree();
     void thumbnailFitsNarrowPages_data();
     void thumbnailFitsNarrowPages();
+    void detailsReadThePictureFileNotTheIcon();
     void nothingShownGivesTheDefaultElement();
 
 private:
@@ -321,6 +324,32 @@ void tst_VqFeaturesPages::thumbnailFitsNarrowPages()
 
     const auto *thumbnail = page->findChild<QLabel *>(QStringLiteral("DockPaletteWidgetBox"));
     QCOMPARE(thumbnail->pixmap().width(), thumbnailWidth);
+}
+
+void tst_VqFeaturesPages::detailsReadThePictureFileNotTheIcon()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Stripes one pixel wide, which an icon blown up to 400 pixels cannot show.
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    for (int x = 0; x < picture.width(); x += 2)
+        painter.fillRect(x, 0, 1, picture.height(), Qt::black);
+    painter.end();
+    const QString path = dir.filePath(QStringLiteral("stripes.png"));
+    QVERIFY(picture.save(path));
+    QWidget holder;
+    auto *page = new VqFeatureProperties(&holder);
+    holder.resize(800, 600);
+    holder.show();
+    page->resize(700, 500);
+
+    page->displayElement(
+        pictureAt(QUrl::fromLocalFile(path), VqFeaturesController::getIcon(path, VqFeatureType::Image)));
+
+    const auto *shown = page->findChild<QLabel *>(QStringLiteral("DockPaletteWidgetBox"));
+    QCOMPARE(shown->pixmap().toImage().convertToFormat(QImage::Format_RGB32), picture);
 }
 
 void tst_VqFeaturesPages::nothingShownGivesTheDefaultElement()
