@@ -166,8 +166,10 @@ private Q_SLOTS:
         QTest::keyClicks(search, QStringLiteral("c"));
         QCOMPARE(shownNames(list), folder);
         QTest::keyClicks(search, QStringLiteral("a"));
-        const QStringList found = shownNames(list);
-        QVERIFY(found.contains(QStringLiteral("car.png")) && found.contains(QStringLiteral("cat.png")));
+        // The scan may still be on its way to the subfolder: the results fill in as it goes.
+        QTRY_VERIFY_WITH_TIMEOUT(shownNames(list).contains(QStringLiteral("car.png"))
+                                     && shownNames(list).contains(QStringLiteral("cat.png")),
+                                 10000);
         QTest::keyClicks(search, QStringLiteral("t"));
         QCOMPARE(shownNames(list), QStringList{QStringLiteral("cat.png")});
         search->clear();
