@@ -1,6 +1,9 @@
 #include "interchange/VqCFFImportReader.h"
 
 #include "interchange/VqIwbNamespaces.h"
+#include "interchange/VqIwbContentParts.h"
+
+#include "adaptors/VqImportedPageWriter.h"
 
 #include "app/VqApplication.h"
 #include "app/VqDisplayManager.h"
@@ -13,7 +16,6 @@
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
-#include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqThumbnailAdaptor.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
@@ -34,10 +36,10 @@
 #include "foundation/VqLog.h"
 
 #include <QBrush>
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QDomElement>
-#include <QDomNamedNodeMap>
 #include <QDomNode>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +47,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIODevice>
+#include <QImageReader>
 #include <QMap>
 #include <QPainter>
 #include <QPalette>
@@ -111,27 +114,16 @@ QString localNameOf(const QDomNode &node)
     return node.localName().isEmpty() ? node.nodeName() : node.localName();
 }
 
-// Attributes are matched by local name, so "xlink:href" is found as "href".
-QDomAttr attributeNode(const QDomElement &element, const QString &name)
-{
-    const QDomNamedNodeMap attributes = element.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomAttr attribute = attributes.item(i).toAttr();
-        if (localNameOf(attribute) == name)
-            return attribute;
-    }
-    return QDomAttr();
-}
-
+// With namespace processing the DOM keys attributes by their local names, so
+// "xlink:href" is found as "href".
 bool hasAttr(const QDomElement &element, const QString &name)
 {
-    return !attributeNode(element, name).isNull();
+    return element.hasAttribute(name);
 }
 
 QString attr(const QDomElement &element, const QString &name)
 {
-    const QDomAttr attribute = attributeNode(element, name);
-    return attribute.isNull() ? QString() : attribute.value();
+    return element.attribute(name);
 }
 
 // A missing or unreadable number reads as 0.
@@ -215,20 +207,10 @@ VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &doc
     : m_document(document)
     , m_scratch(QDir::tempPath() + QStringLiteral("/lumosvg-XXXXXX"))
 {
-    QString message;
-    int line = 0;
-    int column = 0;
     // Qt's DOM loads no external entity: the package cannot pull local files in.
-    // The parse of a large package takes long enough to want the window painted.
-    const QByteArray content = device->readAll();
-    m_turns.runMeanwhile([&] { m_parsed = m_dom.setContent(content, true, &message, &line, &column); });
-    if (m_parsed) {
-        qCDebug(lcInterchange) << "well parsed to DOM";
-        if (auto *file = qobject_cast<QFile *>(device))
-            m_contentFolder = QFileInfo(file->fileName()).absolutePath();
-    } else {
-        qCWarning(lcInterchange) << "Error:Parseerroratline" << line << "," << "column" << column << ":" << message;
-    }
+    m_content = std::make_unique<VqIwbContentParts>(device->readAll());
+    if (auto *file = qobject_cast<QFile *>(device))
+        m_contentFolder = QFileInfo(file->fileName()).absolutePath();
     qCDebug(lcInterchange) << "tmp path is" << m_contentFolder;
 }
 
@@ -243,8 +225,6 @@ bool VqCFFImportReader::convert()
         return false;
     }
     m_flashFolder = QDir(flashFolder);
-    if (!m_parsed)
-        return false;
     return readRoot() && m_document->pageCount() != 0;
 }
 
@@ -281,6 +261,9 @@ QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *
     QTransform transform;
     const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
+        // Every pattern starts with its function's name: the others cannot match.
+        if (!part.startsWith(QLatin1String("rotate(")) && !part.startsWith(QLatin1String("translate(")))
+            continue;
         QRegularExpressionMatch match = rotate.match(part);
         if (match.hasMatch()) {
             if (item) {
@@ -314,13 +297,13 @@ QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *
 
 bool VqCFFImportReader::readRoot()
 {
-    for (QDomElement child = m_dom.documentElement().firstChildElement(); !child.isNull();
-         child = child.nextSiblingElement()) {
+    while (const std::optional<VqIwbContentParts::Part> part = takePart()) {
+        const QDomElement child = part->element();
         const QString name = localNameOf(child);
-        if (name == QLatin1String("meta")) {
+        if (part->kind == VqIwbContentParts::Kind::SvgSection) {
+            readSvgSection(*part);
+        } else if (name == QLatin1String("meta")) {
             checkMetaNamespace(child);
-        } else if (name == QLatin1String("svg")) {
-            readSvgSection(child);
         } else if (name == QLatin1String("group")) {
             if (child.namespaceURI() != VqIwbNamespaces::iwb)
                 qCWarning(lcInterchange) << "incorrect iwb group namespace, incorrect document";
@@ -332,7 +315,26 @@ bool VqCFFImportReader::readRoot()
             readExtensionElement(child);
         }
     }
+    if (m_content->hasError()) {
+        qCWarning(lcInterchange) << "Error:Parseerroratline" << m_content->errorLine() << ","
+                                 << "column" << m_content->errorColumn() << ":" << m_content->errorMessage();
+        return false;
+    }
+    qCDebug(lcInterchange) << "well parsed to DOM";
     return writePages();
+}
+
+std::optional<VqIwbContentParts::Part> VqCFFImportReader::takePart(std::optional<VqIwbContentParts::Kind> kind)
+{
+    if (!m_nextPart) {
+        m_turns.waitWhile([this] { return !m_content->isNextReady(); },
+                          [this](int timeoutMs) { m_content->waitForNext(timeoutMs); });
+        m_nextPart = m_content->takeNext();
+    }
+    if (!m_nextPart || (kind && m_nextPart->kind != *kind))
+        return std::nullopt;
+    m_lineOffset = m_nextPart->lineOffset;
+    return std::exchange(m_nextPart, std::nullopt);
 }
 
 void VqCFFImportReader::checkMetaNamespace(const QDomElement &element)
@@ -341,15 +343,15 @@ void VqCFFImportReader::checkMetaNamespace(const QDomElement &element)
         qCWarning(lcInterchange) << "incorrect meta namespace, incorrect document";
 }
 
-bool VqCFFImportReader::readSvgSection(const QDomElement &element)
+bool VqCFFImportReader::readSvgSection(const VqIwbContentParts::Part &section)
 {
+    const QDomElement element = section.element();
     m_strokesByKey.clear();
     if (element.namespaceURI() != VqIwbNamespaces::svg)
         qCWarning(lcInterchange) << "incorrect svg namespace, incorrect document";
     readViewBox(attr(element, QStringLiteral("viewbox")));
-    const QDomElement first = element.firstChildElement();
-    if (!first.isNull() && localNameOf(first) == QLatin1String("pageset"))
-        readPageSet(first);
+    if (section.pageSet)
+        readPageSet();
     else
         readPage(element);
     return true;
@@ -374,14 +376,15 @@ bool VqCFFImportReader::readViewBox(const QString &text)
     return false;
 }
 
-bool VqCFFImportReader::readPageSet(const QDomElement &element)
+bool VqCFFImportReader::readPageSet()
 {
-    for (QDomElement page = element.firstChildElement(QStringLiteral("page")); !page.isNull();
-         page = page.nextSiblingElement(QStringLiteral("page"))) {
-        if (!readPage(page))
-            return false;
+    bool read = true;
+    // A failing page ends its page set: the pages after it are passed over.
+    while (const std::optional<VqIwbContentParts::Part> page = takePart(VqIwbContentParts::Kind::Page)) {
+        if (read)
+            read = readPage(page->element());
     }
-    return true;
+    return read;
 }
 
 bool VqCFFImportReader::readPage(const QDomElement &element)
@@ -413,7 +416,7 @@ void VqCFFImportReader::startPage()
 bool VqCFFImportReader::dispatchElement(const QDomElement &element)
 {
     if (element.namespaceURI() != VqIwbNamespaces::svg)
-        qCWarning(lcInterchange) << "Incorrect namespace, error at content file, line number" << element.lineNumber();
+        qCWarning(lcInterchange) << "Incorrect namespace, error at content file, line number" << lineOf(element);
     using Reader = bool (VqCFFImportReader::*)(const QDomElement &);
     static const QHash<QString, Reader> readers = {
         {QStringLiteral("g"), &VqCFFImportReader::readSvgGroup},
@@ -448,22 +451,23 @@ bool VqCFFImportReader::writePages()
         qCDebug(lcInterchange) << "No pages created";
         return false;
     }
-    // The pages made here are held, so a bounded scene cache cannot drop one before it is written.
+    // As the PDF import writes its pages: the files on worker threads, the
+    // thumbnail drawn from the page as built. The pages made here are held, so
+    // a bounded scene cache cannot drop one before it is written.
+    VqImportedPageWriter writer(VqThumbnailAdaptor::thumbnailWidth);
+    const auto waitForWritten = [&writer](int timeoutMs) { writer.waitForWritten(timeoutMs); };
     for (int i = 0; i < m_pages.size(); ++i) {
-        const std::shared_ptr<VqGraphicsScene> &page = m_pages.at(i);
-        QString error;
-        if (!VqSvgSubsetAdaptor::persistScene(m_document, page, i, &error)) {
-            qCWarning(lcInterchange).noquote() << "cannot write page" << i << error;
+        writer.write(m_document, m_pages.at(i), i);
+        m_turns.turnWhenDue();
+        m_turns.waitWhile([&writer] { return writer.isFull(); }, waitForWritten);
+    }
+    m_turns.waitWhile([&writer] { return writer.pendingCount() > 0; }, waitForWritten);
+    // A page whose file could not be written is left modified.
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_pages.at(i)->isModified()) {
+            qCWarning(lcInterchange) << "cannot write page" << i;
             return false;
         }
-        // The thumbnail shows the page as it will be read, not as it was built.
-        if (const std::shared_ptr<VqGraphicsScene> readBack
-            = VqSvgSubsetAdaptor::loadScene(m_document, i, &VqApplication::showProgressMessage)) {
-            readBack->setModified(true);
-            VqThumbnailAdaptor::persistScene(m_document, readBack, i, false);
-        }
-        page->setModified(false);
-        m_turns.turnWhenDue();
     }
     return true;
 }
@@ -628,12 +632,12 @@ QGraphicsItem *VqCFFImportReader::addRenderedSvg(const QDomElement &element)
     return storedOrSkipped(element, m_openPage->addSvg(QUrl(), QPointF(), m_renderedSvg.data()));
 }
 
-QGraphicsItem *VqCFFImportReader::storedOrSkipped(const QDomElement &element, QGraphicsItem *item)
+QGraphicsItem *VqCFFImportReader::storedOrSkipped(const QDomElement &element, QGraphicsItem *item) const
 {
     if (!item) {
         qCWarning(lcInterchange).noquote() << QStringLiteral("%1 element at line %2 could not be stored, skipped")
                                                    .arg(localNameOf(element))
-                                                   .arg(element.lineNumber());
+                                                   .arg(lineOf(element));
     }
     return item;
 }
@@ -689,11 +693,16 @@ void VqCFFImportReader::finishItem(const QDomElement &element, QGraphicsItem *it
         addToOpenGroup(item);
 }
 
+int VqCFFImportReader::lineOf(const QDomElement &element) const
+{
+    return element.lineNumber() + m_lineOffset;
+}
+
 bool VqCFFImportReader::skipMalformed(const QDomElement &element) const
 {
     qCWarning(lcInterchange).noquote() << QStringLiteral("malformed %1 element at line %2 skipped")
                                               .arg(localNameOf(element))
-                                              .arg(element.lineNumber());
+                                              .arg(lineOf(element));
     return true;
 }
 
@@ -818,18 +827,23 @@ bool VqCFFImportReader::readPolyline(const QDomElement &element)
 bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
 {
     QPolygonF polygon;
-    const QStringList pointTexts = attr(element, QStringLiteral("points")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &pointText : pointTexts) {
-        const QStringList parts = pointText.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString points = attr(element, QStringLiteral("points"));
+    const QList<QStringView> pointTexts = QStringView(points).split(u' ', Qt::SkipEmptyParts);
+    polygon.reserve(pointTexts.size());
+    for (const QStringView pointText : pointTexts) {
+        const QList<QStringView> parts = pointText.split(u',', Qt::SkipEmptyParts);
         QPointF point;
         if (parts.size() == 2) {
             point = QPointF(parts.at(0).toFloat(), parts.at(1).toFloat());
         } else if (parts.size() == 4) {
             // Decimal commas: "1,5,2,5" is (1.5, 2.5).
-            point = QPointF((parts.at(0) + QLatin1Char('.') + parts.at(1)).toFloat(),
-                            (parts.at(2) + QLatin1Char('.') + parts.at(3)).toFloat());
+            point = QPointF(QStringLiteral("%1.%2").arg(parts.at(0), parts.at(1)).toFloat(),
+                            QStringLiteral("%1.%2").arg(parts.at(2), parts.at(3)).toFloat());
         } else {
-            qCWarning(lcInterchange) << "cannot make sense of a 'point' value" << parts;
+            QStringList texts;
+            for (const QStringView part : parts)
+                texts.append(part.toString());
+            qCWarning(lcInterchange) << "cannot make sense of a 'point' value" << texts;
             continue;
         }
         if (!isSaneCoordinate(point.x()) || !isSaneCoordinate(point.y()))
@@ -900,20 +914,38 @@ bool VqCFFImportReader::readImage(const QDomElement &element)
     const std::optional<QRectF> box = saneBox(element);
     if (!box)
         return skipMalformed(element);
-    QPixmap pixmap;
+    QString path;
     if (hasAttr(element, QStringLiteral("href"))) {
-        const QString path = packageFile(attr(element, QStringLiteral("href")));
+        path = packageFile(attr(element, QStringLiteral("href")));
         if (path.isEmpty())
             return false;
-        if (!pixmap.load(path))
-            qCDebug(lcInterchange) << "can't create pixmap for file" << path << "maybe format does not supported";
     }
-    QGraphicsItem *item
-        = storedOrSkipped(element, m_openPage->addPixmap(pixmap, nullptr, QPointF(), 1.0, false, false));
+    QGraphicsItem *item = storedOrSkipped(element, addPicture(path));
     if (!item)
         return true;
     placeInBox(element, item, *box);
     return true;
+}
+
+VqGraphicsPixmapItem *VqCFFImportReader::addPicture(const QString &path)
+{
+    QByteArray bytes;
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    VqGraphicsPixmapItem *item = nullptr;
+    // A PNG is stored as it came: encoding it again costs more than the rest of its page.
+    if (QImageReader(&buffer).format() == "png") {
+        item = m_openPage->addImage(bytes, nullptr, QPointF(), 1.0, false, false);
+    } else {
+        QPixmap pixmap;
+        pixmap.loadFromData(bytes);
+        item = m_openPage->addPixmap(pixmap, nullptr, QPointF(), 1.0, false, false);
+    }
+    if (!path.isEmpty() && item && item->pixmap().isNull())
+        qCDebug(lcInterchange) << "can't create pixmap for file" << path << "maybe format does not supported";
+    return item;
 }
 
 bool VqCFFImportReader::readVideo(const QDomElement &element)
