@@ -49,6 +49,7 @@
 #include <QIODevice>
 #include <QImageReader>
 #include <QMap>
+#include <QObject>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
@@ -64,8 +65,10 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 struct VqCFFImportReader::TextFormat
 {
@@ -206,9 +209,12 @@ bool VqCFFImportReader::convertContentFile(const QString &contentPath,
 VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &document, QIODevice *device)
     : m_document(document)
     , m_scratch(QDir::tempPath() + QStringLiteral("/lumosvg-XXXXXX"))
+    , m_writer(std::make_unique<VqImportedPageWriter>(VqThumbnailAdaptor::thumbnailWidth))
 {
     // Qt's DOM loads no external entity: the package cannot pull local files in.
     m_content = std::make_unique<VqIwbContentParts>(device->readAll());
+    QObject::connect(m_writer.get(), &VqImportedPageWriter::thumbnailWritten,
+                     [this](int pageIndex) { m_writtenPages.append(pageIndex); });
     if (auto *file = qobject_cast<QFile *>(device))
         m_contentFolder = QFileInfo(file->fileName()).absolutePath();
     qCDebug(lcInterchange) << "tmp path is" << m_contentFolder;
@@ -298,6 +304,7 @@ QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *
 bool VqCFFImportReader::readRoot()
 {
     while (const std::optional<VqIwbContentParts::Part> part = takePart()) {
+
         const QDomElement child = part->element();
         const QString name = localNameOf(child);
         if (part->kind == VqIwbContentParts::Kind::SvgSection) {
@@ -392,12 +399,14 @@ bool VqCFFImportReader::readPage(const QDomElement &element)
     startPage();
     if (!m_openPage)
         return false;
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (!dispatchElement(child))
-            return false;
+    bool read = true;
+    for (QDomElement child = element.firstChildElement(); read && !child.isNull();
+         child = child.nextSiblingElement()) {
+        read = dispatchElement(child);
         m_turns.turnWhenDue();
     }
-    return true;
+    writeFinishedPages();
+    return read;
 }
 
 void VqCFFImportReader::startPage()
@@ -406,7 +415,12 @@ void VqCFFImportReader::startPage()
                                                                         false, false);
     if (!m_openPage)
         return;
-    m_pages.append(m_openPage);
+    MadePage made;
+    made.scene = m_openPage;
+    made.index = m_document->pageCount() - 1;
+    m_pages.append(made);
+    // A stroke lies on one page: pieces of another page under the same key make another stroke.
+    m_strokesByKey.clear();
     if (m_sourceBox.x() >= 0 || m_sourceBox.y() >= 0)
         m_offset = -m_sourceBox.center();
     const QRectF page = m_openPage->normalizedSceneRect(-1);
@@ -447,29 +461,103 @@ bool VqCFFImportReader::readSwitch(const QDomElement &element)
 
 bool VqCFFImportReader::writePages()
 {
-    if (m_document->pageCount() == 0 || m_pages.isEmpty()) {
+    if (m_document->pageCount() == 0) {
         qCDebug(lcInterchange) << "No pages created";
         return false;
     }
-    // As the PDF import writes its pages: the files on worker threads, the
-    // thumbnail drawn from the page as built. The pages made here are held, so
-    // a bounded scene cache cannot drop one before it is written.
-    VqImportedPageWriter writer(VqThumbnailAdaptor::thumbnailWidth);
-    const auto waitForWritten = [&writer](int timeoutMs) { writer.waitForWritten(timeoutMs); };
-    for (int i = 0; i < m_pages.size(); ++i) {
-        writer.write(m_document, m_pages.at(i), i);
+    // The extension section has been applied: every page is final.
+    m_extensionReach = ExtensionReach();
+    writeFinishedPages();
+    m_turns.waitWhile([this] { return m_writer->pendingCount() > 0; },
+                      [this](int timeoutMs) { m_writer->waitForWritten(timeoutMs); });
+    releaseWrittenPages();
+    return !m_pageWriteFailed;
+}
+
+void VqCFFImportReader::writeFinishedPages()
+{
+    // Which pages the extension section may change is known once the whole
+    // content has been run through; until then every page is held.
+    if (!m_extensionReach && m_content->isScanned())
+        m_extensionReach = extensionReach(m_content->rootChildren());
+    if (!m_extensionReach)
+        return;
+    for (MadePage &page : m_pages) {
+        if (page.queued || isReached(page))
+            continue;
+        // As the PDF import writes its pages: the files on worker threads, the
+        // thumbnail drawn from the page as built.
+        page.queued = true;
+        m_writer->write(m_document, page.scene, page.index);
         m_turns.turnWhenDue();
-        m_turns.waitWhile([&writer] { return writer.isFull(); }, waitForWritten);
+        m_turns.waitWhile([this] { return m_writer->isFull(); },
+                          [this](int timeoutMs) { m_writer->waitForWritten(timeoutMs); });
     }
-    m_turns.waitWhile([&writer] { return writer.pendingCount() > 0; }, waitForWritten);
-    // A page whose file could not be written is left modified.
-    for (int i = 0; i < m_pages.size(); ++i) {
-        if (m_pages.at(i)->isModified()) {
-            qCWarning(lcInterchange) << "cannot write page" << i;
-            return false;
+    releaseWrittenPages();
+}
+
+void VqCFFImportReader::releaseWrittenPages()
+{
+    for (const int index : std::exchange(m_writtenPages, {})) {
+        const auto page = std::find_if(m_pages.begin(), m_pages.end(),
+                                       [index](const MadePage &made) { return made.index == index; });
+        if (page == m_pages.end())
+            continue;
+        // A page whose file could not be written is left modified.
+        if (page->scene->isModified()) {
+            qCWarning(lcInterchange) << "cannot write page" << index;
+            m_pageWriteFailed = true;
         }
+        for (const QString &id : std::as_const(page->ids)) {
+            const auto item = m_itemsById.constFind(id);
+            if (item != m_itemsById.cend() && (*item)->scene() == page->scene.get())
+                m_itemsById.erase(item);
+        }
+        m_pages.erase(page);
     }
-    return true;
+}
+
+bool VqCFFImportReader::isReached(const MadePage &page) const
+{
+    return std::any_of(page.ids.cbegin(), page.ids.cend(),
+                       [this](const QString &id) { return m_extensionReach->ids.contains(id); })
+        || std::any_of(page.pieceUuids.cbegin(), page.pieceUuids.cend(),
+                       [this](const QUuid &uuid) { return m_extensionReach->pieceUuids.contains(uuid); });
+}
+
+VqCFFImportReader::ExtensionReach
+VqCFFImportReader::extensionReach(const QList<VqIwbContentParts::Part> &rootChildren)
+{
+    ExtensionReach reach;
+    for (const VqIwbContentParts::Part &part : rootChildren) {
+        const QDomElement element = part.element();
+        const QString name = localNameOf(element);
+        // Items are made unlocked: an element that only unlocks changes nothing.
+        if (name == QLatin1String("element")
+            && (attr(element, QStringLiteral("locked")) == QLatin1String("true")
+                || hasAttr(element, QStringLiteral("editable"))))
+            reach.ids.insert(attr(element, QStringLiteral("ref")));
+        else if (name == QLatin1String("group"))
+            addGroupReach(element, reach, 1);
+    }
+    return reach;
+}
+
+void VqCFFImportReader::addGroupReach(const QDomElement &group, ExtensionReach &reach, int depth)
+{
+    // Deeper groups are skipped when read.
+    if (depth > maxGroupDepth)
+        return;
+    for (QDomElement child = group.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (localNameOf(child) == QLatin1String("group")) {
+            addGroupReach(child, reach, depth + 1);
+            continue;
+        }
+        const QString ref = attr(child, QStringLiteral("ref"));
+        reach.ids.insert(ref);
+        if (ref.size() > uuidTextLength)
+            reach.pieceUuids.insert(uuidIn(ref.right(uuidTextLength)));
+    }
 }
 
 // Groups and the extension section
@@ -512,9 +600,9 @@ bool VqCFFImportReader::readExtensionElement(const QDomElement &element)
 
 QGraphicsItem *VqCFFImportReader::findOnPages(const QUuid &uuid, VqGraphicsScene **page) const
 {
-    for (const std::shared_ptr<VqGraphicsScene> &scene : m_pages) {
-        if (QGraphicsItem *item = scene->itemForUuid(uuid)) {
-            *page = scene.get();
+    for (const MadePage &made : m_pages) {
+        if (QGraphicsItem *item = made.scene->itemForUuid(uuid)) {
+            *page = made.scene.get();
             return item;
         }
     }
@@ -558,9 +646,9 @@ QGraphicsItem *VqCFFImportReader::readExtensionGroup(const QDomElement &element,
         QGraphicsItem *item = m_itemsById.value(ref);
         if (!item || members.contains(item))
             continue;
-        for (const std::shared_ptr<VqGraphicsScene> &scene : std::as_const(m_pages)) {
-            if (scene.get() == item->scene())
-                itemPage = scene.get();
+        for (const MadePage &made : std::as_const(m_pages)) {
+            if (made.scene.get() == item->scene())
+                itemPage = made.scene.get();
         }
         if (itemPage && onGroupPage(itemPage))
             members.append(item);
@@ -676,8 +764,11 @@ void VqCFFImportReader::placeInBox(const QDomElement &element, QGraphicsItem *it
 
 void VqCFFImportReader::rememberItemById(const QDomElement &element, QGraphicsItem *item)
 {
-    if (hasAttr(element, QStringLiteral("id")))
-        m_itemsById.insert(attr(element, QStringLiteral("id")), item);
+    if (!hasAttr(element, QStringLiteral("id")))
+        return;
+    const QString id = attr(element, QStringLiteral("id"));
+    m_itemsById.insert(id, item);
+    m_pages.last().ids.append(id);
 }
 
 void VqCFFImportReader::addToOpenGroup(QGraphicsItem *item)
@@ -877,6 +968,7 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
         m_openPage->addItem(item);
         item->setUuid(pieceUuid);
         m_uuidsById.insert(id, pieceUuid.toString());
+        m_pages.last().pieceUuids.append(pieceUuid);
         return true;
     }
 

@@ -7,11 +7,15 @@
 #include <QBuffer>
 #include <QDir>
 #include <QHash>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTransform>
+#include <QUuid>
 
 #include <memory>
 #include <optional>
@@ -31,6 +35,7 @@ class VqGraphicsGroupContainerItem;
 class VqGraphicsPixmapItem;
 class VqGraphicsScene;
 class VqGraphicsStroke;
+class VqImportedPageWriter;
 
 /// Turns the "content.xml" of an unpacked IWB package, and the media files it
 /// names inside its folder, into pages appended to a document, and writes them
@@ -77,7 +82,32 @@ private:
     void startPage();
     bool dispatchElement(const QDomElement &element);
     bool readSwitch(const QDomElement &element);
+    /// Writes the pages not written yet and waits for all; false when a page file could not be written.
     bool writePages();
+
+    // Pages, written as soon as nothing later in the content can change them
+    /// A page made by this conversion, held until its files are written and
+    /// nothing later in the content can change it.
+    struct MadePage
+    {
+        std::shared_ptr<VqGraphicsScene> scene;
+        int index = 0;
+        QStringList ids; // of its items in m_itemsById
+        QList<QUuid> pieceUuids; // of its stroke pieces
+        bool queued = false; // handed to the writer
+    };
+    /// The ids and stroke pieces whose items the extension section may change.
+    struct ExtensionReach
+    {
+        QSet<QString> ids;
+        QSet<QUuid> pieceUuids;
+    };
+    void writeFinishedPages();
+    /// Lets go of the pages the writer has told written.
+    void releaseWrittenPages();
+    bool isReached(const MadePage &page) const;
+    static ExtensionReach extensionReach(const QList<VqIwbContentParts::Part> &rootChildren);
+    static void addGroupReach(const QDomElement &group, ExtensionReach &reach, int depth);
 
     // Groups and the extension section
     bool readSvgGroup(const QDomElement &element);
@@ -143,7 +173,8 @@ private:
     QTemporaryDir m_scratch; // the flash wrappers
     QBuffer m_renderedSvg; // rendered in memory: one shape at a time, thousands per document
     std::shared_ptr<VqGraphicsScene> m_openPage;
-    QList<std::shared_ptr<VqGraphicsScene>> m_pages; // made by this conversion
+    QList<MadePage> m_pages; // made by this conversion and held
+    std::optional<ExtensionReach> m_extensionReach; // none until the whole content is run through
     QRectF m_sourceBox;
     QRectF m_centredSourceBox;
     double m_fitScale = 1.0;
@@ -157,4 +188,7 @@ private:
     QHash<QString, VqGraphicsStroke *> m_strokesByKey; // owned by their polygons
     QDir m_flashFolder;
     VqEventLoopTurns m_turns; // between elements and pages: a large package takes seconds
+    std::unique_ptr<VqImportedPageWriter> m_writer;
+    QList<int> m_writtenPages; // told written by m_writer, not let go yet
+    bool m_pageWriteFailed = false;
 };

@@ -2,6 +2,8 @@
 
 #include "interchange/VqCFFImportReader.h"
 
+#include "adaptors/VqEventLoopTurns.h"
+
 #include "app/VqApplication.h"
 
 #include "document/VqDocumentProxy.h"
@@ -121,8 +123,13 @@ QString VqImportCFF::unpackPackage(const QFile &file, const QString &tempRoot)
         return {};
     }
     // The package comes from elsewhere: the archive reader refuses it whole
-    // when an entry could land outside the folder or is a link.
-    if (!VqFileSystemUtils::expandZipToDir(file, folder, VqFileSystemUtils::ExpansionUse::Import)) {
+    // when an entry could land outside the folder or is a link. A large
+    // package takes long enough to unpack to want the window painted.
+    bool expanded = false;
+    VqEventLoopTurns().runMeanwhile([&] {
+        expanded = VqFileSystemUtils::expandZipToDir(file, folder, VqFileSystemUtils::ExpansionUse::Import);
+    });
+    if (!expanded) {
         if (QFileInfo::exists(folder))
             VqFileSystemUtils::deleteDir(folder);
         return {};

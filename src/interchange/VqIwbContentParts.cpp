@@ -1,7 +1,6 @@
 #include "interchange/VqIwbContentParts.h"
 
 #include <QDeadlineTimer>
-#include <QList>
 #include <QMap>
 #include <QMutexLocker>
 #include <QStringConverter>
@@ -14,7 +13,7 @@
 #include <utility>
 
 namespace {
-// A page's DOM is large: the reading stays this many parts ahead at most.
+// A page's DOM is large: the parsing stays this many parts ahead at most.
 constexpr size_t maxQueuedParts = 4;
 
 // The content decoded as its byte order mark or XML declaration says; none when
@@ -39,26 +38,30 @@ std::optional<QString> decoded(const QByteArray &content)
 }
 } // namespace
 
-// Cuts the decoded content into parts. The reader's character offset may stop
-// just before the '>' that ends a token, so an element's text is found from
-// its '<' to the '>' at or after the offset where its end tag was read.
-class VqIwbContentParts::Splitter final
+// Runs through the decoded content and cuts it into slices, one a part. The
+// reader's character offset may stop just before the '>' that ends a token,
+// so an element's text is found from its '<' to the '>' at or after the offset
+// where its end tag was read.
+class VqIwbContentParts::Scanner final
 {
 public:
-    Splitter(VqIwbContentParts &parts, const QString &text)
+    Scanner(VqIwbContentParts &parts, const QString &text)
         : m_parts(parts)
         , m_text(text)
         , m_xml(text)
     {
     }
-    Q_DISABLE_COPY_MOVE(Splitter)
+    Q_DISABLE_COPY_MOVE(Scanner)
 
     void run()
     {
+        QString dtd;
         while (!m_xml.atEnd() && m_xml.readNext() != QXmlStreamReader::StartElement) {
             if (m_xml.tokenType() == QXmlStreamReader::DTD)
-                m_dtd = currentDtd();
+                dtd = currentDtd();
         }
+        m_dtd = dtd;
+        m_parts.setText(m_text, dtd);
         if (m_xml.tokenType() == QXmlStreamReader::StartElement) {
             m_scope.append(m_xml.namespaceDeclarations());
             readRootChildren();
@@ -69,9 +72,9 @@ public:
         while (!m_xml.atEnd())
             m_xml.readNext();
         if (m_xml.hasError())
-            m_parts.finish(m_xml.errorString(), int(m_xml.lineNumber()), int(m_xml.columnNumber()));
+            m_parts.endScan(m_xml.errorString(), int(m_xml.lineNumber()), int(m_xml.columnNumber()));
         else
-            m_parts.finish();
+            m_parts.endScan();
     }
 
 private:
@@ -81,7 +84,7 @@ private:
         int line = 1;
     };
 
-    // False once the parts have ended or the reader met an error.
+    // False once the scan has ended or the reader met an error.
     bool readRootChildren()
     {
         while (m_xml.readNextStartElement()) {
@@ -90,7 +93,7 @@ private:
             if (name == u"svg")
                 going = readSvgSection();
             else if (name == u"meta" || name == u"group" || name == u"element")
-                going = pushElement(Kind::RootChild);
+                going = addElement(Kind::RootChild);
             else
                 m_xml.skipCurrentElement();
             if (!going)
@@ -107,16 +110,17 @@ private:
         const QXmlStreamNamespaceDeclarations declarations = m_xml.namespaceDeclarations();
         if (m_xml.readNextStartElement() && m_xml.name() == u"pageset") {
             // The start tag stands for the section; the page set's pages follow it.
-            const QString section = m_text.mid(start.offset, startTagEnd - start.offset) + QStringLiteral("</")
-                + name + QLatin1Char('>');
-            if (!push(Kind::SvgSection, section, start.line, true))
+            Slice section = slice(Kind::SvgSection, start, startTagEnd);
+            section.closing = QStringLiteral("</%1>").arg(name);
+            section.pageSet = true;
+            if (!add(section))
                 return false;
             m_scope.append(declarations);
             m_scope.append(m_xml.namespaceDeclarations());
             bool going = true;
             while (going && m_xml.readNextStartElement()) {
                 if (m_xml.name() == u"page")
-                    going = pushElement(Kind::Page);
+                    going = addElement(Kind::Page);
                 else
                     m_xml.skipCurrentElement();
             }
@@ -132,15 +136,15 @@ private:
             m_xml.skipCurrentElement();
             skipToEndOfElement();
         }
-        return push(Kind::SvgSection, sliceTo(start), start.line, false);
+        return add(slice(Kind::SvgSection, start, endOfToken()));
     }
 
-    // Reads to the end of the current element; false as push().
-    bool pushElement(Kind kind)
+    // Reads to the end of the current element; false as add().
+    bool addElement(Kind kind)
     {
         const Start start = startOfElement();
         m_xml.skipCurrentElement();
-        return push(kind, sliceTo(start), start.line, false);
+        return add(slice(kind, start, endOfToken()));
     }
 
     void skipToEndOfElement()
@@ -165,12 +169,6 @@ private:
         return m_text.indexOf(u'>', qsizetype(m_xml.characterOffset()) - 1) + 1;
     }
 
-    // The element from start to the end tag just read.
-    QStringView sliceTo(const Start &start) const
-    {
-        return QStringView(m_text).mid(start.offset, endOfToken() - start.offset);
-    }
-
     QString currentDtd() const
     {
         const qsizetype end = endOfToken();
@@ -178,67 +176,75 @@ private:
         return start < 0 ? QString() : m_text.mid(start, end - start);
     }
 
-    // The part of text, an element starting on line line, parsed below the
-    // namespace declarations in scope and after the document type, whose
-    // entities it may use; false when the reader met an error, or when the
-    // parts have ended: stopped, or text does not parse.
-    bool push(Kind kind, QStringView text, int line, bool pageSet)
+    // The text from start to end, below the namespace declarations in scope.
+    Slice slice(Kind kind, const Start &start, qsizetype end) const
     {
-        if (m_xml.hasError())
-            return false;
         QMap<QString, QString> namespaces;
         for (const QXmlStreamNamespaceDeclarations &declarations : std::as_const(m_scope)) {
             for (const QXmlStreamNamespaceDeclaration &declaration : declarations)
                 namespaces.insert(declaration.prefix().toString(), declaration.namespaceUri().toString());
         }
-        QString snippet = m_dtd + QStringLiteral("<part");
+        Slice slice;
+        slice.kind = kind;
+        slice.start = start.offset;
+        slice.length = end - start.offset;
+        slice.line = start.line;
         for (auto it = namespaces.cbegin(); it != namespaces.cend(); ++it) {
-            snippet += it.key().isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:%1=\"").arg(it.key());
-            snippet += it.value().toHtmlEscaped() + QLatin1Char('"');
+            slice.namespaces += it.key().isEmpty() ? QStringLiteral(" xmlns=\"")
+                                                   : QStringLiteral(" xmlns:%1=\"").arg(it.key());
+            slice.namespaces += it.value().toHtmlEscaped() + QLatin1Char('"');
         }
-        snippet += QLatin1Char('>');
-        snippet.append(text);
-        snippet += QStringLiteral("</part>");
+        return slice;
+    }
 
-        Part part;
-        part.kind = kind;
-        part.pageSet = pageSet;
-        part.lineOffset = line - 1 - int(m_dtd.count(u'\n'));
-        QString message;
-        int errorLine = 0;
-        int errorColumn = 0;
-        if (!part.document.setContent(snippet, true, &message, &errorLine, &errorColumn)) {
-            m_parts.finish(message, errorLine + part.lineOffset, errorColumn);
-            m_ended = true;
-        } else if (!m_parts.push(std::move(part))) {
-            m_ended = true;
+    // Adds slice, with the DOM of a root child; false when the reader met an
+    // error, or when the scan has ended: stopped, or a root child does not parse.
+    bool add(const Slice &slice)
+    {
+        if (m_xml.hasError())
+            return false;
+        std::optional<Part> rootChild;
+        if (slice.kind == Kind::RootChild) {
+            QString message;
+            int line = 0;
+            int column = 0;
+            rootChild = parsed(m_text, m_dtd, slice, &message, &line, &column);
+            if (!rootChild) {
+                m_parts.endScan(message, line, column);
+                m_ended = true;
+                return false;
+            }
         }
+        if (!m_parts.addSlice(slice, std::move(rootChild)))
+            m_ended = true;
         return !m_ended;
     }
 
     VqIwbContentParts &m_parts;
     const QString &m_text;
-    QXmlStreamReader m_xml;
     QString m_dtd; // the document type, whose entities the parts may use
+    QXmlStreamReader m_xml;
     QList<QXmlStreamNamespaceDeclarations> m_scope; // of the elements around the current part
-    bool m_ended = false; // stopped, or finished with an error of a part
+    bool m_ended = false; // stopped, or ended with an error of a root child
 };
 
 VqIwbContentParts::VqIwbContentParts(const QByteArray &content)
 {
-    m_thread.reset(QThread::create([this, content] {
+    m_scanThread.reset(QThread::create([this, content] {
         const std::optional<QString> text = decoded(content);
         if (text) {
-            Splitter(*this, *text).run();
+            Scanner(*this, *text).run();
             return;
         }
         QXmlStreamReader bytes(content);
         while (!bytes.atEnd())
             bytes.readNext();
-        finish(bytes.hasError() ? bytes.errorString() : QStringLiteral("Encountered incorrectly encoded content."),
-               int(bytes.lineNumber()), int(bytes.columnNumber()));
+        endScan(bytes.hasError() ? bytes.errorString() : QStringLiteral("Encountered incorrectly encoded content."),
+                int(bytes.lineNumber()), int(bytes.columnNumber()));
     }));
-    m_thread->start();
+    m_parseThread.reset(QThread::create([this] { parseSlices(); }));
+    m_scanThread->start();
+    m_parseThread->start();
 }
 
 VqIwbContentParts::~VqIwbContentParts()
@@ -246,9 +252,11 @@ VqIwbContentParts::~VqIwbContentParts()
     {
         const QMutexLocker lock(&m_mutex);
         m_stopped = true;
+        m_sliceAdded.wakeAll();
         m_partTaken.wakeAll();
     }
-    m_thread->wait();
+    m_scanThread->wait();
+    m_parseThread->wait();
 }
 
 bool VqIwbContentParts::isNextReady()
@@ -277,6 +285,18 @@ std::optional<VqIwbContentParts::Part> VqIwbContentParts::takeNext()
     return part;
 }
 
+bool VqIwbContentParts::isScanned()
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_scanned;
+}
+
+QList<VqIwbContentParts::Part> VqIwbContentParts::rootChildren()
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_rootChildren;
+}
+
 bool VqIwbContentParts::hasError() const
 {
     const QMutexLocker lock(&m_mutex);
@@ -301,6 +321,56 @@ int VqIwbContentParts::errorColumn() const
     return m_errorColumn;
 }
 
+std::optional<VqIwbContentParts::Part> VqIwbContentParts::parsed(const QString &text, const QString &dtd,
+                                                                 const Slice &slice, QString *message, int *line,
+                                                                 int *column)
+{
+    QString snippet = dtd + QStringLiteral("<part") + slice.namespaces + QLatin1Char('>');
+    snippet.append(QStringView(text).mid(slice.start, slice.length));
+    snippet += slice.closing + QStringLiteral("</part>");
+    Part part;
+    part.kind = slice.kind;
+    part.pageSet = slice.pageSet;
+    part.lineOffset = slice.line - 1 - int(dtd.count(u'\n'));
+    if (!part.document.setContent(snippet, true, message, line, column)) {
+        *line += part.lineOffset;
+        return std::nullopt;
+    }
+    return part;
+}
+
+void VqIwbContentParts::parseSlices()
+{
+    for (;;) {
+        Slice slice;
+        {
+            QMutexLocker lock(&m_mutex);
+            while (m_slices.empty() && !m_scanned && !m_stopped)
+                m_sliceAdded.wait(&m_mutex);
+            if (m_stopped)
+                return;
+            // Nothing of a document that is not well-formed is read.
+            if (!m_errorMessage.isEmpty() || m_slices.empty()) {
+                lock.unlock();
+                finish();
+                return;
+            }
+            slice = m_slices.front();
+            m_slices.pop_front();
+        }
+        QString message;
+        int line = 0;
+        int column = 0;
+        std::optional<Part> part = parsed(m_text, m_dtd, slice, &message, &line, &column);
+        if (!part) {
+            finish(message, line, column);
+            return;
+        }
+        if (!push(std::move(*part)))
+            return;
+    }
+}
+
 bool VqIwbContentParts::push(Part part)
 {
     QMutexLocker lock(&m_mutex);
@@ -319,11 +389,46 @@ void VqIwbContentParts::finish(const QString &error, int line, int column)
 {
     const QMutexLocker lock(&m_mutex);
     m_finished = true;
-    m_errorMessage = error;
-    m_errorLine = line;
-    m_errorColumn = column;
-    // Nothing of a document that is not well-formed is read.
-    if (!error.isEmpty())
+    if (!error.isEmpty() && m_errorMessage.isEmpty()) {
+        m_errorMessage = error;
+        m_errorLine = line;
+        m_errorColumn = column;
+    }
+    if (!m_errorMessage.isEmpty())
         m_parts.clear();
     m_partQueued.wakeAll();
+}
+
+void VqIwbContentParts::setText(const QString &text, const QString &dtd)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_text = text;
+    m_dtd = dtd;
+}
+
+bool VqIwbContentParts::addSlice(const Slice &slice, std::optional<Part> rootChild)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (m_stopped)
+        return false;
+    m_slices.push_back(slice);
+    if (rootChild) {
+        m_rootChildren.append(*rootChild);
+        // The GUI thread alone holds the DOM from here.
+        rootChild.reset();
+    }
+    m_sliceAdded.wakeOne();
+    return true;
+}
+
+void VqIwbContentParts::endScan(const QString &error, int line, int column)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_scanned = true;
+    if (!error.isEmpty() && m_errorMessage.isEmpty()) {
+        m_errorMessage = error;
+        m_errorLine = line;
+        m_errorColumn = column;
+    }
+    m_sliceAdded.wakeOne();
 }

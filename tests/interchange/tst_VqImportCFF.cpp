@@ -166,6 +166,7 @@ private Q_SLOTS:
     void element_becomesItsItem();
     void multiLineText_keepsEveryLine();
     void groupsOnTwoPages_bothSurvive();
+    void extensionSection_changesTheItemsItNames();
     void readColor_data();
     void readColor();
     void readTransform_data();
@@ -606,6 +607,39 @@ void tst_VqImportCFF::groupsOnTwoPages_bothSurvive()
         QCOMPARE(countOfType(page, VqItemType::GroupContainer), 1);
         QCOMPARE(countOfType(page, VqItemType::Svg), 2);
     }
+}
+
+void tst_VqImportCFF::extensionSection_changesTheItemsItNames()
+{
+    // A page the extension section cannot change is written while the next are read.
+    const QString page = QStringLiteral("<svg:page><svg:rect id=\"%1a\" x=\"0\" y=\"0\" width=\"20\" height=\"10\"/>"
+                                        "<svg:rect id=\"%1b\" x=\"50\" y=\"0\" width=\"20\" height=\"10\"/></svg:page>");
+    const QString inside
+        = QStringLiteral("<svg:svg viewbox=\"0 0 800 600\"><svg:pageset>%1%2%3</svg:pageset></svg:svg>\n"
+                         "<iwb:element ref=\"p1a\" locked=\"true\"/><iwb:element ref=\"p2a\" background=\"true\"/>"
+                         "<iwb:group><iwb:element ref=\"p3a\"/><iwb:element ref=\"p3b\"/></iwb:group>")
+              .arg(page.arg("p1"), page.arg("p2"), page.arg("p3"));
+    const QString package = m_fixture->filePath("extended.iwb");
+    QVERIFY(VqTestZip::writeZip(package, {{"content.xml", rootContent(inside)}}));
+
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqDocumentManager::instance()->importFile(QFile(package), QString());
+
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), 3);
+    QList<int> lockedPerPage;
+    QList<int> groupsPerPage;
+    for (int i = 0; i < 3; ++i) {
+        const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, i);
+        QVERIFY(page);
+        const QList<QGraphicsItem *> items = page->items();
+        lockedPerPage.append(int(std::count_if(items.cbegin(), items.cend(), [](QGraphicsItem *item) {
+            return item->type() == VqItemType::Svg && VqGraphicsItem::isLocked(item);
+        })));
+        groupsPerPage.append(countOfType(page, VqItemType::GroupContainer));
+    }
+    QCOMPARE(lockedPerPage, QList<int>({1, 0, 0}));
+    QCOMPARE(groupsPerPage, QList<int>({0, 0, 1}));
 }
 
 void tst_VqImportCFF::readColor_data()
