@@ -30,6 +30,7 @@
 #include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqItemFiles.h"
 
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 
@@ -62,6 +63,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtConcurrentRun>
 #include <QUrl>
 #include <QUuid>
 
@@ -405,6 +407,7 @@ bool VqCFFImportReader::readPage(const QDomElement &element)
         read = dispatchElement(child);
         m_turns.turnWhenDue();
     }
+    m_openPage->setItemFileWriter({});
     writeFinishedPages();
     return read;
 }
@@ -419,6 +422,15 @@ void VqCFFImportReader::startPage()
     made.scene = m_openPage;
     made.index = m_document->pageCount() - 1;
     m_pages.append(made);
+    // Written beside the page's reading, and waited for before the page file is.
+    m_openPage->setItemFileWriter([this](const QString &folder, const QUuid &uuid, const QString &extension,
+                                         const QByteArray &data, QString *) {
+        m_pages.last().itemFiles.append(QtConcurrent::run(&m_itemFileWriters, [folder, uuid, extension, data] {
+            QString error;
+            return VqItemFiles::writeImageFile(folder, uuid, extension, data, &error) ? QString() : error;
+        }));
+        return true;
+    });
     // A stroke lies on one page: pieces of another page under the same key make another stroke.
     m_strokesByKey.clear();
     if (m_sourceBox.x() >= 0 || m_sourceBox.y() >= 0)
@@ -467,6 +479,10 @@ bool VqCFFImportReader::writePages()
     }
     // The extension section has been applied: every page is final.
     m_extensionReach = ExtensionReach();
+    bool itemFilesWritten = false;
+    m_turns.waitWhile([&itemFilesWritten] { return !itemFilesWritten; }, [&](int timeoutMs) {
+        itemFilesWritten = m_itemFileWriters.waitForDone(timeoutMs);
+    });
     writeFinishedPages();
     m_turns.waitWhile([this] { return m_writer->pendingCount() > 0; },
                       [this](int timeoutMs) { m_writer->waitForWritten(timeoutMs); });
@@ -483,7 +499,7 @@ void VqCFFImportReader::writeFinishedPages()
     if (!m_extensionReach)
         return;
     for (MadePage &page : m_pages) {
-        if (page.queued || isReached(page))
+        if (page.queued || isReached(page) || !hasItemFilesWritten(page))
             continue;
         // As the PDF import writes its pages: the files on worker threads, the
         // thumbnail drawn from the page as built.
@@ -515,6 +531,21 @@ void VqCFFImportReader::releaseWrittenPages()
         }
         m_pages.erase(page);
     }
+}
+
+bool VqCFFImportReader::hasItemFilesWritten(MadePage &page)
+{
+    for (const QFuture<QString> &file : std::as_const(page.itemFiles)) {
+        if (!file.isFinished())
+            return false;
+    }
+    for (const QFuture<QString> &file : std::exchange(page.itemFiles, {})) {
+        if (!file.result().isEmpty()) {
+            qCWarning(lcInterchange).noquote() << "cannot store a picture of page" << page.index << file.result();
+            m_pageWriteFailed = true;
+        }
+    }
+    return true;
 }
 
 bool VqCFFImportReader::isReached(const MadePage &page) const

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QPointF>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTransform>
 #include <QUuid>
 
@@ -94,6 +96,7 @@ private:
         int index = 0;
         QStringList ids; // of its items in m_itemsById
         QList<QUuid> pieceUuids; // of its stroke pieces
+        QList<QFuture<QString>> itemFiles; // its pictures' files being written: why one was not, or ""
         bool queued = false; // handed to the writer
     };
     /// The ids and stroke pieces whose items the extension section may change.
@@ -106,6 +109,8 @@ private:
     /// Lets go of the pages the writer has told written.
     void releaseWrittenPages();
     bool isReached(const MadePage &page) const;
+    /// Whether the page's item files are written; false, after a warning, for one that could not be.
+    bool hasItemFilesWritten(MadePage &page);
     static ExtensionReach extensionReach(const QList<VqIwbContentParts::Part> &rootChildren);
     static void addGroupReach(const QDomElement &group, ExtensionReach &reach, int depth);
 
@@ -188,6 +193,7 @@ private:
     QHash<QString, VqGraphicsStroke *> m_strokesByKey; // owned by their polygons
     QDir m_flashFolder;
     VqEventLoopTurns m_turns; // between elements and pages: a large package takes seconds
+    QThreadPool m_itemFileWriters; // the pages' picture files: many small files, each written safely
     std::unique_ptr<VqImportedPageWriter> m_writer;
     QList<int> m_writtenPages; // told written by m_writer, not let go yet
     bool m_pageWriteFailed = false;
