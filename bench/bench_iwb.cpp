@@ -6,7 +6,8 @@
 // against unzipping it with QuaZip, reading content.xml with QXmlStreamReader
 // and drawing each page's polygons with QPainter into a thumbnail-sized image
 // saved as JPEG. Bound 3x each; prints both ratios and the GUI thread's longest
-// stall during an import (a 5 ms timer; goal 50 ms), exits 1 past a bound.
+// stall during an import and the turns of the event loop that end it (a 5 ms
+// timer; goal 50 ms), exits 1 past a bound.
 #include "VqBenchSupport.h"
 
 #include "formats/VqSamplePage.h"
@@ -28,7 +29,9 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -45,6 +48,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 constexpr int pageCount = 100;
@@ -54,6 +58,8 @@ constexpr int runs = 3;
 constexpr double bound = 3.0;
 constexpr double stallGoalMs = 50;
 constexpr int thumbnailHeight = 300;
+constexpr qint64 probeTickMs = 5;
+constexpr qint64 settleMs = 4 * probeTickMs; // after an import, quiet for a few of the stall probe's ticks
 int polygonsDrawn = 0; // by the last bare import
 
 bool writeDocument(const std::shared_ptr<VqDocumentProxy> &document)
@@ -247,14 +253,31 @@ int main(int argc, char *argv[])
 
         int pagesImported = 0;
         double importStallMs = 0;
-        const double importMs = VqBenchSupport::medianMs(runs, [&] {
-            const VqBenchSupport::StallProbe probe;
+        std::optional<VqBenchSupport::StallProbe> probe;
+        const auto importing = [&] {
+            probe.emplace();
             const std::shared_ptr<VqDocumentProxy> imported
                 = VqDocumentManager::instance()->importFile(QFile(package), QString());
-            importStallMs = std::max(importStallMs, probe.longestStallMs());
             sound = imported && allPagesOnDisk(imported->persistencePath()) && sound;
             pagesImported = imported ? imported->pageCount() : 0;
-        });
+        };
+        // The import's last stretch, and what it left queued (the heap's trim),
+        // end at the event loop's next turns: they count as the import's own stalls.
+        const auto settling = [&] {
+            QElapsedTimer quiet;
+            quiet.start();
+            while (quiet.elapsed() < settleMs) {
+                QElapsedTimer pass;
+                pass.start();
+                QCoreApplication::processEvents();
+                // A long turn is measured by the probe's next tick.
+                if (pass.elapsed() > probeTickMs)
+                    quiet.restart();
+            }
+            importStallMs = std::max(importStallMs, probe->longestStallMs());
+            probe.reset();
+        };
+        const double importMs = VqBenchSupport::medianMs(runs, importing, settling);
         const double bareImportMs = VqBenchSupport::medianMs(runs, [&] {
             const QString scratch = root.filePath(QStringLiteral("bare-import-%1").arg(bareRun++));
             sound = QDir().mkpath(scratch) && bareImport(package, scratch) && sound;

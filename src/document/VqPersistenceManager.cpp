@@ -59,6 +59,7 @@
 #include <QtConcurrentMap>
 
 #include <algorithm>
+#include <numeric>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -1168,8 +1169,12 @@ std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentFromDir(con
 
 void VqPersistenceManager::renewPageUuids(const std::shared_ptr<VqDocumentProxy> &document, int pageCount) const
 {
-    for (int index = 0; index < pageCount; ++index)
-        VqSvgSubsetAdaptor::setSceneUuid(document, index, QUuid::createUuid());
+    // Every page file is read and written again, safely: many at a time.
+    QList<int> pageIndexes(pageCount);
+    std::iota(pageIndexes.begin(), pageIndexes.end(), 0);
+    QtConcurrent::blockingMap(pageIndexes, [&document](int pageIndex) {
+        VqSvgSubsetAdaptor::setSceneUuid(document, pageIndex, QUuid::createUuid());
+    });
 }
 
 std::shared_ptr<VqDocumentProxy> VqPersistenceManager::duplicateDocument(const std::shared_ptr<VqDocumentProxy> &source)

@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -196,10 +197,11 @@ void VqPlatformUtils::releaseFreedMemorySoon()
     if (scheduled || !QCoreApplication::instance())
         return;
     scheduled = true;
-    // Once after a burst of drops: a trim costs time in proportion to what it gives back.
+    // Once after a burst of drops: a trim costs time in proportion to what it
+    // gives back, a tenth of a second after a large import, so off the GUI thread.
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         scheduled = false;
-        malloc_trim(0);
+        QThreadPool::globalInstance()->start([] { malloc_trim(0); });
     });
 #endif
 }

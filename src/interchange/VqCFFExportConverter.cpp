@@ -14,11 +14,17 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <QUuid>
+#include <QXmlStreamAttribute>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <QtConcurrentMap>
 
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -46,29 +52,16 @@ QStringList trimmedList(const QString &list)
     return pieces;
 }
 
-/// The attribute of element whose local name is name, whatever its prefix.
+// The attribute of element whose local name is name, whatever its prefix:
+// with namespace processing the DOM keys attributes by their local names.
 QString attributeByLocalName(const QDomElement &element, const QString &name)
 {
-    const QDomNamedNodeMap attributes = element.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomAttr attribute = attributes.item(i).toAttr();
-        const QString localName = attribute.localName().isEmpty() ? attribute.name() : attribute.localName();
-        if (localName == name)
-            return attribute.value();
-    }
-    return {};
+    return element.attribute(name);
 }
 
 bool hasAttributeByLocalName(const QDomElement &element, const QString &name)
 {
-    const QDomNamedNodeMap attributes = element.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomAttr attribute = attributes.item(i).toAttr();
-        const QString localName = attribute.localName().isEmpty() ? attribute.name() : attribute.localName();
-        if (localName == name)
-            return true;
-    }
-    return false;
+    return element.hasAttribute(name);
 }
 
 QString localNameOf(const QDomNode &node)
@@ -133,6 +126,9 @@ VqCFFExportConverter::VqCFFExportConverter(const QString &contentFolder, const Q
     m_svgSubsetAttributes.insert(
         QStringLiteral("tspan"),
         QStringLiteral(" id, fill, font-family, font-size, font-style, font-weight, font-stretch, text-align, "));
+    // Read for every attribute of every item: split once.
+    for (auto it = m_svgSubsetAttributes.cbegin(); it != m_svgSubsetAttributes.cend(); ++it)
+        m_allowedAttributes.insert(it.key(), trimmedList(QString(it.value()).remove(QLatin1Char(' '))));
 }
 
 VqCFFExportConverter::~VqCFFExportConverter() = default;
@@ -284,22 +280,25 @@ bool VqCFFExportConverter::parseContent()
         QDir(m_contentFolder)
             .entryList({QStringLiteral("page") + QStringLiteral("???.") + QStringLiteral("svg")}, QDir::Files,
                        QDir::Name | QDir::IgnoreCase);
-    QDomElement svg = m_resultDocument->createElementNS(VqIwbNamespaces::svg, QStringLiteral("svg"));
     if (pageFiles.isEmpty()) {
         qCDebug(lcInterchange) << "can't find any content file";
         m_errorCode = QStringLiteral("ErrorContentFile");
         return false;
     }
-    const QDomElement pageset = buildPageset(pageFiles);
-    if (pageset.isNull())
+    const QList<QDomElement> pages = buildPageset(pageFiles);
+    if (pages.isEmpty())
         return false;
-    svg.appendChild(pageset);
     if (m_viewBox.isNull())
         m_viewBox = QRect(QPoint(0, 0), m_svgSize);
-    svg.setAttribute(QStringLiteral("viewbox"), rectToIwbAttribute(m_viewBox));
-    svg.setAttribute(QStringLiteral("width"), QString::number(m_viewBox.width()));
-    svg.setAttribute(QStringLiteral("height"), QString::number(m_viewBox.height()));
-    writeDomNode(svg);
+    m_xmlWriter->writeStartElement(VqIwbNamespaces::svg, QStringLiteral("svg"));
+    m_xmlWriter->writeAttribute(QStringLiteral("viewbox"), rectToIwbAttribute(m_viewBox));
+    m_xmlWriter->writeAttribute(QStringLiteral("width"), QString::number(m_viewBox.width()));
+    m_xmlWriter->writeAttribute(QStringLiteral("height"), QString::number(m_viewBox.height()));
+    m_xmlWriter->writeStartElement(VqIwbNamespaces::svg, QStringLiteral("pageset"));
+    for (const QDomElement &page : pages)
+        writeDomNode(page);
+    m_xmlWriter->writeEndElement();
+    m_xmlWriter->writeEndElement();
 
     if (writeExtendedIwbSection())
         return true;
@@ -308,24 +307,66 @@ bool VqCFFExportConverter::parseContent()
     return false;
 }
 
-QDomElement VqCFFExportConverter::buildPageset(const QStringList &pageFileNames)
+QList<QDomElement> VqCFFExportConverter::buildPageset(const QStringList &pageFileNames)
 {
-    PageElementMap pages;
-    int pageNumber = 1;
+    // Each page is converted by a converter of its own on a worker thread, from
+    // the view box of the pages before it; their results are then taken in
+    // page order, as one converter reading page after page would have made them.
+    struct PageJob
+    {
+        QString fileName;
+        QRect viewBoxBefore;
+        std::unique_ptr<VqCFFExportConverter> converter;
+        QDomElement page;
+    };
+    std::vector<PageJob> jobs;
+    const QRect viewBox = m_viewBox;
     for (const QString &name : pageFileNames) {
-        QDomElement page = parsePage(name);
-        if (page.isNull())
-            return {};
-        page.setAttribute(QStringLiteral("id"), QString::number(pageNumber));
-        pages.insert(pageNumber, page);
-        ++pageNumber;
+        jobs.push_back({name, m_viewBox, nullptr, QDomElement()});
+        uniteViewBox(pageViewBox(name));
     }
-    if (pages.isEmpty())
+    m_viewBox = viewBox;
+    QThreadPool pool;
+    QtConcurrent::blockingMap(&pool, jobs, [this](PageJob &job) {
+        job.converter = std::make_unique<VqCFFExportConverter>(m_contentFolder, m_destinationFolder);
+        job.converter->m_viewBox = job.viewBoxBefore;
+        job.page = job.converter->parsePage(job.fileName);
+        // The page file is read; what was made of it stays with the converter.
+        job.converter->m_domDocument = std::make_unique<QDomDocument>();
+    });
+
+    QList<QDomElement> pages;
+    for (PageJob &job : jobs) {
+        VqCFFExportConverter &converted = *job.converter;
+        m_messages += converted.m_messages;
+        m_extendedElements += converted.m_extendedElements;
+        if (converted.m_errorCode != noError)
+            m_errorCode = converted.m_errorCode;
+        m_viewBox = converted.m_viewBox;
+        m_pageConverters.push_back(std::move(job.converter));
+        if (job.page.isNull())
+            return {};
+        job.page.setAttribute(QStringLiteral("id"), QString::number(pages.size() + 1));
+        pages.append(job.page);
+    }
+    return pages;
+}
+
+QRect VqCFFExportConverter::pageViewBox(const QString &pageFileName) const
+{
+    QFile pageFile(m_contentFolder + QLatin1Char('/') + pageFileName);
+    if (!pageFile.open(QIODevice::ReadOnly))
         return {};
-    QDomElement pageset = createSvgElement(QStringLiteral("pageset"));
-    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
-        pageset.appendChild(it.value());
-    return pageset.hasChildNodes() ? pageset : QDomElement();
+    QXmlStreamReader page(&pageFile);
+    while (!page.atEnd() && page.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (page.tokenType() != QXmlStreamReader::StartElement || page.name() != u"svg")
+        return {};
+    for (const QXmlStreamAttribute &attribute : page.attributes()) {
+        if (attribute.name() == u"viewBox")
+            return viewBoxFromText(attribute.value().toString());
+    }
+    return {};
 }
 
 QDomElement VqCFFExportConverter::parsePage(const QString &pageFileName)
@@ -449,18 +490,18 @@ bool VqCFFExportConverter::holdsAttributes(const QDomElement &entry)
     return !entry.isNull() && entry.attributes().count() > 0;
 }
 
+// Every reader finishes its element before it stores it, so the element
+// itself is stored rather than a copy.
 void VqCFFExportConverter::addToPageElementMap(const QDomElement &element, PageElementMap &resultModel, int key)
 {
-    const QDomElement copy = element.cloneNode(true).toElement();
-    m_resultDocument->documentElement().appendChild(copy);
-    resultModel.insert(key, copy);
+    m_resultDocument->documentElement().appendChild(element);
+    resultModel.insert(key, element);
 }
 
 void VqCFFExportConverter::addExtendedIwbElement(const QDomElement &entry)
 {
-    const QDomElement copy = entry.cloneNode(true).toElement();
-    m_resultDocument->documentElement().appendChild(copy);
-    m_extendedElements.append(copy);
+    m_resultDocument->documentElement().appendChild(entry);
+    m_extendedElements.append(entry);
 }
 
 bool VqCFFExportConverter::convertPageBackground(const QDomElement &pageSvg, PageElementMap &resultModel)
@@ -776,8 +817,7 @@ bool VqCFFExportConverter::isSpecialAttribute(const QString &name)
 
 bool VqCFFExportConverter::isAttributeAllowed(const QString &elementName, const QString &attributeName) const
 {
-    QString list = m_svgSubsetAttributes.value(elementName);
-    return trimmedList(list.remove(QLatin1Char(' '))).contains(attributeName);
+    return m_allowedAttributes.value(elementName).contains(attributeName);
 }
 
 QString VqCFFExportConverter::iwbElementName(const QDomElement &pageElement)

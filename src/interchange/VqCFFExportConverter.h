@@ -2,6 +2,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QRect>
 #include <QSize>
@@ -10,6 +11,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <vector>
 
 class QXmlStreamWriter;
 
@@ -52,7 +54,10 @@ private:
     void writeDefaultNamespaces();
     bool parseMetadata();
     bool parseContent();
-    QDomElement buildPageset(const QStringList &pageFileNames);
+    /// The converted pages in order, each with its number as "id"; none when a page cannot be converted.
+    QList<QDomElement> buildPageset(const QStringList &pageFileNames);
+    /// The view box of the page file's root "svg" element; null without one.
+    QRect pageViewBox(const QString &pageFileName) const;
     QDomElement parsePage(const QString &pageFileName);
     QDomElement convertPageSvg(const QDomElement &pageSvg);
     void writeDomNode(const QDomNode &node);
@@ -114,6 +119,7 @@ private:
 
     QStringList m_messages;
     QMap<QString, QString> m_svgSubsetAttributes; // attribute lists by SVG element name
+    QHash<QString, QStringList> m_allowedAttributes; // the same lists split into names
     std::unique_ptr<QDomDocument> m_domDocument;  // metadata.rdf, then each page file in turn
     std::unique_ptr<QXmlStreamWriter> m_xmlWriter;
     QSize m_svgSize{-1, -1};
@@ -126,4 +132,6 @@ private:
     // by the group's "{uuid}": the page's groups name a stroke by its group.
     QHash<QString, QStringList> m_strokePieceIds;
     QString m_errorCode;
+    // The converters of the pages, which own what was made of them until it is written.
+    std::vector<std::unique_ptr<VqCFFExportConverter>> m_pageConverters;
 };

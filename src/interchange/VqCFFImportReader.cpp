@@ -1,6 +1,9 @@
 #include "interchange/VqCFFImportReader.h"
 
 #include "interchange/VqIwbNamespaces.h"
+#include "interchange/VqIwbContentParts.h"
+
+#include "adaptors/VqImportedPageWriter.h"
 
 #include "app/VqApplication.h"
 #include "app/VqDisplayManager.h"
@@ -13,7 +16,6 @@
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
-#include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqThumbnailAdaptor.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
@@ -28,16 +30,17 @@
 #include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqItemFiles.h"
 
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 
 #include "foundation/VqLog.h"
 
 #include <QBrush>
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QDomElement>
-#include <QDomNamedNodeMap>
 #include <QDomNode>
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +48,9 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIODevice>
+#include <QImageReader>
 #include <QMap>
+#include <QObject>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
@@ -58,11 +63,14 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtConcurrentRun>
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 struct VqCFFImportReader::TextFormat
 {
@@ -111,27 +119,16 @@ QString localNameOf(const QDomNode &node)
     return node.localName().isEmpty() ? node.nodeName() : node.localName();
 }
 
-// Attributes are matched by local name, so "xlink:href" is found as "href".
-QDomAttr attributeNode(const QDomElement &element, const QString &name)
-{
-    const QDomNamedNodeMap attributes = element.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomAttr attribute = attributes.item(i).toAttr();
-        if (localNameOf(attribute) == name)
-            return attribute;
-    }
-    return QDomAttr();
-}
-
+// With namespace processing the DOM keys attributes by their local names, so
+// "xlink:href" is found as "href".
 bool hasAttr(const QDomElement &element, const QString &name)
 {
-    return !attributeNode(element, name).isNull();
+    return element.hasAttribute(name);
 }
 
 QString attr(const QDomElement &element, const QString &name)
 {
-    const QDomAttr attribute = attributeNode(element, name);
-    return attribute.isNull() ? QString() : attribute.value();
+    return element.attribute(name);
 }
 
 // A missing or unreadable number reads as 0.
@@ -214,21 +211,14 @@ bool VqCFFImportReader::convertContentFile(const QString &contentPath,
 VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &document, QIODevice *device)
     : m_document(document)
     , m_scratch(QDir::tempPath() + QStringLiteral("/lumosvg-XXXXXX"))
+    , m_writer(std::make_unique<VqImportedPageWriter>(VqThumbnailAdaptor::thumbnailWidth))
 {
-    QString message;
-    int line = 0;
-    int column = 0;
     // Qt's DOM loads no external entity: the package cannot pull local files in.
-    // The parse of a large package takes long enough to want the window painted.
-    const QByteArray content = device->readAll();
-    m_turns.runMeanwhile([&] { m_parsed = m_dom.setContent(content, true, &message, &line, &column); });
-    if (m_parsed) {
-        qCDebug(lcInterchange) << "well parsed to DOM";
-        if (auto *file = qobject_cast<QFile *>(device))
-            m_contentFolder = QFileInfo(file->fileName()).absolutePath();
-    } else {
-        qCWarning(lcInterchange) << "Error:Parseerroratline" << line << "," << "column" << column << ":" << message;
-    }
+    m_content = std::make_unique<VqIwbContentParts>(device->readAll());
+    QObject::connect(m_writer.get(), &VqImportedPageWriter::thumbnailWritten,
+                     [this](int pageIndex) { m_writtenPages.append(pageIndex); });
+    if (auto *file = qobject_cast<QFile *>(device))
+        m_contentFolder = QFileInfo(file->fileName()).absolutePath();
     qCDebug(lcInterchange) << "tmp path is" << m_contentFolder;
 }
 
@@ -243,8 +233,6 @@ bool VqCFFImportReader::convert()
         return false;
     }
     m_flashFolder = QDir(flashFolder);
-    if (!m_parsed)
-        return false;
     return readRoot() && m_document->pageCount() != 0;
 }
 
@@ -281,6 +269,9 @@ QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *
     QTransform transform;
     const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
+        // Every pattern starts with its function's name: the others cannot match.
+        if (!part.startsWith(QLatin1String("rotate(")) && !part.startsWith(QLatin1String("translate(")))
+            continue;
         QRegularExpressionMatch match = rotate.match(part);
         if (match.hasMatch()) {
             if (item) {
@@ -314,13 +305,14 @@ QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *
 
 bool VqCFFImportReader::readRoot()
 {
-    for (QDomElement child = m_dom.documentElement().firstChildElement(); !child.isNull();
-         child = child.nextSiblingElement()) {
+    while (const std::optional<VqIwbContentParts::Part> part = takePart()) {
+
+        const QDomElement child = part->element();
         const QString name = localNameOf(child);
-        if (name == QLatin1String("meta")) {
+        if (part->kind == VqIwbContentParts::Kind::SvgSection) {
+            readSvgSection(*part);
+        } else if (name == QLatin1String("meta")) {
             checkMetaNamespace(child);
-        } else if (name == QLatin1String("svg")) {
-            readSvgSection(child);
         } else if (name == QLatin1String("group")) {
             if (child.namespaceURI() != VqIwbNamespaces::iwb)
                 qCWarning(lcInterchange) << "incorrect iwb group namespace, incorrect document";
@@ -332,7 +324,26 @@ bool VqCFFImportReader::readRoot()
             readExtensionElement(child);
         }
     }
+    if (m_content->hasError()) {
+        qCWarning(lcInterchange) << "Error:Parseerroratline" << m_content->errorLine() << ","
+                                 << "column" << m_content->errorColumn() << ":" << m_content->errorMessage();
+        return false;
+    }
+    qCDebug(lcInterchange) << "well parsed to DOM";
     return writePages();
+}
+
+std::optional<VqIwbContentParts::Part> VqCFFImportReader::takePart(std::optional<VqIwbContentParts::Kind> kind)
+{
+    if (!m_nextPart) {
+        m_turns.waitWhile([this] { return !m_content->isNextReady(); },
+                          [this](int timeoutMs) { m_content->waitForNext(timeoutMs); });
+        m_nextPart = m_content->takeNext();
+    }
+    if (!m_nextPart || (kind && m_nextPart->kind != *kind))
+        return std::nullopt;
+    m_lineOffset = m_nextPart->lineOffset;
+    return std::exchange(m_nextPart, std::nullopt);
 }
 
 void VqCFFImportReader::checkMetaNamespace(const QDomElement &element)
@@ -341,15 +352,15 @@ void VqCFFImportReader::checkMetaNamespace(const QDomElement &element)
         qCWarning(lcInterchange) << "incorrect meta namespace, incorrect document";
 }
 
-bool VqCFFImportReader::readSvgSection(const QDomElement &element)
+bool VqCFFImportReader::readSvgSection(const VqIwbContentParts::Part &section)
 {
+    const QDomElement element = section.element();
     m_strokesByKey.clear();
     if (element.namespaceURI() != VqIwbNamespaces::svg)
         qCWarning(lcInterchange) << "incorrect svg namespace, incorrect document";
     readViewBox(attr(element, QStringLiteral("viewbox")));
-    const QDomElement first = element.firstChildElement();
-    if (!first.isNull() && localNameOf(first) == QLatin1String("pageset"))
-        readPageSet(first);
+    if (section.pageSet)
+        readPageSet();
     else
         readPage(element);
     return true;
@@ -374,14 +385,15 @@ bool VqCFFImportReader::readViewBox(const QString &text)
     return false;
 }
 
-bool VqCFFImportReader::readPageSet(const QDomElement &element)
+bool VqCFFImportReader::readPageSet()
 {
-    for (QDomElement page = element.firstChildElement(QStringLiteral("page")); !page.isNull();
-         page = page.nextSiblingElement(QStringLiteral("page"))) {
-        if (!readPage(page))
-            return false;
+    bool read = true;
+    // A failing page ends its page set: the pages after it are passed over.
+    while (const std::optional<VqIwbContentParts::Part> page = takePart(VqIwbContentParts::Kind::Page)) {
+        if (read)
+            read = readPage(page->element());
     }
-    return true;
+    return read;
 }
 
 bool VqCFFImportReader::readPage(const QDomElement &element)
@@ -389,12 +401,15 @@ bool VqCFFImportReader::readPage(const QDomElement &element)
     startPage();
     if (!m_openPage)
         return false;
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (!dispatchElement(child))
-            return false;
+    bool read = true;
+    for (QDomElement child = element.firstChildElement(); read && !child.isNull();
+         child = child.nextSiblingElement()) {
+        read = dispatchElement(child);
         m_turns.turnWhenDue();
     }
-    return true;
+    m_openPage->setItemFileWriter({});
+    writeFinishedPages();
+    return read;
 }
 
 void VqCFFImportReader::startPage()
@@ -403,7 +418,21 @@ void VqCFFImportReader::startPage()
                                                                         false, false);
     if (!m_openPage)
         return;
-    m_pages.append(m_openPage);
+    MadePage made;
+    made.scene = m_openPage;
+    made.index = m_document->pageCount() - 1;
+    m_pages.append(made);
+    // Written beside the page's reading, and waited for before the page file is.
+    m_openPage->setItemFileWriter([this](const QString &folder, const QUuid &uuid, const QString &extension,
+                                         const QByteArray &data, QString *) {
+        m_pages.last().itemFiles.append(QtConcurrent::run(&m_itemFileWriters, [folder, uuid, extension, data] {
+            QString error;
+            return VqItemFiles::writeImageFile(folder, uuid, extension, data, &error) ? QString() : error;
+        }));
+        return true;
+    });
+    // A stroke lies on one page: pieces of another page under the same key make another stroke.
+    m_strokesByKey.clear();
     if (m_sourceBox.x() >= 0 || m_sourceBox.y() >= 0)
         m_offset = -m_sourceBox.center();
     const QRectF page = m_openPage->normalizedSceneRect(-1);
@@ -413,7 +442,7 @@ void VqCFFImportReader::startPage()
 bool VqCFFImportReader::dispatchElement(const QDomElement &element)
 {
     if (element.namespaceURI() != VqIwbNamespaces::svg)
-        qCWarning(lcInterchange) << "Incorrect namespace, error at content file, line number" << element.lineNumber();
+        qCWarning(lcInterchange) << "Incorrect namespace, error at content file, line number" << lineOf(element);
     using Reader = bool (VqCFFImportReader::*)(const QDomElement &);
     static const QHash<QString, Reader> readers = {
         {QStringLiteral("g"), &VqCFFImportReader::readSvgGroup},
@@ -444,28 +473,122 @@ bool VqCFFImportReader::readSwitch(const QDomElement &element)
 
 bool VqCFFImportReader::writePages()
 {
-    if (m_document->pageCount() == 0 || m_pages.isEmpty()) {
+    if (m_document->pageCount() == 0) {
         qCDebug(lcInterchange) << "No pages created";
         return false;
     }
-    // The pages made here are held, so a bounded scene cache cannot drop one before it is written.
-    for (int i = 0; i < m_pages.size(); ++i) {
-        const std::shared_ptr<VqGraphicsScene> &page = m_pages.at(i);
-        QString error;
-        if (!VqSvgSubsetAdaptor::persistScene(m_document, page, i, &error)) {
-            qCWarning(lcInterchange).noquote() << "cannot write page" << i << error;
-            return false;
-        }
-        // The thumbnail shows the page as it will be read, not as it was built.
-        if (const std::shared_ptr<VqGraphicsScene> readBack
-            = VqSvgSubsetAdaptor::loadScene(m_document, i, &VqApplication::showProgressMessage)) {
-            readBack->setModified(true);
-            VqThumbnailAdaptor::persistScene(m_document, readBack, i, false);
-        }
-        page->setModified(false);
+    // The extension section has been applied: every page is final.
+    m_extensionReach = ExtensionReach();
+    bool itemFilesWritten = false;
+    m_turns.waitWhile([&itemFilesWritten] { return !itemFilesWritten; }, [&](int timeoutMs) {
+        itemFilesWritten = m_itemFileWriters.waitForDone(timeoutMs);
+    });
+    writeFinishedPages();
+    m_turns.waitWhile([this] { return m_writer->pendingCount() > 0; },
+                      [this](int timeoutMs) { m_writer->waitForWritten(timeoutMs); });
+    releaseWrittenPages();
+    return !m_pageWriteFailed;
+}
+
+void VqCFFImportReader::writeFinishedPages()
+{
+    // Which pages the extension section may change is known once the whole
+    // content has been run through; until then every page is held.
+    if (!m_extensionReach && m_content->isScanned())
+        m_extensionReach = extensionReach(m_content->rootChildren());
+    if (!m_extensionReach)
+        return;
+    for (MadePage &page : m_pages) {
+        if (page.queued || isReached(page) || !hasItemFilesWritten(page))
+            continue;
+        // As the PDF import writes its pages: the files on worker threads, the
+        // thumbnail drawn from the page as built.
+        page.queued = true;
+        m_writer->write(m_document, page.scene, page.index);
         m_turns.turnWhenDue();
+        m_turns.waitWhile([this] { return m_writer->isFull(); },
+                          [this](int timeoutMs) { m_writer->waitForWritten(timeoutMs); });
+    }
+    releaseWrittenPages();
+}
+
+void VqCFFImportReader::releaseWrittenPages()
+{
+    for (const int index : std::exchange(m_writtenPages, {})) {
+        const auto page = std::find_if(m_pages.begin(), m_pages.end(),
+                                       [index](const MadePage &made) { return made.index == index; });
+        if (page == m_pages.end())
+            continue;
+        // A page whose file could not be written is left modified.
+        if (page->scene->isModified()) {
+            qCWarning(lcInterchange) << "cannot write page" << index;
+            m_pageWriteFailed = true;
+        }
+        for (const QString &id : std::as_const(page->ids)) {
+            const auto item = m_itemsById.constFind(id);
+            if (item != m_itemsById.cend() && (*item)->scene() == page->scene.get())
+                m_itemsById.erase(item);
+        }
+        m_pages.erase(page);
+    }
+}
+
+bool VqCFFImportReader::hasItemFilesWritten(MadePage &page)
+{
+    for (const QFuture<QString> &file : std::as_const(page.itemFiles)) {
+        if (!file.isFinished())
+            return false;
+    }
+    for (const QFuture<QString> &file : std::exchange(page.itemFiles, {})) {
+        if (!file.result().isEmpty()) {
+            qCWarning(lcInterchange).noquote() << "cannot store a picture of page" << page.index << file.result();
+            m_pageWriteFailed = true;
+        }
     }
     return true;
+}
+
+bool VqCFFImportReader::isReached(const MadePage &page) const
+{
+    return std::any_of(page.ids.cbegin(), page.ids.cend(),
+                       [this](const QString &id) { return m_extensionReach->ids.contains(id); })
+        || std::any_of(page.pieceUuids.cbegin(), page.pieceUuids.cend(),
+                       [this](const QUuid &uuid) { return m_extensionReach->pieceUuids.contains(uuid); });
+}
+
+VqCFFImportReader::ExtensionReach
+VqCFFImportReader::extensionReach(const QList<VqIwbContentParts::Part> &rootChildren)
+{
+    ExtensionReach reach;
+    for (const VqIwbContentParts::Part &part : rootChildren) {
+        const QDomElement element = part.element();
+        const QString name = localNameOf(element);
+        // Items are made unlocked: an element that only unlocks changes nothing.
+        if (name == QLatin1String("element")
+            && (attr(element, QStringLiteral("locked")) == QLatin1String("true")
+                || hasAttr(element, QStringLiteral("editable"))))
+            reach.ids.insert(attr(element, QStringLiteral("ref")));
+        else if (name == QLatin1String("group"))
+            addGroupReach(element, reach, 1);
+    }
+    return reach;
+}
+
+void VqCFFImportReader::addGroupReach(const QDomElement &group, ExtensionReach &reach, int depth)
+{
+    // Deeper groups are skipped when read.
+    if (depth > maxGroupDepth)
+        return;
+    for (QDomElement child = group.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (localNameOf(child) == QLatin1String("group")) {
+            addGroupReach(child, reach, depth + 1);
+            continue;
+        }
+        const QString ref = attr(child, QStringLiteral("ref"));
+        reach.ids.insert(ref);
+        if (ref.size() > uuidTextLength)
+            reach.pieceUuids.insert(uuidIn(ref.right(uuidTextLength)));
+    }
 }
 
 // Groups and the extension section
@@ -508,9 +631,9 @@ bool VqCFFImportReader::readExtensionElement(const QDomElement &element)
 
 QGraphicsItem *VqCFFImportReader::findOnPages(const QUuid &uuid, VqGraphicsScene **page) const
 {
-    for (const std::shared_ptr<VqGraphicsScene> &scene : m_pages) {
-        if (QGraphicsItem *item = scene->itemForUuid(uuid)) {
-            *page = scene.get();
+    for (const MadePage &made : m_pages) {
+        if (QGraphicsItem *item = made.scene->itemForUuid(uuid)) {
+            *page = made.scene.get();
             return item;
         }
     }
@@ -554,9 +677,9 @@ QGraphicsItem *VqCFFImportReader::readExtensionGroup(const QDomElement &element,
         QGraphicsItem *item = m_itemsById.value(ref);
         if (!item || members.contains(item))
             continue;
-        for (const std::shared_ptr<VqGraphicsScene> &scene : std::as_const(m_pages)) {
-            if (scene.get() == item->scene())
-                itemPage = scene.get();
+        for (const MadePage &made : std::as_const(m_pages)) {
+            if (made.scene.get() == item->scene())
+                itemPage = made.scene.get();
         }
         if (itemPage && onGroupPage(itemPage))
             members.append(item);
@@ -628,12 +751,12 @@ QGraphicsItem *VqCFFImportReader::addRenderedSvg(const QDomElement &element)
     return storedOrSkipped(element, m_openPage->addSvg(QUrl(), QPointF(), m_renderedSvg.data()));
 }
 
-QGraphicsItem *VqCFFImportReader::storedOrSkipped(const QDomElement &element, QGraphicsItem *item)
+QGraphicsItem *VqCFFImportReader::storedOrSkipped(const QDomElement &element, QGraphicsItem *item) const
 {
     if (!item) {
         qCWarning(lcInterchange).noquote() << QStringLiteral("%1 element at line %2 could not be stored, skipped")
                                                    .arg(localNameOf(element))
-                                                   .arg(element.lineNumber());
+                                                   .arg(lineOf(element));
     }
     return item;
 }
@@ -672,8 +795,11 @@ void VqCFFImportReader::placeInBox(const QDomElement &element, QGraphicsItem *it
 
 void VqCFFImportReader::rememberItemById(const QDomElement &element, QGraphicsItem *item)
 {
-    if (hasAttr(element, QStringLiteral("id")))
-        m_itemsById.insert(attr(element, QStringLiteral("id")), item);
+    if (!hasAttr(element, QStringLiteral("id")))
+        return;
+    const QString id = attr(element, QStringLiteral("id"));
+    m_itemsById.insert(id, item);
+    m_pages.last().ids.append(id);
 }
 
 void VqCFFImportReader::addToOpenGroup(QGraphicsItem *item)
@@ -689,11 +815,16 @@ void VqCFFImportReader::finishItem(const QDomElement &element, QGraphicsItem *it
         addToOpenGroup(item);
 }
 
+int VqCFFImportReader::lineOf(const QDomElement &element) const
+{
+    return element.lineNumber() + m_lineOffset;
+}
+
 bool VqCFFImportReader::skipMalformed(const QDomElement &element) const
 {
     qCWarning(lcInterchange).noquote() << QStringLiteral("malformed %1 element at line %2 skipped")
                                               .arg(localNameOf(element))
-                                              .arg(element.lineNumber());
+                                              .arg(lineOf(element));
     return true;
 }
 
@@ -818,18 +949,23 @@ bool VqCFFImportReader::readPolyline(const QDomElement &element)
 bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
 {
     QPolygonF polygon;
-    const QStringList pointTexts = attr(element, QStringLiteral("points")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &pointText : pointTexts) {
-        const QStringList parts = pointText.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString points = attr(element, QStringLiteral("points"));
+    const QList<QStringView> pointTexts = QStringView(points).split(u' ', Qt::SkipEmptyParts);
+    polygon.reserve(pointTexts.size());
+    for (const QStringView pointText : pointTexts) {
+        const QList<QStringView> parts = pointText.split(u',', Qt::SkipEmptyParts);
         QPointF point;
         if (parts.size() == 2) {
             point = QPointF(parts.at(0).toFloat(), parts.at(1).toFloat());
         } else if (parts.size() == 4) {
             // Decimal commas: "1,5,2,5" is (1.5, 2.5).
-            point = QPointF((parts.at(0) + QLatin1Char('.') + parts.at(1)).toFloat(),
-                            (parts.at(2) + QLatin1Char('.') + parts.at(3)).toFloat());
+            point = QPointF(QStringLiteral("%1.%2").arg(parts.at(0), parts.at(1)).toFloat(),
+                            QStringLiteral("%1.%2").arg(parts.at(2), parts.at(3)).toFloat());
         } else {
-            qCWarning(lcInterchange) << "cannot make sense of a 'point' value" << parts;
+            QStringList texts;
+            for (const QStringView part : parts)
+                texts.append(part.toString());
+            qCWarning(lcInterchange) << "cannot make sense of a 'point' value" << texts;
             continue;
         }
         if (!isSaneCoordinate(point.x()) || !isSaneCoordinate(point.y()))
@@ -863,6 +999,7 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
         m_openPage->addItem(item);
         item->setUuid(pieceUuid);
         m_uuidsById.insert(id, pieceUuid.toString());
+        m_pages.last().pieceUuids.append(pieceUuid);
         return true;
     }
 
@@ -900,20 +1037,38 @@ bool VqCFFImportReader::readImage(const QDomElement &element)
     const std::optional<QRectF> box = saneBox(element);
     if (!box)
         return skipMalformed(element);
-    QPixmap pixmap;
+    QString path;
     if (hasAttr(element, QStringLiteral("href"))) {
-        const QString path = packageFile(attr(element, QStringLiteral("href")));
+        path = packageFile(attr(element, QStringLiteral("href")));
         if (path.isEmpty())
             return false;
-        if (!pixmap.load(path))
-            qCDebug(lcInterchange) << "can't create pixmap for file" << path << "maybe format does not supported";
     }
-    QGraphicsItem *item
-        = storedOrSkipped(element, m_openPage->addPixmap(pixmap, nullptr, QPointF(), 1.0, false, false));
+    QGraphicsItem *item = storedOrSkipped(element, addPicture(path));
     if (!item)
         return true;
     placeInBox(element, item, *box);
     return true;
+}
+
+VqGraphicsPixmapItem *VqCFFImportReader::addPicture(const QString &path)
+{
+    QByteArray bytes;
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    VqGraphicsPixmapItem *item = nullptr;
+    // A PNG is stored as it came: encoding it again costs more than the rest of its page.
+    if (QImageReader(&buffer).format() == "png") {
+        item = m_openPage->addImage(bytes, nullptr, QPointF(), 1.0, false, false);
+    } else {
+        QPixmap pixmap;
+        pixmap.loadFromData(bytes);
+        item = m_openPage->addPixmap(pixmap, nullptr, QPointF(), 1.0, false, false);
+    }
+    if (!path.isEmpty() && item && item->pixmap().isNull())
+        qCDebug(lcInterchange) << "can't create pixmap for file" << path << "maybe format does not supported";
+    return item;
 }
 
 bool VqCFFImportReader::readVideo(const QDomElement &element)

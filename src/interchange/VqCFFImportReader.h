@@ -1,18 +1,26 @@
 #pragma once
 
+#include "interchange/VqIwbContentParts.h"
+
 #include "adaptors/VqEventLoopTurns.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QDomDocument>
+#include <QFuture>
 #include <QHash>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTransform>
+#include <QUuid>
 
 #include <memory>
+#include <optional>
 
 class QColor;
 class QDomElement;
@@ -26,8 +34,10 @@ class QTextCharFormat;
 class QTextCursor;
 class VqDocumentProxy;
 class VqGraphicsGroupContainerItem;
+class VqGraphicsPixmapItem;
 class VqGraphicsScene;
 class VqGraphicsStroke;
+class VqImportedPageWriter;
 
 /// Turns the "content.xml" of an unpacked IWB package, and the media files it
 /// names inside its folder, into pages appended to a document, and writes them
@@ -35,15 +45,17 @@ class VqGraphicsStroke;
 /// the package's view box. Outside input: a media reference that leaves the
 /// content folder counts as a missing file, and an element with a coordinate
 /// that is not finite or beyond ±1e7, or a needed size of 0 or less, is
-/// skipped with a warning. GUI thread; scratch files live in a private
-/// temporary folder that goes with the converter.
+/// skipped with a warning. GUI thread, the event loop turning while it works:
+/// the content is parsed part by part on a thread of its own while the pages
+/// are built, and the page files and thumbnails are written on worker threads.
+/// Scratch files live in a private temporary folder that goes with the converter.
 class VqCFFImportReader final
 {
 public:
     /// True when at least one page was made and written into document's folder.
     static bool convertContentFile(const QString &contentPath, const std::shared_ptr<VqDocumentProxy> &document);
 
-    /// Parses device (a file, whose folder is the base of media references).
+    /// Starts parsing device (a file, whose folder is the base of media references).
     VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &document, QIODevice *device);
     ~VqCFFImportReader();
     Q_DISABLE_COPY_MOVE(VqCFFImportReader)
@@ -61,14 +73,46 @@ private:
     // Document walk
     bool readRoot();
     void checkMetaNamespace(const QDomElement &element);
-    bool readSvgSection(const QDomElement &element);
+    /// The next part of the content, of kind when given, the event loop
+    /// turning while it is read; none at the end, or when the next is of another kind.
+    std::optional<VqIwbContentParts::Part> takePart(std::optional<VqIwbContentParts::Kind> kind = std::nullopt);
+    bool readSvgSection(const VqIwbContentParts::Part &section);
     bool readViewBox(const QString &text);
-    bool readPageSet(const QDomElement &element);
+    /// Reads the pages that follow their svg section.
+    bool readPageSet();
     bool readPage(const QDomElement &element);
     void startPage();
     bool dispatchElement(const QDomElement &element);
     bool readSwitch(const QDomElement &element);
+    /// Writes the pages not written yet and waits for all; false when a page file could not be written.
     bool writePages();
+
+    // Pages, written as soon as nothing later in the content can change them
+    /// A page made by this conversion, held until its files are written and
+    /// nothing later in the content can change it.
+    struct MadePage
+    {
+        std::shared_ptr<VqGraphicsScene> scene;
+        int index = 0;
+        QStringList ids; // of its items in m_itemsById
+        QList<QUuid> pieceUuids; // of its stroke pieces
+        QList<QFuture<QString>> itemFiles; // its pictures' files being written: why one was not, or ""
+        bool queued = false; // handed to the writer
+    };
+    /// The ids and stroke pieces whose items the extension section may change.
+    struct ExtensionReach
+    {
+        QSet<QString> ids;
+        QSet<QUuid> pieceUuids;
+    };
+    void writeFinishedPages();
+    /// Lets go of the pages the writer has told written.
+    void releaseWrittenPages();
+    bool isReached(const MadePage &page) const;
+    /// Whether the page's item files are written; false, after a warning, for one that could not be.
+    bool hasItemFilesWritten(MadePage &page);
+    static ExtensionReach extensionReach(const QList<VqIwbContentParts::Part> &rootChildren);
+    static void addGroupReach(const QDomElement &group, ExtensionReach &reach, int depth);
 
     // Groups and the extension section
     bool readSvgGroup(const QDomElement &element);
@@ -85,6 +129,8 @@ private:
     bool readPolyline(const QDomElement &element);
     bool readPolyShape(const QDomElement &element, bool closed);
     bool readImage(const QDomElement &element);
+    /// The picture item of the file at path ("": an empty picture); null when the page cannot store it.
+    VqGraphicsPixmapItem *addPicture(const QString &path);
     bool readVideo(const QDomElement &element);
     bool readFlash(const QDomElement &element);
     bool readText(const QDomElement &element);
@@ -109,7 +155,7 @@ private:
     /// The SVG item of what newSvgGenerator() wrote; null, after a warning, when the page refuses it.
     QGraphicsItem *addRenderedSvg(const QDomElement &element);
     /// item; when null, a warning that the element was skipped.
-    static QGraphicsItem *storedOrSkipped(const QDomElement &element, QGraphicsItem *item);
+    QGraphicsItem *storedOrSkipped(const QDomElement &element, QGraphicsItem *item) const;
     /// Enters item's uuid under the element's id.
     void recordUuid(const QDomElement &element, QGraphicsItem *item);
     /// Resets item's transform and applies the element's "transform"; its translation.
@@ -122,6 +168,8 @@ private:
     void addToOpenGroup(QGraphicsItem *item);
     /// The end every item reader shares: remembered, into the open group.
     void finishItem(const QDomElement &element, QGraphicsItem *item);
+    /// The element's line in "content.xml".
+    int lineOf(const QDomElement &element) const;
     bool skipMalformed(const QDomElement &element) const;
     double controlDpi() const;
 
@@ -130,17 +178,23 @@ private:
     QTemporaryDir m_scratch; // the flash wrappers
     QBuffer m_renderedSvg; // rendered in memory: one shape at a time, thousands per document
     std::shared_ptr<VqGraphicsScene> m_openPage;
-    QList<std::shared_ptr<VqGraphicsScene>> m_pages; // made by this conversion
+    QList<MadePage> m_pages; // made by this conversion and held
+    std::optional<ExtensionReach> m_extensionReach; // none until the whole content is run through
     QRectF m_sourceBox;
     QRectF m_centredSourceBox;
     double m_fitScale = 1.0;
     QPointF m_offset;
     VqGraphicsGroupContainerItem *m_openGroup = nullptr; // not owned
-    QDomDocument m_dom;
-    bool m_parsed = false;
+    std::unique_ptr<VqIwbContentParts> m_content;
+    std::optional<VqIwbContentParts::Part> m_nextPart; // taken from m_content, not yet read
+    int m_lineOffset = 0; // of the part being read
     QHash<QString, QGraphicsItem *> m_itemsById; // items belong to their pages
     QHash<QString, QString> m_uuidsById;
     QHash<QString, VqGraphicsStroke *> m_strokesByKey; // owned by their polygons
     QDir m_flashFolder;
     VqEventLoopTurns m_turns; // between elements and pages: a large package takes seconds
+    QThreadPool m_itemFileWriters; // the pages' picture files: many small files, each written safely
+    std::unique_ptr<VqImportedPageWriter> m_writer;
+    QList<int> m_writtenPages; // told written by m_writer, not let go yet
+    bool m_pageWriteFailed = false;
 };

@@ -2,6 +2,8 @@
 
 #include "interchange/VqCFFImportReader.h"
 
+#include "adaptors/VqEventLoopTurns.h"
+
 #include "app/VqApplication.h"
 
 #include "document/VqDocumentProxy.h"
@@ -64,6 +66,7 @@ void VqImportCFF::reportEnd(bool imported)
 
 std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, const QString &group)
 {
+    VqEventLoopTurns turns;
     const QTemporaryDir scratch = makeScratchFolder();
     bool named = false;
     const QString content = beginImport(file, scratch, &named);
@@ -73,12 +76,15 @@ std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, cons
     if (!content.isEmpty()) {
         if (const std::shared_ptr<VqDocumentProxy> filled
             = convertToScratchDocument(content, group, QFileInfo(file).baseName(), true)) {
+            // The converter's end and the filing each take a while.
+            turns.turn();
             const QString folder = filled->persistencePath();
             document = VqPersistenceManager::instance()->createDocumentFromDir(folder, QString(), QString(), false,
                                                                                false, true);
             // An unfiled document would come back from its folder at the next start.
             if (!document && QFileInfo::exists(folder))
                 VqFileSystemUtils::deleteDir(folder);
+            turns.turn();
         }
     }
     reportEnd(document != nullptr);
@@ -87,6 +93,7 @@ std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, cons
 
 bool VqImportCFF::addFileToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QFile &file)
 {
+    VqEventLoopTurns turns;
     const QTemporaryDir scratch = makeScratchFolder();
     bool named = false;
     const QString content = beginImport(file, scratch, &named);
@@ -96,6 +103,8 @@ bool VqImportCFF::addFileToDocument(const std::shared_ptr<VqDocumentProxy> &docu
     if (!content.isEmpty() && document) {
         if (const std::shared_ptr<VqDocumentProxy> filled
             = convertToScratchDocument(content, QString(), QString(), false)) {
+            // The converter's end and the copying each take a while.
+            turns.turn();
             added = VqPersistenceManager::instance()->addDirectoryContentToDocument(filled->persistencePath(),
                                                                                      document);
             VqFileSystemUtils::deleteDir(filled->persistencePath());
@@ -121,8 +130,13 @@ QString VqImportCFF::unpackPackage(const QFile &file, const QString &tempRoot)
         return {};
     }
     // The package comes from elsewhere: the archive reader refuses it whole
-    // when an entry could land outside the folder or is a link.
-    if (!VqFileSystemUtils::expandZipToDir(file, folder, VqFileSystemUtils::ExpansionUse::Import)) {
+    // when an entry could land outside the folder or is a link. A large
+    // package takes long enough to unpack to want the window painted.
+    bool expanded = false;
+    VqEventLoopTurns().runMeanwhile([&] {
+        expanded = VqFileSystemUtils::expandZipToDir(file, folder, VqFileSystemUtils::ExpansionUse::Import);
+    });
+    if (!expanded) {
         if (QFileInfo::exists(folder))
             VqFileSystemUtils::deleteDir(folder);
         return {};

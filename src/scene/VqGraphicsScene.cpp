@@ -759,7 +759,7 @@ VqGraphicsSvgItem *VqGraphicsScene::addSvg(const QUrl &svgFileUrl, const QPointF
     if (m_document) {
         const QString extension = QStringLiteral("svg");
         QString error;
-        if (!VqItemFiles::writeImageFile(documentFolder(), item->uuid(), extension, item->fileData(), &error)) {
+        if (!writeItemFile(item->uuid(), extension, item->fileData(), &error)) {
             qCWarning(lcScene).noquote() << QStringLiteral("cannot open file for writing embeded svg content ")
                     + VqItemFiles::imageFilePath(documentFolder(), item->uuid(), extension);
             dropItemWithoutFile(item);
@@ -770,6 +770,18 @@ VqGraphicsSvgItem *VqGraphicsScene::addSvg(const QUrl &svgFileUrl, const QPointF
     pushUndoCommand(new VqGraphicsItemUndoCommand(shared_from_this(), nullptr, item));
     setDocumentUpdated();
     return item;
+}
+
+void VqGraphicsScene::setItemFileWriter(const ItemFileWriter &writer)
+{
+    m_itemFileWriter = writer;
+}
+
+bool VqGraphicsScene::writeItemFile(const QUuid &uuid, const QString &extension, const QByteArray &data,
+                                    QString *error) const
+{
+    return m_itemFileWriter ? m_itemFileWriter(documentFolder(), uuid, extension, data, error)
+                            : VqItemFiles::writeImageFile(documentFolder(), uuid, extension, data, error);
 }
 
 VqGraphicsTextItem *VqGraphicsScene::addTextWithFont(const QString &text, const QPointF &topLeft, int pointSize,
@@ -1366,7 +1378,7 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
     if (m_document) {
         const QString extension = format == QLatin1String("png") ? format : QStringLiteral("png.") + format;
         QString error;
-        if (!VqItemFiles::writeImageFile(documentFolder(), item->uuid(), extension, pData, &error)) {
+        if (!writeItemFile(item->uuid(), extension, pData, &error)) {
             qCWarning(lcScene) << "cannot store the image of the page in" << documentFolder() << ":" << error;
             dropItemWithoutFile(item);
             return nullptr;

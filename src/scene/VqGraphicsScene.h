@@ -5,6 +5,7 @@
 
 #include "foundation/VqPageBackground.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QPoint>
@@ -14,9 +15,11 @@
 #include <QSet>
 #include <QSize>
 #include <QSizeF>
+#include <QString>
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -257,6 +260,14 @@ public:
     /// are stored in the page's document (when it has one) first; when they
     /// cannot be, the item is deleted, the user is told and the result is null.
     VqGraphicsSvgItem *addSvg(const QUrl &svgFileUrl, const QPointF &pos, const QByteArray &data = QByteArray());
+    /// Stores an item file (VqItemFiles::writeImageFile()'s arguments); false with *error when it cannot.
+    using ItemFileWriter = std::function<bool(const QString &documentFolder, const QUuid &uuid,
+                                              const QString &extension, const QByteArray &data, QString *error)>;
+    /// How addSvg() and addImage() store their items' files: written at once
+    /// when writer is empty (the default); else handed to writer, which then
+    /// answers for each file being written before the page's file refers to
+    /// it. For an importer that adds many items at a time.
+    void setItemFileWriter(const ItemFileWriter &writer);
     /// A new text item of plain text, its top-left corner at topLeft, selected
     /// and focused, as one undo step; its later edits join the page's undo
     /// history. An empty fontFamily and a pointSize of 0 or less take the
@@ -481,8 +492,11 @@ private:
     VqGraphicsPolygonItem *initialized(VqGraphicsPolygonItem *polygon);
     /// Takes the item of a failed file write off the page for good and tells the user.
     void dropItemWithoutFile(QGraphicsItem *item);
+    /// Stores an item's file as setItemFileWriter() says.
+    bool writeItemFile(const QUuid &uuid, const QString &extension, const QByteArray &data, QString *error) const;
 
     std::shared_ptr<VqDocumentProxy> m_document;
+    ItemFileWriter m_itemFileWriter; // empty: item files are written at once
     bool m_darkBackground = false;
     VqPageBackground m_pageBackground = VqPageBackground::Plain;
     int m_backgroundGridSize = 0;

@@ -196,9 +196,19 @@ private Q_SLOTS:
         }
         const QList<QDomElement> rects = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("rect"));
         QCOMPARE(rects.size(), 3);
+        QStringList rectIds;
         for (const QDomElement &rect : rects)
-            QVERIFY(backgroundRefs.contains(rect.attribute(QStringLiteral("id"))));
-        QCOMPARE(backgroundRefs.size(), 3);
+            rectIds << rect.attribute(QStringLiteral("id"));
+        // The extension section follows the pages' order.
+        QCOMPARE(backgroundRefs, rectIds);
+        // Each page's background covers the boxes of the pages up to it.
+        const auto box = [](const QDomElement &rect) {
+            return QStringList({rect.attribute(QStringLiteral("x")), rect.attribute(QStringLiteral("y")),
+                                rect.attribute(QStringLiteral("width")), rect.attribute(QStringLiteral("height"))})
+                .join(QLatin1Char(' '));
+        };
+        QCOMPARE(box(rects.first()), QStringLiteral("-751 -350 1201 700"));
+        QCOMPARE(box(rects.last()), svg.first().attribute(QStringLiteral("viewbox")));
 
         const QList<QDomElement> images = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("image"));
         QCOMPARE(images.size(), 1);

@@ -72,6 +72,27 @@ QByteArray content(const QString &pageElements, const QString &extension = QStri
         + pageElements.toUtf8() + "\n</svg:page></svg:pageset></svg:svg>\n" + extension.toUtf8() + "\n</iwb>\n";
 }
 
+// content.xml of the root element around inside; the root declares the svg
+// and xlink prefixes unless inside does.
+QByteArray rootContent(const QString &inside, bool declarePrefixes = true)
+{
+    const QString prefixes = declarePrefixes ? QStringLiteral(" xmlns:svg=\"%1\" xmlns:xlink=\"%2\"")
+                                                   .arg(VqIwbNamespaces::svg, VqIwbNamespaces::xlink)
+                                             : QString();
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<iwb xmlns=\"%1\" xmlns:iwb=\"%1\"%2"
+                          " version=\"1.0\">\n%3\n</iwb>\n")
+        .arg(VqIwbNamespaces::iwb, prefixes, inside)
+        .toUtf8();
+}
+
+QString rects(int count)
+{
+    QString elements;
+    for (int i = 0; i < count; ++i)
+        elements += QStringLiteral("<svg:rect x=\"%1\" y=\"0\" width=\"20\" height=\"10\"/>").arg(i * 30);
+    return elements;
+}
+
 QByteArray fixtureContent()
 {
     return content(QStringLiteral(
@@ -136,11 +157,16 @@ private Q_SLOTS:
     void malformedElement_isSkippedAlone();
     void emptyViewBox_placesByTheDefaultBox();
     void plainXmlFile_imports();
+    void svgSection_makesItsPages_data();
+    void svgSection_makesItsPages();
+    void namespacesDeclaredInTheSvgSection_reachItsPages();
+    void contentCutShort_importsNothing();
     void largePackage_letsTheEventLoopTurnWhileCountedAsAnImport();
     void element_becomesItsItem_data();
     void element_becomesItsItem();
     void multiLineText_keepsEveryLine();
     void groupsOnTwoPages_bothSurvive();
+    void extensionSection_changesTheItemsItNames();
     void readColor_data();
     void readColor();
     void readTransform_data();
@@ -186,7 +212,9 @@ void tst_VqImportCFF::package_becomesOneDocumentWithItsPage()
     QVERIFY(QFileInfo::exists(VqSvgSubsetAdaptor::pageFilePath(folder, 0)));
     QVERIFY(!QFileInfo::exists(VqSvgSubsetAdaptor::pageFilePath(folder, 1)));
     QVERIFY(QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(folder, 0)));
-    QCOMPARE(QDir(folder + "/images").entryList({"*.png"}).size(), 1);
+    const QStringList pictures = QDir(folder + "/images").entryList({"*.png"});
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(VqTestFiles::readFile(folder + "/images/" + pictures.first()), png());
     QCOMPARE(document->name(), QStringLiteral("lesson"));
 
     const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, 0);
@@ -298,22 +326,28 @@ void tst_VqImportCFF::hostileReference_copiesNothingIntoTheDocument()
 void tst_VqImportCFF::malformedElement_isSkippedAlone_data()
 {
     QTest::addColumn<QString>("width");
-    QTest::newRow("beyond the bound") << "1e30";
-    QTest::newRow("negative") << "-5";
-    QTest::newRow("zero") << "0";
-    QTest::newRow("not finite") << "inf";
+    QTest::addColumn<QString>("doctype");
+    QTest::addColumn<int>("line"); // of the malformed element in content.xml
+    QTest::newRow("beyond the bound") << "1e30" << "" << 5;
+    QTest::newRow("negative") << "-5" << "" << 5;
+    QTest::newRow("zero") << "0" << "" << 5;
+    QTest::newRow("not finite") << "inf" << "" << 5;
+    QTest::newRow("after a document type") << "0" << "<!DOCTYPE iwb [\n<!ENTITY w \"20\">\n]>\n" << 8;
 }
 
 void tst_VqImportCFF::malformedElement_isSkippedAlone()
 {
     QFETCH(QString, width);
+    QFETCH(QString, doctype);
+    QFETCH(int, line);
     const QString package = m_fixture->filePath("malformed.iwb");
     QVERIFY(VqTestZip::writeZip(
         package, {{"content.xml",
                    content(QStringLiteral("<svg:rect x=\"0\" y=\"0\" width=\"%1\" height=\"10\"/>\n"
-                                          "<svg:rect x=\"0\" y=\"0\" width=\"20\" height=\"10\"/>")
-                               .arg(width))}}));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^malformed rect element at line \\d+ skipped$"));
+                                          "<svg:rect x=\"0\" y=\"0\" width=\"%2\" height=\"10\"/>")
+                               .arg(width, doctype.isEmpty() ? "20" : "&w;"),
+                           QString(), QStringLiteral("-400 -300 800 600"), doctype)}}));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("malformed rect element at line %1 skipped").arg(line)));
 
     const std::shared_ptr<VqDocumentProxy> document
         = VqDocumentManager::instance()->importFile(QFile(package), QString());
@@ -357,6 +391,84 @@ void tst_VqImportCFF::plainXmlFile_imports()
     QVERIFY(document);
     QCOMPARE(document->pageCount(), 1);
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
+}
+
+void tst_VqImportCFF::svgSection_makesItsPages_data()
+{
+    QTest::addColumn<QString>("inside"); // the root's content
+    QTest::addColumn<QList<int>>("rectsPerPage");
+    const QString page = QStringLiteral("<svg:page>%1</svg:page>");
+    const QString pageSet = QStringLiteral("<svg:svg viewbox=\"0 0 800 600\"><svg:pageset>%1</svg:pageset></svg:svg>");
+    const QString missingPicture
+        = QStringLiteral("<svg:image xlink:href=\"images/gone.png\" x=\"0\" y=\"0\" width=\"9\" height=\"9\"/>");
+    QTest::newRow("page set") << pageSet.arg(page.arg(rects(1)) + page.arg(rects(2)) + page.arg(rects(3)))
+                              << QList<int>{1, 2, 3};
+    QTest::newRow("children without page set")
+        << QStringLiteral("<svg:svg>%1<svg:pageset>%2</svg:pageset></svg:svg>").arg(rects(2), page.arg(rects(1)))
+        << QList<int>{2};
+    QTest::newRow("empty section") << QStringLiteral("<svg:svg/>") << QList<int>{0};
+    QTest::newRow("failing page ends its page set")
+        << pageSet.arg(page.arg(rects(1)) + page.arg(rects(1) + missingPicture + rects(1)) + page.arg(rects(3)))
+        << QList<int>{1, 1};
+    QTest::newRow("other elements in the page set")
+        << pageSet.arg(page.arg(rects(1)) + QStringLiteral("<svg:g>%1</svg:g>").arg(rects(1)) + page.arg(rects(2)))
+        << QList<int>{1, 2};
+    QTest::newRow("two sections") << pageSet.arg(page.arg(rects(2))) + pageSet.arg(page.arg(rects(1)))
+                                  << QList<int>{2, 1};
+}
+
+void tst_VqImportCFF::svgSection_makesItsPages()
+{
+    QFETCH(QString, inside);
+    QFETCH(QList<int>, rectsPerPage);
+    const QString package = m_fixture->filePath("sections.iwb");
+    QVERIFY(VqTestZip::writeZip(package, {{"content.xml", rootContent(inside)}}));
+
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqDocumentManager::instance()->importFile(QFile(package), QString());
+
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), rectsPerPage.size());
+    for (int i = 0; i < rectsPerPage.size(); ++i) {
+        const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, i);
+        QVERIFY(page);
+        QCOMPARE(countOfType(page, VqItemType::Svg), rectsPerPage.at(i));
+        QVERIFY(QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), i)));
+    }
+}
+
+void tst_VqImportCFF::namespacesDeclaredInTheSvgSection_reachItsPages()
+{
+    const QString inside = QStringLiteral("<svg:svg xmlns:svg=\"%1\" viewbox=\"0 0 800 600\"><svg:pageset"
+                                          " xmlns:xlink=\"%2\"><svg:page>%3<svg:image xlink:href=\"%4\" x=\"0\""
+                                          " y=\"0\" width=\"40\" height=\"30\"/></svg:page></svg:pageset></svg:svg>")
+                               .arg(VqIwbNamespaces::svg, VqIwbNamespaces::xlink, rects(1), pictureName);
+    const QString package = m_fixture->filePath("scoped.iwb");
+    QVERIFY(VqTestZip::writeZip(package, {{"content.xml", rootContent(inside, false)}, {pictureName, png()}}));
+
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqDocumentManager::instance()->importFile(QFile(package), QString());
+
+    QVERIFY(document);
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, 0);
+    QVERIFY(page);
+    QCOMPARE(countOfType(page, VqItemType::Svg), 1);
+    QCOMPARE(countOfType(page, VqItemType::Pixmap), 1);
+}
+
+void tst_VqImportCFF::contentCutShort_importsNothing()
+{
+    // The first page is whole; the document is not, so nothing of it is taken.
+    const QByteArray whole = content(rects(1) + "</svg:page><svg:page>" + rects(2));
+    const QString package = m_fixture->filePath("cut.iwb");
+    QVERIFY(VqTestZip::writeZip(package, {{"content.xml", whole.left(whole.size() - 40)}}));
+    const QStringList before = VqImportFixture::repositoryFolders();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error:Parseerroratline "));
+
+    QVERIFY(!VqDocumentManager::instance()->importFile(QFile(package), QString()));
+
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import failed."));
+    QCOMPARE(VqImportFixture::repositoryFolders(), before);
 }
 
 void tst_VqImportCFF::largePackage_letsTheEventLoopTurnWhileCountedAsAnImport()
@@ -495,6 +607,39 @@ void tst_VqImportCFF::groupsOnTwoPages_bothSurvive()
         QCOMPARE(countOfType(page, VqItemType::GroupContainer), 1);
         QCOMPARE(countOfType(page, VqItemType::Svg), 2);
     }
+}
+
+void tst_VqImportCFF::extensionSection_changesTheItemsItNames()
+{
+    // A page the extension section cannot change is written while the next are read.
+    const QString page = QStringLiteral("<svg:page><svg:rect id=\"%1a\" x=\"0\" y=\"0\" width=\"20\" height=\"10\"/>"
+                                        "<svg:rect id=\"%1b\" x=\"50\" y=\"0\" width=\"20\" height=\"10\"/></svg:page>");
+    const QString inside
+        = QStringLiteral("<svg:svg viewbox=\"0 0 800 600\"><svg:pageset>%1%2%3</svg:pageset></svg:svg>\n"
+                         "<iwb:element ref=\"p1a\" locked=\"true\"/><iwb:element ref=\"p2a\" background=\"true\"/>"
+                         "<iwb:group><iwb:element ref=\"p3a\"/><iwb:element ref=\"p3b\"/></iwb:group>")
+              .arg(page.arg("p1"), page.arg("p2"), page.arg("p3"));
+    const QString package = m_fixture->filePath("extended.iwb");
+    QVERIFY(VqTestZip::writeZip(package, {{"content.xml", rootContent(inside)}}));
+
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqDocumentManager::instance()->importFile(QFile(package), QString());
+
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), 3);
+    QList<int> lockedPerPage;
+    QList<int> groupsPerPage;
+    for (int i = 0; i < 3; ++i) {
+        const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, i);
+        QVERIFY(page);
+        const QList<QGraphicsItem *> items = page->items();
+        lockedPerPage.append(int(std::count_if(items.cbegin(), items.cend(), [](QGraphicsItem *item) {
+            return item->type() == VqItemType::Svg && VqGraphicsItem::isLocked(item);
+        })));
+        groupsPerPage.append(countOfType(page, VqItemType::GroupContainer));
+    }
+    QCOMPARE(lockedPerPage, QList<int>({1, 0, 0}));
+    QCOMPARE(groupsPerPage, QList<int>({0, 0, 1}));
 }
 
 void tst_VqImportCFF::readColor_data()

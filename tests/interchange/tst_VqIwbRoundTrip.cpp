@@ -13,6 +13,7 @@
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqThumbnailAdaptor.h"
 
 #include "foundation/VqSettings.h"
 
@@ -24,6 +25,7 @@
 #include "scene/VqItemEnums.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTransform>
@@ -86,6 +88,25 @@ PageCounts countsOf(const std::shared_ptr<VqGraphicsScene> &page)
     }
     std::sort(counts.groupSizes.begin(), counts.groupSizes.end());
     return counts;
+}
+
+// Whether two pictures of a page show the same: the same size, every pixel
+// within what compression and a line's edge a fraction of a pixel away change.
+bool looksAlike(const QImage &first, const QImage &second)
+{
+    if (first.size() != second.size())
+        return false;
+    constexpr int tolerance = 64;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb a = first.pixel(x, y);
+            const QRgb b = second.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) > tolerance || qAbs(qGreen(a) - qGreen(b)) > tolerance
+                || qAbs(qBlue(a) - qBlue(b)) > tolerance)
+                return false;
+        }
+    }
+    return true;
 }
 
 QString describe(const PageCounts &counts)
@@ -159,6 +180,10 @@ void tst_VqIwbRoundTrip::writtenDocument_importsBackWithItsPagesAndItems()
         const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(imported, pageIndex);
         QVERIFY(page);
         QCOMPARE(describe(countsOf(page)), describe(written.at(pageIndex)));
+        // The thumbnail shows the page as it reads back from its file.
+        const QImage thumbnail(VqThumbnailAdaptor::thumbnailPath(imported->persistencePath(), pageIndex));
+        QVERIFY(looksAlike(thumbnail, QImage::fromData(VqThumbnailAdaptor::encodePicture(
+                                          VqThumbnailAdaptor::renderPicture(*page)))));
     }
 }
 

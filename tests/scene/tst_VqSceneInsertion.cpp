@@ -14,6 +14,7 @@
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemEnums.h"
 
 #include "delegates/VqGraphicsItemDelegate.h"
@@ -30,7 +31,10 @@
 #include <QGraphicsRectItem>
 #include <QImage>
 #include <QPropertyAnimation>
+#include <QStringList>
 #include <QTest>
+#include <QUrl>
+#include <QUuid>
 
 #include <memory>
 
@@ -94,6 +98,7 @@ private Q_SLOTS:
     void addPixmap_storesPng();
     void addImage_unwritableFolder_addsNothingAndTellsUser();
     void imageFiles_goToThePagesOwnDocument();
+    void itemFileWriter_takesTheFilesOver();
     void deleteItem_removesEveryFileOfItsUuidOnly();
 
     void addMedia_data();
@@ -284,6 +289,29 @@ void tst_VqSceneInsertion::addImage_withAnimation_startsTransparent()
     QCOMPARE(fadeIn->endValue().toDouble(), 1.0);
     QCOMPARE(fadeIn->state(), QAbstractAnimation::Running);
     QVERIFY(image->opacity() < 1.0);
+}
+
+void tst_VqSceneInsertion::itemFileWriter_takesTheFilesOver()
+{
+    QStringList handedOver;
+    m_page->setItemFileWriter([&handedOver](const QString &folder, const QUuid &uuid, const QString &extension,
+                                            const QByteArray &data, QString *) {
+        handedOver << QStringLiteral("%1 %2.%3 %4").arg(folder, uuid.toString(), extension).arg(data.size());
+        return true;
+    });
+    const QByteArray png = encodedImage("PNG");
+    const QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+
+    const VqGraphicsPixmapItem *image = m_page->addImage(png, nullptr);
+    const VqGraphicsSvgItem *picture = m_page->addSvg(QUrl(), QPointF(), svg);
+
+    QVERIFY(image && picture);
+    const QString folder = m_documentA->path();
+    const QStringList expected = {
+        QStringLiteral("%1 %2.png %3").arg(folder, image->uuid().toString()).arg(png.size()),
+        QStringLiteral("%1 %2.svg %3").arg(folder, picture->uuid().toString()).arg(svg.size())};
+    QCOMPARE(handedOver, expected);
+    QVERIFY(imageFileNames(folder).isEmpty());
 }
 
 void tst_VqSceneInsertion::addPixmap_storesPng()

@@ -1,0 +1,434 @@
+#include "interchange/VqIwbContentParts.h"
+
+#include <QDeadlineTimer>
+#include <QMap>
+#include <QMutexLocker>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QStringView>
+#include <QThread>
+#include <QXmlStreamNamespaceDeclaration>
+#include <QXmlStreamReader>
+
+#include <utility>
+
+namespace {
+// A page's DOM is large: the parsing stays this many parts ahead at most.
+constexpr size_t maxQueuedParts = 4;
+
+// The content decoded as its byte order mark or XML declaration says; none when
+// it cannot be, whereupon the byte reader tells why.
+std::optional<QString> decoded(const QByteArray &content)
+{
+    QStringDecoder decoder;
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(content)) {
+        decoder = QStringDecoder(*marked);
+    } else {
+        QXmlStreamReader declaration(content);
+        declaration.readNext();
+        const QByteArray name = declaration.documentEncoding().toLatin1();
+        decoder = QStringDecoder(name.isEmpty() ? "UTF-8" : name.constData());
+    }
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(content);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+} // namespace
+
+// Runs through the decoded content and cuts it into slices, one a part. The
+// reader's character offset may stop just before the '>' that ends a token,
+// so an element's text is found from its '<' to the '>' at or after the offset
+// where its end tag was read.
+class VqIwbContentParts::Scanner final
+{
+public:
+    Scanner(VqIwbContentParts &parts, const QString &text)
+        : m_parts(parts)
+        , m_text(text)
+        , m_xml(text)
+    {
+    }
+    Q_DISABLE_COPY_MOVE(Scanner)
+
+    void run()
+    {
+        QString dtd;
+        while (!m_xml.atEnd() && m_xml.readNext() != QXmlStreamReader::StartElement) {
+            if (m_xml.tokenType() == QXmlStreamReader::DTD)
+                dtd = currentDtd();
+        }
+        m_dtd = dtd;
+        m_parts.setText(m_text, dtd);
+        if (m_xml.tokenType() == QXmlStreamReader::StartElement) {
+            m_scope.append(m_xml.namespaceDeclarations());
+            readRootChildren();
+            if (m_ended)
+                return;
+        }
+        // What follows the root must be well-formed too.
+        while (!m_xml.atEnd())
+            m_xml.readNext();
+        if (m_xml.hasError())
+            m_parts.endScan(m_xml.errorString(), int(m_xml.lineNumber()), int(m_xml.columnNumber()));
+        else
+            m_parts.endScan();
+    }
+
+private:
+    struct Start
+    {
+        qsizetype offset = 0;
+        int line = 1;
+    };
+
+    // False once the scan has ended or the reader met an error.
+    bool readRootChildren()
+    {
+        while (m_xml.readNextStartElement()) {
+            const QStringView name = m_xml.name();
+            bool going = true;
+            if (name == u"svg")
+                going = readSvgSection();
+            else if (name == u"meta" || name == u"group" || name == u"element")
+                going = addElement(Kind::RootChild);
+            else
+                m_xml.skipCurrentElement();
+            if (!going)
+                return false;
+        }
+        return true;
+    }
+
+    bool readSvgSection()
+    {
+        const Start start = startOfElement();
+        const qsizetype startTagEnd = endOfToken();
+        const QString name = m_xml.qualifiedName().toString();
+        const QXmlStreamNamespaceDeclarations declarations = m_xml.namespaceDeclarations();
+        if (m_xml.readNextStartElement() && m_xml.name() == u"pageset") {
+            // The start tag stands for the section; the page set's pages follow it.
+            Slice section = slice(Kind::SvgSection, start, startTagEnd);
+            section.closing = QStringLiteral("</%1>").arg(name);
+            section.pageSet = true;
+            if (!add(section))
+                return false;
+            m_scope.append(declarations);
+            m_scope.append(m_xml.namespaceDeclarations());
+            bool going = true;
+            while (going && m_xml.readNextStartElement()) {
+                if (m_xml.name() == u"page")
+                    going = addElement(Kind::Page);
+                else
+                    m_xml.skipCurrentElement();
+            }
+            m_scope.removeLast();
+            m_scope.removeLast();
+            if (!going)
+                return false;
+            skipToEndOfElement();
+            return true;
+        }
+        // All its children make one page; a page set after the first child is page content.
+        if (m_xml.tokenType() == QXmlStreamReader::StartElement) {
+            m_xml.skipCurrentElement();
+            skipToEndOfElement();
+        }
+        return add(slice(Kind::SvgSection, start, endOfToken()));
+    }
+
+    // Reads to the end of the current element; false as add().
+    bool addElement(Kind kind)
+    {
+        const Start start = startOfElement();
+        m_xml.skipCurrentElement();
+        return add(slice(kind, start, endOfToken()));
+    }
+
+    void skipToEndOfElement()
+    {
+        while (m_xml.readNextStartElement())
+            m_xml.skipCurrentElement();
+    }
+
+    // Where the start tag just read begins: no '<' can stand inside a tag.
+    Start startOfElement() const
+    {
+        const qsizetype tokenEnd = qsizetype(m_xml.characterOffset());
+        const qsizetype offset = m_text.lastIndexOf(u'<', tokenEnd - 1);
+        const int line
+            = int(m_xml.lineNumber()) - int(QStringView(m_text).mid(offset, tokenEnd - offset).count(u'\n'));
+        return {offset, line};
+    }
+
+    // Just past the '>' that ends the token just read.
+    qsizetype endOfToken() const
+    {
+        return m_text.indexOf(u'>', qsizetype(m_xml.characterOffset()) - 1) + 1;
+    }
+
+    QString currentDtd() const
+    {
+        const qsizetype end = endOfToken();
+        const qsizetype start = m_text.lastIndexOf(QLatin1String("<!DOCTYPE"), end - 1);
+        return start < 0 ? QString() : m_text.mid(start, end - start);
+    }
+
+    // The text from start to end, below the namespace declarations in scope.
+    Slice slice(Kind kind, const Start &start, qsizetype end) const
+    {
+        QMap<QString, QString> namespaces;
+        for (const QXmlStreamNamespaceDeclarations &declarations : std::as_const(m_scope)) {
+            for (const QXmlStreamNamespaceDeclaration &declaration : declarations)
+                namespaces.insert(declaration.prefix().toString(), declaration.namespaceUri().toString());
+        }
+        Slice slice;
+        slice.kind = kind;
+        slice.start = start.offset;
+        slice.length = end - start.offset;
+        slice.line = start.line;
+        for (auto it = namespaces.cbegin(); it != namespaces.cend(); ++it) {
+            slice.namespaces += it.key().isEmpty() ? QStringLiteral(" xmlns=\"")
+                                                   : QStringLiteral(" xmlns:%1=\"").arg(it.key());
+            slice.namespaces += it.value().toHtmlEscaped() + QLatin1Char('"');
+        }
+        return slice;
+    }
+
+    // Adds slice, with the DOM of a root child; false when the reader met an
+    // error, or when the scan has ended: stopped, or a root child does not parse.
+    bool add(const Slice &slice)
+    {
+        if (m_xml.hasError())
+            return false;
+        std::optional<Part> rootChild;
+        if (slice.kind == Kind::RootChild) {
+            QString message;
+            int line = 0;
+            int column = 0;
+            rootChild = parsed(m_text, m_dtd, slice, &message, &line, &column);
+            if (!rootChild) {
+                m_parts.endScan(message, line, column);
+                m_ended = true;
+                return false;
+            }
+        }
+        if (!m_parts.addSlice(slice, std::move(rootChild)))
+            m_ended = true;
+        return !m_ended;
+    }
+
+    VqIwbContentParts &m_parts;
+    const QString &m_text;
+    QString m_dtd; // the document type, whose entities the parts may use
+    QXmlStreamReader m_xml;
+    QList<QXmlStreamNamespaceDeclarations> m_scope; // of the elements around the current part
+    bool m_ended = false; // stopped, or ended with an error of a root child
+};
+
+VqIwbContentParts::VqIwbContentParts(const QByteArray &content)
+{
+    m_scanThread.reset(QThread::create([this, content] {
+        const std::optional<QString> text = decoded(content);
+        if (text) {
+            Scanner(*this, *text).run();
+            return;
+        }
+        QXmlStreamReader bytes(content);
+        while (!bytes.atEnd())
+            bytes.readNext();
+        endScan(bytes.hasError() ? bytes.errorString() : QStringLiteral("Encountered incorrectly encoded content."),
+                int(bytes.lineNumber()), int(bytes.columnNumber()));
+    }));
+    m_parseThread.reset(QThread::create([this] { parseSlices(); }));
+    m_scanThread->start();
+    m_parseThread->start();
+}
+
+VqIwbContentParts::~VqIwbContentParts()
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_stopped = true;
+        m_sliceAdded.wakeAll();
+        m_partTaken.wakeAll();
+    }
+    m_scanThread->wait();
+    m_parseThread->wait();
+}
+
+bool VqIwbContentParts::isNextReady()
+{
+    const QMutexLocker lock(&m_mutex);
+    return !m_parts.empty() || m_finished;
+}
+
+void VqIwbContentParts::waitForNext(int timeoutMs)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_parts.empty() && !m_finished)
+        m_partQueued.wait(&m_mutex, QDeadlineTimer(timeoutMs));
+}
+
+std::optional<VqIwbContentParts::Part> VqIwbContentParts::takeNext()
+{
+    QMutexLocker lock(&m_mutex);
+    while (m_parts.empty() && !m_finished)
+        m_partQueued.wait(&m_mutex);
+    if (m_parts.empty())
+        return std::nullopt;
+    Part part = std::move(m_parts.front());
+    m_parts.pop_front();
+    m_partTaken.wakeOne();
+    return part;
+}
+
+bool VqIwbContentParts::isScanned()
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_scanned;
+}
+
+QList<VqIwbContentParts::Part> VqIwbContentParts::rootChildren()
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_rootChildren;
+}
+
+bool VqIwbContentParts::hasError() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return !m_errorMessage.isEmpty();
+}
+
+QString VqIwbContentParts::errorMessage() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_errorMessage;
+}
+
+int VqIwbContentParts::errorLine() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_errorLine;
+}
+
+int VqIwbContentParts::errorColumn() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_errorColumn;
+}
+
+std::optional<VqIwbContentParts::Part> VqIwbContentParts::parsed(const QString &text, const QString &dtd,
+                                                                 const Slice &slice, QString *message, int *line,
+                                                                 int *column)
+{
+    QString snippet = dtd + QStringLiteral("<part") + slice.namespaces + QLatin1Char('>');
+    snippet.append(QStringView(text).mid(slice.start, slice.length));
+    snippet += slice.closing + QStringLiteral("</part>");
+    Part part;
+    part.kind = slice.kind;
+    part.pageSet = slice.pageSet;
+    part.lineOffset = slice.line - 1 - int(dtd.count(u'\n'));
+    if (!part.document.setContent(snippet, true, message, line, column)) {
+        *line += part.lineOffset;
+        return std::nullopt;
+    }
+    return part;
+}
+
+void VqIwbContentParts::parseSlices()
+{
+    for (;;) {
+        Slice slice;
+        {
+            QMutexLocker lock(&m_mutex);
+            while (m_slices.empty() && !m_scanned && !m_stopped)
+                m_sliceAdded.wait(&m_mutex);
+            if (m_stopped)
+                return;
+            // Nothing of a document that is not well-formed is read.
+            if (!m_errorMessage.isEmpty() || m_slices.empty()) {
+                lock.unlock();
+                finish();
+                return;
+            }
+            slice = m_slices.front();
+            m_slices.pop_front();
+        }
+        QString message;
+        int line = 0;
+        int column = 0;
+        std::optional<Part> part = parsed(m_text, m_dtd, slice, &message, &line, &column);
+        if (!part) {
+            finish(message, line, column);
+            return;
+        }
+        if (!push(std::move(*part)))
+            return;
+    }
+}
+
+bool VqIwbContentParts::push(Part part)
+{
+    QMutexLocker lock(&m_mutex);
+    while (m_parts.size() >= maxQueuedParts && !m_stopped)
+        m_partTaken.wait(&m_mutex);
+    if (m_stopped)
+        return false;
+    m_parts.push_back(std::move(part));
+    // The GUI thread alone holds the DOM from here.
+    part.document = QDomDocument();
+    m_partQueued.wakeOne();
+    return true;
+}
+
+void VqIwbContentParts::finish(const QString &error, int line, int column)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_finished = true;
+    if (!error.isEmpty() && m_errorMessage.isEmpty()) {
+        m_errorMessage = error;
+        m_errorLine = line;
+        m_errorColumn = column;
+    }
+    if (!m_errorMessage.isEmpty())
+        m_parts.clear();
+    m_partQueued.wakeAll();
+}
+
+void VqIwbContentParts::setText(const QString &text, const QString &dtd)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_text = text;
+    m_dtd = dtd;
+}
+
+bool VqIwbContentParts::addSlice(const Slice &slice, std::optional<Part> rootChild)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (m_stopped)
+        return false;
+    m_slices.push_back(slice);
+    if (rootChild) {
+        m_rootChildren.append(*rootChild);
+        // The GUI thread alone holds the DOM from here.
+        rootChild.reset();
+    }
+    m_sliceAdded.wakeOne();
+    return true;
+}
+
+void VqIwbContentParts::endScan(const QString &error, int line, int column)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_scanned = true;
+    if (!error.isEmpty() && m_errorMessage.isEmpty()) {
+        m_errorMessage = error;
+        m_errorLine = line;
+        m_errorColumn = column;
+    }
+    m_sliceAdded.wakeOne();
+}

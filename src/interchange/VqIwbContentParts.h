@@ -1,0 +1,119 @@
+#pragma once
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QThread;
+
+/// Reads an IWB "content.xml" on threads of its own and hands it over part by
+/// part, each part a DOM document of its own, so that no DOM of the whole
+/// package is ever held and its pages are read while the next are parsed: the
+/// children of the root element, each svg section's page set as a section of
+/// its own followed by its pages, and a section without page set whole. A
+/// part's DOM is what a DOM of the whole content would hold below the part's
+/// element, line numbers included once lineOffset is added. One thread runs
+/// through the whole content ahead of the other, which parses the parts, so
+/// the root's children after the svg sections are known early.
+class VqIwbContentParts final
+{
+public:
+    enum class Kind
+    {
+        RootChild, ///< a child of the root element other than an svg section
+        SvgSection, ///< an svg section: with pageSet, its start tag alone; else whole
+        Page, ///< a page of the last svg section's page set
+    };
+    struct Part
+    {
+        /// The part's element.
+        QDomElement element() const { return document.documentElement().firstChildElement(); }
+
+        Kind kind = Kind::RootChild;
+        QDomDocument document;
+        int lineOffset = 0; // added to a node's line number gives its line in the content
+        bool pageSet = false; // an svg section whose first child element is a page set
+    };
+
+    /// Starts reading content, the bytes of "content.xml".
+    explicit VqIwbContentParts(const QByteArray &content);
+    ~VqIwbContentParts(); ///< stops the reading
+    Q_DISABLE_COPY_MOVE(VqIwbContentParts)
+
+    /// Whether the next part, or the end of the content, has been read.
+    bool isNextReady();
+    /// Blocks until isNextReady() or timeoutMs have passed.
+    void waitForNext(int timeoutMs);
+    /// The next part, waiting for it; none at the end of the content or at the
+    /// first error, which hasError() tells of.
+    std::optional<Part> takeNext();
+
+    /// Whether the whole content has been run through, so rootChildren() is complete.
+    bool isScanned();
+    /// The root's children other than svg sections, as far as run through, in
+    /// document order: the same parts takeNext() gives in their turn.
+    QList<Part> rootChildren();
+
+    /// After takeNext() gave none: whether the content is not well-formed.
+    bool hasError() const;
+    QString errorMessage() const;
+    int errorLine() const;
+    int errorColumn() const;
+
+private:
+    class Scanner;
+    /// Where a part lies in the content, and what its DOM needs around it.
+    struct Slice
+    {
+        Kind kind = Kind::RootChild;
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QString closing; // appended to the text: the end tag of a section cut after its start tag
+        QString namespaces; // declarations in scope, as attributes of the part's parent
+        int line = 1; // of the part's start
+        bool pageSet = false;
+    };
+
+    /// The part of slice of text, parsed after the document type dtd, whose
+    /// entities it may use; the parser's message, line and column when it does not parse.
+    static std::optional<Part> parsed(const QString &text, const QString &dtd, const Slice &slice,
+                                      QString *message, int *line, int *column);
+    /// Runs on a thread of its own: parses the slices in their order into
+    /// parts, queued while the queue has room.
+    void parseSlices();
+    /// Queues part, waiting while the queue is full; false once stopped.
+    bool push(Part part);
+    /// Ends the parts: error, when not empty, tells why.
+    void finish(const QString &error = QString(), int line = 0, int column = 0);
+    // The scanner's reports.
+    void setText(const QString &text, const QString &dtd);
+    /// Queues slice and keeps the DOM of a root child; false once stopped.
+    bool addSlice(const Slice &slice, std::optional<Part> rootChild);
+    /// The whole content is run through: error, when not empty, tells why it ends.
+    void endScan(const QString &error = QString(), int line = 0, int column = 0);
+
+    mutable QMutex m_mutex;
+    QWaitCondition m_sliceAdded; // with m_mutex
+    QWaitCondition m_partQueued; // with m_mutex
+    QWaitCondition m_partTaken;  // with m_mutex
+    QString m_text; // the decoded content, set once before the first slice
+    QString m_dtd;
+    std::deque<Slice> m_slices;
+    QList<Part> m_rootChildren;
+    bool m_scanned = false;
+    std::deque<Part> m_parts;
+    bool m_finished = false;
+    bool m_stopped = false;
+    QString m_errorMessage;
+    int m_errorLine = 0;
+    int m_errorColumn = 0;
+    std::unique_ptr<QThread> m_scanThread;
+    std::unique_ptr<QThread> m_parseThread;
+};
