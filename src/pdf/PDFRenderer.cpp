@@ -8,7 +8,7 @@
 
 namespace {
 constexpr double pointsPerInch = 72.0;
-constexpr qint64 imageBudgetBytes = qint64(256) * 1024 * 1024;
+constexpr qint64 imageBudgetBytes = qint64(48) * 1024 * 1024;
 
 PDFRenderer::Factory &factory()
 {
