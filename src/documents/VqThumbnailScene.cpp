@@ -15,9 +15,11 @@
 
 #include "app/VqApplication.h"
 
+#include <QBuffer>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMarginsF>
 #include <QPixmap>
 #include <QPointer>
@@ -41,6 +43,9 @@ VqThumbnailScene::VqThumbnailScene(VqDocument *document)
     : m_document(document)
 {
     m_thumbnails.resize(m_document->proxy()->pageCount(), nullptr);
+    // Wider thumbnails need the pictures their files hold; narrower ones keep theirs.
+    connect(VqSettings::instance()->documentThumbnailWidth, &VqSetting::changed, this,
+            [this] { loadThumbnails(0); });
 }
 
 VqThumbnailScene::~VqThumbnailScene() = default;
@@ -98,10 +103,39 @@ QImage VqThumbnailScene::narrowedTo(const QImage &picture, int widthPx)
     return picture.width() > widthPx ? picture.scaledToWidth(widthPx, Qt::SmoothTransformation) : picture;
 }
 
+QPixmap VqThumbnailScene::decodedNarrowedTo(const QByteArray &file, int widthPx)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    QImageReader reader(&buffer);
+    // A JPEG decodes at a fraction of its size for a fraction of the whole decoding.
+    const QSize size = reader.size();
+    if (size.width() > widthPx)
+        reader.setScaledSize(QSize(widthPx, std::max(1, qRound(double(size.height()) * widthPx / size.width()))));
+    return QPixmap::fromImage(reader.read());
+}
+
+QPixmap VqThumbnailScene::keptPicture(const QPixmap &picture)
+{
+    const int widthPx = shownWidthPx();
+    return picture.width() > widthPx ? picture.scaledToWidth(widthPx, Qt::SmoothTransformation) : picture;
+}
+
+bool VqThumbnailScene::needsPicture(int index) const
+{
+    const VqThumbnail *entry = m_thumbnails.at(index);
+    if (!entry)
+        return true;
+    // Every thumbnail file is thumbnailWidth wide. A thumbnail without picture
+    // is one whose file is being written: its picture comes with showThumbnail().
+    const QPixmap picture = entry->pixmap();
+    return !picture.isNull() && picture.width() < std::min(shownWidthPx(), VqThumbnailAdaptor::thumbnailWidth);
+}
+
 VqThumbnail *VqThumbnailScene::newThumbnail(const QPixmap &picture, int index)
 {
     auto *thumbnail = new VqThumbnail();
-    thumbnail->setPixmap(picture);
+    thumbnail->setPixmap(keptPicture(picture));
     thumbnail->setPageIndex(index);
     addItem(thumbnail);
     return thumbnail;
@@ -130,13 +164,12 @@ void VqThumbnailScene::discardLoader()
 
 void VqThumbnailScene::loadThumbnails(int fromIndex)
 {
-    int first = std::max(0, fromIndex);
-    while (first < thumbnailCount() && m_thumbnails.at(first))
-        ++first;
     VqBackgroundLoader::Paths paths;
     const std::shared_ptr<VqDocumentProxy> proxy = m_document->proxy();
-    for (int index = first; index < proxy->pageCount(); ++index)
-        paths.append({index, VqThumbnailAdaptor::thumbnailUrl(proxy, index).toLocalFile()});
+    for (int index = std::max(0, fromIndex); index < std::min(proxy->pageCount(), thumbnailCount()); ++index) {
+        if (needsPicture(index))
+            paths.append({index, VqThumbnailAdaptor::thumbnailUrl(proxy, index).toLocalFile()});
+    }
     discardLoader();
     if (paths.isEmpty())
         return;
@@ -168,12 +201,15 @@ void VqThumbnailScene::processLoaderResults()
     int first = -1;
     for (int taken = 0; taken < resultsPerPoll && m_loader->hasResult(); ++taken) {
         const auto [index, bytes] = m_loader->takeResult();
-        if (index < 0 || index >= thumbnailCount() || m_thumbnails.at(index))
+        if (index < 0 || index >= thumbnailCount() || !needsPicture(index))
             continue;
         const QPixmap picture = bytes.isEmpty()
             ? VqThumbnailAdaptor::getOrRender(m_document->proxy(), index, &VqApplication::showProgressMessage)
-            : QPixmap::fromImage(QImage::fromData(bytes));
-        m_thumbnails[index] = newThumbnail(picture, index);
+            : decodedNarrowedTo(bytes, shownWidthPx());
+        if (VqThumbnail *existing = m_thumbnails.at(index))
+            existing->setPixmap(keptPicture(picture));
+        else
+            m_thumbnails[index] = newThumbnail(picture, index);
         if (first < 0)
             first = index;
     }
@@ -238,7 +274,7 @@ void VqThumbnailScene::reloadThumbnail(int index)
 {
     if (index < 0 || index >= thumbnailCount() || !m_thumbnails.at(index))
         return;
-    m_thumbnails.at(index)->setPixmap(storedPicture(index));
+    m_thumbnails.at(index)->setPixmap(keptPicture(storedPicture(index)));
     arrangeThumbnails(index, index + 1);
 }
 

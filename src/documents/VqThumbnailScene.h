@@ -14,7 +14,8 @@ class VqThumbnailArranger;
 
 /// The page thumbnails of one document, one VqThumbnail per page in page
 /// order; an entry stays null until its picture arrives from the background
-/// loader or is asked for. The scene lays itself out with the arranger of
+/// loader or is asked for. Pictures are kept at most shownWidthPx() wide, and
+/// read again from their files when that width grows. The scene lays itself out with the arranger of
 /// the first visible VqThumbnailsView showing it, and not at all without one.
 /// The document keeps the entries in step with its pages. Ranges [from, to)
 /// take −1 for "to the end". GUI thread.
@@ -43,6 +44,8 @@ public:
     static int shownWidthPx();
     /// picture scaled down to widthPx when wider. Any thread.
     static QImage narrowedTo(const QImage &picture, int widthPx);
+    /// A thumbnail file's content decoded at most widthPx wide; null when it is no picture.
+    static QPixmap decodedNarrowedTo(const QByteArray &file, int widthPx);
 
     /// Starts a pass of background loading of the pages from the first page
     /// without thumbnail at or after fromIndex, replacing a running pass.
@@ -70,6 +73,11 @@ public:
 
 private:
     VqThumbnail *newThumbnail(const QPixmap &picture, int index);
+    /// picture as the scene keeps it: at most shownWidthPx() wide.
+    static QPixmap keptPicture(const QPixmap &picture);
+    /// Whether page index has no thumbnail yet, or one whose picture its file
+    /// gives wider now that the shown width grew.
+    bool needsPicture(int index) const;
     /// The picture of page index's thumbnail file. A missing file has every
     /// missing thumbnail of the document made first, with the progress shown
     /// to the user.
