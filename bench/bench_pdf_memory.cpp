@@ -39,7 +39,7 @@
 #include "adaptors/VqDocumentManager.h"
 
 #include "pdf/PDFRenderer.h"
-#include "pdf/VqPdfImageBudget.h"
+#include "foundation/VqImageBudget.h"
 #include "pdf/XPDFRenderer.h"
 
 #include <QApplication>

@@ -10,12 +10,15 @@
 
 #include "formats/VqThumbnailAdaptor.h"
 
+#include "foundation/VqImageBudget.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include "app/VqApplication.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QImage>
@@ -23,6 +26,7 @@
 #include <QMarginsF>
 #include <QPixmap>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QTimer>
@@ -32,6 +36,7 @@
 #include <algorithm>
 
 namespace {
+constexpr qint64 pictureBudgetBytes = qint64(12) * 1024 * 1024;
 // Results turned into thumbnails per poll, and the poll intervals: the
 // interface stays responsive while a long document loads.
 const int resultsPerPoll = 10;
@@ -115,10 +120,43 @@ QPixmap VqThumbnailScene::decodedNarrowedTo(const QByteArray &file, int widthPx)
     return QPixmap::fromImage(reader.read());
 }
 
-QPixmap VqThumbnailScene::keptPicture(const QPixmap &picture)
+VqImageBudget &VqThumbnailScene::pictureBudget()
+{
+    static VqImageBudget budget(pictureBudgetBytes);
+    return budget;
+}
+
+void VqThumbnailScene::setPicture(VqThumbnail *thumbnail, const QPixmap &picture)
 {
     const int widthPx = shownWidthPx();
-    return picture.width() > widthPx ? picture.scaledToWidth(widthPx, Qt::SmoothTransformation) : picture;
+    thumbnail->setPixmap(picture.width() > widthPx ? picture.scaledToWidth(widthPx, Qt::SmoothTransformation)
+                                                   : picture);
+    pictureBudget().remove(thumbnail);
+    const QPixmap kept = thumbnail->pixmap();
+    if (!kept.isNull())
+        pictureBudget().add(thumbnail, qint64(kept.width()) * kept.height() * kept.depth() / 8);
+}
+
+QPixmap VqThumbnailScene::filePicture(int index) const
+{
+    QFile file(VqThumbnailAdaptor::thumbnailPath(m_document->proxy()->persistencePath(), index));
+    return file.open(QIODevice::ReadOnly) ? decodedNarrowedTo(file.readAll(), shownWidthPx()) : QPixmap();
+}
+
+void VqThumbnailScene::showPicturesIn(const QRectF &sceneRect)
+{
+    const QList<QGraphicsItem *> shown = items(sceneRect);
+    for (QGraphicsItem *item : shown) {
+        auto *thumbnail = dynamic_cast<VqThumbnail *>(item);
+        if (!thumbnail)
+            continue;
+        if (thumbnail->isPictureDropped()) {
+            setPicture(thumbnail, filePicture(thumbnail->pageIndex()));
+            arrangeThumbnails(thumbnail->pageIndex(), thumbnail->pageIndex() + 1);
+        } else {
+            pictureBudget().markDrawn(thumbnail);
+        }
+    }
 }
 
 bool VqThumbnailScene::needsPicture(int index) const
@@ -135,7 +173,7 @@ bool VqThumbnailScene::needsPicture(int index) const
 VqThumbnail *VqThumbnailScene::newThumbnail(const QPixmap &picture, int index)
 {
     auto *thumbnail = new VqThumbnail();
-    thumbnail->setPixmap(keptPicture(picture));
+    setPicture(thumbnail, picture);
     thumbnail->setPageIndex(index);
     addItem(thumbnail);
     return thumbnail;
@@ -207,7 +245,7 @@ void VqThumbnailScene::processLoaderResults()
             ? VqThumbnailAdaptor::getOrRender(m_document->proxy(), index, &VqApplication::showProgressMessage)
             : decodedNarrowedTo(bytes, shownWidthPx());
         if (VqThumbnail *existing = m_thumbnails.at(index))
-            existing->setPixmap(keptPicture(picture));
+            setPicture(existing, picture);
         else
             m_thumbnails[index] = newThumbnail(picture, index);
         if (first < 0)
@@ -274,7 +312,7 @@ void VqThumbnailScene::reloadThumbnail(int index)
 {
     if (index < 0 || index >= thumbnailCount() || !m_thumbnails.at(index))
         return;
-    m_thumbnails.at(index)->setPixmap(keptPicture(storedPicture(index)));
+    setPicture(m_thumbnails.at(index), storedPicture(index));
     arrangeThumbnails(index, index + 1);
 }
 
@@ -284,7 +322,7 @@ void VqThumbnailScene::showThumbnail(int index, const QImage &picture)
         return;
     const QPixmap shown = QPixmap::fromImage(narrowedTo(picture, shownWidthPx()));
     if (VqThumbnail *existing = m_thumbnails.at(index))
-        existing->setPixmap(shown);
+        setPicture(existing, shown);
     else
         m_thumbnails[index] = newThumbnail(shown, index);
     arrangeThumbnails(index, index + 1);

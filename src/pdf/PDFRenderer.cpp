@@ -1,7 +1,7 @@
 #include "pdf/PDFRenderer.h"
 
 #include "pdf/GraphicsPDFItem.h"
-#include "pdf/VqPdfImageBudget.h"
+#include "foundation/VqImageBudget.h"
 #include "pdf/XPDFRenderer.h"
 
 #include <QFile>
@@ -65,9 +65,9 @@ const QHash<QUuid, QPointer<PDFRenderer>> &PDFRenderer::registry()
     return renderers();
 }
 
-VqPdfImageBudget &PDFRenderer::imageBudget()
+VqImageBudget &PDFRenderer::imageBudget()
 {
-    static VqPdfImageBudget budget(imageBudgetBytes);
+    static VqImageBudget budget(imageBudgetBytes);
     return budget;
 }
 

@@ -1,6 +1,6 @@
 #include "pdf/XPDFRenderer.h"
 
-#include "pdf/VqPdfImageBudget.h"
+#include "foundation/VqImageBudget.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
@@ -131,7 +131,7 @@ QImage placeholder(const QRectF &exposedRect, double ratio)
 } // namespace
 
 // One zoom level of one page; counted by the image budget while rendered.
-struct XPDFRenderer::ZoomCacheEntry final : public VqPdfImageBudget::Image
+struct XPDFRenderer::ZoomCacheEntry final : public VqImageBudget::Image
 {
     ZoomCacheEntry(XPDFRenderer &renderer, double levelRatio)
         : owner(renderer)

@@ -24,6 +24,7 @@
 
 #include "formats/VqThumbnailAdaptor.h"
 
+#include "foundation/VqImageBudget.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void loader_readsFilesInOrderAndGivesEmptyBytesForMissingOnes();
     void loading_fillsThumbnailsFromTheFilesOnDisk();
     void loading_keepsPicturesAtTheShownWidthAndWidensThemWithIt();
+    void pictures_pastTheirBudgetAreFreedAndReadAgainWhenShown();
     void arrange_placesCellsOfTheVisibleViewAndSizesTheScene_data();
     void arrange_placesCellsOfTheVisibleViewAndSizesTheScene();
     void closeButton_deletesThePressedPageOrNothing_data();
@@ -294,6 +296,61 @@ void tst_VqThumbnailScene::loading_keepsPicturesAtTheShownWidthAndWidensThemWith
     // Narrower thumbnails draw the pictures smaller: nothing is read again.
     shownWidth->set(100);
     QCOMPARE(pictureWidths(scene), QList<int>(3, 300));
+}
+
+void tst_VqThumbnailScene::pictures_pastTheirBudgetAreFreedAndReadAgainWhenShown()
+{
+    constexpr int pageCount = 12;
+    constexpr int kept = 3;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record
+        = thumbnailedDocument(folder.path(), pageCount, VqThumbnailAdaptor::thumbnailWidth);
+    QVERIFY(record);
+    // Files 400 x 30 are kept 150 x 11.
+    VqImageBudget &budget = VqThumbnailScene::pictureBudget();
+    const qint64 limitBytes = budget.limitBytes();
+    const auto restoreLimit = qScopeGuard([&budget, limitBytes] { budget.setLimitBytes(limitBytes); });
+    budget.setLimitBytes(kept * 150 * 11 * 4);
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
+    VqThumbnailScene *scene = companion->thumbnailScene();
+    VqThumbnailsView view;
+    view.setArranger(new GridArranger(&view, 1, 150, false));
+    view.resize(300, 200);
+    view.setScene(scene);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE_WITH_TIMEOUT(thumbnailItemCount(scene), pageCount, 5000);
+
+    const auto heldPictures = [scene] {
+        int held = 0;
+        for (int index = 0; index < pageCount; ++index)
+            held += scene->thumbnail(index)->pixmap().isNull() ? 0 : 1;
+        return held;
+    };
+    const auto inView = [&view, scene](int index) {
+        return view.mapToScene(view.viewport()->rect()).boundingRect().intersects(
+            scene->thumbnail(index)->sceneBoundingRect());
+    };
+    int shown = 0;
+    for (int index = 0; index < pageCount; ++index)
+        shown += inView(index) ? 1 : 0;
+    QVERIFY(shown < pageCount - kept);
+    QVERIFY(heldPictures() <= shown + kept);
+    // Those loaded last stay, those shown too; one in the middle went.
+    const int middle = pageCount / 2;
+    VqThumbnail *freed = scene->thumbnail(middle);
+    QVERIFY(!inView(middle));
+    QVERIFY(freed->isPictureDropped());
+    const QPointF labelOfAKeptPicture = scene->thumbnail(0)->label()->pos();
+
+    view.ensureVisible(freed);
+
+    QVERIFY(inView(middle));
+    QTRY_VERIFY_WITH_TIMEOUT(!freed->isPictureDropped(), 5000);
+    QCOMPARE(freed->pixmap().size(), QSize(150, 11));
+    QCOMPARE(freed->label()->pos(), labelOfAKeptPicture);
+    QVERIFY(heldPictures() <= shown + kept);
 }
 
 void tst_VqThumbnailScene::arrange_placesCellsOfTheVisibleViewAndSizesTheScene_data()
