@@ -114,7 +114,7 @@ bool measureBoardAnswers(const QString &pdf)
     QElapsedTimer clock;
     clock.start();
     // As the application controller opens a file given at start.
-    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFile(QFile(pdf), QString());
+    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFileForBoard(QFile(pdf));
     if (!document || !board.setActiveDocumentScene(document, 0, true, true))
         qFatal("the PDF was not opened");
     if (!processEventsUntil([] { return s_pageShown; }))

@@ -208,7 +208,7 @@ int measureBoard(const QString &pdf, double openedBoundMb)
     measure("board started", nullptr);
 
     // As the application controller opens a file given at start.
-    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFile(QFile(pdf), QString());
+    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFileForBoard(QFile(pdf));
     if (!document || !board.setActiveDocumentScene(document, 0, true, true))
         qFatal("the PDF was not opened");
     measure("PDF opened, page 1 shown", document);

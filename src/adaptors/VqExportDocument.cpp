@@ -3,6 +3,7 @@
 #include "adaptors/VqExportArchive.h"
 
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
 
 
 VqExportDocument::VqExportDocument(QObject *parent)
@@ -31,6 +32,7 @@ bool VqExportDocument::persistToFile(const std::shared_ptr<VqDocumentProxy> &doc
 {
     if (!document)
         return false;
+    VqPersistenceManager::instance()->completePages(document);
     VqExportArchive archive(fileName);
     return archive.open() && archive.addFolder(document->persistencePath(), QString(), true, this)
            && archive.commit();

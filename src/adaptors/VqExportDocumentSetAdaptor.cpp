@@ -83,6 +83,7 @@ bool VqExportDocumentSetAdaptor::addDocumentToZip(const QModelIndex &index, VqEx
     if (!index.isValid() || !model)
         return false;
     if (const std::shared_ptr<VqDocumentProxy> document = model->proxyForIndex(index)) {
+        VqPersistenceManager::instance()->completePages(document);
         const QString prefix = document->documentFolderName() + QLatin1Char('/');
         if (!archive.addFolder(document->persistencePath(), prefix, false, nullptr))
             return false;

@@ -220,7 +220,7 @@ void VqApplicationController::importFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return;
-    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFile(QFile(path), QString());
+    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFileForBoard(QFile(path));
     if (!document)
         return;
     if (VqApplication::boardController)

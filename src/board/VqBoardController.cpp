@@ -664,6 +664,8 @@ void VqBoardController::init()
             &VqBoardController::documentSceneDuplicated);
     connect(repository, &VqPersistenceManager::documentSceneMoved, this, &VqBoardController::documentSceneMoved);
     connect(repository, &VqPersistenceManager::documentSceneDeleted, this, &VqBoardController::documentSceneDeleted);
+    connect(VqDocumentManager::instance(), &VqDocumentManager::pagesMade, this,
+            &VqBoardController::documentPagesMade);
     if (const auto document = repository->createNewDocument(QString(), QString(), true, QString(), 0, false))
         m_startupScene = setActiveDocumentScene(document, 0);
 
@@ -933,7 +935,8 @@ void VqBoardController::updateActionsState()
         return;
     const auto document = selectedDocument();
     m_mainWindow->actionBack->setEnabled(document && m_activeSceneIndex > 0);
-    m_mainWindow->actionForward->setEnabled(document && m_activeSceneIndex < document->pageCount() - 1);
+    m_mainWindow->actionForward->setEnabled(document && (m_activeSceneIndex < document->pageCount() - 1
+                                                         || VqPersistenceManager::instance()->hasPagesToCome(document)));
     m_mainWindow->actionErase->setEnabled(m_activeScene && !m_activeScene->isEmpty());
 }
 
@@ -1104,6 +1107,9 @@ void VqBoardController::previousScene()
 void VqBoardController::nextScene()
 {
     const auto document = selectedDocument();
+    // The page after the last one made yet is still to come.
+    if (document && m_activeSceneIndex == document->pageCount() - 1)
+        VqPersistenceManager::instance()->completePages(document);
     navigateTo(m_activeSceneIndex + 1, document && m_activeSceneIndex < document->pageCount() - 1);
 }
 
@@ -1115,8 +1121,19 @@ void VqBoardController::firstScene()
 void VqBoardController::lastScene()
 {
     const auto document = selectedDocument();
+    if (document)
+        VqPersistenceManager::instance()->completePages(document);
     const int last = document ? document->pageCount() - 1 : -1;
     navigateTo(last, m_activeSceneIndex < last);
+}
+
+void VqBoardController::documentPagesMade(std::shared_ptr<VqDocumentProxy> document)
+{
+    if (document != selectedDocument())
+        return;
+    updateActionsState();
+    if (m_paletteManager)
+        m_paletteManager->showPageNumber();
 }
 
 void VqBoardController::show()

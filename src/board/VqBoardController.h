@@ -369,6 +369,8 @@ Q_SIGNALS:
     void displayMetadata(const QMap<QString, QString> &metadata);
 
 private Q_SLOTS:
+    /// An import going on in the background made pages of document.
+    void documentPagesMade(std::shared_ptr<VqDocumentProxy> document);
     void onDownloadModalFinished();
     void autosaveTimeout();
     /// The exit save: deletes the start-up document when it was never used,

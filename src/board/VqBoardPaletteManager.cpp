@@ -302,13 +302,19 @@ void VqBoardPaletteManager::activeSceneChanged()
         return;
     connect(m_stylusPalette, &VqFloatingPalette::mouseEntered, page.get(), &VqGraphicsScene::hideTool,
             Qt::UniqueConnection);
-    const std::shared_ptr<VqDocumentProxy> document = page->document();
-    m_pageNavigationWidget->setPageNumber(m_controller->activeSceneIndex() + 1, document ? document->pageCount() : 0);
+    showPageNumber();
     connect(m_zoomPalette, &VqFloatingPalette::mouseEntered, page.get(), &VqGraphicsScene::hideTool,
             Qt::UniqueConnection);
     connect(m_backgroundPalette, &VqFloatingPalette::mouseEntered, page.get(), &VqGraphicsScene::hideTool,
             Qt::UniqueConnection);
     m_backgroundPalette->refresh();
+}
+
+void VqBoardPaletteManager::showPageNumber()
+{
+    const std::shared_ptr<VqGraphicsScene> page = m_controller->activeScene();
+    const std::shared_ptr<VqDocumentProxy> document = page ? page->document() : nullptr;
+    m_pageNavigationWidget->setPageNumber(m_controller->activeSceneIndex() + 1, document ? document->pageCount() : 0);
 }
 
 void VqBoardPaletteManager::containerResized()

@@ -84,6 +84,8 @@ public:
 
 public Q_SLOTS:
     void activeSceneChanged();
+    /// Shows the active page's number over its document's page count.
+    void showPageNumber();
     void containerResized();
     /// Offers the content of pUrl, which goes to the board by download.
     void addItem(const QUrl &pUrl);
