@@ -223,8 +223,10 @@ void VqApplicationController::importFile(const QString &path)
     const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFileForBoard(QFile(path));
     if (!document)
         return;
-    if (VqApplication::boardController)
+    if (VqApplication::boardController) {
         VqApplication::boardController->setActiveDocumentScene(document, 0, true, true);
+        VqApplication::boardController->discardUnusedStartupDocument();
+    }
     if (VqApplication::documentController)
         VqApplication::documentController->selectDocument(document, true, true, false);
     showBoard();

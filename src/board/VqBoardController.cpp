@@ -82,6 +82,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QMimeData>
+#include <QModelIndex>
 #include <QPainter>
 #include <QPixmap>
 #include <QPoint>
@@ -97,6 +98,7 @@
 #include <QToolBar>
 #include <QTransform>
 #include <QUndoStack>
+#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -636,6 +638,12 @@ bool refuse()
     QApplication::beep();
     return false;
 }
+
+/// What the library's favourites hold for a document shown on the board.
+QUrl favoriteUrl(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    return QUrl::fromLocalFile(document->persistencePath() + QStringLiteral("/metadata.rdf"));
+}
 } // namespace
 
 VqBoardController::VqBoardController(VqMainWindow *mainWindow)
@@ -888,8 +896,7 @@ void VqBoardController::keepAsFavoriteOfTheRun(const std::shared_ptr<VqDocumentP
     const QString folderName = document->documentFolderName();
     if (favorites->isDocumentInFavorites(folderName) || favorites->isDocumentInSessionFavorites(folderName))
         return;
-    favorites->addToFavorite(QUrl::fromLocalFile(document->persistencePath() + QStringLiteral("/metadata.rdf")),
-                             document->name(), true);
+    favorites->addToFavorite(favoriteUrl(document), document->name(), true);
     const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(document);
     if (!m_keptDocuments.contains(companion))
         m_keptDocuments.append(companion);
@@ -1511,6 +1518,23 @@ bool VqBoardController::isStartupDocumentUnused() const
     // and, within the same second, the dates equal.
     return document && document->pageCount() == 1 && m_startupScene->isEmpty()
            && document->lastUpdate() == document->documentDate();
+}
+
+void VqBoardController::discardUnusedStartupDocument()
+{
+    if (m_activeScene == m_startupScene || !isStartupDocumentUnused())
+        return;
+    const std::shared_ptr<VqDocumentProxy> document = m_startupScene->document();
+    m_startupScene.reset();
+    m_keptDocuments.removeAll(VqDocument::findDocument(document));
+    VqFeaturesWidget *library = m_paletteManager ? m_paletteManager->featuresWidget() : nullptr;
+    if (library)
+        library->featuresController()->removeFromFavorite(favoriteUrl(document), true);
+    VqPersistenceManager *repository = VqPersistenceManager::instance();
+    const QModelIndex row = repository->documentTreeModel->indexForProxy(document);
+    if (row.isValid())
+        repository->documentTreeModel->removeRow(row.row(), row.parent());
+    repository->deleteDocument(document);
 }
 
 void VqBoardController::lastWindowClosed()

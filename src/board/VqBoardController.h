@@ -196,6 +196,10 @@ public:
     /// At application closing: the exit save (once per run), then empties the
     /// undo stack and hides the keyboard.
     void closing();
+    /// Deletes the start-up document, with its row in the documents tree, when
+    /// another page has taken its place on the board and it was never used (as
+    /// the exit would); a file opened into a new document calls it.
+    void discardUnusedStartupDocument();
 
     enum class SaveFlag { ShowMessages = 1 };
     Q_DECLARE_FLAGS(SaveFlags, SaveFlag)

@@ -359,8 +359,8 @@ void tst_VqShellLifecycle::fileHandedOverAndCloseDuringAnImportWaitForIt()
     QCOMPARE(pageFiles, QList<int>({3, 40}));
 }
 
-// The board shows the first page while the others are made: a quit meanwhile
-// waits for them, and the start-up document nobody used goes.
+// The board shows the first page while the others are made, and a quit
+// meanwhile waits for them.
 void tst_VqShellLifecycle::quitWhileAPdfGivenAtStartIsMadeLeavesItWhole()
 {
     constexpr int pageCount = 100;
