@@ -1257,12 +1257,29 @@ void VqBoardController::updateSystemScaleFactor()
     }
     const QSize pageSize = m_activeScene->nominalSize();
     if (m_controlView && !pageSize.isEmpty()) {
-        m_systemScaleFactor = std::min(double(m_controlView->width()) / pageSize.width(),
-                                       double(m_controlView->height()) / pageSize.height());
+        const auto fit = [&](double heightPx) {
+            return std::min(double(m_controlView->width()) / pageSize.width(), heightPx / pageSize.height());
+        };
+        m_systemScaleFactor = fit(m_controlView->height());
+        // The page stays centred: it gives up the palette's band at the top too.
+        m_systemScaleFactor = fit(m_controlView->height() - 2 * stylusPaletteBandPx(m_systemScaleFactor));
     }
     restoreViewState();
     if (m_controlView)
         m_activeScene->setBackgroundZoomFactor(m_controlView->transform().m11());
+}
+
+int VqBoardController::stylusPaletteBandPx(double scale) const
+{
+    const QGraphicsItem *background = m_activeScene->backgroundObject();
+    const QRect palette = m_paletteManager ? m_paletteManager->stylusPaletteRect(m_controlView) : QRect();
+    if (!background || palette.isEmpty() || palette.center().y() < m_controlView->height() / 2)
+        return 0;
+    // The page is centred on the scene's origin.
+    const QRectF shown = background->sceneBoundingRect();
+    const QPointF centre(m_controlView->width() / 2.0, m_controlView->height() / 2.0);
+    const QRectF shownPx(centre + shown.topLeft() * scale, shown.size() * scale);
+    return shownPx.intersects(palette) ? m_controlView->height() - palette.top() : 0;
 }
 
 void VqBoardController::zoom(double ratio, QPointF scenePoint)

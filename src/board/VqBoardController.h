@@ -372,6 +372,12 @@ Q_SIGNALS:
     /// Metadata of a resource a web page found, by key ("Url", "thumbnailUrl", "Title", ...).
     void displayMetadata(const QMap<QString, QString> &metadata);
 
+private:
+    /// The band at the control view's foot that the stylus palette covers, in
+    /// pixels, when the active page's background (an imported PDF page or
+    /// picture) would lie under it at scale; else 0.
+    int stylusPaletteBandPx(double scale) const;
+
 private Q_SLOTS:
     /// An import going on in the background made pages of document.
     void documentPagesMade(std::shared_ptr<VqDocumentProxy> document);

@@ -41,6 +41,8 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
@@ -308,6 +310,13 @@ void VqBoardPaletteManager::activeSceneChanged()
     connect(m_backgroundPalette, &VqFloatingPalette::mouseEntered, page.get(), &VqGraphicsScene::hideTool,
             Qt::UniqueConnection);
     m_backgroundPalette->refresh();
+}
+
+QRect VqBoardPaletteManager::stylusPaletteRect(const QWidget *widget) const
+{
+    if (!m_stylusPalette || !m_stylusPalette->isVisible())
+        return QRect();
+    return QRect(widget->mapFromGlobal(m_stylusPalette->mapToGlobal(QPoint(0, 0))), m_stylusPalette->size());
 }
 
 void VqBoardPaletteManager::showPageNumber()

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QAction;
+class QRect;
 class QWidget;
 class VqActionPalette;
 class VqBackgroundPalette;
@@ -65,6 +66,8 @@ public:
     VqRightPalette *rightPalette() const;
     VqFeaturesWidget *featuresWidget() const;
     VqKeyboardPalette *keyboardPalette() const;
+    /// The stylus palette's rectangle in widget's coordinates; empty while it is hidden.
+    QRect stylusPaletteRect(const QWidget *widget) const;
     /// The start-up hints palette, made on the first call: it starts the web
     /// engine, which a run without hints never needs.
     VqStartupHintsPalette *startupHintsPalette();
