@@ -9,10 +9,13 @@
 #include "app/VqLogHandler.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QList>
+#include <QProcess>
+#include <QThread>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -30,6 +33,53 @@ std::unique_ptr<QApplication> application(int &argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
     return made;
+}
+
+QProcessEnvironment freshEnvironment(const QString &root)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QList<std::pair<const char *, const char *>> folders{
+        {"HOME", "home"},           {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+        {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"},  {"XDG_RUNTIME_DIR", "runtime"},
+        {"TMPDIR", "tmp"},          {"VELTRO_ETC_DIR", "etc"}};
+    for (const auto &[variable, name] : folders) {
+        const QString path = root + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QLatin1String(variable), path);
+    }
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    return environment;
+}
+
+qint64 msUntilLine(const QString &program, const QStringList &arguments, const QString &markerPath,
+                   const QByteArray &line, const QProcessEnvironment &environment)
+{
+    constexpr qint64 launchTimeoutMs = 60000;
+    constexpr unsigned long pollIntervalMs = 1;
+    const auto holdsLine = [&] {
+        QFile marker(markerPath);
+        return marker.open(QIODevice::ReadOnly) && marker.readAll().contains(line);
+    };
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    qint64 elapsedMs = -1;
+    while (clock.elapsed() < launchTimeoutMs && process.state() != QProcess::NotRunning) {
+        if (holdsLine()) {
+            elapsedMs = clock.elapsed();
+            break;
+        }
+        QThread::msleep(pollIntervalMs);
+    }
+    process.kill();
+    process.waitForFinished();
+    return elapsedMs;
 }
 
 PageDocument::PageDocument()

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtGlobal>
@@ -26,6 +28,14 @@ namespace VqBenchSupport {
 std::unique_ptr<QApplication> application(int &argc, char **argv);
 /// Points the user data and settings folders below root, before anything reads them.
 void useFreshUserFolders(const QTemporaryDir &root);
+
+/// A private HOME, XDG, temporary and etc folder set below root, as a
+/// program's first start sees it, under the offscreen platform.
+QProcessEnvironment freshEnvironment(const QString &root);
+/// Milliseconds from launching program until the file at markerPath holds
+/// line; the program is ended then. -1 when it ended or a minute passed first.
+qint64 msUntilLine(const QString &program, const QStringList &arguments, const QString &markerPath,
+                   const QByteArray &line, const QProcessEnvironment &environment);
 
 /// A one-page document at 96 DPI in a temporary folder, and its page file.
 struct PageDocument

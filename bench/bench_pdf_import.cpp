@@ -20,17 +20,12 @@
 #include "support/VqTestPdf.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPointF>
-#include <QRectF>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -51,30 +46,6 @@ constexpr int pageCount = 352;
 constexpr int thumbnailWidthPx = 400;
 constexpr double ratioBound = 1.5;
 constexpr double stallBoundMs = 200;
-constexpr int linesPerPage = 30;
-
-// A picture of its own on every page, as a scanned or illustrated PDF has.
-QImage pagePicture(int pageIndex)
-{
-    QImage picture(480, 320, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, picture.width(), picture.height());
-    gradient.setColorAt(0, QColor::fromHsv((pageIndex * 37) % 360, 180, 230));
-    gradient.setColorAt(1, QColor::fromHsv((pageIndex * 37 + 120) % 360, 200, 120));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setPen(Qt::white);
-    for (int ring = 1; ring < 12; ++ring)
-        painter.drawEllipse(QPointF(240, 160), ring * 19.0, ring * 13.0 + pageIndex % 7);
-    return picture;
-}
-
-bool writeBenchPdf(const QString &path)
-{
-    return VqTestPdf::writePdf(path, pageCount, [](QPainter &painter, int pageIndex) {
-        VqTestPdf::drawRunningText(painter, pageIndex, linesPerPage, 15);
-        painter.drawImage(QRectF(72, 540, 451, 240), pagePicture(pageIndex));
-    });
-}
 
 bool allPagesOnDisk(const QString &folder)
 {
@@ -201,7 +172,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
 
     const QString path = home.filePath(QStringLiteral("pictures.pdf"));
-    if (!writeBenchPdf(path))
+    if (!VqTestPdf::writePicturePdf(path, pageCount))
         qFatal("no PDF written");
     const QString bareFolder = home.filePath(QStringLiteral("bare"));
     QDir().mkpath(bareFolder);

@@ -1,15 +1,24 @@
 // Resident memory (VmRSS of /proc/self/status) of the running board, 1920 x
-// 1080 offscreen, over a PDF of 352 text pages that the bench writes and
-// imports, paged through with the board's own navigation:
-//  1. after the first 10 pages, after all 352 and back to the first: the end
-//     stays within 1.5x of the first 10;
-//  2. after opening the PDF and turning 20 pages: at most 250 MB;
+// 1080 offscreen, over a PDF opened as `veltro file.pdf` opens it (imported
+// into a new document, the board showing its first page) and paged through
+// with the board's own navigation:
+//  1. after opening the PDF and turning 20 pages: at most 220 MB for a book of
+//     text, 250 MB for a PDF with a picture on every page;
+//  2. after the first 10 pages, after every page and back to the first: the
+//     end stays within 1.5x of the first 10;
 //  3. twenty pages each zoomed to the top, step by step: under the page image
-//     budget (256 MB) plus 300 MB.
-// Each figure is taken once the renderers and the page reads are idle. Beside
-// it: the bytes malloc hands out (in use, mmapped blocks included), which
-// shows what is really held when malloc keeps freed memory.
+//     budget plus 300 MB.
+// Each figure is taken once the import, the renderers and the page reads are
+// idle. Beside it: the bytes malloc hands out (in use, mmapped blocks
+// included), and what the program's own holders keep: page images, cached
+// pages, thumbnails shown, poppler documents.
 // Stops with FAIL once resident memory passes 3 GB, to spare the machine.
+//
+//   bench_pdf_memory                  the two PDFs the bench writes, each in a process of its own
+//   bench_pdf_memory book|pictures    one of them: 352 pages of a book's text, or of pictures
+//   bench_pdf_memory file.pdf         any PDF (bound as for the book)
+//   ... --holders                     also the heap's largest holders after 20 pages turned,
+//                                     from a run under heaptrack that stops there
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_pdf_memory
 #include "VqBenchSupport.h"
@@ -20,21 +29,33 @@
 
 #include "board/VqBoardController.h"
 
+#include "documents/VqThumbnail.h"
+#include "documents/VqThumbnailScene.h"
+
+#include "document/VqDocument.h"
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
 
 #include "adaptors/VqDocumentManager.h"
 
 #include "pdf/PDFRenderer.h"
+#include "foundation/VqImageBudget.h"
 #include "pdf/XPDFRenderer.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -46,15 +67,21 @@
 #include <memory>
 
 namespace {
-constexpr int pdfPageCount = 352;
+constexpr int generatedPageCount = 352;
 constexpr int firstPages = 10;
 constexpr int turnedPages = 20;
 constexpr int zoomedPages = 20;
 constexpr double pagingRatioBound = 1.5;
-constexpr double openedBoundMb = 250;
-constexpr double zoomBoundMb = 256 + 300;
+constexpr double bookBoundMb = 220;
+constexpr double picturesBoundMb = 250;
+constexpr double zoomHeadroomMb = 300;
 constexpr double machineGuardMb = 3072;
+constexpr int holdersShown = 12;
 constexpr QSize windowSize(1920, 1080);
+const QString holdersOption = QStringLiteral("--holders");
+// Set in the run under heaptrack: it ends at once after 20 pages turned, so
+// what it holds there is what heaptrack reports as never freed.
+const char *const stopAfterTurnsVariable = "VQ_BENCH_STOP_AFTER_TURNS";
 
 double statusMb(const char *field)
 {
@@ -89,8 +116,9 @@ bool renderersBusy()
     return false;
 }
 
-// Turns the event loop until the renderers have been idle for a quiet spell,
-// so repaints, page reads ahead and the rendered levels they asked for are done.
+// Turns the event loop until the import has ended and the renderers have been
+// idle for a quiet spell, so repaints, page reads ahead and the rendered
+// levels they asked for are done.
 void settle()
 {
     constexpr int quietMs = 150;
@@ -98,16 +126,43 @@ void settle()
     quiet.start();
     while (quiet.elapsed() < quietMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (renderersBusy()) {
+        if (renderersBusy() || VqDocumentManager::instance()->isImporting()) {
             QThread::msleep(2);
             quiet.restart();
         }
     }
 }
 
-void report(const char *what, double mb)
+// What the program's own holders keep of document.
+QString holders(const std::shared_ptr<VqDocumentProxy> &document)
 {
-    std::printf("  %-52s %7.0f MB resident, %7.0f MB in malloc\n", what, mb, mallocInUseMb());
+    int cachedPages = 0;
+    int thumbnails = 0;
+    qint64 thumbnailBytes = 0;
+    if (document) {
+        const std::shared_ptr<VqDocument> companion = VqDocument::findDocument(document);
+        for (int index = 0; index < document->pageCount(); ++index) {
+            cachedPages += VqPersistenceManager::instance()->isSceneCached(document, index);
+            const VqThumbnail *thumbnail = companion ? companion->thumbnailScene()->madeThumbnail(index) : nullptr;
+            const QPixmap picture = thumbnail ? thumbnail->pixmap() : QPixmap();
+            if (!picture.isNull()) {
+                ++thumbnails;
+                thumbnailBytes += qint64(picture.width()) * picture.height() * picture.depth() / 8;
+            }
+        }
+    }
+    return QStringLiteral("page images %1 MB, pages cached %2, thumbnails %3 (%4 MB), PDF renderers %5")
+        .arg(PDFRenderer::imageBudget().usedBytes() / 1048576.0, 0, 'f', 0)
+        .arg(cachedPages)
+        .arg(thumbnails)
+        .arg(thumbnailBytes / 1048576.0, 0, 'f', 0)
+        .arg(PDFRenderer::registry().size());
+}
+
+void report(const char *what, double mb, const std::shared_ptr<VqDocumentProxy> &document)
+{
+    std::printf("  %-40s %5.0f MB resident, %5.0f MB in malloc; %s\n", what, mb, mallocInUseMb(),
+                qPrintable(holders(document)));
     std::fflush(stdout);
     if (mb > machineGuardMb) {
         std::printf("resident memory passed %.0f MB: stopped\nFAIL\n", machineGuardMb);
@@ -115,11 +170,11 @@ void report(const char *what, double mb)
     }
 }
 
-double measure(const char *what)
+double measure(const char *what, const std::shared_ptr<VqDocumentProxy> &document)
 {
     settle();
     const double mb = residentMb();
-    report(what, mb);
+    report(what, mb, document);
     return mb;
 }
 
@@ -128,76 +183,157 @@ bool verdict(const char *check, bool within)
     std::printf("%s: %s\n", check, within ? "within" : "BEYOND");
     return within;
 }
+
+// The PDF named by the argument: one the bench writes into folder, or a file.
+QString benchPdf(const QString &argument, const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(argument + QStringLiteral(".pdf"));
+    if (argument == QLatin1String("book"))
+        return VqTestPdf::writeBookPdf(path, generatedPageCount) ? path : QString();
+    if (argument == QLatin1String("pictures"))
+        return VqTestPdf::writePicturePdf(path, generatedPageCount) ? path : QString();
+    return QFileInfo(argument).isFile() ? QFileInfo(argument).absoluteFilePath() : QString();
+}
+
+// Opens pdf on the board and pages through it; the number of checks beyond their bounds.
+int measureBoard(const QString &pdf, double openedBoundMb)
+{
+    VqRunningBoard running;
+    if (!running.isReady())
+        qFatal("the board did not start");
+    running.window().resize(windowSize);
+    VqBoardController &board = running.board();
+    std::printf("board %dx%d offscreen, %s (%.1f MB):\n", windowSize.width(), windowSize.height(),
+                qPrintable(QFileInfo(pdf).fileName()), QFileInfo(pdf).size() / 1e6);
+    measure("board started", nullptr);
+
+    // As the application controller opens a file given at start.
+    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFileForBoard(QFile(pdf));
+    if (!document || !board.setActiveDocumentScene(document, 0, true, true))
+        qFatal("the PDF was not opened");
+    measure("PDF opened, page 1 shown", document);
+    const int pageCount = document->pageCount();
+
+    // Each page is looked at: painted, with the zoom level it asks for rendered.
+    const auto turnTo = [&](int page) {
+        if (page > board.activeSceneIndex() + 1)
+            board.nextScene();
+        else
+            board.previousScene();
+        settle();
+        if (page % 50 == 0)
+            report(qPrintable(QStringLiteral("at page %1").arg(page)), residentMb(), document);
+    };
+    for (int page = 2; page <= std::min(firstPages, pageCount); ++page)
+        turnTo(page);
+    const double afterFirst = measure("after the first 10 pages", document);
+    for (int page = firstPages + 1; page <= std::min(turnedPages + 1, pageCount); ++page)
+        turnTo(page);
+    const double afterTurned = measure("after turning 20 pages", document);
+    if (qEnvironmentVariableIsSet(stopAfterTurnsVariable))
+        std::_Exit(0);
+    for (int page = turnedPages + 2; page <= pageCount; ++page)
+        turnTo(page);
+    measure("at the last page", document);
+    for (int page = pageCount - 1; page >= 1; --page)
+        turnTo(page);
+    const double backAtFirst = measure("back at the first page", document);
+
+    double zoomedMax = 0;
+    for (int page = 1; page <= std::min(zoomedPages, pageCount); ++page) {
+        while (board.zoomIn())
+            settle();
+        zoomedMax = std::max(zoomedMax,
+                             measure(qPrintable(QStringLiteral("page %1 at the top zoom").arg(page)), document));
+        board.nextScene();
+        settle();
+    }
+    std::printf("  peak resident (VmHWM) %.0f MB\n", statusMb("VmHWM:"));
+
+    int failures = 0;
+    std::printf("opened and 20 pages turned: %.0f MB (bound %.0f MB)\n", afterTurned, openedBoundMb);
+    failures += !verdict("opening", afterTurned <= openedBoundMb);
+    std::printf("paging: back at the first page %.0f MB / after the first 10 %.0f MB = %.2f (bound %.1f)\n",
+                backAtFirst, afterFirst, backAtFirst / afterFirst, pagingRatioBound);
+    failures += !verdict("paging", backAtFirst <= pagingRatioBound * afterFirst);
+    const double zoomBoundMb = PDFRenderer::imageBudget().limitBytes() / 1048576.0 + zoomHeadroomMb;
+    std::printf("twenty pages at the top zoom: at most %.0f MB (bound %.0f MB)\n", zoomedMax, zoomBoundMb);
+    failures += !verdict("zooming", zoomedMax <= zoomBoundMb);
+    return failures;
+}
+
+// This program with arguments in a process of its own, its output passed on; whether it passed.
+bool runChild(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment())
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!environment.isEmpty())
+        child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
+// Runs the board over argument under heaptrack until 20 pages are turned,
+// and prints the allocations still held then, the largest first.
+void printHeapHolders(const QString &argument, const QTemporaryDir &folder)
+{
+    const QString recording = folder.filePath(QStringLiteral("holders"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(stopAfterTurnsVariable), QStringLiteral("1"));
+    QProcess heaptrack;
+    heaptrack.setProcessEnvironment(environment);
+    heaptrack.setProcessChannelMode(QProcess::MergedChannels);
+    heaptrack.start(QStringLiteral("heaptrack"), {QStringLiteral("-o"), recording,
+                                                  QCoreApplication::applicationFilePath(), argument});
+    if (!heaptrack.waitForFinished(-1) || heaptrack.exitCode() != 0) {
+        std::printf("heaptrack did not run (apt-get install heaptrack): %s\n",
+                    qPrintable(QString::fromLocal8Bit(heaptrack.readAll())));
+        return;
+    }
+    const QStringList recordings = QDir(folder.path()).entryList({QStringLiteral("holders*")}, QDir::Files);
+    if (recordings.isEmpty())
+        return;
+    QProcess print;
+    print.setProcessChannelMode(QProcess::MergedChannels);
+    print.start(QStringLiteral("heaptrack_print"),
+                {QStringLiteral("--print-leaks"), QStringLiteral("1"), QStringLiteral("--print-peaks"),
+                 QStringLiteral("0"), QStringLiteral("--print-allocators"), QStringLiteral("0"),
+                 QStringLiteral("--print-temporary"), QStringLiteral("0"), QStringLiteral("--shorten-templates"),
+                 QStringLiteral("1"), QStringLiteral("-n"), QString::number(holdersShown),
+                 folder.filePath(recordings.first())});
+    print.waitForFinished(-1);
+    std::printf("the heap's largest holders after 20 pages turned (%s):\n%s\n", qPrintable(argument),
+                print.readAll().constData());
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const std::unique_ptr<QApplication> application = VqBenchSupport::application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool withHolders = arguments.removeAll(holdersOption) > 0;
+
+    if (arguments.isEmpty()) {
+        bool passed = true;
+        for (const QString &kind : {QStringLiteral("book"), QStringLiteral("pictures")}) {
+            QStringList childArguments{kind};
+            if (withHolders)
+                childArguments.append(holdersOption);
+            passed = runChild(childArguments) && passed;
+        }
+        std::printf("%s\n", passed ? "PASS" : "FAIL");
+        return passed ? 0 : 1;
+    }
 
     QTemporaryDir folder;
-    const QString pdf = folder.filePath(QStringLiteral("long.pdf"));
-    if (!folder.isValid() || !VqTestPdf::writeTextPdf(pdf, pdfPageCount))
-        qFatal("no PDF written");
-
-    int failures = 0;
-    {
-        VqRunningBoard running;
-        if (!running.isReady())
-            qFatal("the board did not start");
-        running.window().resize(windowSize);
-        VqBoardController &board = running.board();
-        std::printf("board %dx%d offscreen, PDF of %d text pages:\n", windowSize.width(), windowSize.height(),
-                    pdfPageCount);
-        measure("board started");
-
-        const std::shared_ptr<VqDocumentProxy> document =
-            VqDocumentManager::instance()->importFile(QFile(pdf), QString());
-        if (!document)
-            qFatal("the import failed");
-        board.setActiveDocumentScene(document, 0);
-        measure("PDF imported, page 1 shown");
-
-        // Each page is looked at: painted, with the zoom level it asks for rendered.
-        const auto turnTo = [&board](int page) {
-            if (page > board.activeSceneIndex() + 1)
-                board.nextScene();
-            else
-                board.previousScene();
-            settle();
-            if (page % 50 == 0)
-                report(qPrintable(QStringLiteral("at page %1").arg(page)), residentMb());
-        };
-        for (int page = 2; page <= firstPages; ++page)
-            turnTo(page);
-        const double afterFirst = measure("after the first 10 pages");
-        for (int page = firstPages + 1; page <= turnedPages + 1; ++page)
-            turnTo(page);
-        const double afterTurned = measure("after turning 20 pages");
-        for (int page = turnedPages + 2; page <= pdfPageCount; ++page)
-            turnTo(page);
-        measure("at the last page");
-        for (int page = pdfPageCount - 1; page >= 1; --page)
-            turnTo(page);
-        const double backAtFirst = measure("back at the first page");
-
-        double zoomedMax = 0;
-        for (int page = 1; page <= zoomedPages; ++page) {
-            while (board.zoomIn())
-                settle();
-            zoomedMax = std::max(zoomedMax, measure(qPrintable(QStringLiteral("page %1 at the top zoom").arg(page))));
-            board.nextScene();
-            settle();
-        }
-        std::printf("  peak resident (VmHWM) %.0f MB\n", statusMb("VmHWM:"));
-
-        std::printf("paging: back at the first page %.0f MB / after the first 10 %.0f MB = %.2f (bound %.1f)\n",
-                    backAtFirst, afterFirst, backAtFirst / afterFirst, pagingRatioBound);
-        failures += !verdict("paging", backAtFirst <= pagingRatioBound * afterFirst);
-        std::printf("opened and 20 pages turned: %.0f MB (bound %.0f MB)\n", afterTurned, openedBoundMb);
-        failures += !verdict("opening", afterTurned <= openedBoundMb);
-        std::printf("twenty pages at the top zoom: at most %.0f MB (bound %.0f MB)\n", zoomedMax, zoomBoundMb);
-        failures += !verdict("zooming", zoomedMax <= zoomBoundMb);
-    }
+    const QString pdf = folder.isValid() ? benchPdf(arguments.first(), folder) : QString();
+    if (pdf.isEmpty())
+        qFatal("no PDF: %s", qPrintable(arguments.first()));
+    if (withHolders)
+        printHeapHolders(pdf, folder);
+    const int failures = measureBoard(pdf, arguments.first() == QLatin1String("pictures") ? picturesBoundMb
+                                                                                         : bookBoundMb);
     std::printf("%s\n", failures == 0 ? "PASS" : "FAIL");
     return failures == 0 ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 #include "adaptors/VqImportImage.h"
 #include "adaptors/VqImportPDF.h"
 #include "adaptors/VqPageBasedImportAdaptor.h"
-#include "adaptors/VqImportedPageWriter.h"
+#include "adaptors/VqPageImport.h"
 
 #include "interchange/VqImportCFF.h"
 #include "app/VqApplication.h"
@@ -32,7 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QUuid>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -71,6 +71,85 @@ private:
     VqDocumentManager *m_manager;
 };
 
+class VqDocumentManager::BackgroundImport final : public QObject
+{
+public:
+    BackgroundImport(VqDocumentManager *manager, const std::shared_ptr<VqDocumentProxy> &document,
+                     std::unique_ptr<VqPageImport> pages, std::unique_ptr<ImportRunning> running)
+        : QObject(manager)
+        , m_manager(manager)
+        , m_document(document)
+        , m_pages(std::move(pages))
+        , m_running(std::move(running))
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &BackgroundImport::makeSlice);
+        m_timer.start();
+        VqPersistenceManager::instance()->setPagesToCome(document, [this] { complete(); });
+    }
+    ~BackgroundImport() override = default;
+    Q_DISABLE_COPY_MOVE(BackgroundImport)
+
+private:
+    // Short enough for the board to answer the pen between slices.
+    static constexpr int sliceMs = 8;
+
+    void makeSlice()
+    {
+        const int pageCount = m_document->pageCount();
+        if (m_pages->hasPagesToMake())
+            m_pages->makePagesFor(sliceMs);
+        else
+            m_pages->collectWritten(sliceMs);
+        tellPagesMade(pageCount);
+        if (!m_pages->hasPagesToMake() && !m_pages->isWriting())
+            end();
+    }
+
+    // Something needs every page now: the rest is made at once, with the busy indicator.
+    void complete()
+    {
+        m_timer.stop();
+        // A page operation that a turn of the event loop runs meanwhile must not make them a second time.
+        VqPersistenceManager::instance()->setPagesToCome(m_document, {});
+        const BoardDisabled boardDisabled;
+        const int pageCount = m_document->pageCount();
+        m_pages->showCreatingPages();
+        {
+            VqEventLoopTurns turns;
+            turns.turn();
+            m_pages->makeRemainingPages(turns);
+        }
+        tellPagesMade(pageCount);
+        end();
+    }
+
+    void tellPagesMade(int pageCountBefore)
+    {
+        if (m_document->pageCount() != pageCountBefore)
+            emit m_manager->pagesMade(m_document);
+    }
+
+    void end()
+    {
+        m_timer.stop();
+        VqPersistenceManager::instance()->setPagesToCome(m_document, {});
+        {
+            VqEventLoopTurns turns;
+            finishNewDocument(m_document, *m_pages, turns);
+        }
+        m_pages.reset();
+        m_running.reset();
+        deleteLater();
+    }
+
+    VqDocumentManager *m_manager;
+    std::shared_ptr<VqDocumentProxy> m_document;
+    std::unique_ptr<VqPageImport> m_pages;
+    std::unique_ptr<ImportRunning> m_running;
+    QTimer m_timer;
+};
+
 VqDocumentManager *VqDocumentManager::instance()
 {
     if (!s_instance)
@@ -89,7 +168,12 @@ VqDocumentManager::VqDocumentManager(QObject *parent)
                         new VqImportImage(this), new VqImportCFF(this)};
 }
 
-VqDocumentManager::~VqDocumentManager() = default;
+VqDocumentManager::~VqDocumentManager()
+{
+    // Before the count of running imports goes, which they take part in.
+    for (const QPointer<QObject> &import : std::as_const(m_backgroundImports))
+        delete import.data();
+}
 
 QList<VqExportAdaptor *> VqDocumentManager::supportedExportAdaptors() const
 {
@@ -147,6 +231,17 @@ QList<VqImportAdaptor *> VqDocumentManager::adaptorsFor(const QString &path) con
 
 std::shared_ptr<VqDocumentProxy> VqDocumentManager::importFile(const QFile &file, const QString &group)
 {
+    return importNewDocument(file, group, false);
+}
+
+std::shared_ptr<VqDocumentProxy> VqDocumentManager::importFileForBoard(const QFile &file)
+{
+    return importNewDocument(file, QString(), true);
+}
+
+std::shared_ptr<VqDocumentProxy> VqDocumentManager::importNewDocument(const QFile &file, const QString &group,
+                                                                      bool firstPageOnly)
+{
     const QList<VqImportAdaptor *> adaptors = adaptorsFor(file.fileName());
     if (adaptors.isEmpty())
         return nullptr;
@@ -162,17 +257,35 @@ std::shared_ptr<VqDocumentProxy> VqDocumentManager::importFile(const QFile &file
         group, QFileInfo(file).completeBaseName(), false, QString(), 0, true);
     if (!document)
         return nullptr;
-    // Kept for the whole import: its thumbnail entries fill while the pages are made.
-    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(document);
+    auto running = std::make_unique<ImportRunning>(this);
+    VqEventLoopTurns turns;
+    auto pages = std::make_unique<VqPageImport>(pageBased, document);
     // A document without pages would be a broken one: the failed import takes it away again.
-    if (!appendPages(pageBased, document, file.fileName())) {
+    if (!pages->start(file.fileName(), turns)) {
+        pages.reset();
         discardDocument(document);
         VqApplication::showMessage(tr("Import of file %1 failed.").arg(QFileInfo(file).baseName()));
         return nullptr;
     }
-    companion->thumbnailScene()->loadThumbnails(0);
-    VqApplication::showMessage(tr("Import successful."));
+    if (firstPageOnly) {
+        pages->makeNextPage();
+        if (pages->hasPagesToMake()) {
+            m_backgroundImports.removeAll(nullptr);
+            m_backgroundImports.append(new BackgroundImport(this, document, std::move(pages), std::move(running)));
+            return document;
+        }
+    }
+    pages->makeRemainingPages(turns);
+    finishNewDocument(document, *pages, turns);
     return document;
+}
+
+void VqDocumentManager::finishNewDocument(const std::shared_ptr<VqDocumentProxy> &document, VqPageImport &pages,
+                                          VqEventLoopTurns &turns)
+{
+    pages.finish(turns);
+    VqDocument::getDocument(document)->thumbnailScene()->loadThumbnails(0);
+    VqApplication::showMessage(tr("Import successful."));
 }
 
 int VqDocumentManager::addFilesToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QStringList &files)
@@ -209,70 +322,16 @@ bool VqDocumentManager::isImporting() const
 bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std::shared_ptr<VqDocumentProxy> &document,
                                     const QString &path)
 {
+    // The pages go after those an import still makes in the background.
+    VqPersistenceManager::instance()->completePages(document);
     const ImportRunning running(this);
     VqEventLoopTurns turns;
-    const QUuid uuid = QUuid::createUuid();
-    QString importPath;
-    bool copied = false;
-    turns.runMeanwhile([&] { copied = copyAsset(adaptor, document, path, uuid, &importPath); });
-    if (!copied)
+    VqPageImport pages(adaptor, document);
+    if (!pages.start(path, turns))
         return false;
-    const QList<VqGraphicsItem *> items = adaptor->importItems(uuid, importPath);
-    if (items.isEmpty()) {
-        if (importPath != path)
-            QFile::remove(importPath);
-        return false;
-    }
-    // The adaptor's message is painted before the pages are made.
-    turns.turn();
-    const bool intoNewDocument = document->pageCount() == 0;
-    if (intoNewDocument) {
-        VqApplication::showMessage(tr("Creating %1 pages. Please wait...").arg(items.size()), true);
-        turns.turn();
-    }
-    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(document);
-    VqImportedPageWriter pages(VqThumbnailScene::shownWidthPx());
-    connect(&pages, &VqImportedPageWriter::thumbnailWritten, companion->thumbnailScene(),
-            &VqThumbnailScene::showThumbnail);
-    // On the workers rather than in the event loop, which returns at once whenever a timer is due.
-    const auto waitForPages = [&pages](int timeoutMs) { pages.waitForWritten(timeoutMs); };
-    for (int k = 0; k < items.size(); ++k) {
-        if (!intoNewDocument)
-            VqApplication::showMessage(tr("Inserting page %1 of %2").arg(k + 1).arg(items.size()), true);
-        const int index = document->pageCount();
-        // Stored once filled: the empty page would only be written to be written over.
-        const std::shared_ptr<VqGraphicsScene> page = companion->createPage(index, true, false);
-        if (!page) {
-            delete items.at(k);
-            continue;
-        }
-        adaptor->placeImportedItem(page, items.at(k));
-        pages.write(document, page, index);
-        turns.turnWhenDue();
-        turns.waitWhile([&] { return pages.isFull(); }, waitForPages);
-    }
-    turns.waitWhile([&] { return pages.pendingCount() > 0; }, waitForPages);
-    VqPersistenceManager::instance()->persistDocumentMetadata(document, false);
-    if (!intoNewDocument)
-        VqApplication::showMessage(tr("Import of file %1 successful.").arg(QFileInfo(path).fileName()));
+    pages.makeRemainingPages(turns);
+    pages.finish(turns);
     return true;
-}
-
-bool VqDocumentManager::copyAsset(VqPageBasedImportAdaptor *adaptor, const std::shared_ptr<VqDocumentProxy> &document,
-                                  const QString &path, const QUuid &uuid, QString *copyPath) const
-{
-    if (adaptor->assetFolder().isEmpty()) {
-        *copyPath = path;
-        return true;
-    }
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray content = source.readAll();
-    // The page files and the exports look for "{uuid}.pdf": the stored suffix is lower-case.
-    const QString storedName = QStringLiteral("import.") + QFileInfo(path).suffix().toLower();
-    return VqPersistenceManager::instance()->addFileToDocument(document, storedName, adaptor->assetFolder(), uuid,
-                                                               *copyPath, &content);
 }
 
 void VqDocumentManager::discardDocument(const std::shared_ptr<VqDocumentProxy> &document) const

@@ -3,6 +3,7 @@
 #include <QFileInfoList>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -10,9 +11,14 @@
 
 class QFile;
 class VqDocumentProxy;
+class VqEventLoopTurns;
 class VqExportAdaptor;
 class VqImportAdaptor;
 class VqPageBasedImportAdaptor;
+class VqPageImport;
+
+// Signal arguments must be whole types to moc.
+Q_MOC_INCLUDE("document/VqDocumentProxy.h")
 
 /// The registry of import and export adaptors, through which files become
 /// documents or pages of documents. Created on first use as a child of the
@@ -39,6 +45,13 @@ public:
     /// no adaptor takes the file or the import fails, and then no new
     /// document is left behind.
     std::shared_ptr<VqDocumentProxy> importFile(const QFile &file, const QString &group);
+    /// importFile() into the default group, for the board to show at once: a
+    /// file of pages comes back once its first page is made, and the others,
+    /// with their files and thumbnails, are made while the event loop runs and
+    /// the board is in use. Meanwhile isImporting() holds, the document's page
+    /// count and thumbnails grow (pagesMade() tells), and what needs all its
+    /// pages has them made first (VqPersistenceManager::completePages()).
+    std::shared_ptr<VqDocumentProxy> importFileForBoard(const QFile &file);
     /// Imports each file onto the end of document; the number of files that
     /// brought pages.
     int addFilesToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QStringList &files);
@@ -54,18 +67,23 @@ public:
 Q_SIGNALS:
     /// The last running import has ended, whether it succeeded or not.
     void importEnded();
+    /// An import that goes on while the event loop runs added pages to document.
+    void pagesMade(std::shared_ptr<VqDocumentProxy> document);
 
 private:
     explicit VqDocumentManager(QObject *parent);
     /// Counts an import as running while it lives; the last one to end emits importEnded().
     class ImportRunning;
+    /// The pages of a new document made while the event loop runs; a child of the manager.
+    class BackgroundImport;
 
     QList<VqImportAdaptor *> adaptorsFor(const QString &path) const;
     bool isDocumentSetAdaptor(const VqImportAdaptor *adaptor) const;
-    /// Copies path into adaptor's asset folder of document (when it names
-    /// one) as "{uuid}.<lower-case suffix>"; *copyPath is what to import.
-    bool copyAsset(VqPageBasedImportAdaptor *adaptor, const std::shared_ptr<VqDocumentProxy> &document,
-                   const QString &path, const QUuid &uuid, QString *copyPath) const;
+    /// importFile(), with only the first page made before it returns when firstPageOnly.
+    std::shared_ptr<VqDocumentProxy> importNewDocument(const QFile &file, const QString &group, bool firstPageOnly);
+    /// What an import into a new document does once its pages are made.
+    static void finishNewDocument(const std::shared_ptr<VqDocumentProxy> &document, VqPageImport &pages,
+                                  VqEventLoopTurns &turns);
     /// Takes document out of the repository and the tree.
     void discardDocument(const std::shared_ptr<VqDocumentProxy> &document) const;
     bool appendPages(VqPageBasedImportAdaptor *adaptor, const std::shared_ptr<VqDocumentProxy> &document,
@@ -74,4 +92,5 @@ private:
     QList<VqExportAdaptor *> m_exportAdaptors;
     QList<VqImportAdaptor *> m_importAdaptors; // children of this manager
     int m_importsRunning = 0;
+    QList<QPointer<QObject>> m_backgroundImports; // children of this manager; null once ended
 };

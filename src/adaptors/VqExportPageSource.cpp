@@ -12,7 +12,8 @@
 VqExportPageSource::VqExportPageSource(const std::shared_ptr<VqDocumentProxy> &document)
     : m_document(document)
 {
-    const VqPersistenceManager *manager = VqPersistenceManager::instance();
+    VqPersistenceManager *manager = VqPersistenceManager::instance();
+    manager->completePages(document);
     for (int pageIndex = 0; pageIndex < document->pageCount(); ++pageIndex)
         m_heldInMemory.append(manager->isSceneCached(document, pageIndex));
 }

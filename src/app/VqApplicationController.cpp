@@ -220,11 +220,13 @@ void VqApplicationController::importFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return;
-    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFile(QFile(path), QString());
+    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFileForBoard(QFile(path));
     if (!document)
         return;
-    if (VqApplication::boardController)
+    if (VqApplication::boardController) {
         VqApplication::boardController->setActiveDocumentScene(document, 0, true, true);
+        VqApplication::boardController->discardUnusedStartupDocument();
+    }
     if (VqApplication::documentController)
         VqApplication::documentController->selectDocument(document, true, true, false);
     showBoard();

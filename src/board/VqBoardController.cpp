@@ -82,6 +82,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QMimeData>
+#include <QModelIndex>
 #include <QPainter>
 #include <QPixmap>
 #include <QPoint>
@@ -97,6 +98,7 @@
 #include <QToolBar>
 #include <QTransform>
 #include <QUndoStack>
+#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -636,6 +638,12 @@ bool refuse()
     QApplication::beep();
     return false;
 }
+
+/// What the library's favourites hold for a document shown on the board.
+QUrl favoriteUrl(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    return QUrl::fromLocalFile(document->persistencePath() + QStringLiteral("/metadata.rdf"));
+}
 } // namespace
 
 VqBoardController::VqBoardController(VqMainWindow *mainWindow)
@@ -664,6 +672,8 @@ void VqBoardController::init()
             &VqBoardController::documentSceneDuplicated);
     connect(repository, &VqPersistenceManager::documentSceneMoved, this, &VqBoardController::documentSceneMoved);
     connect(repository, &VqPersistenceManager::documentSceneDeleted, this, &VqBoardController::documentSceneDeleted);
+    connect(VqDocumentManager::instance(), &VqDocumentManager::pagesMade, this,
+            &VqBoardController::documentPagesMade);
     if (const auto document = repository->createNewDocument(QString(), QString(), true, QString(), 0, false))
         m_startupScene = setActiveDocumentScene(document, 0);
 
@@ -886,8 +896,7 @@ void VqBoardController::keepAsFavoriteOfTheRun(const std::shared_ptr<VqDocumentP
     const QString folderName = document->documentFolderName();
     if (favorites->isDocumentInFavorites(folderName) || favorites->isDocumentInSessionFavorites(folderName))
         return;
-    favorites->addToFavorite(QUrl::fromLocalFile(document->persistencePath() + QStringLiteral("/metadata.rdf")),
-                             document->name(), true);
+    favorites->addToFavorite(favoriteUrl(document), document->name(), true);
     const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(document);
     if (!m_keptDocuments.contains(companion))
         m_keptDocuments.append(companion);
@@ -933,7 +942,8 @@ void VqBoardController::updateActionsState()
         return;
     const auto document = selectedDocument();
     m_mainWindow->actionBack->setEnabled(document && m_activeSceneIndex > 0);
-    m_mainWindow->actionForward->setEnabled(document && m_activeSceneIndex < document->pageCount() - 1);
+    m_mainWindow->actionForward->setEnabled(document && (m_activeSceneIndex < document->pageCount() - 1
+                                                         || VqPersistenceManager::instance()->hasPagesToCome(document)));
     m_mainWindow->actionErase->setEnabled(m_activeScene && !m_activeScene->isEmpty());
 }
 
@@ -1104,6 +1114,9 @@ void VqBoardController::previousScene()
 void VqBoardController::nextScene()
 {
     const auto document = selectedDocument();
+    // The page after the last one made yet is still to come.
+    if (document && m_activeSceneIndex == document->pageCount() - 1)
+        VqPersistenceManager::instance()->completePages(document);
     navigateTo(m_activeSceneIndex + 1, document && m_activeSceneIndex < document->pageCount() - 1);
 }
 
@@ -1115,8 +1128,19 @@ void VqBoardController::firstScene()
 void VqBoardController::lastScene()
 {
     const auto document = selectedDocument();
+    if (document)
+        VqPersistenceManager::instance()->completePages(document);
     const int last = document ? document->pageCount() - 1 : -1;
     navigateTo(last, m_activeSceneIndex < last);
+}
+
+void VqBoardController::documentPagesMade(std::shared_ptr<VqDocumentProxy> document)
+{
+    if (document != selectedDocument())
+        return;
+    updateActionsState();
+    if (m_paletteManager)
+        m_paletteManager->showPageNumber();
 }
 
 void VqBoardController::show()
@@ -1233,12 +1257,29 @@ void VqBoardController::updateSystemScaleFactor()
     }
     const QSize pageSize = m_activeScene->nominalSize();
     if (m_controlView && !pageSize.isEmpty()) {
-        m_systemScaleFactor = std::min(double(m_controlView->width()) / pageSize.width(),
-                                       double(m_controlView->height()) / pageSize.height());
+        const auto fit = [&](double heightPx) {
+            return std::min(double(m_controlView->width()) / pageSize.width(), heightPx / pageSize.height());
+        };
+        m_systemScaleFactor = fit(m_controlView->height());
+        // The page stays centred: it gives up the palette's band at the top too.
+        m_systemScaleFactor = fit(m_controlView->height() - 2 * stylusPaletteBandPx(m_systemScaleFactor));
     }
     restoreViewState();
     if (m_controlView)
         m_activeScene->setBackgroundZoomFactor(m_controlView->transform().m11());
+}
+
+int VqBoardController::stylusPaletteBandPx(double scale) const
+{
+    const QGraphicsItem *background = m_activeScene->backgroundObject();
+    const QRect palette = m_paletteManager ? m_paletteManager->stylusPaletteRect(m_controlView) : QRect();
+    if (!background || palette.isEmpty() || palette.center().y() < m_controlView->height() / 2)
+        return 0;
+    // The page is centred on the scene's origin.
+    const QRectF shown = background->sceneBoundingRect();
+    const QPointF centre(m_controlView->width() / 2.0, m_controlView->height() / 2.0);
+    const QRectF shownPx(centre + shown.topLeft() * scale, shown.size() * scale);
+    return shownPx.intersects(palette) ? m_controlView->height() - palette.top() : 0;
 }
 
 void VqBoardController::zoom(double ratio, QPointF scenePoint)
@@ -1494,6 +1535,23 @@ bool VqBoardController::isStartupDocumentUnused() const
     // and, within the same second, the dates equal.
     return document && document->pageCount() == 1 && m_startupScene->isEmpty()
            && document->lastUpdate() == document->documentDate();
+}
+
+void VqBoardController::discardUnusedStartupDocument()
+{
+    if (m_activeScene == m_startupScene || !isStartupDocumentUnused())
+        return;
+    const std::shared_ptr<VqDocumentProxy> document = m_startupScene->document();
+    m_startupScene.reset();
+    m_keptDocuments.removeAll(VqDocument::findDocument(document));
+    VqFeaturesWidget *library = m_paletteManager ? m_paletteManager->featuresWidget() : nullptr;
+    if (library)
+        library->featuresController()->removeFromFavorite(favoriteUrl(document), true);
+    VqPersistenceManager *repository = VqPersistenceManager::instance();
+    const QModelIndex row = repository->documentTreeModel->indexForProxy(document);
+    if (row.isValid())
+        repository->documentTreeModel->removeRow(row.row(), row.parent());
+    repository->deleteDocument(document);
 }
 
 void VqBoardController::lastWindowClosed()

@@ -196,6 +196,10 @@ public:
     /// At application closing: the exit save (once per run), then empties the
     /// undo stack and hides the keyboard.
     void closing();
+    /// Deletes the start-up document, with its row in the documents tree, when
+    /// another page has taken its place on the board and it was never used (as
+    /// the exit would); a file opened into a new document calls it.
+    void discardUnusedStartupDocument();
 
     enum class SaveFlag { ShowMessages = 1 };
     Q_DECLARE_FLAGS(SaveFlags, SaveFlag)
@@ -368,7 +372,15 @@ Q_SIGNALS:
     /// Metadata of a resource a web page found, by key ("Url", "thumbnailUrl", "Title", ...).
     void displayMetadata(const QMap<QString, QString> &metadata);
 
+private:
+    /// The band at the control view's foot that the stylus palette covers, in
+    /// pixels, when the active page's background (an imported PDF page or
+    /// picture) would lie under it at scale; else 0.
+    int stylusPaletteBandPx(double scale) const;
+
 private Q_SLOTS:
+    /// An import going on in the background made pages of document.
+    void documentPagesMade(std::shared_ptr<VqDocumentProxy> document);
     void onDownloadModalFinished();
     void autosaveTimeout();
     /// The exit save: deletes the start-up document when it was never used,

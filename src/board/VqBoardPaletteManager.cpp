@@ -41,6 +41,8 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
@@ -302,13 +304,26 @@ void VqBoardPaletteManager::activeSceneChanged()
         return;
     connect(m_stylusPalette, &VqFloatingPalette::mouseEntered, page.get(), &VqGraphicsScene::hideTool,
             Qt::UniqueConnection);
-    const std::shared_ptr<VqDocumentProxy> document = page->document();
-    m_pageNavigationWidget->setPageNumber(m_controller->activeSceneIndex() + 1, document ? document->pageCount() : 0);
+    showPageNumber();
     connect(m_zoomPalette, &VqFloatingPalette::mouseEntered, page.get(), &VqGraphicsScene::hideTool,
             Qt::UniqueConnection);
     connect(m_backgroundPalette, &VqFloatingPalette::mouseEntered, page.get(), &VqGraphicsScene::hideTool,
             Qt::UniqueConnection);
     m_backgroundPalette->refresh();
+}
+
+QRect VqBoardPaletteManager::stylusPaletteRect(const QWidget *widget) const
+{
+    if (!m_stylusPalette || !m_stylusPalette->isVisible())
+        return QRect();
+    return QRect(widget->mapFromGlobal(m_stylusPalette->mapToGlobal(QPoint(0, 0))), m_stylusPalette->size());
+}
+
+void VqBoardPaletteManager::showPageNumber()
+{
+    const std::shared_ptr<VqGraphicsScene> page = m_controller->activeScene();
+    const std::shared_ptr<VqDocumentProxy> document = page ? page->document() : nullptr;
+    m_pageNavigationWidget->setPageNumber(m_controller->activeSceneIndex() + 1, document ? document->pageCount() : 0);
 }
 
 void VqBoardPaletteManager::containerResized()

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QAction;
+class QRect;
 class QWidget;
 class VqActionPalette;
 class VqBackgroundPalette;
@@ -65,6 +66,8 @@ public:
     VqRightPalette *rightPalette() const;
     VqFeaturesWidget *featuresWidget() const;
     VqKeyboardPalette *keyboardPalette() const;
+    /// The stylus palette's rectangle in widget's coordinates; empty while it is hidden.
+    QRect stylusPaletteRect(const QWidget *widget) const;
     /// The start-up hints palette, made on the first call: it starts the web
     /// engine, which a run without hints never needs.
     VqStartupHintsPalette *startupHintsPalette();
@@ -84,6 +87,8 @@ public:
 
 public Q_SLOTS:
     void activeSceneChanged();
+    /// Shows the active page's number over its document's page count.
+    void showPageNumber();
     void containerResized();
     /// Offers the content of pUrl, which goes to the board by download.
     void addItem(const QUrl &pUrl);

@@ -324,6 +324,30 @@ bool VqPersistenceManager::isSceneCached(const std::shared_ptr<VqDocumentProxy> 
     return m_sceneCache.contains(document, pageIndex);
 }
 
+void VqPersistenceManager::setPagesToCome(const std::shared_ptr<VqDocumentProxy> &document,
+                                          std::function<void()> makeThem)
+{
+    if (makeThem)
+        m_pagesToCome[document.get()] = std::move(makeThem);
+    else
+        m_pagesToCome.erase(document.get());
+}
+
+bool VqPersistenceManager::hasPagesToCome(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    return m_pagesToCome.count(document.get()) > 0;
+}
+
+void VqPersistenceManager::completePages(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    const auto entry = m_pagesToCome.find(document.get());
+    if (entry == m_pagesToCome.end())
+        return;
+    // A copy: making the pages withdraws the entry.
+    const std::function<void()> makeThem = entry->second;
+    makeThem();
+}
+
 std::shared_ptr<VqDocumentProxy>
 VqPersistenceManager::persistDocumentMetadata(const std::shared_ptr<VqDocumentProxy> &document,
                                               bool forceImmediateSaving)
@@ -528,6 +552,7 @@ void VqPersistenceManager::renameDocument(const std::shared_ptr<VqDocumentProxy>
 
 bool VqPersistenceManager::deleteDocument(const std::shared_ptr<VqDocumentProxy> &document)
 {
+    completePages(document);
     const QString folder = document->persistencePath();
     qCWarning(lcDocument).noquote() << QStringLiteral("deleting dir with path: ") + folder;
     if (!ensureRepositoryExists())
@@ -788,9 +813,12 @@ std::shared_ptr<VqGraphicsScene> VqPersistenceManager::createDocumentSceneAt(
 {
     if (!document || !ensureRepositoryExists())
         return nullptr;
-    // Only renamed files must wait for the writes queued under their old names.
-    if (pageIndex < document->pageCount())
+    // Only renamed files must wait for the writes queued under their old names,
+    // and for the pages still to come, which are made at the end.
+    if (pageIndex < document->pageCount()) {
+        completePages(document);
         m_worker->waitUntilWritten(document);
+    }
     shiftPagesUp(document, pageIndex);
     const std::shared_ptr<VqGraphicsScene> scene = m_sceneCache.createScene(document, pageIndex, useUndoRedoStack);
     VqSettings *settings = VqSettings::instance();
@@ -806,6 +834,7 @@ void VqPersistenceManager::insertDocumentSceneAt(const std::shared_ptr<VqDocumen
                                                  const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
                                                  bool persist)
 {
+    completePages(document);
     if (!document || !scene || !ensureRepositoryExists())
         return;
     m_worker->waitUntilWritten(document);
@@ -847,6 +876,7 @@ void VqPersistenceManager::reassignDocumentScenes(const std::shared_ptr<VqDocume
 void VqPersistenceManager::moveSceneToIndex(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex,
                                             int toIndex)
 {
+    completePages(document);
     if (!isPageIndex(document, fromIndex) || !isPageIndex(document, toIndex) || !ensureRepositoryExists()
         || fromIndex == toIndex)
         return;
@@ -871,6 +901,7 @@ void VqPersistenceManager::moveSceneToIndex(const std::shared_ptr<VqDocumentProx
 
 void VqPersistenceManager::duplicateDocumentScene(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
+    completePages(document);
     if (!isPageIndex(document, pageIndex) || !ensureRepositoryExists())
         return;
     m_worker->waitUntilWritten(document);
@@ -911,6 +942,8 @@ void VqPersistenceManager::duplicateItemFiles(const std::shared_ptr<VqGraphicsSc
 void VqPersistenceManager::copyDocumentScene(const std::shared_ptr<VqDocumentProxy> &from, int fromIndex,
                                              const std::shared_ptr<VqDocumentProxy> &to, int toIndex)
 {
+    completePages(from);
+    completePages(to);
     if (from == to && toIndex <= fromIndex) {
         qCDebug(lcDocument) << "operation is not supported"
                             << "VqPersistenceManager::copyDocumentScene(from, fromIndex, to, toIndex)";
@@ -935,6 +968,7 @@ void VqPersistenceManager::copyDocumentScene(const std::shared_ptr<VqDocumentPro
 bool VqPersistenceManager::deleteDocumentScenes(const std::shared_ptr<VqDocumentProxy> &document,
                                                 const QList<int> &pageIndexes)
 {
+    completePages(document);
     QList<int> removed;
     for (const int pageIndex : pageIndexes) {
         if (isPageIndex(document, pageIndex) && !removed.contains(pageIndex))
@@ -1179,6 +1213,7 @@ void VqPersistenceManager::renewPageUuids(const std::shared_ptr<VqDocumentProxy>
 
 std::shared_ptr<VqDocumentProxy> VqPersistenceManager::duplicateDocument(const std::shared_ptr<VqDocumentProxy> &source)
 {
+    completePages(source);
     if (!ensureRepositoryExists())
         return nullptr;
     // Copying a folder that is gone would make an empty one and report it copied.
@@ -1207,12 +1242,14 @@ std::shared_ptr<VqDocumentProxy> VqPersistenceManager::duplicateDocument(const s
 
 void VqPersistenceManager::waitUntilWritten(const std::shared_ptr<VqDocumentProxy> &document)
 {
+    completePages(document);
     m_worker->waitUntilWritten(document);
 }
 
 bool VqPersistenceManager::addDirectoryContentToDocument(const QString &sourceFolder,
                                                          const std::shared_ptr<VqDocumentProxy> &document)
 {
+    completePages(document);
     const QStringList pages = pageFileNames(sourceFolder);
     if (pages.isEmpty())
         return false;
@@ -1300,6 +1337,7 @@ bool VqPersistenceManager::addFileToDocument(const std::shared_ptr<VqDocumentPro
 
 void VqPersistenceManager::cleanupUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document)
 {
+    completePages(document);
     if (!document->testAndResetCleanupNeeded())
         return;
     const QString folder = document->persistencePath();

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -89,6 +91,16 @@ public:
                                                              bool forceImmediateSaving);
     /// Whether the scene cache holds the page, a page still being read included.
     bool isSceneCached(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex) const;
+
+    /// Pages of document are still being made at its end (by an import that
+    /// goes on while the event loop runs): makeThem makes them all when called.
+    /// An empty function says they are all made.
+    void setPagesToCome(const std::shared_ptr<VqDocumentProxy> &document, std::function<void()> makeThem);
+    bool hasPagesToCome(const std::shared_ptr<VqDocumentProxy> &document) const;
+    /// Has the pages still to come of document made now; nothing when none
+    /// are. The page operations below, and whatever needs every page of a
+    /// document, call it first.
+    void completePages(const std::shared_ptr<VqDocumentProxy> &document);
 
     // Pages. Page n of a document is the file "page%03d.svg" of index n, its
     // thumbnail "page%03d.thumbnail.jpg"; every operation keeps the files, the
@@ -181,9 +193,9 @@ public:
     /// and new page uuids; not filed into the tree. Emits documentCreated().
     /// Empty, with a warning, when source's folder is gone.
     std::shared_ptr<VqDocumentProxy> duplicateDocument(const std::shared_ptr<VqDocumentProxy> &source);
-    /// Returns once the writes queued for document's folder are on disk, so
-    /// that its files can be read whole (a write under way has a temporary file
-    /// there that may vanish).
+    /// Returns once every page of document is made and the writes queued for
+    /// its folder are on disk, so that its files can be read whole (a write
+    /// under way has a temporary file there that may vanish).
     void waitUntilWritten(const std::shared_ptr<VqDocumentProxy> &document);
 
     /// Appends the "page???.svg" pages of sourceFolder (with their thumbnails
@@ -313,4 +325,5 @@ private:
     bool m_workerFinished = false;
     // Page copies queued for the worker, kept alive here until it reports them written.
     QList<std::shared_ptr<VqGraphicsScene>> m_scenesBeingSaved;
+    std::map<const VqDocumentProxy *, std::function<void()>> m_pagesToCome; // see setPagesToCome()
 };

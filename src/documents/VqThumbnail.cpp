@@ -17,7 +17,10 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QList>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
@@ -48,11 +51,40 @@ VqThumbnail::VqThumbnail()
     setPen(QPen(Qt::transparent));
 }
 
-VqThumbnail::~VqThumbnail() = default;
+VqThumbnail::~VqThumbnail()
+{
+    VqThumbnailScene::pictureBudget().remove(this);
+}
 
 void VqThumbnail::setPixmap(const QPixmap &pixmap)
 {
+    m_droppedPictureSize = QSizeF();
     m_imageItem->setPixmap(pixmap);
+}
+
+void VqThumbnail::drop()
+{
+    if (m_imageItem->pixmap().isNull())
+        return;
+    m_droppedPictureSize = m_imageItem->pixmap().deviceIndependentSize();
+    m_imageItem->setPixmap(QPixmap());
+}
+
+bool VqThumbnail::isInView() const
+{
+    if (isSelected())
+        return true;
+    const QGraphicsScene *shownIn = scene();
+    const QList<QGraphicsView *> views = shownIn ? shownIn->views() : QList<QGraphicsView *>();
+    return std::any_of(views.cbegin(), views.cend(), [this](const QGraphicsView *view) {
+        return view->isVisible()
+            && view->mapToScene(view->viewport()->rect()).boundingRect().intersects(sceneBoundingRect());
+    });
+}
+
+bool VqThumbnail::isPictureDropped() const
+{
+    return !m_droppedPictureSize.isEmpty();
 }
 
 QPixmap VqThumbnail::pixmap() const
@@ -96,7 +128,7 @@ void VqThumbnail::setThumbnailSize(QSizeF size)
     const qreal width = size.width();
     setRect(QRectF(0, 0, width, size.height()).adjusted(-5, -5, 5, 5));
     const qreal roomHeight = std::max(size.height() - labelHeight(), 0.0);
-    const QSizeF picture = m_imageItem->pixmap().deviceIndependentSize();
+    const QSizeF picture = isPictureDropped() ? m_droppedPictureSize : m_imageItem->pixmap().deviceIndependentSize();
     qreal scale = 1.0;
     if (!picture.isEmpty())
         scale = std::min({width / picture.width(), roomHeight / picture.height(), 1.0});

@@ -1,4 +1,6 @@
 #pragma once
+#include "foundation/VqImageBudget.h"
+
 #include <QGraphicsRectItem>
 #include <QPixmap>
 #include <QRectF>
@@ -21,7 +23,7 @@ class VqThumbnailTextItem;
 /// buttons over the picture while hovered in views whose arranger shows
 /// buttons. While it is the board's active page it follows that page live.
 /// Item coordinates: the cell's top-left is (0, 0). GUI thread.
-class VqThumbnail final : public QGraphicsRectItem
+class VqThumbnail final : public QGraphicsRectItem, public VqImageBudget::Image
 {
 public:
     VqThumbnail();
@@ -30,6 +32,9 @@ public:
 
     void setPixmap(const QPixmap &pixmap);
     QPixmap pixmap() const;
+    /// Whether the picture budget freed the picture since it was last set;
+    /// the layout stays that of the picture.
+    bool isPictureDropped() const;
     /// 0-based; the label shows index + 1.
     void setPageIndex(int index);
     int pageIndex() const;
@@ -70,7 +75,13 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
+    /// Selected (the board's page, drawn live), or in a visible view's viewport.
+    bool isInView() const override;
+    /// Frees the picture, keeping the layout it gives, until the next setPixmap().
+    void drop() override;
+
     QGraphicsPixmapItem *m_imageItem; // child
+    QSizeF m_droppedPictureSize;      // empty unless the picture is dropped
     VqThumbnailTextItem *m_label;     // child
     int m_pageIndex = 0;
     int m_column = 0;

@@ -10,17 +10,23 @@
 
 #include "formats/VqThumbnailAdaptor.h"
 
+#include "foundation/VqImageBudget.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include "app/VqApplication.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMarginsF>
 #include <QPixmap>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QTimer>
@@ -30,6 +36,7 @@
 #include <algorithm>
 
 namespace {
+constexpr qint64 pictureBudgetBytes = qint64(12) * 1024 * 1024;
 // Results turned into thumbnails per poll, and the poll intervals: the
 // interface stays responsive while a long document loads.
 const int resultsPerPoll = 10;
@@ -41,6 +48,9 @@ VqThumbnailScene::VqThumbnailScene(VqDocument *document)
     : m_document(document)
 {
     m_thumbnails.resize(m_document->proxy()->pageCount(), nullptr);
+    // Wider thumbnails need the pictures their files hold; narrower ones keep theirs.
+    connect(VqSettings::instance()->documentThumbnailWidth, &VqSetting::changed, this,
+            [this] { loadThumbnails(0); });
 }
 
 VqThumbnailScene::~VqThumbnailScene() = default;
@@ -98,10 +108,72 @@ QImage VqThumbnailScene::narrowedTo(const QImage &picture, int widthPx)
     return picture.width() > widthPx ? picture.scaledToWidth(widthPx, Qt::SmoothTransformation) : picture;
 }
 
+QPixmap VqThumbnailScene::decodedNarrowedTo(const QByteArray &file, int widthPx)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    QImageReader reader(&buffer);
+    // A JPEG decodes at a fraction of its size for a fraction of the whole decoding.
+    const QSize size = reader.size();
+    if (size.width() > widthPx)
+        reader.setScaledSize(QSize(widthPx, std::max(1, qRound(double(size.height()) * widthPx / size.width()))));
+    return QPixmap::fromImage(reader.read());
+}
+
+VqImageBudget &VqThumbnailScene::pictureBudget()
+{
+    static VqImageBudget budget(pictureBudgetBytes);
+    return budget;
+}
+
+void VqThumbnailScene::setPicture(VqThumbnail *thumbnail, const QPixmap &picture)
+{
+    const int widthPx = shownWidthPx();
+    thumbnail->setPixmap(picture.width() > widthPx ? picture.scaledToWidth(widthPx, Qt::SmoothTransformation)
+                                                   : picture);
+    pictureBudget().remove(thumbnail);
+    const QPixmap kept = thumbnail->pixmap();
+    if (!kept.isNull())
+        pictureBudget().add(thumbnail, qint64(kept.width()) * kept.height() * kept.depth() / 8);
+}
+
+QPixmap VqThumbnailScene::filePicture(int index) const
+{
+    QFile file(VqThumbnailAdaptor::thumbnailPath(m_document->proxy()->persistencePath(), index));
+    return file.open(QIODevice::ReadOnly) ? decodedNarrowedTo(file.readAll(), shownWidthPx()) : QPixmap();
+}
+
+void VqThumbnailScene::showPicturesIn(const QRectF &sceneRect)
+{
+    const QList<QGraphicsItem *> shown = items(sceneRect);
+    for (QGraphicsItem *item : shown) {
+        auto *thumbnail = dynamic_cast<VqThumbnail *>(item);
+        if (!thumbnail)
+            continue;
+        if (thumbnail->isPictureDropped()) {
+            setPicture(thumbnail, filePicture(thumbnail->pageIndex()));
+            arrangeThumbnails(thumbnail->pageIndex(), thumbnail->pageIndex() + 1);
+        } else {
+            pictureBudget().markDrawn(thumbnail);
+        }
+    }
+}
+
+bool VqThumbnailScene::needsPicture(int index) const
+{
+    const VqThumbnail *entry = m_thumbnails.at(index);
+    if (!entry)
+        return true;
+    // Every thumbnail file is thumbnailWidth wide. A thumbnail without picture
+    // is one whose file is being written: its picture comes with showThumbnail().
+    const QPixmap picture = entry->pixmap();
+    return !picture.isNull() && picture.width() < std::min(shownWidthPx(), VqThumbnailAdaptor::thumbnailWidth);
+}
+
 VqThumbnail *VqThumbnailScene::newThumbnail(const QPixmap &picture, int index)
 {
     auto *thumbnail = new VqThumbnail();
-    thumbnail->setPixmap(picture);
+    setPicture(thumbnail, picture);
     thumbnail->setPageIndex(index);
     addItem(thumbnail);
     return thumbnail;
@@ -130,13 +202,12 @@ void VqThumbnailScene::discardLoader()
 
 void VqThumbnailScene::loadThumbnails(int fromIndex)
 {
-    int first = std::max(0, fromIndex);
-    while (first < thumbnailCount() && m_thumbnails.at(first))
-        ++first;
     VqBackgroundLoader::Paths paths;
     const std::shared_ptr<VqDocumentProxy> proxy = m_document->proxy();
-    for (int index = first; index < proxy->pageCount(); ++index)
-        paths.append({index, VqThumbnailAdaptor::thumbnailUrl(proxy, index).toLocalFile()});
+    for (int index = std::max(0, fromIndex); index < std::min(proxy->pageCount(), thumbnailCount()); ++index) {
+        if (needsPicture(index))
+            paths.append({index, VqThumbnailAdaptor::thumbnailUrl(proxy, index).toLocalFile()});
+    }
     discardLoader();
     if (paths.isEmpty())
         return;
@@ -168,12 +239,15 @@ void VqThumbnailScene::processLoaderResults()
     int first = -1;
     for (int taken = 0; taken < resultsPerPoll && m_loader->hasResult(); ++taken) {
         const auto [index, bytes] = m_loader->takeResult();
-        if (index < 0 || index >= thumbnailCount() || m_thumbnails.at(index))
+        if (index < 0 || index >= thumbnailCount() || !needsPicture(index))
             continue;
         const QPixmap picture = bytes.isEmpty()
             ? VqThumbnailAdaptor::getOrRender(m_document->proxy(), index, &VqApplication::showProgressMessage)
-            : QPixmap::fromImage(QImage::fromData(bytes));
-        m_thumbnails[index] = newThumbnail(picture, index);
+            : decodedNarrowedTo(bytes, shownWidthPx());
+        if (VqThumbnail *existing = m_thumbnails.at(index))
+            setPicture(existing, picture);
+        else
+            m_thumbnails[index] = newThumbnail(picture, index);
         if (first < 0)
             first = index;
     }
@@ -238,7 +312,7 @@ void VqThumbnailScene::reloadThumbnail(int index)
 {
     if (index < 0 || index >= thumbnailCount() || !m_thumbnails.at(index))
         return;
-    m_thumbnails.at(index)->setPixmap(storedPicture(index));
+    setPicture(m_thumbnails.at(index), storedPicture(index));
     arrangeThumbnails(index, index + 1);
 }
 
@@ -248,7 +322,7 @@ void VqThumbnailScene::showThumbnail(int index, const QImage &picture)
         return;
     const QPixmap shown = QPixmap::fromImage(narrowedTo(picture, shownWidthPx()));
     if (VqThumbnail *existing = m_thumbnails.at(index))
-        existing->setPixmap(shown);
+        setPicture(existing, shown);
     else
         m_thumbnails[index] = newThumbnail(shown, index);
     arrangeThumbnails(index, index + 1);

@@ -6,7 +6,9 @@
 #include <memory>
 
 class QImage;
+class QRectF;
 class VqBackgroundLoader;
+class VqImageBudget;
 class VqDocument;
 class VqGraphicsScene;
 class VqThumbnail;
@@ -14,7 +16,10 @@ class VqThumbnailArranger;
 
 /// The page thumbnails of one document, one VqThumbnail per page in page
 /// order; an entry stays null until its picture arrives from the background
-/// loader or is asked for. The scene lays itself out with the arranger of
+/// loader or is asked for. Pictures are kept at most shownWidthPx() wide, and
+/// read again from their files when that width grows. Beyond those in view,
+/// the pictures of every scene share pictureBudget(): the least recently shown
+/// are freed, and read again from their files before a view draws them. The scene lays itself out with the arranger of
 /// the first visible VqThumbnailsView showing it, and not at all without one.
 /// The document keeps the entries in step with its pages. Ranges [from, to)
 /// take −1 for "to the end". GUI thread.
@@ -43,6 +48,13 @@ public:
     static int shownWidthPx();
     /// picture scaled down to widthPx when wider. Any thread.
     static QImage narrowedTo(const QImage &picture, int widthPx);
+    /// A thumbnail file's content decoded at most widthPx wide; null when it is no picture.
+    static QPixmap decodedNarrowedTo(const QByteArray &file, int widthPx);
+    /// The memory the pictures of every thumbnail scene share beyond those in view, 12 MB.
+    static VqImageBudget &pictureBudget();
+    /// The thumbnails in sceneRect are about to be drawn: their freed pictures
+    /// are read again, and they become the most recently shown.
+    void showPicturesIn(const QRectF &sceneRect);
 
     /// Starts a pass of background loading of the pages from the first page
     /// without thumbnail at or after fromIndex, replacing a running pass.
@@ -70,6 +82,14 @@ public:
 
 private:
     VqThumbnail *newThumbnail(const QPixmap &picture, int index);
+    /// Gives thumbnail picture as the scene keeps it: at most shownWidthPx()
+    /// wide, counted in the picture budget.
+    static void setPicture(VqThumbnail *thumbnail, const QPixmap &picture);
+    /// The picture of page index's thumbnail file, null when there is none; no other is made.
+    QPixmap filePicture(int index) const;
+    /// Whether page index has no thumbnail yet, or one whose picture its file
+    /// gives wider now that the shown width grew.
+    bool needsPicture(int index) const;
     /// The picture of page index's thumbnail file. A missing file has every
     /// missing thumbnail of the document made first, with the progress shown
     /// to the user.

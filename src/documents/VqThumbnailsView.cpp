@@ -1,6 +1,10 @@
 #include "documents/VqThumbnailsView.h"
 
 #include "documents/VqThumbnailArranger.h"
+#include "documents/VqThumbnailScene.h"
+
+#include <QPaintEvent>
+#include <QWidget>
 
 VqThumbnailsView::VqThumbnailsView(QWidget *parent)
     : QGraphicsView(parent)
@@ -20,4 +24,11 @@ void VqThumbnailsView::setArranger(VqThumbnailArranger *arranger)
 VqThumbnailArranger *VqThumbnailsView::arranger() const
 {
     return m_arranger;
+}
+
+void VqThumbnailsView::paintEvent(QPaintEvent *event)
+{
+    if (auto *thumbnails = qobject_cast<VqThumbnailScene *>(scene()))
+        thumbnails->showPicturesIn(mapToScene(viewport()->rect()).boundingRect());
+    QGraphicsView::paintEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QGraphicsView>
 
+class QPaintEvent;
 class QWidget;
 class VqThumbnailArranger;
 
@@ -19,6 +20,10 @@ public:
     void setArranger(VqThumbnailArranger *arranger);
     /// Null until set.
     VqThumbnailArranger *arranger() const;
+
+protected:
+    /// Thumbnails whose pictures were freed get them back before they are drawn.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     VqThumbnailArranger *m_arranger = nullptr; // owned

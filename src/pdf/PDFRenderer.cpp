@@ -1,14 +1,14 @@
 #include "pdf/PDFRenderer.h"
 
 #include "pdf/GraphicsPDFItem.h"
-#include "pdf/VqPdfImageBudget.h"
+#include "foundation/VqImageBudget.h"
 #include "pdf/XPDFRenderer.h"
 
 #include <QFile>
 
 namespace {
 constexpr double pointsPerInch = 72.0;
-constexpr qint64 imageBudgetBytes = qint64(256) * 1024 * 1024;
+constexpr qint64 imageBudgetBytes = qint64(48) * 1024 * 1024;
 
 PDFRenderer::Factory &factory()
 {
@@ -65,9 +65,9 @@ const QHash<QUuid, QPointer<PDFRenderer>> &PDFRenderer::registry()
     return renderers();
 }
 
-VqPdfImageBudget &PDFRenderer::imageBudget()
+VqImageBudget &PDFRenderer::imageBudget()
 {
-    static VqPdfImageBudget budget(imageBudgetBytes);
+    static VqImageBudget budget(imageBudgetBytes);
     return budget;
 }
 

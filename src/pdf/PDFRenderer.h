@@ -14,7 +14,7 @@
 class GraphicsPDFItem;
 class QPaintDevice;
 class QPainter;
-class VqPdfImageBudget;
+class VqImageBudget;
 
 /// Draws the pages of one PDF document for the page items that show them
 /// (GraphicsPDFItem). The program's renderer is XPDFRenderer; tests put a
@@ -52,8 +52,8 @@ public:
     static void setFactory(Factory factory);
     /// The living renderers by file uuid.
     static const QHash<QUuid, QPointer<PDFRenderer>> &registry();
-    /// The budget that every renderer's cached page images share, 256 MB.
-    static VqPdfImageBudget &imageBudget();
+    /// The budget that every renderer's cached page images share, 48 MB.
+    static VqImageBudget &imageBudget();
     /// The registry key; null for a renderer rendererForUuid() did not make.
     QUuid fileUuid() const;
     /// The PDF file's whole content as rendererForUuid() read it; empty otherwise.

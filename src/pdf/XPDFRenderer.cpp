@@ -1,6 +1,6 @@
 #include "pdf/XPDFRenderer.h"
 
-#include "pdf/VqPdfImageBudget.h"
+#include "foundation/VqImageBudget.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
@@ -26,6 +26,7 @@
 #include <SplashOutputDev.h>
 #include <Stream.h>
 #include <goo/GooString.h>
+#include <goo/gmem.h>
 #include <splash/SplashBitmap.h>
 
 #include <algorithm>
@@ -79,11 +80,10 @@ std::unique_ptr<SplashOutputDev> newDevice(PDFDoc *document)
     return device;
 }
 
-// Shares the bitmap's memory: the image is valid while the device lives.
-QImage wrappedBitmap(SplashOutputDev &device)
+// Shares the bitmap's memory: the image is valid while the bitmap lives.
+QImage wrappedBitmap(SplashBitmap &bitmap)
 {
-    const SplashBitmap *bitmap = device.getBitmap();
-    return QImage(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(), bitmap->getRowSize(),
+    return QImage(bitmap.getDataPtr(), bitmap.getWidth(), bitmap.getHeight(), bitmap.getRowSize(),
                   QImage::Format_RGB888);
 }
 
@@ -131,7 +131,7 @@ QImage placeholder(const QRectF &exposedRect, double ratio)
 } // namespace
 
 // One zoom level of one page; counted by the image budget while rendered.
-struct XPDFRenderer::ZoomCacheEntry final : public VqPdfImageBudget::Image
+struct XPDFRenderer::ZoomCacheEntry final : public VqImageBudget::Image
 {
     ZoomCacheEntry(XPDFRenderer &renderer, double levelRatio)
         : owner(renderer)
@@ -139,28 +139,32 @@ struct XPDFRenderer::ZoomCacheEntry final : public VqPdfImageBudget::Image
     {
     }
 
-    ~ZoomCacheEntry()
+    bool needsRendering(int pageNumber) const { return page != pageNumber; }
+
+    // Takes the colours of the device's rendering of the page: the alpha
+    // plane poppler adds to each rendering, a third more, shows nothing on an opaque page.
+    void takeRendering(SplashOutputDev &device)
     {
-        // The image shares the device's bitmap: it goes first.
-        image = QImage();
+        const std::unique_ptr<SplashBitmap> bitmap(device.takeBitmap());
+        const int width = bitmap->getWidth();
+        const int height = bitmap->getHeight();
+        const int rowBytes = bitmap->getRowSize();
+        unsigned char *pixels = bitmap->takeData();
+        image = QImage(pixels, width, height, rowBytes, QImage::Format_RGB888, gfree, pixels);
     }
 
-    bool needsRendering(int pageNumber) const { return !device || page != pageNumber; }
-
-    void prepareRendering(int pageNumber, PDFDoc *document)
+    void release()
     {
         image = QImage();
-        device = newDevice(document);
-        page = pageNumber;
+        page = -1;
     }
 
     bool isInView() const override { return owner.isShownInAny(page, shownIn); }
     void drop() override { owner.dropImage(*this); }
 
     XPDFRenderer &owner;
-    QImage image; // null until rendered
-    int page = -1;
-    std::unique_ptr<SplashOutputDev> device;
+    QImage image; // null until rendered; owns the rendering's pixels
+    int page = -1; // the page rendered or being rendered
     const double ratio;
     bool busy = false; // queued and not rendered yet
     // The viewports whose last painting of the page drew this level. GUI thread only.
@@ -174,7 +178,8 @@ struct XPDFRenderer::CacheJob
     double dpi = 0;
 };
 
-// Renders one queued job a run, with a document of its own.
+// Renders one queued job a run, with a document and an output device of its
+// own, which keep the fonts they loaded from one job to the next.
 class XPDFRenderer::CacheThread final : public QThread
 {
 public:
@@ -185,7 +190,7 @@ public:
 
     ~CacheThread() override = default;
 
-    QMutex mutex;         // guards jobs, rendered and every entry's image, page, busy flag and device
+    QMutex mutex;         // guards jobs, rendered and every entry's image, page and busy flag
     QList<CacheJob> jobs; // oldest first
     QList<ZoomCacheEntry *> rendered; // since the GUI thread last took them
     std::atomic<bool> abort{false};
@@ -193,7 +198,6 @@ public:
 protected:
     void run() override
     {
-        PDFDoc *doc = document();
         CacheJob job;
         {
             QMutexLocker lock(&mutex);
@@ -201,32 +205,35 @@ protected:
                 return;
             job = jobs.takeFirst();
             // The bytes read may differ from the file the GUI thread opened; such a level stays a placeholder.
-            if (!doc->isOk())
+            if (!openDocument())
                 return;
-            job.entry->prepareRendering(job.page, doc);
+            job.entry->page = job.page;
         }
         const double levelDpi = job.dpi * job.entry->ratio;
-        doc->displayPage(job.entry->device.get(), job.page, levelDpi, levelDpi, 0, false, true, false,
-                         abortRequested, &abort);
+        m_document->displayPage(m_device.get(), job.page, levelDpi, levelDpi, 0, false, true, false,
+                                abortRequested, &abort);
         QMutexLocker lock(&mutex);
-        job.entry->image = wrappedBitmap(*job.entry->device);
+        job.entry->takeRendering(*m_device);
         job.entry->busy = false;
         rendered.append(job.entry);
     }
 
 private:
-    // Opened in the worker on its first job; the bytes outlive it.
-    PDFDoc *document()
+    // Opened in the worker on its first job; the bytes outlive it. Whether it opened.
+    bool openDocument()
     {
         if (!m_document) {
             auto *stream = new MemStream(m_fileData.constData(), 0, m_fileData.size(), Object(objNull));
             m_document = std::make_unique<PDFDoc>(stream); // owns the stream
+            if (m_document->isOk())
+                m_device = newDevice(m_document.get());
         }
-        return m_document.get();
+        return m_document->isOk();
     }
 
     const QByteArray m_fileData;
     std::unique_ptr<PDFDoc> m_document;
+    std::unique_ptr<SplashOutputDev> m_device;
 };
 
 XPDFRenderer::XPDFRenderer(const QString &fileName, const QByteArray &fileData, QObject *parent)
@@ -391,6 +398,8 @@ void XPDFRenderer::noteDrawn(const ZoomLevels &levels, ZoomCacheEntry *drawn, co
 {
     // A view paints its viewport, a widget; pictures painted elsewhere show nothing on screen.
     if (device && device->devType() == QInternal::Widget) {
+        if (drawn && !drawn->shownIn.contains(device))
+            qCDebug(lcPdf) << "page" << drawn->page << "shown from its image at ratio" << drawn->ratio;
         for (const std::unique_ptr<ZoomCacheEntry> &level : levels)
             level->shownIn.removeAll(device);
         if (drawn)
@@ -418,10 +427,7 @@ void XPDFRenderer::pageReleased(int pageNumber)
 void XPDFRenderer::dropImage(ZoomCacheEntry &entry)
 {
     QMutexLocker lock(&m_cacheThread->mutex);
-    // The image shares the device's bitmap: it goes first.
-    entry.image = QImage();
-    entry.device.reset();
-    entry.page = -1;
+    entry.release();
     entry.shownIn.clear();
 }
 
@@ -453,7 +459,9 @@ void XPDFRenderer::drawDirect(QPainter *painter, int pageNumber, const QRectF &e
 
 QImage XPDFRenderer::renderDirect(int pageNumber, double xScale, double yScale, const QRectF &exposedRect)
 {
-    m_directDevice = newDevice(m_document.get());
+    // One device for every direct rendering keeps the fonts it loaded.
+    if (!m_directDevice)
+        m_directDevice = newDevice(m_document.get());
     const double xDpi = dpi() * xScale;
     const double yDpi = dpi() * yScale;
     if (exposedRect.isNull()) {
@@ -465,7 +473,7 @@ QImage XPDFRenderer::renderDirect(int pageNumber, double xScale, double yScale, 
                                      int(m_slice.x()), int(m_slice.y()), int(exposedRect.width() * xScale),
                                      int(exposedRect.height() * yScale));
     }
-    return wrappedBitmap(*m_directDevice);
+    return wrappedBitmap(*m_directDevice->getBitmap());
 }
 
 void XPDFRenderer::OnThreadFinished()

@@ -31,8 +31,9 @@ class SplashOutputDev;
 /// Without the cache the exposed part is rendered at once at device
 /// resolution.
 ///
-/// The worker renders with a document of its own opened on the file's bytes,
-/// so no poppler document is used by two threads. Destruction stops a
+/// The worker renders with a document and an output device of its own, the
+/// document opened on the file's bytes, so no poppler object is used by two
+/// threads; the fonts each device loads serve all its renderings. Destruction stops a
 /// rendering under way and waits for the worker. GUI thread, but for the worker.
 class XPDFRenderer final : public PDFRenderer
 {

@@ -47,6 +47,11 @@ const VqMessageWindow *VqImportFixture::messageWindow() const
     return m_board->window().findChild<VqMessageWindow *>();
 }
 
+VqBoardController &VqImportFixture::board()
+{
+    return m_board->board();
+}
+
 int VqImportFixture::boardEnablingChanges() const
 {
     return m_enablingChanges;

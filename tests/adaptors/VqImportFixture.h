@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class VqBoardController;
 class VqMessageWindow;
 class VqRunningBoard;
 
@@ -29,6 +30,7 @@ public:
     QString lastMessage() const;
     /// The board's status message window.
     const VqMessageWindow *messageWindow() const;
+    VqBoardController &board();
     /// How often the board's view was disabled or enabled.
     int boardEnablingChanges() const;
     bool isBoardEnabled() const;

@@ -10,6 +10,8 @@
 #include "adaptors/VqDocumentManager.h"
 #include "adaptors/VqExportAdaptor.h"
 
+#include "board/VqBoardController.h"
+
 #include "documents/VqDocumentTreeModel.h"
 
 #include "scene/VqGraphicsScene.h"
@@ -23,14 +25,18 @@
 #include "gui/VqMessageWindow.h"
 #include "gui/VqSpinningWheel.h"
 
+#include "pdf/GraphicsPDFItem.h"
+
 #include "foundation/VqPageBackground.h"
 #include "foundation/VqSettings.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -46,6 +52,31 @@ VqDocumentManager *manager()
 QString objectsFolder(const std::shared_ptr<VqDocumentProxy> &document)
 {
     return document->persistencePath() + QStringLiteral("/objects");
+}
+
+// The PDF page that page index of document shows as its background, read from
+// its file as a later run reads it; 0 for none.
+int pdfPageShown(const std::shared_ptr<VqDocumentProxy> &document, int index)
+{
+    const auto page = VqSvgSubsetAdaptor::loadScene(document, index);
+    const auto *pdf = page ? dynamic_cast<const GraphicsPDFItem *>(page->backgroundObject()) : nullptr;
+    return pdf ? pdf->pageNumber() : 0;
+}
+
+// The files of a document folder that are neither a page, a thumbnail, the
+// metadata nor a PDF copy: what a write left half done.
+QStringList strayFiles(const QString &folder)
+{
+    const QRegularExpression expected(
+        QStringLiteral("^(page\\d{3}\\.svg|page\\d{3}\\.thumbnail\\.jpg|metadata\\.rdf|objects/\\{[0-9a-f-]{36}\\}\\.pdf)$"));
+    QStringList stray;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString name = QDir(folder).relativeFilePath(files.next());
+        if (!expected.match(name).hasMatch())
+            stray.append(name);
+    }
+    return stray;
 }
 
 // The width of page index's background, which tells the imported images apart.
@@ -74,6 +105,9 @@ private Q_SLOTS:
     void importFile_letsTheEventLoopTurnUnderItsBusyMessages();
     void importFile_writesThumbnailsAsThePagesDrawThem_data();
     void importFile_writesThumbnailsAsThePagesDrawThem();
+    void importFileForBoard_makesTheOtherPagesWhileTheBoardIsInUse();
+    void importFileForBoard_whatNeedsAPageToComeWaitsForIt_data();
+    void importFileForBoard_whatNeedsAPageToComeWaitsForIt();
     void addFilesToDocument_appendsPagesAndCountsFiles();
     void addFilesToDocument_leavesAPageWhoseFileCannotBeWrittenModified();
     void addImageDirToDocument_followsTheNumbersInNames();
@@ -252,6 +286,82 @@ void tst_VqDocumentManager::importFile_writesThumbnailsAsThePagesDrawThem()
         QVERIFY2(VqTestFiles::readFile(thumbnail) == VqThumbnailAdaptor::encodePicture(VqThumbnailAdaptor::renderPicture(*page)),
                  qPrintable(QStringLiteral("page %1").arg(index)));
     }
+}
+
+void tst_VqDocumentManager::importFileForBoard_makesTheOtherPagesWhileTheBoardIsInUse()
+{
+    constexpr int pageCount = 30;
+    const QString path = m_fixture->filePath("book.pdf");
+    QVERIFY(VqTestPdf::writeTextPdf(path, pageCount));
+    QSignalSpy pagesMade(manager(), &VqDocumentManager::pagesMade);
+
+    const std::shared_ptr<VqDocumentProxy> document = manager()->importFileForBoard(QFile(path));
+
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), 1);
+    QVERIFY(manager()->isImporting());
+    QVERIFY(m_fixture->isBoardEnabled());
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Creating %1 pages. Please wait...").arg(pageCount));
+    QTRY_VERIFY_WITH_TIMEOUT(!manager()->isImporting(), 30000);
+    QVERIFY(!pagesMade.isEmpty());
+    QCOMPARE(pagesMade.last().first().value<std::shared_ptr<VqDocumentProxy>>(), document);
+    QCOMPARE(document->pageCount(), pageCount);
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
+    for (int index = 0; index < pageCount; ++index) {
+        QVERIFY(QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), index)));
+        QCOMPARE(pdfPageShown(document, index), index + 1);
+    }
+    // Once the repository's writer is done, nothing is left half-written.
+    VqPersistenceManager::destroy();
+    QVERIFY(QFileInfo::exists(document->persistencePath() + QStringLiteral("/metadata.rdf")));
+    QCOMPARE(strayFiles(document->persistencePath()), QStringList());
+}
+
+void tst_VqDocumentManager::importFileForBoard_whatNeedsAPageToComeWaitsForIt_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("shownIndex");
+    QTest::addColumn<QList<int>>("pdfPagesShown");
+    QTest::newRow("the last page") << "last" << 11 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    QTest::newRow("the page after the last made") << "next" << 1 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    QTest::newRow("a copy of the first page")
+        << "duplicate" << 1 << QList<int>{1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+}
+
+void tst_VqDocumentManager::importFileForBoard_whatNeedsAPageToComeWaitsForIt()
+{
+    QFETCH(QString, action);
+    QFETCH(int, shownIndex);
+    QFETCH(QList<int>, pdfPagesShown);
+    const QString path = m_fixture->filePath("twelve.pdf");
+    QVERIFY(VqTestPdf::writeTextPdf(path, 12));
+    const std::shared_ptr<VqDocumentProxy> document = manager()->importFileForBoard(QFile(path));
+    QVERIFY(document);
+    VqBoardController &board = m_fixture->board();
+    QVERIFY(board.setActiveDocumentScene(document, 0, true, true));
+    QCOMPARE(document->pageCount(), 1);
+    QVERIFY(VqPersistenceManager::instance()->hasPagesToCome(document));
+    // What the user sees whenever the event loop turns meanwhile.
+    QStringList shownAtTurns;
+    QTimer turns;
+    turns.setInterval(0);
+    connect(&turns, &QTimer::timeout, this, [&] { shownAtTurns.append(m_fixture->lastMessage()); });
+    turns.start();
+
+    if (action == QLatin1String("last"))
+        board.lastScene();
+    else if (action == QLatin1String("next"))
+        board.nextScene();
+    else
+        board.duplicateScene();
+    turns.stop();
+
+    QVERIFY(!manager()->isImporting());
+    QVERIFY2(shownAtTurns.contains("Creating 12 pages. Please wait..."), qPrintable(shownAtTurns.join('|')));
+    QCOMPARE(board.activeSceneIndex(), shownIndex);
+    QCOMPARE(document->pageCount(), int(pdfPagesShown.size()));
+    for (int index = 0; index < document->pageCount(); ++index)
+        QCOMPARE(pdfPageShown(document, index), pdfPagesShown.at(index));
 }
 
 void tst_VqDocumentManager::addFilesToDocument_appendsPagesAndCountsFiles()

@@ -27,6 +27,9 @@
 // of the web mode, waits until it has loaded and prints "tabs=<n>" before
 // quitting.
 //
+// With VELTRO_DRIVER_REPORT_IMPORT set, it prints "importing=<0|1>" as it
+// quits: whether an import was still making pages then.
+//
 // With VELTRO_DRIVER_DURING_IMPORT set to a file's path, it waits for the
 // import of the file given on the command line and, while that runs, hands the
 // path over as a second start would and closes the main window; it then quits
@@ -235,6 +238,8 @@ void reportAndQuit(VqMainWindow *window)
     const QString documentToFind = qEnvironmentVariable("VELTRO_DRIVER_FIND_DOCUMENT");
     if (!documentToFind.isEmpty())
         reportDocument(documentToFind);
+    if (qEnvironmentVariableIsSet("VELTRO_DRIVER_REPORT_IMPORT"))
+        std::printf("importing=%d\n", int(VqDocumentManager::instance()->isImporting()));
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("VELTRO_DRIVER_DURING_IMPORT"))
         return;

@@ -2,6 +2,7 @@
 // update check, captured pictures and embed codes.
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestMainWindow.h"
+#include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 #include "support/VqTestWebEngine.h"
@@ -12,10 +13,13 @@
 #include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
 
+#include "adaptors/VqDocumentManager.h"
+
 #include "board/VqBoardController.h"
 #include "documents/VqDocumentController.h"
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
+#include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 #include "desktop/VqDesktopAnnotationController.h"
 #include "gui/VqActionPalette.h"
@@ -401,6 +405,7 @@ void tst_VqApplicationController::importFile_data()
     QTest::newRow("existing file without an importer") << "lesson.txt" << false;
     QTest::newRow("missing file") << "missing.vqz" << false;
     QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("PDF") << "lesson.pdf" << true;
 }
 
 void tst_VqApplicationController::importFile()
@@ -408,13 +413,22 @@ void tst_VqApplicationController::importFile()
     QFETCH(QString, name);
     QFETCH(bool, imported);
     const QString path = m_dir->filePath(name);
+    if (name.endsWith(QLatin1String(".pdf")))
+        QVERIFY(VqTestPdf::writeTextPdf(path, 3));
+    VqBoardController *board = VqApplication::boardController;
+    const QString startupFolder = board->selectedDocument()->persistencePath();
     m_controller->showDocument();
     QSignalSpy modeChanges(m_controller, &VqApplicationController::mainModeChanged);
+    if (imported)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^deleting dir with path: ")));
 
     m_controller->importFile(path);
 
     QCOMPARE(m_controller->displayMode(), int(imported ? MainMode::Board : MainMode::Document));
     QCOMPARE(modeChanges.size(), imported ? 1 : 0);
+    // The start-up document nobody used does not stay beside the file's.
+    QCOMPARE(QFileInfo::exists(startupFolder), !imported);
+    QTRY_VERIFY_WITH_TIMEOUT(!VqDocumentManager::instance()->isImporting(), 30000);
 }
 
 QWidget *tst_VqApplicationController::desktopDrawingView()

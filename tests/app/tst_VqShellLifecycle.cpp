@@ -46,6 +46,7 @@ private Q_SLOTS:
     void strokeDrawnInOneRunIsFoundInTheNext();
     void startAndQuitWithoutDrawingLeavesNoDocument();
     void fileHandedOverAndCloseDuringAnImportWaitForIt();
+    void quitWhileAPdfGivenAtStartIsMadeLeavesItWhole();
     void widgetsOnThePageAndPinnedQuitCleanlyAndComeBack();
     void quitWithABrowserTabAndAToolWidget_data();
     void quitWithABrowserTabAndAToolWidget();
@@ -356,6 +357,38 @@ void tst_VqShellLifecycle::fileHandedOverAndCloseDuringAnImportWaitForIt()
     }
     std::sort(pageFiles.begin(), pageFiles.end());
     QCOMPARE(pageFiles, QList<int>({3, 40}));
+}
+
+// The board shows the first page while the others are made, and a quit
+// meanwhile waits for them.
+void tst_VqShellLifecycle::quitWhileAPdfGivenAtStartIsMadeLeavesItWhole()
+{
+    constexpr int pageCount = 100;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("book.pdf"));
+    QVERIFY(VqTestPdf::writeTextPdf(pdf, pageCount));
+    const QStringList before = documentFolders();
+    QProcessEnvironment reporting = QProcessEnvironment::systemEnvironment();
+    reporting.insert(QStringLiteral("VELTRO_DRIVER_REPORT_IMPORT"), QStringLiteral("1"));
+    QStringList output;
+
+    QVERIFY(runDriver({pdf}, &output, reporting));
+
+    QVERIFY2(output.contains(QStringLiteral("importing=1")), qPrintable(output.join('|')));
+    QStringList created = documentFolders();
+    for (const QString &name : before)
+        created.removeOne(name);
+    QCOMPARE(created.size(), 1);
+    const QDir document(VqSettings::userDocumentDirectory() + QLatin1Char('/') + created.first());
+    QCOMPARE(document.entryList({QStringLiteral("page???.svg")}, QDir::Files).size(), pageCount);
+    QCOMPARE(document.entryList({QStringLiteral("page???.thumbnail.jpg")}, QDir::Files).size(), pageCount);
+    // Nothing half-written: every file there is one of the document's.
+    QCOMPARE(document.entryList(QDir::Files | QDir::Hidden).size(), 2 * pageCount + 1);
+    QVERIFY(document.exists(QStringLiteral("metadata.rdf")));
+    QString report;
+    QVERIFY(findDocumentCreatedSince(before, &report));
+    QVERIFY2(report.startsWith(QStringLiteral("found=1 ")), qPrintable(report));
 }
 
 void tst_VqShellLifecycle::widgetsOnThePageAndPinnedQuitCleanlyAndComeBack()

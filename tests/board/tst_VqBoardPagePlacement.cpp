@@ -9,6 +9,8 @@
 #include "support/VqTestZip.h"
 #include "support/VqXServerPointer.h"
 
+#include "adaptors/VqDocumentManager.h"
+
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
@@ -32,6 +34,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -115,6 +118,9 @@ private Q_SLOTS:
 private:
     /// Opens a page as the user would; false when it did not open.
     bool open(Way way);
+    /// Opens the file as the program opens one named on its command line;
+    /// false when its pages were not all made in time.
+    bool importFile(const QString &path);
     /// Shows the main window as the program's start does.
     bool showBoard();
     /// Clicks the tool-bar button of action and waits until the board shows page index.
@@ -205,7 +211,8 @@ bool tst_VqBoardPagePlacement::open(Way way)
         if (!VqTestPdf::writeTextPdf(pdf, 2) || (way == Way::PdfWhileRunning && !showBoard()))
             return false;
         // What the program does with a file named on its command line, its own or a later start's.
-        m_applicationController->importFile(pdf);
+        if (!importFile(pdf))
+            return false;
         break;
     }
     case Way::DocumentArchive: {
@@ -215,12 +222,22 @@ bool tst_VqBoardPagePlacement::open(Way way)
                                            {QStringLiteral("page001.svg"), widePageSvg(2)}})
             || !showBoard())
             return false;
-        m_applicationController->importFile(archive);
+        if (!importFile(archive))
+            return false;
         break;
     }
     }
     return m_board->selectedDocument()->pageCount() == 2 && m_board->activeSceneIndex() == 0
            && QTest::qWaitForWindowExposed(m_mainWindow->window());
+}
+
+bool tst_VqBoardPagePlacement::importFile(const QString &path)
+{
+    // The start-up document nobody used goes once the file's takes its place.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^deleting dir with path: ")));
+    m_applicationController->importFile(path);
+    // The pages after the first are made while the board is in use.
+    return QTest::qWaitFor([] { return !VqDocumentManager::instance()->isImporting(); });
 }
 
 bool tst_VqBoardPagePlacement::isFittedAndCentred(QString *why) const

@@ -12,6 +12,9 @@
 #include "scene/VqGraphicsScene.h"
 
 #include "document/VqDocumentProxy.h"
+#include "document/VqPersistenceManager.h"
+
+#include "documents/VqDocumentTreeModel.h"
 
 #include "app/VqApplication.h"
 #include "app/VqDisplayManager.h"
@@ -152,22 +155,28 @@ void tst_VqBoardSaving::autosaveTimer_runsOnlyOnTheBoard()
 void tst_VqBoardSaving::exit_deletesOnlyAnUnusedStartupDocument_data()
 {
     QTest::addColumn<Trigger>("use");
+    QTest::addColumn<bool>("fileOpened");
     QTest::addColumn<bool>("kept");
     QTest::addColumn<bool>("strokeSaved");
-    QTest::newRow("untouched") << Trigger([](VqBoardController &) {}) << false << false;
+    QTest::newRow("untouched") << Trigger([](VqBoardController &) {}) << false << false << false;
     QTest::newRow("a stroke on its page")
-        << Trigger([this](VqBoardController &) { m_board->drawStroke(); }) << true << true;
+        << Trigger([this](VqBoardController &) { m_board->drawStroke(); }) << false << true << true;
     // The first page stays empty, and within one second "UpdatedAt" equals "date".
     QTest::newRow("a second page, dates equal") << Trigger([this](VqBoardController &board) {
         m_board->growTo(2);
         const auto document = board.selectedDocument();
         document->setMetaData(VqSettings::documentUpdatedAtKey, document->metaData(VqSettings::documentDateKey));
-    }) << true << false;
+    }) << false << true << false;
+    // Another document on the board already, as when a file is opened at start.
+    QTest::newRow("untouched, a file opened") << Trigger([](VqBoardController &) {}) << true << false << false;
+    QTest::newRow("a stroke on its page, a file opened")
+        << Trigger([this](VqBoardController &) { m_board->drawStroke(); }) << true << true << true;
 }
 
 void tst_VqBoardSaving::exit_deletesOnlyAnUnusedStartupDocument()
 {
     QFETCH(Trigger, use);
+    QFETCH(bool, fileOpened);
     QFETCH(bool, kept);
     QFETCH(bool, strokeSaved);
     const QString folder = m_board->document()->persistencePath();
@@ -175,6 +184,16 @@ void tst_VqBoardSaving::exit_deletesOnlyAnUnusedStartupDocument()
     use(m_board->board());
     if (!kept)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^deleting dir with path: ")));
+    if (fileOpened) {
+        VqPersistenceManager *repository = VqPersistenceManager::instance();
+        const auto startup = m_board->document();
+        const auto opened = repository->createDocument(QString(), QStringLiteral("Opened"), true);
+        QVERIFY(opened);
+        QVERIFY(m_board->board().setActiveDocumentScene(opened, 0, true, true));
+        m_board->board().discardUnusedStartupDocument();
+        QCOMPARE(QFileInfo::exists(folder), kept);
+        QCOMPARE(repository->documentTreeModel->indexForProxy(startup).isValid(), kept);
+    }
 
     m_board->board().closing();
     m_board->board().closing();

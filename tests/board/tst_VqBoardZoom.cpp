@@ -1,11 +1,18 @@
-// The board's zoom steps and their limits, the undoable page size, the angle
-// and tool cursors, the letterbox bands and the message window.
+// The board's zoom steps and their limits, the fitted page and the stylus
+// palette, the undoable page size, the angle and tool cursors, the letterbox
+// bands and the message window.
 #include "VqRunningBoard.h"
 
+#include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
 #include "board/VqBoardController.h"
+#include "board/VqBoardPaletteManager.h"
+
+#include "adaptors/VqDocumentManager.h"
+
+#include "document/VqDocumentProxy.h"
 
 #include "scene/VqGraphicsScene.h"
 
@@ -26,14 +33,19 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QFile>
 #include <QFontMetrics>
 #include <QToolBar>
 #include <QGraphicsView>
 #include <QImage>
 #include <QMargins>
+#include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSizeF>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -49,6 +61,8 @@ private Q_SLOTS:
 
     void zoomSteps_stopAtNineAndAtTheFittedPage_data();
     void zoomSteps_stopAtNineAndAtTheFittedPage();
+    void fittedPage_clearsTheStylusPaletteOverItsBackground_data();
+    void fittedPage_clearsTheStylusPaletteOverItsBackground();
     void widePageSize_isOneUndoStep_data();
     void widePageSize_isOneUndoStep();
     void setCursorFromAngle_boxAroundTheHotSpot_data();
@@ -115,6 +129,46 @@ void tst_VqBoardZoom::zoomSteps_stopAtNineAndAtTheFittedPage()
     QCOMPARE(zoomChanges.count(), accepted ? 1 : 0);
     const double scale = board.controlView()->transform().m11();
     QCOMPARE(scale, zoomAfter * board.systemScaleFactor());
+}
+
+void tst_VqBoardZoom::fittedPage_clearsTheStylusPaletteOverItsBackground_data()
+{
+    QTest::addColumn<bool>("pdfPage");
+    // A blank board page is drawn on around the palette, as ever.
+    QTest::newRow("blank page fills the view") << false;
+    QTest::newRow("PDF page ends above the palette") << true;
+}
+
+void tst_VqBoardZoom::fittedPage_clearsTheStylusPaletteOverItsBackground()
+{
+    QFETCH(bool, pdfPage);
+    VqBoardController &board = m_board->board();
+    if (pdfPage) {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("lesson.pdf"));
+        QVERIFY(VqTestPdf::writeTextPdf(path, 1));
+        const auto document = VqDocumentManager::instance()->importFile(QFile(path), QString());
+        QVERIFY(document);
+        QVERIFY(board.setActiveDocumentScene(document, 0, true, true));
+    }
+    const QGraphicsView *view = board.controlView();
+    const QRect palette = board.paletteManager()->stylusPaletteRect(view);
+    QVERIFY(!palette.isEmpty());
+    const QSizeF size = board.activeScene()->nominalSize();
+    const QRectF page = view->viewportTransform().mapRect(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size));
+    const QRectF viewport(view->viewport()->rect());
+
+    QCOMPARE(board.currentZoom(), 1.0);
+    QVERIFY(qAbs(page.center().y() - viewport.center().y()) <= 1);
+    if (pdfPage) {
+        QVERIFY2(page.bottom() <= palette.top() + 1, qPrintable(QStringLiteral("page to %1, palette from %2")
+                                                                    .arg(page.bottom())
+                                                                    .arg(palette.top())));
+        QVERIFY(page.bottom() >= palette.top() - 2);
+    } else {
+        QVERIFY(qAbs(page.height() - viewport.height()) <= 1 || qAbs(page.width() - viewport.width()) <= 1);
+    }
 }
 
 void tst_VqBoardZoom::widePageSize_isOneUndoStep_data()

@@ -274,9 +274,8 @@ void tst_VqDocument::setDocument_emitsDocumentSetForAnotherRecordOrReload()
 VQ_TEST_CLASS(tst_VqDocument)
 #include "tst_VqDocument.moc"
 
-// The thumbnail of a page holds its file's picture, which the layout scales
-// into the cell; a picture handed over as drawn during an import is narrowed
-// to the shown width first, as wider would only hold memory.
+// The thumbnail of a page holds its file's picture, or the one handed over as
+// drawn during an import, narrowed to the shown width: wider would only hold memory.
 void tst_VqDocument::thumbnails_holdTheFilesPictureOrTheDrawnOneNarrowed_data()
 {
     QTest::addColumn<bool>("fromFile");
@@ -303,5 +302,5 @@ void tst_VqDocument::thumbnails_holdTheFilesPictureOrTheDrawnOneNarrowed()
 
     const VqThumbnail *entry = thumbnails->thumbnail(0);
     QVERIFY(entry);
-    QCOMPARE(entry->pixmap().size(), fromFile ? drawn.size() : QSize(shownWidthPx, shownWidthPx / 2));
+    QCOMPARE(entry->pixmap().size(), QSize(shownWidthPx, shownWidthPx / 2));
 }

@@ -24,6 +24,8 @@
 
 #include "formats/VqThumbnailAdaptor.h"
 
+#include "foundation/VqImageBudget.h"
+#include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include <QCoreApplication>
@@ -37,18 +39,21 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtMath>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
-// Page i's thumbnail file is 40 + i pixels wide, so a picture tells its page.
-std::shared_ptr<VqDocumentProxy> thumbnailedDocument(const QString &folder, int pageCount)
+// Page i's thumbnail file is 40 + i pixels wide, so a picture tells its page;
+// or widthPx wide, as the program writes them.
+std::shared_ptr<VqDocumentProxy> thumbnailedDocument(const QString &folder, int pageCount, int widthPx = -1)
 {
     for (int index = 0; index < pageCount; ++index) {
-        QImage picture(40 + index, 30, QImage::Format_RGB32);
+        QImage picture(widthPx > 0 ? widthPx : 40 + index, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
         if (!VqAssetPageFiles::writePage(folder, index, QString())
             || !picture.save(VqThumbnailAdaptor::thumbnailPath(folder, index)))
@@ -127,6 +132,8 @@ private Q_SLOTS:
     void button_coversWholePixelsOfItsSquare();
     void loader_readsFilesInOrderAndGivesEmptyBytesForMissingOnes();
     void loading_fillsThumbnailsFromTheFilesOnDisk();
+    void loading_keepsPicturesAtTheShownWidthAndWidensThemWithIt();
+    void pictures_pastTheirBudgetAreFreedAndReadAgainWhenShown();
     void arrange_placesCellsOfTheVisibleViewAndSizesTheScene_data();
     void arrange_placesCellsOfTheVisibleViewAndSizesTheScene();
     void closeButton_deletesThePressedPageOrNothing_data();
@@ -268,6 +275,84 @@ void tst_VqThumbnailScene::loading_fillsThumbnailsFromTheFilesOnDisk()
     QCOMPARE(pictureWidths(scene), expected);
 }
 
+void tst_VqThumbnailScene::loading_keepsPicturesAtTheShownWidthAndWidensThemWithIt()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record
+        = thumbnailedDocument(folder.path(), 3, VqThumbnailAdaptor::thumbnailWidth);
+    QVERIFY(record);
+    VqSetting *shownWidth = VqSettings::instance()->documentThumbnailWidth;
+    const auto resetWidth = qScopeGuard([shownWidth] { shownWidth->reset(); });
+    shownWidth->set(150);
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
+    VqThumbnailScene *scene = companion->thumbnailScene();
+    QTRY_COMPARE_WITH_TIMEOUT(thumbnailItemCount(scene), 3, 5000);
+    QCOMPARE(pictureWidths(scene), QList<int>(3, 150));
+
+    shownWidth->set(300);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureWidths(scene), QList<int>(3, 300), 5000);
+
+    // Narrower thumbnails draw the pictures smaller: nothing is read again.
+    shownWidth->set(100);
+    QCOMPARE(pictureWidths(scene), QList<int>(3, 300));
+}
+
+void tst_VqThumbnailScene::pictures_pastTheirBudgetAreFreedAndReadAgainWhenShown()
+{
+    constexpr int pageCount = 12;
+    constexpr int kept = 3;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::shared_ptr<VqDocumentProxy> record
+        = thumbnailedDocument(folder.path(), pageCount, VqThumbnailAdaptor::thumbnailWidth);
+    QVERIFY(record);
+    // Files 400 x 30 are kept 150 x 11.
+    VqImageBudget &budget = VqThumbnailScene::pictureBudget();
+    const qint64 limitBytes = budget.limitBytes();
+    const auto restoreLimit = qScopeGuard([&budget, limitBytes] { budget.setLimitBytes(limitBytes); });
+    budget.setLimitBytes(kept * 150 * 11 * 4);
+    const std::shared_ptr<VqDocument> companion = VqDocument::getDocument(record);
+    VqThumbnailScene *scene = companion->thumbnailScene();
+    VqThumbnailsView view;
+    view.setArranger(new GridArranger(&view, 1, 150, false));
+    view.resize(300, 200);
+    view.setScene(scene);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE_WITH_TIMEOUT(thumbnailItemCount(scene), pageCount, 5000);
+
+    const auto heldPictures = [scene] {
+        int held = 0;
+        for (int index = 0; index < pageCount; ++index)
+            held += scene->thumbnail(index)->pixmap().isNull() ? 0 : 1;
+        return held;
+    };
+    const auto inView = [&view, scene](int index) {
+        return view.mapToScene(view.viewport()->rect()).boundingRect().intersects(
+            scene->thumbnail(index)->sceneBoundingRect());
+    };
+    int shown = 0;
+    for (int index = 0; index < pageCount; ++index)
+        shown += inView(index) ? 1 : 0;
+    QVERIFY(shown < pageCount - kept);
+    QVERIFY(heldPictures() <= shown + kept);
+    // Those loaded last stay, those shown too; one in the middle went.
+    const int middle = pageCount / 2;
+    VqThumbnail *freed = scene->thumbnail(middle);
+    QVERIFY(!inView(middle));
+    QVERIFY(freed->isPictureDropped());
+    const QPointF labelOfAKeptPicture = scene->thumbnail(0)->label()->pos();
+
+    view.ensureVisible(freed);
+
+    QVERIFY(inView(middle));
+    QTRY_VERIFY_WITH_TIMEOUT(!freed->isPictureDropped(), 5000);
+    QCOMPARE(freed->pixmap().size(), QSize(150, 11));
+    QCOMPARE(freed->label()->pos(), labelOfAKeptPicture);
+    QVERIFY(heldPictures() <= shown + kept);
+}
+
 void tst_VqThumbnailScene::arrange_placesCellsOfTheVisibleViewAndSizesTheScene_data()
 {
     QTest::addColumn<int>("columns");
@@ -400,7 +485,8 @@ void tst_VqThumbnailScene::missingThumbnails_progressReachesTheStatusLine()
     QCOMPARE(environment.applicationController().lastMessage(), lastMessage);
     for (const int index : missing)
         QVERIFY(QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(folder.path(), index)));
-    QCOMPARE(scene->thumbnail(3)->pixmap().width(), VqThumbnailAdaptor::thumbnailWidth);
+    QCOMPARE(scene->thumbnail(3)->pixmap().width(),
+             std::min(VqThumbnailScene::shownWidthPx(), VqThumbnailAdaptor::thumbnailWidth));
 }
 
 VQ_TEST_CLASS(tst_VqThumbnailScene)

@@ -3,7 +3,7 @@
 
 #include "pdf/GraphicsPDFItem.h"
 #include "pdf/PDFRenderer.h"
-#include "pdf/VqPdfImageBudget.h"
+#include "foundation/VqImageBudget.h"
 
 #include <QColor>
 #include <QGraphicsScene>

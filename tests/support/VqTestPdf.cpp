@@ -1,5 +1,10 @@
 #include "support/VqTestPdf.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
 #include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -7,11 +12,145 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+#include <utility>
 
 namespace VqTestPdf {
 namespace {
 constexpr int pointsPerInch = 72;
 constexpr int linesPerPage = 40;
+constexpr QSizeF a4Points(595, 842);
+
+// Draws the same words for the same seed: the benches compare runs.
+class WordSource final
+{
+public:
+    QString nextWord()
+    {
+        static const QStringList words = QStringLiteral(
+            "the of and to in that was he it with his as for had on at by not be which this from but were "
+            "all they her she there one would their been an we when who so more no if out said what up its "
+            "into them than only some could time these two may then do first any my now such like over our "
+            "man even most made after also did many before must through back years where much your way well "
+            "down should because each just those people how too little state good very make world still own "
+            "see men work long get here between both life being under never day same another know while last "
+            "might us great old year off come since against go came right used take three morning river "
+            "garden window letter evening village mountain question answer silence journey harbour lantern "
+            "whisper shadow kitchen winter summer library corridor promise stranger carriage country")
+                                               .split(QLatin1Char(' '));
+        return words.at(int(next() % quint32(words.size())));
+    }
+    /// A number from 0 to bound - 1.
+    int below(int bound) { return int(next() % quint32(bound)); }
+
+private:
+    quint32 next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return m_state >> 8;
+    }
+    quint32 m_state = 20240601u;
+};
+
+// A paragraph of sentences of 6 to 21 words, now and then a word in italics;
+// inserted a run of one face at a time, as each insertion costs a layout pass.
+void appendParagraph(QTextCursor &cursor, WordSource &words, const QTextCharFormat &plain,
+                     const QTextCharFormat &italic)
+{
+    QString run;
+    const int sentences = 3 + words.below(5);
+    for (int sentence = 0; sentence < sentences; ++sentence) {
+        const int length = 6 + words.below(16);
+        for (int word = 0; word < length; ++word) {
+            QString text = words.nextWord();
+            if (word == 0)
+                text[0] = text.at(0).toUpper();
+            if (words.below(23) == 0) {
+                cursor.insertText(std::exchange(run, QString()), plain);
+                cursor.insertText(text, italic);
+            } else {
+                run += text;
+            }
+            run += word == length - 1 ? QStringLiteral(". ") : words.below(9) == 0 ? QStringLiteral(", ")
+                                                                                  : QStringLiteral(" ");
+        }
+    }
+    cursor.insertText(run, plain);
+}
+
+// The book's text laid out on pages of contentSize points for device.
+std::unique_ptr<QTextDocument> bookText(QPaintDevice *device, const QSizeF &contentSize, int pageCount)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->documentLayout()->setPaintDevice(device);
+    document->setPageSize(contentSize);
+    document->setDocumentMargin(0);
+    QTextCharFormat plain;
+    plain.setFont(QFont(QStringLiteral("DejaVu Serif"), 10));
+    QTextCharFormat italic = plain;
+    italic.setFontItalic(true);
+    QTextCharFormat heading;
+    heading.setFont(QFont(QStringLiteral("DejaVu Sans"), 18, QFont::Bold));
+    QTextBlockFormat body;
+    body.setAlignment(Qt::AlignJustify);
+    body.setTextIndent(14);
+    QTextBlockFormat chapter;
+    chapter.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    chapter.setBottomMargin(24);
+
+    constexpr int paragraphsPerChapter = 60;
+    WordSource words;
+    QTextCursor cursor(document.get());
+    // The page count is read once a chapter: every reading lays the text out.
+    for (int paragraph = 0; paragraph % paragraphsPerChapter != 0 || document->pageCount() <= pageCount;
+         ++paragraph) {
+        if (paragraph % paragraphsPerChapter == 0) {
+            if (paragraph > 0)
+                cursor.insertBlock();
+            cursor.setBlockFormat(chapter);
+            cursor.insertText(QStringLiteral("Chapter %1").arg(paragraph / paragraphsPerChapter + 1), heading);
+        }
+        cursor.insertBlock(body);
+        appendParagraph(cursor, words, plain, italic);
+    }
+    return document;
+}
+
+void drawBookPage(QPainter &painter, QTextDocument &text, int pageIndex, const QRectF &content)
+{
+    const QSizeF pageSize = text.pageSize();
+    painter.save();
+    painter.translate(content.topLeft() - QPointF(0, pageIndex * pageSize.height()));
+    text.drawContents(&painter, QRectF(QPointF(0, pageIndex * pageSize.height()), pageSize));
+    painter.restore();
+    painter.setFont(QFont(QStringLiteral("DejaVu Serif"), 9));
+    painter.drawText(QRectF(content.left(), content.bottom() + 18, content.width(), 14), Qt::AlignCenter,
+                     QString::number(pageIndex + 1));
+}
+
+// A picture of its own on every page, as a scanned or illustrated PDF has.
+QImage pagePicture(int pageIndex)
+{
+    QImage picture(480, 320, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, picture.width(), picture.height());
+    gradient.setColorAt(0, QColor::fromHsv((pageIndex * 37) % 360, 180, 230));
+    gradient.setColorAt(1, QColor::fromHsv((pageIndex * 37 + 120) % 360, 200, 120));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    for (int ring = 1; ring < 12; ++ring)
+        painter.drawEllipse(QPointF(240, 160), ring * 19.0, ring * 13.0 + pageIndex % 7);
+    return picture;
+}
 } // namespace
 
 bool writePdf(const QString &path, int pageCount, const PageDrawer &drawPage, const QString &title)
@@ -53,6 +192,26 @@ bool writeTextPdf(const QString &path, int pageCount, const QString &title)
     return writePdf(
         path, pageCount,
         [](QPainter &painter, int pageIndex) { drawRunningText(painter, pageIndex, linesPerPage, 17); }, title);
+}
+
+bool writeBookPdf(const QString &path, int pageCount)
+{
+    const QRectF content(QPointF(64, 60), a4Points - QSizeF(2 * 64, 60 + 84));
+    std::unique_ptr<QTextDocument> text;
+    return writePdf(path, pageCount, [&](QPainter &painter, int pageIndex) {
+        // Laid out for the writer's own metrics, which only its painter gives.
+        if (!text)
+            text = bookText(painter.device(), content.size(), pageCount);
+        drawBookPage(painter, *text, pageIndex, content);
+    });
+}
+
+bool writePicturePdf(const QString &path, int pageCount)
+{
+    return writePdf(path, pageCount, [](QPainter &painter, int pageIndex) {
+        drawRunningText(painter, pageIndex, 30, 15);
+        painter.drawImage(QRectF(72, 540, 451, 240), pagePicture(pageIndex));
+    });
 }
 
 QByteArray pdfWithoutPages()

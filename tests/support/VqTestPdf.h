@@ -24,6 +24,13 @@ bool writePdf(const QString &path, int pageCount, const QPageSize &pageSize, con
 void drawRunningText(QPainter &painter, int pageIndex, int lineCount, qreal lineSpacing);
 /// A PDF of pageCount pages of running text, each headed "Page <number>".
 bool writeTextPdf(const QString &path, int pageCount, const QString &title = QString());
+/// A PDF of pageCount pages of a book's running text, as a real book has it:
+/// justified paragraphs of words in a serif face with italics here and there,
+/// chapters headed in a bold sans face, and the page number at each foot.
+bool writeBookPdf(const QString &path, int pageCount);
+/// A PDF of pageCount pages of a few lines of text and a picture of each
+/// page's own, as a scanned or illustrated PDF has.
+bool writePicturePdf(const QString &path, int pageCount);
 /// A well-formed PDF whose page tree holds no page.
 QByteArray pdfWithoutPages();
 /// pdf with its first page turned by /Rotate 90; every byte offset is kept.

@@ -1,28 +1,28 @@
-#include "pdf/VqPdfImageBudget.h"
+#include "foundation/VqImageBudget.h"
 
 #include "foundation/VqPlatformUtils.h"
 
-VqPdfImageBudget::VqPdfImageBudget(qint64 limitBytes)
+VqImageBudget::VqImageBudget(qint64 limitBytes)
     : m_limitBytes(limitBytes)
 {
 }
 
-void VqPdfImageBudget::setLimitBytes(qint64 limitBytes)
+void VqImageBudget::setLimitBytes(qint64 limitBytes)
 {
     m_limitBytes = limitBytes;
 }
 
-qint64 VqPdfImageBudget::limitBytes() const
+qint64 VqImageBudget::limitBytes() const
 {
     return m_limitBytes;
 }
 
-qint64 VqPdfImageBudget::usedBytes() const
+qint64 VqImageBudget::usedBytes() const
 {
     return m_usedBytes;
 }
 
-void VqPdfImageBudget::makeRoom(qint64 bytes)
+void VqImageBudget::makeRoom(qint64 bytes)
 {
     // The newest image stays: dropping what was just rendered or drawn would only have it rendered again.
     qsizetype index = 0;
@@ -34,14 +34,14 @@ void VqPdfImageBudget::makeRoom(qint64 bytes)
     }
 }
 
-void VqPdfImageBudget::add(Image *image, qint64 bytes)
+void VqImageBudget::add(Image *image, qint64 bytes)
 {
     m_images.append({image, bytes});
     m_usedBytes += bytes;
     makeRoom(0);
 }
 
-void VqPdfImageBudget::markDrawn(Image *image)
+void VqImageBudget::markDrawn(Image *image)
 {
     const qsizetype index = indexOf(image);
     if (index < 0)
@@ -50,7 +50,7 @@ void VqPdfImageBudget::markDrawn(Image *image)
     makeRoom(0);
 }
 
-void VqPdfImageBudget::remove(Image *image)
+void VqImageBudget::remove(Image *image)
 {
     const qsizetype index = indexOf(image);
     if (index < 0)
@@ -59,14 +59,14 @@ void VqPdfImageBudget::remove(Image *image)
     m_images.remove(index);
 }
 
-void VqPdfImageBudget::drop(Image *image)
+void VqImageBudget::drop(Image *image)
 {
     const qsizetype index = indexOf(image);
     if (index >= 0)
         dropAt(index);
 }
 
-void VqPdfImageBudget::dropAt(qsizetype index)
+void VqImageBudget::dropAt(qsizetype index)
 {
     const Counted dropped = m_images.takeAt(index);
     m_usedBytes -= dropped.bytes;
@@ -75,7 +75,7 @@ void VqPdfImageBudget::dropAt(qsizetype index)
     VqPlatformUtils::releaseFreedMemorySoon();
 }
 
-qsizetype VqPdfImageBudget::indexOf(const Image *image) const
+qsizetype VqImageBudget::indexOf(const Image *image) const
 {
     for (qsizetype index = 0; index < m_images.size(); ++index) {
         if (m_images.at(index).image == image)

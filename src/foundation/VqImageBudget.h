@@ -2,11 +2,11 @@
 #include <QList>
 #include <QtGlobal>
 
-/// The memory that cached PDF page images may take together. Past the limit
-/// the least recently drawn images are dropped first; an image in view, and
+/// The memory that cached images (PDF page images, page thumbnails) may take
+/// together. Past the limit the least recently drawn images are dropped first; an image in view, and
 /// the image added or drawn last, never are: they may keep the images past the
 /// limit. The memory of dropped images goes back to the system. GUI thread.
-class VqPdfImageBudget final
+class VqImageBudget final
 {
 public:
     /// A cached image as the budget sees it; its owner frees it.
@@ -22,8 +22,8 @@ public:
         ~Image() = default;
     };
 
-    explicit VqPdfImageBudget(qint64 limitBytes);
-    Q_DISABLE_COPY_MOVE(VqPdfImageBudget)
+    explicit VqImageBudget(qint64 limitBytes);
+    Q_DISABLE_COPY_MOVE(VqImageBudget)
 
     /// The limit takes effect at the next image added or drawn.
     void setLimitBytes(qint64 limitBytes);
