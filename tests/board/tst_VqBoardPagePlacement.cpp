@@ -12,6 +12,7 @@
 #include "adaptors/VqDocumentManager.h"
 
 #include "board/VqBoardController.h"
+#include "board/VqBoardPaletteManager.h"
 #include "board/VqDrawingController.h"
 #include "board/VqStylusTool.h"
 
@@ -33,6 +34,7 @@
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QRect>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -125,7 +127,8 @@ private:
     bool showBoard();
     /// Clicks the tool-bar button of action and waits until the board shows page index.
     bool clickAndWaitForPage(QAction *action, int index);
-    /// Whether the page shown fits the control view at zoom 1 and is centred in it within 2 pixels.
+    /// Whether the page shown fits the control view (or its part above the
+    /// stylus palette) at zoom 1 and is centred in it within 2 pixels.
     bool isFittedAndCentred(QString *why) const;
     /// A pen stroke through the view's centre, drawn through the X server;
     /// false when no stroke appeared or it lies outside the page.
@@ -251,7 +254,11 @@ bool tst_VqBoardPagePlacement::isFittedAndCentred(QString *why) const
     const QPointF offset = shown.center() - viewport.center();
     const bool centred = qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2;
     const bool visible = viewport.adjusted(-1, -1, 1, 1).contains(shown);
-    const bool fitted = qAbs(shown.width() - viewport.width()) <= 2 || qAbs(shown.height() - viewport.height()) <= 2;
+    // A page with a background ends above the stylus palette rather than under it.
+    const QRect palette = m_board->paletteManager()->stylusPaletteRect(view);
+    const bool clearOfPalette = !palette.isEmpty() && qAbs(shown.bottom() - palette.top()) <= 2;
+    const bool fitted = qAbs(shown.width() - viewport.width()) <= 2 || qAbs(shown.height() - viewport.height()) <= 2
+                        || clearOfPalette;
     return centred && visible && fitted;
 }
 
