@@ -6,7 +6,9 @@
 // to the largest; prints each shape's ratios and PASS when load and drop stay
 // within 4.5x, FAIL (exit 1) otherwise; beside the drop's wall time, the
 // processor time and page faults of the thread that drops the page, which a
-// busy machine does not inflate. ONLY=<shape name prefix> and
+// busy machine does not inflate, and the drop of a page loaded again once
+// the processor caches hold none of it, as when the program drops a page long
+// after reading it (shown, not bounded). ONLY=<shape name prefix> and
 // COUNT=<item count> narrow a run down, for profiling.
 #include "formats/VqPageFileSettings.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -36,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -47,6 +50,8 @@ constexpr int piecesPerStroke = 20;
 constexpr int pointsPerPiece = 12;
 constexpr int runs = 3;
 constexpr double ratioBound = 4.5;
+// Larger than the processor's caches: writing it evicts every page from them.
+constexpr std::size_t cacheEvictionBytes = std::size_t(256) << 20;
 
 using PageFactory = std::function<QByteArray(const std::shared_ptr<VqDocumentProxy> &, int)>;
 
@@ -56,6 +61,7 @@ struct Timing
     double dropMs;
     double dropCpuMs;    // the thread's processor time: what a busy machine leaves out of dropMs
     long dropPageFaults; // minor and major
+    double coldDropMs;   // the drop with none of the page in the processor caches
 };
 
 // This thread's processor time in milliseconds and its page faults so far.
@@ -184,6 +190,23 @@ QByteArray nestedGroupsFile(const std::shared_ptr<VqDocumentProxy> &document, in
     return file;
 }
 
+std::shared_ptr<VqGraphicsScene> load(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, 0);
+    if (!page)
+        qFatal("page not loaded");
+    return page;
+}
+
+// Leaves nothing of the pages in the processor caches: a page dropped right
+// after its load is still there when it is small, and no longer when it is large.
+void evictCaches()
+{
+    static std::vector<char> buffer(cacheEvictionBytes);
+    for (std::size_t i = 0; i < buffer.size(); i += 64)
+        ++buffer[i];
+}
+
 Timing timeLoadAndDrop(const std::shared_ptr<VqDocumentProxy> &document, const QByteArray &file)
 {
     QSaveFile page(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), 0));
@@ -191,24 +214,31 @@ Timing timeLoadAndDrop(const std::shared_ptr<VqDocumentProxy> &document, const Q
         qFatal("page file not written: %s", qPrintable(page.errorString()));
     std::vector<double> loadMs;
     std::vector<Timing> drops;
+    std::vector<double> coldDropMs;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        std::shared_ptr<VqGraphicsScene> loaded = VqSvgSubsetAdaptor::loadScene(document, 0);
+        std::shared_ptr<VqGraphicsScene> loaded = load(document);
         loadMs.push_back(timer.nsecsElapsed() / 1e6);
-        if (!loaded)
-            qFatal("page not loaded");
         const ThreadUsage before = threadUsage();
         timer.restart();
         loaded.reset();
         const double ms = timer.nsecsElapsed() / 1e6;
         const ThreadUsage after = threadUsage();
-        drops.push_back({0, ms, after.cpuMs - before.cpuMs, after.pageFaults - before.pageFaults});
+        drops.push_back({0, ms, after.cpuMs - before.cpuMs, after.pageFaults - before.pageFaults, 0});
+
+        loaded = load(document);
+        evictCaches();
+        timer.restart();
+        loaded.reset();
+        coldDropMs.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(loadMs.begin(), loadMs.end());
     std::sort(drops.begin(), drops.end(), [](const Timing &a, const Timing &b) { return a.dropMs < b.dropMs; });
+    std::sort(coldDropMs.begin(), coldDropMs.end());
     Timing median = drops.at(runs / 2);
     median.loadMs = loadMs.at(runs / 2);
+    median.coldDropMs = coldDropMs.at(runs / 2);
     return median;
 }
 
@@ -232,14 +262,16 @@ bool measure(const char *shape, const PageFactory &makeFile, const std::shared_p
         const QByteArray file = makeFile(document, count);
         timings.push_back(timeLoadAndDrop(document, file));
         const Timing &timing = timings.back();
-        std::printf("  %6d: load %8.1f ms, drop %8.1f ms (processor %.1f ms, %ld page faults; file %lld bytes)\n",
-                    count, timing.loadMs, timing.dropMs, timing.dropCpuMs, timing.dropPageFaults,
+        std::printf("  %6d: load %8.1f ms, drop %8.1f ms (processor %.1f ms, %ld page faults; caches cold %.1f ms; "
+                    "file %lld bytes)\n",
+                    count, timing.loadMs, timing.dropMs, timing.dropCpuMs, timing.dropPageFaults, timing.coldDropMs,
                     static_cast<long long>(file.size()));
         std::fflush(stdout);
     }
     const bool loadWithin = within("load", timings.front().loadMs, timings.back().loadMs);
     const bool dropWithin = within("drop", timings.front().dropMs, timings.back().dropMs);
     std::printf("  drop processor time ratio: %.2fx\n", timings.back().dropCpuMs / timings.front().dropCpuMs);
+    std::printf("  drop ratio with the caches cold: %.2fx\n", timings.back().coldDropMs / timings.front().coldDropMs);
     return loadWithin && dropWithin;
 }
 } // namespace

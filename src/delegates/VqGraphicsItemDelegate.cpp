@@ -65,6 +65,15 @@ bool isShownOnDisplay(const QGraphicsItem *item)
     return item->data(VqItemDataKey::LayerKind).toInt() != int(VqItemLayer::Control);
 }
 
+// A page dropped before the event loop turned polishes its items as it goes;
+// marking their layer kinds then would only cost time (a lookup in Qt's
+// process-wide item data for every polygon).
+bool isOnPageBeingDestroyed(const QGraphicsItem *item)
+{
+    const auto *page = qobject_cast<const VqGraphicsScene *>(item->scene());
+    return page && page->isBeingDestroyed();
+}
+
 bool isPlayToolCurrent()
 {
     return VqDrawingController::instance()->stylusTool() == int(VqStylusTool::Play);
@@ -385,7 +394,7 @@ QVariant VqGraphicsItemDelegate::itemChange(QGraphicsItem::GraphicsItemChange ch
         }
         break;
     case QGraphicsItem::ItemVisibleHasChanged:
-        if (m_delegatedItem)
+        if (m_delegatedItem && !isOnPageBeingDestroyed(m_delegatedItem))
             showHide(isShownOnDisplay(m_delegatedItem));
         break;
     case QGraphicsItem::ItemPositionHasChanged:

@@ -220,10 +220,12 @@ VqGraphicsScene::VqGraphicsScene(std::shared_ptr<VqDocumentProxy> document, bool
 VqGraphicsScene::~VqGraphicsScene()
 {
     disconnect(this, &VqGraphicsScene::zoomChanged, nullptr, nullptr);
+    m_beingDestroyed = true;
     // Qt searches its list of items still to polish for every item it removes;
     // a page dropped before the event loop polished its items would go in time
     // growing with the square of their number. Polish them while the page is
-    // whole; not while the application object goes, which holds the event queue.
+    // whole (their delegates, seeing isBeingDestroyed(), skip the follow-up);
+    // not while the application object goes, which holds the event queue.
     if (!QCoreApplication::closingDown())
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
@@ -343,6 +345,11 @@ bool VqGraphicsScene::isEmpty() const
         return item->parentItem() || isToolItem(item)
                || item->data(VqItemDataKey::LayerKind).toInt() == int(VqItemLayer::Control) || !isContent(item);
     });
+}
+
+bool VqGraphicsScene::isBeingDestroyed() const
+{
+    return m_beingDestroyed;
 }
 
 QSize VqGraphicsScene::nominalSize()

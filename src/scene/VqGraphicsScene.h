@@ -141,6 +141,9 @@ public:
     /// True when the page holds no content: tools, controls and ink erased
     /// whole do not count. Computed from the items, so undo never skews it.
     bool isEmpty() const;
+    /// True from the start of the page's destruction: its items are about to
+    /// go, so the item changes Qt delivers meanwhile need no follow-up.
+    bool isBeingDestroyed() const;
 
     /// The page size, taken from the document's default size while unset;
     /// invalid (-1 x -1) without either.
@@ -508,6 +511,7 @@ private:
     QSet<QGraphicsItem *> m_tools; // items of the page that are not content
     QSize m_nominalSize;           // invalid until set or taken from the document
     bool m_undoRedoStackEnabled;
+    bool m_beingDestroyed = false;
     std::unique_ptr<VqZLayerController> m_zLayerController;
     VqSelectionFrame *m_selectionFrame = nullptr; // an owned item of the page, made on first use
     // Collaborators, created in the constructor's body (they use the page).

@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QPainterPath>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
 #include <QUrl>
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void buttons_followTheFlags_data();
     void buttons_followTheFlags();
     void controls_noneHiddenShown();
+    void visibilityChange_marksTheLayerOfItemAndChildren();
     void playTool_showsNoFrame();
     void click_selectsWithoutUndoStep();
     void drag_ofAStrokesGroupIsOneTransformStep();
@@ -335,6 +337,21 @@ void tst_VqGraphicsItemDelegate::controls_noneHiddenShown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(frame.isNull());
     QVERIFY(delegate->toolBarItem()); // lives as long as the item
+}
+
+void tst_VqGraphicsItemDelegate::visibilityChange_marksTheLayerOfItemAndChildren()
+{
+    VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
+    auto *child = new QGraphicsRectItem(0, 0, 20, 20, picture);
+    QVERIFY(!child->data(VqItemDataKey::LayerKind).isValid());
+    QSignalSpy shown(picture->delegate(), &VqGraphicsItemDelegate::showOnDisplayChanged);
+
+    picture->setVisible(false);
+    picture->setVisible(true);
+
+    QCOMPARE(child->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Object));
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(shown.last().first().toBool());
 }
 
 void tst_VqGraphicsItemDelegate::playTool_showsNoFrame()
