@@ -61,6 +61,7 @@
 #include <QSize>
 #include <QStringList>
 #include <QStringTokenizer>
+#include <QStringView>
 #include <QSvgGenerator>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -214,9 +215,9 @@ int lineBreaksIn(const QDomElement &element)
 }
 
 // The uuid written in text, braces optional; what follows its 36 characters is not looked at.
-QUuid uuidIn(QString text)
+QUuid uuidIn(QStringView text)
 {
-    if (text.startsWith(QLatin1Char('{')))
+    if (text.startsWith(u'{'))
         text = text.mid(1);
     return QUuid::fromString(text.left(36));
 }
@@ -283,6 +284,14 @@ QColor VqCFFImportReader::readColor(const QString &text)
             return QColor();
     }
     return QColor(channels[0], channels[1], channels[2]);
+}
+
+QColor VqCFFImportReader::knownColor(const QString &text)
+{
+    auto color = m_colorsByText.constFind(text);
+    if (color == m_colorsByText.cend())
+        color = m_colorsByText.insert(text, readColor(text));
+    return *color;
 }
 
 QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *item)
@@ -1037,13 +1046,13 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
         return skipMalformed(element);
     const int w = int(strokeWidthNumber);
     const QString strokeText = attr(element, QStringLiteral("stroke"));
-    const QColor stroke = paintable(strokeText.isEmpty() ? QColor() : readColor(strokeText));
+    const QColor stroke = paintable(strokeText.isEmpty() ? QColor() : knownColor(strokeText));
     const QString fillText = attr(element, QStringLiteral("fill"));
-    const QColor fill = closed ? paintable(fillText.isEmpty() ? QColor() : readColor(fillText)) : stroke;
+    const QColor fill = closed ? paintable(fillText.isEmpty() ? QColor() : knownColor(fillText)) : stroke;
 
     const QString id = attr(element, QStringLiteral("id"));
-    const QUuid pieceUuid = uuidIn(id.right(uuidTextLength));
-    if (!pieceUuid.isNull() && uuidIn(id.left(uuidTextLength - 1)) != pieceUuid) {
+    const QUuid pieceUuid = uuidIn(QStringView(id).right(uuidTextLength));
+    if (!pieceUuid.isNull() && uuidIn(QStringView(id).left(uuidTextLength - 1)) != pieceUuid) {
         // A piece of a pen stroke: a polygon item at the file's own coordinates.
         VqGraphicsPolygonItem *item = closed ? m_openPage->polygonToPolygonItem(polygon)
                                              : new VqGraphicsPolygonItem(polygon);

@@ -5,6 +5,7 @@
 #include "adaptors/VqEventLoopTurns.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFuture>
 #include <QHash>
@@ -22,7 +23,6 @@
 #include <memory>
 #include <optional>
 
-class QColor;
 class QDomDocument;
 class QDomElement;
 class QDomNode;
@@ -84,6 +84,8 @@ private:
         QTransform translation;
     };
     static TransformSteps transformSteps(const QString &text);
+    /// readColor(text), read once for each text.
+    QColor knownColor(const QString &text);
     /// Gives item (when not null) the steps' rotations; their translation.
     static QTransform appliedSteps(const TransformSteps &steps, QGraphicsItem *item);
 
@@ -211,6 +213,7 @@ private:
     QHash<QString, QString> m_uuidsById;
     QHash<QString, VqGraphicsStroke *> m_strokesByKey; // owned by their polygons
     QHash<QString, TransformSteps> m_transformsByText; // thousands of elements share a few texts
+    QHash<QString, QColor> m_colorsByText; // likewise
     QDir m_flashFolder;
     VqEventLoopTurns m_turns; // between elements and pages: a large package takes seconds
     QThreadPool m_itemFileWriters; // the pages' picture files: many small files, each written safely
