@@ -74,8 +74,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <system_error>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 struct VqCFFImportReader::TextFormat
