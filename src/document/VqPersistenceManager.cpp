@@ -1174,7 +1174,8 @@ bool VqPersistenceManager::fileNewDocument(const std::shared_ptr<VqDocumentProxy
 std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentFromDir(const QString &folder,
                                                                             const QString &groupName,
                                                                             const QString &name, bool withEmptyPage,
-                                                                            bool addTitlePage, bool promptIfNameClash)
+                                                                            bool addTitlePage, bool promptIfNameClash,
+                                                                            bool pagesAreNew)
 {
     if (!ensureRepositoryExists())
         return nullptr;
@@ -1193,7 +1194,8 @@ std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentFromDir(con
     document->setUuid(QUuid::createUuid());
     document->setPageCount(sceneCount(document));
     // The pages must differ from those of the document the folder came from.
-    renewPageUuids(document, document->pageCount());
+    if (!pagesAreNew)
+        renewPageUuids(document, document->pageCount());
     if (!fileNewDocument(document, promptIfNameClash, false))
         return nullptr;
     persistDocumentMetadata(document, false);

@@ -185,10 +185,13 @@ public:
                                                        int pageCount = 0, bool promptIfNameClash = false);
     /// A document of the pages already in folder, with a new identifier and
     /// new page uuids, filed as createDocument() files it; emits
-    /// documentCreated(). A folder the caller gave is never deleted.
+    /// documentCreated(). A folder the caller gave is never deleted. Pages the
+    /// caller has just made (pagesAreNew) keep the uuids they were written with:
+    /// no other document holds them.
     std::shared_ptr<VqDocumentProxy> createDocumentFromDir(const QString &folder, const QString &groupName,
                                                            const QString &name, bool withEmptyPage,
-                                                           bool addTitlePage, bool promptIfNameClash);
+                                                           bool addTitlePage, bool promptIfNameClash,
+                                                           bool pagesAreNew = false);
     /// A copy of source's folder named "<name> (copy)", with a new identifier
     /// and new page uuids; not filed into the tree. Emits documentCreated().
     /// Empty, with a warning, when source's folder is gone.

@@ -40,6 +40,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QDomNode>
 #include <QFile>
@@ -58,6 +59,9 @@
 #include <QPolygonF>
 #include <QRegularExpression>
 #include <QSize>
+#include <QStringList>
+#include <QStringTokenizer>
+#include <QStringView>
 #include <QSvgGenerator>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -68,8 +72,10 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 struct VqCFFImportReader::TextFormat
@@ -148,6 +154,29 @@ std::optional<QRectF> saneBox(const QDomElement &element)
     return box;
 }
 
+// As QStringView::toFloat() reads it. Points come by the hundred thousand, and
+// Qt's reading costs thousands of instructions a number: a plain number of
+// sane size is read straight from its characters, anything else by Qt.
+float coordinateOf(QStringView text)
+{
+    constexpr qsizetype maxPlainChars = 32;
+    char plain[maxPlainChars];
+    const qsizetype size = text.size();
+    bool isPlain = size > 0 && size <= maxPlainChars;
+    for (qsizetype i = 0; isPlain && i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        isPlain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
+        plain[i] = char(c);
+    }
+    double value = 0;
+    if (isPlain) {
+        const std::from_chars_result read = std::from_chars(plain, plain + size, value);
+        if (read.ec == std::errc() && read.ptr == plain + size && isSaneCoordinate(value))
+            return float(value);
+    }
+    return text.toFloat();
+}
+
 QColor paintable(const QColor &color)
 {
     return color.isValid() ? color : QColor(Qt::black);
@@ -186,9 +215,9 @@ int lineBreaksIn(const QDomElement &element)
 }
 
 // The uuid written in text, braces optional; what follows its 36 characters is not looked at.
-QUuid uuidIn(QString text)
+QUuid uuidIn(QStringView text)
 {
-    if (text.startsWith(QLatin1Char('{')))
+    if (text.startsWith(u'{'))
         text = text.mid(1);
     return QUuid::fromString(text.left(36));
 }
@@ -213,6 +242,7 @@ VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &doc
     , m_scratch(QDir::tempPath() + QStringLiteral("/lumosvg-XXXXXX"))
     , m_writer(std::make_unique<VqImportedPageWriter>(VqThumbnailAdaptor::thumbnailWidth))
 {
+    m_domReleaser.setMaxThreadCount(1);
     // Qt's DOM loads no external entity: the package cannot pull local files in.
     m_content = std::make_unique<VqIwbContentParts>(device->readAll());
     QObject::connect(m_writer.get(), &VqImportedPageWriter::thumbnailWritten,
@@ -256,7 +286,20 @@ QColor VqCFFImportReader::readColor(const QString &text)
     return QColor(channels[0], channels[1], channels[2]);
 }
 
+QColor VqCFFImportReader::knownColor(const QString &text)
+{
+    auto color = m_colorsByText.constFind(text);
+    if (color == m_colorsByText.cend())
+        color = m_colorsByText.insert(text, readColor(text));
+    return *color;
+}
+
 QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *item)
+{
+    return appliedSteps(transformSteps(text), item);
+}
+
+VqCFFImportReader::TransformSteps VqCFFImportReader::transformSteps(const QString &text)
 {
     static const QString numberPattern = QStringLiteral("([-+]{0,1}[0-9]*\\.{0,1}[0-9]*)");
     static const QRegularExpression rotate(
@@ -266,7 +309,7 @@ QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *
     static const QRegularExpression translate(
         QRegularExpression::anchoredPattern(QStringLiteral("translate\\( *%1 *,? *%1 *\\)").arg(numberPattern)));
 
-    QTransform transform;
+    TransformSteps steps;
     const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         // Every pattern starts with its function's name: the others cannot match.
@@ -274,19 +317,13 @@ QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *
             continue;
         QRegularExpressionMatch match = rotate.match(part);
         if (match.hasMatch()) {
-            if (item) {
-                item->setTransformOriginPoint(0, 0);
-                item->setRotation(match.captured(1).toDouble());
-            }
+            steps.rotations.append({match.captured(1).toDouble(), std::nullopt});
             continue;
         }
         match = rotateAbout.match(part);
         if (match.hasMatch()) {
-            if (item) {
-                item->setTransformOriginPoint(QPointF(match.captured(2).toDouble(), match.captured(3).toDouble())
-                                              - item->pos());
-                item->setRotation(match.captured(1).toDouble());
-            }
+            steps.rotations.append({match.captured(1).toDouble(),
+                                    QPointF(match.captured(2).toDouble(), match.captured(3).toDouble())});
             continue;
         }
         match = translate.match(part);
@@ -295,10 +332,21 @@ QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *
             const double dy = match.captured(2).toDouble();
             // A translation too far away is dropped like any malformed number.
             if (isSaneCoordinate(dx) && isSaneCoordinate(dy))
-                transform.translate(dx, dy);
+                steps.translation.translate(dx, dy);
         }
     }
-    return transform;
+    return steps;
+}
+
+QTransform VqCFFImportReader::appliedSteps(const TransformSteps &steps, QGraphicsItem *item)
+{
+    for (const TransformSteps::Rotation &rotation : steps.rotations) {
+        if (!item)
+            break;
+        item->setTransformOriginPoint(rotation.centre ? *rotation.centre - item->pos() : QPointF(0, 0));
+        item->setRotation(rotation.angle);
+    }
+    return steps.translation;
 }
 
 // Document walk
@@ -389,11 +437,21 @@ bool VqCFFImportReader::readPageSet()
 {
     bool read = true;
     // A failing page ends its page set: the pages after it are passed over.
-    while (const std::optional<VqIwbContentParts::Part> page = takePart(VqIwbContentParts::Kind::Page)) {
+    while (std::optional<VqIwbContentParts::Part> page = takePart(VqIwbContentParts::Kind::Page)) {
         if (read)
             read = readPage(page->element());
+        releaseOnWorker(page->document);
     }
     return read;
+}
+
+void VqCFFImportReader::releaseOnWorker(QDomDocument &document)
+{
+    // Freeing a page's DOM takes a while. Nothing else refers to it: the one
+    // reference left goes on a worker, which frees it alone.
+    auto *held = new QDomDocument;
+    std::swap(*held, document);
+    m_domReleaser.start([held] { delete held; });
 }
 
 bool VqCFFImportReader::readPage(const QDomElement &element)
@@ -767,12 +825,16 @@ void VqCFFImportReader::recordUuid(const QDomElement &element, QGraphicsItem *it
     m_uuidsById.insert(attr(element, QStringLiteral("id")), VqGraphicsScene::itemUuid(item).toString());
 }
 
-QTransform VqCFFImportReader::applyTransform(const QDomElement &element, QGraphicsItem *item) const
+QTransform VqCFFImportReader::applyTransform(const QDomElement &element, QGraphicsItem *item)
 {
     item->setTransform(QTransform());
-    return hasAttr(element, QStringLiteral("transform"))
-        ? readTransform(attr(element, QStringLiteral("transform")), item)
-        : QTransform();
+    if (!hasAttr(element, QStringLiteral("transform")))
+        return QTransform();
+    const QString text = attr(element, QStringLiteral("transform"));
+    auto steps = m_transformsByText.constFind(text);
+    if (steps == m_transformsByText.cend())
+        steps = m_transformsByText.insert(text, transformSteps(text));
+    return appliedSteps(*steps, item);
 }
 
 void VqCFFImportReader::placeItem(QGraphicsItem *item, qreal width, qreal height, qreal x, qreal y) const
@@ -950,20 +1012,27 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
 {
     QPolygonF polygon;
     const QString points = attr(element, QStringLiteral("points"));
-    const QList<QStringView> pointTexts = QStringView(points).split(u' ', Qt::SkipEmptyParts);
-    polygon.reserve(pointTexts.size());
-    for (const QStringView pointText : pointTexts) {
-        const QList<QStringView> parts = pointText.split(u',', Qt::SkipEmptyParts);
+    polygon.reserve(points.count(u' ') + 1);
+    // Read without a list of parts per point: a page holds thousands of points.
+    for (const QStringView pointText : qTokenize(points, u' ', Qt::SkipEmptyParts)) {
+        constexpr int maxParts = 4;
+        QStringView parts[maxParts];
+        int partCount = 0;
+        for (const QStringView part : qTokenize(pointText, u',', Qt::SkipEmptyParts)) {
+            if (partCount < maxParts)
+                parts[partCount] = part;
+            ++partCount;
+        }
         QPointF point;
-        if (parts.size() == 2) {
-            point = QPointF(parts.at(0).toFloat(), parts.at(1).toFloat());
-        } else if (parts.size() == 4) {
+        if (partCount == 2) {
+            point = QPointF(coordinateOf(parts[0]), coordinateOf(parts[1]));
+        } else if (partCount == 4) {
             // Decimal commas: "1,5,2,5" is (1.5, 2.5).
-            point = QPointF(QStringLiteral("%1.%2").arg(parts.at(0), parts.at(1)).toFloat(),
-                            QStringLiteral("%1.%2").arg(parts.at(2), parts.at(3)).toFloat());
+            point = QPointF(QStringLiteral("%1.%2").arg(parts[0], parts[1]).toFloat(),
+                            QStringLiteral("%1.%2").arg(parts[2], parts[3]).toFloat());
         } else {
             QStringList texts;
-            for (const QStringView part : parts)
+            for (const QStringView part : pointText.split(u',', Qt::SkipEmptyParts))
                 texts.append(part.toString());
             qCWarning(lcInterchange) << "cannot make sense of a 'point' value" << texts;
             continue;
@@ -977,13 +1046,13 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
         return skipMalformed(element);
     const int w = int(strokeWidthNumber);
     const QString strokeText = attr(element, QStringLiteral("stroke"));
-    const QColor stroke = paintable(strokeText.isEmpty() ? QColor() : readColor(strokeText));
+    const QColor stroke = paintable(strokeText.isEmpty() ? QColor() : knownColor(strokeText));
     const QString fillText = attr(element, QStringLiteral("fill"));
-    const QColor fill = closed ? paintable(fillText.isEmpty() ? QColor() : readColor(fillText)) : stroke;
+    const QColor fill = closed ? paintable(fillText.isEmpty() ? QColor() : knownColor(fillText)) : stroke;
 
     const QString id = attr(element, QStringLiteral("id"));
-    const QUuid pieceUuid = uuidIn(id.right(uuidTextLength));
-    if (!pieceUuid.isNull() && uuidIn(id.left(uuidTextLength - 1)) != pieceUuid) {
+    const QUuid pieceUuid = uuidIn(QStringView(id).right(uuidTextLength));
+    if (!pieceUuid.isNull() && uuidIn(QStringView(id).left(uuidTextLength - 1)) != pieceUuid) {
         // A piece of a pen stroke: a polygon item at the file's own coordinates.
         VqGraphicsPolygonItem *item = closed ? m_openPage->polygonToPolygonItem(polygon)
                                              : new VqGraphicsPolygonItem(polygon);

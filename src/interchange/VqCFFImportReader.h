@@ -5,6 +5,7 @@
 #include "adaptors/VqEventLoopTurns.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFuture>
 #include <QHash>
@@ -22,7 +23,7 @@
 #include <memory>
 #include <optional>
 
-class QColor;
+class QDomDocument;
 class QDomElement;
 class QDomNode;
 class QGraphicsItem;
@@ -70,6 +71,24 @@ public:
     static QTransform readTransform(const QString &text, QGraphicsItem *item);
 
 private:
+    /// What a transform text asks: its rotations in their order, each about
+    /// the item's origin or a point, and the sum of its translations.
+    struct TransformSteps
+    {
+        struct Rotation
+        {
+            qreal angle = 0;
+            std::optional<QPointF> centre;
+        };
+        QList<Rotation> rotations;
+        QTransform translation;
+    };
+    static TransformSteps transformSteps(const QString &text);
+    /// readColor(text), read once for each text.
+    QColor knownColor(const QString &text);
+    /// Gives item (when not null) the steps' rotations; their translation.
+    static QTransform appliedSteps(const TransformSteps &steps, QGraphicsItem *item);
+
     // Document walk
     bool readRoot();
     void checkMetaNamespace(const QDomElement &element);
@@ -80,6 +99,8 @@ private:
     bool readViewBox(const QString &text);
     /// Reads the pages that follow their svg section.
     bool readPageSet();
+    /// Lets go of document, a read page's DOM, on a worker; document is left empty.
+    void releaseOnWorker(QDomDocument &document);
     bool readPage(const QDomElement &element);
     void startPage();
     bool dispatchElement(const QDomElement &element);
@@ -159,7 +180,7 @@ private:
     /// Enters item's uuid under the element's id.
     void recordUuid(const QDomElement &element, QGraphicsItem *item);
     /// Resets item's transform and applies the element's "transform"; its translation.
-    QTransform applyTransform(const QDomElement &element, QGraphicsItem *item) const;
+    QTransform applyTransform(const QDomElement &element, QGraphicsItem *item);
     void placeItem(QGraphicsItem *item, qreal width, qreal height, qreal x, qreal y) const;
     /// The end of the readers of boxed elements: uuid recorded, transform
     /// applied, placed in box moved by the transform's translation, finished.
@@ -191,9 +212,12 @@ private:
     QHash<QString, QGraphicsItem *> m_itemsById; // items belong to their pages
     QHash<QString, QString> m_uuidsById;
     QHash<QString, VqGraphicsStroke *> m_strokesByKey; // owned by their polygons
+    QHash<QString, TransformSteps> m_transformsByText; // thousands of elements share a few texts
+    QHash<QString, QColor> m_colorsByText; // likewise
     QDir m_flashFolder;
     VqEventLoopTurns m_turns; // between elements and pages: a large package takes seconds
     QThreadPool m_itemFileWriters; // the pages' picture files: many small files, each written safely
+    QThreadPool m_domReleaser; // the read pages' DOMs
     std::unique_ptr<VqImportedPageWriter> m_writer;
     QList<int> m_writtenPages; // told written by m_writer, not let go yet
     bool m_pageWriteFailed = false;

@@ -79,8 +79,9 @@ std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, cons
             // The converter's end and the filing each take a while.
             turns.turn();
             const QString folder = filled->persistencePath();
+            // The converter wrote every page with a uuid of its own.
             document = VqPersistenceManager::instance()->createDocumentFromDir(folder, QString(), QString(), false,
-                                                                               false, true);
+                                                                               false, true, true);
             // An unfiled document would come back from its folder at the next start.
             if (!document && QFileInfo::exists(folder))
                 VqFileSystemUtils::deleteDir(folder);

@@ -36,11 +36,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTransform>
+#include <QUuid>
 
 #include <algorithm>
 #include <iterator>
@@ -159,6 +161,7 @@ private Q_SLOTS:
     void plainXmlFile_imports();
     void svgSection_makesItsPages_data();
     void svgSection_makesItsPages();
+    void importedPages_eachHoldAUuidOfTheirOwn();
     void namespacesDeclaredInTheSvgSection_reachItsPages();
     void contentCutShort_importsNothing();
     void largePackage_letsTheEventLoopTurnWhileCountedAsAnImport();
@@ -435,6 +438,25 @@ void tst_VqImportCFF::svgSection_makesItsPages()
         QCOMPARE(countOfType(page, VqItemType::Svg), rectsPerPage.at(i));
         QVERIFY(QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), i)));
     }
+}
+
+void tst_VqImportCFF::importedPages_eachHoldAUuidOfTheirOwn()
+{
+    const QString package = m_fixture->filePath("twice.iwb");
+    QVERIFY(VqTestZip::writeZip(package, {{"content.xml", content(rects(1) + "</svg:page><svg:page>" + rects(2))}}));
+
+    QSet<QUuid> uuids;
+    for (int import = 0; import < 2; ++import) {
+        const std::shared_ptr<VqDocumentProxy> document
+            = VqDocumentManager::instance()->importFile(QFile(package), QString());
+        QVERIFY(document);
+        QCOMPARE(document->pageCount(), 2);
+        for (int page = 0; page < 2; ++page)
+            uuids.insert(VqSvgSubsetAdaptor::sceneUuid(document, page));
+    }
+
+    QCOMPARE(uuids.size(), 4);
+    QVERIFY(!uuids.contains(QUuid()));
 }
 
 void tst_VqImportCFF::namespacesDeclaredInTheSvgSection_reachItsPages()
