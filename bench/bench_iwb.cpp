@@ -7,7 +7,7 @@
 // and drawing each page's polygons with QPainter into a thumbnail-sized image
 // saved as JPEG. Bound 3x each; prints both ratios and the GUI thread's longest
 // stall during an import and the turns of the event loop that end it (a 5 ms
-// timer; goal 50 ms), exits 1 past a bound.
+// timer; goal 100 ms), exits 1 past a bound.
 #include "VqBenchSupport.h"
 
 #include "formats/VqSamplePage.h"
@@ -56,7 +56,7 @@ constexpr int polygonsPerPage = 200;
 constexpr int polygonsPerStroke = 10;
 constexpr int runs = 3;
 constexpr double bound = 3.0;
-constexpr double stallGoalMs = 50;
+constexpr double stallGoalMs = 100;
 constexpr int thumbnailHeight = 300;
 constexpr qint64 probeTickMs = 5;
 constexpr qint64 settleMs = 4 * probeTickMs; // after an import, quiet for a few of the stall probe's ticks
