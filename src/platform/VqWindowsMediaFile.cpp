@@ -58,8 +58,14 @@ struct VqWindowsMediaFile::VideoSettings
     qint64 keyFrameSpacing = 0;
 };
 
+// What VqMediaFileWriter::create looks up in this library.
+extern "C" Q_DECL_EXPORT VqMediaFileWriter *vqCreateMediaFileWriter(QObject *parent)
+{
+    return new VqWindowsMediaFile(parent);
+}
+
 VqWindowsMediaFile::VqWindowsMediaFile(QObject *parent)
-    : QObject(parent)
+    : VqMediaFileWriter(parent)
 {
 }
 

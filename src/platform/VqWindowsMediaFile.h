@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/VqMediaFileWriter.h"
 #include "platform/VqWaveRecorder.h"
 
 #include <QImage>
@@ -23,7 +24,7 @@ struct SwsContext;
 /// recording; chapters are stored when the file is closed. Sound may arrive
 /// on another thread than the rest: every call is serialised. A file that
 /// could not be completed is removed.
-class VqWindowsMediaFile final : public QObject
+class VqWindowsMediaFile final : public VqMediaFileWriter
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqWindowsMediaFile)
@@ -40,24 +41,24 @@ public:
 
     /// Whether `init` gives the file a sound stream (default true); without
     /// one, sound buffers are ignored.
-    void setAudioStreamEnabled(bool enabled);
+    void setAudioStreamEnabled(bool enabled) override;
     /// profileData: the filled profile text, whose video stream gives the
     /// size, bit rate and frame time. False, with the reason in
     /// `lastErrorMessage`, when the file cannot be begun; nothing stays open.
     bool init(const QString &videoFileName, const QString &profileData, int framesPerSecond, int width,
-              int height, int bitsPerPixel);
+              int height, int bitsPerPixel) override;
     /// Any image format and size; times are put on the frame rate's grid, a
     /// frame not after the last one on the next slot. A failed frame is
     /// dropped and the file stays open.
-    bool appendVideoFrame(const QImage &image, long timestampMs);
-    void appendChapter(const QString &name, long timestampMs);
+    bool appendVideoFrame(const QImage &image, long timestampMs) override;
+    void appendChapter(const QString &name, long timestampMs) override;
     /// Ends the file; false, with the reason, when it could not be completed.
-    bool close();
-    QString lastErrorMessage() const;
+    bool close() override;
+    QString lastErrorMessage() const override;
 
 public Q_SLOTS:
     /// Sound in the recorder's format; a gap before timestampMs is filled with silence.
-    void appendAudioBuffer(const VqWaveRecorder::Buffer *buffer, long timestampMs);
+    void appendAudioBuffer(const VqWaveRecorder::Buffer *buffer, long timestampMs) override;
 
 private:
     struct VideoSettings;

@@ -2,7 +2,7 @@
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
-#include "platform/VqWindowsMediaFile.h"
+#include "platform/VqMediaFileWriter.h"
 
 #include <QLoggingCategory>
 #include <QSize>
@@ -46,7 +46,12 @@ bool VqWindowsMediaVideoEncoder::start()
         }
     }
 
-    m_fileWriter = new VqWindowsMediaFile(this);
+    m_fileWriter = VqMediaFileWriter::create(this);
+    if (!m_fileWriter) {
+        m_lastErrorMessage = tr("The podcast writer could not be loaded");
+        releaseWaveRecorder();
+        return false;
+    }
     m_fileWriter->setAudioStreamEnabled(m_recordAudio);
     if (!m_fileWriter->init(videoFileName(), profile, framesPerSecond(), videoSize().width(),
                             videoSize().height(), 32)) {
@@ -87,7 +92,7 @@ bool VqWindowsMediaVideoEncoder::releaseWaveRecorder(QString *reason)
 void VqWindowsMediaVideoEncoder::connectSoundToWriter()
 {
     m_soundToWriter = connect(m_waveRecorder, &VqWaveRecorder::newWaveBuffer, m_fileWriter,
-                              &VqWindowsMediaFile::appendAudioBuffer, Qt::DirectConnection);
+                              &VqMediaFileWriter::appendAudioBuffer, Qt::DirectConnection);
 }
 
 bool VqWindowsMediaVideoEncoder::stop()

@@ -11,7 +11,7 @@
 
 #include <atomic>
 
-class VqWindowsMediaFile;
+class VqMediaFileWriter;
 
 /// Writes a recording to a Windows Media file (".wmv") with the microphone's
 /// sound: the profile resource filled with the recording's size, bit rate
@@ -49,7 +49,7 @@ private:
     bool releaseWaveRecorder(QString *reason = nullptr);
     void connectSoundToWriter();
 
-    QPointer<VqWindowsMediaFile> m_fileWriter;
+    QPointer<VqMediaFileWriter> m_fileWriter;
     QPointer<VqWaveRecorder> m_waveRecorder;
     QString m_lastErrorMessage;
     std::atomic<bool> m_recordAudio{true}; // read on the recorder's thread
