@@ -112,6 +112,29 @@ double medianMs(int runs, const std::function<void()> &work, const std::function
     return median(timesMs);
 }
 
+std::optional<AlternatingMedians> alternatingMedians(int runs, const std::function<qint64(const QString &)> &program,
+                                                     const std::function<qint64(const QString &)> &bare)
+{
+    std::vector<double> programMs;
+    std::vector<double> bareMs;
+    for (int run = -1; run < runs; ++run) {
+        QTemporaryDir programRoot;
+        QTemporaryDir bareRoot;
+        const qint64 programRun = program(programRoot.path());
+        const qint64 bareRun = bare(bareRoot.path());
+        if (programRun < 0 || bareRun < 0) {
+            std::fprintf(stderr, "run %d failed (program %lld ms, bare counterpart %lld ms)\n", run,
+                         static_cast<long long>(programRun), static_cast<long long>(bareRun));
+            return std::nullopt;
+        }
+        if (run < 0)
+            continue;
+        programMs.push_back(double(programRun));
+        bareMs.push_back(double(bareRun));
+    }
+    return AlternatingMedians{median(programMs), median(bareMs)};
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QGraphicsItem;
@@ -36,6 +37,18 @@ QProcessEnvironment freshEnvironment(const QString &root);
 /// line; the program is ended then. -1 when it ended or a minute passed first.
 qint64 msUntilLine(const QString &program, const QStringList &arguments, const QString &markerPath,
                    const QByteArray &line, const QProcessEnvironment &environment);
+
+/// Medians of runs launches of a program and of its bare counterpart, each
+/// timed by the function given the fresh root folder of its run. The two take
+/// turns after one unmeasured round, which loads both into the file cache.
+struct AlternatingMedians
+{
+    double programMs = 0;
+    double bareMs = 0;
+};
+/// Empty, after printing which run failed, when a launch returned a negative time.
+std::optional<AlternatingMedians> alternatingMedians(int runs, const std::function<qint64(const QString &)> &program,
+                                                     const std::function<qint64(const QString &)> &bare);
 
 /// A one-page document at 96 DPI in a temporary folder, and its page file.
 struct PageDocument

@@ -11,11 +11,10 @@
 // Prints PASS when both hold, FAIL (exit 1) otherwise.
 //
 //   bench_pdf_first_page [book|pictures|file.pdf] [runs]   (default: book, 7 runs)
+#include "VqBenchPdf.h"
 #include "VqBenchSupport.h"
 
 #include "board/VqRunningBoard.h"
-
-#include "support/VqTestPdf.h"
 
 #include "board/VqBoardController.h"
 
@@ -40,7 +39,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace {
 constexpr int pageCount = 352;
@@ -51,16 +49,6 @@ constexpr qint64 importTimeoutMs = 120000;
 constexpr QSize windowSize(1920, 1080);
 const QByteArray programShownLine("shown from its image");
 const QByteArray bareShownLine("first page painted");
-
-QString benchPdf(const QString &argument, const QTemporaryDir &folder)
-{
-    const QString path = folder.filePath(argument + QStringLiteral(".pdf"));
-    if (argument == QLatin1String("book"))
-        return VqTestPdf::writeBookPdf(path, pageCount) ? path : QString();
-    if (argument == QLatin1String("pictures"))
-        return VqTestPdf::writePicturePdf(path, pageCount) ? path : QString();
-    return QFileInfo(argument).isFile() ? QFileInfo(argument).absoluteFilePath() : QString();
-}
 
 qint64 timeProgram(const QString &root, const QString &pdf)
 {
@@ -147,27 +135,18 @@ int main(int argc, char *argv[])
     VqBenchSupport::useFreshUserFolders(folder);
     const std::unique_ptr<QApplication> application = VqBenchSupport::application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    const QString pdf = benchPdf(arguments.value(1, QStringLiteral("book")), folder);
+    const QString pdf = VqBenchPdf::namedPdf(arguments.value(1, QStringLiteral("book")), folder, pageCount);
     if (pdf.isEmpty())
         qFatal("no PDF");
     const int runs = std::max(1, arguments.value(2, QString::number(defaultRuns)).toInt());
 
-    std::vector<double> programMs;
-    std::vector<double> bareMs;
-    for (int run = -1; run < runs; ++run) {
-        QTemporaryDir programRoot;
-        QTemporaryDir bareRoot;
-        const qint64 program = timeProgram(programRoot.path(), pdf);
-        const qint64 bare = timeBare(bareRoot.path(), pdf);
-        if (program < 0 || bare < 0)
-            qFatal("run %d: no first page (program %lld ms, bare window %lld ms)", run, program, bare);
-        if (run < 0)
-            continue;
-        programMs.push_back(double(program));
-        bareMs.push_back(double(bare));
-    }
-    const double program = VqBenchSupport::median(programMs);
-    const double bare = VqBenchSupport::median(bareMs);
+    const auto medians = VqBenchSupport::alternatingMedians(
+        runs, [&pdf](const QString &root) { return timeProgram(root, pdf); },
+        [&pdf](const QString &root) { return timeBare(root, pdf); });
+    if (!medians)
+        qFatal("no first page");
+    const double program = medians->programMs;
+    const double bare = medians->bareMs;
     const double ratio = program / bare;
     std::printf("%s (%.1f MB): from start to the first page painted, median of %d runs: veltro %.0f ms, bare "
                 "poppler window %.0f ms, ratio %.2f (bound %.1f)\n",

@@ -21,11 +21,10 @@
 //                                     from a run under heaptrack that stops there
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_pdf_memory
+#include "VqBenchPdf.h"
 #include "VqBenchSupport.h"
 
 #include "board/VqRunningBoard.h"
-
-#include "support/VqTestPdf.h"
 
 #include "board/VqBoardController.h"
 
@@ -184,17 +183,6 @@ bool verdict(const char *check, bool within)
     return within;
 }
 
-// The PDF named by the argument: one the bench writes into folder, or a file.
-QString benchPdf(const QString &argument, const QTemporaryDir &folder)
-{
-    const QString path = folder.filePath(argument + QStringLiteral(".pdf"));
-    if (argument == QLatin1String("book"))
-        return VqTestPdf::writeBookPdf(path, generatedPageCount) ? path : QString();
-    if (argument == QLatin1String("pictures"))
-        return VqTestPdf::writePicturePdf(path, generatedPageCount) ? path : QString();
-    return QFileInfo(argument).isFile() ? QFileInfo(argument).absoluteFilePath() : QString();
-}
-
 // Opens pdf on the board and pages through it; the number of checks beyond their bounds.
 int measureBoard(const QString &pdf, double openedBoundMb)
 {
@@ -327,7 +315,7 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir folder;
-    const QString pdf = folder.isValid() ? benchPdf(arguments.first(), folder) : QString();
+    const QString pdf = folder.isValid() ? VqBenchPdf::namedPdf(arguments.first(), folder, generatedPageCount) : QString();
     if (pdf.isEmpty())
         qFatal("no PDF: %s", qPrintable(arguments.first()));
     if (withHolders)

@@ -6,12 +6,12 @@
 // Run it on demand: build/bench/bench_startup [runs]
 #include "VqBenchSupport.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
-#include <QTemporaryDir>
+#include <QString>
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -41,27 +41,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : defaultRuns;
 
-    std::vector<double> programMs;
-    std::vector<double> bareMs;
-    // One unmeasured round loads both into the file cache; then the two take turns.
-    for (int run = -1; run < runs; ++run) {
-        QTemporaryDir programRoot;
-        QTemporaryDir bareRoot;
-        const qint64 program = timeProgram(programRoot.path());
-        const qint64 bare = timeBareWindow(bareRoot.path());
-        if (program < 0 || bare < 0) {
-            std::fprintf(stderr, "run %d: no \"main window shown\" (program %lld ms, bare window %lld ms)\n", run,
-                         static_cast<long long>(program), static_cast<long long>(bare));
-            return 2;
-        }
-        if (run < 0)
-            continue;
-        programMs.push_back(double(program));
-        bareMs.push_back(double(bare));
-    }
-
-    const double programMedian = VqBenchSupport::median(programMs);
-    const double bareMedian = VqBenchSupport::median(bareMs);
+    const auto medians = VqBenchSupport::alternatingMedians(runs, timeProgram, timeBareWindow);
+    if (!medians)
+        return 2;
+    const double programMedian = medians->programMs;
+    const double bareMedian = medians->bareMs;
     const double ratio = programMedian / bareMedian;
     std::printf("start-up to \"main window shown\", median of %d runs\n", runs);
     std::printf("  veltro -log:        %8.1f ms\n", programMedian);

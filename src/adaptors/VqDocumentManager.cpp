@@ -15,7 +15,6 @@
 #include "interchange/VqImportCFF.h"
 #include "app/VqApplication.h"
 
-#include "documents/VqDocumentTreeModel.h"
 #include "documents/VqThumbnailScene.h"
 
 #include "scene/VqGraphicsItem.h"
@@ -263,7 +262,7 @@ std::shared_ptr<VqDocumentProxy> VqDocumentManager::importNewDocument(const QFil
     // A document without pages would be a broken one: the failed import takes it away again.
     if (!pages->start(file.fileName(), turns)) {
         pages.reset();
-        discardDocument(document);
+        VqPersistenceManager::instance()->discardDocument(document);
         VqApplication::showMessage(tr("Import of file %1 failed.").arg(QFileInfo(file).baseName()));
         return nullptr;
     }
@@ -334,16 +333,6 @@ bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std
     return true;
 }
 
-void VqDocumentManager::discardDocument(const std::shared_ptr<VqDocumentProxy> &document) const
-{
-    VqPersistenceManager *manager = VqPersistenceManager::instance();
-    VqDocumentTreeModel *tree = manager->documentTreeModel;
-    const QModelIndex row = tree->indexForProxy(document);
-    if (row.isValid())
-        tree->removeRow(row.row(), row.parent());
-    manager->deleteDocument(document);
-}
-
 int VqDocumentManager::addImageDirToDocument(const QDir &folder, const std::shared_ptr<VqDocumentProxy> &document)
 {
     const QStringList names = VqTextUtils::sortByLastNumber(
@@ -362,7 +351,7 @@ std::shared_ptr<VqDocumentProxy> VqDocumentManager::importDir(const QDir &folder
     if (!document)
         return nullptr;
     if (addImageDirToDocument(folder, document) == 0) {
-        discardDocument(document);
+        VqPersistenceManager::instance()->discardDocument(document);
         return nullptr;
     }
     document->setMetaData(VqSettings::documentGroupNameKey, group);

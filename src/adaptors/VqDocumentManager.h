@@ -84,8 +84,6 @@ private:
     /// What an import into a new document does once its pages are made.
     static void finishNewDocument(const std::shared_ptr<VqDocumentProxy> &document, VqPageImport &pages,
                                   VqEventLoopTurns &turns);
-    /// Takes document out of the repository and the tree.
-    void discardDocument(const std::shared_ptr<VqDocumentProxy> &document) const;
     bool appendPages(VqPageBasedImportAdaptor *adaptor, const std::shared_ptr<VqDocumentProxy> &document,
                      const QString &path);
 

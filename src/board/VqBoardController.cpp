@@ -82,7 +82,6 @@
 #include <QImage>
 #include <QMargins>
 #include <QMimeData>
-#include <QModelIndex>
 #include <QPainter>
 #include <QPixmap>
 #include <QPoint>
@@ -1547,11 +1546,7 @@ void VqBoardController::discardUnusedStartupDocument()
     VqFeaturesWidget *library = m_paletteManager ? m_paletteManager->featuresWidget() : nullptr;
     if (library)
         library->featuresController()->removeFromFavorite(favoriteUrl(document), true);
-    VqPersistenceManager *repository = VqPersistenceManager::instance();
-    const QModelIndex row = repository->documentTreeModel->indexForProxy(document);
-    if (row.isValid())
-        repository->documentTreeModel->removeRow(row.row(), row.parent());
-    repository->deleteDocument(document);
+    VqPersistenceManager::instance()->discardDocument(document);
 }
 
 void VqBoardController::lastWindowClosed()

@@ -565,6 +565,14 @@ bool VqPersistenceManager::deleteDocument(const std::shared_ptr<VqDocumentProxy>
     return true;
 }
 
+void VqPersistenceManager::discardDocument(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    const QModelIndex row = documentTreeModel->indexForProxy(document);
+    if (row.isValid())
+        documentTreeModel->removeRow(row.row(), row.parent());
+    deleteDocument(document);
+}
+
 void VqPersistenceManager::readFolderTreeFile()
 {
     QFile file(m_foldersXmlPath);

@@ -84,6 +84,8 @@ public:
     /// Removes the document's folder from disk; the tree is left to the
     /// caller. False, with nothing removed, when the repository is gone.
     bool deleteDocument(const std::shared_ptr<VqDocumentProxy> &document);
+    /// Takes document out of the tree and removes its folder from disk.
+    void discardDocument(const std::shared_ptr<VqDocumentProxy> &document);
     /// Writes the document's metadata file now (then emits
     /// documentMetadataChanged()), or queues a copy of the record for the
     /// background writer. Returns document. Nothing when the repository is gone.
