@@ -93,11 +93,6 @@ bool VqPageImport::start(const QString &path, VqEventLoopTurns &turns)
     return true;
 }
 
-int VqPageImport::itemCount() const
-{
-    return int(m_items.size());
-}
-
 bool VqPageImport::hasPagesToMake() const
 {
     return m_nextItem < m_items.size();

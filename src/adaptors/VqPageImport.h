@@ -30,7 +30,6 @@ public:
     /// when no page comes of it. Into a document without pages it then shows
     /// "Creating %1 pages. Please wait...".
     bool start(const QString &path, VqEventLoopTurns &turns);
-    int itemCount() const;
     bool hasPagesToMake() const;
     /// "Creating %1 pages. Please wait..." with the busy indicator.
     void showCreatingPages() const;

@@ -823,10 +823,8 @@ std::shared_ptr<VqGraphicsScene> VqPersistenceManager::createDocumentSceneAt(
         return nullptr;
     // Only renamed files must wait for the writes queued under their old names,
     // and for the pages still to come, which are made at the end.
-    if (pageIndex < document->pageCount()) {
-        completePages(document);
-        m_worker->waitUntilWritten(document);
-    }
+    if (pageIndex < document->pageCount())
+        waitUntilWritten(document);
     shiftPagesUp(document, pageIndex);
     const std::shared_ptr<VqGraphicsScene> scene = m_sceneCache.createScene(document, pageIndex, useUndoRedoStack);
     VqSettings *settings = VqSettings::instance();
@@ -1223,7 +1221,6 @@ void VqPersistenceManager::renewPageUuids(const std::shared_ptr<VqDocumentProxy>
 
 std::shared_ptr<VqDocumentProxy> VqPersistenceManager::duplicateDocument(const std::shared_ptr<VqDocumentProxy> &source)
 {
-    completePages(source);
     if (!ensureRepositoryExists())
         return nullptr;
     // Copying a folder that is gone would make an empty one and report it copied.

@@ -11,6 +11,7 @@
 #include "formats/VqThumbnailAdaptor.h"
 
 #include "foundation/VqImageBudget.h"
+#include "foundation/VqScaledImageReader.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
@@ -23,10 +24,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QList>
 #include <QMarginsF>
 #include <QPixmap>
 #include <QPointer>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QTimer>
@@ -34,6 +37,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr qint64 pictureBudgetBytes = qint64(12) * 1024 * 1024;
@@ -113,11 +117,8 @@ QPixmap VqThumbnailScene::decodedNarrowedTo(const QByteArray &file, int widthPx)
     QBuffer buffer;
     buffer.setData(file);
     QImageReader reader(&buffer);
-    // A JPEG decodes at a fraction of its size for a fraction of the whole decoding.
-    const QSize size = reader.size();
-    if (size.width() > widthPx)
-        reader.setScaledSize(QSize(widthPx, std::max(1, qRound(double(size.height()) * widthPx / size.width()))));
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(
+        VqScaledImageReader::readScaledDown(reader, QSize(widthPx, std::numeric_limits<int>::max())));
 }
 
 VqImageBudget &VqThumbnailScene::pictureBudget()
@@ -146,6 +147,7 @@ QPixmap VqThumbnailScene::filePicture(int index) const
 void VqThumbnailScene::showPicturesIn(const QRectF &sceneRect)
 {
     const QList<QGraphicsItem *> shown = items(sceneRect);
+    QList<VqImageBudget::Image *> drawn;
     for (QGraphicsItem *item : shown) {
         auto *thumbnail = dynamic_cast<VqThumbnail *>(item);
         if (!thumbnail)
@@ -154,9 +156,10 @@ void VqThumbnailScene::showPicturesIn(const QRectF &sceneRect)
             setPicture(thumbnail, filePicture(thumbnail->pageIndex()));
             arrangeThumbnails(thumbnail->pageIndex(), thumbnail->pageIndex() + 1);
         } else {
-            pictureBudget().markDrawn(thumbnail);
+            drawn.append(thumbnail);
         }
     }
+    pictureBudget().markDrawn(drawn);
 }
 
 bool VqThumbnailScene::needsPicture(int index) const
@@ -177,6 +180,14 @@ VqThumbnail *VqThumbnailScene::newThumbnail(const QPixmap &picture, int index)
     thumbnail->setPageIndex(index);
     addItem(thumbnail);
     return thumbnail;
+}
+
+void VqThumbnailScene::showPicture(int index, const QPixmap &picture)
+{
+    if (VqThumbnail *existing = m_thumbnails.at(index))
+        setPicture(existing, picture);
+    else
+        m_thumbnails[index] = newThumbnail(picture, index);
 }
 
 QPixmap VqThumbnailScene::storedPicture(int index) const
@@ -244,10 +255,7 @@ void VqThumbnailScene::processLoaderResults()
         const QPixmap picture = bytes.isEmpty()
             ? VqThumbnailAdaptor::getOrRender(m_document->proxy(), index, &VqApplication::showProgressMessage)
             : decodedNarrowedTo(bytes, shownWidthPx());
-        if (VqThumbnail *existing = m_thumbnails.at(index))
-            setPicture(existing, picture);
-        else
-            m_thumbnails[index] = newThumbnail(picture, index);
+        showPicture(index, picture);
         if (first < 0)
             first = index;
     }
@@ -265,8 +273,7 @@ void VqThumbnailScene::insertThumbnail(int index, const std::shared_ptr<VqGraphi
         setSingleThumbnailDeletable(true);
         // Read, not rendered: an import inserts its pages before their files are
         // written and shows each thumbnail once drawn (showThumbnail()).
-        const QString file = VqThumbnailAdaptor::thumbnailPath(m_document->proxy()->persistencePath(), index);
-        VqThumbnail *inserted = newThumbnail(QPixmap(file), index);
+        VqThumbnail *inserted = newThumbnail(filePicture(index), index);
         m_thumbnails.insert(index, inserted);
         renumberThumbnails(index);
         arrangeThumbnails(index);
@@ -320,11 +327,8 @@ void VqThumbnailScene::showThumbnail(int index, const QImage &picture)
 {
     if (index < 0 || index >= thumbnailCount())
         return;
-    const QPixmap shown = QPixmap::fromImage(narrowedTo(picture, shownWidthPx()));
-    if (VqThumbnail *existing = m_thumbnails.at(index))
-        setPicture(existing, shown);
-    else
-        m_thumbnails[index] = newThumbnail(shown, index);
+    // Narrowed before the conversion, which then copies only the shown width.
+    showPicture(index, QPixmap::fromImage(narrowedTo(picture, shownWidthPx())));
     arrangeThumbnails(index, index + 1);
 }
 

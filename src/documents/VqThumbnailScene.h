@@ -85,6 +85,8 @@ private:
     /// Gives thumbnail picture as the scene keeps it: at most shownWidthPx()
     /// wide, counted in the picture budget.
     static void setPicture(VqThumbnail *thumbnail, const QPixmap &picture);
+    /// Gives page index's thumbnail picture, making the thumbnail when it has none yet.
+    void showPicture(int index, const QPixmap &picture);
     /// The picture of page index's thumbnail file, null when there is none; no other is made.
     QPixmap filePicture(int index) const;
     /// Whether page index has no thumbnail yet, or one whose picture its file

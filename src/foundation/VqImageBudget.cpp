@@ -43,11 +43,21 @@ void VqImageBudget::add(Image *image, qint64 bytes)
 
 void VqImageBudget::markDrawn(Image *image)
 {
-    const qsizetype index = indexOf(image);
-    if (index < 0)
-        return;
-    m_images.move(index, m_images.size() - 1);
-    makeRoom(0);
+    markDrawn(QList<Image *>{image});
+}
+
+void VqImageBudget::markDrawn(const QList<Image *> &images)
+{
+    bool moved = false;
+    for (Image *image : images) {
+        const qsizetype index = indexOf(image);
+        if (index < 0)
+            continue;
+        m_images.move(index, m_images.size() - 1);
+        moved = true;
+    }
+    if (moved)
+        makeRoom(0);
 }
 
 void VqImageBudget::remove(Image *image)

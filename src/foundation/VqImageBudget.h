@@ -41,6 +41,9 @@ public:
     /// dropped past the limit (the view may show other images now). Nothing
     /// for an image not counted.
     void markDrawn(Image *image);
+    /// markDrawn() for the images one paint drew, in order, with one pass over
+    /// the others: each pass asks every view what it shows.
+    void markDrawn(const QList<Image *> &images);
     /// Stops counting an image that its owner frees; nothing for one not counted.
     void remove(Image *image);
     /// Drops a counted image now; nothing for one not counted.

@@ -15,6 +15,7 @@
 #include "documents/VqDocumentTreeModel.h"
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqScaledImageReader.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 #include "tools/VqToolsManager.h"
@@ -27,7 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageIOHandler>
 #include <QImageReader>
 #include <QListView>
 #include <QPointF>
@@ -216,33 +216,6 @@ VqFeatureType VqFeaturesController::fileTypeFromPath(const QString &path)
 namespace {
 constexpr int detailsPictureWidth = 400;
 
-QSize fittedSize(const QSize &size, const QSize &bound)
-{
-    if (size.width() <= bound.width() && size.height() <= bound.height())
-        return size;
-    return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
-
-// Decoders that can (JPEG) decode straight at the smaller size, which spares
-// both the time and the memory of the whole picture.
-QImage readScaledDown(QImageReader &reader, const QSize &bound)
-{
-    const QSize stored = reader.size();
-    if (stored.isValid()) {
-        // The scaled size applies before the orientation tag turns the picture.
-        const bool turned = reader.autoTransform()
-            && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-        const QSize upright = turned ? stored.transposed() : stored;
-        const QSize fitted = fittedSize(upright, bound);
-        if (fitted != upright)
-            reader.setScaledSize(turned ? fitted.transposed() : fitted);
-    }
-    const QImage picture = reader.read();
-    // Readers that cannot tell the size before reading.
-    const QSize fitted = fittedSize(picture.size(), bound);
-    return fitted == picture.size() ? picture : picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 QImage readUprightPicture(const QString &path, const QSize &bound)
 {
     QFile file(path);
@@ -250,7 +223,7 @@ QImage readUprightPicture(const QString &path, const QSize &bound)
         return QImage();
     QImageReader reader(&file);
     reader.setAutoTransform(true);
-    return readScaledDown(reader, bound);
+    return VqScaledImageReader::readScaledDown(reader, bound);
 }
 } // namespace
 
@@ -301,7 +274,7 @@ QImage VqFeaturesController::createThumbnail(const QString &path)
         return QImage(QStringLiteral(":images/libpalette/movieIcon.svg"));
     QImageReader reader(path);
     const int side = listIconSidePx();
-    const QImage picture = readScaledDown(reader, QSize(side, side));
+    const QImage picture = VqScaledImageReader::readScaledDown(reader, QSize(side, side));
     return picture.isNull() ? QImage(QStringLiteral(":images/libpalette/notFound.png")) : picture;
 }
 
