@@ -465,14 +465,10 @@ void tst_VqImportCFF::namespacesDeclaredInTheSvgSection_reachItsPages()
                                           " xmlns:xlink=\"%2\"><svg:page>%3<svg:image xlink:href=\"%4\" x=\"0\""
                                           " y=\"0\" width=\"40\" height=\"30\"/></svg:page></svg:pageset></svg:svg>")
                                .arg(VqIwbNamespaces::svg, VqIwbNamespaces::xlink, rects(1), pictureName);
-    const QString package = m_fixture->filePath("scoped.iwb");
-    QVERIFY(VqTestZip::writeZip(package, {{"content.xml", rootContent(inside, false)}, {pictureName, png()}}));
+    const std::shared_ptr<VqGraphicsScene> page
+        = importFirstPage({{"content.xml", rootContent(inside, false)}, {pictureName, png()}});
 
-    const std::shared_ptr<VqDocumentProxy> document
-        = VqDocumentManager::instance()->importFile(QFile(package), QString());
-
-    QVERIFY(document);
-    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, 0);
+    QVERIFY(m_imported);
     QVERIFY(page);
     QCOMPARE(countOfType(page, VqItemType::Svg), 1);
     QCOMPARE(countOfType(page, VqItemType::Pixmap), 1);
