@@ -11,8 +11,11 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
+#include <QStringList>
 #include <QSvgRenderer>
 #include <QThreadPool>
 #include <QUuid>
@@ -50,6 +53,56 @@ QStringList trimmedList(const QString &list)
             pieces.append(trimmed);
     }
     return pieces;
+}
+
+// The attributes an element of the SVG subset may carry, by element name.
+// Read for every attribute of every item: split once.
+const QHash<QString, QStringList> &allowedAttributes()
+{
+    static const QHash<QString, QStringList> allowed = [] {
+        const QMap<QString, QString> lists{
+            {QStringLiteral("image"),
+             QStringLiteral(" id, xlink:href, x, y, height, width, fill-opacity, requiredExtentions, transform ")},
+            {QStringLiteral("video"),
+             QStringLiteral(" id, xlink:href, x, y, height, width, fill-opacity, requiredExtentions, transform ")},
+            {QStringLiteral("text"),
+             QStringLiteral(" id, x, y, fill, font-family, font-size, font-style, font-weight, font-stretch, "
+                            "transform ")},
+            {QStringLiteral("textarea"),
+             QStringLiteral(" id, x, y, height, width, fill, font-family, font-size, font-style, "
+                            "font-weight, font-stretch, text-align, transform ")},
+            {QStringLiteral("polyline"),
+             QStringLiteral(" id, points, stroke, stroke-width, stroke-dasharray, stroke-opacity, "
+                            "stroke-linecap, transform ")},
+            {QStringLiteral("polygon"),
+             QStringLiteral(" id, points, fill, fill-opacity, stroke, stroke-dasharray, "
+                            "stroke-width, stroke-linecap, stroke-linejoin, stroke-opacity, "
+                            "stroke-width, transform ")},
+            {QStringLiteral("rect"),
+             QStringLiteral(" id, x, y, height, width, fill, fill-opacity, stroke, "
+                            "stroke-dasharray, stroke-linecap, stroke-linejoin, stroke-opacity, "
+                            "stroke-width, transform ")},
+            {QStringLiteral("line"),
+             QStringLiteral(" id, x1, y1, x2, y2, stroke, stroke-dasharray, stroke-width, "
+                            "stroke-opacity, stroke-linecap, transform ")},
+            {QStringLiteral("tspan"),
+             QStringLiteral(" id, fill, font-family, font-size, font-style, font-weight, font-stretch, "
+                            "text-align, ")},
+        };
+        QHash<QString, QStringList> split;
+        for (auto it = lists.cbegin(); it != lists.cend(); ++it)
+            split.insert(it.key(), trimmedList(QString(it.value()).remove(QLatin1Char(' '))));
+        return split;
+    }();
+    return allowed;
+}
+
+// box grown to hold rect; a null rect adds nothing.
+QRect united(const QRect &box, const QRect &rect)
+{
+    if (rect.isNull())
+        return box;
+    return box.isNull() ? rect : box.united(rect);
 }
 
 // The attribute of element whose local name is name, whatever its prefix:
@@ -97,38 +150,6 @@ VqCFFExportConverter::VqCFFExportConverter(const QString &contentFolder, const Q
 {
     m_resultDocument->setContent(QStringLiteral("<doc></doc>"));
     m_xmlWriter->setAutoFormatting(true);
-    m_svgSubsetAttributes.insert(
-        QStringLiteral("image"),
-        QStringLiteral(" id, xlink:href, x, y, height, width, fill-opacity, requiredExtentions, transform "));
-    m_svgSubsetAttributes.insert(
-        QStringLiteral("video"),
-        QStringLiteral(" id, xlink:href, x, y, height, width, fill-opacity, requiredExtentions, transform "));
-    m_svgSubsetAttributes.insert(
-        QStringLiteral("text"),
-        QStringLiteral(" id, x, y, fill, font-family, font-size, font-style, font-weight, font-stretch, transform "));
-    m_svgSubsetAttributes.insert(QStringLiteral("textarea"),
-                                 QStringLiteral(" id, x, y, height, width, fill, font-family, font-size, font-style, "
-                                                "font-weight, font-stretch, text-align, transform "));
-    m_svgSubsetAttributes.insert(QStringLiteral("polyline"),
-                                 QStringLiteral(" id, points, stroke, stroke-width, stroke-dasharray, stroke-opacity, "
-                                                "stroke-linecap, transform "));
-    m_svgSubsetAttributes.insert(QStringLiteral("polygon"),
-                                 QStringLiteral(" id, points, fill, fill-opacity, stroke, stroke-dasharray, "
-                                                "stroke-width, stroke-linecap, stroke-linejoin, stroke-opacity, "
-                                                "stroke-width, transform "));
-    m_svgSubsetAttributes.insert(QStringLiteral("rect"),
-                                 QStringLiteral(" id, x, y, height, width, fill, fill-opacity, stroke, "
-                                                "stroke-dasharray, stroke-linecap, stroke-linejoin, stroke-opacity, "
-                                                "stroke-width, transform "));
-    m_svgSubsetAttributes.insert(QStringLiteral("line"),
-                                 QStringLiteral(" id, x1, y1, x2, y2, stroke, stroke-dasharray, stroke-width, "
-                                                "stroke-opacity, stroke-linecap, transform "));
-    m_svgSubsetAttributes.insert(
-        QStringLiteral("tspan"),
-        QStringLiteral(" id, fill, font-family, font-size, font-style, font-weight, font-stretch, text-align, "));
-    // Read for every attribute of every item: split once.
-    for (auto it = m_svgSubsetAttributes.cbegin(); it != m_svgSubsetAttributes.cend(); ++it)
-        m_allowedAttributes.insert(it.key(), trimmedList(QString(it.value()).remove(QLatin1Char(' '))));
 }
 
 VqCFFExportConverter::~VqCFFExportConverter() = default;
@@ -320,12 +341,11 @@ QList<QDomElement> VqCFFExportConverter::buildPageset(const QStringList &pageFil
         QDomElement page;
     };
     std::vector<PageJob> jobs;
-    const QRect viewBox = m_viewBox;
+    QRect viewBox = m_viewBox;
     for (const QString &name : pageFileNames) {
-        jobs.push_back({name, m_viewBox, nullptr, QDomElement()});
-        uniteViewBox(pageViewBox(name));
+        jobs.push_back({name, viewBox, nullptr, QDomElement()});
+        viewBox = united(viewBox, pageViewBox(name));
     }
-    m_viewBox = viewBox;
     QThreadPool pool;
     QtConcurrent::blockingMap(&pool, jobs, [this](PageJob &job) {
         job.converter = std::make_unique<VqCFFExportConverter>(m_contentFolder, m_destinationFolder);
@@ -817,7 +837,7 @@ bool VqCFFExportConverter::isSpecialAttribute(const QString &name)
 
 bool VqCFFExportConverter::isAttributeAllowed(const QString &elementName, const QString &attributeName) const
 {
-    return m_allowedAttributes.value(elementName).contains(attributeName);
+    return allowedAttributes().value(elementName).contains(attributeName);
 }
 
 QString VqCFFExportConverter::iwbElementName(const QDomElement &pageElement)
@@ -922,9 +942,7 @@ QRect VqCFFExportConverter::viewBoxFromText(const QString &text)
 
 void VqCFFExportConverter::uniteViewBox(const QRect &rect)
 {
-    if (rect.isNull())
-        return;
-    m_viewBox = m_viewBox.isNull() ? rect : m_viewBox.united(rect);
+    m_viewBox = united(m_viewBox, rect);
 }
 
 QString VqCFFExportConverter::rectToIwbAttribute(const QRect &rect)

@@ -3,7 +3,6 @@
 #include <QDomElement>
 #include <QHash>
 #include <QList>
-#include <QMap>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -118,8 +117,6 @@ private:
     static QDomElement findElementByTagName(const QDomNode &node, const QString &name);
 
     QStringList m_messages;
-    QMap<QString, QString> m_svgSubsetAttributes; // attribute lists by SVG element name
-    QHash<QString, QStringList> m_allowedAttributes; // the same lists split into names
     std::unique_ptr<QDomDocument> m_domDocument;  // metadata.rdf, then each page file in turn
     std::unique_ptr<QXmlStreamWriter> m_xmlWriter;
     QSize m_svgSize{-1, -1};

@@ -16,6 +16,7 @@
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqPageFileNumbers.h"
 #include "formats/VqThumbnailAdaptor.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
@@ -72,7 +73,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <system_error>
@@ -152,29 +152,6 @@ std::optional<QRectF> saneBox(const QDomElement &element)
         || !isSaneSize(box.height()))
         return std::nullopt;
     return box;
-}
-
-// As QStringView::toFloat() reads it. Points come by the hundred thousand, and
-// Qt's reading costs thousands of instructions a number: a plain number of
-// sane size is read straight from its characters, anything else by Qt.
-float coordinateOf(QStringView text)
-{
-    constexpr qsizetype maxPlainChars = 32;
-    char plain[maxPlainChars];
-    const qsizetype size = text.size();
-    bool isPlain = size > 0 && size <= maxPlainChars;
-    for (qsizetype i = 0; isPlain && i < size; ++i) {
-        const char16_t c = text[i].unicode();
-        isPlain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
-        plain[i] = char(c);
-    }
-    double value = 0;
-    if (isPlain) {
-        const std::from_chars_result read = std::from_chars(plain, plain + size, value);
-        if (read.ec == std::errc() && read.ptr == plain + size && isSaneCoordinate(value))
-            return float(value);
-    }
-    return text.toFloat();
 }
 
 QColor paintable(const QColor &color)
@@ -294,6 +271,14 @@ QColor VqCFFImportReader::knownColor(const QString &text)
     return *color;
 }
 
+VqCFFImportReader::TransformSteps VqCFFImportReader::knownTransform(const QString &text)
+{
+    auto steps = m_transformsByText.constFind(text);
+    if (steps == m_transformsByText.cend())
+        steps = m_transformsByText.insert(text, transformSteps(text));
+    return *steps;
+}
+
 QTransform VqCFFImportReader::readTransform(const QString &text, QGraphicsItem *item)
 {
     return appliedSteps(transformSteps(text), item);
@@ -364,8 +349,6 @@ bool VqCFFImportReader::readRoot()
         } else if (name == QLatin1String("group")) {
             if (child.namespaceURI() != VqIwbNamespaces::iwb)
                 qCWarning(lcInterchange) << "incorrect iwb group namespace, incorrect document";
-            // Grouping may move pieces into new strokes, deleting the ones listed.
-            m_strokesByKey.clear();
             VqGraphicsScene *page = nullptr;
             readExtensionGroup(child, &page, 1);
         } else if (name == QLatin1String("element")) {
@@ -403,7 +386,6 @@ void VqCFFImportReader::checkMetaNamespace(const QDomElement &element)
 bool VqCFFImportReader::readSvgSection(const VqIwbContentParts::Part &section)
 {
     const QDomElement element = section.element();
-    m_strokesByKey.clear();
     if (element.namespaceURI() != VqIwbNamespaces::svg)
         qCWarning(lcInterchange) << "incorrect svg namespace, incorrect document";
     readViewBox(attr(element, QStringLiteral("viewbox")));
@@ -472,6 +454,8 @@ bool VqCFFImportReader::readPage(const QDomElement &element)
 
 void VqCFFImportReader::startPage()
 {
+    // A stroke lies on one page: pieces of another page under the same key make another stroke.
+    m_strokesByKey.clear();
     m_openPage = VqPersistenceManager::instance()->createDocumentSceneAt(m_document, m_document->pageCount(),
                                                                         false, false);
     if (!m_openPage)
@@ -489,8 +473,6 @@ void VqCFFImportReader::startPage()
         }));
         return true;
     });
-    // A stroke lies on one page: pieces of another page under the same key make another stroke.
-    m_strokesByKey.clear();
     if (m_sourceBox.x() >= 0 || m_sourceBox.y() >= 0)
         m_offset = -m_sourceBox.center();
     const QRectF page = m_openPage->normalizedSceneRect(-1);
@@ -830,11 +812,7 @@ QTransform VqCFFImportReader::applyTransform(const QDomElement &element, QGraphi
     item->setTransform(QTransform());
     if (!hasAttr(element, QStringLiteral("transform")))
         return QTransform();
-    const QString text = attr(element, QStringLiteral("transform"));
-    auto steps = m_transformsByText.constFind(text);
-    if (steps == m_transformsByText.cend())
-        steps = m_transformsByText.insert(text, transformSteps(text));
-    return appliedSteps(*steps, item);
+    return appliedSteps(knownTransform(attr(element, QStringLiteral("transform"))), item);
 }
 
 void VqCFFImportReader::placeItem(QGraphicsItem *item, qreal width, qreal height, qreal x, qreal y) const
@@ -1013,6 +991,13 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
     QPolygonF polygon;
     const QString points = attr(element, QStringLiteral("points"));
     polygon.reserve(points.count(u' ') + 1);
+    // What toReal() refuses (a word, "inf", a number no float holds) is
+    // read as QString::toFloat() reads it, for the range check below.
+    const auto coordinateOf = [](QStringView text) {
+        bool ok = false;
+        const qreal value = VqPageFileNumbers::toReal(text, &ok);
+        return ok ? value : qreal(text.toFloat());
+    };
     // Read without a list of parts per point: a page holds thousands of points.
     for (const QStringView pointText : qTokenize(points, u' ', Qt::SkipEmptyParts)) {
         constexpr int maxParts = 4;

@@ -86,6 +86,8 @@ private:
     static TransformSteps transformSteps(const QString &text);
     /// readColor(text), read once for each text.
     QColor knownColor(const QString &text);
+    /// transformSteps(text), read once for each text.
+    TransformSteps knownTransform(const QString &text);
     /// Gives item (when not null) the steps' rotations; their translation.
     static QTransform appliedSteps(const TransformSteps &steps, QGraphicsItem *item);
 
@@ -130,7 +132,8 @@ private:
     /// Lets go of the pages the writer has told written.
     void releaseWrittenPages();
     bool isReached(const MadePage &page) const;
-    /// Whether the page's item files are written; false, after a warning, for one that could not be.
+    /// Whether the page's item files are all done; one that could not be
+    /// written is warned of and fails the conversion.
     bool hasItemFilesWritten(MadePage &page);
     static ExtensionReach extensionReach(const QList<VqIwbContentParts::Part> &rootChildren);
     static void addGroupReach(const QDomElement &group, ExtensionReach &reach, int depth);

@@ -199,23 +199,22 @@ private:
 
     // Adds slice, with the DOM of a root child; false when the reader met an
     // error, or when the scan has ended: stopped, or a root child does not parse.
-    bool add(const Slice &slice)
+    bool add(Slice slice)
     {
         if (m_xml.hasError())
             return false;
-        std::optional<Part> rootChild;
         if (slice.kind == Kind::RootChild) {
             QString message;
             int line = 0;
             int column = 0;
-            rootChild = parsed(m_text, m_dtd, slice, &message, &line, &column);
-            if (!rootChild) {
+            slice.part = parsed(m_text, m_dtd, slice, &message, &line, &column);
+            if (!slice.part) {
                 m_parts.endScan(message, line, column);
                 m_ended = true;
                 return false;
             }
         }
-        if (!m_parts.addSlice(slice, std::move(rootChild)))
+        if (!m_parts.addSlice(std::move(slice)))
             m_ended = true;
         return !m_ended;
     }
@@ -355,13 +354,14 @@ void VqIwbContentParts::parseSlices()
                 finish();
                 return;
             }
-            slice = m_slices.front();
+            slice = std::move(m_slices.front());
             m_slices.pop_front();
         }
         QString message;
         int line = 0;
         int column = 0;
-        std::optional<Part> part = parsed(m_text, m_dtd, slice, &message, &line, &column);
+        std::optional<Part> part
+            = slice.part ? std::move(slice.part) : parsed(m_text, m_dtd, slice, &message, &line, &column);
         if (!part) {
             finish(message, line, column);
             return;
@@ -379,8 +379,6 @@ bool VqIwbContentParts::push(Part part)
     if (m_stopped)
         return false;
     m_parts.push_back(std::move(part));
-    // The GUI thread alone holds the DOM from here.
-    part.document = QDomDocument();
     m_partQueued.wakeOne();
     return true;
 }
@@ -389,11 +387,7 @@ void VqIwbContentParts::finish(const QString &error, int line, int column)
 {
     const QMutexLocker lock(&m_mutex);
     m_finished = true;
-    if (!error.isEmpty() && m_errorMessage.isEmpty()) {
-        m_errorMessage = error;
-        m_errorLine = line;
-        m_errorColumn = column;
-    }
+    recordError(error, line, column);
     if (!m_errorMessage.isEmpty())
         m_parts.clear();
     m_partQueued.wakeAll();
@@ -406,17 +400,14 @@ void VqIwbContentParts::setText(const QString &text, const QString &dtd)
     m_dtd = dtd;
 }
 
-bool VqIwbContentParts::addSlice(const Slice &slice, std::optional<Part> rootChild)
+bool VqIwbContentParts::addSlice(Slice slice)
 {
     const QMutexLocker lock(&m_mutex);
     if (m_stopped)
         return false;
-    m_slices.push_back(slice);
-    if (rootChild) {
-        m_rootChildren.append(*rootChild);
-        // The GUI thread alone holds the DOM from here.
-        rootChild.reset();
-    }
+    if (slice.part)
+        m_rootChildren.append(*slice.part);
+    m_slices.push_back(std::move(slice));
     m_sliceAdded.wakeOne();
     return true;
 }
@@ -425,10 +416,15 @@ void VqIwbContentParts::endScan(const QString &error, int line, int column)
 {
     const QMutexLocker lock(&m_mutex);
     m_scanned = true;
-    if (!error.isEmpty() && m_errorMessage.isEmpty()) {
-        m_errorMessage = error;
-        m_errorLine = line;
-        m_errorColumn = column;
-    }
+    recordError(error, line, column);
     m_sliceAdded.wakeOne();
+}
+
+void VqIwbContentParts::recordError(const QString &error, int line, int column)
+{
+    if (error.isEmpty() || !m_errorMessage.isEmpty())
+        return;
+    m_errorMessage = error;
+    m_errorLine = line;
+    m_errorColumn = column;
 }

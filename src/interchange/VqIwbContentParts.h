@@ -79,6 +79,7 @@ private:
         QString namespaces; // declarations in scope, as attributes of the part's parent
         int line = 1; // of the part's start
         bool pageSet = false;
+        std::optional<Part> part; // a root child's, parsed when scanned
     };
 
     /// The part of slice of text, parsed after the document type dtd, whose
@@ -95,9 +96,11 @@ private:
     // The scanner's reports.
     void setText(const QString &text, const QString &dtd);
     /// Queues slice and keeps the DOM of a root child; false once stopped.
-    bool addSlice(const Slice &slice, std::optional<Part> rootChild);
+    bool addSlice(Slice slice);
     /// The whole content is run through: error, when not empty, tells why it ends.
     void endScan(const QString &error = QString(), int line = 0, int column = 0);
+    /// Keeps error, when not empty, unless an earlier one is kept; m_mutex held.
+    void recordError(const QString &error, int line, int column);
 
     mutable QMutex m_mutex;
     QWaitCondition m_sliceAdded; // with m_mutex
