@@ -321,6 +321,9 @@ void tst_VqThumbnailScene::pictures_pastTheirBudgetAreFreedAndReadAgainWhenShown
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QTRY_COMPARE_WITH_TIMEOUT(thumbnailItemCount(scene), pageCount, 5000);
+    // As the program's thumbnail views do once shown: pictures read before the
+    // view was visible were placed without an arranger.
+    scene->arrangeThumbnails(0);
 
     const auto heldPictures = [scene] {
         int held = 0;
