@@ -203,13 +203,7 @@ void WBHistoryManager::save()
     if (oldestUnsaved == m_entries.size() - 1)
         rewrite = true;
 
-    const QString folder = saveFolder();
-    if (!QDir().mkpath(folder)) {
-        qCWarning(lcWeb) << "Unable to open history file for saving" << folder;
-        return;
-    }
-    const QString path = folder + QStringLiteral("/history");
-    if (!(rewrite ? rewriteFile(path) : appendToFile(path, oldestUnsaved))) {
+    if (!writeFile(rewrite, oldestUnsaved)) {
         m_saver->changeOccurred(); // tried again later: nothing of the history is lost
         return;
     }
@@ -302,6 +296,17 @@ bool WBHistoryManager::rewriteFile(const QString &path) const
         return true;
     qCWarning(lcWeb) << "History: error writing history." << error;
     return false;
+}
+
+bool WBHistoryManager::writeFile(bool rewrite, int oldestUnsaved)
+{
+    const QString folder = saveFolder();
+    if (!QDir().mkpath(folder)) {
+        qCWarning(lcWeb) << "Unable to open history file for saving" << folder;
+        return false;
+    }
+    const QString path = folder + QStringLiteral("/history");
+    return rewrite ? rewriteFile(path) : appendToFile(path, oldestUnsaved);
 }
 
 bool WBHistoryManager::appendToFile(const QString &path, int oldestUnsaved)

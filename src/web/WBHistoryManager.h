@@ -74,6 +74,8 @@ private:
     void load();
     void takeEntry(int index);
     bool isSaved(int index) const;
+    /// Makes the folder, then rewrites the file or appends the entries from oldestUnsaved; false on failure.
+    bool writeFile(bool rewrite, int oldestUnsaved);
     bool rewriteFile(const QString &path) const;
     bool appendToFile(const QString &path, int oldestUnsaved);
 

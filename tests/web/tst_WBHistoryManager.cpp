@@ -16,6 +16,7 @@
 #include <QDataStream>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -86,6 +87,8 @@ class tst_WBHistoryManager final : public QObject
 public:
     enum class Change { VisitAppended, SavedVisitRetitled, VisitRemoved };
     Q_ENUM(Change)
+    enum class Obstacle { WriteCutShort, FileWhereTheFolderGoes };
+    Q_ENUM(Obstacle)
 
 private Q_SLOTS:
     void init();
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void titleAfterARemoval_bringsNoRemovedVisitBack();
     void failedSave_leavesTheFileAndIsMadeGoodByTheNextSave_data();
     void failedSave_leavesTheFileAndIsMadeGoodByTheNextSave();
+    void visit_isSavedByItselfAfterAFewQuietSeconds_data();
     void visit_isSavedByItselfAfterAFewQuietSeconds();
     void clear_leavesAnEmptyFile();
     void recordVisit_dropsThePasswordAndKnownUrls();
@@ -262,18 +266,43 @@ void tst_WBHistoryManager::failedSave_leavesTheFileAndIsMadeGoodByTheNextSave()
 }
 
 // The history is not only saved when it goes: its saver writes a visit once
-// the browsing has been quiet for a few seconds, and tries a failed write again.
+// the browsing has been quiet for a few seconds, and tries a failed save again.
+void tst_WBHistoryManager::visit_isSavedByItselfAfterAFewQuietSeconds_data()
+{
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("write cut short") << Obstacle::WriteCutShort << QStringLiteral("^History: error writing history\\.");
+    QTest::newRow("a file where the folder goes")
+        << Obstacle::FileWhereTheFolderGoes << QStringLiteral("^Unable to open history file for saving");
+}
+
 void tst_WBHistoryManager::visit_isSavedByItselfAfterAFewQuietSeconds()
 {
+    QFETCH(Obstacle, obstacle);
+    QFETCH(QString, warning);
     WBHistoryManager history;
     auto *saver = history.findChild<VqAutoSaver *>();
     QVERIFY(saver);
     QVERIFY(VqTestTimers::running(saver).isEmpty());
     history.recordVisit(QUrl(QStringLiteral("http://example.test/lesson")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^History: error writing history\\.")));
-    {
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    switch (obstacle) {
+    case Obstacle::WriteCutShort: {
         const VqFileSizeLimit limit(16);
         history.save();
+        break;
+    }
+    case Obstacle::FileWhereTheFolderGoes: {
+        const QString folder = VqSettings::userDataDirectory();
+        const QString aside = folder + QStringLiteral(".aside");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().rename(folder, aside));
+        QVERIFY(VqTestFiles::writeFile(folder, "not a folder"));
+        history.save();
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().rename(aside, folder));
+        break;
+    }
     }
     QVERIFY(reloadedVisits().isEmpty());
 
