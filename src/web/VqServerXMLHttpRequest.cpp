@@ -6,8 +6,15 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 const QByteArray xmlType = QByteArrayLiteral("application/xml");
+
+bool isRedirect(int httpStatus)
+{
+    return httpStatus == 301 || httpStatus == 302 || httpStatus == 303 || httpStatus == 307 || httpStatus == 308;
+}
 } // namespace
 
 VqServerXMLHttpRequest::VqServerXMLHttpRequest(VqNetworkAccessManager *networkManager, const QString &contentType)
@@ -67,10 +74,9 @@ void VqServerXMLHttpRequest::post(const QUrl &url, const QByteArray &payload)
         qCDebug(lcWeb) << "posting -------------------------------------\n";
         qCDebug(lcWeb) << QString::fromUtf8(payload);
     }
-    m_reply = m_networkManager->post(posted, payload);
+    start(QNetworkAccessManager::PostOperation, posted, payload);
     if (m_verbose)
         qCDebug(lcWeb) << "posted --------------------------------------\n";
-    connectReply();
 }
 
 void VqServerXMLHttpRequest::put(const QUrl &url, const QByteArray &payload)
@@ -83,8 +89,7 @@ void VqServerXMLHttpRequest::put(const QUrl &url, const QByteArray &payload)
     putRequest.setRawHeader("ACCEPT", xmlType);
     if (m_verbose)
         qCDebug(lcWeb) << "putting" << payload.size() / 1024 << "KB of data to " << url;
-    m_reply = m_networkManager->put(putRequest, payload);
-    connectReply();
+    start(QNetworkAccessManager::PutOperation, putRequest, payload);
 }
 
 void VqServerXMLHttpRequest::get(const QUrl &url)
@@ -95,8 +100,7 @@ void VqServerXMLHttpRequest::get(const QUrl &url)
     getRequest.setRawHeader("ACCEPT", xmlType);
     if (m_verbose)
         qCDebug(lcWeb) << "getting from" << url;
-    m_reply = m_networkManager->get(getRequest);
-    connectReply();
+    start(QNetworkAccessManager::GetOperation, getRequest);
 }
 
 void VqServerXMLHttpRequest::deleteResource(const QUrl &url)
@@ -109,8 +113,58 @@ void VqServerXMLHttpRequest::deleteResource(const QUrl &url)
     deleteRequest.setRawHeader("X_HTTP_METHOD_OVERRIDE", "delete");
     if (m_verbose)
         qCDebug(lcWeb) << "deleting to" << url;
-    m_reply = m_networkManager->post(deleteRequest, QByteArrayLiteral("<fake/>"));
+    start(QNetworkAccessManager::PostOperation, deleteRequest, QByteArrayLiteral("<fake/>"));
+}
+
+void VqServerXMLHttpRequest::start(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
+                                   const QByteArray &payload)
+{
+    m_operation = operation;
+    m_request = request;
+    // The network layer re-sends a redirected POST or PUT as a bodiless GET.
+    m_request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    m_payload = payload;
+    m_redirects = 0;
+    send();
+}
+
+void VqServerXMLHttpRequest::send()
+{
+    switch (m_operation) {
+    case QNetworkAccessManager::PutOperation:
+        m_reply = m_networkManager->put(m_request, m_payload);
+        break;
+    case QNetworkAccessManager::PostOperation:
+        m_reply = m_networkManager->post(m_request, m_payload);
+        break;
+    default:
+        m_reply = m_networkManager->get(m_request);
+        break;
+    }
     connectReply();
+}
+
+bool VqServerXMLHttpRequest::followRedirect(const QNetworkReply *reply)
+{
+    const QUrl from = reply->url();
+    const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    const QUrl target = from.resolved(location);
+    const QString scheme = target.scheme();
+    // The network manager's own rules: http or https only, never from https to
+    // http, a bounded chain.
+    const bool safe = !location.isEmpty() && target.isValid()
+                      && (scheme == QLatin1String("https")
+                          || (scheme == QLatin1String("http") && from.scheme() == QLatin1String("http")));
+    if (!safe || ++m_redirects > VqNetworkAccessManager::maximumRedirects) {
+        qCWarning(lcWeb) << "redirect not followed from" << from << "to" << location;
+        return false;
+    }
+    if (m_verbose)
+        qCDebug(lcWeb) << "redirected to" << target;
+    m_request.setUrl(target);
+    m_data.clear();
+    send();
+    return true;
 }
 
 void VqServerXMLHttpRequest::connectReply()
@@ -159,6 +213,13 @@ void VqServerXMLHttpRequest::error(QNetworkReply::NetworkError code)
 
 void VqServerXMLHttpRequest::finished()
 {
+    QNetworkReply *reply = std::exchange(m_reply, nullptr);
+    reply->deleteLater();
+    if (!m_hasError && isRedirect(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())) {
+        if (followRedirect(reply))
+            return;
+        m_hasError = true;
+    }
     if (m_verbose) {
         if (m_data.size() >= 1024)
             qCDebug(lcWeb) << "processed" << m_data.size() / 1024 << "KB";
@@ -166,10 +227,6 @@ void VqServerXMLHttpRequest::finished()
             qCDebug(lcWeb) << m_data;
     }
     m_isRunning = false;
-    // Redirects were followed by the network manager, which ends a too long
-    // chain or an insecure one as an error.
     emit finished(!m_hasError, m_data);
-    m_reply->deleteLater();
-    m_reply = nullptr;
     deleteLater();
 }

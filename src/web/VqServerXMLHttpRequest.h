@@ -1,18 +1,21 @@
 #pragma once
 #include <QByteArray>
 #include <QMap>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 
-class QNetworkRequest;
 class QUrl;
 class VqNetworkAccessManager;
 
 /// One exchange with a server that speaks XML over HTTP: POST, PUT, GET, or a
 /// delete sent as a POST with a method-override header. Redirects are followed
-/// by the network manager's policy. It reports the end once, with the whole
-/// response body, then deletes itself. A child of its network manager; GUI thread.
+/// here with the same method, headers and body, as safely as the network
+/// manager's own policy allows; one that cannot be followed is a failure. It
+/// reports the end once, with the whole response body, then deletes itself.
+/// A child of its network manager; GUI thread.
 class VqServerXMLHttpRequest final : public QObject
 {
     Q_OBJECT
@@ -50,12 +53,22 @@ private:
     bool begin();
     /// A request for url with the extra headers.
     QNetworkRequest request(const QUrl &url) const;
+    /// Sends request, and each redirect of it, as operation with payload.
+    void start(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
+               const QByteArray &payload = QByteArray());
+    void send();
+    /// Sends the request again to the target of reply's redirect; false when it cannot be followed.
+    bool followRedirect(const QNetworkReply *reply);
     void connectReply();
 
     bool m_hasError = false;
     bool m_isRunning = false;
     const QString m_contentType;
     QNetworkReply *m_reply = nullptr;
+    QNetworkAccessManager::Operation m_operation = QNetworkAccessManager::GetOperation;
+    QNetworkRequest m_request; // as last sent
+    QByteArray m_payload;      // sent again with each redirect
+    int m_redirects = 0;       // followed so far
     QByteArray m_data; // the response body so far
     QMap<QString, QString> m_headers; // sent in ascending order of name
     VqNetworkAccessManager *const m_networkManager;

@@ -9,7 +9,9 @@
 #include <QByteArray>
 #include <QNetworkProxy>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 
 class tst_VqServerXMLHttpRequest : public QObject
@@ -18,6 +20,8 @@ class tst_VqServerXMLHttpRequest : public QObject
 private Q_SLOTS:
     void serverReceivesTheRequest_data();
     void serverReceivesTheRequest();
+    void redirectReachesTheTargetWithTheMethodAndBody_data();
+    void redirectReachesTheTargetWithTheMethodAndBody();
     void locationFollowedOnlyAsASafeRedirect_data();
     void locationFollowedOnlyAsASafeRedirect();
 };
@@ -67,32 +71,85 @@ void tst_VqServerXMLHttpRequest::serverReceivesTheRequest()
     QTRY_VERIFY(request.isNull());
 }
 
+void tst_VqServerXMLHttpRequest::redirectReachesTheTargetWithTheMethodAndBody_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("status");
+    QTest::newRow("post moved by 302") << QByteArray("POST") << 302;
+    QTest::newRow("put moved by 307") << QByteArray("PUT") << 307;
+    QTest::newRow("put moved by 301") << QByteArray("PUT") << 301;
+}
+
+void tst_VqServerXMLHttpRequest::redirectReachesTheTargetWithTheMethodAndBody()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, status);
+    const QByteArray body("<podcast/>");
+    VqLoopbackHttpServer server;
+    VqLoopbackHttpServer::Reply moved = VqLoopbackHttpServer::Reply::redirectTo("/moved");
+    moved.status = status;
+    server.setReply(QStringLiteral("/publish"), moved);
+    VqLoopbackHttpServer::Reply answer;
+    answer.body = "<done/>";
+    server.setReply(QStringLiteral("/moved"), answer);
+    VqNetworkAccessManager manager(nullptr);
+    manager.setProxy(QNetworkProxy::NoProxy);
+    auto *request = new VqServerXMLHttpRequest(&manager, QStringLiteral("application/xml"));
+    QSignalSpy finished(request, qOverload<bool, const QByteArray &>(&VqServerXMLHttpRequest::finished));
+
+    if (method == "PUT")
+        request->put(server.url(QStringLiteral("/publish")), body);
+    else
+        request->post(server.url(QStringLiteral("/publish")), body);
+
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    QCOMPARE(finished.first().at(1).toByteArray(), QByteArray("<done/>"));
+    QCOMPARE(server.reachedPaths(), (QStringList{QStringLiteral("/publish"), QStringLiteral("/moved")}));
+    const VqLoopbackHttpServer::Request &received = server.requests().last();
+    QCOMPARE(received.method, method);
+    QCOMPARE(received.header("Content-Type"), QByteArray("application/xml"));
+    QCOMPARE(received.body, body);
+}
+
 void tst_VqServerXMLHttpRequest::locationFollowedOnlyAsASafeRedirect_data()
 {
+    QTest::addColumn<QByteArray>("method");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("location");
     QTest::addColumn<bool>("success");
-    QTest::newRow("a page naming a local file") << 200 << QStringLiteral("file:///etc/hostname") << true;
-    QTest::newRow("endless redirects") << 302 << QStringLiteral("/publish") << false;
+    QTest::newRow("a page naming a local file") << QByteArray("GET") << 200 << QStringLiteral("file:///etc/hostname")
+                                                << true;
+    QTest::newRow("endless redirects") << QByteArray("GET") << 302 << QStringLiteral("/publish") << false;
+    QTest::newRow("post moved to a local file") << QByteArray("POST") << 302 << QStringLiteral("file:///etc/hostname")
+                                                << false;
+    QTest::newRow("post moved nowhere") << QByteArray("POST") << 307 << QString() << false;
 }
 
 void tst_VqServerXMLHttpRequest::locationFollowedOnlyAsASafeRedirect()
 {
+    QFETCH(QByteArray, method);
     QFETCH(int, status);
     QFETCH(QString, location);
     QFETCH(bool, success);
     VqLoopbackHttpServer server;
     VqLoopbackHttpServer::Reply answer;
     answer.status = status;
-    answer.headers = {{"Location", location.toUtf8()}};
+    if (!location.isEmpty())
+        answer.headers = {{"Location", location.toUtf8()}};
     answer.body = "<moved/>";
     server.setReply(QStringLiteral("/publish"), answer);
     VqNetworkAccessManager manager(nullptr);
     manager.setProxy(QNetworkProxy::NoProxy);
     auto *request = new VqServerXMLHttpRequest(&manager, QStringLiteral("application/xml"));
     QSignalSpy finished(request, qOverload<bool, const QByteArray &>(&VqServerXMLHttpRequest::finished));
+    if (!success)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^redirect not followed ")));
 
-    request->get(server.url(QStringLiteral("/publish")));
+    if (method == "POST")
+        request->post(server.url(QStringLiteral("/publish")), "<podcast/>");
+    else
+        request->get(server.url(QStringLiteral("/publish")));
 
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.size(), 1);
