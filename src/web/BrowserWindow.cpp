@@ -24,7 +24,6 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -105,12 +104,13 @@ WebView *BrowserWindow::init()
 {
     m_statusBar = new QStatusBar(this);
     m_statusBar->setWindowFlags(Qt::ToolTip);
-    m_statusBar->show();
 
     connect(m_tabWidget, &TabWidget::titleChanged, this, &BrowserWindow::handleWebViewTitleChanged);
     connect(m_tabWidget, &TabWidget::linkHovered, this, [this](const QString &link) {
-        m_statusBar->setVisible(!link.isEmpty());
         m_statusBar->showMessage(link);
+        // A window of its own: it would stay over the other modes if a hover
+        // reported late showed it while the browser is hidden.
+        m_statusBar->setVisible(isVisible() && !link.isEmpty());
     });
     connect(m_tabWidget, &TabWidget::loadProgress, this, &BrowserWindow::handleWebViewLoadProgress);
     connect(m_tabWidget, &TabWidget::urlChanged, this,
@@ -179,18 +179,14 @@ void BrowserWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void BrowserWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_statusBar)
-        m_statusBar->show();
-}
-
 void BrowserWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (m_statusBar)
+    // The link hovered now is no longer under the pointer when the browser shows again.
+    if (m_statusBar) {
+        m_statusBar->clearMessage();
         m_statusBar->hide();
+    }
 }
 
 void BrowserWindow::placeStatusLine()

@@ -18,7 +18,8 @@ class WebView;
 
 /// The web mode's browser: a thin load-progress bar above the tabs, a
 /// navigation tool bar for the caller to place (address line with history
-/// completion, "Show downloads"), a status line of hovered links, page zoom,
+/// completion, "Show downloads"), a status line of hovered links while it
+/// shows, page zoom,
 /// one developer-tools window and the browsing history. Set up in the order
 /// constructor, createToolBar(), init().
 class BrowserWindow final : public QWidget
@@ -57,7 +58,6 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private Q_SLOTS:

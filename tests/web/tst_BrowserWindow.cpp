@@ -25,11 +25,13 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include <algorithm>
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void newBrowserWindowGoesToTheSystemBrowser();
     void refusedPortLeavesTheTabOnItsErrorIcon();
     void killedRenderProcessAsksToReload();
+    void linkStatusShowsOnlyWhileTheBrowserShows();
     void visitedPagesReachTheHistory();
     void visitsAreSavedInTheHistoryFileUnlessPrivate_data();
     void visitsAreSavedInTheHistoryFileUnlessPrivate();
@@ -274,6 +277,28 @@ void tst_BrowserWindow::killedRenderProcessAsksToReload()
     QTRY_VERIFY(!finished.isEmpty());
     QVERIFY(finished.first().first().toBool());
     QCOMPARE(m_server.requestedPaths().count(QStringLiteral("/crashing.html")), 2);
+}
+
+void tst_BrowserWindow::linkStatusShowsOnlyWhileTheBrowserShows()
+{
+    auto *status = m_browser->findChild<QStatusBar *>();
+    QVERIFY(status);
+    QVERIFY(!status->isVisible());
+    QWebEnginePage *page = m_browser->currentWebView()->page();
+    const QString link = m_server.url(QStringLiteral("/linked.html")).toString();
+
+    Q_EMIT page->linkHovered(link);
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->currentMessage(), link);
+
+    // Leaving the web mode hides the browser; a hover reported late must not bring the status back.
+    m_browser->hide();
+    QVERIFY(!status->isVisible());
+    Q_EMIT page->linkHovered(link);
+    QVERIFY(!status->isVisible());
+
+    m_browser->show();
+    QVERIFY(!status->isVisible());
 }
 
 void tst_BrowserWindow::visitedPagesReachTheHistory()
