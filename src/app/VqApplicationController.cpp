@@ -593,8 +593,10 @@ void VqApplicationController::adaptToolbarsToMode()
     m_mainWindow->actionBoard->setEnabled(m_mainMode != MainMode::Board);
     m_mainWindow->actionWeb->setEnabled(m_mainMode != MainMode::Internet);
     m_mainWindow->actionDocument->setEnabled(m_mainMode != MainMode::Document);
-    // The browser's Ctrl+L goes to its address line; the library's same keys wait for the other modes.
+    // The browser's Ctrl+L goes to its address line and its Ctrl+T opens a tab; the
+    // library's and the stylus palette's same keys wait for the other modes.
     m_mainWindow->actionLibrary->setEnabled(m_mainMode != MainMode::Internet);
+    m_mainWindow->actionStylus->setEnabled(m_mainMode != MainMode::Internet);
 
     VqDocumentController *documents = VqApplication::documentController;
     if (m_mainMode == MainMode::Document) {

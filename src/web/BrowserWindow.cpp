@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QIcon>
+#include <QKeySequence>
+#include <QList>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -119,10 +121,13 @@ WebView *BrowserWindow::init()
     connect(m_tabWidget, &TabWidget::devToolsRequested, this, &BrowserWindow::handleDevToolsRequested);
     connect(m_urlLineEdit, &QLineEdit::returnPressed, this, &BrowserWindow::handleReturnPressed);
 
-    auto *focusUrl = new QAction(this);
-    focusUrl->setShortcut(Qt::CTRL | Qt::Key_L);
-    connect(focusUrl, &QAction::triggered, this, [this] { m_urlLineEdit->setFocus(Qt::ShortcutFocusReason); });
-    addAction(focusUrl);
+    addShortcut({Qt::CTRL | Qt::Key_L}, [this] { m_urlLineEdit->setFocus(Qt::ShortcutFocusReason); });
+    // The keys the tab menu shows, for the current tab.
+    addShortcut(QKeySequence::keyBindings(QKeySequence::AddTab), [this] { m_tabWidget->createTab(); });
+    addShortcut(QKeySequence::keyBindings(QKeySequence::Close),
+                [this] { m_tabWidget->closeTab(m_tabWidget->currentIndex()); });
+    addShortcut(QKeySequence::keyBindings(QKeySequence::Refresh),
+                [this] { m_tabWidget->triggerWebPageAction(QWebEnginePage::Reload); });
 
     handleWebViewTitleChanged(QString());
     connect(m_tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
@@ -187,6 +192,16 @@ void BrowserWindow::hideEvent(QHideEvent *event)
         m_statusBar->clearMessage();
         m_statusBar->hide();
     }
+}
+
+void BrowserWindow::addShortcut(const QList<QKeySequence> &keys, const std::function<void()> &slot)
+{
+    // The window's own actions: their keys work wherever the focus is in its
+    // window, the address line included, while the browser shows.
+    auto *action = new QAction(this);
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
 }
 
 void BrowserWindow::placeStatusLine()

@@ -1,6 +1,10 @@
 #pragma once
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QCompleter;
@@ -19,8 +23,8 @@ class WebView;
 /// The web mode's browser: a thin load-progress bar above the tabs, a
 /// navigation tool bar for the caller to place (address line with history
 /// completion, "Show downloads"), a status line of hovered links while it
-/// shows, page zoom,
-/// one developer-tools window and the browsing history. Set up in the order
+/// shows, the tab keys wherever its window has the focus, page zoom, one
+/// developer-tools window and the browsing history. Set up in the order
 /// constructor, createToolBar(), init().
 class BrowserWindow final : public QWidget
 {
@@ -70,6 +74,8 @@ private Q_SLOTS:
 private:
     void showDownloads();
     void placeStatusLine();
+    /// An action of the window that runs slot on any of keys.
+    void addShortcut(const QList<QKeySequence> &keys, const std::function<void()> &slot);
 
     TabWidget *m_tabWidget;                    // child
     QProgressBar *m_progressBar = nullptr;     // child; null when asked for none

@@ -28,6 +28,7 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 #include "web/BrowserWindow.h"
+#include "web/TabWidget.h"
 #include "web/VqWebController.h"
 #include "web/WebView.h"
 #include "widgets/VqGraphicsWidgetItem.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void modeSwitch_data();
     void modeSwitch();
     void webMode_ctrlLGoesToTheAddressLine();
+    void webMode_ctrlTOpensATabFromTheAddressLine();
     void actionsFollowTheWindowWidth_data();
     void actionsFollowTheWindowWidth();
     void actionsFollowScreenLayoutChanges();
@@ -260,6 +262,7 @@ void tst_VqApplicationController::modeSwitch()
     QCOMPARE(m_mainWindow->window()->actionDocument->isEnabled(), mode != MainMode::Document);
     QCOMPARE(m_mainWindow->window()->actionDuplicate->isEnabled(), duplicateEnabled);
     QCOMPARE(m_mainWindow->window()->actionLibrary->isEnabled(), mode != MainMode::Internet);
+    QCOMPARE(m_mainWindow->window()->actionStylus->isEnabled(), mode != MainMode::Internet);
 }
 
 void tst_VqApplicationController::webMode_ctrlLGoesToTheAddressLine()
@@ -275,6 +278,24 @@ void tst_VqApplicationController::webMode_ctrlLGoesToTheAddressLine()
     QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
 
     QTRY_VERIFY(addressLine->hasFocus());
+}
+
+void tst_VqApplicationController::webMode_ctrlTOpensATabFromTheAddressLine()
+{
+    VqMainWindow *window = m_mainWindow->window();
+    m_controller->showInternet();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *addressLine = window->webToolBar->findChild<QLineEdit *>();
+    QVERIFY(addressLine);
+    addressLine->setFocus();
+    auto *browser = window->findChild<BrowserWindow *>();
+    QVERIFY(browser);
+    const int tabs = browser->tabWidget()->count();
+
+    QTest::keyClick(addressLine, Qt::Key_T, Qt::ControlModifier);
+
+    QCOMPARE(browser->tabWidget()->count(), tabs + 1);
 }
 
 void tst_VqApplicationController::actionsFollowTheWindowWidth_data()

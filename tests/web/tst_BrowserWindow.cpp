@@ -53,6 +53,8 @@ private Q_SLOTS:
     void newBrowserWindowGoesToTheSystemBrowser();
     void refusedPortLeavesTheTabOnItsErrorIcon();
     void killedRenderProcessAsksToReload();
+    void tabKeysWorkWhereverTheBrowserHasTheFocus_data();
+    void tabKeysWorkWhereverTheBrowserHasTheFocus();
     void linkStatusShowsOnlyWhileTheBrowserShows();
     void visitedPagesReachTheHistory();
     void visitsAreSavedInTheHistoryFileUnlessPrivate_data();
@@ -277,6 +279,40 @@ void tst_BrowserWindow::killedRenderProcessAsksToReload()
     QTRY_VERIFY(!finished.isEmpty());
     QVERIFY(finished.first().first().toBool());
     QCOMPARE(m_server.requestedPaths().count(QStringLiteral("/crashing.html")), 2);
+}
+
+void tst_BrowserWindow::tabKeysWorkWhereverTheBrowserHasTheFocus_data()
+{
+    QTest::addColumn<bool>("inAddressLine");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("tabsAfter");
+    QTest::newRow("Ctrl+T in the page") << false << int(Qt::Key_T) << 3;
+    QTest::newRow("Ctrl+T in the address line") << true << int(Qt::Key_T) << 3;
+    QTest::newRow("Ctrl+W in the page") << false << int(Qt::Key_W) << 1;
+}
+
+void tst_BrowserWindow::tabKeysWorkWhereverTheBrowserHasTheFocus()
+{
+    QFETCH(bool, inAddressLine);
+    QFETCH(int, key);
+    QFETCH(int, tabsAfter);
+    TabWidget *tabs = m_browser->tabWidget();
+    tabs->createTab();
+    QVERIFY(load(QStringLiteral("/keys.html")));
+    // The address line stands in the browser's window, as in the web mode's tool bar.
+    m_toolBar->setParent(m_parent.get());
+    m_toolBar->show();
+    QApplication::setActiveWindow(m_parent.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_parent.get()));
+    WebView *view = tabs->currentWebView();
+    QWidget *focus = inAddressLine ? m_toolBar->findChild<QLineEdit *>() : view->focusProxy();
+    QVERIFY(focus);
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+
+    QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
+
+    QCOMPARE(tabs->count(), tabsAfter);
 }
 
 void tst_BrowserWindow::linkStatusShowsOnlyWhileTheBrowserShows()
