@@ -286,10 +286,11 @@ void tst_WBHistoryManager::visit_isSavedByItselfAfterAFewQuietSeconds()
     QVERIFY(VqTestTimers::running(saver).isEmpty());
     history.recordVisit(QUrl(QStringLiteral("http://example.test/lesson")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    // The saver's own save, as when its quiet delay ends.
     switch (obstacle) {
     case Obstacle::WriteCutShort: {
         const VqFileSizeLimit limit(16);
-        history.save();
+        saver->saveIfPending();
         break;
     }
     case Obstacle::FileWhereTheFolderGoes: {
@@ -298,7 +299,7 @@ void tst_WBHistoryManager::visit_isSavedByItselfAfterAFewQuietSeconds()
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QDir().rename(folder, aside));
         QVERIFY(VqTestFiles::writeFile(folder, "not a folder"));
-        history.save();
+        saver->saveIfPending();
         QVERIFY(QFile::remove(folder));
         QVERIFY(QDir().rename(aside, folder));
         break;
