@@ -879,6 +879,8 @@ void VqBoardController::showLoadedScene(const std::shared_ptr<VqDocumentProxy> &
     showSnapsOfActiveScene();
     if (sceneChanged)
         emit activeSceneChanged();
+    else if (m_paletteManager)
+        m_paletteManager->showPageNumber(); // a moved page is the same scene under a new number
     document->setLastVisitedSceneIndex(index);
     keepAsFavoriteOfTheRun(document);
     // Only a companion someone holds shows its thumbnails: making one would read every thumbnail for nothing.

@@ -168,15 +168,18 @@ void VqCachePropertiesWidget::updateCurrentCache()
     }
     setEnabled(true);
     emit showTab(this);
-    m_currentCache = spotlight;
     if (!knownSpotlights().contains(spotlight))
         knownSpotlights().append(spotlight);
+    // The controls follow the spotlight only once they show its values: the
+    // slider clamps a hole beyond its range, and only the user's change may reach the page.
+    m_currentCache = nullptr;
     m_sizeSlider->setValue(spotlight->holeSize());
     updateCacheColor(spotlight->cacheColor());
     if (spotlight->holeShape() == VqGraphicsCache::Circle)
         m_circleButton->setChecked(true);
     else if (spotlight->holeShape() == VqGraphicsCache::Square)
         m_squareButton->setChecked(true);
+    m_currentCache = spotlight;
 }
 
 void VqCachePropertiesWidget::onCloseClicked()

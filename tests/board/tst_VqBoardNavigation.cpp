@@ -16,13 +16,37 @@
 #include "app/VqAnswerProvider.h"
 #include "app/VqMainWindow.h"
 
+#include "gui/VqPageNavigationWidget.h"
+
+#include <QApplication>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QTransform>
 #include <QUuid>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+
+namespace tst_VqBoardNavigationCounter {
+// The text of the page counter under the page navigator's thumbnails; empty without one.
+QString pageCounterText()
+{
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (!qobject_cast<VqPageNavigationWidget *>(widget))
+            continue;
+        const QList<QLabel *> labels = widget->findChildren<QLabel *>();
+        for (const QLabel *label : labels) {
+            if (label->text().contains(QStringLiteral(" / ")))
+                return label->text();
+        }
+    }
+    return QString();
+}
+} // namespace tst_VqBoardNavigationCounter
+
+using namespace tst_VqBoardNavigationCounter;
 
 class tst_VqBoardNavigation final : public QObject
 {
@@ -40,6 +64,8 @@ private Q_SLOTS:
     void setActiveDocumentScene_pastTheEndShowsTheLastPage();
     void documentSceneChanged_showsThePageAgain_data();
     void documentSceneChanged_showsThePageAgain();
+    void pageMove_pageCounterShowsTheShownPagesNumber_data();
+    void pageMove_pageCounterShowsTheShownPagesNumber();
     void deleteSceneAt_onlyWhenTheUserAgrees_data();
     void deleteSceneAt_onlyWhenTheUserAgrees();
 
@@ -181,6 +207,36 @@ void tst_VqBoardNavigation::documentSceneChanged_showsThePageAgain()
     QCOMPARE(m_board->undoStack().count(), boardsDocument ? 0 : 1);
     if (boardsDocument)
         QTRY_VERIFY(VqRunningBoard::pageHoldsStroke(m_board->document()->persistencePath(), 1));
+}
+
+void tst_VqBoardNavigation::pageMove_pageCounterShowsTheShownPagesNumber_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("counter");
+    // The second of four pages is shown.
+    QTest::newRow("the shown page moved down") << 1 << 3 << "4 / 4";
+    QTest::newRow("a page moved from below to before it") << 3 << 0 << "3 / 4";
+    QTest::newRow("a page moved from before to below it") << 0 << 2 << "1 / 4";
+    QTest::newRow("a page moved below it") << 2 << 3 << "2 / 4";
+}
+
+void tst_VqBoardNavigation::pageMove_pageCounterShowsTheShownPagesNumber()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, counter);
+    VqBoardController &board = m_board->board();
+    m_board->growTo(4);
+    board.setActiveDocumentScene(1);
+    const auto *shownPage = board.activeScene().get();
+    QCOMPARE(pageCounterText(), QStringLiteral("2 / 4"));
+
+    // What a thumbnail dropped in the page navigator asks for.
+    board.moveSceneToIndex(m_board->document(), from, to);
+
+    QCOMPARE(board.activeScene().get(), shownPage);
+    QCOMPARE(pageCounterText(), counter);
 }
 
 void tst_VqBoardNavigation::deleteSceneAt_onlyWhenTheUserAgrees_data()

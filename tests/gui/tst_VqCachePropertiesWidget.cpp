@@ -10,11 +10,14 @@
 
 #include "scene/VqGraphicsScene.h"
 
+#include "formats/VqSvgSubsetAdaptor.h"
+
 #include "app/VqAnswerProvider.h"
 
 #include <QColor>
 #include <QIcon>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -61,12 +64,15 @@ private Q_SLOTS:
     void colorDialog();
     void shapeButtons_data();
     void shapeButtons();
-    void sizeSlider_resizesTheHole();
+    void sizeSlider_onlyTheUsersMoveResizesTheHole_data();
+    void sizeSlider_onlyTheUsersMoveResizesTheHole();
 
 private:
     /// A page carrying a spotlight with these values, made the active page
     /// while the tab follows the board.
     VqGraphicsCache *showSpotlight(const QColor &color, int shape, int size);
+    /// The "shapeSize" the page file holds once the page is saved; empty on failure.
+    QString savedHoleSize();
 
     std::unique_ptr<VqSceneTestEnvironment> m_env;
     std::unique_ptr<VqTemporaryDocument> m_document;
@@ -201,13 +207,41 @@ void tst_VqCachePropertiesWidget::shapeButtons()
     QCOMPARE(controls.circle->isChecked(), chosen == VqGraphicsCache::Circle);
 }
 
-void tst_VqCachePropertiesWidget::sizeSlider_resizesTheHole()
+QString tst_VqCachePropertiesWidget::savedHoleSize()
 {
-    VqGraphicsCache *spotlight = showSpotlight(Qt::black, VqGraphicsCache::Circle, 100);
+    QString error;
+    if (!VqSvgSubsetAdaptor::persistScene(m_document->proxy(), m_page, 0, &error)) {
+        qWarning("%s", qPrintable(error));
+        return QString();
+    }
+    const QString page = QString::fromUtf8(VqSvgSubsetAdaptor::readPageFile(m_document->proxy(), 0));
+    return QRegularExpression(QStringLiteral("shapeSize=\"(\\d+)\"")).match(page).captured(1);
+}
 
-    QTest::keyClick(controlsOf(*m_tab).size, Qt::Key_End);
+void tst_VqCachePropertiesWidget::sizeSlider_onlyTheUsersMoveResizesTheHole_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("key"); // 0: only shown
+    QTest::addColumn<int>("resized");
 
-    QCOMPARE(spotlight->holeSize(), 200);
+    QTest::newRow("shown larger than the slider reaches") << 300 << 0 << 300;
+    QTest::newRow("shown smaller than the slider reaches") << 30 << 0 << 30;
+    QTest::newRow("moved to the slider's end") << 100 << int(Qt::Key_End) << 200;
+    QTest::newRow("larger than the slider reaches, moved to its start") << 300 << int(Qt::Key_Home) << 50;
+}
+
+void tst_VqCachePropertiesWidget::sizeSlider_onlyTheUsersMoveResizesTheHole()
+{
+    QFETCH(int, size);
+    QFETCH(int, key);
+    QFETCH(int, resized);
+    VqGraphicsCache *spotlight = showSpotlight(Qt::black, VqGraphicsCache::Circle, size);
+
+    if (key)
+        QTest::keyClick(controlsOf(*m_tab).size, Qt::Key(key));
+
+    QCOMPARE(spotlight->holeSize(), resized);
+    QCOMPARE(savedHoleSize(), QString::number(resized));
 }
 
 VQ_TEST_CLASS(tst_VqCachePropertiesWidget)
