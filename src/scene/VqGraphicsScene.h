@@ -235,9 +235,9 @@ public:
     /// size. A widget that may be content is selected as one undo step; any
     /// other is shown over the control view instead.
     void addGraphicsWidget(VqGraphicsWidgetItem *item, const QPointF &pos);
-    /// A video ("videos" in the path) or audio ("audios") item at pos as one
-    /// undo step, played at once with shouldPlayAsap. Null, and nothing else,
-    /// when the URL names no existing file.
+    /// A video or audio item (VqGraphicsMediaItem::createMediaItem()) at pos as
+    /// one undo step, played at once with shouldPlayAsap. Null, and nothing
+    /// else, when the URL names no existing file.
     VqGraphicsMediaItem *addMedia(const QUrl &mediaFileUrl, bool shouldPlayAsap, const QPointF &pos);
     VqGraphicsMediaItem *addVideo(const QUrl &videoFileUrl, bool shouldPlayAsap, const QPointF &pos);
     VqGraphicsMediaItem *addAudio(const QUrl &audioFileUrl, bool shouldPlayAsap, const QPointF &pos);
