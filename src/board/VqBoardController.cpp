@@ -2041,13 +2041,21 @@ VqItem *VqBoardController::downloadFinished(bool pSuccess, QUrl sourceUrl, QUrl 
     if (!m_activeScene)
         return nullptr;
     m_activeScene->deselectAllItems();
-    if (!isLocal(sourceUrl) && !isToolScheme(sourceUrl) && sourceUrl.scheme() != QLatin1String("data"))
+    const bool downloaded =
+        !isLocal(sourceUrl) && !isToolScheme(sourceUrl) && sourceUrl.scheme() != QLatin1String("data");
+    const bool isPicture = kind == VqMimeKind::RasterImage || kind == VqMimeKind::VectorImage;
+    if (downloaded && !isPicture)
         VqApplication::showMessage(tr("Download finished"));
 
     switch (kind) {
     case VqMimeKind::RasterImage:
-    case VqMimeKind::VectorImage:
-        return addPicture(kind, sourceUrl, pData, pPos, isBackground);
+    case VqMimeKind::VectorImage: {
+        // A picture the page refuses has told the user why; no "Download finished" over that.
+        VqItem *picture = addPicture(kind, sourceUrl, pData, pPos, isBackground);
+        if (picture && downloaded)
+            VqApplication::showMessage(tr("Download finished"));
+        return picture;
+    }
     case VqMimeKind::Video:
     case VqMimeKind::Audio:
         return addMediaContent(kind, sourceUrl, contentUrl, pData, pPos);

@@ -17,9 +17,12 @@
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqMimeKind.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QDir>
+#include <QFileInfo>
 #include <QGraphicsSceneMouseEvent>
 #include <QMediaDevices>
 #include <QMetaEnum>
@@ -83,13 +86,19 @@ VqGraphicsMediaItem::~VqGraphicsMediaItem()
 
 VqGraphicsMediaItem *VqGraphicsMediaItem::createMediaItem(const QUrl &mediaFileUrl, QGraphicsItem *parent)
 {
-    QString text = mediaFileUrl.toString();
-    if (text.isEmpty())
-        text = mediaFileUrl.toLocalFile();
-    text = text.toLower();
-    if (text.contains(videosFolder))
+    const QFileInfo file(mediaFileUrl.isLocalFile() ? mediaFileUrl.toLocalFile() : mediaFileUrl.toString());
+    VqMimeKind kind = VqFileSystemUtils::mimeTypeKind(VqFileSystemUtils::mimeTypeFromFileName(file.fileName()));
+    // A type the program does not know is told by the document folder the
+    // file lies in; folders further up are the user's and tell nothing.
+    if (kind != VqMimeKind::Video && kind != VqMimeKind::Audio) {
+        const QString folder = file.dir().dirName().toLower();
+        kind = folder == videosFolder ? VqMimeKind::Video
+               : folder == audiosFolder ? VqMimeKind::Audio
+                                        : VqMimeKind::Unknown;
+    }
+    if (kind == VqMimeKind::Video)
         return new VqGraphicsVideoItem(mediaFileUrl, parent);
-    if (text.contains(audiosFolder))
+    if (kind == VqMimeKind::Audio)
         return new VqGraphicsAudioItem(mediaFileUrl, parent);
     return nullptr;
 }

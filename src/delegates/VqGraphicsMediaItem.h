@@ -37,9 +37,10 @@ public:
 
     ~VqGraphicsMediaItem() override;
 
-    /// A new video item when the URL's text (its local path when the text is
-    /// empty), lower-cased, contains "videos", else an audio item when it
-    /// contains "audios", else null. Neither placed nor added.
+    /// A new video or audio item by the type of the file's extension; a type
+    /// the program does not know goes by the folder the file lies in
+    /// ("videos" or "audios", any case). Null for anything else. Neither
+    /// placed nor added.
     static VqGraphicsMediaItem *createMediaItem(const QUrl &mediaFileUrl, QGraphicsItem *parent);
 
     virtual MediaType mediaType() const = 0;

@@ -52,10 +52,13 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsView>
+#include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
+#include <QSize>
 #include <QStyleOptionGraphicsItem>
+#include <QSvgRenderer>
 #include <QTextDocument>
 #include <QThread>
 
@@ -67,6 +70,34 @@ namespace {
 const QString updatedAtKey = QStringLiteral("UpdatedAt");
 const QString controlViewName = QStringLiteral("ControlView");
 constexpr int imageFadeInMs = 1000;
+
+/// The picture data holds, with its format's name in *format; a null image
+/// when the bytes are no picture the image reader can decode, or declare a
+/// size it would refuse to allocate (a decompression bomb is not decoded).
+QImage decodedPicture(const QByteArray &data, QString *format)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    *format = QString::fromLatin1(reader.format());
+    const QSize declared = reader.size();
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    constexpr qint64 bytesPerPixel = 4;
+    const qint64 declaredBytes = qint64(declared.width()) * declared.height() * bytesPerPixel;
+    if (limitBytes > 0 && declared.isValid() && declaredBytes > limitBytes)
+        return {};
+    return reader.read();
+}
+
+/// A picture that does not decode would be an invisible item with a file of
+/// no use: the user is told instead.
+void refuseUnreadablePicture()
+{
+    qCInfo(lcScene) << "refusing a picture that cannot be read";
+    VqApplication::showMessage(
+        VqGraphicsScene::tr("Cannot add the picture: it is damaged, too large or not a picture"));
+}
 
 double systemScaleFactor()
 {
@@ -753,6 +784,11 @@ QGraphicsItem *VqGraphicsScene::scaleToFitDocumentSize(QGraphicsItem *item, bool
 VqGraphicsSvgItem *VqGraphicsScene::addSvg(const QUrl &svgFileUrl, const QPointF &pos, const QByteArray &data)
 {
     auto *item = data.isNull() ? new VqGraphicsSvgItem(svgFileUrl.toLocalFile()) : new VqGraphicsSvgItem(data);
+    if (!item->renderer()->isValid()) {
+        delete item;
+        refuseUnreadablePicture();
+        return nullptr;
+    }
     item->setFlag(QGraphicsItem::ItemIsMovable, true);
     item->setFlag(QGraphicsItem::ItemIsSelectable, true);
     const qreal scale = 1.0 / systemScaleFactor();
@@ -1366,12 +1402,13 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
     // Files always go to this page's own document, whatever the caller asks.
     Q_UNUSED(useProxyForDocumentPath)
 
-    QBuffer buffer;
-    buffer.setData(pData);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QString format = QString::fromLatin1(reader.format());
-    const QPixmap pixmap = QPixmap::fromImage(reader.read());
+    QString format;
+    const QImage picture = decodedPicture(pData, &format);
+    if (picture.isNull()) {
+        refuseUnreadablePicture();
+        return nullptr;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(picture);
 
     auto *item = new VqGraphicsPixmapItem;
     item->setFlag(QGraphicsItem::ItemIsMovable, true);

@@ -235,9 +235,9 @@ public:
     /// size. A widget that may be content is selected as one undo step; any
     /// other is shown over the control view instead.
     void addGraphicsWidget(VqGraphicsWidgetItem *item, const QPointF &pos);
-    /// A video ("videos" in the path) or audio ("audios") item at pos as one
-    /// undo step, played at once with shouldPlayAsap. Null, and nothing else,
-    /// when the URL names no existing file.
+    /// A video or audio item (VqGraphicsMediaItem::createMediaItem()) at pos as
+    /// one undo step, played at once with shouldPlayAsap. Null, and nothing
+    /// else, when the URL names no existing file.
     VqGraphicsMediaItem *addMedia(const QUrl &mediaFileUrl, bool shouldPlayAsap, const QPointF &pos);
     VqGraphicsMediaItem *addVideo(const QUrl &videoFileUrl, bool shouldPlayAsap, const QPointF &pos);
     VqGraphicsMediaItem *addAudio(const QUrl &audioFileUrl, bool shouldPlayAsap, const QPointF &pos);
@@ -262,6 +262,7 @@ public:
     /// centred on pos at its natural screen size, as one undo step. Its bytes
     /// are stored in the page's document (when it has one) first; when they
     /// cannot be, the item is deleted, the user is told and the result is null.
+    /// An SVG that does not parse adds nothing, stores nothing and is told to the user.
     VqGraphicsSvgItem *addSvg(const QUrl &svgFileUrl, const QPointF &pos, const QByteArray &data = QByteArray());
     /// Stores an item file (VqItemFiles::writeImageFile()'s arguments); false with *error when it cannot.
     using ItemFileWriter = std::function<bool(const QString &documentFolder, const QUuid &uuid,
@@ -460,7 +461,8 @@ public Q_SLOTS:
     /// replaces replaceFor (may be null; the caller takes it off the page). The
     /// bytes are stored unchanged in the page's document (when it has one)
     /// first; when they cannot be, the item is deleted, the user is told and
-    /// the result is null.
+    /// the result is null. Bytes that do not decode, or declare a picture too
+    /// large for the image reader, add nothing, store nothing and are told to the user.
     /// The file always goes to the page's own document: useProxyForDocumentPath
     /// stays for the callers that pass it and changes nothing.
     VqGraphicsPixmapItem *addImage(const QByteArray &pData, QGraphicsItem *replaceFor,

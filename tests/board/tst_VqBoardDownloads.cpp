@@ -15,6 +15,8 @@
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
 
+#include "foundation/VqFileSystemUtils.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "app/VqApplicationController.h"
@@ -42,6 +44,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <zlib.h>
+
 namespace tst_VqBoardDownloadsFiles {
 QByteArray pngOf(const QSize &size)
 {
@@ -52,6 +56,24 @@ QByteArray pngOf(const QSize &size)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+/// A PNG whose header declares width x height and that holds no pixels: what
+/// a decompression bomb shows before it is inflated.
+QByteArray pngDeclaring(quint32 width, quint32 height)
+{
+    QByteArray header("IHDR");
+    for (const quint32 side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.append(char((side >> shift) & 0xff));
+    }
+    header.append("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, deflate, no filter, no interlace
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(header.constData()), uInt(header.size())));
+    QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+    png.append(header);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.append(char((crc >> shift) & 0xff));
+    return png;
 }
 
 QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
@@ -95,6 +117,8 @@ private Q_SLOTS:
     void magnifierUriOpensItAtTheContainersCentre_data();
     void magnifierUriOpensItAtTheContainersCentre();
     void pluginContentWithoutWrapperGivesNoItem();
+    void unreadablePictureAddsNothingAndTellsTheUser_data();
+    void unreadablePictureAddsNothingAndTellsTheUser();
     void contentTypeDecidesTheKind_data();
     void contentTypeDecidesTheKind();
     void droppedFilesFallOnADiagonal();
@@ -268,6 +292,70 @@ void tst_VqBoardDownloads::pluginContentWithoutWrapperGivesNoItem()
     QCOMPARE(wrappers.size(), 1);
     QCOMPARE(wrappers.constFirst().constFirst().toString(), QString());
     QCOMPARE(board.activeScene()->items().size(), items);
+}
+
+enum class PictureArrival { Dropped, Pasted, Downloaded };
+Q_DECLARE_METATYPE(PictureArrival)
+
+void tst_VqBoardDownloads::unreadablePictureAddsNothingAndTellsTheUser_data()
+{
+    using namespace tst_VqBoardDownloadsFiles;
+    QTest::addColumn<PictureArrival>("arrival");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray text("a text file, not a picture\n");
+    const QByteArray truncated = pngOf(QSize(64, 64)).left(80);
+    const QByteArray bomb = pngDeclaring(100000, 100000);
+    const QByteArray brokenSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect");
+    QTest::newRow("dropped text named .png") << PictureArrival::Dropped << "notes.png" << text;
+    QTest::newRow("dropped empty file") << PictureArrival::Dropped << "empty.png" << QByteArray();
+    QTest::newRow("dropped truncated PNG") << PictureArrival::Dropped << "cut.png" << truncated;
+    QTest::newRow("dropped 100000 x 100000 PNG") << PictureArrival::Dropped << "bomb.png" << bomb;
+    QTest::newRow("dropped SVG that does not parse") << PictureArrival::Dropped << "broken.svg" << brokenSvg;
+    QTest::newRow("pasted truncated PNG") << PictureArrival::Pasted << "cut.png" << truncated;
+    QTest::newRow("pasted SVG that does not parse") << PictureArrival::Pasted << "broken.svg" << brokenSvg;
+    QTest::newRow("downloaded text named .png") << PictureArrival::Downloaded << "notes.png" << text;
+    QTest::newRow("downloaded 100000 x 100000 PNG") << PictureArrival::Downloaded << "bomb.png" << bomb;
+    QTest::newRow("downloaded SVG that does not parse") << PictureArrival::Downloaded << "broken.svg" << brokenSvg;
+}
+
+void tst_VqBoardDownloads::unreadablePictureAddsNothingAndTellsTheUser()
+{
+    using namespace tst_VqBoardDownloadsFiles;
+    QFETCH(PictureArrival, arrival);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = writeFile(folder, fileName, bytes);
+    QVERIFY(!path.isEmpty());
+    const QString contentType = VqFileSystemUtils::mimeTypeFromFileName(fileName);
+    VqBoardController &board = m_board->board();
+    const QList<QGraphicsItem *> itemsBefore = board.activeScene()->items();
+
+    switch (arrival) {
+    case PictureArrival::Dropped:
+        board.downloadURL(QUrl::fromLocalFile(path), QString(), QPointF(50, 40));
+        break;
+    case PictureArrival::Pasted: {
+        QMimeData data;
+        data.setData(contentType, bytes);
+        // What the system clipboard answers for data in any picture format.
+        data.setData(QStringLiteral("application/x-qt-image"), QByteArray());
+        board.processMimeData(&data, QPointF(50, 40));
+        break;
+    }
+    case PictureArrival::Downloaded:
+        QCOMPARE(board.downloadFinished(true, QUrl(QStringLiteral("https://example.org/") + fileName), QUrl(),
+                                        contentType, bytes, QPointF(50, 40), QSize()),
+                 nullptr);
+        break;
+    }
+
+    QCOMPARE(board.activeScene()->items(), itemsBefore);
+    const QString documentFolder = m_board->document()->persistencePath();
+    QCOMPARE(QDir(documentFolder + QStringLiteral("/images")).entryList(QDir::Files), QStringList());
+    QCOMPARE(lastMessage(), QStringLiteral("Cannot add the picture: it is damaged, too large or not a picture"));
 }
 
 void tst_VqBoardDownloads::contentTypeDecidesTheKind_data()

@@ -15,6 +15,9 @@
 
 #include "scene/VqGraphicsScene.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsVideoItem>
 #include <QMetaObject>
@@ -72,8 +75,8 @@ class tst_VqMediaItems : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void newItem_takesItsKindsSize_data();
-    void newItem_takesItsKindsSize();
+    void newItem_isOfItsFilesKindAtThatKindsSize_data();
+    void newItem_isOfItsFilesKindAtThatKindsSize();
     void togglePlayPause_followsTheState_data();
     void togglePlayPause_followsTheState();
     void mute_reachesItemsMadeAfterwards();
@@ -122,21 +125,32 @@ VqGraphicsMediaItem *tst_VqMediaItems::onPage(const QString &relativePath)
     return m_page->addMedia(QUrl::fromLocalFile(m_document->filePath(relativePath)), false, QPointF());
 }
 
-void tst_VqMediaItems::newItem_takesItsKindsSize_data()
+void tst_VqMediaItems::newItem_isOfItsFilesKindAtThatKindsSize_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("media"); // one of the document's media files
+    QTest::addColumn<QString>("file");  // where the item's copy of it lies
     QTest::addColumn<int>("type");
     QTest::addColumn<QSizeF>("size");
-    QTest::newRow("audio") << "audios/tone.wav" << VqItemType::Audio << QSizeF(320, 26);
-    QTest::newRow("160 x 120 video: at least the minimum") << "videos/clip.y4m" << VqItemType::Video
-                                                            << QSizeF(320, 240);
+    QTest::newRow("audio") << "audios/tone.wav" << "audios/tone.wav" << VqItemType::Audio << QSizeF(320, 26);
+    QTest::newRow("audio in a folder named videos")
+        << "audios/tone.wav" << "videos/lessons/tone.wav" << VqItemType::Audio << QSizeF(320, 26);
+    QTest::newRow("audio in the videos folder") << "audios/tone.wav" << "videos/tone.wav" << VqItemType::Audio
+                                                << QSizeF(320, 26);
+    QTest::newRow("160 x 120 video: at least the minimum") << "videos/clip.y4m" << "videos/clip.y4m"
+                                                            << VqItemType::Video << QSizeF(320, 240);
 }
 
-void tst_VqMediaItems::newItem_takesItsKindsSize()
+void tst_VqMediaItems::newItem_isOfItsFilesKindAtThatKindsSize()
 {
+    QFETCH(QString, media);
     QFETCH(QString, file);
     QFETCH(int, type);
     QFETCH(QSizeF, size);
+    const QString path = m_document->filePath(file);
+    if (file != media) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(QFile::copy(m_document->filePath(media), path));
+    }
     VqGraphicsMediaItem *item = onPage(file);
     QVERIFY(item);
     QVERIFY(waitForLoad(item));
