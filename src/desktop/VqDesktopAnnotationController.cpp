@@ -27,6 +27,8 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QBrush>
 #include <QChildEvent>
@@ -69,6 +71,19 @@ VqBoardPaletteManager *paletteManager()
     return VqApplication::boardController ? VqApplication::boardController->paletteManager() : nullptr;
 }
 
+const QString drawingViewName = QStringLiteral("DesktopDrawingView");
+
+// Qt describes a graphics view as a scroll area, which lists only its viewport
+// and scroll bars: the palettes on the drawing view would be out of reach of
+// screen readers. As a plain widget window it lists all its child widgets.
+QAccessibleInterface *drawingViewAccessible(const QString &className, QObject *object)
+{
+    Q_UNUSED(className)
+    if (!object || !object->isWidgetType() || object->objectName() != drawingViewName)
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+
 QRect geometryInView(const QWidget *widget, const QWidget *view)
 {
     if (widget->parentWidget() == view)
@@ -87,7 +102,8 @@ VqDesktopAnnotationController::VqDesktopAnnotationController(QObject *parent, QW
     m_boardStylusTool = drawing->stylusTool();
     m_desktopStylusTool = m_boardStylusTool;
 
-    m_drawingView->setObjectName(QStringLiteral("DesktopDrawingView"));
+    m_drawingView->setObjectName(drawingViewName);
+    QAccessible::installFactory(drawingViewAccessible);
     m_drawingView->setAttribute(Qt::WA_TranslucentBackground);
     m_drawingView->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Window
                                   | Qt::NoDropShadowWindowHint | Qt::X11BypassWindowManagerHint);
