@@ -24,6 +24,7 @@
 #include "gui/VqRightPalette.h"
 #include "gui/VqStylusPalette.h"
 #include "keyboard/VqKeyboardPalette.h"
+#include "platform/VqNativePlatform.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
@@ -325,6 +326,12 @@ void VqDesktopAnnotationController::setClock(Clock clock)
 
 void VqDesktopAnnotationController::showAnnotationLayer()
 {
+    // Said before the layer covers the screen, where it would hide the box.
+    if (!m_compositingChecked) {
+        m_compositingChecked = true;
+        if (VqNativePlatform::lacksCompositingManager())
+            tellCompositingManagerMissing();
+    }
     if (m_desktopPalette) {
         m_desktopPalette->setDisplaySelectButtonVisible(true);
         if (VqApplicationController *application = VqApplication::applicationController) {
@@ -378,6 +385,15 @@ void VqDesktopAnnotationController::showAnnotationLayer()
             m_desktopPalette->move(m_firstPlace);
             m_firstPlace = QPoint();
         }
+    }
+}
+
+void VqDesktopAnnotationController::tellCompositingManagerMissing()
+{
+    if (VqMainWindow *window = VqApplication::mainWindow) {
+        window->information(tr("Desktop Annotation"),
+                            tr("No compositing manager is running: the desktop will show black behind the "
+                               "annotation layer. Start a compositing manager to see the desktop through it."));
     }
 }
 
