@@ -68,6 +68,7 @@ VqApplicationController *VqApplication::applicationController = nullptr;
 bool VqApplication::isClosing = false;
 QString VqApplication::pendingFileToOpen;
 const QString VqApplication::pingMessage = QStringLiteral("__orbelle_ping");
+const QString VqApplication::raiseMessage = QStringLiteral("__orbelle_raise");
 const QString VqApplication::mimeTypePage = QStringLiteral("application/vnd.kestrix-orbelle-page");
 const QString VqApplication::mimeTypePageItem = QStringLiteral("application/vnd.kestrix-orbelle-page-item");
 const QString VqApplication::mimeTypeDocument = QStringLiteral("application/vnd.kestrix-orbelle-document");
@@ -518,6 +519,11 @@ void VqApplication::handleOpenMessage(quint32 instanceId, const QByteArray &mess
         qCDebug(lcApp) << "received ping";
         return;
     }
+    if (text == raiseMessage) {
+        qCDebug(lcApp) << "raising the main window";
+        raiseMainWindow();
+        return;
+    }
     // Any peer of the user may write to the channel: only a real file is taken.
     if (!isImportableFile(text)) {
         qCDebug(lcApp).noquote() << "ignoring message" << VqTextUtils::urlForLog(QUrl(text));
@@ -528,6 +534,17 @@ void VqApplication::handleOpenMessage(quint32 instanceId, const QByteArray &mess
         importAfterRunningImport(text);
     else
         pendingFileToOpen = text;
+}
+
+void VqApplication::raiseMainWindow()
+{
+    // A minimised window still counts as visible; a hidden one is the desktop mode's.
+    if (!mainWindow || !mainWindow->isVisible())
+        return;
+    // Clearing only the minimised flag brings a full-screen window back full screen.
+    mainWindow->setWindowState((mainWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    mainWindow->raise();
+    mainWindow->activateWindow();
 }
 
 bool VqApplication::eventFilter(QObject *watched, QEvent *event)

@@ -110,6 +110,7 @@ public:
     /// the application controller existed; imported by run(). Never cleared.
     static QString pendingFileToOpen;
     static const QString pingMessage;         ///< "__orbelle_ping", the first message of a hand-off
+    static const QString raiseMessage;        ///< "__orbelle_raise", a second start's request without a file
     // The program's own drag-and-drop and clipboard types. Their data travels
     // in the QMimeData object itself, so they mean something only inside this process.
     static const QString mimeTypePage;        ///< "application/vnd.kestrix-orbelle-page": pages in VqMimeData
@@ -133,8 +134,9 @@ public Q_SLOTS:
     void closeEvent(QCloseEvent *event);
     /// A second start's message: an importable file (isImportableFile()) is
     /// imported (after a running import), or kept in pendingFileToOpen until
-    /// the application controller exists; the ping and anything else are only
-    /// logged. instanceId comes with receivedMessage() and is not needed.
+    /// the application controller exists; raiseMessage brings the main window
+    /// to the front; the ping and anything else are only logged. instanceId
+    /// comes with receivedMessage() and is not needed.
     void handleOpenMessage(quint32 instanceId, const QByteArray &message);
 
 protected:
@@ -157,6 +159,9 @@ private:
     void openFile(const QString &path);
     /// The application controller's importFile(), after a running import.
     void importAfterRunningImport(const QString &path);
+    /// Restores the shown main window from minimised, raises and activates it;
+    /// nothing while it is hidden (the desktop mode).
+    void raiseMainWindow();
 
     bool m_verbose = false;
     // An import lets the event loop turn: a file handed over or a close

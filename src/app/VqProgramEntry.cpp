@@ -61,15 +61,15 @@ int VqProgramEntry::exec(int argc, char **argv)
     int result = 0;
     if (app.isSecondary()) {
         QTextStream errors(stderr);
-        if (!fileToOpen.isEmpty()) {
-            result = handOff(fileToOpen,
-                             [&app](const QByteArray &message, int timeoutMs) {
-                                 return app.sendMessage(message, timeoutMs);
-                             },
-                             errors);
-        } else if (const QString undecodable = undecodableFile(argc, argv); !undecodable.isEmpty()) {
+        const MessageSender send = [&app](const QByteArray &message, int timeoutMs) {
+            return app.sendMessage(message, timeoutMs);
+        };
+        if (!fileToOpen.isEmpty())
+            result = handOff(fileToOpen, send, errors);
+        else if (const QString undecodable = undecodableFile(argc, argv); !undecodable.isEmpty())
             result = reportFailedHandOff(undecodable, errors);
-        }
+        else
+            result = raiseRunningInstance(send, errors);
     } else {
         qCDebug(lcApp).noquote() << "file name argument" << fileToOpen;
         result = app.run(fileToOpen);
@@ -130,4 +130,13 @@ int VqProgramEntry::handOff(const QString &file, const MessageSender &send, QTex
     if (send(VqApplication::pingMessage.toUtf8(), pingTimeoutMs) && send(file.toUtf8(), pathTimeoutMs))
         return 0;
     return reportFailedHandOff(file, errors);
+}
+
+int VqProgramEntry::raiseRunningInstance(const MessageSender &send, QTextStream &errors)
+{
+    if (send(VqApplication::raiseMessage.toUtf8(), pingTimeoutMs))
+        return 0;
+    errors << "Veltro: could not reach the running instance\n";
+    errors.flush();
+    return 1;
 }

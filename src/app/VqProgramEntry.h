@@ -15,8 +15,9 @@ public:
 
     /// Runs the program and returns its exit code: the event loop's result in
     /// the primary instance. A second start shows no window: it hands a file
-    /// named on its command line to the running instance (handOff()) and
-    /// returns 0, or 1 when that failed.
+    /// named on its command line to the running instance (handOff()), or
+    /// without a file brings that instance's window to the front
+    /// (raiseRunningInstance()), and returns 0, or 1 when that failed.
     static int exec(int argc, char **argv);
 
     /// argv as text, each argument decoded from the local 8-bit encoding;
@@ -44,4 +45,8 @@ public:
     /// then the path. 0 when both were acknowledged; otherwise 1, after a line
     /// naming the file on errors (standard error in the program).
     static int handOff(const QString &file, const MessageSender &send, QTextStream &errors);
+    /// Asks the running instance to bring its window to the front
+    /// (VqApplication::raiseMessage). 0 when acknowledged; otherwise 1, after a
+    /// line on errors.
+    static int raiseRunningInstance(const MessageSender &send, QTextStream &errors);
 };

@@ -24,9 +24,12 @@
 #include "gui/VqRightPalette.h"
 #include "gui/VqStylusPalette.h"
 #include "keyboard/VqKeyboardPalette.h"
+#include "platform/VqNativePlatform.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QBrush>
 #include <QChildEvent>
@@ -69,6 +72,19 @@ VqBoardPaletteManager *paletteManager()
     return VqApplication::boardController ? VqApplication::boardController->paletteManager() : nullptr;
 }
 
+const QString drawingViewName = QStringLiteral("DesktopDrawingView");
+
+// Qt describes a graphics view as a scroll area, which lists only its viewport
+// and scroll bars: the palettes on the drawing view would be out of reach of
+// screen readers. As a plain widget window it lists all its child widgets.
+QAccessibleInterface *drawingViewAccessible(const QString &className, QObject *object)
+{
+    Q_UNUSED(className)
+    if (!object || !object->isWidgetType() || object->objectName() != drawingViewName)
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+
 QRect geometryInView(const QWidget *widget, const QWidget *view)
 {
     if (widget->parentWidget() == view)
@@ -87,7 +103,8 @@ VqDesktopAnnotationController::VqDesktopAnnotationController(QObject *parent, QW
     m_boardStylusTool = drawing->stylusTool();
     m_desktopStylusTool = m_boardStylusTool;
 
-    m_drawingView->setObjectName(QStringLiteral("DesktopDrawingView"));
+    m_drawingView->setObjectName(drawingViewName);
+    QAccessible::installFactory(drawingViewAccessible);
     m_drawingView->setAttribute(Qt::WA_TranslucentBackground);
     m_drawingView->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Window
                                   | Qt::NoDropShadowWindowHint | Qt::X11BypassWindowManagerHint);
@@ -309,6 +326,12 @@ void VqDesktopAnnotationController::setClock(Clock clock)
 
 void VqDesktopAnnotationController::showAnnotationLayer()
 {
+    // Said before the layer covers the screen, where it would hide the box.
+    if (!m_compositingChecked) {
+        m_compositingChecked = true;
+        if (VqNativePlatform::lacksCompositingManager())
+            tellCompositingManagerMissing();
+    }
     if (m_desktopPalette) {
         m_desktopPalette->setDisplaySelectButtonVisible(true);
         if (VqApplicationController *application = VqApplication::applicationController) {
@@ -362,6 +385,15 @@ void VqDesktopAnnotationController::showAnnotationLayer()
             m_desktopPalette->move(m_firstPlace);
             m_firstPlace = QPoint();
         }
+    }
+}
+
+void VqDesktopAnnotationController::tellCompositingManagerMissing()
+{
+    if (VqMainWindow *window = VqApplication::mainWindow) {
+        window->information(tr("Desktop Annotation"),
+                            tr("No compositing manager is running: the desktop will show black behind the "
+                               "annotation layer. Start a compositing manager to see the desktop through it."));
     }
 }
 

@@ -72,7 +72,8 @@ public:
 
 public Q_SLOTS:
     /// Enter desktop annotation: the desktop palette (placed on the first show)
-    /// and the drawing view shown, the desktop mode's own tool selected.
+    /// and the drawing view shown, the desktop mode's own tool selected. The
+    /// first show tells the user when no compositing manager runs.
     void showAnnotationLayer();
     /// Leave it: the view and the palette hidden, the board's tool back.
     void hideAnnotationLayer();
@@ -140,6 +141,8 @@ private:
         qint64 pressTimeMs = 0;
         bool pressPending = false;
     };
+    /// Tells the user, through the main window, that the layer will show black.
+    void tellCompositingManagerMissing();
     void toolPressed(ToolButton &button);
     void toolReleased(ToolButton &button);
     void togglePropertyPalette(VqDesktopPropertyPalette *palette);
@@ -178,6 +181,7 @@ private:
     bool m_arrowHit = false;
     bool m_areaCaptureRunning = false;
     bool m_madeNonActivating = false;
+    bool m_compositingChecked = false; // the first show asked whether a compositing manager runs
     bool m_mirroringShown = false;
     int m_boardStylusTool = 0;
     int m_desktopStylusTool = 0;

@@ -705,6 +705,11 @@ bool VqPersistenceManager::ensureRepositoryExists()
 {
     if (QFileInfo(m_repositoryPath).isDir())
         return true;
+    // The quit closes the windows, and each save that runs then finds the
+    // repository gone again: the user hears of the loss once.
+    if (m_repositoryLossReported)
+        return false;
+    m_repositoryLossReported = true;
     const QString path = QDir::toNativeSeparators(QDir::cleanPath(m_repositoryPath));
     qCCritical(lcDocument).noquote() << QStringLiteral("document repository lost: ") + path;
     showWarning(tr("Document Repository Loss"),

@@ -76,8 +76,8 @@ public:
     static QString generateUniqueDocumentPath(const QString &folder);
     /// Gives a record without folder path one from generateUniqueDocumentPath().
     void ensurePersistencePath(const std::shared_ptr<VqDocumentProxy> &document) const;
-    /// False, after warning the user and asking the application to quit, when
-    /// the repository folder is gone; callers then change nothing.
+    /// False, when the repository folder is gone, after warning the user (the
+    /// first time only) and asking the application to quit; callers then change nothing.
     bool ensureRepositoryExists();
     /// The number of page files present without a gap from page000.svg.
     int sceneCount(const std::shared_ptr<VqDocumentProxy> &document) const;
@@ -328,6 +328,7 @@ private:
     VqPersistenceWorker *m_worker = nullptr;
     QThread *m_workerThread = nullptr;
     bool m_workerFinished = false;
+    bool m_repositoryLossReported = false; // the user was told; the program is quitting
     // Page copies queued for the worker, kept alive here until it reports them written.
     QList<std::shared_ptr<VqGraphicsScene>> m_scenesBeingSaved;
     std::map<const VqDocumentProxy *, std::function<void()>> m_pagesToCome; // see setPagesToCome()

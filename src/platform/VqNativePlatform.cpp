@@ -2,7 +2,9 @@
 
 #include "foundation/VqLog.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
+#include <qguiapplication_platform.h>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -12,6 +14,9 @@
 #include <signal.h>
 #include <unistd.h>
 #include <vector>
+
+// Xlib's macros (None, Bool…) clash with Qt's names: included last.
+#include <X11/Xlib.h>
 
 namespace {
 const QString kOnScreenKeyboardProgram = QStringLiteral("onboard");
@@ -80,4 +85,15 @@ void VqNativePlatform::stopOnScreenKeyboard()
 qint64 VqNativePlatform::onScreenKeyboardPid()
 {
     return s_onScreenKeyboardPid;
+}
+
+bool VqNativePlatform::lacksCompositingManager()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return false;
+    // A compositing manager owns this selection while it runs (the window manager specification).
+    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, selection.constData(), False)) == None;
 }

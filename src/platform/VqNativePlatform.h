@@ -28,4 +28,9 @@ public:
     static void stopOnScreenKeyboard();
     /// The process id of the on-screen keyboard this process started; 0 when none.
     static qint64 onScreenKeyboardPid();
+
+    /// Whether the windows show on an X server where no compositing manager
+    /// runs for the default screen (nobody owns "_NET_WM_CM_S<screen>"), so a
+    /// translucent window shows black. False on any other platform.
+    static bool lacksCompositingManager();
 };

@@ -30,6 +30,10 @@
 // With VELTRO_DRIVER_REPORT_IMPORT set, it prints "importing=<0|1>" as it
 // quits: whether an import was still making pages then.
 //
+// With VELTRO_DRIVER_HIDE_UNTIL_RAISED set, it hides the main window through
+// actionHideApplication, prints "minimised=<0|1>", waits until something brings
+// the window back, prints "minimised=0" and quits.
+//
 // With VELTRO_DRIVER_DURING_IMPORT set to a file's path, it waits for the
 // import of the file given on the command line and, while that runs, hands the
 // path over as a second start would and closes the main window; it then quits
@@ -221,6 +225,25 @@ void reportWidgetsAndQuit(VqMainWindow *window)
     openWebOrQuit(window);
 }
 
+void quitOnceRestored(VqMainWindow *window)
+{
+    if (window->isMinimized()) {
+        QTimer::singleShot(pollIntervalMs, window, [window] { quitOnceRestored(window); });
+        return;
+    }
+    std::printf("minimised=0\n");
+    std::fflush(stdout);
+    window->actionQuit->trigger();
+}
+
+void hideUntilRaised(VqMainWindow *window)
+{
+    window->actionHideApplication->trigger();
+    std::printf("minimised=%d\n", int(window->isMinimized()));
+    std::fflush(stdout);
+    QTimer::singleShot(pollIntervalMs, window, [window] { quitOnceRestored(window); });
+}
+
 void placeWidgets(const QString &packages)
 {
     const QStringList folders = packages.split(QLatin1Char(':'), Qt::SkipEmptyParts);
@@ -243,6 +266,10 @@ void reportAndQuit(VqMainWindow *window)
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("VELTRO_DRIVER_DURING_IMPORT"))
         return;
+    if (qEnvironmentVariableIsSet("VELTRO_DRIVER_HIDE_UNTIL_RAISED")) {
+        hideUntilRaised(window);
+        return;
+    }
     if (qEnvironmentVariable("VELTRO_DRIVER_TOOLBARS_BOTTOM") == QLatin1String("1"))
         window->addToolBar(Qt::BottomToolBarArea, window->boardToolBar);
     const QString stroke = qEnvironmentVariable("VELTRO_DRIVER_DRAW_STROKE");

@@ -1,4 +1,4 @@
-// Two real program processes sharing one runtime folder: hand-off, a second start without file, a start after the primary was killed, a flood of connections.
+// Two real program processes sharing one runtime folder: hand-off, a second start without file bringing the first's window back, a start after the primary was killed, a flood of connections.
 #include "support/VqLocalSockets.h"
 #include "support/VqOpenFileLimit.h"
 #include "support/VqTestRunner.h"
@@ -72,14 +72,17 @@ private Q_SLOTS:
     void cleanup();
 
     void laterStartsHandTheirFileToTheFirst();
+    void startWithoutFileBringsTheHiddenFirstWindowBack();
     void startAfterTheFirstWasKilledBecomesPrimary();
     void primaryOutlastsAFloodOfConnections();
 
 private:
-    /// Starts the program; with openFileLimit, under that soft limit on open files.
-    QProcess *start(const QStringList &arguments, rlim_t openFileLimit = RLIM_INFINITY);
+    /// Starts program (the program itself unless given); with openFileLimit,
+    /// under that soft limit on open files.
+    QProcess *start(const QStringList &arguments, rlim_t openFileLimit = RLIM_INFINITY,
+                    const QString &program = QStringLiteral(VQ_VELTRO_EXECUTABLE));
     /// The exit code of a start that must end by itself; -1 when it did not.
-    int runToEnd(const QStringList &arguments);
+    int runToEnd(const QStringList &arguments, const QString &program = QStringLiteral(VQ_VELTRO_EXECUTABLE));
     /// The log written since this test began; every process of the test appends to it.
     QString newLog() const;
     QString makePicture(const QString &name) const;
@@ -146,6 +149,23 @@ void tst_VqSingleInstanceProcesses::laterStartsHandTheirFileToTheFirst()
     QCOMPARE(primary->state(), QProcess::Running);
 }
 
+// The driver runs the program as main() does; both starts are the driver, so
+// that they share one instance block.
+void tst_VqSingleInstanceProcesses::startWithoutFileBringsTheHiddenFirstWindowBack()
+{
+    const QString driver = QStringLiteral(VQ_SHELL_DRIVER);
+    m_environment.insert(QStringLiteral("VELTRO_DRIVER_HIDE_UNTIL_RAISED"), QStringLiteral("1"));
+    QProcess *first = start({}, RLIM_INFINITY, driver);
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += first->readAllStandardOutput()).contains("minimised=1\n"), processTimeoutMs);
+
+    QCOMPARE(runToEnd({}, driver), 0);
+
+    QVERIFY(first->waitForFinished(processTimeoutMs));
+    output += first->readAllStandardOutput();
+    QVERIFY2(output.contains("minimised=0\n"), output.constData());
+}
+
 void tst_VqSingleInstanceProcesses::startAfterTheFirstWasKilledBecomesPrimary()
 {
     QProcess *killed = start({QStringLiteral("-log")});
@@ -186,7 +206,7 @@ void tst_VqSingleInstanceProcesses::primaryOutlastsAFloodOfConnections()
     QCOMPARE(primary->state(), QProcess::Running);
 }
 
-QProcess *tst_VqSingleInstanceProcesses::start(const QStringList &arguments, rlim_t openFileLimit)
+QProcess *tst_VqSingleInstanceProcesses::start(const QStringList &arguments, rlim_t openFileLimit, const QString &program)
 {
     m_processes.push_back(std::make_unique<QProcess>());
     QProcess *process = m_processes.back().get();
@@ -194,13 +214,13 @@ QProcess *tst_VqSingleInstanceProcesses::start(const QStringList &arguments, rli
         process->setChildProcessModifier([openFileLimit] { VqOpenFileLimit::setSoftLimit(openFileLimit); });
     process->setProcessEnvironment(m_environment);
     process->setWorkingDirectory(m_files->path());
-    process->start(QStringLiteral(VQ_VELTRO_EXECUTABLE), arguments);
+    process->start(program, arguments);
     return process;
 }
 
-int tst_VqSingleInstanceProcesses::runToEnd(const QStringList &arguments)
+int tst_VqSingleInstanceProcesses::runToEnd(const QStringList &arguments, const QString &program)
 {
-    QProcess *process = start(arguments);
+    QProcess *process = start(arguments, RLIM_INFINITY, program);
     const bool ended = process->waitForFinished(processTimeoutMs) && process->exitStatus() == QProcess::NormalExit;
     return ended ? process->exitCode() : -1;
 }

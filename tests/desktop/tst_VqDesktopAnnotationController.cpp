@@ -1,11 +1,14 @@
 // The desktop layer driven as the application controller drives it: the
 // palette's first place, the long presses on the tool buttons, the input
-// region, the captures, erasing and the way back to the board.
+// region, the captures, erasing, the way back to the board and what
+// accessibility tools see of the palettes.
 #include "support/VqRunningApplication.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
 #include "desktop/VqDesktopAnnotationController.h"
+#include "desktop/VqDesktopEraserPalette.h"
+#include "desktop/VqDesktopMarkerPalette.h"
 #include "desktop/VqDesktopPalette.h"
 #include "desktop/VqDesktopPenPalette.h"
 
@@ -23,18 +26,26 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QColor>
 #include <QCursor>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QPoint>
 #include <QPolygonF>
 #include <QRectF>
 #include <QRegion>
+#include <QSet>
 #include <QSignalSpy>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 
@@ -55,6 +66,7 @@ private Q_SLOTS:
     void screenCaptureHoldsTheStrokesAndNotThePalettes();
     void eraseClearsTheDesktopStrokesOnly();
     void showVeltroBringsTheBoardBack();
+    void palettesButtonsAreListedByNameForAccessibility();
 
 private:
     VqDesktopAnnotationController *desktop() const { return m_app->controller().desktopAnnotationController(); }
@@ -65,6 +77,8 @@ private:
     /// the injected clock, and releases it.
     void pressPenButton(const QPoint &pos, int heldMs);
     VqActionPaletteButton *penButton() const;
+    /// Every interface below root in the accessibility tree, root excluded.
+    static QSet<QAccessibleInterface *> accessibleDescendants(QAccessibleInterface *root);
 
     std::unique_ptr<VqRunningApplication> m_app;
     qint64 m_nowMs = 1000;
@@ -108,6 +122,17 @@ int tst_VqDesktopAnnotationController::polygonCount(const QGraphicsScene &scene)
 VqActionPaletteButton *tst_VqDesktopAnnotationController::penButton() const
 {
     return desktop()->desktopPalette()->buttonForAction(VqApplication::mainWindow->actionPen);
+}
+
+QSet<QAccessibleInterface *> tst_VqDesktopAnnotationController::accessibleDescendants(QAccessibleInterface *root)
+{
+    QSet<QAccessibleInterface *> found;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        QAccessibleInterface *child = root->child(i);
+        found.insert(child);
+        found.unite(accessibleDescendants(child));
+    }
+    return found;
 }
 
 void tst_VqDesktopAnnotationController::pressPenButton(const QPoint &pos, int heldMs)
@@ -317,6 +342,32 @@ void tst_VqDesktopAnnotationController::showVeltroBringsTheBoardBack()
     QVERIFY(!m_app->controller().isShowingDesktop());
     QCOMPARE(m_app->controller().displayMode(), int(VqApplicationController::MainMode::Board));
     QCOMPARE(board->activeScene(), page);
+}
+
+// The layer is a window of its own: its tree starts at the application's children.
+void tst_VqDesktopAnnotationController::palettesButtonsAreListedByNameForAccessibility()
+{
+    m_app->controller().showDesktop(true);
+    QAccessibleInterface *layer = QAccessible::queryAccessibleInterface(desktop()->drawingView());
+    QVERIFY(layer);
+    QVERIFY(QAccessible::queryAccessibleInterface(qApp)->indexOfChild(layer) >= 0);
+    const QSet<QAccessibleInterface *> tree = accessibleDescendants(layer);
+    QStringList names;
+    for (const QAccessibleInterface *node : tree)
+        names.append(node->text(QAccessible::Name));
+    QVERIFY(names.contains(QStringLiteral("Show Veltro")));
+
+    const QList<QWidget *> palettes{desktop()->desktopPalette(), desktop()->penPalette(), desktop()->markerPalette(),
+                                    desktop()->eraserPalette()};
+    for (const QWidget *palette : palettes) {
+        const QList<QAbstractButton *> buttons = palette->findChildren<QAbstractButton *>();
+        QVERIFY2(!buttons.isEmpty(), palette->metaObject()->className());
+        for (QAbstractButton *button : buttons) {
+            const QString name = button->text().remove(QLatin1Char('&'));
+            QVERIFY2(tree.contains(QAccessible::queryAccessibleInterface(button)), qPrintable(name));
+            QVERIFY2(name.isEmpty() || names.contains(name), qPrintable(name));
+        }
+    }
 }
 
 VQ_TEST_CLASS(tst_VqDesktopAnnotationController)

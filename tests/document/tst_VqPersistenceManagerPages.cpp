@@ -173,8 +173,8 @@ private Q_SLOTS:
     void deleteDocumentScenes_unreadablePage_goesToTheTrashAsItIs();
     void deleteDocumentScenes_copiesOnlyItemFilesInsideTheDocument_data();
     void deleteDocumentScenes_copiesOnlyItemFilesInsideTheDocument();
-    void pageOperation_repositoryGone_stopsAndTellsTheUser_data();
-    void pageOperation_repositoryGone_stopsAndTellsTheUser();
+    void pageOperation_repositoryGone_stopsAndTellsTheUserOnce_data();
+    void pageOperation_repositoryGone_stopsAndTellsTheUserOnce();
     void duplicateDocumentScene_lastPage_appendsACopyWithANewUuid();
     void duplicateDocumentScene_mediaCopyNamesItsOwnFile();
     void duplicateDocumentScene_widgetCopyHasItsOwnPackageAndSnapshot();
@@ -384,14 +384,14 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_copiesOnlyItemFilesInsi
     QVERIFY(QFileInfo::exists(imagesFolder + QLatin1Char('/') + pictureName));
 }
 
-void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTheUser_data()
+void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTheUserOnce_data()
 {
     QTest::addColumn<QString>("operation");
     for (const char *operation : {"move", "delete", "duplicate", "copy", "create", "insert", "save", "watch"})
         QTest::newRow(operation) << QString::fromLatin1(operation);
 }
 
-void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTheUser()
+void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTheUserOnce()
 {
     QFETCH(QString, operation);
     const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(m_document, false);
@@ -416,6 +416,9 @@ void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTh
                                           Q_ARG(QString, pagesRepositoryPath())));
     else
         m_manager->persistDocumentScene(m_document, page, 2, false, true);
+    // The quit asked for saves the open page and the watch reports the folder again.
+    m_manager->persistDocumentScene(m_document, page, 2, false, true);
+    QVERIFY(QMetaObject::invokeMethod(m_manager, "documentRepositoryChanged", Q_ARG(QString, pagesRepositoryPath())));
 
     QCOMPARE(m_document->pageCount(), 5);
     QVERIFY(!QFileInfo::exists(pagesRepositoryPath()));

@@ -1,6 +1,6 @@
 // The desktop drawing layer on a real X server: its window, clicks through
-// where it takes no input, pen strokes, the keyboard's activation and the
-// screen capture without its palettes.
+// where it takes no input, pen strokes, the keyboard's activation, the
+// screen capture without its palettes and the word that no compositing manager runs.
 #include "support/VqRunningApplication.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -9,6 +9,7 @@
 #include "desktop/VqDesktopAnnotationController.h"
 #include "desktop/VqDesktopPalette.h"
 
+#include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
 #include "app/VqDisplayManager.h"
@@ -23,6 +24,7 @@
 #include <QGraphicsItem>
 #include <QGuiApplication>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void init()
     {
         QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+        m_answers = std::make_unique<VqAnswerProvider>();
         m_app = std::make_unique<VqRunningApplication>();
 
         m_below = std::make_unique<QWidget>();
@@ -101,6 +104,20 @@ private Q_SLOTS:
     {
         m_below.reset();
         m_app.reset();
+        m_answers.reset();
+    }
+
+    // The private X server runs no compositing manager; init() showed the layer once.
+    void missingCompositingManagerIsToldOnTheFirstShowOnly()
+    {
+        m_app->controller().hideDesktop();
+        m_app->controller().showDesktop(true);
+        QVERIFY(QTest::qWaitForWindowExposed(view()));
+
+        const QList<VqAnswerProvider::AskedBox> asked = m_answers->askedBoxes();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().kind, VqAnswerProvider::BoxKind::Information);
+        QVERIFY2(asked.first().text.contains(QStringLiteral("compositing manager")), qPrintable(asked.first().text));
     }
 
     void layerIsAnOverrideRedirectArgbWindowOverTheScreen()
@@ -174,6 +191,7 @@ private:
         return count;
     }
 
+    std::unique_ptr<VqAnswerProvider> m_answers; // answers the layer's notice in place of the user
     std::unique_ptr<VqRunningApplication> m_app;
     std::unique_ptr<QWidget> m_below;
 };
