@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 const QString libraryRootPath = QStringLiteral("/root");
@@ -613,7 +614,8 @@ void VqFeaturesController::addWidgetToWebFolder(const QString &packagePath, cons
 
 void VqFeaturesController::moveToTrash(const VqFeature &element, bool removeSource)
 {
-    m_model->moveFeature(element, m_trashElement, Qt::MoveAction, removeSource);
+    if (!m_model->moveFeature(element, m_trashElement, Qt::MoveAction, removeSource))
+        return;
     removeFromFavorite(element.fullPath(), false);
     m_model->removeFavoriteEntry(element.fullPath().toString());
 }
@@ -679,6 +681,19 @@ QString VqFeaturesController::pathInFolder(const QString &sourcePath, const QStr
     if (folder.isEmpty() || name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
         return QString();
     return folder + QLatin1Char('/') + name;
+}
+
+QString VqFeaturesController::freePathInFolder(const QString &sourcePath, const VqFeature &folder) const
+{
+    const QString path = pathInFolder(sourcePath, folder.fullPath().toLocalFile());
+    if (path.isNull() || path == sourcePath || !QFileInfo::exists(path))
+        return path;
+    const QString name = QFileInfo(sourcePath).fileName();
+    // A folder's name has no extension to keep.
+    const auto [base, extension] =
+        QFileInfo(sourcePath).isDir() ? std::pair<QString, QString>(name, QString()) : splitLibraryFileName(name);
+    const QString freeName = getUniqueFileName(folder, base, extension);
+    return freeName.isNull() ? QString() : folder.fullPath().toLocalFile() + QLatin1Char('/') + freeName;
 }
 
 bool VqFeaturesController::transferOnDisk(const QString &sourcePath, const QString &targetPath,

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void move_keepsTheSourceWhenNothingCanBeStored();
     void newFolder_refusesNamesThatNameNoNewFolder_data();
     void newFolder_refusesNamesThatNameNoNewFolder();
+    void trash_movesThenDeletesWithTheThumbnail_data();
     void trash_movesThenDeletesWithTheThumbnail();
 
 private:
@@ -566,29 +567,51 @@ void tst_VqFeaturesController::newFolder_refusesNamesThatNameNoNewFolder()
         QCOMPARE(elementAt(controller, "/root/Pictures/" + name).type(), VqFeatureType::Folder);
 }
 
+void tst_VqFeaturesController::trash_movesThenDeletesWithTheThumbnail_data()
+{
+    QTest::addColumn<bool>("nameInTrash");
+    QTest::addColumn<QString>("trashedName");
+    QTest::newRow("name free in the trash") << false << "p.png";
+    QTest::newRow("name already in the trash") << true << "p_0.png";
+}
+
 void tst_VqFeaturesController::trash_movesThenDeletesWithTheThumbnail()
 {
+    QFETCH(bool, nameInTrash);
+    QFETCH(QString, trashedName);
     const QString pictures = VqSettings::userImageDirectory();
+    const QString trash = VqSettings::userTrashDirPath();
     writePicture(pictures + "/p.png");
     writePicture(pictures + "/p.thumbnail.png");
+    if (nameInTrash)
+        writePicture(trash + "/p.png", 20);
     VqFeaturesController controller;
     QVERIFY(scanned(controller));
     const VqFeature element = elementAt(controller, "/root/Pictures/p.png");
     QVERIFY(element.isDeletable());
+    controller.addToFavorite(element.fullPath(), QString(), false);
 
     controller.moveToTrash(element, true);
 
-    const QString trash = VqSettings::userTrashDirPath();
+    const QString thumbnail = QFileInfo(trashedName).completeBaseName() + ".thumbnail.png";
+    QStringList trashed = {trashedName, thumbnail};
+    if (nameInTrash)
+        trashed.prepend("p.png");
     QCOMPARE(visibleFiles(pictures), QStringList());
-    QCOMPARE(visibleFiles(trash), QStringList({"p.png", "p.thumbnail.png"}));
+    QCOMPARE(visibleFiles(trash), trashed);
     QVERIFY(elementsAt(controller, "/root/Pictures/p.png").isEmpty());
-    const VqFeature trashed = elementAt(controller, "/root/Trash/p.png");
-    QVERIFY(trashed.inTrash());
+    QVERIFY(!controller.isInFavoriteList(element.fullPath()));
+    QVERIFY(controller.favoriteName(element.fullPath()).isEmpty());
+    const VqFeature moved = elementAt(controller, "/root/Trash/" + trashedName);
+    QVERIFY(moved.inTrash());
+    QCOMPARE(moved.displayName(), trashedName);
+    QCOMPARE(moved.fullPath(), QUrl::fromLocalFile(trash + '/' + trashedName));
 
-    controller.deleteItem(trashed);
+    controller.deleteItem(moved);
 
-    QCOMPARE(visibleFiles(trash), QStringList());
-    QVERIFY(elementsAt(controller, "/root/Trash/p.png").isEmpty());
+    QCOMPARE(visibleFiles(trash), nameInTrash ? QStringList({"p.png"}) : QStringList());
+    QCOMPARE(QImage(trash + "/p.png").width(), nameInTrash ? 20 : 0);
+    QVERIFY(elementsAt(controller, "/root/Trash/" + trashedName).isEmpty());
 }
 
 VQ_TEST_CLASS(tst_VqFeaturesController)
