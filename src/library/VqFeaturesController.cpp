@@ -77,6 +77,15 @@ bool writeLibraryFile(const QString &path, const QByteArray &data)
     return true;
 }
 
+// A name starting with "." would be stored hidden, and no scan shows it.
+QString withoutLeadingDots(const QString &name)
+{
+    qsizetype dots = 0;
+    while (dots < name.size() && name.at(dots) == QLatin1Char('.'))
+        ++dots;
+    return name.mid(dots);
+}
+
 // base and extension (with its dot) of a file name: "song.mp3" gives "song", ".mp3".
 std::pair<QString, QString> splitLibraryFileName(const QString &fileName)
 {
@@ -508,8 +517,7 @@ void VqFeaturesController::addDownloadedFile(const QUrl &sourceUrl, const QByteA
     QString fileName;
     QByteArray bytes;
     if (destination == m_picturesElement) {
-        QString base = cleanName(title);
-        // A name starting with "." would be hidden and never scanned.
+        QString base = withoutLeadingDots(cleanName(title));
         if (base.isEmpty())
             base = datedLibraryName(tr("ImportedImage"));
         fileName = getUniqueFileName(destination, base, QStringLiteral(".jpg"));
@@ -520,7 +528,8 @@ void VqFeaturesController::addDownloadedFile(const QUrl &sourceUrl, const QByteA
             return;
         }
     } else {
-        const auto [base, extension] = splitLibraryFileName(QFileInfo(sourceUrl.toString()).fileName());
+        const auto [base, extension] =
+            splitLibraryFileName(withoutLeadingDots(QFileInfo(sourceUrl.toString()).fileName()));
         if (base.isEmpty())
             return;
         fileName = getUniqueFileName(destination, base, extension);

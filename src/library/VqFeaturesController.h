@@ -84,7 +84,8 @@ public:
 
     void addItemToPage(const VqFeature &element);
     void addItemAsBackground(const VqFeature &element);
-    /// Stores a finished download in the folder its content type calls for; never over an existing file.
+    /// Stores a finished download in the folder its content type calls for,
+    /// under a name without leading dots; never over an existing file.
     void addDownloadedFile(const QUrl &sourceUrl, const QByteArray &data, const QString &contentType,
                            const QString &title);
     /// Stores picture data in the current folder (or Pictures).

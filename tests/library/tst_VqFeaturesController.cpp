@@ -387,18 +387,30 @@ void tst_VqFeaturesController::download_isStoredWithoutOverwriting_data()
     QTest::addColumn<QUrl>("source");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("category");
     QTest::addColumn<QStringList>("names"); // patterns, in name order
     const QUrl picture("http://127.0.0.1:9/images/p.png?session=1");
-    QTest::newRow("titled picture") << "image/png" << picture << "My: pic?" << VqSettings::userImageDirectory()
+    const QString pictures = VqSettings::userImageDirectory();
+    QTest::newRow("titled picture") << "image/png" << picture << "My: pic?" << pictures << "/root/Pictures"
                                     << QStringList({"My_pic_\\.jpg", "My_pic__0\\.jpg"});
     QTest::newRow("untitled picture")
-        << "image/png" << picture << QString() << VqSettings::userImageDirectory()
+        << "image/png" << picture << QString() << pictures << "/root/Pictures"
         << QStringList({"ImportedImage-\\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d-\\d\\d(_0)?\\.jpg",
                         "ImportedImage-\\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d-\\d\\d(_0)?\\.jpg"});
+    QTest::newRow("picture titled with leading dots") << "image/png" << picture << "..My pic" << pictures
+                                                      << "/root/Pictures"
+                                                      << QStringList({"My_pic\\.jpg", "My_pic_0\\.jpg"});
+    QTest::newRow("picture titled with dots only")
+        << "image/png" << picture << "..." << pictures << "/root/Pictures"
+        << QStringList({"ImportedImage-.*(_0)?\\.jpg", "ImportedImage-.*(_0)?\\.jpg"});
     QTest::newRow("song") << "audio/mpeg" << QUrl("http://127.0.0.1:9/music/song.mp3") << "Song"
-                          << VqSettings::userAudioDirectory() << QStringList({"song\\.mp3", "song_0\\.mp3"});
+                          << VqSettings::userAudioDirectory() << "/root/Audios"
+                          << QStringList({"song\\.mp3", "song_0\\.mp3"});
+    QTest::newRow("song named with a leading dot")
+        << "audio/mpeg" << QUrl("http://127.0.0.1:9/music/.song.mp3") << "Song" << VqSettings::userAudioDirectory()
+        << "/root/Audios" << QStringList({"song\\.mp3", "song_0\\.mp3"});
     QTest::newRow("flash movie") << "application/x-shockwave-flash" << QUrl("http://127.0.0.1:9/m.swf") << "m"
-                                 << QString() << QStringList();
+                                 << QString() << QString() << QStringList();
 }
 
 void tst_VqFeaturesController::download_isStoredWithoutOverwriting()
@@ -407,6 +419,7 @@ void tst_VqFeaturesController::download_isStoredWithoutOverwriting()
     QFETCH(QUrl, source);
     QFETCH(QString, title);
     QFETCH(QString, folder);
+    QFETCH(QString, category);
     QFETCH(QStringList, names);
     const bool picture = contentType.startsWith("image/");
     VqFeaturesController controller;
@@ -435,6 +448,12 @@ void tst_VqFeaturesController::download_isStoredWithoutOverwriting()
     for (const VqFeature &element : std::as_const(*controller.featuresList()))
         items += element.type() == VqFeatureType::Item ? 1 : 0;
     QCOMPARE(items, 2);
+    // Nothing was stored hidden: the next run's scan shows both.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+    VqFeaturesController next;
+    QVERIFY(scanned(next));
+    for (const QString &name : files)
+        QCOMPARE(elementAt(next, category + '/' + name).fullPath(), QUrl::fromLocalFile(folder + '/' + name));
 }
 
 void tst_VqFeaturesController::importImage_twiceInOneSecondKeepsBoth()
