@@ -45,7 +45,6 @@ VqFeaturesActionBar::VqFeaturesActionBar(VqFeaturesController *controller, QWidg
     m_newFolderButton = new VqActionButton(this, m_newFolderAction);
     m_rescanButton = new VqActionButton(this, m_rescanAction);
     m_deleteButton = new VqActionButton(this, m_deleteAction);
-    m_rescanButton->hide();
     m_newFolderButton->setEnabled(false);
 
     connect(m_addToFavoritesAction, &QAction::triggered, this, &VqFeaturesActionBar::onActionAddToFavorites);

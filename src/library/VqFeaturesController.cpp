@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 const QString libraryRootPath = QStringLiteral("/root");
@@ -74,6 +75,15 @@ bool writeLibraryFile(const QString &path, const QByteArray &data)
         return false;
     }
     return true;
+}
+
+// A name starting with "." would be stored hidden, and no scan shows it.
+QString withoutLeadingDots(const QString &name)
+{
+    qsizetype dots = 0;
+    while (dots < name.size() && name.at(dots) == QLatin1Char('.'))
+        ++dots;
+    return name.mid(dots);
 }
 
 // base and extension (with its dot) of a file name: "song.mp3" gives "song", ".mp3".
@@ -507,8 +517,7 @@ void VqFeaturesController::addDownloadedFile(const QUrl &sourceUrl, const QByteA
     QString fileName;
     QByteArray bytes;
     if (destination == m_picturesElement) {
-        QString base = cleanName(title);
-        // A name starting with "." would be hidden and never scanned.
+        QString base = withoutLeadingDots(cleanName(title));
         if (base.isEmpty())
             base = datedLibraryName(tr("ImportedImage"));
         fileName = getUniqueFileName(destination, base, QStringLiteral(".jpg"));
@@ -519,7 +528,8 @@ void VqFeaturesController::addDownloadedFile(const QUrl &sourceUrl, const QByteA
             return;
         }
     } else {
-        const auto [base, extension] = splitLibraryFileName(QFileInfo(sourceUrl.toString()).fileName());
+        const auto [base, extension] =
+            splitLibraryFileName(withoutLeadingDots(QFileInfo(sourceUrl.toString()).fileName()));
         if (base.isEmpty())
             return;
         fileName = getUniqueFileName(destination, base, extension);
@@ -613,7 +623,8 @@ void VqFeaturesController::addWidgetToWebFolder(const QString &packagePath, cons
 
 void VqFeaturesController::moveToTrash(const VqFeature &element, bool removeSource)
 {
-    m_model->moveFeature(element, m_trashElement, Qt::MoveAction, removeSource);
+    if (!m_model->moveFeature(element, m_trashElement, Qt::MoveAction, removeSource))
+        return;
     removeFromFavorite(element.fullPath(), false);
     m_model->removeFavoriteEntry(element.fullPath().toString());
 }
@@ -679,6 +690,19 @@ QString VqFeaturesController::pathInFolder(const QString &sourcePath, const QStr
     if (folder.isEmpty() || name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
         return QString();
     return folder + QLatin1Char('/') + name;
+}
+
+QString VqFeaturesController::freePathInFolder(const QString &sourcePath, const VqFeature &folder) const
+{
+    const QString path = pathInFolder(sourcePath, folder.fullPath().toLocalFile());
+    if (path.isNull() || path == sourcePath || !QFileInfo::exists(path))
+        return path;
+    const QString name = QFileInfo(sourcePath).fileName();
+    // A folder's name has no extension to keep.
+    const auto [base, extension] =
+        QFileInfo(sourcePath).isDir() ? std::pair<QString, QString>(name, QString()) : splitLibraryFileName(name);
+    const QString freeName = getUniqueFileName(folder, base, extension);
+    return freeName.isNull() ? QString() : folder.fullPath().toLocalFile() + QLatin1Char('/') + freeName;
 }
 
 bool VqFeaturesController::transferOnDisk(const QString &sourcePath, const QString &targetPath,

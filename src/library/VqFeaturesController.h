@@ -84,7 +84,8 @@ public:
 
     void addItemToPage(const VqFeature &element);
     void addItemAsBackground(const VqFeature &element);
-    /// Stores a finished download in the folder its content type calls for; never over an existing file.
+    /// Stores a finished download in the folder its content type calls for,
+    /// under a name without leading dots; never over an existing file.
     void addDownloadedFile(const QUrl &sourceUrl, const QByteArray &data, const QString &contentType,
                            const QString &title);
     /// Stores picture data in the current folder (or Pictures).
@@ -97,6 +98,8 @@ public:
     void importFile(const QUrl &url, const VqFeature &destination);
     /// Shows a widget package the web mode wrote, under Applications/Web.
     void addWidgetToWebFolder(const QString &packagePath, const QString &name);
+    /// Moves element into the trash, under a free name there; it stops being
+    /// a favourite only once it is moved.
     void moveToTrash(const VqFeature &element, bool removeSource);
     /// Removes element's row and deletes its file or folder.
     void deleteItem(const VqFeature &element);
@@ -113,6 +116,9 @@ public:
     /// Where the file or folder at sourcePath goes in folder under its own
     /// name; null when either is empty or the name ("." or "..") would not stay in folder.
     static QString pathInFolder(const QString &sourcePath, const QString &folder);
+    /// pathInFolder() of the folder element folder, or base_N when that name
+    /// is taken there (getUniqueFileName()); null as pathInFolder() or when no name is free.
+    QString freePathInFolder(const QString &sourcePath, const VqFeature &folder) const;
     /// Copies the file or folder at sourcePath, its thumbnail file with it, to
     /// targetPath, then for Qt::MoveAction deletes the source. A taken target,
     /// a folder into itself or a failed copy warns and keeps the source: false.

@@ -156,30 +156,33 @@ Qt::DropActions VqFeaturesModel::supportedDragActions() const
     return Qt::CopyAction | Qt::MoveAction;
 }
 
-void VqFeaturesModel::moveFeature(const VqFeature &source, const VqFeature &destination, Qt::DropAction action,
+bool VqFeaturesModel::moveFeature(const VqFeature &source, const VqFeature &destination, Qt::DropAction action,
                                   bool removeSource)
 {
     auto *controller = qobject_cast<VqFeaturesController *>(parent());
     if (!controller)
-        return;
+        return false;
     const QString sourcePath = source.fullPath().toLocalFile();
     const QString sourceDir = source.virtualDirectory();
     const VqFeatureType sourceType = source.type();
     if (sourceType == VqFeatureType::Tool) {
         qCWarning(lcLibrary) << "Built-in tools cannot be moved";
-        return;
+        return false;
     }
     VqFeature dest = destination;
     if (dest.type() == VqFeatureType::Category && dest.name() == QStringLiteral("root"))
         dest = controller->parentElementForUrl(dest.fullPath());
 
-    const QString fileName = QFileInfo(sourcePath).fileName();
     const QString destVirtualPath = dest.fullVirtualPath();
-    const QString newPath = VqFeaturesController::pathInFolder(sourcePath, dest.fullPath().toLocalFile());
+    // What is deleted always lands in the trash, even beside an element of the same name.
+    const QString newPath = VqFeaturesController::isTrash(dest.fullPath())
+        ? controller->freePathInFolder(sourcePath, dest)
+        : VqFeaturesController::pathInFolder(sourcePath, dest.fullPath().toLocalFile());
     // Disk paths compare with their case: /x/a/P.png and /x/A/P.png are two files.
     if (newPath.isNull() || sourcePath == newPath
         || !VqFeaturesController::transferOnDisk(sourcePath, newPath, action))
-        return;
+        return false;
+    const QString fileName = QFileInfo(newPath).fileName();
 
     if (sourceType == VqFeatureType::Folder) {
         // Only the moved folder itself and what lies below it: "/a/foo" never touches "/a/foobar".
@@ -203,6 +206,7 @@ void VqFeaturesModel::moveFeature(const VqFeature &source, const VqFeature &dest
                       QUrl::fromLocalFile(newPath), sourceType));
     if (removeSource)
         removeFeature(source);
+    return true;
 }
 
 void VqFeaturesModel::removeFeature(const VqFeature &element)

@@ -37,8 +37,10 @@ public:
 
     /// Copies or moves source's file or folder into the folder element
     /// destination and updates the list. A move deletes the source only once
-    /// its copy is in place; a name already taken there refuses the move.
-    void moveFeature(const VqFeature &source, const VqFeature &destination, Qt::DropAction action,
+    /// its copy is in place; a name already taken there refuses the move,
+    /// except in the trash, which takes it under a free name. False when
+    /// nothing was stored.
+    bool moveFeature(const VqFeature &source, const VqFeature &destination, Qt::DropAction action,
                      bool removeSource);
     /// Removes the row of the first element equal to element.
     void removeFeature(const VqFeature &element);

@@ -40,9 +40,11 @@ bool VqWindowsMediaVideoEncoder::start()
     if (m_recordAudio) {
         m_waveRecorder = new VqWaveRecorder(this);
         if (!m_waveRecorder->init(audioRecordingDevice()) || !m_waveRecorder->start()) {
-            // The recording goes on without sound; the recorder has logged why.
+            // The recording goes on without sound; the recorder has logged why,
+            // and the user, who asked for sound, is told.
             releaseWaveRecorder();
             m_recordAudio = false;
+            Q_EMIT encodingStatus(tr("No microphone available: recording video only"));
         }
     }
 

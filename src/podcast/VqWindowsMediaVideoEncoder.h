@@ -17,7 +17,8 @@ class VqMediaFileWriter;
 /// sound: the profile resource filled with the recording's size, bit rate
 /// and frame rate sets up the writer, and the recorder's sound goes straight
 /// to it on the recorder's thread. Without a usable microphone, or with
-/// sound switched off, the file holds video only.
+/// sound switched off, the file holds video only; a microphone missing at
+/// `start` is reported through `encodingStatus`.
 class VqWindowsMediaVideoEncoder final : public VqAbstractVideoEncoder
 {
     Q_OBJECT

@@ -133,7 +133,8 @@ void tst_VqFeaturesActionBar::modeOffersItsButtons()
     QCOMPARE(button(QStringLiteral("Create new folder"))->isEnabled(), newFolderEnabled);
     QCOMPARE(!button(QStringLiteral("Delete"))->isHidden(), deleteShown);
     QCOMPARE(button(QStringLiteral("Delete"))->isEnabled(), deleteEnabled);
-    QVERIFY(button(QStringLiteral("Rescan file system"))->isHidden());
+    // Files added to or removed from a library folder outside the program show after a rescan.
+    QVERIFY(!button(QStringLiteral("Rescan file system"))->isHidden());
 }
 
 void tst_VqFeaturesActionBar::everyChangeOfTheSearchTextSearches()

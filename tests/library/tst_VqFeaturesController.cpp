@@ -62,6 +62,7 @@ private Q_SLOTS:
     void move_keepsTheSourceWhenNothingCanBeStored();
     void newFolder_refusesNamesThatNameNoNewFolder_data();
     void newFolder_refusesNamesThatNameNoNewFolder();
+    void trash_movesThenDeletesWithTheThumbnail_data();
     void trash_movesThenDeletesWithTheThumbnail();
 
 private:
@@ -386,18 +387,30 @@ void tst_VqFeaturesController::download_isStoredWithoutOverwriting_data()
     QTest::addColumn<QUrl>("source");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("category");
     QTest::addColumn<QStringList>("names"); // patterns, in name order
     const QUrl picture("http://127.0.0.1:9/images/p.png?session=1");
-    QTest::newRow("titled picture") << "image/png" << picture << "My: pic?" << VqSettings::userImageDirectory()
+    const QString pictures = VqSettings::userImageDirectory();
+    QTest::newRow("titled picture") << "image/png" << picture << "My: pic?" << pictures << "/root/Pictures"
                                     << QStringList({"My_pic_\\.jpg", "My_pic__0\\.jpg"});
     QTest::newRow("untitled picture")
-        << "image/png" << picture << QString() << VqSettings::userImageDirectory()
+        << "image/png" << picture << QString() << pictures << "/root/Pictures"
         << QStringList({"ImportedImage-\\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d-\\d\\d(_0)?\\.jpg",
                         "ImportedImage-\\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d-\\d\\d(_0)?\\.jpg"});
+    QTest::newRow("picture titled with leading dots") << "image/png" << picture << "..My pic" << pictures
+                                                      << "/root/Pictures"
+                                                      << QStringList({"My_pic\\.jpg", "My_pic_0\\.jpg"});
+    QTest::newRow("picture titled with dots only")
+        << "image/png" << picture << "..." << pictures << "/root/Pictures"
+        << QStringList({"ImportedImage-.*(_0)?\\.jpg", "ImportedImage-.*(_0)?\\.jpg"});
     QTest::newRow("song") << "audio/mpeg" << QUrl("http://127.0.0.1:9/music/song.mp3") << "Song"
-                          << VqSettings::userAudioDirectory() << QStringList({"song\\.mp3", "song_0\\.mp3"});
+                          << VqSettings::userAudioDirectory() << "/root/Audios"
+                          << QStringList({"song\\.mp3", "song_0\\.mp3"});
+    QTest::newRow("song named with a leading dot")
+        << "audio/mpeg" << QUrl("http://127.0.0.1:9/music/.song.mp3") << "Song" << VqSettings::userAudioDirectory()
+        << "/root/Audios" << QStringList({"song\\.mp3", "song_0\\.mp3"});
     QTest::newRow("flash movie") << "application/x-shockwave-flash" << QUrl("http://127.0.0.1:9/m.swf") << "m"
-                                 << QString() << QStringList();
+                                 << QString() << QString() << QStringList();
 }
 
 void tst_VqFeaturesController::download_isStoredWithoutOverwriting()
@@ -406,6 +419,7 @@ void tst_VqFeaturesController::download_isStoredWithoutOverwriting()
     QFETCH(QUrl, source);
     QFETCH(QString, title);
     QFETCH(QString, folder);
+    QFETCH(QString, category);
     QFETCH(QStringList, names);
     const bool picture = contentType.startsWith("image/");
     VqFeaturesController controller;
@@ -434,6 +448,12 @@ void tst_VqFeaturesController::download_isStoredWithoutOverwriting()
     for (const VqFeature &element : std::as_const(*controller.featuresList()))
         items += element.type() == VqFeatureType::Item ? 1 : 0;
     QCOMPARE(items, 2);
+    // Nothing was stored hidden: the next run's scan shows both.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+    VqFeaturesController next;
+    QVERIFY(scanned(next));
+    for (const QString &name : files)
+        QCOMPARE(elementAt(next, category + '/' + name).fullPath(), QUrl::fromLocalFile(folder + '/' + name));
 }
 
 void tst_VqFeaturesController::importImage_twiceInOneSecondKeepsBoth()
@@ -566,29 +586,51 @@ void tst_VqFeaturesController::newFolder_refusesNamesThatNameNoNewFolder()
         QCOMPARE(elementAt(controller, "/root/Pictures/" + name).type(), VqFeatureType::Folder);
 }
 
+void tst_VqFeaturesController::trash_movesThenDeletesWithTheThumbnail_data()
+{
+    QTest::addColumn<bool>("nameInTrash");
+    QTest::addColumn<QString>("trashedName");
+    QTest::newRow("name free in the trash") << false << "p.png";
+    QTest::newRow("name already in the trash") << true << "p_0.png";
+}
+
 void tst_VqFeaturesController::trash_movesThenDeletesWithTheThumbnail()
 {
+    QFETCH(bool, nameInTrash);
+    QFETCH(QString, trashedName);
     const QString pictures = VqSettings::userImageDirectory();
+    const QString trash = VqSettings::userTrashDirPath();
     writePicture(pictures + "/p.png");
     writePicture(pictures + "/p.thumbnail.png");
+    if (nameInTrash)
+        writePicture(trash + "/p.png", 20);
     VqFeaturesController controller;
     QVERIFY(scanned(controller));
     const VqFeature element = elementAt(controller, "/root/Pictures/p.png");
     QVERIFY(element.isDeletable());
+    controller.addToFavorite(element.fullPath(), QString(), false);
 
     controller.moveToTrash(element, true);
 
-    const QString trash = VqSettings::userTrashDirPath();
+    const QString thumbnail = QFileInfo(trashedName).completeBaseName() + ".thumbnail.png";
+    QStringList trashed = {trashedName, thumbnail};
+    if (nameInTrash)
+        trashed.prepend("p.png");
     QCOMPARE(visibleFiles(pictures), QStringList());
-    QCOMPARE(visibleFiles(trash), QStringList({"p.png", "p.thumbnail.png"}));
+    QCOMPARE(visibleFiles(trash), trashed);
     QVERIFY(elementsAt(controller, "/root/Pictures/p.png").isEmpty());
-    const VqFeature trashed = elementAt(controller, "/root/Trash/p.png");
-    QVERIFY(trashed.inTrash());
+    QVERIFY(!controller.isInFavoriteList(element.fullPath()));
+    QVERIFY(controller.favoriteName(element.fullPath()).isEmpty());
+    const VqFeature moved = elementAt(controller, "/root/Trash/" + trashedName);
+    QVERIFY(moved.inTrash());
+    QCOMPARE(moved.displayName(), trashedName);
+    QCOMPARE(moved.fullPath(), QUrl::fromLocalFile(trash + '/' + trashedName));
 
-    controller.deleteItem(trashed);
+    controller.deleteItem(moved);
 
-    QCOMPARE(visibleFiles(trash), QStringList());
-    QVERIFY(elementsAt(controller, "/root/Trash/p.png").isEmpty());
+    QCOMPARE(visibleFiles(trash), nameInTrash ? QStringList({"p.png"}) : QStringList());
+    QCOMPARE(QImage(trash + "/p.png").width(), nameInTrash ? 20 : 0);
+    QVERIFY(elementsAt(controller, "/root/Trash/" + trashedName).isEmpty());
 }
 
 VQ_TEST_CLASS(tst_VqFeaturesController)

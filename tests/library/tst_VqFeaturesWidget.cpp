@@ -7,6 +7,7 @@
 #include "support/VqTestWarnings.h"
 #include "support/VqTestWebEngine.h"
 
+#include "library/VqActionButton.h"
 #include "library/VqFeature.h"
 #include "library/VqFeaturesActionBar.h"
 #include "library/VqFeaturesController.h"
@@ -26,6 +27,7 @@
 #include "web/VqDownloadManager.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -147,6 +149,32 @@ private Q_SLOTS:
                           pathBar->visualRect(pathBar->model()->index(0, 0)).center());
         QCOMPARE(shownNames(list), categories);
         QCOMPARE(pathBar->model()->rowCount(), 1);
+    }
+
+    void rescanShowsFilesAddedAndRemovedWhileTheProgramRuns()
+    {
+        QVERIFY(VqLibraryFixture::writePicture(picturesFolder() + QStringLiteral("/a.png")));
+        VqRunningBoard running;
+        QVERIFY(running.isReady());
+        VqFeaturesWidget *library = libraryOf(running);
+        QListView *list = listNamed(library, "FeatureList");
+        QVERIFY(press(list, QStringLiteral("Pictures")));
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(list), QStringList{QStringLiteral("a.png")}, 10000);
+        VqActionButton *rescan = nullptr;
+        for (VqActionButton *button : library->findChildren<VqActionButton *>()) {
+            if (button->defaultAction()->text() == QLatin1String("Rescan file system"))
+                rescan = button;
+        }
+        QVERIFY(rescan && rescan->isVisible());
+        // The bar is locked while a scan runs.
+        QTRY_VERIFY_WITH_TIMEOUT(rescan->isEnabled(), 10000);
+
+        QVERIFY(VqLibraryFixture::writePicture(picturesFolder() + QStringLiteral("/b.png")));
+        QVERIFY(QFile::remove(picturesFolder() + QStringLiteral("/a.png")));
+        // The dock may be too narrow in the test's window for a click at the button's centre.
+        rescan->click();
+
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(list), QStringList{QStringLiteral("b.png")}, 10000);
     }
 
     void searchStartsAtTwoCharactersAndCoversTheLibrary()

@@ -90,8 +90,9 @@ private Q_SLOTS:
 private:
     QString lastMessage() { return m_fixture->board().applicationController().lastMessage(); }
     static QString podcastFile(const QString &name) { return VqPodcastFixture::podcastFolder() + '/' + name; }
-    /// Records for durationMs of real time, a stroke added every 100 ms.
-    void recordStrokes(int durationMs);
+    /// Records for durationMs of real time, a stroke added every 100 ms;
+    /// the message shown once the recording started.
+    QString recordStrokes(int durationMs);
 
     std::unique_ptr<VqPodcastFixture> m_fixture;
 };
@@ -110,7 +111,7 @@ void tst_VqPodcastRecording::cleanup()
     VqWaveRecorder::setSourceFactory({});
 }
 
-void tst_VqPodcastRecording::recordStrokes(int durationMs)
+QString tst_VqPodcastRecording::recordStrokes(int durationMs)
 {
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
     const auto page = m_fixture->board().board().activeScene();
@@ -118,6 +119,7 @@ void tst_VqPodcastRecording::recordStrokes(int durationMs)
     QElapsedTimer clock;
     clock.start();
     m_fixture->pressRecord();
+    const QString startMessage = lastMessage();
     const auto waitUntil = [&clock](qint64 ms) {
         while (clock.elapsed() < ms)
             QTest::qWait(int(ms - clock.elapsed()));
@@ -133,6 +135,7 @@ void tst_VqPodcastRecording::recordStrokes(int durationMs)
     }
     waitUntil(durationMs);
     m_fixture->pressRecord();
+    return startMessage;
 }
 
 void tst_VqPodcastRecording::boardRecordingWritesVideoAndSoundOfItsLength()
@@ -195,7 +198,9 @@ void tst_VqPodcastRecording::recordingWithoutSoundHoldsVideoOnly()
     } else {
         QTest::ignoreMessage(QtWarningMsg, "Cannot open wave in device ");
     }
-    recordStrokes(500);
+    const QString startMessage = recordStrokes(500);
+    // Only sound the user asked for and does not get is worth a word.
+    QCOMPARE(startMessage == QLatin1String("No microphone available: recording video only"), !hasInput);
     QCOMPARE(openMicrophones.load(), 0);
     const QJsonArray streams = VqMediaProbe::probe(podcastFile(QStringLiteral("Veltro Cast.wmv")))
                                    .value("streams")
