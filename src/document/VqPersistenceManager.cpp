@@ -814,9 +814,10 @@ void VqPersistenceManager::finishSceneWrite(const std::shared_ptr<VqDocumentProx
                                             const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
                                             bool written, const QString &error)
 {
-    // A page whose file could not be written stays unsaved, so the next save tries again.
+    // A page whose file could not be written stays unsaved, so the next save
+    // tries again. A written page may still bring a failure to tell of.
     scene->setModified(!written);
-    if (!written)
+    if (!error.isEmpty())
         VqApplication::showMessage(error);
     m_sceneCache.insert(document, pageIndex, scene);
 }

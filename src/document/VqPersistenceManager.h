@@ -268,7 +268,7 @@ private:
     bool prepareSceneWrite(const std::shared_ptr<VqDocumentProxy> &document,
                            const std::shared_ptr<VqGraphicsScene> &scene, bool isAutomaticBackup);
     /// What a page save does once the page is written, or queued (written), or
-    /// failed with error.
+    /// failed; error, when not empty, is shown, even for a written page.
     void finishSceneWrite(const std::shared_ptr<VqDocumentProxy> &document,
                           const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex, bool written,
                           const QString &error);

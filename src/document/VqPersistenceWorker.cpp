@@ -19,14 +19,16 @@
 #include <utility>
 
 namespace {
-// Runs on the GUI thread, which owns the live page and the message window: the
-// page stays unsaved, so the next save tries again, and the user learns why.
-void reportFailedPageWrite(std::weak_ptr<VqGraphicsScene> livePage, const QString &message)
+// Runs on the GUI thread, which owns the live page and the message window: a
+// page that was not written stays unsaved, so the next save tries again, and
+// the user learns why, as of a failure met by a page that was written.
+void reportPageWrite(std::weak_ptr<VqGraphicsScene> livePage, bool written, const QString &message)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [livePage = std::move(livePage), message] {
-            if (const std::shared_ptr<VqGraphicsScene> page = livePage.lock())
+        [livePage = std::move(livePage), written, message] {
+            const std::shared_ptr<VqGraphicsScene> page = livePage.lock();
+            if (page && !written)
                 page->setModified(true);
             VqApplication::showMessage(message);
         },
@@ -180,9 +182,11 @@ void VqPersistenceWorker::writeScene(const PersistenceJob &job)
     const VqItemDataSnapshot::Installation itemData(job.itemData);
     std::shared_ptr<VqGraphicsScene> scene = job.scene.lock();
     QString message;
-    if (!VqSvgSubsetAdaptor::persistScene(job.document, scene, job.pageIndex, job.pageFileSettings, &message)) {
+    const bool written =
+        VqSvgSubsetAdaptor::persistScene(job.document, scene, job.pageIndex, job.pageFileSettings, &message);
+    if (!written || !message.isEmpty()) {
         emit error(message);
-        reportFailedPageWrite(job.livePage, message);
+        reportPageWrite(job.livePage, written, message);
     }
     // Back to the GUI thread, which releases it, with whatever was sent to it meanwhile.
     if (scene)

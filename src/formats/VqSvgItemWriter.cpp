@@ -21,9 +21,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPen>
 #include <QPixmap>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QTransform>
 #include <QXmlStreamWriter>
@@ -63,6 +66,18 @@ QTransform placementTransform(const QGraphicsItem *item)
         return item->sceneTransform();
     const qreal unscale = 1 / item->scale();
     return QTransform::fromScale(unscale, unscale) * item->sceneTransform();
+}
+// Hands message to *failureReport the first time failureKey fails in this
+// run. The GUI thread and the repository's writer thread both save pages.
+void reportOnce(const QString &failureKey, const QString &message, QString *failureReport)
+{
+    static QMutex mutex;
+    static QSet<QString> reportedKeys;
+    const QMutexLocker locker(&mutex);
+    if (!failureReport || reportedKeys.contains(failureKey))
+        return;
+    reportedKeys.insert(failureKey);
+    *failureReport = message;
 }
 } // namespace
 
@@ -123,23 +138,26 @@ void VqSvgItemWriter::writeSvgImageElement(const VqGraphicsSvgItem *item)
                           QStringLiteral("images/") + item->uuid().toString() + QStringLiteral(".svg"), item);
 }
 
-bool VqSvgItemWriter::writePdfElement(const VqGraphicsPDFItem *item, QString *errorMessage)
+void VqSvgItemWriter::writePdfElement(const VqGraphicsPDFItem *item, QString *failureReport)
 {
     const QUuid fileUuid = item->fileUuid();
     if (fileUuid.isNull()) {
-        if (errorMessage)
-            *errorMessage = QStringLiteral("The PDF page item has no PDF file");
-        return false;
+        reportOnce(m_documentFolder + u'/' + item->uuid().toString(),
+                   VqSvgSubsetAdaptor::tr("The PDF page item has no PDF file"), failureReport);
+        return;
     }
     const QString relativePath = QStringLiteral("objects/") + fileUuid.toString() + QStringLiteral(".pdf");
     const QString path = m_documentFolder + u'/' + relativePath;
     // One file serves every page of the PDF and is never written again.
     if (!QFileInfo::exists(path)) {
         QDir(m_documentFolder).mkdir(QStringLiteral("objects"));
-        if (!VqDocumentFileWriter::write(path, item->fileData(), errorMessage)) {
+        QString writeError;
+        if (!VqDocumentFileWriter::write(path, item->fileData(), &writeError)) {
             qCWarning(lcFormats).noquote()
                 << QStringLiteral("cannot open file for writing embeded pdf content ") + path;
-            return false;
+            reportOnce(path, VqSvgSubsetAdaptor::tr("The page was saved without its PDF page: %1").arg(writeError),
+                       failureReport);
+            return;
         }
     }
     m_xml.writeStartElement(VqSvgSubsetAdaptor::svgNamespaceUri, QStringLiteral("foreignObject"));
@@ -148,7 +166,6 @@ bool VqSvgItemWriter::writePdfElement(const VqGraphicsPDFItem *item, QString *er
                          relativePath + QStringLiteral("#page=") + QString::number(item->pageNumber()));
     writeItemAttributes(item);
     m_xml.writeEndElement();
-    return true;
 }
 
 void VqSvgItemWriter::writeReferringElement(const QString &name, const QString &href, const QGraphicsItem *item)

@@ -42,10 +42,11 @@ public:
     void writeSvgImageElement(const VqGraphicsSvgItem *item);
     /// A "foreignObject" element referring to the page of the item's PDF file
     /// in the "objects" folder, writing that file first when it is missing.
-    /// False with *errorMessage, and nothing written to the stream, when the
-    /// item has no file or its file cannot be written: the page must not be
-    /// saved without its PDF.
-    bool writePdfElement(const VqGraphicsPDFItem *item, QString *errorMessage);
+    /// Nothing, when the item has no file or its file cannot be written: the
+    /// rest of the page is saved all the same. *failureReport (when given) then
+    /// gets the reason the first time this file fails in this run only, since
+    /// every later save of the page meets the same failure again.
+    void writePdfElement(const VqGraphicsPDFItem *item, QString *failureReport);
 
 private:
     /// One element name with XLink "href" and the common attributes of item.

@@ -73,7 +73,9 @@ public:
     /// Replaces the page file with scene, atomically. Any thread, scene being
     /// the caller's own (a deep copy on the writer thread) and settings taken on
     /// the GUI thread. False with *errorMessage when the file could not be
-    /// replaced; the old file then stays whole. Neither the scene's modified
+    /// replaced; the old file then stays whole. True with *errorMessage set
+    /// when the page was written without a part the user must be told of once
+    /// (a PDF file that could not be written). Neither the scene's modified
     /// flag nor the document changes: keeping the page modified and telling the
     /// user are the caller's.
     static bool persistScene(const std::shared_ptr<VqDocumentProxy> &document,
@@ -81,7 +83,8 @@ public:
                              const VqPageFileSettings &settings, QString *errorMessage = nullptr);
     /// The bytes persistScene() writes, with the document's settings as they
     /// are now, for a caller that writes the file itself. GUI thread. Nullopt
-    /// with *errorMessage when they cannot be made.
+    /// with *errorMessage for a null document or scene; bytes with
+    /// *errorMessage set as persistScene() sets it on success.
     static std::optional<QByteArray> pageFileContent(const std::shared_ptr<VqDocumentProxy> &document,
                                                      const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
                                                      QString *errorMessage = nullptr);

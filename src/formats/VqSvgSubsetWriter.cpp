@@ -147,7 +147,7 @@ VqSvgSubsetWriter::VqSvgSubsetWriter(std::shared_ptr<VqDocumentProxy> document,
 
 VqSvgSubsetWriter::~VqSvgSubsetWriter() = default;
 
-std::optional<QByteArray> VqSvgSubsetWriter::pageSvg(QString *errorMessage)
+QByteArray VqSvgSubsetWriter::pageSvg(QString *failureReport)
 {
     QDomDocument groups;
     groups.appendChild(groups.createElement(groupsName));
@@ -165,8 +165,7 @@ std::optional<QByteArray> VqSvgSubsetWriter::pageSvg(QString *errorMessage)
     m_xml->writeNamespace(VqSettings::documentNamespaceUri, QStringLiteral("vq"));
     m_xml->writeNamespace(VqSvgSubsetAdaptor::xhtmlNamespaceUri, QStringLiteral("xhtml"));
     writeSvgElement();
-    if (!writeItems(groups, errorMessage))
-        return std::nullopt;
+    writeItems(groups, failureReport);
     if (groups.documentElement().hasChildNodes())
         writeGroupsSection(groups);
     m_xml->writeEndDocument();
@@ -175,12 +174,10 @@ std::optional<QByteArray> VqSvgSubsetWriter::pageSvg(QString *errorMessage)
 
 bool VqSvgSubsetWriter::persistScene(QString *errorMessage)
 {
-    const std::optional<QByteArray> bytes = pageSvg(errorMessage);
-    if (!bytes)
-        return false;
+    const QByteArray bytes = pageSvg(errorMessage);
     const QString path = VqSvgSubsetAdaptor::pageFilePath(m_documentFolder, m_pageIndex);
     QString writeError;
-    if (!VqDocumentFileWriter::write(path, *bytes, &writeError)) {
+    if (!VqDocumentFileWriter::write(path, bytes, &writeError)) {
         qCCritical(lcFormats).noquote() << QStringLiteral("cannot open ") + path
                 + QStringLiteral(" for writing. Error : ") + writeError;
         if (errorMessage)
@@ -232,7 +229,7 @@ void VqSvgSubsetWriter::writeSvgElement()
     m_xml->writeEndElement();
 }
 
-bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
+void VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *failureReport)
 {
     QList<QGraphicsItem *> items = m_scene->items(Qt::DescendingOrder);
     sortByStoredZValue(items);
@@ -257,8 +254,7 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
             m_itemWriter->writeSvgImageElement(static_cast<VqGraphicsSvgItem *>(item));
             break;
         case VqItemType::PDF:
-            if (!m_itemWriter->writePdfElement(static_cast<VqGraphicsPDFItem *>(item), errorMessage))
-                return false;
+            m_itemWriter->writePdfElement(static_cast<VqGraphicsPDFItem *>(item), failureReport);
             break;
         case VqItemType::Text:
             VqSvgTextWriter(*m_xml, *m_itemWriter).writeTextElement(static_cast<VqGraphicsTextItem *>(item));
@@ -303,7 +299,6 @@ bool VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *errorMessage)
         }
     }
     closeStrokeGroup();
-    return true;
 }
 
 void VqSvgSubsetWriter::writeStrokePolygon(const VqGraphicsPolygonItem *polygon)

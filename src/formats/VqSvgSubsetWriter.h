@@ -7,7 +7,6 @@
 #include <QUuid>
 
 #include <memory>
-#include <optional>
 
 class QDomDocument;
 class QDomNode;
@@ -56,18 +55,20 @@ public:
 
     /// The page file's bytes (UTF-8). Its view box is the page's content
     /// rectangle widened by settings.viewBoxMargin on every side. Writes the
-    /// PDF files of PDF items into "objects" when missing; nullopt with
-    /// *errorMessage when one cannot be written.
-    std::optional<QByteArray> pageSvg(QString *errorMessage = nullptr);
+    /// PDF files of PDF items into "objects" when missing; a PDF item whose
+    /// file cannot be written is left out, and *failureReport gets why the
+    /// first time (VqSvgItemWriter::writePdfElement).
+    QByteArray pageSvg(QString *failureReport = nullptr);
     /// Replaces the page file with pageSvg(). False with *errorMessage when it
-    /// could not be; the old file then stays whole.
+    /// could not be; the old file then stays whole. True with *errorMessage
+    /// set when the page was written but pageSvg() has a failure to report.
     bool persistScene(QString *errorMessage = nullptr);
 
 private:
     void writeSvgElement();
     /// Writes the items in stored z order, each stroke whole inside one "g";
     /// group containers go to the groups collector instead.
-    bool writeItems(QDomDocument &groups, QString *errorMessage);
+    void writeItems(QDomDocument &groups, QString *failureReport);
     void writeStrokePolygon(const VqGraphicsPolygonItem *polygon);
     /// Starts the "g" of polygon's stroke, with its strokes group's attributes when it can.
     void openStrokeGroup(const VqGraphicsPolygonItem *polygon);

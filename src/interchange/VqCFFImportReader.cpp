@@ -58,8 +58,10 @@
 #include <QPen>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QSize>
+#include <QSizeF>
 #include <QStringList>
 #include <QStringTokenizer>
 #include <QStringView>
@@ -388,7 +390,9 @@ bool VqCFFImportReader::readSvgSection(const VqIwbContentParts::Part &section)
     const QDomElement element = section.element();
     if (element.namespaceURI() != VqIwbNamespaces::svg)
         qCWarning(lcInterchange) << "incorrect svg namespace, incorrect document";
-    readViewBox(attr(element, QStringLiteral("viewbox")));
+    // Packages are written with the view box named as here or as SVG names it.
+    const QString lowerCaseViewBox = QStringLiteral("viewbox");
+    readViewBox(attr(element, hasAttr(element, lowerCaseViewBox) ? lowerCaseViewBox : QStringLiteral("viewBox")));
     if (section.pageSet)
         readPageSet();
     else
@@ -1034,6 +1038,8 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
     const QColor stroke = paintable(strokeText.isEmpty() ? QColor() : knownColor(strokeText));
     const QString fillText = attr(element, QStringLiteral("fill"));
     const QColor fill = closed ? paintable(fillText.isEmpty() ? QColor() : knownColor(fillText)) : stroke;
+    // An open line that asks for no fill is stroked only; other polylines keep their stroke colour as fill.
+    const bool strokedOnly = !closed && fillText == QLatin1String("none");
 
     const QString id = attr(element, QStringLiteral("id"));
     const QUuid pieceUuid = uuidIn(QStringView(id).right(uuidTextLength));
@@ -1070,8 +1076,12 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
         const qreal halfPen = pen.widthF() / 2;
         painter.translate(halfPen - bounds.left(), halfPen - bounds.top());
         painter.setPen(pen);
-        painter.setBrush(QBrush(fill));
-        painter.drawPolygon(polygon, Qt::OddEvenFill);
+        if (strokedOnly) {
+            painter.drawPolyline(polygon);
+        } else {
+            painter.setBrush(QBrush(fill));
+            painter.drawPolygon(polygon, Qt::OddEvenFill);
+        }
     }
     QGraphicsItem *item = addRenderedSvg(element);
     if (!item)
@@ -1345,7 +1355,12 @@ bool VqCFFImportReader::readTextArea(const QDomElement &element)
     item->resize(box->width(), box->height());
     if (auto *delegate = qobject_cast<VqGraphicsTextItemDelegate *>(VqGraphicsItem::delegateOf(item)))
         delegate->setEditable(false);
-    placeInBox(element, item, *box);
+    // Our fonts may wrap the text into more lines than the box was made for:
+    // squeezed into the box's height, its lines would shrink out of sight. It
+    // keeps its whole height, scaled as its width is.
+    const QSizeF itemSize = item->size();
+    const qreal wholeHeight = itemSize.height() * box->width() / itemSize.width();
+    placeInBox(element, item, QRectF(box->topLeft(), QSizeF(box->width(), qMax(box->height(), wholeHeight))));
     return true;
 }
 

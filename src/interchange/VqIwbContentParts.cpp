@@ -108,7 +108,8 @@ private:
         const qsizetype startTagEnd = endOfToken();
         const QString name = m_xml.qualifiedName().toString();
         const QXmlStreamNamespaceDeclarations declarations = m_xml.namespaceDeclarations();
-        if (m_xml.readNextStartElement() && m_xml.name() == u"pageset") {
+        // Packages are written with the page set named as here or as SVG names it.
+        if (m_xml.readNextStartElement() && (m_xml.name() == u"pageset" || m_xml.name() == u"pageSet")) {
             // The start tag stands for the section; the page set's pages follow it.
             Slice section = slice(Kind::SvgSection, start, startTagEnd);
             section.closing = QStringLiteral("</%1>").arg(name);

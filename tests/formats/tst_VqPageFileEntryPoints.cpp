@@ -99,7 +99,6 @@ private Q_SLOTS:
     void persistScene_withoutPage_refused();
     void persistScene_failedWrite_keepsOldPage();
     void persistScene_unwritableFolder_reportsError();
-    void pdfFileUnwritable_failsPageWriteAndKeepsOldPage();
     void persistScene_onWorkerThread_usesGivenSettings();
     void persistScene_onGuiThread_givesDocumentScreenDpi();
 
@@ -320,7 +319,7 @@ void tst_VqPageFileEntryPoints::persistScene_writesPage_leavesModifiedFlag()
 
     QVERIFY(page->isModified());
     QCOMPARE(VqTestFiles::readFile(pagePath()),
-             VqSvgSubsetWriter(m_document, page, 0, VqPageFileSettings::forDocument(*m_document)).pageSvg().value());
+             VqSvgSubsetWriter(m_document, page, 0, VqPageFileSettings::forDocument(*m_document)).pageSvg());
 }
 
 void tst_VqPageFileEntryPoints::persistScene_withoutPage_refused()
@@ -370,25 +369,6 @@ void tst_VqPageFileEntryPoints::persistScene_unwritableFolder_reportsError()
     QVERIFY(!VqSvgSubsetAdaptor::persistScene(m_document, page, 0, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(VqTestFiles::readFile(folderThatIsAFile), QByteArray("x"));
-}
-
-void tst_VqPageFileEntryPoints::pdfFileUnwritable_failsPageWriteAndKeepsOldPage()
-{
-    const std::shared_ptr<VqGraphicsScene> page = VqSamplePage::create(m_document);
-    VqSamplePage::addPressureStroke(*page, 2, Qt::red, QPointF());
-    persist(page);
-    const QByteArray oldPage = VqTestFiles::readFile(pagePath());
-    QVERIFY(VqTestFiles::writeFile(m_dir->filePath(QStringLiteral("objects"))));
-    const QUuid pdfUuid = QUuid::createUuid();
-    VqSamplePage::addPdfPage(*page, pdfUuid, 1, QTransform());
-
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("cannot open file for writing embeded pdf content ")
-                                                  + m_dir->filePath(QStringLiteral("objects/")) + pdfUuid.toString()
-                                                  + QStringLiteral(".pdf")));
-    QString error;
-    QVERIFY(!VqSvgSubsetAdaptor::persistScene(m_document, page, 0, &error));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(VqTestFiles::readFile(pagePath()), oldPage);
 }
 
 void tst_VqPageFileEntryPoints::persistScene_onWorkerThread_usesGivenSettings()

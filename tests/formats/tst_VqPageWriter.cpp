@@ -19,6 +19,7 @@
 #include "scene/VqGraphicsStroke.h"
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqGraphicsSvgItem.h"
+#include "scene/VqItemEnums.h"
 
 #include "tools/VqGraphicsRuler.h"
 
@@ -135,7 +136,8 @@ private Q_SLOTS:
     void svgImageHref_notLookedUp();
     void pdfPages_shareOneFile();
     void pdfFile_neverRewritten();
-    void pdfItemWithoutFile_failsPage();
+    void pdfFileNotWritten_restOfPageSavedAndReportedOnce_data();
+    void pdfFileNotWritten_restOfPageSavedAndReportedOnce();
 
     void groupsSection_absentWithoutGroups();
     void groupsSection_entriesAfterItems();
@@ -637,12 +639,45 @@ void tst_VqPageWriter::pdfFile_neverRewritten()
     QCOMPARE(VqTestFiles::readFile(pdfPath), QByteArray("changed on disk"));
 }
 
-void tst_VqPageWriter::pdfItemWithoutFile_failsPage()
+void tst_VqPageWriter::pdfFileNotWritten_restOfPageSavedAndReportedOnce_data()
 {
-    m_page->addItem(new VqGraphicsPDFItem(nullptr, 1));
-    QString error;
-    QCOMPARE(VqSvgSubsetWriter(m_document, m_page, 0, {}).pageSvg(&error), std::nullopt);
-    QVERIFY(!error.isEmpty());
+    QTest::addColumn<bool>("itemHasFile");
+    QTest::newRow("file cannot be written") << true;
+    QTest::newRow("item without file") << false;
+}
+
+void tst_VqPageWriter::pdfFileNotWritten_restOfPageSavedAndReportedOnce()
+{
+    QFETCH(bool, itemHasFile);
+    const VqGraphicsStrokesGroup *stroke = VqSamplePage::addPressureStroke(*m_page, 2, Qt::red, QPointF());
+    if (itemHasFile) {
+        const QUuid pdfUuid = QUuid::createUuid();
+        VqSamplePage::addPdfPage(*m_page, pdfUuid, 1, QTransform());
+        // A file where the "objects" folder belongs: nothing can be written into it.
+        QVERIFY(VqTestFiles::writeFile(m_dir->filePath("objects")));
+        const QString warning = QStringLiteral("cannot open file for writing embeded pdf content ")
+            + m_dir->filePath("objects/" + pdfUuid.toString() + ".pdf");
+        for (int save = 0; save < 2; ++save)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    } else {
+        m_page->addItem(new VqGraphicsPDFItem(nullptr, 1));
+    }
+
+    QString firstReport;
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, m_page, 0, &firstReport));
+    QString secondReport;
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(m_document, m_page, 0, &secondReport));
+
+    QVERIFY(!firstReport.isEmpty());
+    QCOMPARE(secondReport, QString());
+    const std::shared_ptr<VqGraphicsScene> read = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+    QVERIFY(read);
+    QStringList readItems;
+    for (const QGraphicsItem *item : read->items()) {
+        if (item->type() == VqItemType::StrokesGroup || item->type() == VqItemType::PDF)
+            readItems.append(VqGraphicsScene::itemUuid(item).toString());
+    }
+    QCOMPARE(readItems, QStringList{stroke->uuid().toString()});
 }
 
 void tst_VqPageWriter::groupsSection_absentWithoutGroups()

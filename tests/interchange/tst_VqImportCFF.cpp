@@ -35,11 +35,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTransform>
 #include <QUuid>
@@ -157,7 +161,8 @@ private Q_SLOTS:
     void hostileReference_copiesNothingIntoTheDocument();
     void malformedElement_isSkippedAlone_data();
     void malformedElement_isSkippedAlone();
-    void emptyViewBox_placesByTheDefaultBox();
+    void viewBox_centreLandsOnThePageCentre_data();
+    void viewBox_centreLandsOnThePageCentre();
     void plainXmlFile_imports();
     void svgSection_makesItsPages_data();
     void svgSection_makesItsPages();
@@ -168,6 +173,8 @@ private Q_SLOTS:
     void element_becomesItsItem_data();
     void element_becomesItsItem();
     void multiLineText_keepsEveryLine();
+    void wrappedText_showsEveryLine();
+    void openPolylineWithoutFill_isDrawnAsALine();
     void groupsOnTwoPages_bothSurvive();
     void extensionSection_changesTheItemsItNames();
     void readColor_data();
@@ -361,19 +368,28 @@ void tst_VqImportCFF::malformedElement_isSkippedAlone()
     QCOMPARE(countOfType(page, VqItemType::Svg), 1);
 }
 
-void tst_VqImportCFF::emptyViewBox_placesByTheDefaultBox()
+void tst_VqImportCFF::viewBox_centreLandsOnThePageCentre_data()
 {
-    // The default box is (0, 0, 1000, 1000): its centre lands on the page's centre.
-    const QString package = m_fixture->filePath("empty box.iwb");
-    QVERIFY(VqTestZip::writeZip(
-        package, {{"content.xml", content("<svg:rect x=\"500\" y=\"500\" width=\"100\" height=\"100\"/>", QString(),
-                                          QStringLiteral("0 0 0 0"))}}));
+    QTest::addColumn<QString>("viewBoxAttribute");
+    QTest::addColumn<QPointF>("centre"); // of the box, in the package's coordinates
+    // The default box is (0, 0, 1000, 1000).
+    QTest::newRow("empty box") << "viewbox=\"0 0 0 0\"" << QPointF(500, 500);
+    QTest::newRow("lower-case name") << "viewbox=\"0 0 800 600\"" << QPointF(400, 300);
+    QTest::newRow("name as SVG spells it") << "viewBox=\"0 0 800 600\"" << QPointF(400, 300);
+}
 
-    const std::shared_ptr<VqDocumentProxy> document
-        = VqDocumentManager::instance()->importFile(QFile(package), QString());
+void tst_VqImportCFF::viewBox_centreLandsOnThePageCentre()
+{
+    QFETCH(QString, viewBoxAttribute);
+    QFETCH(QPointF, centre);
+    const QString inside = QStringLiteral("<svg:svg %1><svg:pageset><svg:page><svg:rect x=\"%2\" y=\"%3\""
+                                          " width=\"100\" height=\"100\"/></svg:page></svg:pageset></svg:svg>")
+                               .arg(viewBoxAttribute)
+                               .arg(centre.x())
+                               .arg(centre.y());
 
-    QVERIFY(document);
-    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, 0);
+    const std::shared_ptr<VqGraphicsScene> page = importFirstPage({{"content.xml", rootContent(inside)}});
+
     QVERIFY(page);
     const QList<QGraphicsItem *> items = page->items();
     const auto rect = std::find_if(items.cbegin(), items.cend(),
@@ -406,6 +422,10 @@ void tst_VqImportCFF::svgSection_makesItsPages_data()
         = QStringLiteral("<svg:image xlink:href=\"images/gone.png\" x=\"0\" y=\"0\" width=\"9\" height=\"9\"/>");
     QTest::newRow("page set") << pageSet.arg(page.arg(rects(1)) + page.arg(rects(2)) + page.arg(rects(3)))
                               << QList<int>{1, 2, 3};
+    QTest::newRow("page set as SVG spells it")
+        << QStringLiteral("<svg:svg viewBox=\"0 0 800 600\"><svg:pageSet>%1</svg:pageSet></svg:svg>")
+               .arg(page.arg(rects(1)) + page.arg(rects(2)) + page.arg(rects(3)))
+        << QList<int>{1, 2, 3};
     QTest::newRow("children without page set")
         << QStringLiteral("<svg:svg>%1<svg:pageset>%2</svg:pageset></svg:svg>").arg(rects(2), page.arg(rects(1)))
         << QList<int>{2};
@@ -601,6 +621,55 @@ void tst_VqImportCFF::multiLineText_keepsEveryLine()
     QVERIFY2(pictureHeights.last() > 2.5 * pictureHeights.first(),
              qPrintable(QStringLiteral("%1 against %2").arg(pictureHeights.last()).arg(pictureHeights.first())));
     QCOMPARE(areaText, QStringLiteral("north\nmiddle\nsouth"));
+}
+
+void tst_VqImportCFF::wrappedText_showsEveryLine()
+{
+    // Too narrow for the words on one line, and only one line high.
+    const std::shared_ptr<VqGraphicsScene> page = importFirstPage(
+        {{"content.xml", content("<svg:textarea x=\"0\" y=\"0\" width=\"320\" height=\"40\" font-size=\"36pt\">"
+                                 "Page two of two</svg:textarea>")}});
+
+    QVERIFY(page);
+    const QList<QGraphicsItem *> items = page->items();
+    const auto text = std::find_if(items.cbegin(), items.cend(),
+                                   [](QGraphicsItem *item) { return item->type() == VqItemType::Text; });
+    QVERIFY(text != items.cend());
+    const auto *item = static_cast<VqGraphicsTextItem *>(*text);
+    QCOMPARE(item->document()->toPlainText(), QStringLiteral("Page two of two"));
+    QCOMPARE(item->document()->firstBlock().layout()->lineCount(), 2);
+    QVERIFY(item->boundingRect().height() >= item->document()->size().height());
+    // Not squeezed into the box: its lines keep the height its width gives them.
+    QCOMPARE(item->transform().m22(), item->transform().m11());
+}
+
+void tst_VqImportCFF::openPolylineWithoutFill_isDrawnAsALine()
+{
+    const std::shared_ptr<VqGraphicsScene> page = importFirstPage(
+        {{"content.xml", content("<svg:polyline points=\"0,0 50,100 100,0\" stroke=\"red\" stroke-width=\"4\""
+                                 " fill=\"none\"/>")}});
+
+    QVERIFY(page);
+    const QList<QGraphicsItem *> items = page->items();
+    const auto line = std::find_if(items.cbegin(), items.cend(),
+                                   [](QGraphicsItem *item) { return item->type() == VqItemType::Svg; });
+    QVERIFY(line != items.cend());
+    const QRectF bounds = (*line)->boundingRect();
+    QImage picture(bounds.size().toSize(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.translate(-bounds.topLeft());
+        const QStyleOptionGraphicsItem option;
+        (*line)->paint(&painter, &option);
+    }
+    // The picture holds the points with half the pen (2) all round: 108 by 108.
+    const auto pixelAt = [&picture](QPointF point) {
+        return picture.pixelColor(int((point.x() + 2) / 108 * picture.width()),
+                                  int((point.y() + 2) / 108 * picture.height()));
+    };
+    QCOMPARE(pixelAt(QPointF(25, 50)), QColor(Qt::red));
+    QCOMPARE(pixelAt(QPointF(50, 20)).alpha(), 0); // between the legs, where a fill would lie
 }
 
 void tst_VqImportCFF::groupsOnTwoPages_bothSurvive()
