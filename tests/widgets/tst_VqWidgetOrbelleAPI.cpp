@@ -35,20 +35,6 @@
 
 namespace {
 
-/// Calls object.method(arguments) from page's script and waits for its answer
-/// through the channel; the result, or an invalid variant when none came.
-QVariant callFromPage(QWebEnginePage *page, const QString &method, const QString &arguments = QString())
-{
-    const QString callback = QStringLiteral("function (r) { window.answer = r; window.answered = true; }");
-    VqWidgetTestFixture::evaluate(page, QStringLiteral("window.answered = false; %1(%2%3%4); true")
-                                            .arg(method, arguments, arguments.isEmpty() ? QString() : QStringLiteral(", "),
-                                                 callback));
-    if (!QTest::qWaitFor([page] { return VqWidgetTestFixture::evaluate(page, QStringLiteral("window.answered")).toBool(); },
-                         5000))
-        return QVariant();
-    return VqWidgetTestFixture::evaluate(page, QStringLiteral("window.answer"));
-}
-
 int countItems(const VqGraphicsScene &page, int type)
 {
     int count = 0;
@@ -141,7 +127,7 @@ void tst_VqWidgetOrbelleAPI::setTool_selectsOnlyTheNamedTools()
     QFETCH(int, tool);
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Eraser));
 
-    callFromPage(VqWidgetTestFixture::webPage(m_widget), QStringLiteral("pellam.setTool"),
+    VqWidgetTestFixture::callFromPage(VqWidgetTestFixture::webPage(m_widget), QStringLiteral("pellam.setTool"),
                  QStringLiteral("'%1'").arg(name));
 
     QCOMPARE(VqDrawingController::instance()->stylusTool(), tool);
@@ -177,7 +163,7 @@ void tst_VqWidgetOrbelleAPI::toolColours_takeNumbersOrColourNames()
     board.setMarkerColorOnLightBackground(before);
     QSignalSpy penChanges(&board, &VqBoardController::penColorChanged);
 
-    callFromPage(VqWidgetTestFixture::webPage(m_widget),
+    VqWidgetTestFixture::callFromPage(VqWidgetTestFixture::webPage(m_widget),
                  marker ? QStringLiteral("pellam.setMarkerColor") : QStringLiteral("pellam.setPenColor"),
                  QStringLiteral("'%1'").arg(text));
 
@@ -231,9 +217,12 @@ void tst_VqWidgetOrbelleAPI::widgetObject_givesTheDeclaredPreferences()
 {
     QWebEnginePage *page = VqWidgetTestFixture::webPage(m_widget);
 
-    QCOMPARE(callFromPage(page, QStringLiteral("widget.preferences.getItem"), QStringLiteral("'color'")).toString(),
+    QCOMPARE(VqWidgetTestFixture::callFromPage(page, QStringLiteral("widget.preferences.getItem"),
+                                               QStringLiteral("'color'"))
+                 .toString(),
              QStringLiteral("red"));
-    QCOMPARE(callFromPage(page, QStringLiteral("widget.preferences.key"), QStringLiteral("1")).toString(),
+    QCOMPARE(VqWidgetTestFixture::callFromPage(page, QStringLiteral("widget.preferences.key"), QStringLiteral("1"))
+                 .toString(),
              QStringLiteral("mode"));
     QCOMPARE(VqWidgetTestFixture::evaluate(page, QStringLiteral("widget.preferences.length")).toInt(), 2);
     QCOMPARE(VqWidgetTestFixture::evaluate(page, QStringLiteral("widget.uuid")).toString(),
@@ -264,7 +253,7 @@ void tst_VqWidgetOrbelleAPI::addObject_placesWebContentOnly()
     if (!fromLoopback)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^refusing an address named by outside content")));
 
-    callFromPage(VqWidgetTestFixture::webPage(m_widget), QStringLiteral("pellam.addObject"),
+    VqWidgetTestFixture::callFromPage(VqWidgetTestFixture::webPage(m_widget), QStringLiteral("pellam.addObject"),
                  QStringLiteral("'%1', 0, 0, 100, 50").arg(url.toString()));
 
     if (fromLoopback)
@@ -301,7 +290,7 @@ void tst_VqWidgetOrbelleAPI::packageOnlyCalls_refuseContentOutsideThePackage()
     QSignalSpy metadata(&m_fixture->running().board(), &VqBoardController::displayMetadata);
     QWebEnginePage *web = VqWidgetTestFixture::webPage(widget);
 
-    callFromPage(web, QStringLiteral("pellam.sendFileMetadata"),
+    VqWidgetTestFixture::callFromPage(web, QStringLiteral("pellam.sendFileMetadata"),
                  QStringLiteral("'<m><e><key>Title</key><value>a</value></e><e><key>Title</key><value>b</value></e>"
                                 "<e><value>c</value></e></m>'"));
     QCOMPARE(metadata.count(), fromPackage ? 1 : 0);
@@ -313,7 +302,7 @@ void tst_VqWidgetOrbelleAPI::packageOnlyCalls_refuseContentOutsideThePackage()
         web->runJavaScript(QStringLiteral("pellam.clear()"));
         QTRY_COMPARE_WITH_TIMEOUT(strokesLeft(), 0, 5000);
     } else {
-        callFromPage(web, QStringLiteral("pellam.clear"));
+        VqWidgetTestFixture::callFromPage(web, QStringLiteral("pellam.clear"));
         QCOMPARE(strokesLeft(), strokes);
     }
     if (fromPackage) {
