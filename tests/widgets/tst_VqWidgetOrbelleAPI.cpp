@@ -14,18 +14,23 @@
 #include "foundation/VqSettings.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
+#include "web/VqDownloadManager.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 #include "widgets/VqWidgetOrbelleAPI.h"
 
 #include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QGraphicsSceneDragDropEvent>
+#include <QHostAddress>
 #include <QImage>
 #include <QLocale>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -79,6 +84,8 @@ private Q_SLOTS:
     void drop_copiesSupportedFilesIntoTheObjectsFolder_data();
     void drop_copiesSupportedFilesIntoTheObjectsFolder();
     void drop_ofAnAddressDeliversTheDownloadedFile();
+    void drop_queuesOnlyWebAddresses_data();
+    void drop_queuesOnlyWebAddresses();
 
 private:
     std::unique_ptr<VqWidgetTestFixture> m_fixture;
@@ -392,6 +399,44 @@ void tst_VqWidgetOrbelleAPI::drop_ofAnAddressDeliversTheDownloadedFile()
     delete event.mimeData();
 
     QTRY_COMPARE_WITH_TIMEOUT(QDir(pellam->objectsPath()).entryList(QDir::Files).size(), 1, 10000);
+}
+
+void tst_VqWidgetOrbelleAPI::drop_queuesOnlyWebAddresses_data()
+{
+    // "@" stands for the test's folder, "#" for the port of a server that never answers.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("local file") << "file://@/dot.png" << false;
+    QTest::newRow("local file without host") << "file:@/dot.png" << false;
+    QTest::newRow("http") << "http://127.0.0.1:#/dot.png" << true;
+    QTest::newRow("https") << "https://127.0.0.1:#/dot.png" << true;
+    QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=" << true;
+}
+
+void tst_VqWidgetOrbelleAPI::drop_queuesOnlyWebAddresses()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, queued);
+    QVERIFY(VqTestFiles::writeFile(m_fixture->folder() + QStringLiteral("/dot.png"), pngBytes()));
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    source.replace(QLatin1Char('@'), m_fixture->folder())
+        .replace(QLatin1Char('#'), QString::number(silent.serverPort()));
+    VqWidgetOrbelleAPI *pellam = m_widget->pellam();
+    pellam->enableDropOnWidget(true, true);
+    QMimeData data;
+    data.setHtml(QStringLiteral("<img src=\"%1\"/>").arg(source));
+    QGraphicsSceneDragDropEvent event(QEvent::GraphicsSceneDrop);
+    event.setMimeData(&data);
+    QSignalSpy added(VqDownloadManager::instance(), &VqDownloadManager::fileAddedToDownload);
+
+    QVERIFY(pellam->ProcessDropEvent(&event));
+    delete event.mimeData();
+    VqDownloadManager::instance()->cancelDownloads();
+    // The cancelled transfers go before their server does, silently.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(added.count(), queued ? 1 : 0);
 }
 
 VQ_TEST_CLASS(tst_VqWidgetOrbelleAPI)
