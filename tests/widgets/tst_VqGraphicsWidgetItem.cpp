@@ -83,8 +83,8 @@ private Q_SLOTS:
     void deleteSourceFile_removesOnlyFilesOfTheDocumentsWidgets_data();
     void deleteSourceFile_removesOnlyFilesOfTheDocumentsWidgets();
     void toolOnlyWidgetDroppedOnTheBoard_becomesOneToolWindow();
-    void pageChange_keepsTheWidgetsPlaceAndPreferences_data();
-    void pageChange_keepsTheWidgetsPlaceAndPreferences();
+    void pageChange_keepsTheWidgetsPlaceAndStoredState_data();
+    void pageChange_keepsTheWidgetsPlaceAndStoredState();
 
 private:
     /// Writes files into the package folder name; its path.
@@ -294,7 +294,7 @@ void tst_VqGraphicsWidgetItem::toolOnlyWidgetDroppedOnTheBoard_becomesOneToolWin
                          [](const QGraphicsItem *item) { return item->type() == VqItemType::Widget; }));
 }
 
-void tst_VqGraphicsWidgetItem::pageChange_keepsTheWidgetsPlaceAndPreferences_data()
+void tst_VqGraphicsWidgetItem::pageChange_keepsTheWidgetsPlaceAndStoredState_data()
 {
     QTest::addColumn<PageChange>("change");
     QTest::newRow("next page and back") << PageChange::LeaveAndReturn;
@@ -302,7 +302,7 @@ void tst_VqGraphicsWidgetItem::pageChange_keepsTheWidgetsPlaceAndPreferences_dat
     QTest::newRow("page duplicated") << PageChange::Duplicate;
 }
 
-void tst_VqGraphicsWidgetItem::pageChange_keepsTheWidgetsPlaceAndPreferences()
+void tst_VqGraphicsWidgetItem::pageChange_keepsTheWidgetsPlaceAndStoredState()
 {
     QFETCH(PageChange, change);
     VqWidgetTestFixture fixture;
@@ -314,7 +314,11 @@ void tst_VqGraphicsWidgetItem::pageChange_keepsTheWidgetsPlaceAndPreferences()
     placed->setPos(place);
     VqWidgetTestFixture::callFromPage(VqWidgetTestFixture::webPage(placed), QStringLiteral("pellam.setPreference"),
                                       QStringLiteral("'color', 'blue'"));
+    VqWidgetTestFixture::callFromPage(VqWidgetTestFixture::webPage(placed),
+                                      QStringLiteral("pellam.datastore.document.setItem"),
+                                      QStringLiteral("'note', 'kept'"));
     QCOMPARE(placed->preference(QStringLiteral("color")), QStringLiteral("blue"));
+    QCOMPARE(placed->datastoreEntry(QStringLiteral("note")), QStringLiteral("kept"));
 
     switch (change) {
     case PageChange::LeaveAndReturn:
@@ -338,6 +342,9 @@ void tst_VqGraphicsWidgetItem::pageChange_keepsTheWidgetsPlaceAndPreferences()
     QVERIFY(VqWidgetTestFixture::waitForPellam(web));
     QCOMPARE(VqWidgetTestFixture::callFromPage(web, QStringLiteral("pellam.preference"), QStringLiteral("'color', ''")),
              QVariant(QStringLiteral("blue")));
+    QCOMPARE(VqWidgetTestFixture::callFromPage(web, QStringLiteral("pellam.datastore.document.getItem"),
+                                               QStringLiteral("'note'")),
+             QVariant(QStringLiteral("kept")));
     board.persistCurrentScene(false, true);
     QCOMPARE(storedWidgetPlacement(fixture.running().document()->persistencePath(), board.activeSceneIndex())
                  .map(QPointF(0, 0)),
