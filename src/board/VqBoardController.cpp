@@ -1758,12 +1758,6 @@ QString loggableUrl(const QUrl &url)
     return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery).left(255);
 }
 
-bool isRemoteOrData(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("data");
-}
-
 bool isToolScheme(const QUrl &url)
 {
     return url.scheme().compare(QLatin1String("Veltrotool"), Qt::CaseInsensitive) == 0;
@@ -1774,6 +1768,12 @@ bool isLocal(const QUrl &url)
     return url.scheme().isEmpty() || url.scheme() == QLatin1String("file");
 }
 } // namespace
+
+bool VqBoardController::isRemoteOrData(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("data");
+}
 
 void VqBoardController::cut()
 {

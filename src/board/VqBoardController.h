@@ -162,6 +162,9 @@ public:
     static QUrl expandDownloadedPackage(const QByteArray &data, const QString &extension);
     /// The add-item dialog's one filter: the picture extensions of the settings.
     static QString addItemFilter();
+    /// Whether web content and widgets may hand the board url: http, https
+    /// and data only, never a local file.
+    static bool isRemoteOrData(const QUrl &url);
 
     // The pen and marker colours new strokes take on dark and light pages:
     // the settings' current ones, until a widget's script sets others.

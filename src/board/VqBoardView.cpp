@@ -829,8 +829,7 @@ std::unique_ptr<QMimeData> VqBoardView::webDropMimeData(const QMimeData *source)
     QList<QUrl> kept;
     const QList<QUrl> urls = source->urls();
     for (const QUrl &url : urls) {
-        const QString scheme = url.scheme();
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("data"))
+        if (VqBoardController::isRemoteOrData(url))
             kept.append(url);
     }
     if (kept.isEmpty())

@@ -30,6 +30,8 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
+#include <QPoint>
+#include <QRectF>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QWebChannel>
@@ -657,7 +659,8 @@ bool VqGraphicsWidgetItem::event(QEvent *event)
 
 bool VqGraphicsWidgetItem::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_webView && event->type() == QEvent::WinIdChange)
+    // Moving the item moves its view, and so the view's own window, onto the screens.
+    if (watched == m_webView && (event->type() == QEvent::WinIdChange || event->type() == QEvent::Move))
         keepNativeWindowOffScreen();
     if (event->type() == QEvent::CursorChange) {
         if (auto *window = qobject_cast<QWindow *>(watched))
@@ -671,13 +674,22 @@ void VqGraphicsWidgetItem::keepNativeWindowOffScreen()
     // Under X11 the engine gives the embedded view a window of its own, which
     // the window system shows at the view's position however the item is
     // embedded. The view keeps rendering into the item only while that window
-    // is shown, so it is shown where no screen reaches.
+    // is shown, so it is shown where no screen reaches. Only the window goes
+    // there: the item keeps its place (see setGeometry()).
     QWindow *window = m_webView->windowHandle();
     if (!window)
         return;
     window->installEventFilter(this); // its cursor is the item's
-    m_webView->move(nativeWindowPosition, nativeWindowPosition);
-    window->setPosition(nativeWindowPosition, nativeWindowPosition);
+    const QPoint offScreen(nativeWindowPosition, nativeWindowPosition);
+    if (window->position() != offScreen)
+        window->setPosition(offScreen);
+}
+
+void VqGraphicsWidgetItem::setGeometry(const QRectF &rect)
+{
+    // The proxy follows its view's geometry, and the view stands where its
+    // window was put, off the screens: the item takes the size only.
+    QGraphicsProxyWidget::setGeometry(QRectF(pos(), rect.size()));
 }
 
 void VqGraphicsWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -153,6 +154,9 @@ public:
     void resize(qreal width, qreal height) override;
     void resize(const QSizeF &size) override;
     QSizeF size() const override;
+    /// Takes the size of rect only: the item is placed by its position, never by its view.
+    void setGeometry(const QRectF &rect) override;
+    using QGraphicsProxyWidget::setGeometry;
 
 public Q_SLOTS:
     /// Registers the script objects in the page (once) and points them at the

@@ -397,7 +397,8 @@ bool VqWidgetOrbelleAPI::ProcessDropEvent(QGraphicsSceneDragDropEvent *event)
 
     if (dropped->hasHtml()) {
         const QString url = VqApplication::sourceUrlFromHtml(dropped->html());
-        if (!url.isEmpty()) {
+        // An address out of web content: never a local file.
+        if (VqBoardController::isRemoteOrData(QUrl(url, QUrl::TolerantMode))) {
             sDownloadFileDesc desc;
             desc.target = eTargetWidget;
             desc.modal = true;

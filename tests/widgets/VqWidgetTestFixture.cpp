@@ -80,11 +80,14 @@ VqGraphicsW3CWidgetItem *VqWidgetTestFixture::placeWidget(const QString &widgetF
 {
     auto *item = static_cast<VqGraphicsW3CWidgetItem *>(
         page()->addW3CWidget(QUrl::fromLocalFile(widgetFolder), QPointF(0, 0)));
-    QWebEnginePage *web = webPage(item);
-    if (!web || !QTest::qWaitFor([web] { return evaluate(web, QStringLiteral("window.pellamReady === true")).toBool(); },
-                                 10000))
-        return nullptr;
-    return item;
+    return waitForPellam(webPage(item)) ? item : nullptr;
+}
+
+bool VqWidgetTestFixture::waitForPellam(QWebEnginePage *page)
+{
+    return page
+           && QTest::qWaitFor([page] { return evaluate(page, QStringLiteral("window.pellamReady === true")).toBool(); },
+                              10000);
 }
 
 QWebEnginePage *VqWidgetTestFixture::webPage(const VqGraphicsW3CWidgetItem *item)
@@ -100,4 +103,14 @@ QVariant VqWidgetTestFixture::evaluate(QWebEnginePage *page, const QString &scri
     if (!QTest::qWaitFor([result] { return result->first; }, 5000))
         return QVariant();
     return result->second;
+}
+
+QVariant VqWidgetTestFixture::callFromPage(QWebEnginePage *page, const QString &method, const QString &arguments)
+{
+    const QString callback = QStringLiteral("function (r) { window.answer = r; window.answered = true; }");
+    evaluate(page, QStringLiteral("window.answered = false; %1(%2%3%4); true")
+                       .arg(method, arguments, arguments.isEmpty() ? QString() : QStringLiteral(", "), callback));
+    if (!QTest::qWaitFor([page] { return evaluate(page, QStringLiteral("window.answered")).toBool(); }, 5000))
+        return QVariant();
+    return evaluate(page, QStringLiteral("window.answer"));
 }

@@ -38,8 +38,13 @@ public:
     VqGraphicsW3CWidgetItem *placeWidget(const QString &widgetFolder);
 
     static QWebEnginePage *webPage(const VqGraphicsW3CWidgetItem *item);
+    /// Whether page bound "pellam" within 10 s.
+    static bool waitForPellam(QWebEnginePage *page);
     /// The result of script in page; an invalid variant when it gave none within 5 s.
     static QVariant evaluate(QWebEnginePage *page, const QString &script);
+    /// Calls object.method(arguments) from page's script and waits for its answer
+    /// through the channel; the result, or an invalid variant when none came.
+    static QVariant callFromPage(QWebEnginePage *page, const QString &method, const QString &arguments = QString());
 
 private:
     QTemporaryDir m_folder;

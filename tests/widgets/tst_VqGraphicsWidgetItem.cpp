@@ -1,6 +1,7 @@
 // Widget items as a page and its user see them: what a package's description
 // gives, the live start page, freezing, and the files an item leaves behind.
 #include "../board/VqRunningBoard.h"
+#include "VqWidgetTestFixture.h"
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
@@ -13,23 +14,58 @@
 
 #include "board/VqBoardController.h"
 #include "document/VqDocumentProxy.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 #include "gui/VqToolWidget.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QImage>
 #include <QImageReader>
 #include <QLocale>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTransform>
+#include <QWebEnginePage>
 
 #include <memory>
 
 using Files = QMap<QString, QByteArray>;
+
+namespace {
+
+/// The first web widget on page; null when it holds none.
+VqGraphicsWidgetItem *widgetOn(const VqGraphicsScene &page)
+{
+    const QList<QGraphicsItem *> items = page.items();
+    for (QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::Widget)
+            return static_cast<VqGraphicsWidgetItem *>(item);
+    }
+    return nullptr;
+}
+
+/// The placement that the file of page pageIndex in documentFolder keeps for its widget (scene).
+QTransform storedWidgetPlacement(const QString &documentFolder, int pageIndex)
+{
+    QFile file(VqSvgSubsetAdaptor::pageFilePath(documentFolder, pageIndex));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression placement(QStringLiteral("<foreignObject [^>]*transform=\"([^\"]*)\""));
+    const QRegularExpressionMatch match = placement.match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? VqSvgSubsetAdaptor::transformFromMatrixText(match.captured(1)) : QTransform();
+}
+
+enum class PageChange { LeaveAndReturn, Reload, Duplicate };
+
+} // namespace
+
+Q_DECLARE_METATYPE(PageChange)
 
 class tst_VqGraphicsWidgetItem final : public QObject
 {
@@ -47,6 +83,8 @@ private Q_SLOTS:
     void deleteSourceFile_removesOnlyFilesOfTheDocumentsWidgets_data();
     void deleteSourceFile_removesOnlyFilesOfTheDocumentsWidgets();
     void toolOnlyWidgetDroppedOnTheBoard_becomesOneToolWindow();
+    void pageChange_keepsTheWidgetsPlaceAndStoredState_data();
+    void pageChange_keepsTheWidgetsPlaceAndStoredState();
 
 private:
     /// Writes files into the package folder name; its path.
@@ -58,6 +96,7 @@ private:
 void tst_VqGraphicsWidgetItem::initTestCase()
 {
     VqTestWebEngine::start();
+    QVERIFY(VqTestFiles::installEtcFiles()); // the widgets' inline scripts
 }
 
 void tst_VqGraphicsWidgetItem::init()
@@ -253,6 +292,63 @@ void tst_VqGraphicsWidgetItem::toolOnlyWidgetDroppedOnTheBoard_becomesOneToolWin
     const QList<QGraphicsItem *> items = running.board().activeScene()->items();
     QVERIFY(std::none_of(items.cbegin(), items.cend(),
                          [](const QGraphicsItem *item) { return item->type() == VqItemType::Widget; }));
+}
+
+void tst_VqGraphicsWidgetItem::pageChange_keepsTheWidgetsPlaceAndStoredState_data()
+{
+    QTest::addColumn<PageChange>("change");
+    QTest::newRow("next page and back") << PageChange::LeaveAndReturn;
+    QTest::newRow("page saved and read again") << PageChange::Reload;
+    QTest::newRow("page duplicated") << PageChange::Duplicate;
+}
+
+void tst_VqGraphicsWidgetItem::pageChange_keepsTheWidgetsPlaceAndStoredState()
+{
+    QFETCH(PageChange, change);
+    VqWidgetTestFixture fixture;
+    QVERIFY(fixture.isReady());
+    VqBoardController &board = fixture.running().board();
+    VqGraphicsW3CWidgetItem *placed = fixture.placeWidget(fixture.writeWidget(QStringLiteral("probe")));
+    QVERIFY(placed);
+    const QPointF place(120, 80);
+    placed->setPos(place);
+    VqWidgetTestFixture::callFromPage(VqWidgetTestFixture::webPage(placed), QStringLiteral("pellam.setPreference"),
+                                      QStringLiteral("'color', 'blue'"));
+    VqWidgetTestFixture::callFromPage(VqWidgetTestFixture::webPage(placed),
+                                      QStringLiteral("pellam.datastore.document.setItem"),
+                                      QStringLiteral("'note', 'kept'"));
+    QCOMPARE(placed->preference(QStringLiteral("color")), QStringLiteral("blue"));
+    QCOMPARE(placed->datastoreEntry(QStringLiteral("note")), QStringLiteral("kept"));
+
+    switch (change) {
+    case PageChange::LeaveAndReturn:
+        fixture.running().growTo(2);
+        board.nextScene();
+        board.previousScene();
+        break;
+    case PageChange::Reload:
+        board.persistCurrentScene(false, true);
+        board.setActiveDocumentScene(fixture.running().document(), 0, true);
+        break;
+    case PageChange::Duplicate:
+        board.duplicateSceneAt(0);
+        break;
+    }
+
+    auto *shown = static_cast<VqGraphicsW3CWidgetItem *>(widgetOn(*board.activeScene()));
+    QVERIFY(shown);
+    QCOMPARE(shown->mapToScene(QPointF(0, 0)), place);
+    QWebEnginePage *web = VqWidgetTestFixture::webPage(shown);
+    QVERIFY(VqWidgetTestFixture::waitForPellam(web));
+    QCOMPARE(VqWidgetTestFixture::callFromPage(web, QStringLiteral("pellam.preference"), QStringLiteral("'color', ''")),
+             QVariant(QStringLiteral("blue")));
+    QCOMPARE(VqWidgetTestFixture::callFromPage(web, QStringLiteral("pellam.datastore.document.getItem"),
+                                               QStringLiteral("'note'")),
+             QVariant(QStringLiteral("kept")));
+    board.persistCurrentScene(false, true);
+    QCOMPARE(storedWidgetPlacement(fixture.running().document()->persistencePath(), board.activeSceneIndex())
+                 .map(QPointF(0, 0)),
+             place);
 }
 
 VQ_TEST_CLASS(tst_VqGraphicsWidgetItem)

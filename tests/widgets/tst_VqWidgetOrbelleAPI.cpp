@@ -14,18 +14,23 @@
 #include "foundation/VqSettings.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
+#include "web/VqDownloadManager.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 #include "widgets/VqWidgetOrbelleAPI.h"
 
 #include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QGraphicsSceneDragDropEvent>
+#include <QHostAddress>
 #include <QImage>
 #include <QLocale>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -34,20 +39,6 @@
 #include <memory>
 
 namespace {
-
-/// Calls object.method(arguments) from page's script and waits for its answer
-/// through the channel; the result, or an invalid variant when none came.
-QVariant callFromPage(QWebEnginePage *page, const QString &method, const QString &arguments = QString())
-{
-    const QString callback = QStringLiteral("function (r) { window.answer = r; window.answered = true; }");
-    VqWidgetTestFixture::evaluate(page, QStringLiteral("window.answered = false; %1(%2%3%4); true")
-                                            .arg(method, arguments, arguments.isEmpty() ? QString() : QStringLiteral(", "),
-                                                 callback));
-    if (!QTest::qWaitFor([page] { return VqWidgetTestFixture::evaluate(page, QStringLiteral("window.answered")).toBool(); },
-                         5000))
-        return QVariant();
-    return VqWidgetTestFixture::evaluate(page, QStringLiteral("window.answer"));
-}
 
 int countItems(const VqGraphicsScene &page, int type)
 {
@@ -93,6 +84,8 @@ private Q_SLOTS:
     void drop_copiesSupportedFilesIntoTheObjectsFolder_data();
     void drop_copiesSupportedFilesIntoTheObjectsFolder();
     void drop_ofAnAddressDeliversTheDownloadedFile();
+    void drop_queuesOnlyWebAddresses_data();
+    void drop_queuesOnlyWebAddresses();
 
 private:
     std::unique_ptr<VqWidgetTestFixture> m_fixture;
@@ -141,7 +134,7 @@ void tst_VqWidgetOrbelleAPI::setTool_selectsOnlyTheNamedTools()
     QFETCH(int, tool);
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Eraser));
 
-    callFromPage(VqWidgetTestFixture::webPage(m_widget), QStringLiteral("pellam.setTool"),
+    VqWidgetTestFixture::callFromPage(VqWidgetTestFixture::webPage(m_widget), QStringLiteral("pellam.setTool"),
                  QStringLiteral("'%1'").arg(name));
 
     QCOMPARE(VqDrawingController::instance()->stylusTool(), tool);
@@ -177,7 +170,7 @@ void tst_VqWidgetOrbelleAPI::toolColours_takeNumbersOrColourNames()
     board.setMarkerColorOnLightBackground(before);
     QSignalSpy penChanges(&board, &VqBoardController::penColorChanged);
 
-    callFromPage(VqWidgetTestFixture::webPage(m_widget),
+    VqWidgetTestFixture::callFromPage(VqWidgetTestFixture::webPage(m_widget),
                  marker ? QStringLiteral("pellam.setMarkerColor") : QStringLiteral("pellam.setPenColor"),
                  QStringLiteral("'%1'").arg(text));
 
@@ -231,9 +224,12 @@ void tst_VqWidgetOrbelleAPI::widgetObject_givesTheDeclaredPreferences()
 {
     QWebEnginePage *page = VqWidgetTestFixture::webPage(m_widget);
 
-    QCOMPARE(callFromPage(page, QStringLiteral("widget.preferences.getItem"), QStringLiteral("'color'")).toString(),
+    QCOMPARE(VqWidgetTestFixture::callFromPage(page, QStringLiteral("widget.preferences.getItem"),
+                                               QStringLiteral("'color'"))
+                 .toString(),
              QStringLiteral("red"));
-    QCOMPARE(callFromPage(page, QStringLiteral("widget.preferences.key"), QStringLiteral("1")).toString(),
+    QCOMPARE(VqWidgetTestFixture::callFromPage(page, QStringLiteral("widget.preferences.key"), QStringLiteral("1"))
+                 .toString(),
              QStringLiteral("mode"));
     QCOMPARE(VqWidgetTestFixture::evaluate(page, QStringLiteral("widget.preferences.length")).toInt(), 2);
     QCOMPARE(VqWidgetTestFixture::evaluate(page, QStringLiteral("widget.uuid")).toString(),
@@ -264,7 +260,7 @@ void tst_VqWidgetOrbelleAPI::addObject_placesWebContentOnly()
     if (!fromLoopback)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^refusing an address named by outside content")));
 
-    callFromPage(VqWidgetTestFixture::webPage(m_widget), QStringLiteral("pellam.addObject"),
+    VqWidgetTestFixture::callFromPage(VqWidgetTestFixture::webPage(m_widget), QStringLiteral("pellam.addObject"),
                  QStringLiteral("'%1', 0, 0, 100, 50").arg(url.toString()));
 
     if (fromLoopback)
@@ -301,7 +297,7 @@ void tst_VqWidgetOrbelleAPI::packageOnlyCalls_refuseContentOutsideThePackage()
     QSignalSpy metadata(&m_fixture->running().board(), &VqBoardController::displayMetadata);
     QWebEnginePage *web = VqWidgetTestFixture::webPage(widget);
 
-    callFromPage(web, QStringLiteral("pellam.sendFileMetadata"),
+    VqWidgetTestFixture::callFromPage(web, QStringLiteral("pellam.sendFileMetadata"),
                  QStringLiteral("'<m><e><key>Title</key><value>a</value></e><e><key>Title</key><value>b</value></e>"
                                 "<e><value>c</value></e></m>'"));
     QCOMPARE(metadata.count(), fromPackage ? 1 : 0);
@@ -313,7 +309,7 @@ void tst_VqWidgetOrbelleAPI::packageOnlyCalls_refuseContentOutsideThePackage()
         web->runJavaScript(QStringLiteral("pellam.clear()"));
         QTRY_COMPARE_WITH_TIMEOUT(strokesLeft(), 0, 5000);
     } else {
-        callFromPage(web, QStringLiteral("pellam.clear"));
+        VqWidgetTestFixture::callFromPage(web, QStringLiteral("pellam.clear"));
         QCOMPARE(strokesLeft(), strokes);
     }
     if (fromPackage) {
@@ -403,6 +399,44 @@ void tst_VqWidgetOrbelleAPI::drop_ofAnAddressDeliversTheDownloadedFile()
     delete event.mimeData();
 
     QTRY_COMPARE_WITH_TIMEOUT(QDir(pellam->objectsPath()).entryList(QDir::Files).size(), 1, 10000);
+}
+
+void tst_VqWidgetOrbelleAPI::drop_queuesOnlyWebAddresses_data()
+{
+    // "@" stands for the test's folder, "#" for the port of a server that never answers.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("local file") << "file://@/dot.png" << false;
+    QTest::newRow("local file without host") << "file:@/dot.png" << false;
+    QTest::newRow("http") << "http://127.0.0.1:#/dot.png" << true;
+    QTest::newRow("https") << "https://127.0.0.1:#/dot.png" << true;
+    QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=" << true;
+}
+
+void tst_VqWidgetOrbelleAPI::drop_queuesOnlyWebAddresses()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, queued);
+    QVERIFY(VqTestFiles::writeFile(m_fixture->folder() + QStringLiteral("/dot.png"), pngBytes()));
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    source.replace(QLatin1Char('@'), m_fixture->folder())
+        .replace(QLatin1Char('#'), QString::number(silent.serverPort()));
+    VqWidgetOrbelleAPI *pellam = m_widget->pellam();
+    pellam->enableDropOnWidget(true, true);
+    QMimeData data;
+    data.setHtml(QStringLiteral("<img src=\"%1\"/>").arg(source));
+    QGraphicsSceneDragDropEvent event(QEvent::GraphicsSceneDrop);
+    event.setMimeData(&data);
+    QSignalSpy added(VqDownloadManager::instance(), &VqDownloadManager::fileAddedToDownload);
+
+    QVERIFY(pellam->ProcessDropEvent(&event));
+    delete event.mimeData();
+    VqDownloadManager::instance()->cancelDownloads();
+    // The cancelled transfers go before their server does, silently.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(added.count(), queued ? 1 : 0);
 }
 
 VQ_TEST_CLASS(tst_VqWidgetOrbelleAPI)
