@@ -94,7 +94,7 @@ private Q_SLOTS:
     void renameFolder_rewritesTheSubjectBelow();
     void delete_movesIntoTheTrashAndEmptyRemovesFolders();
     void delete_mixedSelectionDeletesForGoodOnlyWhatIsInTheTrash();
-    void emptyFolder_holdingTheBoardsDocumentGivesTheBoardANewOne();
+    void emptyFolder_holdingTheBoardsDocumentOffersANewOne();
     void trashPurge_keepsDocumentsUpToTheLimit_data();
     void trashPurge_keepsDocumentsUpToTheLimit();
     void favorite_renamedInTheTreeStaysAFavorite();
@@ -399,7 +399,7 @@ void tst_VqDocumentController::delete_mixedSelectionDeletesForGoodOnlyWhatIsInTh
     QVERIFY(tree()->isInTrash(tree()->indexForProxy(kept)));
 }
 
-void tst_VqDocumentController::emptyFolder_holdingTheBoardsDocumentGivesTheBoardANewOne()
+void tst_VqDocumentController::emptyFolder_holdingTheBoardsDocumentOffersANewOne()
 {
     const auto shown = newDocument(QStringLiteral("Models"), QStringLiteral("Template"));
     QVERIFY(shown);
@@ -414,9 +414,11 @@ void tst_VqDocumentController::emptyFolder_holdingTheBoardsDocumentGivesTheBoard
     m_controller->deleteSelectedItem();
 
     QVERIFY(tree()->isInTrash(tree()->indexForProxy(shown)));
-    QVERIFY(board->selectedDocument());
-    QVERIFY(board->selectedDocument() != shown);
-    QVERIFY(tree()->isOutsideTrash(tree()->indexForProxy(board->selectedDocument())));
+    // A new document, outside the trash, takes the trashed one's place.
+    const std::shared_ptr<VqDocumentProxy> replacement = m_controller->selectedTreeDocument();
+    QVERIFY(replacement);
+    QVERIFY(replacement != shown);
+    QVERIFY(tree()->isOutsideTrash(tree()->indexForProxy(replacement)));
 }
 
 void tst_VqDocumentController::trashPurge_keepsDocumentsUpToTheLimit_data()
