@@ -241,9 +241,15 @@ std::shared_ptr<VqDocumentProxy> VqDocumentManager::importFileForBoard(const QFi
 std::shared_ptr<VqDocumentProxy> VqDocumentManager::importNewDocument(const QFile &file, const QString &group,
                                                                       bool firstPageOnly)
 {
-    const QList<VqImportAdaptor *> adaptors = adaptorsFor(file.fileName());
-    if (adaptors.isEmpty())
+    const QString path = file.fileName();
+    const QList<VqImportAdaptor *> adaptors = adaptorsFor(path);
+    const QString unimportable
+        = adaptors.isEmpty() ? tr("files of this kind are not imported") : unreadableReason(path);
+    // Checked before a document is made: a clash of names would ask about a file that cannot come.
+    if (!unimportable.isEmpty()) {
+        showImportFailure(path, unimportable);
         return nullptr;
+    }
     const BoardDisabled boardDisabled;
     if (auto *documentBased = qobject_cast<VqDocumentBasedImportAdaptor *>(adaptors.first())) {
         const ImportRunning running(this);
@@ -260,10 +266,11 @@ std::shared_ptr<VqDocumentProxy> VqDocumentManager::importNewDocument(const QFil
     VqEventLoopTurns turns;
     auto pages = std::make_unique<VqPageImport>(pageBased, document);
     // A document without pages would be a broken one: the failed import takes it away again.
-    if (!pages->start(file.fileName(), turns)) {
+    if (!pages->start(path, turns)) {
+        const QString reason = pages->failureReason();
         pages.reset();
         VqPersistenceManager::instance()->discardDocument(document);
-        VqApplication::showMessage(tr("Import of file %1 failed.").arg(QFileInfo(file).baseName()));
+        showImportFailure(path, reason);
         return nullptr;
     }
     if (firstPageOnly) {
@@ -326,11 +333,29 @@ bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std
     const ImportRunning running(this);
     VqEventLoopTurns turns;
     VqPageImport pages(adaptor, document);
-    if (!pages.start(path, turns))
+    const QString unreadable = unreadableReason(path);
+    if (!unreadable.isEmpty() || !pages.start(path, turns)) {
+        showImportFailure(path, unreadable.isEmpty() ? pages.failureReason() : unreadable);
         return false;
+    }
     pages.makeRemainingPages(turns);
     pages.finish(turns);
     return true;
+}
+
+QString VqDocumentManager::unreadableReason(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return tr("the file cannot be read");
+    if (file.size() == 0)
+        return tr("the file is empty");
+    return {};
+}
+
+void VqDocumentManager::showImportFailure(const QString &path, const QString &reason)
+{
+    VqApplication::showMessage(tr("Import of file %1 failed: %2.").arg(QFileInfo(path).fileName(), reason));
 }
 
 int VqDocumentManager::addImageDirToDocument(const QDir &folder, const std::shared_ptr<VqDocumentProxy> &document)

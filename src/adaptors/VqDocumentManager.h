@@ -43,7 +43,7 @@ public:
 
     /// A new document of group (empty: the default) made from file; empty when
     /// no adaptor takes the file or the import fails, and then no new
-    /// document is left behind.
+    /// document is left behind and the message names the file and the reason.
     std::shared_ptr<VqDocumentProxy> importFile(const QFile &file, const QString &group);
     /// importFile() into the default group, for the board to show at once: a
     /// file of pages comes back once its first page is made, and the others,
@@ -86,6 +86,10 @@ private:
                                   VqEventLoopTurns &turns);
     bool appendPages(VqPageBasedImportAdaptor *adaptor, const std::shared_ptr<VqDocumentProxy> &document,
                      const QString &path);
+    /// Why the file at path cannot be imported whatever its kind; empty when it can be read.
+    static QString unreadableReason(const QString &path);
+    /// Tells the user that the file at path was not imported, and why.
+    static void showImportFailure(const QString &path, const QString &reason);
 
     QList<VqExportAdaptor *> m_exportAdaptors;
     QList<VqImportAdaptor *> m_importAdaptors; // children of this manager

@@ -34,8 +34,10 @@ QList<VqGraphicsItem *> VqImportImage::importItems(const QUuid &uuid, const QStr
 {
     Q_UNUSED(uuid)
     const QPixmap pixmap(path);
-    if (pixmap.isNull())
+    if (pixmap.isNull()) {
+        setFailureReason(tr("the file is not an image that can be read"));
         return {};
+    }
     auto *item = new VqGraphicsPixmapItem();
     item->setPixmap(pixmap);
     m_lastFilePath = path;

@@ -30,9 +30,10 @@ QList<VqGraphicsItem *> VqImportPDF::importItems(const QUuid &uuid, const QStrin
 {
     PDFRenderer *renderer = PDFRenderer::rendererForUuid(uuid, path, true, VqPageFileSettings::controlScreenDpi());
     if (!renderer || !renderer->isValid()) {
+        setFailureReason(renderer && renderer->hasOpened() ? tr("the PDF has no page")
+                                                           : tr("the file is not a PDF or is damaged"));
         // Nothing references it, so it is ours to delete; the document it was for goes too.
         delete renderer;
-        VqApplication::showMessage(tr("PDF import failed."), false);
         return {};
     }
     const int pageCount = renderer->pageCount();

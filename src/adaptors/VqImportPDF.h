@@ -14,7 +14,7 @@ public:
     QStringList supportedExtensions() const override;
     QString importFileFilter() const override;
     /// One PDF page item per page of the copy at path, registered under uuid;
-    /// none, with "PDF import failed." shown, when it does not open or has no page.
+    /// none, with failureReason() set, when it does not open or has no page.
     QList<VqGraphicsItem *> importItems(const QUuid &uuid, const QString &path) override;
     void placeImportedItem(const std::shared_ptr<VqGraphicsScene> &page, VqGraphicsItem *item) override;
     /// "objects", where the page files look for PDF files.

@@ -6,3 +6,13 @@ VqPageBasedImportAdaptor::VqPageBasedImportAdaptor(QObject *parent)
 }
 
 VqPageBasedImportAdaptor::~VqPageBasedImportAdaptor() = default;
+
+QString VqPageBasedImportAdaptor::failureReason() const
+{
+    return m_failureReason;
+}
+
+void VqPageBasedImportAdaptor::setFailureReason(const QString &reason)
+{
+    m_failureReason = reason;
+}

@@ -26,7 +26,13 @@ public:
     /// The document sub-folder the file is copied into, as "{uuid}.<suffix>",
     /// before importItems(); empty: no copy.
     virtual const QString &assetFolder() = 0;
+    /// Why the last importItems() gave no item, in words for the user.
+    QString failureReason() const;
 
 protected:
     explicit VqPageBasedImportAdaptor(QObject *parent);
+    void setFailureReason(const QString &reason);
+
+private:
+    QString m_failureReason;
 };

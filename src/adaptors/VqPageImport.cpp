@@ -72,12 +72,15 @@ bool VqPageImport::start(const QString &path, VqEventLoopTurns &turns)
     QString importPath;
     bool copied = false;
     turns.runMeanwhile([&] { copied = copyAsset(m_adaptor, m_document, path, uuid, &importPath); });
-    if (!copied)
+    if (!copied) {
+        m_failureReason = text("the file could not be copied into the document");
         return false;
+    }
     m_items = m_adaptor->importItems(uuid, importPath);
     if (m_items.isEmpty()) {
         if (importPath != path)
             QFile::remove(importPath);
+        m_failureReason = m_adaptor->failureReason();
         return false;
     }
     // The adaptor's message is painted before the pages are made.
@@ -91,6 +94,11 @@ bool VqPageImport::start(const QString &path, VqEventLoopTurns &turns)
     QObject::connect(m_writer.get(), &VqImportedPageWriter::thumbnailWritten, m_companion->thumbnailScene(),
                      &VqThumbnailScene::showThumbnail);
     return true;
+}
+
+QString VqPageImport::failureReason() const
+{
+    return m_failureReason;
 }
 
 bool VqPageImport::hasPagesToMake() const

@@ -30,6 +30,8 @@ public:
     /// when no page comes of it. Into a document without pages it then shows
     /// "Creating %1 pages. Please wait...".
     bool start(const QString &path, VqEventLoopTurns &turns);
+    /// Why start() failed, in words for the user.
+    QString failureReason() const;
     bool hasPagesToMake() const;
     /// "Creating %1 pages. Please wait..." with the busy indicator.
     void showCreatingPages() const;
@@ -54,6 +56,7 @@ private:
     std::shared_ptr<VqDocument> m_companion; // its thumbnails fill while the pages are made
     std::unique_ptr<VqImportedPageWriter> m_writer;
     QString m_path;
+    QString m_failureReason;
     QList<VqGraphicsItem *> m_items; // owned until placed on their pages
     int m_nextItem = 0;
     bool m_intoNewDocument = false;

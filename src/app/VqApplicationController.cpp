@@ -218,8 +218,12 @@ QString VqApplicationController::lastMessage() const
 
 void VqApplicationController::importFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    if (QFileInfo(path).isDir()) {
+        showMessage(tr("%1 is a folder: folders are not imported, only files.").arg(QFileInfo(path).fileName()),
+                    false);
         return;
+    }
+    // Any other path goes to the import, which says why one cannot be imported.
     const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFileForBoard(QFile(path));
     if (!document)
         return;

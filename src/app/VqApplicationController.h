@@ -75,9 +75,9 @@ public:
     /// The last message shown; empty before the first.
     QString lastMessage() const;
 
-    /// When path names an existing file: imports it into a new document, which
-    /// the board shows on page 0 and the documents mode selects; then the
-    /// board. Nothing for a missing file or a failed import.
+    /// Imports the file at path into a new document, which the board shows on
+    /// page 0 and the documents mode selects; then the board. A folder, a
+    /// missing file or a failed import only shows why it was not imported.
     void importFile(const QString &path);
     /// Once, from run(): roles, previous-page views, the widgets of each role,
     /// the previous pages shown, the screens positioned.

@@ -521,17 +521,15 @@ void VqPersistenceManager::fileUnderFreeName(const std::shared_ptr<VqDocumentPro
     documentTreeModel->addDocument(document, folder);
 }
 
-// A row that names a folder ("folder - …") holds no document and stays.
+// A row that names a folder ("folder - …") holds no document and stays. The
+// replaced document goes to the trash, where a wrong answer can still be undone.
 bool VqPersistenceManager::replaceDocument(const QModelIndex &folder, int row,
                                            const std::shared_ptr<VqDocumentProxy> &document)
 {
     const std::shared_ptr<VqDocumentProxy> replaced = documentTreeModel->proxyForIndex(
         documentTreeModel->index(row, 0, folder));
-    if (replaced) {
-        if (!deleteDocument(replaced))
-            return false;
-        documentTreeModel->removeRow(row, folder);
-    }
+    if (replaced && !moveDocumentToTrash(replaced))
+        return false;
     documentTreeModel->addDocument(document, folder);
     if (replaced) {
         selectInPlaceOf(VqApplication::documentController, replaced, document);

@@ -46,6 +46,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCursor>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,17 @@ bool needsWidgetUpgrade(const QString &version)
 QList<VqExportAdaptor *> exportAdaptors()
 {
     return VqDocumentManager::instance()->supportedExportAdaptors();
+}
+
+// The day the document last changed. An empty or unreadable stored date tells
+// nothing of its age: the folder's own last change stands in, and without one
+// the date is invalid, which the trash purge keeps.
+QDate lastChangeDate(const VqDocumentProxy &document)
+{
+    const QDateTime updated = document.lastUpdate();
+    if (updated.isValid())
+        return updated.date();
+    return QFileInfo(document.persistencePath()).lastModified().date();
 }
 } // namespace
 
@@ -1162,7 +1174,10 @@ void VqDocumentController::emptyFixedOrPlainFolder(const QModelIndex &index)
         createNewDocumentInUntitledFolder();
         return;
     }
-    const QModelIndex current = model->indexForProxy(selectedDocument());
+    // The document to keep off the board is the board's: the selection holds
+    // no document while a folder row is selected.
+    const QModelIndex current
+        = m_boardController ? model->indexForProxy(m_boardController->selectedDocument()) : QModelIndex();
     const bool holdsCurrent = current.isValid() && model->isDescendantOf(current, index);
     emptyFolder(index, DeletionType::MoveToTrash);
     if (holdsCurrent)
@@ -1435,7 +1450,8 @@ void VqDocumentController::deleteDocumentsOlderThan(const QModelIndex &folder, i
     const QList<VqDocumentTreeNode *> children = model->childNodes(folder);
     for (const VqDocumentTreeNode *child : children) {
         if (const std::shared_ptr<VqDocumentProxy> record = child->proxyData()) {
-            if (record->lastUpdate().date() < limit)
+            const QDate changed = lastChangeDate(*record);
+            if (changed.isValid() && changed < limit)
                 VqPersistenceManager::instance()->deleteDocument(record);
         } else {
             deleteDocumentsOlderThan(model->indexForNode(child), days);

@@ -61,7 +61,8 @@ public:
 
     /// Deletes from disk the documents below folder (a tree-model index,
     /// searched recursively) whose last update lies on a date before today
-    /// minus days; the rows stay.
+    /// minus days; the rows stay. Without a readable update date the folder's
+    /// last change counts; a document with neither is kept.
     void deleteDocumentsOlderThan(const QModelIndex &folder, int days);
     /// Removes the sub-folders of folder that hold no document anywhere below.
     void deleteEmptyFolders(const QModelIndex &folder);

@@ -1,5 +1,7 @@
 #include "documents/VqDocumentReplaceDialog.h"
 
+#include "documents/VqDocumentTreeModel.h"
+
 #include "app/VqAnswerProvider.h"
 
 #include <QHBoxLayout>
@@ -14,7 +16,7 @@ VqDocumentReplaceDialog::VqDocumentReplaceDialog(const QString &name, const QStr
     , m_multipleFiles(multipleFiles)
     , m_namesInUse(namesInUse)
     , m_incomingName(name)
-    , m_lineEdit(new QLineEdit(name, this))
+    , m_lineEdit(new QLineEdit(VqDocumentTreeModel::firstFreeName(name, namesInUse), this))
     , m_acceptButton(new QPushButton(this))
 {
     setStyleSheet(QStringLiteral("background:white;"));
@@ -38,7 +40,10 @@ VqDocumentReplaceDialog::VqDocumentReplaceDialog(const QString &name, const QStr
     connect(m_acceptButton, &QPushButton::clicked, this, &VqDocumentReplaceDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &VqDocumentReplaceDialog::reject);
     connect(m_lineEdit, &QLineEdit::textEdited, this, &VqDocumentReplaceDialog::reactOnTextChanged);
-    reactOnTextChanged(name);
+    // Enter must never cost the user the earlier document: the dialog opens on a
+    // free name, and its accept button, not "Replace all", answers Enter.
+    m_acceptButton->setDefault(true);
+    reactOnTextChanged(m_lineEdit->text());
 }
 
 VqDocumentReplaceDialog::~VqDocumentReplaceDialog() = default;
@@ -89,6 +94,8 @@ void VqDocumentReplaceDialog::replaceAll()
 {
     if (m_multipleFiles)
         m_replaceAllFlag = true;
+    // This clash is replaced too, whatever name the line edit proposes.
+    m_lineEdit->setText(m_incomingName);
     accept();
 }
 

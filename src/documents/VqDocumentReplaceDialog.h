@@ -8,6 +8,8 @@ class QPushButton;
 
 /// Tells the user that a document's name is taken in its folder: keeping the
 /// name replaces the document of that name, a new name files it beside it.
+/// It opens on the first free name (the name, a blank and a number), so that
+/// Enter files the document beside the other one; "Replace all" keeps the name.
 /// exec() is accepted with the name to use (lineEditText()), rejected on
 /// cancel or skip; a name of blanks alone is never accepted. For a batch
 /// (multipleFiles) it also offers "Replace all", "Skip" and "Skip all".

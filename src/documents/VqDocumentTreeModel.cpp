@@ -284,7 +284,11 @@ QStringList VqDocumentTreeModel::childNames(const QModelIndex &parent, bool pref
 
 QString VqDocumentTreeModel::uniqueChildName(const QString &base, const QModelIndex &parent) const
 {
-    const QStringList names = childNames(parent, false);
+    return firstFreeName(base, childNames(parent, false));
+}
+
+QString VqDocumentTreeModel::firstFreeName(const QString &base, const QStringList &names)
+{
     QString candidate = base;
     for (int number = 1; names.contains(candidate); ++number)
         candidate = base + QLatin1Char(' ') + QString::number(number);

@@ -77,6 +77,8 @@ public:
     /// base, or base followed by a blank and the first number from 1 that no
     /// child of parent (folder or document) is named.
     QString uniqueChildName(const QString &base, const QModelIndex &parent) const;
+    /// base, or base followed by a blank and the first number from 1 that is not in names.
+    static QString firstFreeName(const QString &base, const QStringList &names);
     /// The first document below "MyDocuments" (depth first, the trash left
     /// out) whose folder's last path component is folderName; empty when none.
     std::shared_ptr<VqDocumentProxy> findDocumentByFolderName(const QString &folderName) const;

@@ -11,7 +11,8 @@
 namespace {
 constexpr int fullAlpha = 255;
 constexpr int fadeTickMs = 50;
-constexpr int fadeTicks = 25;
+// Five seconds: long enough to read a failure and the file it names.
+constexpr int fadeTicks = 100;
 // The background keeps full alpha until this many ticks remain, then steps down.
 constexpr int fadingTicks = 9;
 } // namespace
@@ -23,6 +24,8 @@ VqMessageWindow::VqMessageWindow(QWidget *parent)
 {
     // Messages carry file names and titles from imported content: never markup.
     m_label->setTextFormat(Qt::PlainText);
+    // The palettes' half-transparent grey vanished over a grey board under white text.
+    setBackgroundBrush(QBrush(QColor(0x20, 0x20, 0x20)));
     m_label->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: transparent; border: none; "
                                           "font-family: Arial; font-size: 14px }"));
     auto *layout = new QHBoxLayout(this);

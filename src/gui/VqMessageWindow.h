@@ -9,7 +9,8 @@ class QTimerEvent;
 class VqSpinningWheel;
 
 /// A one-line status message over a mode's widget: with the spinning wheel
-/// while work goes on, else fading out by itself 1,250 ms after it is shown.
+/// while work goes on, else fading out by itself 5 s after it is shown. White
+/// on a dark background, so that it reads over any page.
 /// The message is shown as plain text.
 class VqMessageWindow final : public VqFloatingPalette
 {

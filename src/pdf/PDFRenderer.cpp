@@ -86,6 +86,11 @@ PDFRenderer::PDFRenderer(QObject *parent)
 {
 }
 
+bool PDFRenderer::hasOpened() const
+{
+    return isValid();
+}
+
 PDFRenderer::~PDFRenderer()
 {
     const auto entry = renderers().constFind(m_fileUuid);

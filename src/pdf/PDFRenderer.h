@@ -62,6 +62,8 @@ public:
     /// False when the document could not be read or has no page; such a
     /// renderer draws nothing.
     virtual bool isValid() const = 0;
+    /// Whether the document could be read, with pages or without; isValid() by default.
+    virtual bool hasOpened() const;
     virtual int pageCount() const = 0;
     /// The page's size in points, width and height exchanged for a page
     /// turned by 90 or 270 degrees; (0, 0) for a page the document lacks.

@@ -296,6 +296,11 @@ bool XPDFRenderer::isValid() const
     return m_valid;
 }
 
+bool XPDFRenderer::hasOpened() const
+{
+    return m_document->isOk();
+}
+
 int XPDFRenderer::pageCount() const
 {
     return m_valid ? m_document->getNumPages() : 0;

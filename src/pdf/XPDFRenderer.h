@@ -45,6 +45,7 @@ public:
     ~XPDFRenderer() override;
 
     bool isValid() const override;
+    bool hasOpened() const override;
     int pageCount() const override;
     QSizeF pagePointSize(int pageNumber) const override;
     int pageRotation(int pageNumber) const override;

@@ -188,12 +188,18 @@ void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content"); // null: a folder of that name
     QTest::addColumn<QString>("warning");
-    QTest::newRow("undecodable image") << "broken.png" << QByteArray("not a picture") << QString();
-    QTest::newRow("PDF that does not open") << "broken.pdf" << QByteArray("%PDF-1.4 torn")
-                                            << "an error occured while trying to open the PDF file";
-    QTest::newRow("PDF that cannot be copied") << "folder.pdf" << QByteArray() << QString();
-    QTest::newRow("PDF without a page") << "empty.pdf" << VqTestPdf::pdfWithoutPages()
-                                        << "an error occured while trying to open the PDF file";
+    QTest::addColumn<QString>("reason"); // as the message gives it after the file's name
+    const QString pdfWarning = QStringLiteral("an error occured while trying to open the PDF file");
+    QTest::newRow("undecodable image") << "broken.png" << QByteArray("not a picture") << QString()
+                                       << "the file is not an image that can be read";
+    QTest::newRow("not a PDF") << "notes.v2.pdf" << QByteArray("plain notes") << pdfWarning
+                               << "the file is not a PDF or is damaged";
+    QTest::newRow("PDF that does not open") << "broken.pdf" << QByteArray("%PDF-1.4 torn") << pdfWarning
+                                            << "the file is not a PDF or is damaged";
+    QTest::newRow("PDF without a page") << "nothing.pdf" << VqTestPdf::pdfWithoutPages() << pdfWarning
+                                        << "the PDF has no page";
+    QTest::newRow("empty file") << "empty.pdf" << QByteArray("") << QString() << "the file is empty";
+    QTest::newRow("unreadable: a folder") << "folder.pdf" << QByteArray() << QString() << "the file cannot be read";
 }
 
 void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument()
@@ -201,6 +207,7 @@ void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(QString, warning);
+    QFETCH(QString, reason);
     const QString path = m_fixture->filePath(name);
     QVERIFY(content.isNull() ? QDir().mkpath(path) : VqTestFiles::writeFile(path, content));
     const QStringList before = VqImportFixture::repositoryFolders();
@@ -208,13 +215,16 @@ void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument()
     const QStringList rowsBefore = tree->childNames(tree->myDocumentsIndex(), false);
     if (!warning.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: "));
+    // A file that cannot be read at all gets no document to take away again.
+    const bool readable = !content.isEmpty();
+    if (readable)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: "));
 
     QVERIFY(!manager()->importFile(QFile(path), QString()));
 
     QCOMPARE(VqImportFixture::repositoryFolders(), before);
     QCOMPARE(tree->childNames(tree->myDocumentsIndex(), false), rowsBefore);
-    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import of file %1 failed.").arg(QFileInfo(name).baseName()));
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import of file %1 failed: %2.").arg(name, reason));
     QVERIFY(m_fixture->isBoardEnabled());
 }
 

@@ -2,6 +2,7 @@
 // update check, captured pictures and embed codes.
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestMainWindow.h"
+#include "support/VqTestFiles.h"
 #include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -45,6 +46,7 @@
 #include <QRectF>
 #include <QWebEnginePage>
 #include <QRegularExpression>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -421,21 +423,29 @@ void tst_VqApplicationController::importFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("imported");
+    QTest::addColumn<QString>("message"); // what the user reads after a failure
 
     // Nothing imports a text file: nothing comes back, nothing changes.
-    QTest::newRow("existing file without an importer") << "lesson.txt" << false;
-    QTest::newRow("missing file") << "missing.vqz" << false;
-    QTest::newRow("folder") << "folder" << false;
-    QTest::newRow("PDF") << "lesson.pdf" << true;
+    QTest::newRow("existing file without an importer")
+        << "lesson.txt" << false << "Import of file lesson.txt failed: files of this kind are not imported.";
+    QTest::newRow("missing file") << "missing.vqz" << false
+                                  << "Import of file missing.vqz failed: the file cannot be read.";
+    QTest::newRow("folder") << "folder" << false << "folder is a folder: folders are not imported, only files.";
+    QTest::newRow("PDF") << "lesson.pdf" << true << QString();
 }
 
 void tst_VqApplicationController::importFile()
 {
     QFETCH(QString, name);
     QFETCH(bool, imported);
+    QFETCH(QString, message);
     const QString path = m_dir->filePath(name);
     if (name.endsWith(QLatin1String(".pdf")))
         QVERIFY(VqTestPdf::writeTextPdf(path, 3));
+    else if (name.endsWith(QLatin1String(".txt")))
+        QVERIFY(VqTestFiles::writeFile(path, "notes"));
+    else if (!name.contains(QLatin1Char('.')))
+        QVERIFY(QDir().mkpath(path));
     VqBoardController *board = VqApplication::boardController;
     const QString startupFolder = board->selectedDocument()->persistencePath();
     m_controller->showDocument();
@@ -449,6 +459,8 @@ void tst_VqApplicationController::importFile()
     QCOMPARE(modeChanges.size(), imported ? 1 : 0);
     // The start-up document nobody used does not stay beside the file's.
     QCOMPARE(QFileInfo::exists(startupFolder), !imported);
+    if (!imported)
+        QCOMPARE(m_controller->lastMessage(), message);
     QTRY_VERIFY_WITH_TIMEOUT(!VqDocumentManager::instance()->isImporting(), 30000);
 }
 

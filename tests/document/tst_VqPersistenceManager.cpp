@@ -501,31 +501,36 @@ void tst_VqPersistenceManagerNameClash::nameClash_followsTheUsersAnswer_data()
 {
     QTest::addColumn<QVariant>("answer");
     QTest::addColumn<QStringList>("expectedNames");
-    QTest::addColumn<QStringList>("expectedFolders");
-    QTest::newRow("a new name") << QVariant("Renamed") << QStringList{"Same", "Renamed"}
-                                << QStringList{"arrived", "existing"};
-    QTest::newRow("the same name replaces") << QVariant("Same") << QStringList{"Same"} << QStringList{"arrived"};
-    QTest::newRow("cancel") << QVariant(false) << QStringList{"Same"} << QStringList{"arrived", "existing"};
+    QTest::addColumn<QStringList>("trashedNames");
+    QTest::newRow("a new name") << QVariant("Renamed") << QStringList{"Same", "Renamed"} << QStringList{};
+    QTest::newRow("the same name replaces, the earlier one goes to the trash")
+        << QVariant("Same") << QStringList{"Same"} << QStringList{"Same"};
+    QTest::newRow("cancel") << QVariant(false) << QStringList{"Same"} << QStringList{};
 }
 
 void tst_VqPersistenceManagerNameClash::nameClash_followsTheUsersAnswer()
 {
     QFETCH(QVariant, answer);
     QFETCH(QStringList, expectedNames);
-    QFETCH(QStringList, expectedFolders);
+    QFETCH(QStringList, trashedNames);
     QVERIFY(writeRepositoryDocument("existing", "Same"));
     VqPersistenceManager *manager = VqPersistenceManager::instance();
     QVERIFY(writeRepositoryDocument("arrived", "Same"));
     VqAnswerProvider answers;
     answers.queueAnswers({answer});
-    if (expectedFolders.size() == 1)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: .*/existing$"));
 
     manager->createDocumentProxies(repositoryFolders({"arrived"}), true);
 
     QCOMPARE(answers.askedBoxes().size(), 1);
     QCOMPARE(documentNamesIn(QString()), expectedNames);
-    QCOMPARE(QDir(repositoryPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), expectedFolders);
+    const VqDocumentTreeModel *tree = manager->documentTreeModel;
+    QCOMPARE(tree->childNames(tree->trashIndex(), false), trashedNames);
+    // Nothing is deleted for good: both folders stay, the trashed one says so in its metadata.
+    QCOMPARE(QDir(repositoryPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             (QStringList{"arrived", "existing"}));
+    if (!trashedNames.isEmpty())
+        QCOMPARE(VqMetadataDcSubsetAdaptor::load(repositoryPath() + "/existing").value("Subject").toString(),
+                 VqSettings::trashedDocumentGroupNamePrefix);
     QCOMPARE(VqMetadataDcSubsetAdaptor::load(repositoryPath() + "/arrived").value("Lesson"),
              answer.typeId() == QMetaType::QString ? answer : QVariant("Same"));
 }

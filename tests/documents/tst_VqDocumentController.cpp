@@ -68,6 +68,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void renameFolder_rewritesTheSubjectBelow();
     void delete_movesIntoTheTrashAndEmptyRemovesFolders();
     void delete_mixedSelectionDeletesForGoodOnlyWhatIsInTheTrash();
+    void emptyFolder_holdingTheBoardsDocumentOffersANewOne();
     void trashPurge_keepsDocumentsUpToTheLimit_data();
     void trashPurge_keepsDocumentsUpToTheLimit();
     void favorite_renamedInTheTreeStaysAFavorite();
@@ -396,17 +399,46 @@ void tst_VqDocumentController::delete_mixedSelectionDeletesForGoodOnlyWhatIsInTh
     QVERIFY(tree()->isInTrash(tree()->indexForProxy(kept)));
 }
 
+void tst_VqDocumentController::emptyFolder_holdingTheBoardsDocumentOffersANewOne()
+{
+    const auto shown = newDocument(QStringLiteral("Models"), QStringLiteral("Template"));
+    QVERIFY(shown);
+    VqBoardController *board = VqApplication::boardController;
+    board->setActiveDocumentScene(shown, 0, true, false);
+    QCOMPARE(board->selectedDocument(), shown);
+    const QModelIndex models = tree()->indexForProxy(shown).parent();
+    QVERIFY(tree()->isTopLevelIndex(models));
+    // The folder row, not the document, is selected: the selection holds no document.
+    selectTreeRows({models});
+
+    m_controller->deleteSelectedItem();
+
+    QVERIFY(tree()->isInTrash(tree()->indexForProxy(shown)));
+    // A new document, outside the trash, takes the trashed one's place.
+    const std::shared_ptr<VqDocumentProxy> replacement = m_controller->selectedTreeDocument();
+    QVERIFY(replacement);
+    QVERIFY(replacement != shown);
+    QVERIFY(tree()->isOutsideTrash(tree()->indexForProxy(replacement)));
+}
+
 void tst_VqDocumentController::trashPurge_keepsDocumentsUpToTheLimit_data()
 {
-    QTest::addColumn<int>("age");
+    QTest::addColumn<QString>("updatedAt");
+    QTest::addColumn<int>("folderAgeDays");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("30 days ago") << 30 << true;
-    QTest::newRow("31 days ago") << 31 << false;
+    const auto daysAgo = [](int days) { return QDateTime::currentDateTimeUtc().addDays(-days).toString(Qt::ISODate); };
+    QTest::newRow("30 days ago") << daysAgo(30) << 0 << true;
+    QTest::newRow("31 days ago") << daysAgo(31) << 0 << false;
+    QTest::newRow("recent, in an old folder") << daysAgo(1) << 40 << true;
+    QTest::newRow("empty, in a new folder") << QString() << 0 << true;
+    QTest::newRow("unreadable, in a new folder") << "last week" << 0 << true;
+    QTest::newRow("unreadable, in an old folder") << "last week" << 40 << false;
 }
 
 void tst_VqDocumentController::trashPurge_keepsDocumentsUpToTheLimit()
 {
-    QFETCH(int, age);
+    QFETCH(QString, updatedAt);
+    QFETCH(int, folderAgeDays);
     QFETCH(bool, kept);
     VqSettings *settings = VqSettings::instance();
     settings->documentEmptyTrashForOlderDocuments->set(true);
@@ -414,8 +446,14 @@ void tst_VqDocumentController::trashPurge_keepsDocumentsUpToTheLimit()
     const auto document = newDocument(QStringLiteral("MyDocuments/Old"), QStringLiteral("Aged"));
     QVERIFY(document);
     tree()->moveIndex(tree()->indexForProxy(document), tree()->trashIndex());
-    document->setMetaData(VqSettings::documentUpdatedAtKey,
-                          QDateTime::currentDateTimeUtc().addDays(-age).toString(Qt::ISODate));
+    document->setMetaData(VqSettings::documentUpdatedAtKey, updatedAt);
+    if (folderAgeDays > 0) {
+        // A page write still under way would date the folder anew.
+        VqPersistenceManager::instance()->waitUntilWritten(document);
+        std::filesystem::last_write_time(QFile::encodeName(document->persistencePath()).toStdString(),
+                                         std::filesystem::file_time_type::clock::now()
+                                             - std::chrono::hours(24 * folderAgeDays));
+    }
 
     if (!kept)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("deleting dir with path: .*")));

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void answeredName_isGivenBackUnlessBlank();
     void button_givesResultNameAndBatchChoice_data();
     void button_givesResultNameAndBatchChoice();
+    void enter_filesUnderAFreeNameAndKeepsTheOther_data();
+    void enter_filesUnderAFreeNameAndKeepsTheOther();
 };
 
 void tst_VqDocumentReplaceDialog::init()
@@ -110,10 +112,10 @@ void tst_VqDocumentReplaceDialog::button_givesResultNameAndBatchChoice_data()
 
     const int accepted = QDialog::Accepted;
     const int rejected = QDialog::Rejected;
-    QTest::newRow("single, replace") << false << "Replace" << accepted << "Lesson" << false << false;
+    QTest::newRow("single, rename") << false << "Rename" << accepted << "Lesson 2" << false << false;
     QTest::newRow("single, cancel") << false << "Cancel" << rejected << "" << false << false;
     QTest::newRow("single, Escape") << false << "Escape" << rejected << "" << false << false;
-    QTest::newRow("batch, replace") << true << "Replace" << accepted << "Lesson" << false << false;
+    QTest::newRow("batch, rename") << true << "Rename" << accepted << "Lesson 2" << false << false;
     QTest::newRow("batch, replace all") << true << "Replace all" << accepted << "Lesson" << true << false;
     QTest::newRow("batch, skip") << true << "Skip" << rejected << "" << false << false;
     QTest::newRow("batch, skip all") << true << "Skip all" << rejected << "" << false << true;
@@ -128,7 +130,8 @@ void tst_VqDocumentReplaceDialog::button_givesResultNameAndBatchChoice()
     QFETCH(QString, name);
     QFETCH(bool, replaceAll);
     QFETCH(bool, skipAll);
-    VqDocumentReplaceDialog dialog(QStringLiteral("Lesson"), {QStringLiteral("Lesson")}, batch, nullptr, {});
+    VqDocumentReplaceDialog dialog(QStringLiteral("Lesson"), {QStringLiteral("Lesson"), QStringLiteral("Lesson 1")},
+                                   batch, nullptr, {});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QSignalSpy closed(&dialog, &VqDocumentReplaceDialog::closeDialog);
@@ -148,6 +151,35 @@ void tst_VqDocumentReplaceDialog::button_givesResultNameAndBatchChoice()
     QCOMPARE(dialog.replaceAllRequested(), replaceAll);
     QCOMPARE(dialog.skipAllRequested(), skipAll);
     QCOMPARE(closed.count(), result == QDialog::Rejected ? 1 : 0);
+}
+
+void tst_VqDocumentReplaceDialog::enter_filesUnderAFreeNameAndKeepsTheOther_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("single") << false;
+    QTest::newRow("batch") << true;
+}
+
+void tst_VqDocumentReplaceDialog::enter_filesUnderAFreeNameAndKeepsTheOther()
+{
+    QFETCH(bool, batch);
+    VqDocumentReplaceDialog dialog(QStringLiteral("Lesson"), {QStringLiteral("Lesson"), QStringLiteral("Lesson 1")},
+                                   batch, nullptr, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *line = dialog.findChild<QLineEdit *>();
+    QVERIFY(line);
+    const QList<QPushButton *> buttons = dialog.findChildren<QPushButton *>();
+    const auto byDefault
+        = std::find_if(buttons.cbegin(), buttons.cend(), [](const QPushButton *b) { return b->isDefault(); });
+    QVERIFY(byDefault != buttons.cend());
+    QCOMPARE((*byDefault)->text(), QStringLiteral("Rename"));
+
+    QTest::keyClick(line, Qt::Key_Return);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.lineEditText(), QStringLiteral("Lesson 2"));
+    QVERIFY(!dialog.replaceAllRequested());
 }
 
 VQ_TEST_CLASS(tst_VqDocumentReplaceDialog)

@@ -1,4 +1,4 @@
-// The message window: a message with the wheel stays, others fade out over 25 ticks.
+// The message window: a message with the wheel stays, others fade out over 100 ticks (5 s).
 #include "support/VqTestRunner.h"
 #include "support/VqTestTimers.h"
 #include "support/VqTestWarnings.h"
@@ -7,7 +7,9 @@
 #include "gui/VqSpinningWheel.h"
 
 #include <QAbstractEventDispatcher>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QTest>
 #include <QWidget>
 
@@ -19,7 +21,7 @@ class tst_VqMessageWindow : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void fadesOutOverTwentyFiveTicks();
+    void staysFiveSecondsOnADarkBackground();
     void newMessageStartsTheFadeOver();
     void wheelStopsWhenItsMessageEnds_data();
     void wheelStopsWhenItsMessageEnds();
@@ -75,20 +77,23 @@ void tst_VqMessageWindow::cleanup()
     m_board.reset();
 }
 
-void tst_VqMessageWindow::fadesOutOverTwentyFiveTicks()
+void tst_VqMessageWindow::staysFiveSecondsOnADarkBackground()
 {
-    m_window->showMessage(QStringLiteral("Document has just been saved..."), false);
+    m_window->showMessage(QStringLiteral("Import of file lesson.pdf failed: the PDF has no page."), false);
     QCOMPARE(m_window->backgroundAlpha(), 255);
+    // White text needs a dark ground to be read over a grey board.
+    const QImage shown = m_window->grab().toImage();
+    QVERIFY(qGray(shown.pixel(8, shown.height() / 2)) < 64);
 
-    // Full background for 15 ticks, then nine steps down, gone on the 25th.
+    // Full background for 90 ticks, then nine steps down, gone on the 100th.
     QList<int> alphas;
-    for (int tick = 1; tick < 25; ++tick) {
+    for (int tick = 1; tick < 100; ++tick) {
         fadeTicks(m_window, 1);
         QVERIFY2(m_window->isVisible(), qPrintable(QStringLiteral("hidden at tick %1").arg(tick)));
         alphas << m_window->backgroundAlpha();
     }
     const QList<int> fading = {225, 200, 175, 150, 125, 100, 75, 50, 25};
-    QCOMPARE(alphas, QList<int>(15, 255) + fading);
+    QCOMPARE(alphas, QList<int>(90, 255) + fading);
     fadeTicks(m_window, 1);
     QVERIFY(!m_window->isVisible());
     QCOMPARE(fadeTimerId(m_window), 0);
@@ -97,12 +102,12 @@ void tst_VqMessageWindow::fadesOutOverTwentyFiveTicks()
 void tst_VqMessageWindow::newMessageStartsTheFadeOver()
 {
     m_window->showMessage(QStringLiteral("Page 3 deleted"), false);
-    fadeTicks(m_window, 20);
+    fadeTicks(m_window, 95);
 
     m_window->showMessage(QStringLiteral("Page 4 deleted"), false);
 
     QCOMPARE(m_window->backgroundAlpha(), 255);
-    fadeTicks(m_window, 24);
+    fadeTicks(m_window, 99);
     QVERIFY(m_window->isVisible());
     fadeTicks(m_window, 1);
     QVERIFY(!m_window->isVisible());
