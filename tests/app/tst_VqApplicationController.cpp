@@ -130,6 +130,9 @@ private Q_SLOTS:
     void capturedEmbedCode_becomesAWidgetOnTheBoard();
 
 private:
+    /// Shows the web mode in the active main window; its address line, null
+    /// when the window did not become active.
+    QLineEdit *showActiveWebMode();
     /// The board's add-item palette; null when it was not made.
     VqActionPalette *addItemPalette() const;
     /// Runs an update check of the manifest at url (manual or automatic) and
@@ -267,13 +270,18 @@ void tst_VqApplicationController::modeSwitch()
     QCOMPARE(m_mainWindow->window()->actionStylus->isEnabled(), mode != MainMode::Internet);
 }
 
-void tst_VqApplicationController::webMode_ctrlLGoesToTheAddressLine()
+QLineEdit *tst_VqApplicationController::showActiveWebMode()
 {
     VqMainWindow *window = m_mainWindow->window();
     m_controller->showInternet();
     QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    auto *addressLine = window->webToolBar->findChild<QLineEdit *>();
+    return QTest::qWaitForWindowActive(window) ? window->webToolBar->findChild<QLineEdit *>() : nullptr;
+}
+
+void tst_VqApplicationController::webMode_ctrlLGoesToTheAddressLine()
+{
+    VqMainWindow *window = m_mainWindow->window();
+    QLineEdit *addressLine = showActiveWebMode();
     QVERIFY(addressLine);
     window->centralWidget()->setFocus();
 
@@ -285,10 +293,7 @@ void tst_VqApplicationController::webMode_ctrlLGoesToTheAddressLine()
 void tst_VqApplicationController::webMode_ctrlTOpensATabFromTheAddressLine()
 {
     VqMainWindow *window = m_mainWindow->window();
-    m_controller->showInternet();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    auto *addressLine = window->webToolBar->findChild<QLineEdit *>();
+    QLineEdit *addressLine = showActiveWebMode();
     QVERIFY(addressLine);
     addressLine->setFocus();
     auto *browser = window->findChild<BrowserWindow *>();
