@@ -93,7 +93,7 @@ bool VqNativePlatform::lacksCompositingManager()
     Display *display = x11 ? x11->display() : nullptr;
     if (!display)
         return false;
-    // A compositing manager owns this selection while it runs (the window manager specification).
+    // A compositing manager owns this selection while it runs (as EWMH has it).
     const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
     return XGetSelectionOwner(display, XInternAtom(display, selection.constData(), False)) == None;
 }

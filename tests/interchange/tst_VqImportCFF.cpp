@@ -141,6 +141,15 @@ int countOfType(const std::shared_ptr<VqGraphicsScene> &page, int type)
         return item->type() == type;
     }));
 }
+
+QGraphicsItem *firstOfType(const std::shared_ptr<VqGraphicsScene> &page, int type)
+{
+    const QList<QGraphicsItem *> items = page->items();
+    const auto found = std::find_if(items.cbegin(), items.cend(), [type](QGraphicsItem *item) {
+        return item->type() == type;
+    });
+    return found == items.cend() ? nullptr : *found;
+}
 } // namespace VqImportCFFTest
 
 using namespace VqImportCFFTest;
@@ -391,11 +400,9 @@ void tst_VqImportCFF::viewBox_centreLandsOnThePageCentre()
     const std::shared_ptr<VqGraphicsScene> page = importFirstPage({{"content.xml", rootContent(inside)}});
 
     QVERIFY(page);
-    const QList<QGraphicsItem *> items = page->items();
-    const auto rect = std::find_if(items.cbegin(), items.cend(),
-                                   [](QGraphicsItem *item) { return item->type() == VqItemType::Svg; });
-    QVERIFY(rect != items.cend());
-    const QPointF topLeft = (*rect)->sceneBoundingRect().topLeft();
+    const QGraphicsItem *rect = firstOfType(page, VqItemType::Svg);
+    QVERIFY(rect);
+    const QPointF topLeft = rect->sceneBoundingRect().topLeft();
     QVERIFY2(qAbs(topLeft.x()) <= 1 && qAbs(topLeft.y()) <= 1,
              qPrintable(QStringLiteral("%1, %2").arg(topLeft.x()).arg(topLeft.y())));
 }
@@ -631,11 +638,8 @@ void tst_VqImportCFF::wrappedText_showsEveryLine()
                                  "Page two of two</svg:textarea>")}});
 
     QVERIFY(page);
-    const QList<QGraphicsItem *> items = page->items();
-    const auto text = std::find_if(items.cbegin(), items.cend(),
-                                   [](QGraphicsItem *item) { return item->type() == VqItemType::Text; });
-    QVERIFY(text != items.cend());
-    const auto *item = static_cast<VqGraphicsTextItem *>(*text);
+    const auto *item = static_cast<VqGraphicsTextItem *>(firstOfType(page, VqItemType::Text));
+    QVERIFY(item);
     QCOMPARE(item->document()->toPlainText(), QStringLiteral("Page two of two"));
     QCOMPARE(item->document()->firstBlock().layout()->lineCount(), 2);
     QVERIFY(item->boundingRect().height() >= item->document()->size().height());
@@ -650,18 +654,16 @@ void tst_VqImportCFF::openPolylineWithoutFill_isDrawnAsALine()
                                  " fill=\"none\"/>")}});
 
     QVERIFY(page);
-    const QList<QGraphicsItem *> items = page->items();
-    const auto line = std::find_if(items.cbegin(), items.cend(),
-                                   [](QGraphicsItem *item) { return item->type() == VqItemType::Svg; });
-    QVERIFY(line != items.cend());
-    const QRectF bounds = (*line)->boundingRect();
+    QGraphicsItem *line = firstOfType(page, VqItemType::Svg);
+    QVERIFY(line);
+    const QRectF bounds = line->boundingRect();
     QImage picture(bounds.size().toSize(), QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
         painter.translate(-bounds.topLeft());
         const QStyleOptionGraphicsItem option;
-        (*line)->paint(&painter, &option);
+        line->paint(&painter, &option);
     }
     // The picture holds the points with half the pen (2) all round: 108 by 108.
     const auto pixelAt = [&picture](QPointF point) {
