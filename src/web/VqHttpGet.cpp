@@ -2,6 +2,7 @@
 
 #include "foundation/VqLog.h"
 #include "web/VqNetworkAccessManager.h"
+#include "web/VqReplyBounds.h"
 
 #include <QMetaEnum>
 #include <QNetworkReply>
@@ -46,19 +47,20 @@ QNetworkReply *VqHttpGet::get(const QUrl &url, QPointF pos, QSize size, bool isB
     m_size = size;
     m_isBackground = isBackground;
     releaseReply();
-    m_refusal.clear();
 
     QNetworkRequest request(url);
-    // Restarted by every byte that moves: a silent server fails, a slow one does not.
+    // Restarted by every byte: it ends a silent server, the bounds' rate a dripping one.
     request.setTransferTimeout(s_limits.idleTimeoutMs);
     m_reply = VqNetworkAccessManager::instance()->get(request);
     m_reply->setParent(this);
+    // Made first, so that a body announced too long is refused before any reservation.
+    m_bounds = new VqReplyBounds(
+        m_reply, {s_limits.maximumBodyBytes, s_limits.rateWindowMs, s_limits.minimumBytesPerWindow});
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!announced.isValid() || refuseLargerThan(announced.toLongLong()))
-            return;
         // One buffer filled once; a server announcing much cannot claim memory before sending it.
-        m_data.reserve(qMin(announced.toLongLong(), maximumReservedBytes));
+        if (announced.isValid())
+            m_data.reserve(qMin(announced.toLongLong(), maximumReservedBytes));
     });
     connect(m_reply, &QNetworkReply::finished, this, &VqHttpGet::requestFinished);
     connect(m_reply, &QNetworkReply::readyRead, this, &VqHttpGet::readyRead);
@@ -74,19 +76,8 @@ void VqHttpGet::abort()
 
 void VqHttpGet::readyRead()
 {
-    if (!m_reply || refuseLargerThan(m_data.size() + m_reply->bytesAvailable()))
-        return;
-    m_data += m_reply->readAll();
-}
-
-bool VqHttpGet::refuseLargerThan(qint64 bytes)
-{
-    if (bytes <= s_limits.maximumBodyBytes || !m_refusal.isEmpty())
-        return !m_refusal.isEmpty();
-    m_refusal = tr("The content is larger than %1 bytes").arg(s_limits.maximumBodyBytes);
-    // The reply reports its end from within abort().
-    m_reply->abort();
-    return true;
+    if (m_reply)
+        m_data += m_bounds->read();
 }
 
 void VqHttpGet::requestFinished()
@@ -94,9 +85,11 @@ void VqHttpGet::requestFinished()
     auto *reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply || reply != m_reply)
         return;
-    if (m_refusal.isEmpty() && reply->error() == QNetworkReply::NoError) {
+    if (reply->error() == QNetworkReply::NoError)
+        readyRead();
+    const QString refusal = m_bounds->refusal();
+    if (refusal.isEmpty() && reply->error() == QNetworkReply::NoError) {
         qCDebug(lcWeb).noquote() << loggableUrl(reply) << "http get finished ...";
-        m_data += reply->readAll();
         const QByteArray data = std::exchange(m_data, QByteArray());
         const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         releaseReply();
@@ -105,7 +98,7 @@ void VqHttpGet::requestFinished()
     }
     qCWarning(lcWeb).noquote() << loggableUrl(reply) << "get finished with error :"
                                << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
-    const QString reason = m_refusal.isEmpty() ? reply->errorString() : m_refusal;
+    const QString reason = refusal.isEmpty() ? reply->errorString() : refusal;
     releaseReply();
     emit downloadFinished(false, reply->url(), reason, QByteArray(), m_pos, m_size, m_isBackground);
 }
@@ -122,6 +115,7 @@ void VqHttpGet::releaseReply()
     m_data.clear();
     if (!m_reply)
         return;
+    m_bounds = nullptr;
     QNetworkReply *reply = std::exchange(m_reply, nullptr);
     reply->disconnect(this);
     if (reply->isRunning())

@@ -7,9 +7,10 @@
 #include <QUrl>
 
 class QNetworkReply;
+class VqReplyBounds;
 
 /// One HTTP GET at a time through the shared network manager, its whole body
-/// kept in memory. The page position, size and background flag given to get()
+/// kept in memory, so bounded in bytes and in how slowly it may arrive. The page position, size and background flag given to get()
 /// come back unchanged with the result, which is reported once per get() that
 /// is neither replaced by another get() nor ended by the destructor.
 /// Redirects are followed by the network layer (see VqNetworkAccessManager).
@@ -22,8 +23,11 @@ public:
     /// Bounds of every transfer; tests lower them.
     struct Limits
     {
-        int idleTimeoutMs = 60 * 1000;               ///< no byte for this long fails the transfer
-        qint64 maximumBodyBytes = qint64(2) << 30; ///< a longer body fails before more is read
+        int idleTimeoutMs = 60 * 1000;                 ///< no byte for this long fails the transfer
+        qint64 maximumBodyBytes = qint64(256) << 20; ///< a longer body fails before more is read
+        /// Fewer bytes than this in any window fails the transfer, however often they come.
+        int rateWindowMs = 60 * 1000;
+        qint64 minimumBytesPerWindow = 16 * 1024;
     };
     static Limits limits();
     static void setLimits(const Limits &limits);
@@ -51,14 +55,12 @@ private Q_SLOTS:
     void downloadProgressed(qint64 bytesReceived, qint64 bytesTotal);
 
 private:
-    /// Fails the transfer with reason when the body would pass the limit.
-    bool refuseLargerThan(qint64 bytes);
     void releaseReply();
 
     QByteArray m_data;
     QNetworkReply *m_reply = nullptr; // owned; the transfer under way
+    VqReplyBounds *m_bounds = nullptr; // the child of m_reply that reads its body
     QPointF m_pos;
     QSize m_size;
     bool m_isBackground = false;
-    QString m_refusal; // why this object ended the transfer, empty while it did not
 };

@@ -275,15 +275,14 @@ void VqLoopbackHttpServer::sendReply(Connection *connection, const Reply &reply)
         switch (reply.end) {
         case End::Complete:
             socket->write(reply.body);
-            // Without a length the client reads the body up to the close.
-            if (!reply.announceLength)
-                connection->closeAfterReply = true;
-            connection->flushing = true;
-            if (socket->bytesToWrite() == 0)
-                finishReply(connection);
+            endBody(connection, reply);
             break;
         case End::Stall:
             socket->write(reply.body.left(reply.bodyBytesBeforeEnd));
+            break;
+        case End::Drip:
+            socket->write(reply.body.left(reply.bodyBytesBeforeEnd));
+            drip(connection, reply, reply.bodyBytesBeforeEnd);
             break;
         case End::Close:
             socket->write(reply.body.left(reply.bodyBytesBeforeEnd));
@@ -291,6 +290,31 @@ void VqLoopbackHttpServer::sendReply(Connection *connection, const Reply &reply)
             socket->disconnectFromHost();
             break;
         }
+    });
+}
+
+void VqLoopbackHttpServer::endBody(Connection *connection, const Reply &reply)
+{
+    // Without a length the client reads the body up to the close.
+    if (!reply.announceLength)
+        connection->closeAfterReply = true;
+    connection->flushing = true;
+    if (connection->socket->bytesToWrite() == 0)
+        finishReply(connection);
+}
+
+void VqLoopbackHttpServer::drip(Connection *connection, const Reply &reply, qint64 offset)
+{
+    QTcpSocket *socket = connection->socket;
+    if (offset >= reply.body.size()) {
+        endBody(connection, reply);
+        return;
+    }
+    QTimer::singleShot(reply.dripIntervalMs, socket, [this, connection, socket, reply, offset] {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        socket->write(reply.body.mid(offset, 1));
+        drip(connection, reply, offset + 1);
     });
 }
 

@@ -28,8 +28,9 @@ public:
     enum class Mode { Http, Https };
     /// How a reply ends after its headers and its first bodyBytesBeforeEnd
     /// bytes of body: the rest of the body, nothing more with the connection
-    /// left open, or the connection closed.
-    enum class End { Complete, Stall, Close };
+    /// left open, the connection closed, or the rest one byte every
+    /// dripIntervalMs.
+    enum class End { Complete, Stall, Close, Drip };
 
     struct Reply
     {
@@ -40,7 +41,8 @@ public:
         QByteArray body;
         int delayMs = 0; ///< before anything of the reply is sent
         End end = End::Complete;
-        qint64 bodyBytesBeforeEnd = 0; ///< for Stall and Close
+        qint64 bodyBytesBeforeEnd = 0; ///< for Stall, Close and Drip
+        int dripIntervalMs = 0;        ///< for Drip
         /// false: no Content-Length is added, so a Complete reply ends by
         /// closing the connection after the body.
         bool announceLength = true;
@@ -106,7 +108,11 @@ private:
     void readRequests(Connection *connection);
     Reply takeReply(const QString &path);
     void sendReply(Connection *connection, const Reply &reply);
+    /// Once the whole body is written: the reply ends as it was asked to.
+    void endBody(Connection *connection, const Reply &reply);
     void finishReply(Connection *connection);
+    /// Sends the body from offset on, one byte every dripIntervalMs, then finishes the reply.
+    void drip(Connection *connection, const Reply &reply, qint64 offset);
 
     std::unique_ptr<QTcpServer> m_server;
     const Mode m_mode;

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <memory>
 
 namespace tst_VqDownloadManagerFiles {
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void modalDownload_queuesBeforeTheOthers();
     void eachTargetGetsItsResult_data();
     void eachTargetGetsItsResult();
+    void bothRunningBoardDownloads_areRefusedPastTheInMemoryLimit();
 
 private:
     /// Queues a board download of path on the server.
@@ -298,6 +300,31 @@ void tst_VqDownloadManager::eachTargetGetsItsResult()
     QVERIFY(finished.wait());
     QCOMPARE(result, expected);
     disconnect(downloads, nullptr, this, nullptr);
+}
+
+void tst_VqDownloadManager::bothRunningBoardDownloads_areRefusedPastTheInMemoryLimit()
+{
+    Reply huge = stalled();
+    huge.headers = {{"Content-Length", "1073741824"}};
+    m_server->setDefaultReply(huge);
+    const QString reason = QStringLiteral("The content is larger than 268435456 bytes");
+    for (const QString &path : {QStringLiteral("/1"), QStringLiteral("/2")})
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(m_server->url(path).toString() + QStringLiteral(" refused: ") + reason));
+    expectCancelWarnings(2);
+    QList<QVariantList> results;
+    connect(VqDownloadManager::instance(), &VqDownloadManager::addDownloadedFileToBoard, this,
+            [&](bool success, const QUrl &source, const QUrl &, const QString &text, const QByteArray &data) {
+                results.append({success, source.path(), text, data});
+            });
+
+    queue(QStringLiteral("/1"));
+    queue(QStringLiteral("/2"));
+
+    QTRY_COMPARE(results.size(), 2);
+    std::sort(results.begin(), results.end(),
+              [](const QVariantList &a, const QVariantList &b) { return a.at(1).toString() < b.at(1).toString(); });
+    QCOMPARE(results.at(0), (QVariantList{false, QStringLiteral("/1"), reason, QByteArray()}));
+    QCOMPARE(results.at(1), (QVariantList{false, QStringLiteral("/2"), reason, QByteArray()}));
 }
 
 VQ_TEST_CLASS(tst_VqDownloadManager)

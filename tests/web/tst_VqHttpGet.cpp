@@ -1,6 +1,6 @@
 // One HTTP GET against loopback servers: the result comes once, with the final
-// address and the placement given to get(); redirects, failures and the body
-// and idle limits; a replaced or destroyed transfer reports nothing.
+// address and the placement given to get(); redirects, failures and the body,
+// idle and rate limits; a replaced or destroyed transfer reports nothing.
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -28,6 +28,8 @@
 
 #include <memory>
 #include <utility>
+
+Q_DECLARE_METATYPE(VqHttpGet::Limits)
 
 namespace tst_VqHttpGetClient {
 using Reply = VqLoopbackHttpServer::Reply;
@@ -199,48 +201,63 @@ void tst_VqHttpGet::failure_reportsOnceWithoutData_data()
 {
     QTest::addColumn<Reply>("reply"); // at /start of the plain server
     QTest::addColumn<bool>("fromHttps"); // the GET goes to a TLS server that redirects to it
-    QTest::addColumn<int>("idleTimeoutMs");
-    QTest::addColumn<qint64>("maximumBodyBytes");
+    QTest::addColumn<VqHttpGet::Limits>("limits");
     QTest::addColumn<QByteArray>("error");
     QTest::addColumn<QString>("reason"); // empty: the network layer's error text
 
     const VqHttpGet::Limits defaults;
-    QTest::newRow("redirect loop") << Reply::redirectTo("/start") << false << defaults.idleTimeoutMs
-                                   << defaults.maximumBodyBytes << QByteArray("TooManyRedirectsError") << QString();
-    QTest::newRow("https redirecting to http") << page("plain") << true << defaults.idleTimeoutMs
-                                               << defaults.maximumBodyBytes << QByteArray("InsecureRedirectError")
-                                               << QString();
+    QTest::newRow("redirect loop") << Reply::redirectTo("/start") << false << defaults
+                                   << QByteArray("TooManyRedirectsError") << QString();
+    QTest::newRow("https redirecting to http") << page("plain") << true << defaults
+                                               << QByteArray("InsecureRedirectError") << QString();
+    // Far below the 2 GiB a body written to disk may have: this one is kept in memory.
     Reply huge = stalled();
-    huge.headers = {{"Content-Length", "3221225472"}};
-    QTest::newRow("announced length above the limit")
-        << huge << false << defaults.idleTimeoutMs << defaults.maximumBodyBytes << QByteArray("OperationCanceledError")
-        << QStringLiteral("The content is larger than 2147483648 bytes");
+    huge.headers = {{"Content-Length", "1073741824"}};
+    QTest::newRow("announced length above the in-memory limit")
+        << huge << false << defaults << QByteArray("OperationCanceledError")
+        << QStringLiteral("The content is larger than 268435456 bytes");
     Reply growing = page(QByteArray(101, 'x'));
     growing.announceLength = false;
+    VqHttpGet::Limits hundredBytes;
+    hundredBytes.maximumBodyBytes = 100;
     QTest::newRow("unannounced body one byte past the limit")
-        << growing << false << defaults.idleTimeoutMs << qint64(100) << QByteArray("OperationCanceledError")
+        << growing << false << hundredBytes << QByteArray("OperationCanceledError")
         << QStringLiteral("The content is larger than 100 bytes");
+    VqHttpGet::Limits shortIdle;
+    shortIdle.idleTimeoutMs = 300;
     QTest::newRow("silent after the headers past the idle time-out")
-        << stalled(0) << false << 300 << defaults.maximumBodyBytes << QByteArray("OperationCanceledError") << QString();
+        << stalled(0) << false << shortIdle << QByteArray("OperationCanceledError") << QString();
+    // Each byte restarts the idle time-out; the rate's windows are not restarted.
+    Reply dripping = page(QByteArray(1000, 'x'));
+    dripping.end = End::Drip;
+    dripping.dripIntervalMs = 50;
+    VqHttpGet::Limits steadyRate;
+    steadyRate.idleTimeoutMs = 1000;
+    steadyRate.rateWindowMs = 300;
+    steadyRate.minimumBytesPerWindow = 20;
+    QTest::newRow("dripping a byte within each idle time-out")
+        << dripping << false << steadyRate << QByteArray("OperationCanceledError")
+        << QStringLiteral("The server sent fewer than 20 bytes in 300 ms");
     Reply cut = stalled();
     cut.end = End::Close;
-    QTest::newRow("closed halfway") << cut << false << defaults.idleTimeoutMs << defaults.maximumBodyBytes
-                                    << QByteArray("RemoteHostClosedError") << QString();
+    QTest::newRow("closed halfway") << cut << false << defaults << QByteArray("RemoteHostClosedError") << QString();
 }
 
 void tst_VqHttpGet::failure_reportsOnceWithoutData()
 {
     QFETCH(Reply, reply);
     QFETCH(bool, fromHttps);
-    QFETCH(int, idleTimeoutMs);
-    QFETCH(qint64, maximumBodyBytes);
+    QFETCH(VqHttpGet::Limits, limits);
     QFETCH(QByteArray, error);
     QFETCH(QString, reason);
     m_server->setReply(QStringLiteral("/start"), reply);
     VqLoopbackHttpServer secure(VqLoopbackHttpServer::Mode::Https);
     secure.setReply(QStringLiteral("/start"), Reply::redirectTo(m_server->url(QStringLiteral("/start")).toEncoded()));
     VqAnswerProvider answers(true); // the user accepts the loopback server's own certificate
-    VqHttpGet::setLimits({idleTimeoutMs, maximumBodyBytes});
+    VqHttpGet::setLimits(limits);
+    if (!reason.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(m_server->url(QStringLiteral("/start")).toString()
+                                                      + QStringLiteral(" refused: ") + reason));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^http.* get finished with error : %1$").arg(QLatin1String(error))));
     VqHttpGet get;
@@ -280,8 +297,10 @@ void tst_VqHttpGet::bodyOfExactlyTheLimit_arrives()
     VqHttpGet get;
     QSignalSpy finished(&get, &VqHttpGet::downloadFinished);
 
-    get.get(m_server->url(QStringLiteral("/page")));
+    const QNetworkReply *reply = get.get(m_server->url(QStringLiteral("/page")));
 
+    // The network layer holds no more of the body than a bounded buffer.
+    QVERIFY(reply->readBufferSize() > 0);
     QVERIFY(finished.wait());
     QCOMPARE(finished.constFirst().at(0).toBool(), true);
     QCOMPARE(finished.constFirst().at(3).toByteArray(), QByteArray(100, 'x'));
