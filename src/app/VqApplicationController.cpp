@@ -16,6 +16,7 @@
 #include "documents/VqDocumentController.h"
 #include "gui/VqScreenMirror.h"
 #include "scene/VqGraphicsScene.h"
+#include "web/VqReplyBounds.h"
 #include "web/VqWebController.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 
@@ -59,6 +60,8 @@ constexpr int audienceLastLayer = 1000;
 constexpr int updateCheckDelayMs = 1000;
 // A redirection loop of the update endpoint ends after this many.
 constexpr int maximumUpdateRedirects = 10;
+// A manifest is a few lines: a longer body is refused as it arrives.
+constexpr qint64 maximumManifestBytes = qint64(1) << 20;
 // The widget a captured embed code is wrapped into, in pixels.
 constexpr QSize embedWidgetSize(300, 150);
 
@@ -505,6 +508,7 @@ void VqApplicationController::checkUpdate(const QUrl &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maximumUpdateRedirects);
     QNetworkReply *reply = m_networkAccessManager->get(request);
+    (new VqReplyBounds(reply, {maximumManifestBytes}))->keepBody();
     connect(reply, &QNetworkReply::finished, this, [this, reply] { updateRequestFinished(reply); });
 }
 
@@ -517,7 +521,7 @@ void VqApplicationController::updateRequestFinished(QNetworkReply *reply)
         qCWarning(lcApp).noquote() << "Error downloading update file: " + error;
         return;
     }
-    const QString body = QString::fromUtf8(reply->readAll());
+    const QString body = QString::fromUtf8(reply->findChild<VqReplyBounds *>()->body());
     if (!body.contains(QLatin1String("version")) || !body.contains(QLatin1String("url")))
         return;
     reply->close();

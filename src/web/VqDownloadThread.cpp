@@ -57,6 +57,8 @@ void VqDownloadThread::run()
     connect(m_reply, &QNetworkReply::downloadProgress, this, &VqDownloadThread::onDownloadProgress,
             Qt::DirectConnection);
     connect(m_reply, &QNetworkReply::finished, this, &VqDownloadThread::onDownloadFinished, Qt::DirectConnection);
+    // Nothing uses the body: dropped as it comes, so the network layer does not hold all of it.
+    connect(m_reply, &QNetworkReply::readyRead, m_reply, [reply = m_reply] { reply->skip(reply->bytesAvailable()); });
 
     if (m_running)
         exec();

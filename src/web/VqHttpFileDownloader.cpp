@@ -1,7 +1,9 @@
 #include "web/VqHttpFileDownloader.h"
 
 #include "foundation/VqLog.h"
+#include "web/VqHttpGet.h"
 #include "web/VqNetworkAccessManager.h"
+#include "web/VqReplyBounds.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -73,6 +75,8 @@ void VqHttpFileDownloader::downloadNext()
         }
         m_currentFile = file;
         m_reply = VqNetworkAccessManager::instance()->get(QNetworkRequest(url));
+        const VqHttpGet::Limits limits = VqHttpGet::limits();
+        m_bounds = new VqReplyBounds(m_reply, {maximumFileBytes, limits.rateWindowMs, limits.minimumBytesPerWindow});
         connect(m_reply, &QNetworkReply::finished, this, qOverload<>(&VqHttpFileDownloader::finished));
         connect(m_reply, &QNetworkReply::errorOccurred, this, &VqHttpFileDownloader::error);
         connect(m_reply, &QNetworkReply::downloadProgress, this, &VqHttpFileDownloader::downloadProgress);
@@ -98,7 +102,11 @@ void VqHttpFileDownloader::error(QNetworkReply::NetworkError code)
 
 void VqHttpFileDownloader::readyRead()
 {
-    const QByteArray data = m_reply->readAll();
+    const QNetworkReply *reply = m_reply;
+    const QByteArray data = m_bounds->read();
+    // A refused body has ended the download, and maybe started the next, within read().
+    if (reply != m_reply)
+        return;
     // A full disk makes a failed download, not a short file reported as whole.
     if (m_currentFile->write(data) != data.size())
         m_success = false;
@@ -107,7 +115,7 @@ void VqHttpFileDownloader::readyRead()
 void VqHttpFileDownloader::finished()
 {
     readyRead();
-    if (!m_currentFile->flush())
+    if (!m_currentFile->flush() || !m_bounds->refusal().isEmpty())
         m_success = false;
     m_currentFile->close();
     m_currentFile = nullptr;

@@ -5,16 +5,21 @@
 #include <QUrl>
 
 class QFile;
+class VqReplyBounds;
 
 /// Downloads URLs one after the other, each into the file at the same place of
 /// a second list, through the shared network manager. Only http and https URLs
 /// are requested; any other counts as a failed download and its file is left
-/// empty. GUI thread.
+/// empty. A body past maximumFileBytes, or slower than VqHttpGet's rate, fails.
+/// GUI thread.
 class VqHttpFileDownloader final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqHttpFileDownloader)
 public:
+    /// Bytes of one file.
+    static constexpr qint64 maximumFileBytes = qint64(2) << 30;
+
     explicit VqHttpFileDownloader(QObject *parent);
     /// Abandons a download under way and closes its file.
     ~VqHttpFileDownloader() override;
@@ -43,6 +48,7 @@ private:
     QList<QUrl> m_urls;     // still to download
     QList<QFile *> m_files; // not owned; the files of m_urls
     QNetworkReply *m_reply = nullptr;
+    VqReplyBounds *m_bounds = nullptr; // the child of m_reply that reads its body
     QFile *m_currentFile = nullptr; // not owned; open while m_reply runs
     bool m_success = false;
 };

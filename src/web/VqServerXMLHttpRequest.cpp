@@ -2,6 +2,7 @@
 
 #include "foundation/VqLog.h"
 #include "web/VqNetworkAccessManager.h"
+#include "web/VqReplyBounds.h"
 
 #include <QNetworkRequest>
 #include <QUrl>
@@ -171,6 +172,8 @@ void VqServerXMLHttpRequest::connectReply()
 {
     if (!m_reply)
         return;
+    // No rate is asked: the server answers once the upload, which may take long, is done.
+    m_bounds = new VqReplyBounds(m_reply, {maximumResponseBytes});
     connect(m_reply, &QNetworkReply::finished, this, qOverload<>(&VqServerXMLHttpRequest::finished));
     connect(m_reply, &QNetworkReply::errorOccurred, this, &VqServerXMLHttpRequest::error);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &VqServerXMLHttpRequest::downloadProgress);
@@ -180,7 +183,7 @@ void VqServerXMLHttpRequest::connectReply()
 
 void VqServerXMLHttpRequest::readyRead()
 {
-    m_data += m_reply->readAll();
+    m_data += m_bounds->read();
     if (m_verbose)
         qCDebug(lcWeb) << "reply has been read";
 }
@@ -215,6 +218,8 @@ void VqServerXMLHttpRequest::finished()
 {
     QNetworkReply *reply = std::exchange(m_reply, nullptr);
     reply->deleteLater();
+    if (!std::exchange(m_bounds, nullptr)->refusal().isEmpty())
+        m_data.clear();
     if (!m_hasError && isRedirect(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())) {
         if (followRedirect(reply))
             return;

@@ -9,18 +9,23 @@
 
 class QUrl;
 class VqNetworkAccessManager;
+class VqReplyBounds;
 
 /// One exchange with a server that speaks XML over HTTP: POST, PUT, GET, or a
 /// delete sent as a POST with a method-override header. Redirects are followed
 /// here with the same method, headers and body, as safely as the network
 /// manager's own policy allows; one that cannot be followed is a failure. It
-/// reports the end once, with the whole response body, then deletes itself.
+/// reports the end once, with the whole response body (none when it passed
+/// maximumResponseBytes), then deletes itself.
 /// A child of its network manager; GUI thread.
 class VqServerXMLHttpRequest final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqServerXMLHttpRequest)
 public:
+    /// Bytes of a response body; a longer one fails the request.
+    static constexpr qint64 maximumResponseBytes = qint64(16) << 20;
+
     VqServerXMLHttpRequest(VqNetworkAccessManager *networkManager, const QString &contentType);
     /// Deletes a reply still under way.
     ~VqServerXMLHttpRequest() override;
@@ -65,6 +70,7 @@ private:
     bool m_isRunning = false;
     const QString m_contentType;
     QNetworkReply *m_reply = nullptr;
+    VqReplyBounds *m_bounds = nullptr; // the child of m_reply that reads its body
     QNetworkAccessManager::Operation m_operation = QNetworkAccessManager::GetOperation;
     QNetworkRequest m_request; // as last sent
     QByteArray m_payload;      // sent again with each redirect

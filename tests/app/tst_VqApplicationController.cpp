@@ -123,6 +123,7 @@ private Q_SLOTS:
     void aRedirectLoopEndsAfterTenRedirects();
     void updateCheckLogsNoUserOrQuery_data();
     void updateCheckLogsNoUserOrQuery();
+    void manifestPastTheBoundIsRefused();
     void capturedPixmap_isOfferedSizedForThePage_data();
     void capturedPixmap_isOfferedSizedForThePage();
     void webPageCapture_landsWithItsTopOnThePageTop();
@@ -730,6 +731,23 @@ void tst_VqApplicationController::updateCheckLogsNoUserOrQuery()
     runCheck(secretUrl, true);
 
     QCOMPARE(askedBoxes(), expectedBoxes);
+}
+
+void tst_VqApplicationController::manifestPastTheBoundIsRefused()
+{
+    Reply huge = manifest(QStringLiteral("1.0.1"), QStringLiteral("https://example.org/download"));
+    huge.headers.append({QByteArray("Content-Length"), QByteArray("1048577")});
+    huge.end = VqLoopbackHttpServer::End::Stall;
+    huge.bodyBytesBeforeEnd = huge.body.size();
+    m_site->setReply(QStringLiteral("/manifest.json"), huge);
+    const QUrl url = m_site->url(QStringLiteral("/manifest.json"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(url.toString() + QStringLiteral(" refused: The content is larger than 1048576 bytes")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error downloading update file: ")));
+
+    runCheck(url, true);
+
+    QVERIFY(askedBoxes().isEmpty());
 }
 
 VqActionPalette *tst_VqApplicationController::addItemPalette() const

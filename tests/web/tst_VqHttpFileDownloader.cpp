@@ -59,6 +59,7 @@ private Q_SLOTS:
     void eachAddressFillsItsFile();
     void emptyListFinishesAtOnce();
     void unopenableFileEndsTheDownloadUnrequested();
+    void fileAnnouncedPastTheBoundFails();
 };
 
 void tst_VqHttpFileDownloader::init()
@@ -149,6 +150,29 @@ void tst_VqHttpFileDownloader::unopenableFileEndsTheDownloadUnrequested()
     QVERIFY(sentinel->isFinished() || QSignalSpy(sentinel.get(), &QNetworkReply::finished).wait(5000));
     QCOMPARE(server.reachedPaths(), QStringList{QStringLiteral("/sentinel")});
     QVERIFY(!later.exists());
+}
+
+void tst_VqHttpFileDownloader::fileAnnouncedPastTheBoundFails()
+{
+    VqLoopbackHttpServer server;
+    Reply huge = page("start of a body without end");
+    huge.headers.append({QByteArray("Content-Length"), QByteArray::number(VqHttpFileDownloader::maximumFileBytes + 1)});
+    huge.end = VqLoopbackHttpServer::End::Stall;
+    huge.bodyBytesBeforeEnd = 5;
+    server.setReply(QStringLiteral("/huge"), huge);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("huge")));
+    VqHttpFileDownloader downloader(nullptr);
+    QSignalSpy finished(&downloader, qOverload<bool>(&VqHttpFileDownloader::finished));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(server.url(QStringLiteral("/huge")).toString()
+                                                  + QStringLiteral(" refused: The content is larger than 2147483648 bytes")));
+
+    downloader.download({server.url(QStringLiteral("/huge"))}, {&file});
+
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
 }
 
 class tst_VqDownloadThread final : public QObject

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void redirectReachesTheTargetWithTheMethodAndBody();
     void locationFollowedOnlyAsASafeRedirect_data();
     void locationFollowedOnlyAsASafeRedirect();
+    void responsePastTheBoundFailsWithoutBody();
 };
 
 void tst_VqServerXMLHttpRequest::serverReceivesTheRequest_data()
@@ -156,6 +157,30 @@ void tst_VqServerXMLHttpRequest::locationFollowedOnlyAsASafeRedirect()
     QCOMPARE(finished.first().at(0).toBool(), success);
     if (success)
         QCOMPARE(finished.first().at(1).toByteArray(), QByteArray("<moved/>"));
+}
+
+void tst_VqServerXMLHttpRequest::responsePastTheBoundFailsWithoutBody()
+{
+    VqLoopbackHttpServer server;
+    VqLoopbackHttpServer::Reply answer;
+    answer.headers = {{"Content-Length", QByteArray::number(VqServerXMLHttpRequest::maximumResponseBytes + 1)}};
+    answer.body = "<done/>";
+    answer.end = VqLoopbackHttpServer::End::Stall;
+    answer.bodyBytesBeforeEnd = answer.body.size();
+    server.setReply(QStringLiteral("/publish"), answer);
+    VqNetworkAccessManager manager(nullptr);
+    manager.setProxy(QNetworkProxy::NoProxy);
+    QPointer<VqServerXMLHttpRequest> request = new VqServerXMLHttpRequest(&manager, QStringLiteral("application/xml"));
+    QSignalSpy finished(request.data(), qOverload<bool, const QByteArray &>(&VqServerXMLHttpRequest::finished));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(server.url(QStringLiteral("/publish")).toString()
+                                                  + QStringLiteral(" refused: The content is larger than 16777216 bytes")));
+
+    request->post(server.url(QStringLiteral("/publish")), "<podcast/>");
+
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QCOMPARE(finished.first().at(1).toByteArray(), QByteArray());
 }
 
 VQ_TEST_CLASS(tst_VqServerXMLHttpRequest)
