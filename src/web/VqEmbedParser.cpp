@@ -2,23 +2,26 @@
 
 #include "foundation/VqLog.h"
 #include "web/VqNetworkAccessManager.h"
+#include "web/VqReplyBounds.h"
 
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QDomNode>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <functional>
 #include <utility>
 
 namespace {
+int s_deadlineMs = 10 * 1000;
 const QString iframeStart = QStringLiteral("<iframe");
 
 /// A tag as found in the page, possibly escaped as text inside a script,
@@ -95,10 +98,23 @@ int iframeSize(const QString &value, VqEmbedContent &content)
 }
 } // namespace
 
+int VqEmbedParser::deadlineMs()
+{
+    return s_deadlineMs;
+}
+
+void VqEmbedParser::setDeadlineMs(int deadlineMs)
+{
+    s_deadlineMs = deadlineMs;
+}
+
 VqEmbedParser::VqEmbedParser(QObject *parent, const char *name)
     : QObject(parent)
+    , m_deadline(new QTimer(this))
 {
     setObjectName(QString::fromLatin1(name));
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, &VqEmbedParser::deadlinePassed);
     qCDebug(lcWeb) << "Created VqOEmbedParser";
 }
 
@@ -146,14 +162,27 @@ void VqEmbedParser::parse(const QString &html)
             qCDebug(lcWeb) << "oEmbed description not fetched:" << address;
     }
 
+    if (descriptions.size() > maximumFetches) {
+        qCWarning(lcWeb) << "The page links" << descriptions.size() << "oEmbed descriptions; only the first"
+                         << maximumFetches << "are fetched";
+        descriptions.resize(maximumFetches);
+    }
     m_pendingCount += int(descriptions.size());
     qCDebug(lcWeb) << "VqEmbedParser.parse, pending =" << m_pendingCount;
     if (m_pendingCount == 0) {
         finishParse();
         return;
     }
+    m_deadline->start(s_deadlineMs);
     for (const QUrl &url : std::as_const(descriptions))
         fetchOEmbed(url);
+}
+
+void VqEmbedParser::deadlinePassed()
+{
+    qCWarning(lcWeb) << "oEmbed descriptions not received within" << s_deadlineMs << "ms are dropped";
+    abandonParse();
+    emit parseResult(hasEmbeddedContent());
 }
 
 void VqEmbedParser::abandonParse()
@@ -161,6 +190,7 @@ void VqEmbedParser::abandonParse()
     // Cleared first: the aborted fetches end within cancelled() and must not
     // complete the abandoned parse.
     m_parsing = false;
+    m_deadline->stop();
     emit cancelled();
 }
 
@@ -174,7 +204,9 @@ void VqEmbedParser::fetchOEmbed(const QUrl &url)
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(VqNetworkAccessManager::refuseAuthenticationAttribute, true);
     QNetworkReply *reply = VqNetworkAccessManager::instance()->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+    auto *bounds = new VqReplyBounds(reply, {maximumDescriptionBytes});
+    bounds->keepBody();
+    connect(reply, &QNetworkReply::finished, this, [this, reply, bounds] { onFinished(reply, bounds); });
     // A reply that failed already has its end on the way: aborting it would
     // report a second error.
     connect(this, &VqEmbedParser::cancelled, reply, [reply] {
@@ -183,26 +215,12 @@ void VqEmbedParser::fetchOEmbed(const QUrl &url)
     });
 }
 
-void VqEmbedParser::onFinished(QNetworkReply *reply)
+void VqEmbedParser::onFinished(QNetworkReply *reply, VqReplyBounds *bounds)
 {
     if (reply->error() == QNetworkReply::NoError) {
-        QByteArray body = reply->readAll();
-        const qsizetype nul = body.indexOf('\0');
-        if (nul >= 0)
-            body.truncate(nul);
-        const QString text = QString::fromUtf8(body);
-        qCDebug(lcWeb) << "Received oEmbed" << text;
-        const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        VqEmbedContent content;
-        if (contentType.contains(QLatin1String("xml")))
-            content = readXmlDescription(text);
-        else if (contentType.contains(QLatin1String("json")))
-            content = readJsonDescription(text);
-        if (!content.title().isEmpty() && !m_foundTitles.contains(content.title())) {
-            qCDebug(lcWeb) << "Found" << content.title();
-            m_foundTitles.append(content.title());
-            m_contents.append(content);
-        }
+        const QByteArray body = bounds->body();
+        if (bounds->refusal().isEmpty())
+            readDescription(reply, body);
     }
     --m_pendingCount;
     qCDebug(lcWeb) << "Remaining pending" << m_pendingCount;
@@ -211,8 +229,27 @@ void VqEmbedParser::onFinished(QNetworkReply *reply)
     reply->deleteLater();
 }
 
+void VqEmbedParser::readDescription(const QNetworkReply *reply, const QByteArray &body)
+{
+    const qsizetype nul = body.indexOf('\0');
+    const QString text = QString::fromUtf8(nul >= 0 ? body.left(nul) : body);
+    qCDebug(lcWeb) << "Received oEmbed" << text;
+    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    VqEmbedContent content;
+    if (contentType.contains(QLatin1String("xml")))
+        content = readXmlDescription(text);
+    else if (contentType.contains(QLatin1String("json")))
+        content = readJsonDescription(text);
+    if (!content.title().isEmpty() && !m_foundTitles.contains(content.title())) {
+        qCDebug(lcWeb) << "Found" << content.title();
+        m_foundTitles.append(content.title());
+        m_contents.append(content);
+    }
+}
+
 void VqEmbedParser::finishParse()
 {
+    m_deadline->stop();
     m_parsing = false;
     emit parseResult(hasEmbeddedContent());
 }
@@ -228,15 +265,47 @@ VqEmbedContent VqEmbedParser::readJsonDescription(const QString &text)
 
 VqEmbedContent VqEmbedParser::readXmlDescription(const QString &text)
 {
-    QDomDocument document;
-    document.setContent(text);
-    const QDomElement root = document.documentElement();
-    // A later element of a name overwrites an earlier one.
+    // A later field of a name overwrites an earlier one, but the version and
+    // type are the first of their names.
     QHash<QString, QString> fields;
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling())
-        fields.insert(node.nodeName(), node.toElement().text());
+    QHash<QString, QString> firstFields;
+    // Read as a stream with a depth bound: a DOM of a deeply nested
+    // description takes time quadratic in its depth.
+    QXmlStreamReader xml(text);
+    xml.setNamespaceProcessing(false);
+    int depth = 0;
+    QString field;
+    QString value;
+    while (!xml.atEnd() && !xml.hasError()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maximumXmlDepth) {
+                qCWarning(lcWeb) << "oEmbed description nested deeper than" << maximumXmlDepth << "levels is ignored";
+                return {};
+            }
+            if (depth == 2) {
+                field = xml.qualifiedName().toString();
+                value.clear();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--depth == 1) {
+                fields.insert(field, value);
+                firstFields.insert(field, firstFields.value(field, value));
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth >= 2)
+                value += xml.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return {};
     return describedContent(
-        root.firstChildElement(QStringLiteral("version")).text(), root.firstChildElement(QStringLiteral("type")).text(),
+        firstFields.value(QStringLiteral("version")), firstFields.value(QStringLiteral("type")),
         [&fields](const QString &key) { return fields.value(key); },
         [&fields](const QString &key) { return fields.value(key).toInt(); });
 }

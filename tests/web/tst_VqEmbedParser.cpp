@@ -10,12 +10,15 @@
 #include "web/VqEmbedParser.h"
 #include "web/VqNetworkAccessManager.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTest>
 #include <QUrl>
@@ -26,6 +29,7 @@ class tst_VqEmbedParser : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanup();
     void visibleIframeIsFoundWithinParse();
     void iframesListed_data();
     void iframesListed();
@@ -40,6 +44,10 @@ private Q_SLOTS:
     void descriptionBehindAuthenticationGetsNoCredentials();
     void oneContentDescribedTwiceGivesOneRecord_data();
     void oneContentDescribedTwiceGivesOneRecord();
+    void xmlDescriptionNestedPastTheBoundGivesNoRecord();
+    void fetchesPerPageAreCapped();
+    void descriptionPastItsBoundsGivesNoRecord_data();
+    void descriptionPastItsBoundsGivesNoRecord();
     void secondParseAbandonsTheFirst();
     void destroyedWhileFetchingReportsNothing();
 
@@ -48,13 +56,17 @@ private:
     QString pageLinkingADescription() const;
 
     QString m_closedAddress; // http://127.0.0.1:<a port nothing listens on>
+    int m_defaultDeadlineMs = 0;
 };
+
+Q_DECLARE_METATYPE(VqLoopbackHttpServer::End)
 
 void tst_VqEmbedParser::initTestCase()
 {
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     m_closedAddress = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    m_defaultDeadlineMs = VqEmbedParser::deadlineMs();
 }
 
 void tst_VqEmbedParser::init()
@@ -63,6 +75,11 @@ void tst_VqEmbedParser::init()
     // connection already on its way from its thread; the fetch still ends once.
     QTest::failOnWarning(VqTestWarnings::anyButThePlatformsOr(QRegularExpression::escape(
         QStringLiteral("QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once."))));
+}
+
+void tst_VqEmbedParser::cleanup()
+{
+    VqEmbedParser::setDeadlineMs(m_defaultDeadlineMs);
 }
 
 QString tst_VqEmbedParser::pageLinkingADescription() const
@@ -346,6 +363,93 @@ void tst_VqEmbedParser::oneContentDescribedTwiceGivesOneRecord()
     QStringList reached = server.reachedPaths();
     reached.sort();
     QCOMPARE(reached, (QStringList{QStringLiteral("/o.json"), QStringLiteral("/o.xml")}));
+}
+
+void tst_VqEmbedParser::xmlDescriptionNestedPastTheBoundGivesNoRecord()
+{
+    const int depth = 1000;
+    const QString text = QStringLiteral("<oembed><version>1.0</version><type>rich</type><title>Moons</title><extra>")
+                         + QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth)
+                         + QStringLiteral("</extra></oembed>");
+    QTest::ignoreMessage(QtWarningMsg, "oEmbed description nested deeper than 32 levels is ignored");
+
+    QCOMPARE(VqEmbedParser::readXmlDescription(text).title(), QString());
+}
+
+void tst_VqEmbedParser::fetchesPerPageAreCapped()
+{
+    VqLoopbackHttpServer server;
+    QString html;
+    const int linked = VqEmbedParser::maximumFetches + 1;
+    for (int i = 0; i < linked; ++i) {
+        const QString path = QStringLiteral("/o%1.json").arg(i);
+        VqLoopbackHttpServer::Reply json;
+        json.headers = {{"Content-Type", "application/json+oembed"}};
+        json.body = QStringLiteral(R"({"version": "1.0", "type": "video", "title": "Moon %1"})").arg(i).toUtf8();
+        server.setReply(path, json);
+        html += QStringLiteral("<link type=\"application/json+oembed\" href=\"%1\">").arg(server.url(path).toString());
+    }
+    QTest::ignoreMessage(QtWarningMsg, "The page links 11 oEmbed descriptions; only the first 10 are fetched");
+    VqEmbedParser parser(nullptr, "VqEmbedParser");
+    QSignalSpy result(&parser, &VqEmbedParser::parseResult);
+
+    parser.parse(html);
+
+    QVERIFY(result.wait());
+    QCOMPARE(parser.embeddedContent().size(), VqEmbedParser::maximumFetches);
+    QCOMPARE(server.reachedPaths().size(), VqEmbedParser::maximumFetches);
+    QVERIFY(!server.reachedPaths().contains(QStringLiteral("/o10.json")));
+}
+
+void tst_VqEmbedParser::descriptionPastItsBoundsGivesNoRecord_data()
+{
+    QTest::addColumn<VqLoopbackHttpServer::End>("end");
+    QTest::addColumn<bool>("announced");
+    QTest::addColumn<int>("deadlineMs");
+    QTest::addColumn<QString>("warning"); // "@" stands for the description's address
+
+    const int defaultDeadline = VqEmbedParser::deadlineMs();
+    const QString tooLong = QStringLiteral("@ refused: The content is larger than 262144 bytes");
+    const QString late = QStringLiteral("oEmbed descriptions not received within 300 ms are dropped");
+    QTest::newRow("announced body past the byte bound")
+        << VqLoopbackHttpServer::End::Complete << true << defaultDeadline << tooLong;
+    QTest::newRow("unannounced body past the byte bound")
+        << VqLoopbackHttpServer::End::Complete << false << defaultDeadline << tooLong;
+    // Unannounced, so that the length cannot refuse them first.
+    QTest::newRow("silent server") << VqLoopbackHttpServer::End::Stall << false << 300 << late;
+    QTest::newRow("dripping server") << VqLoopbackHttpServer::End::Drip << false << 300 << late;
+}
+
+void tst_VqEmbedParser::descriptionPastItsBoundsGivesNoRecord()
+{
+    QFETCH(VqLoopbackHttpServer::End, end);
+    QFETCH(bool, announced);
+    QFETCH(int, deadlineMs);
+    QFETCH(QString, warning);
+    VqLoopbackHttpServer server;
+    VqLoopbackHttpServer::Reply json;
+    json.headers = {{"Content-Type", "application/json+oembed"}};
+    json.body = R"({"version": "1.0", "type": "rich", "title": "Moons", "html": ")"
+                + QByteArray(int(VqEmbedParser::maximumDescriptionBytes), 'x') + "\"}";
+    json.end = end;
+    json.announceLength = announced;
+    json.dripIntervalMs = 50;
+    const QUrl address = server.url(QStringLiteral("/o.json"));
+    server.setReply(address.path(), json);
+    VqEmbedParser::setDeadlineMs(deadlineMs);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning.replace(QLatin1Char('@'), address.toString())));
+    VqEmbedParser parser(nullptr, "VqEmbedParser");
+    QSignalSpy result(&parser, &VqEmbedParser::parseResult);
+
+    parser.parse(QStringLiteral("<iframe src=\"http://v.example.org/1\" width=\"400\" height=\"300\">"
+                                "<link type=\"application/json+oembed\" href=\"%1\">")
+                     .arg(address.toString()));
+
+    QVERIFY(result.wait());
+    QCOMPARE(result.size(), 1);
+    QCOMPARE(result.constFirst().constFirst().toBool(), true);
+    QCOMPARE(parser.embeddedContent().size(), 1);
+    QCOMPARE(parser.embeddedContent().constFirst().type(), int(VqEmbedContent::IFRAME));
 }
 
 void tst_VqEmbedParser::secondParseAbandonsTheFirst()
