@@ -6,10 +6,10 @@
 
 class QNetworkReply;
 
-/// A thread that makes one GET with a network manager of its own and reports
-/// its progress and its end under the id it was given; the body is dropped. The signals are emitted
-/// from the thread, so receivers on other threads get them queued. The thread
-/// keeps running after the end until stop().
+/// A thread that makes one GET with a network manager of its own, drops the
+/// body, and reports its progress and its end under the id it was given. The
+/// signals are emitted from the thread, so receivers on other threads get them
+/// queued. The thread keeps running after the end until stop().
 class VqDownloadThread final : public QThread
 {
     Q_OBJECT

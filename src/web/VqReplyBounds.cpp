@@ -35,7 +35,7 @@ QByteArray VqReplyBounds::read()
         return {};
     const qint64 allowed = m_limits.maximumBytes - m_bytesRead;
     if (m_reply->bytesAvailable() > allowed) {
-        refuse(tr("The content is larger than %1 bytes").arg(m_limits.maximumBytes));
+        refuseTooLong();
         return {};
     }
     const QByteArray bytes = m_reply->readAll();
@@ -63,7 +63,7 @@ void VqReplyBounds::checkAnnouncedLength()
 {
     const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (announced.isValid() && announced.toLongLong() > m_limits.maximumBytes)
-        refuse(tr("The content is larger than %1 bytes").arg(m_limits.maximumBytes));
+        refuseTooLong();
 }
 
 // Counts what arrived, read or not: a body waiting in the buffer came in time.
@@ -77,6 +77,11 @@ void VqReplyBounds::checkRate()
         return;
     }
     m_bytesAtWindowStart = arrived;
+}
+
+void VqReplyBounds::refuseTooLong()
+{
+    refuse(tr("The content is larger than %1 bytes").arg(m_limits.maximumBytes));
 }
 
 void VqReplyBounds::refuse(const QString &reason)

@@ -38,6 +38,7 @@ public:
 private:
     void checkAnnouncedLength();
     void checkRate();
+    void refuseTooLong();
     /// Aborts the reply for reason, once.
     void refuse(const QString &reason);
 
