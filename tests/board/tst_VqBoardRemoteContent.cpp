@@ -234,6 +234,7 @@ void tst_VqBoardRemoteContent::badAddress_failsWithAMessageAndLeavesNothing()
         reply.headers.append({"Content-Length", QByteArray::number(Q_INT64_C(3) << 30)});
         reply.end = End::Stall;
         reply.bodyBytesBeforeEnd = reply.body.size();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" refused: The content is larger than ")));
     } else if (kind == QLatin1String("silent")) {
         VqHttpGet::setLimits({300, VqHttpGet::Limits().maximumBodyBytes});
         reply.end = End::Stall;
