@@ -18,7 +18,8 @@ VqReplyBounds::VqReplyBounds(QNetworkReply *reply, const Limits &limits)
     , m_reply(reply)
     , m_limits(limits)
 {
-    m_reply->setReadBufferSize(readBufferBytes);
+    // One byte past a small limit is enough to see the body pass it.
+    m_reply->setReadBufferSize(qMin(readBufferBytes, m_limits.maximumBytes + 1));
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &VqReplyBounds::checkAnnouncedLength);
     if (m_limits.windowMs <= 0)
         return;
