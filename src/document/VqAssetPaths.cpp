@@ -4,12 +4,18 @@
 #include "foundation/VqLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
 namespace {
+
+// Linux's PATH_MAX: no file lies at a longer path, and walking up one costs its length at each step.
+constexpr qsizetype MaxPathBytes = 4096;
+// How much of a refused path a warning shows.
+constexpr qsizetype ShownPathChars = 60;
 
 bool isPlainRelativePath(const QString &path)
 {
@@ -21,17 +27,14 @@ bool isPlainRelativePath(const QString &path)
 }
 
 // The canonical form of path, which need not exist: its nearest present
-// ancestor resolved, the rest appended. "" when that ancestor is a dangling link.
+// ancestor resolved, the rest appended. "" when that ancestor is a dangling link
+// or cannot be reached.
 QString canonicalForm(const QString &path)
 {
-    QFileInfo info(QDir::cleanPath(QDir(path).absolutePath()));
-    QString rest;
-    while (!info.exists() && !info.isSymLink() && !info.isRoot()) {
-        rest.prepend(QLatin1Char('/') + info.fileName());
-        info.setFile(info.absolutePath());
-    }
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QString() : canonical + rest;
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    const QString present = VqFileSystemUtils::nearestPresentPath(absolute);
+    const QString canonical = QFileInfo(present).canonicalFilePath();
+    return canonical.isEmpty() ? QString() : canonical + absolute.mid(present.size());
 }
 
 } // namespace
@@ -48,6 +51,13 @@ QString resolveInside(const QString &folder, const QString &relativePath)
 
 bool liesInside(const QString &path, const QString &folder)
 {
+    if (QFile::encodeName(path).size() > MaxPathBytes) {
+        qCWarning(lcDocument).noquote()
+            << QStringLiteral("a path longer than %1 bytes is refused: %2...")
+                   .arg(MaxPathBytes)
+                   .arg(path.left(ShownPathChars));
+        return false;
+    }
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     return !canonicalFolder.isEmpty() && canonicalForm(path).startsWith(canonicalFolder + QLatin1Char('/'));
 }

@@ -12,11 +12,13 @@ namespace VqAssetPaths {
 /// folder + "/" + the cleaned relativePath when relativePath is a plain relative
 /// path that, links resolved, stays strictly inside folder; "" when it is
 /// empty, absolute, has a scheme or drive letter, a "\\" or a ".." part, or
-/// leads elsewhere. The result need not exist.
+/// leads elsewhere, or when the whole path is too long to name a file (warned).
+/// The result need not exist.
 QString resolveInside(const QString &folder, const QString &relativePath);
 
 /// Whether path, existing or not, lies strictly below folder once the links of
-/// both are resolved. False when folder does not exist.
+/// both are resolved. False when folder does not exist, and false with a
+/// warning when path is too long to name a file.
 bool liesInside(const QString &path, const QString &folder);
 
 /// Copies each file of dependencies (a page's file URLs, relative to its

@@ -126,15 +126,8 @@ void warnExpandFailed(VqFileSystemUtils::ExpansionUse use, const QString &cause)
 // Whether writing at path stays under root even through links already in the target folder.
 bool resolvesInside(const QString &path, const QString &root)
 {
-    QFileInfo info(path);
-    while (!info.exists() && !info.isSymLink()) {
-        const QString parent = info.absolutePath();
-        // Qt 6.4 hands a path back unchanged when its last "/" lies 32768 characters or more in.
-        if (parent == info.absoluteFilePath())
-            return false;
-        info.setFile(parent);
-    }
-    return isInside(info.canonicalFilePath(), root);
+    const QString present = VqFileSystemUtils::nearestPresentPath(path);
+    return !present.isEmpty() && isInside(QFileInfo(present).canonicalFilePath(), root);
 }
 
 // Why name is too long to unpack, or "". Only its start is quoted, as it may be huge.
@@ -652,6 +645,19 @@ QString VqFileSystemUtils::lastPathComponent(const QString &path)
     if (normalized.endsWith(QLatin1Char('/')))
         normalized.chop(1);
     return normalized.mid(normalized.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString VqFileSystemUtils::nearestPresentPath(const QString &path)
+{
+    QFileInfo info(path);
+    while (!info.exists() && !info.isSymLink()) {
+        const QString parent = info.absolutePath();
+        // Qt 6.4 hands a path back unchanged when its last "/" lies 32768 characters or more in.
+        if (parent == info.absoluteFilePath())
+            return {};
+        info.setFile(parent);
+    }
+    return info.absoluteFilePath();
 }
 
 QString VqFileSystemUtils::firstExistingFile(const QString &folder, const QStringList &names)

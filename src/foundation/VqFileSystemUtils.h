@@ -95,6 +95,9 @@ public:
     /// The last component of path after "\\" became "/"; a trailing "/" is
     /// ignored. "" for an empty path or "/".
     static QString lastPathComponent(const QString &path);
+    /// path (made absolute) or its nearest ancestor that exists or is a link;
+    /// "" when none can be reached, as for a path too long to walk up.
+    static QString nearestPresentPath(const QString &path);
     /// The first folder + "/" + name that exists, or "".
     static QString firstExistingFile(const QString &folder, const QStringList &names);
     /// path itself when free, else folder/baseName + separator + n + "." +

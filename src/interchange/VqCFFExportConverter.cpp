@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QSize>
+#include <QSizeF>
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QThreadPool>
@@ -24,8 +26,10 @@
 #include <QXmlStreamWriter>
 #include <QtConcurrentMap>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -43,6 +47,12 @@ const int noZValue = -100000;
 const int backgroundZValue = -20000002;
 // An audio item without a transform has no size of its own; its icon takes this side.
 const int defaultAudioIconSide = 48;
+// A page box beyond a million units is no page the board makes; within it, the
+// union of all the boxes and its width stay within an int.
+const int maxViewBoxMagnitude = 1000000;
+// The longest side a picture is drawn at: what a page can show on the largest
+// screens. The picture keeps its place and size on the page; only its pixels are bounded.
+const double maxDrawnSidePx = 4096;
 
 QStringList trimmedList(const QString &list)
 {
@@ -937,6 +947,12 @@ QRect VqCFFExportConverter::viewBoxFromText(const QString &text)
     }
     if (numbers[2] <= 0 || numbers[3] <= 0)
         return {};
+    if (std::any_of(std::cbegin(numbers), std::cend(numbers),
+                    [](int number) { return number < -maxViewBoxMagnitude || number > maxViewBoxMagnitude; })) {
+        qCWarning(lcInterchange).noquote()
+            << QStringLiteral("page view box beyond %1 units left out: %2").arg(maxViewBoxMagnitude).arg(text);
+        return {};
+    }
     return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
@@ -1073,6 +1089,25 @@ bool VqCFFExportConverter::isSvgFormat(const QString &extension)
     return extension == QLatin1String("svg");
 }
 
+QSize VqCFFExportConverter::drawnPixelSize(const QSizeF &wantedSize, const QString &svgPath)
+{
+    const double longest = qMax(wantedSize.width(), wantedSize.height());
+    // Written so that NaN fails too.
+    if (!(wantedSize.width() >= 1 && wantedSize.height() >= 1 && std::isfinite(longest)))
+        return {};
+    if (longest <= maxDrawnSidePx)
+        return QSize(int(wantedSize.width()), int(wantedSize.height()));
+    const double scale = maxDrawnSidePx / longest;
+    const QSize drawn(qMax(1, int(wantedSize.width() * scale)), qMax(1, int(wantedSize.height() * scale)));
+    qCWarning(lcInterchange).noquote() << QStringLiteral("picture %1 drawn at %2 x %3 pixels instead of %4 x %5")
+                                              .arg(svgPath)
+                                              .arg(drawn.width())
+                                              .arg(drawn.height())
+                                              .arg(wantedSize.width())
+                                              .arg(wantedSize.height());
+    return drawn;
+}
+
 bool VqCFFExportConverter::renderSvgToPng(const QString &svgPath, const QString &pngPath, const QTransform &transform,
                                           const QSize &size)
 {
@@ -1081,15 +1116,16 @@ bool VqCFFExportConverter::renderSvgToPng(const QString &svgPath, const QString 
     QSvgRenderer renderer(svgPath);
     if (!renderer.isValid())
         return false;
-    QSize targetSize = size;
-    if (targetSize == QSize(-1, -1)) {
+    QSizeF wantedSize = size;
+    if (size == QSize(-1, -1)) {
         // Scale magnitudes, so that flipped and turned pictures keep their size.
         const QSize own = renderer.defaultSize();
         const double scaleX = std::hypot(transform.m11(), transform.m12());
         const double scaleY = std::hypot(transform.m21(), transform.m22());
-        targetSize = QSize(int(own.width() * scaleX), int(own.height() * scaleY));
+        wantedSize = QSizeF(own.width() * scaleX, own.height() * scaleY);
     }
-    if (targetSize.width() <= 0 || targetSize.height() <= 0)
+    const QSize targetSize = drawnPixelSize(wantedSize, svgPath);
+    if (targetSize.isEmpty())
         return false;
     QImage image(targetSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(0);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QSizeF;
 class QXmlStreamWriter;
 
 /// Turns one document folder (page???.svg files and metadata.rdf) into the
@@ -39,7 +40,8 @@ public:
 
     /// The SVG rotation in degrees, in [-90, 270), of an affine transform.
     static double rotationAngle(const QTransform &transform);
-    /// "x y width height" read as integers; null unless width and height are above 0.
+    /// "x y width height" read as integers; null unless width and height are
+    /// above 0, and null with a warning when a number passes a million.
     static QRect viewBoxFromText(const QString &text);
     /// "<width>x<height>"; the invalid size unless both are integers other than 0.
     static QSize svgSizeFromText(const QString &text);
@@ -106,6 +108,10 @@ private:
     static QString sourceFileName(const QString &reference);
     static bool isFormatSupported(const QString &extension);
     static bool isSvgFormat(const QString &extension);
+    /// wantedSize in whole pixels, shrunk with its proportions kept (and a
+    /// warning) until no side passes the bound; empty below one pixel and for
+    /// an endless size.
+    static QSize drawnPixelSize(const QSizeF &wantedSize, const QString &svgPath);
     static bool renderSvgToPng(const QString &svgPath, const QString &pngPath, const QTransform &transform,
                                const QSize &size);
     bool makePackageFolder(const QString &folder) const;

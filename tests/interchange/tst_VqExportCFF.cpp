@@ -25,8 +25,10 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QLineF>
+#include <QRegularExpression>
+#include <QSize>
+#include <QSizeF>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTransform>
@@ -82,6 +84,15 @@ struct Package
     QDomDocument content;
 };
 
+// The bytes of the package entry name; empty when it is missing.
+QByteArray packageEntry(QuaZip &zip, const QString &name)
+{
+    if (!zip.setCurrentFile(name))
+        return {};
+    QuaZipFile file(&zip);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 Package readPackage(const QString &path)
 {
     Package package;
@@ -89,14 +100,20 @@ Package readPackage(const QString &path)
     if (!zip.open(QuaZip::mdUnzip))
         return package;
     package.entries = zip.getFileNameList();
-    if (zip.setCurrentFile(QStringLiteral("content.xml"))) {
-        QuaZipFile file(&zip);
-        if (file.open(QIODevice::ReadOnly))
-            package.contentXml = file.readAll();
-    }
+    package.contentXml = packageEntry(zip, QStringLiteral("content.xml"));
     package.content.setContent(package.contentXml, true);
     return package;
 }
+
+// The size of the picture the package holds as name.
+QSize packagePictureSize(const QString &path, const QString &name)
+{
+    QuaZip zip(path);
+    return zip.open(QuaZip::mdUnzip) ? QImage::fromData(packageEntry(zip, name)).size() : QSize();
+}
+
+// A line, so that a page has something to convert.
+const QString lineItem = QStringLiteral("<polyline points=\"0,0 9,0\" stroke=\"#000000\" vq:uuid=\"p\"/>");
 
 QList<QDomElement> elementsNS(QDomDocument document, const QString &ns, const QString &name)
 {
@@ -283,6 +300,104 @@ private Q_SLOTS:
         const QDomElement tspan = textarea.firstChildElement();
         QCOMPARE(tspan.attribute(QStringLiteral("font-weight")), QStringLiteral("600"));
         QCOMPARE(tspan.attribute(QStringLiteral("text-align")), QStringLiteral("center"));
+    }
+
+    void hostilePageViewBoxIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("viewBox");
+        QTest::addColumn<QString>("packageViewBox");
+
+        const QString kept = QStringLiteral("0 0 800 600");
+        QTest::newRow("position at the largest int") << "2147483647 2147483647 2147483647 2147483647" << kept;
+        QTest::newRow("position at the smallest int") << "-2147483648 -2147483648 100 100" << kept;
+        QTest::newRow("width past a million") << "0 0 1000001 600" << kept;
+        QTest::newRow("width of a million") << "0 0 1000000 600" << "0 0 1000000 600";
+    }
+
+    void hostilePageViewBoxIsLeftOut()
+    {
+        QFETCH(QString, viewBox);
+        QFETCH(QString, packageViewBox);
+        QTemporaryDir document;
+        QTemporaryDir output;
+        QVERIFY(document.isValid() && output.isValid());
+        QVERIFY(writeFile(document.filePath(QStringLiteral("metadata.rdf")), metadataFile()));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("page001.svg")),
+                          pageFile(QStringLiteral("viewBox=\"0 0 800 600\""), lineItem)));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("page002.svg")),
+                          pageFile(QStringLiteral("viewBox=\"%1\"").arg(viewBox), lineItem)));
+        // Read once to unite the pages' boxes and once with the page's items.
+        if (packageViewBox != viewBox) {
+            for (int read = 0; read < 2; ++read)
+                QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+                                                       "page view box beyond 1000000 units left out: ") + viewBox));
+        }
+        VqCFFAdaptor adaptor;
+        const QString target = output.filePath(QStringLiteral("boxes.iwb"));
+
+        QVERIFY(adaptor.convertVQZToIWB(document.path(), target));
+
+        const Package package = readPackage(target);
+        const QList<QDomElement> svg = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("svg"));
+        QCOMPARE(svg.size(), 1);
+        QCOMPARE(svg.first().attribute(QStringLiteral("viewbox")), packageViewBox);
+        QCOMPARE(elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("polyline")).size(), 2);
+    }
+
+    void pictureIsDrawnWithinWhatAPageShows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QSize>("drawnSize"); // of the PNG in the package
+        QTest::addColumn<QSize>("shownSize"); // of the picture on the page
+        QTest::addColumn<QString>("warning"); // empty: none
+
+        const QString picture = QStringLiteral(
+            "<image xlink:href=\"images/strip.svg\" x=\"0\" y=\"0\" width=\"512\" height=\"1\" vq:uuid=\"aa\" "
+            "transform=\"matrix(%1,0,0,%1,0,0)\"/>");
+        QTest::newRow("picture drawn at its size") << picture.arg(2) << QSize(1024, 2) << QSize(1024, 2) << QString();
+        QTest::newRow("picture as wide as the bound") << picture.arg(8) << QSize(4096, 8) << QSize(4096, 8) << QString();
+        QTest::newRow("picture past the bound keeps its proportions")
+            << picture.arg(10) << QSize(4096, 8) << QSize(5120, 10)
+            << "^picture .*/images/strip.svg drawn at 4096 x 8 pixels instead of 5120 x 10$";
+        QTest::newRow("sound icon past the bound")
+            << QStringLiteral("<audio xlink:href=\"audios/sound.mp3\" x=\"0\" y=\"0\" width=\"4100\" height=\"4100\" "
+                              "vq:uuid=\"bb\" transform=\"matrix(1,0,0,1,0,0)\"/>")
+            << QSize(4096, 4096) << QSize(4100, 4100)
+            << "^picture :/images/soundOn.svg drawn at 4096 x 4096 pixels instead of 4100 x 4100$";
+    }
+
+    void pictureIsDrawnWithinWhatAPageShows()
+    {
+        QFETCH(QString, item);
+        QFETCH(QSize, drawnSize);
+        QFETCH(QSize, shownSize);
+        QFETCH(QString, warning);
+        QTemporaryDir document;
+        QTemporaryDir output;
+        QVERIFY(document.isValid() && output.isValid());
+        QVERIFY(writeFile(document.filePath(QStringLiteral("images/strip.svg")),
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"512\" height=\"1\">"
+                          "<rect width=\"512\" height=\"1\" fill=\"red\"/></svg>"));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("audios/sound.mp3")), "sound"));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("metadata.rdf")), metadataFile()));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("page001.svg")),
+                          pageFile(QStringLiteral("viewBox=\"0 0 800 600\""), item)));
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        VqCFFAdaptor adaptor;
+        const QString target = output.filePath(QStringLiteral("picture.iwb"));
+
+        QVERIFY(adaptor.convertVQZToIWB(document.path(), target));
+
+        const Package package = readPackage(target);
+        const QList<QDomElement> images = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("image"));
+        QCOMPARE(images.size(), 1);
+        const QDomElement image = images.first();
+        QCOMPARE(QSizeF(image.attribute(QStringLiteral("width")).toDouble(),
+                        image.attribute(QStringLiteral("height")).toDouble()),
+                 QSizeF(shownSize));
+        QCOMPARE(packagePictureSize(target, image.attributeNS(VqIwbNamespaces::xlink, QStringLiteral("href"))),
+                 drawnSize);
     }
 
     void attributesAreConverted_data()
