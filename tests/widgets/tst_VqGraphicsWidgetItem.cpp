@@ -249,8 +249,9 @@ void tst_VqGraphicsWidgetItem::descriptionNestedTooDeep_isRefusedAsUnreadable()
     if (refused) {
         for (int reader = 0; reader < 2; ++reader)
             QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Refused the widget description %1/config.xml: "
-                                                                         "its elements nest deeper than 256 levels")
-                                                              .arg(package)));
+                                                                         "its elements nest deeper than %2 levels")
+                                                              .arg(package)
+                                                              .arg(VqGraphicsWidgetItem::maximumDescriptionDepth)));
     }
 
     const VqGraphicsW3CWidgetItem widget(QUrl::fromLocalFile(package), nullptr, VqGraphicsWidgetItem::WebView::None);
