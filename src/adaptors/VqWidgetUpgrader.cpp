@@ -2,6 +2,7 @@
 
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
+#include "widgets/VqGraphicsWidgetItem.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
@@ -82,7 +83,7 @@ VqWidgetUpgrader::WidgetInfo::WidgetInfo(const QString &path)
         m_checksumUnlisted = true;
 
     QDomDocument dom;
-    dom.setContent(bytes, false);
+    VqGraphicsWidgetItem::parseDescription(bytes, config.fileName(), &dom);
     const QDomElement root = dom.documentElement();
     if (m_identifier.isEmpty()) {
         m_identifier = root.hasAttribute(QStringLiteral("id")) ? root.attribute(QStringLiteral("id"))

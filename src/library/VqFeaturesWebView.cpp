@@ -5,14 +5,13 @@
 #include "app/VqApplication.h"
 #include "board/VqBoardController.h"
 #include "web/VqWebController.h"
+#include "widgets/VqGraphicsWidgetItem.h"
 #include "widgets/VqWidgetOrbelleAPI.h"
 #include "foundation/VqFileSystemUtils.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNode>
-#include <QFile>
-#include <QIODevice>
 #include <QString>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -54,10 +53,8 @@ void VqFeaturesWebView::displayElement(const VqFeature &element)
 {
     const QString path = element.fullPath().toLocalFile();
     QString startFile;
-    QFile config(QStringLiteral("%1/config.xml").arg(path));
-    if (config.open(QIODevice::ReadOnly)) {
-        QDomDocument document;
-        document.setContent(&config);
+    QDomDocument document;
+    if (VqGraphicsWidgetItem::readDescription(path, QStringLiteral("config.xml"), &document)) {
         for (QDomNode node = document.documentElement().firstChild(); !node.isNull(); node = node.nextSibling()) {
             const QDomElement child = node.toElement();
             if (child.tagName() == QStringLiteral("content")) {

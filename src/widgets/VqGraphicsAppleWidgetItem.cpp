@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QSize>
 
 namespace {
 /// The "MainHTML" of an "Info.plist", found as text: the first "<string>"
@@ -27,8 +28,8 @@ VqGraphicsAppleWidgetItem::VqGraphicsAppleWidgetItem(const QUrl &widgetUrl, QGra
     QUrl startUrl = widgetUrl;
     startUrl.setPath(widgetUrl.path(QUrl::FullyDecoded) + QLatin1Char('/') + startFile, QUrl::DecodedMode);
     setMainHtml(startFile, startUrl);
-    QSize size = QImageReader(widgetUrl.toLocalFile() + QStringLiteral("/Default.png")).size();
-    setNominalSize(size.isValid() ? size : QSize(0, 0));
+    const QSize pictureSize = QImageReader(widgetUrl.toLocalFile() + QStringLiteral("/Default.png")).size();
+    setNominalSize(displayableSize(pictureSize, QSize(0, 0)));
     initialize();
 }
 

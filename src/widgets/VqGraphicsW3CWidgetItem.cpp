@@ -19,11 +19,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSize>
+#include <QSizeF>
 #include <QStringList>
 #include <QUrl>
 #include <QWebChannel>
+#include <QtNumeric>
 
 namespace {
+/// The size of a widget whose description gives none, or none that can be shown.
+constexpr QSize defaultNominalSize(300, 150);
+
 /// The first element named tagName at any depth below element; null when none.
 QDomElement firstDescendant(const QDomNode &node, const QString &tagName)
 {
@@ -63,16 +69,18 @@ void VqGraphicsW3CWidgetItem::readConfiguration()
 {
     const QString folder = packageFolder() + QLatin1Char('/');
     QDomDocument config;
-    QFile file(folder + QStringLiteral("config.xml"));
-    if (file.open(QIODevice::ReadOnly))
-        config.setContent(&file, false);
+    readDescription(packageFolder(), QStringLiteral("config.xml"), &config);
     const QDomElement widget = firstDescendant(config, QStringLiteral("widget"));
 
     const auto attribute = [&widget](const char *name, const QString &fallback = QString()) {
         return widget.isNull() ? fallback : widget.attribute(QLatin1String(name), fallback);
     };
-    setNominalSize(QSize(attribute("width", QStringLiteral("300")).toInt(),
-                         attribute("height", QStringLiteral("150")).toInt()));
+    const auto side = [&attribute](const char *name) {
+        bool isNumber = false;
+        const double value = attribute(name).toDouble(&isNumber);
+        return isNumber ? value : qQNaN();
+    };
+    setNominalSize(displayableSize(QSizeF(side("width"), side("height")), defaultNominalSize));
     m_metadata.id = attribute("id");
     if (m_metadata.id.isEmpty())
         m_metadata.id = attribute("identifier");

@@ -15,6 +15,7 @@
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
@@ -32,11 +33,14 @@
 #include <QPainter>
 #include <QPoint>
 #include <QRectF>
+#include <QSizeF>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWindow>
+#include <QXmlStreamReader>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -131,8 +135,14 @@ void VqGraphicsWidgetItem::loadMainHtml()
 
 void VqGraphicsWidgetItem::loadUrl(const QUrl &url)
 {
-    if (m_webView)
-        m_webView->load(url);
+    if (!m_webView)
+        return;
+    // A refused start page leaves nothing to load: the item shows an empty page.
+    if (url.isEmpty()) {
+        mainFrameLoadFinished(false);
+        return;
+    }
+    m_webView->load(url);
 }
 
 QUrl VqGraphicsWidgetItem::widgetUrl() const
@@ -189,10 +199,35 @@ void VqGraphicsWidgetItem::setCanBeTool(bool canBeTool)
 void VqGraphicsWidgetItem::setMainHtml(const QString &startFileName, const QUrl &startUrl)
 {
     m_mainHtmlFileName = startFileName;
-    m_mainHtmlUrl = startUrl;
+    m_mainHtmlUrl = isRefusedStartUrl(startUrl) ? QUrl() : startUrl;
+    if (!m_webView)
+        return;
+    auto *page = static_cast<WebPage *>(m_webView->page());
     // A local widget may hold the board's script objects: its page keeps to its package.
-    if (m_webView && startUrl.isLocalFile())
-        static_cast<WebPage *>(m_webView->page())->setLocalFolder(packageFolder());
+    if (startUrl.isLocalFile())
+        page->setLocalFolder(packageFolder());
+    // The objects can clear the page and add to it: only the package's own
+    // pages get them; any other start page runs without the channel.
+    if (m_webChannel && WebPage::verdict(startUrl, false, packageFolder()) != WebPage::Verdict::Follow) {
+        page->setWebChannel(nullptr);
+        delete m_webChannel;
+        m_webChannel = nullptr;
+    }
+}
+
+bool VqGraphicsWidgetItem::isRefusedStartUrl(const QUrl &startUrl)
+{
+    // Such a page would be content of no address, written by the package itself.
+    for (const QLatin1String scheme : {QLatin1String("data"), QLatin1String("javascript")}) {
+        if (startUrl.scheme().compare(scheme, Qt::CaseInsensitive) == 0) {
+            // Shortened: a data: address may hold a whole page.
+            qCWarning(lcWidgets).noquote()
+                << QStringLiteral("Refused the widget start page %1: a %2: address is no page of the widget")
+                       .arg(startUrl.toDisplayString().left(80), scheme);
+            return true;
+        }
+    }
+    return false;
 }
 
 void VqGraphicsWidgetItem::setNominalSize(const QSize &size)
@@ -219,18 +254,61 @@ void VqGraphicsWidgetItem::copyEntriesTo(VqGraphicsWidgetItem *copy) const
         copy->setDatastoreEntry(entry.key(), entry.value());
 }
 
-namespace VqGraphicsWidgetItemPackage {
-/// Reads folder/fileName into description (left empty when it does not
-/// parse); false when the file does not open.
-bool readDescription(const QString &folder, const QString &fileName, QDomDocument *description)
+bool VqGraphicsWidgetItem::readDescription(const QString &folder, const QString &fileName, QDomDocument *description)
 {
     QFile file(folder + QLatin1Char('/') + fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    description->setContent(&file);
+    parseDescription(file.readAll(), file.fileName(), description);
     return true;
 }
 
+void VqGraphicsWidgetItem::parseDescription(const QByteArray &text, const QString &source, QDomDocument *description)
+{
+    // Qt's DOM takes time quadratic in the nesting depth (a 60,000-deep file
+    // took 26 s); a linear pass measures the depth first. Its namespace
+    // handling matches the DOM's, which reads prefixes as written.
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::StartElement && ++depth > maximumDescriptionDepth) {
+            qCWarning(lcWidgets).noquote() << QStringLiteral("Refused the widget description %1: its elements nest "
+                                                             "deeper than %2 levels")
+                                                  .arg(source)
+                                                  .arg(maximumDescriptionDepth);
+            *description = QDomDocument();
+            return;
+        }
+    }
+    // A file that is not well-formed stops the pass early; the DOM refuses it as well.
+    description->setContent(text);
+}
+
+QSize VqGraphicsWidgetItem::displayableSize(const QSizeF &requested, const QSize &fallback)
+{
+    // The engine lays the whole page out at this size: 20,000 pixels a side
+    // cost gigabytes, 100,000 crashed it. The bound is wider than a 4K screen
+    // (3840) and keeps one frame of the page within 64 MB.
+    const auto bounded = [](qreal side, int fallbackSide) {
+        if (!std::isfinite(side) || side <= 0)
+            return fallbackSide;
+        return side > maximumSidePx ? maximumSidePx : int(side);
+    };
+    const QSize size(bounded(requested.width(), fallback.width()), bounded(requested.height(), fallback.height()));
+    if (requested.width() > maximumSidePx || requested.height() > maximumSidePx)
+        qCWarning(lcWidgets).noquote() << QStringLiteral("A widget of %1 x %2 pixels is shown at %3 x %4")
+                                              .arg(requested.width())
+                                              .arg(requested.height())
+                                              .arg(size.width())
+                                              .arg(size.height());
+    return size;
+}
+
+namespace VqGraphicsWidgetItemPackage {
 /// Name and version from a W3C "config.xml".
 QStringList configNameAndVersion(const QDomDocument &config)
 {
@@ -542,9 +620,10 @@ void VqGraphicsWidgetItem::resize(qreal width, qreal height)
 
 void VqGraphicsWidgetItem::resize(const QSizeF &size)
 {
-    if (size == this->size())
+    // Sizes come from page files, imported documents and the page's own script.
+    const QSize wanted = displayableSize(size, this->size().toSize());
+    if (QSizeF(wanted) == this->size())
         return;
-    const QSize wanted(int(size.width()), int(size.height()));
     if (m_webView) {
         m_webView->setMaximumSize(wanted);
         m_webView->resize(wanted);

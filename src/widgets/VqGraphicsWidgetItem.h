@@ -12,9 +12,12 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 
+class QByteArray;
+class QDomDocument;
 class QMimeData;
 class QGraphicsSceneDragDropEvent;
 class QWebChannel;
@@ -59,6 +62,22 @@ public:
     static QString widgetName(const QUrl &packageUrl);
     /// The package's own icon file, else the program's default widget icon.
     static QString iconFilePath(const QUrl &packageUrl);
+    /// Reads the description file folder/fileName ("config.xml", "Info.plist")
+    /// into description; false when it does not open. A file that does not
+    /// parse, or nests deeper than maximumDescriptionDepth (refused with a
+    /// warning), leaves description empty.
+    static bool readDescription(const QString &folder, const QString &fileName, QDomDocument *description);
+    /// Parses text, a package's description read from source, as readDescription() does.
+    static void parseDescription(const QByteArray &text, const QString &source, QDomDocument *description);
+    /// requested bounded to what a screen can show: a side beyond maximumSidePx
+    /// is clamped to it, with a warning; a side that is no positive finite
+    /// number takes fallback's side. Pixels.
+    static QSize displayableSize(const QSizeF &requested, const QSize &fallback);
+
+    /// The longest side a widget's page is laid out at, in pixels; see displayableSize().
+    static constexpr int maximumSidePx = 4096;
+    /// The deepest element nesting read from a package's description.
+    static constexpr int maximumDescriptionDepth = 256;
 
     int type() const override;
 
@@ -66,6 +85,7 @@ public:
     QUrl mainHtml() const;
     /// Loads mainHtml() into the web view again.
     void loadMainHtml();
+    /// An empty url loads nothing and counts as a failed load.
     void loadUrl(const QUrl &url);
     /// The package the item was made from.
     QUrl widgetUrl() const;
@@ -186,7 +206,9 @@ protected:
     /// Runs the program's inline scripts for widgets in the page.
     virtual void runInlineScripts();
 
-    /// Records the start file and URL; a local start page keeps to the package folder.
+    /// Records the start file and URL. A local start page keeps to the package
+    /// folder; only a page inside it gets the script objects. A data: or
+    /// javascript: start page is refused with a warning: nothing is loaded.
     void setMainHtml(const QString &startFileName, const QUrl &startUrl);
     void setNominalSize(const QSize &size);
     void setResizable(bool resizable);
@@ -212,6 +234,8 @@ protected:
 
 private:
     void keepNativeWindowOffScreen();
+    /// Whether startUrl is a data: or javascript: address, which no widget starts at; warns when so.
+    static bool isRefusedStartUrl(const QUrl &startUrl);
     /// Stores value under key in entries as setPreference() describes.
     void storeEntry(QMap<QString, QString> &entries, const QString &key, const QString &value);
 

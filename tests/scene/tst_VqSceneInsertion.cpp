@@ -203,6 +203,8 @@ void tst_VqSceneInsertion::addItem_connectsDelegateToPageZoom()
 
 void tst_VqSceneInsertion::addAndRemove_widgetRegistersAndDetaches()
 {
+    // Only a page inside the package gets the script objects.
+    QVERIFY(writeFile(m_documentA->filePath(QStringLiteral("a.wgt/index.html")), "<p/>"));
     auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("a.wgt"))));
     m_page->addItem(widget);
     QVERIFY(widget->pellam());

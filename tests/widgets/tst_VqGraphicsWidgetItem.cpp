@@ -28,6 +28,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTransform>
@@ -76,7 +77,14 @@ private Q_SLOTS:
     void cleanup();
     void configuration_data();
     void configuration();
-    void remoteStartPage_loadsFromItsAddress();
+    void sizeBeyondAScreen_isClampedWithAWarning_data();
+    void sizeBeyondAScreen_isClampedWithAWarning();
+    void descriptionNestedTooDeep_isRefusedAsUnreadable_data();
+    void descriptionNestedTooDeep_isRefusedAsUnreadable();
+    void packageStartPage_getsTheScriptObjects();
+    void remoteStartPage_runsWithoutTheScriptObjects();
+    void startPageOfNoAddress_isRefused_data();
+    void startPageOfNoAddress_isRefused();
     void externalEntity_showsNoFileText();
     void applePackage_startsAtItsMainHtmlWithItsPicturesSize();
     void freeze_showsTheSnapshotSavedWithThePage();
@@ -134,8 +142,14 @@ void tst_VqGraphicsWidgetItem::configuration_data()
     QTest::newRow("no description: index.htm first") << indexes << QSize(300, 150) << true << true << "" << "index.htm";
     QTest::newRow("no description: index.html") << Files{{"index.html", "<p/>"}} << QSize(300, 150) << true << true
                                                 << "" << "index.html";
-    QTest::newRow("width no number") << Files{{"config.xml", "<widget width='abc' height='90'/>"}} << QSize(0, 90)
+    QTest::newRow("width no number") << Files{{"config.xml", "<widget width='abc' height='90'/>"}} << QSize(300, 90)
                                      << true << true << "" << "";
+    QTest::newRow("sizes negative and zero") << Files{{"config.xml", "<widget width='-20' height='0'/>"}}
+                                             << QSize(300, 150) << true << true << "" << "";
+    QTest::newRow("sizes not a number") << Files{{"config.xml", "<widget width='NaN' height='-inf'/>"}}
+                                        << QSize(300, 150) << true << true << "" << "";
+    QTest::newRow("largest size shown") << Files{{"config.xml", "<widget width='4096' height='1.5e3'/>"}}
+                                        << QSize(4096, 1500) << true << true << "" << "";
     QTest::newRow("tool in capitals") << Files{{"config.xml", "<widget vq:roles=' TOOL '/>"}} << QSize(300, 150)
                                       << false << true << "" << "";
     QTest::newRow("content on windows, tool on mac")
@@ -173,8 +187,100 @@ void tst_VqGraphicsWidgetItem::configuration()
         QCOMPARE(widget.mainHtml(), QUrl::fromLocalFile(package + QLatin1Char('/') + startFile));
 }
 
-void tst_VqGraphicsWidgetItem::remoteStartPage_loadsFromItsAddress()
+void tst_VqGraphicsWidgetItem::sizeBeyondAScreen_isClampedWithAWarning_data()
 {
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QSizeF>("resizedTo"); // empty: the size read from the package
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("description wider than a screen")
+        << "wide.wgt" << Files{{"config.xml", "<widget width='100000' height='90'/>"}} << QSizeF() << QSize(4096, 90)
+        << "A widget of 100000 x 90 pixels is shown at 4096 x 90";
+    QTest::newRow("description in exponent form") << "exp.wgt" << Files{{"config.xml", "<widget width='1e7' height='1e7'/>"}}
+                                                  << QSizeF() << QSize(4096, 4096)
+                                                  << "A widget of 1e+07 x 1e+07 pixels is shown at 4096 x 4096";
+    QTest::newRow("description of the largest integer")
+        << "max.wgt" << Files{{"config.xml", "<widget width='300' height='2147483647'/>"}} << QSizeF()
+        << QSize(300, 4096) << "A widget of 300 x 2.14748e+09 pixels is shown at 300 x 4096";
+    QTest::newRow("resized from a page file or the page's script")
+        << "resized.wgt" << Files{{"config.xml", "<widget width='200' height='90'/>"}} << QSizeF(20000, 120)
+        << QSize(4096, 120) << "A widget of 20000 x 120 pixels is shown at 4096 x 120";
+}
+
+void tst_VqGraphicsWidgetItem::sizeBeyondAScreen_isClampedWithAWarning()
+{
+    QFETCH(QString, package);
+    QFETCH(Files, files);
+    QFETCH(QSizeF, resizedTo);
+    QFETCH(QSize, size);
+    QFETCH(QString, warning);
+    const QString path = writePackage(package, files);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+
+    // No page runs: the engine would lay it out at the size asked for.
+    VqGraphicsW3CWidgetItem widget(QUrl::fromLocalFile(path), nullptr, VqGraphicsWidgetItem::WebView::None);
+    if (!resizedTo.isEmpty())
+        widget.resize(resizedTo);
+
+    QCOMPARE(resizedTo.isEmpty() ? QSizeF(widget.nominalSize()) : widget.size(), QSizeF(size));
+}
+
+void tst_VqGraphicsWidgetItem::descriptionNestedTooDeep_isRefusedAsUnreadable_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("as deep as read") << VqGraphicsWidgetItem::maximumDescriptionDepth << false;
+    QTest::newRow("one level deeper") << VqGraphicsWidgetItem::maximumDescriptionDepth + 1 << true;
+}
+
+void tst_VqGraphicsWidgetItem::descriptionNestedTooDeep_isRefusedAsUnreadable()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, refused);
+    // The widget element counts as the first level.
+    const int nested = depth - 1;
+    const QByteArray config = "<widget width='200' height='90' version='2'><name>Deep</name>"
+                              + QByteArray("<g>").repeated(nested) + QByteArray("</g>").repeated(nested)
+                              + "</widget>";
+    const QString package = writePackage(QStringLiteral("deep.wgt"), {{"config.xml", config}});
+    if (refused) {
+        for (int reader = 0; reader < 2; ++reader)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Refused the widget description %1/config.xml: "
+                                                                         "its elements nest deeper than %2 levels")
+                                                              .arg(package)
+                                                              .arg(VqGraphicsWidgetItem::maximumDescriptionDepth)));
+    }
+
+    const VqGraphicsW3CWidgetItem widget(QUrl::fromLocalFile(package), nullptr, VqGraphicsWidgetItem::WebView::None);
+    const QString name = VqGraphicsWidgetItem::widgetName(QUrl::fromLocalFile(package));
+
+    QCOMPARE(widget.nominalSize(), refused ? QSize(300, 150) : QSize(200, 90));
+    QCOMPARE(widget.metadata().name, refused ? QString() : QStringLiteral("Deep"));
+    QCOMPARE(name, refused ? QString() : QStringLiteral("Deep 2"));
+}
+
+void tst_VqGraphicsWidgetItem::packageStartPage_getsTheScriptObjects()
+{
+    VqWidgetTestFixture fixture;
+    QVERIFY(fixture.isReady());
+
+    VqGraphicsW3CWidgetItem *placed = fixture.placeWidget(fixture.writeWidget(QStringLiteral("probe")));
+
+    QVERIFY(placed);
+    QVERIFY(placed->pellam());
+    QVERIFY(placed->widgetApi());
+    VqWidgetTestFixture::callFromPage(VqWidgetTestFixture::webPage(placed), QStringLiteral("pellam.setPreference"),
+                                      QStringLiteral("'color', 'blue'"));
+    QCOMPARE(placed->preference(QStringLiteral("color")), QStringLiteral("blue"));
+}
+
+void tst_VqGraphicsWidgetItem::remoteStartPage_runsWithoutTheScriptObjects()
+{
+    VqWidgetTestFixture fixture;
+    QVERIFY(fixture.isReady());
     VqLoopbackHttpServer server;
     VqLoopbackHttpServer::Reply page;
     page.headers = {{"Content-Type", "text/html"}};
@@ -184,11 +290,46 @@ void tst_VqGraphicsWidgetItem::remoteStartPage_loadsFromItsAddress()
     const QString package = writePackage(
         QStringLiteral("remote.wgt"), {{"config.xml", "<widget><content src='" + address.toEncoded() + "'/></widget>"}});
 
-    VqGraphicsW3CWidgetItem widget(QUrl::fromLocalFile(package));
+    VqGraphicsWidgetItem *widget = fixture.page()->addW3CWidget(QUrl::fromLocalFile(package), QPointF());
 
-    QCOMPARE(widget.mainHtml(), address);
-    QTRY_VERIFY_WITH_TIMEOUT(widget.loadSucceeded(), 10000);
-    QCOMPARE(widget.webView()->title(), QStringLiteral("remote widget"));
+    QCOMPARE(widget->mainHtml(), address);
+    QTRY_VERIFY_WITH_TIMEOUT(widget->loadSucceeded(), 10000);
+    QCOMPARE(widget->webView()->title(), QStringLiteral("remote widget"));
+    QVERIFY(!widget->pellam());
+    QVERIFY(!static_cast<VqGraphicsW3CWidgetItem *>(widget)->widgetApi());
+    QCOMPARE(VqWidgetTestFixture::evaluate(widget->webView()->page(),
+                                           QStringLiteral("!(window.qt && window.qt.webChannelTransport)")),
+             QVariant(true));
+}
+
+void tst_VqGraphicsWidgetItem::startPageOfNoAddress_isRefused_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("scheme");
+
+    QTest::newRow("data") << "data:text/html,&lt;title&gt;ran&lt;/title&gt;" << "data";
+    QTest::newRow("javascript in capitals") << "JavaScript:document.title='ran'" << "javascript";
+}
+
+void tst_VqGraphicsWidgetItem::startPageOfNoAddress_isRefused()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, scheme);
+    VqWidgetTestFixture fixture;
+    QVERIFY(fixture.isReady());
+    const QString package = writePackage(QStringLiteral("inline.wgt"),
+                                         {{"config.xml", "<widget><content src=\"" + source.toUtf8() + "\"/></widget>"}});
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Refused the widget start page .*: a %1: address is no "
+                                                           "page of the widget$")
+                                                .arg(scheme)));
+
+    VqGraphicsWidgetItem *widget = fixture.page()->addW3CWidget(QUrl::fromLocalFile(package), QPointF());
+
+    QVERIFY(widget->mainHtml().isEmpty());
+    QVERIFY(!widget->loadSucceeded());
+    QVERIFY(widget->webView()->url().isEmpty());
+    QVERIFY(!widget->pellam());
 }
 
 void tst_VqGraphicsWidgetItem::externalEntity_showsNoFileText()

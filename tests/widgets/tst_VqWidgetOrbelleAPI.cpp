@@ -77,8 +77,7 @@ private Q_SLOTS:
     void widgetObject_givesTheDeclaredPreferences();
     void addObject_placesWebContentOnly_data();
     void addObject_placesWebContentOnly();
-    void packageOnlyCalls_refuseContentOutsideThePackage_data();
-    void packageOnlyCalls_refuseContentOutsideThePackage();
+    void packageOnlyCalls_workFromThePackagesPage();
     void lang_joinsLanguageAndTerritoryWithAHyphen_data();
     void lang_joinsLanguageAndTerritoryWithAHyphen();
     void drop_copiesSupportedFilesIntoTheObjectsFolder_data();
@@ -269,55 +268,30 @@ void tst_VqWidgetOrbelleAPI::addObject_placesWebContentOnly()
         QCOMPARE(countItems(page, VqItemType::Pixmap), 0);
 }
 
-void tst_VqWidgetOrbelleAPI::packageOnlyCalls_refuseContentOutsideThePackage_data()
+// A page from elsewhere gets no "pellam" at all (see the widget item's tests).
+void tst_VqWidgetOrbelleAPI::packageOnlyCalls_workFromThePackagesPage()
 {
-    QTest::addColumn<bool>("fromPackage");
-    QTest::newRow("page of the package") << true;
-    QTest::newRow("page from loopback") << false;
-}
-
-void tst_VqWidgetOrbelleAPI::packageOnlyCalls_refuseContentOutsideThePackage()
-{
-    QFETCH(bool, fromPackage);
-    VqLoopbackHttpServer site;
-    VqLoopbackHttpServer::Reply startPage;
-    startPage.headers = {{"Content-Type", "text/html"}};
-    startPage.body = VqWidgetTestFixture::probePage();
-    site.setReply(QStringLiteral("/w.html"), startPage);
-    VqGraphicsW3CWidgetItem *widget = m_widget;
-    if (!fromPackage) {
-        widget = m_fixture->placeWidget(m_fixture->writeWidget(QStringLiteral("remote"), QByteArray(),
-                                                               site.url(QStringLiteral("/w.html")).toString()));
-        QVERIFY(widget);
-    }
     m_fixture->running().drawStroke();
     VqGraphicsScene &page = *m_fixture->page();
-    const int strokes = countItems(page, VqItemType::Polygon) + countItems(page, VqItemType::StrokesGroup);
-    QVERIFY(strokes > 0);
+    const auto strokesLeft = [&page] {
+        return countItems(page, VqItemType::Polygon) + countItems(page, VqItemType::StrokesGroup);
+    };
+    QVERIFY(strokesLeft() > 0);
     QSignalSpy metadata(&m_fixture->running().board(), &VqBoardController::displayMetadata);
-    QWebEnginePage *web = VqWidgetTestFixture::webPage(widget);
+    QWebEnginePage *web = VqWidgetTestFixture::webPage(m_widget);
 
     VqWidgetTestFixture::callFromPage(web, QStringLiteral("pellam.sendFileMetadata"),
                  QStringLiteral("'<m><e><key>Title</key><value>a</value></e><e><key>Title</key><value>b</value></e>"
                                 "<e><value>c</value></e></m>'"));
-    QCOMPARE(metadata.count(), fromPackage ? 1 : 0);
-    const auto strokesLeft = [&page] {
-        return countItems(page, VqItemType::Polygon) + countItems(page, VqItemType::StrokesGroup);
-    };
-    if (fromPackage) {
-        // The calling widget leaves the page with everything else: no answer to wait for.
-        web->runJavaScript(QStringLiteral("pellam.clear()"));
-        QTRY_COMPARE_WITH_TIMEOUT(strokesLeft(), 0, 5000);
-    } else {
-        VqWidgetTestFixture::callFromPage(web, QStringLiteral("pellam.clear"));
-        QCOMPARE(strokesLeft(), strokes);
-    }
-    if (fromPackage) {
-        const QMap<QString, QString> expected{{QStringLiteral("Title"), QStringLiteral("b")},
-                                              {QString(), QStringLiteral("c")}};
-        using Metadata = QMap<QString, QString>;
-        QCOMPARE(metadata.constFirst().constFirst().value<Metadata>(), expected);
-    }
+    // The calling widget leaves the page with everything else: no answer to wait for.
+    web->runJavaScript(QStringLiteral("pellam.clear()"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(strokesLeft(), 0, 5000);
+    QCOMPARE(metadata.count(), 1);
+    const QMap<QString, QString> expected{{QStringLiteral("Title"), QStringLiteral("b")},
+                                          {QString(), QStringLiteral("c")}};
+    using Metadata = QMap<QString, QString>;
+    QCOMPARE(metadata.constFirst().constFirst().value<Metadata>(), expected);
 }
 
 void tst_VqWidgetOrbelleAPI::lang_joinsLanguageAndTerritoryWithAHyphen_data()
