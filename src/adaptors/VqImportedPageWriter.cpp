@@ -17,9 +17,11 @@
 
 #include "pdf/GraphicsPDFItem.h"
 #include "pdf/PDFRenderer.h"
+#include "pdf/VqPdfRenderDeadline.h"
 #include "pdf/XPDFRenderer.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QDeadlineTimer>
 #include <QGraphicsItem>
 #include <QImage>
@@ -109,6 +111,7 @@ struct VqImportedPageWriter::Written
     std::weak_ptr<VqGraphicsScene> page; // locked on the GUI thread only
     QString pageFileError;
     QImage picture;
+    int plainPdfPage = 0; // the PDF page drawn plain in the thumbnail, as it took too long; 0 for none
 };
 
 // The jobs for the workers, and what they wrote for the GUI thread.
@@ -190,12 +193,14 @@ protected:
             QString pageFileError;
             if (!job->pageFilePath.isEmpty())
                 VqDocumentFileWriter::write(job->pageFilePath, job->pageFile, &pageFileError);
-            QImage &picture = thumbnail(*job);
+            bool pdfPagePlain = false;
+            QImage &picture = thumbnail(*job, &pdfPagePlain);
             const QByteArray bytes = VqThumbnailAdaptor::encodePicture(picture);
             QImage shown;
             if (!bytes.isEmpty() && VqDocumentFileWriter::write(job->thumbnailPath, bytes))
                 shown = shownPicture(picture);
-            m_queue.finish({job->pageIndex, std::move(job->page), std::move(pageFileError), std::move(shown)});
+            m_queue.finish({job->pageIndex, std::move(job->page), std::move(pageFileError), std::move(shown),
+                            pdfPagePlain ? job->pdfPage : 0});
         }
         // Made in this thread, used by it alone, and gone with it: poppler documents are not shared between threads.
         m_device.reset();
@@ -203,13 +208,13 @@ protected:
     }
 
 private:
-    // The job's thumbnail, drawn whole.
-    QImage &thumbnail(Job &job)
+    // The job's thumbnail, drawn whole; *pdfPagePlain tells whether its PDF page took too long and is plain.
+    QImage &thumbnail(Job &job, bool *pdfPagePlain)
     {
         if (job.pdfData.isEmpty())
             return job.picture;
         startPicture(job);
-        drawPdfPage(job);
+        *pdfPagePlain = !drawPdfPage(job);
         return m_picture;
     }
 
@@ -225,7 +230,8 @@ private:
     // As the page's PDF item draws itself without its cache: rendered at the
     // painter's scale, placed at device resolution. poppler renders the same
     // pixels in the 32-bit layout, which the painter blends without converting.
-    void drawPdfPage(const Job &job)
+    // False when the rendering took too long and the page is drawn plain.
+    bool drawPdfPage(const Job &job)
     {
         if (!m_document || job.pdfData.constData() != m_pdfData.constData()) {
             m_device.reset();
@@ -238,18 +244,23 @@ private:
             m_device->startDoc(m_document.get());
         }
         if (!m_document->isOk() || job.pdfPage > m_document->getNumPages())
-            return;
+            return true;
         const double xScale = job.itemToPicture.m11();
         const double yScale = job.itemToPicture.m22();
+        VqPdfRenderDeadline deadline(job.pdfPage);
         m_document->displayPageSlice(m_device.get(), job.pdfPage, job.dpi * xScale, job.dpi * yScale, 0, false, true,
                                      false, 0, 0, int(job.pdfPageSize.width() * xScale),
-                                     int(job.pdfPageSize.height() * yScale));
+                                     int(job.pdfPageSize.height() * yScale), VqPdfRenderDeadline::abortCheck,
+                                     &deadline);
         const SplashBitmap *bitmap = m_device->getBitmap();
-        const QImage pdfPage(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(), bitmap->getRowSize(),
-                             QImage::Format_RGB32);
+        QImage pdfPage(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(), bitmap->getRowSize(),
+                       QImage::Format_RGB32);
+        if (deadline.hasExpired())
+            pdfPage.fill(QColor(Qt::white));
         QPainter painter(&m_picture);
         painter.setRenderHints(VqThumbnailAdaptor::pictureRenderHints);
         painter.drawImage(QPointF(job.itemToPicture.dx(), job.itemToPicture.dy()), pdfPage);
+        return !deadline.hasExpired();
     }
 
     // The picture as drawn, not read back from the file, which would cost more
@@ -378,5 +389,8 @@ void VqImportedPageWriter::finishJob(Written &written)
             page->setModified(true);
         VqApplication::showMessage(written.pageFileError);
     }
+    if (written.plainPdfPage > 0)
+        VqApplication::showMessage(
+            tr("Page %1 of the PDF took too long to render; it is shown plain").arg(written.plainPdfPage));
     emit thumbnailWritten(written.pageIndex, written.picture);
 }

@@ -1,5 +1,7 @@
 #include "pdf/XPDFRenderer.h"
 
+#include "pdf/VqPdfRenderDeadline.h"
+
 #include "foundation/VqImageBudget.h"
 
 #include "foundation/VqLog.h"
@@ -47,6 +49,11 @@ std::atomic<int> popplerHolders{0};
 
 SplashColor paperColor = {255, 255, 255};
 
+QColor paper()
+{
+    return QColor(paperColor[0], paperColor[1], paperColor[2]);
+}
+
 int levelForZoom(double zoom)
 {
     for (int level = 0; level < levelCount; ++level) {
@@ -85,11 +92,6 @@ QImage wrappedBitmap(SplashBitmap &bitmap)
 {
     return QImage(bitmap.getDataPtr(), bitmap.getWidth(), bitmap.getHeight(), bitmap.getRowSize(),
                   QImage::Format_RGB888);
-}
-
-bool abortRequested(void *flag)
-{
-    return static_cast<const std::atomic<bool> *>(flag)->load();
 }
 
 // PDF text strings are UTF-16BE behind a byte order mark (as Qt writes titles); others are taken as UTF-8.
@@ -141,9 +143,10 @@ struct XPDFRenderer::ZoomCacheEntry final : public VqImageBudget::Image
 
     bool needsRendering(int pageNumber) const { return page != pageNumber; }
 
-    // Takes the colours of the device's rendering of the page: the alpha
-    // plane poppler adds to each rendering, a third more, shows nothing on an opaque page.
-    void takeRendering(SplashOutputDev &device)
+    // Takes the colours of the device's rendering of the page, paper alone
+    // for a plain page: the alpha plane poppler adds to each rendering, a
+    // third more, shows nothing on an opaque page.
+    void takeRendering(SplashOutputDev &device, bool plain)
     {
         const std::unique_ptr<SplashBitmap> bitmap(device.takeBitmap());
         const int width = bitmap->getWidth();
@@ -151,6 +154,8 @@ struct XPDFRenderer::ZoomCacheEntry final : public VqImageBudget::Image
         const int rowBytes = bitmap->getRowSize();
         unsigned char *pixels = bitmap->takeData();
         image = QImage(pixels, width, height, rowBytes, QImage::Format_RGB888, gfree, pixels);
+        if (plain)
+            image.fill(paper());
     }
 
     void release()
@@ -210,10 +215,12 @@ protected:
             job.entry->page = job.page;
         }
         const double levelDpi = job.dpi * job.entry->ratio;
+        VqPdfRenderDeadline deadline(job.page, &abort);
         m_document->displayPage(m_device.get(), job.page, levelDpi, levelDpi, 0, false, true, false,
-                                abortRequested, &abort);
+                                VqPdfRenderDeadline::abortCheck, &deadline);
         QMutexLocker lock(&mutex);
-        job.entry->takeRendering(*m_device);
+        // A level given up on stays plain rather than being rendered again at each painting.
+        job.entry->takeRendering(*m_device, deadline.hasExpired());
         job.entry->busy = false;
         rendered.append(job.entry);
     }
@@ -469,16 +476,22 @@ QImage XPDFRenderer::renderDirect(int pageNumber, double xScale, double yScale, 
         m_directDevice = newDevice(m_document.get());
     const double xDpi = dpi() * xScale;
     const double yDpi = dpi() * yScale;
+    VqPdfRenderDeadline deadline(pageNumber);
     if (exposedRect.isNull()) {
         m_slice = QPointF(0, 0);
-        m_document->displayPage(m_directDevice.get(), pageNumber, xDpi, yDpi, 0, false, true, false);
+        m_document->displayPage(m_directDevice.get(), pageNumber, xDpi, yDpi, 0, false, true, false,
+                                VqPdfRenderDeadline::abortCheck, &deadline);
     } else {
         m_slice = QPointF(exposedRect.x() * xScale, exposedRect.y() * yScale);
         m_document->displayPageSlice(m_directDevice.get(), pageNumber, xDpi, yDpi, 0, false, true, false,
                                      int(m_slice.x()), int(m_slice.y()), int(exposedRect.width() * xScale),
-                                     int(exposedRect.height() * yScale));
+                                     int(exposedRect.height() * yScale), VqPdfRenderDeadline::abortCheck,
+                                     &deadline);
     }
-    return wrappedBitmap(*m_directDevice->getBitmap());
+    QImage image = wrappedBitmap(*m_directDevice->getBitmap());
+    if (deadline.hasExpired())
+        image.fill(paper());
+    return image;
 }
 
 void XPDFRenderer::OnThreadFinished()

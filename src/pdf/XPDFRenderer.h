@@ -29,7 +29,8 @@ class SplashOutputDev;
 /// level that a view shows: the one its latest painting of a page drew, while
 /// the page is still shown there. A page's levels go with its last item.
 /// Without the cache the exposed part is rendered at once at device
-/// resolution.
+/// resolution. A rendering that passes VqPdfRenderDeadline's time limit is
+/// stopped, and the page or level drawn plain instead.
 ///
 /// The worker renders with a document and an output device of its own, the
 /// document opened on the file's bytes, so no poppler object is used by two

@@ -9,6 +9,8 @@
 
 #include "adaptors/VqDocumentManager.h"
 #include "adaptors/VqExportAdaptor.h"
+#include "adaptors/VqImportPDF.h"
+#include "adaptors/VqImportedPageWriter.h"
 
 #include "board/VqBoardController.h"
 
@@ -16,6 +18,7 @@
 
 #include "scene/VqGraphicsScene.h"
 
+#include "document/VqDocument.h"
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
@@ -26,6 +29,7 @@
 #include "gui/VqSpinningWheel.h"
 
 #include "pdf/GraphicsPDFItem.h"
+#include "pdf/VqPdfRenderDeadline.h"
 
 #include "foundation/VqPageBackground.h"
 #include "foundation/VqSettings.h"
@@ -35,11 +39,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsItem>
+#include <QHash>
+#include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include <memory>
 
@@ -79,6 +87,18 @@ QStringList strayFiles(const QString &folder)
     return stray;
 }
 
+// Whether the picture has a pixel darker than mid-grey.
+bool hasDarkPixels(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 128)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The width of page index's background, which tells the imported images apart.
 qreal backgroundWidth(const std::shared_ptr<VqDocumentProxy> &document, int index)
 {
@@ -110,6 +130,7 @@ private Q_SLOTS:
     void importFileForBoard_whatNeedsAPageToComeWaitsForIt();
     void addFilesToDocument_appendsPagesAndCountsFiles();
     void addFilesToDocument_leavesAPageWhoseFileCannotBeWrittenModified();
+    void importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed();
     void addImageDirToDocument_followsTheNumbersInNames();
     void importDir_withNothingImportedGivesNoDocument();
 
@@ -420,6 +441,45 @@ void tst_VqDocumentManager::addFilesToDocument_leavesAPageWhoseFileCannotBeWritt
         QCOMPARE(QFileInfo(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), index)).isFile(), written);
         QVERIFY(QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), index)));
     }
+}
+
+void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed()
+{
+    const QString path = m_fixture->filePath("slow.pdf");
+    QVERIFY(VqTestFiles::writeFile(path, VqTestPdf::slowFirstPagePdf(400000)));
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqPersistenceManager::instance()->createDocument(QString(), "Slow", true);
+    QVERIFY(document);
+    VqImportPDF importer;
+    const QList<VqGraphicsItem *> items = importer.importItems(QUuid::createUuid(), path);
+    QCOMPARE(items.size(), 2);
+    const auto restoreTimeLimit = qScopeGuard([limitMs = VqPdfRenderDeadline::timeLimitMs()] {
+        VqPdfRenderDeadline::setTimeLimitMs(limitMs);
+    });
+    VqPdfRenderDeadline::setTimeLimitMs(250);
+    QTest::ignoreMessage(QtWarningMsg, "PDF page 1 took longer than 250 ms to render; it is shown plain");
+    QHash<int, QImage> thumbnails;
+    {
+        VqImportedPageWriter writer(400);
+        connect(&writer, &VqImportedPageWriter::thumbnailWritten, this,
+                [&thumbnails](int index, const QImage &picture) { thumbnails.insert(index, picture); });
+        for (VqGraphicsItem *item : items) {
+            const int index = document->pageCount();
+            const std::shared_ptr<VqGraphicsScene> page
+                = VqDocument::getDocument(document)->createPage(index, true, false);
+            QVERIFY(page);
+            importer.placeImportedItem(page, item);
+            writer.write(document, page, index);
+        }
+        while (writer.pendingCount() > 0)
+            writer.waitForWritten(30000);
+    }
+
+    QCOMPARE(thumbnails.size(), 2);
+    QVERIFY(!thumbnails.value(1).isNull());
+    QVERIFY(!hasDarkPixels(thumbnails.value(1)));
+    QVERIFY(hasDarkPixels(thumbnails.value(2)));
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Page 1 of the PDF took too long to render; it is shown plain"));
 }
 
 void tst_VqDocumentManager::addImageDirToDocument_followsTheNumbersInNames()

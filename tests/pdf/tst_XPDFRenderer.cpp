@@ -4,6 +4,7 @@
 
 #include "pdf/GraphicsPDFItem.h"
 #include "pdf/PDFRenderer.h"
+#include "pdf/VqPdfRenderDeadline.h"
 #include "pdf/XPDFRenderer.h"
 
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRect>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
@@ -31,6 +33,11 @@ const QRectF squareScene(96, 192, 192, 192);
 constexpr int screenDpi = 96;
 
 const char *openFailure = "an error occured while trying to open the PDF file";
+
+// The time limit the tests give a page's rendering: far beyond what the square's
+// page takes, and far below what the first page of slowFirstPagePdf() would.
+constexpr int renderTimeLimitMs = 250;
+constexpr int slowPageSquares = 150000;
 
 class RepaintCountingItem final : public GraphicsPDFItem
 {
@@ -138,6 +145,8 @@ private Q_SLOTS:
     void guiThreadRenders_whileWorkerRenders();
     void fileChangedAfterReading_keepsPlaceholder();
     void destroyedWhileWorkerRenders_stopsItFirst();
+    void renderingPastTheTimeLimit_givesPlainPage_data();
+    void renderingPastTheTimeLimit_givesPlainPage();
 
 private:
     PDFRenderer *rendererFor(const QString &path);
@@ -464,6 +473,48 @@ void tst_XPDFRenderer::destroyedWhileWorkerRenders_stopsItFirst()
 
     QVERIFY(renderer.isNull());
     QVERIFY(finished);
+}
+
+void tst_XPDFRenderer::renderingPastTheTimeLimit_givesPlainPage_data()
+{
+    QTest::addColumn<bool>("cacheAllowed");
+    QTest::addColumn<int>("pageNumber");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("slow page, rendered at once") << false << 1 << true;
+    QTest::newRow("slow page, from the cache") << true << 1 << true;
+    QTest::newRow("ordinary page, rendered at once") << false << 2 << false;
+    QTest::newRow("ordinary page, from the cache") << true << 2 << false;
+}
+
+void tst_XPDFRenderer::renderingPastTheTimeLimit_givesPlainPage()
+{
+    QFETCH(bool, cacheAllowed);
+    QFETCH(int, pageNumber);
+    QFETCH(bool, plain);
+    const QString path = m_dir->filePath(QStringLiteral("slow.pdf"));
+    QVERIFY(VqTestFiles::writeFile(path, VqTestPdf::slowFirstPagePdf(slowPageSquares)));
+    RepaintCountingItem item(rendererFor(path), pageNumber);
+    item.setCacheAllowed(cacheAllowed);
+    const auto restoreTimeLimit = qScopeGuard([limitMs = VqPdfRenderDeadline::timeLimitMs()] {
+        VqPdfRenderDeadline::setTimeLimitMs(limitMs);
+    });
+    VqPdfRenderDeadline::setTimeLimitMs(renderTimeLimitMs);
+    if (plain)
+        QTest::ignoreMessage(QtWarningMsg, "PDF page 1 took longer than 250 ms to render; it is shown plain");
+
+    if (cacheAllowed)
+        QVERIFY(levelRendered(item, 1));
+    const QImage page = painted(item, 1, item.boundingRect(), Qt::yellow);
+
+    if (plain) {
+        // Paper over the whole page, over the yellow beneath.
+        QVERIFY(isWhite(page, QPoint(0, 0)));
+        QVERIFY(isWhite(page, QPoint(page.width() - 3, page.height() - 3)));
+        QCOMPARE(darkArea(page), QRect());
+    } else {
+        const QRect square = darkArea(page);
+        QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
+    }
 }
 
 VQ_TEST_CLASS(tst_XPDFRenderer)

@@ -151,6 +151,33 @@ QImage pagePicture(int pageIndex)
         painter.drawEllipse(QPointF(240, 160), ring * 19.0, ring * 13.0 + pageIndex % 7);
     return picture;
 }
+
+// A PDF of the objects, numbered from 1 in order, the first the catalogue.
+QByteArray pdfOfObjects(const QList<QByteArray> &objects)
+{
+    QByteArray pdf("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    for (const QByteArray &object : objects) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    const QByteArray size = QByteArray::number(objects.size() + 1);
+    pdf += "xref\n0 " + size + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + size + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// A compressed content stream of the operators.
+QByteArray contentStream(const QByteArray &operators)
+{
+    // qCompress puts the length before the zlib stream that /FlateDecode reads.
+    const QByteArray deflated = qCompress(operators).mid(4);
+    return "<< /Length " + QByteArray::number(deflated.size()) + " /Filter /FlateDecode >>\nstream\n" + deflated
+         + "\nendstream";
+}
 } // namespace
 
 bool writePdf(const QString &path, int pageCount, const PageDrawer &drawPage, const QString &title)
@@ -216,18 +243,22 @@ bool writePicturePdf(const QString &path, int pageCount)
 
 QByteArray pdfWithoutPages()
 {
-    QByteArray pdf("%PDF-1.4\n");
-    QList<qsizetype> offsets;
-    for (const char *object : {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + object + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 3\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
+}
+
+QByteArray slowFirstPagePdf(int squareCount)
+{
+    // Squares of 60 pt on a grid of 20 x 20 places over the page, drawn again and again.
+    QByteArray squares;
+    for (int i = 0; i < squareCount; ++i)
+        squares += QByteArray::number(20 + (i % 20) * 26) + ' ' + QByteArray::number(20 + (i / 20 % 20) * 38)
+                 + " 60 60 re f\n";
+    // 144 pt wide, 144 pt from the top and 72 pt from the left.
+    const QByteArray square("72 554 144 144 re f\n");
+    return pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R >>",
+                         contentStream(squares), contentStream(square)});
 }
 
 QByteArray withFirstPageTurned(const QByteArray &pdf)

@@ -33,6 +33,10 @@ bool writeBookPdf(const QString &path, int pageCount);
 bool writePicturePdf(const QString &path, int pageCount);
 /// A well-formed PDF whose page tree holds no page.
 QByteArray pdfWithoutPages();
+/// A PDF of two A4 pages: the first fills squareCount small black squares one
+/// after the other, slow to render for a large count; the second holds one black
+/// square 144 pt wide, 144 pt from the top and 72 pt from the left.
+QByteArray slowFirstPagePdf(int squareCount);
 /// pdf with its first page turned by /Rotate 90; every byte offset is kept.
 /// Empty when pdf has no A4 page as writePdf() writes it.
 QByteArray withFirstPageTurned(const QByteArray &pdf);
