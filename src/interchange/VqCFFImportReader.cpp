@@ -545,10 +545,10 @@ void VqCFFImportReader::writeFinishedPages()
     for (MadePage &page : m_pages) {
         if (page.queued || isReached(page) || !hasItemFilesWritten(page))
             continue;
-        // As the PDF import writes its pages: the files on worker threads, the
-        // thumbnail drawn from the page as built.
+        // The files on worker threads, the thumbnail drawn from the page as
+        // built; nothing here touches the page again until it is written.
         page.queued = true;
-        m_writer->write(m_document, page.scene, page.index);
+        m_writer->write(m_document, page.scene, page.index, VqImportedPageWriter::PageUse::HandedOver);
         m_turns.turnWhenDue();
         m_turns.waitWhile([this] { return m_writer->isFull(); },
                           [this](int timeoutMs) { m_writer->waitForWritten(timeoutMs); });
@@ -661,7 +661,11 @@ bool VqCFFImportReader::readExtensionElement(const QDomElement &element)
         qCWarning(lcInterchange) << "incorrect iwb element namespace, incorrect document";
     if (!hasAttr(element, QStringLiteral("ref")))
         return true;
-    QGraphicsItem *item = m_itemsById.value(attr(element, QStringLiteral("ref")));
+    const QString ref = attr(element, QStringLiteral("ref"));
+    // An element outside the reach only unlocks an item made unlocked; its page may be with the writer.
+    if (m_extensionReach && !m_extensionReach->ids.contains(ref))
+        return true;
+    QGraphicsItem *item = m_itemsById.value(ref);
     VqGraphicsItemDelegate *delegate = item ? VqGraphicsItem::delegateOf(item) : nullptr;
     if (!delegate)
         return true;
@@ -675,7 +679,10 @@ bool VqCFFImportReader::readExtensionElement(const QDomElement &element)
 
 QGraphicsItem *VqCFFImportReader::findOnPages(const QUuid &uuid, VqGraphicsScene **page) const
 {
+    // A page with the writer holds nothing the extension section reaches.
     for (const MadePage &made : m_pages) {
+        if (made.queued)
+            continue;
         if (QGraphicsItem *item = made.scene->itemForUuid(uuid)) {
             *page = made.scene.get();
             return item;
