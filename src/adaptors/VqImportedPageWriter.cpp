@@ -5,10 +5,12 @@
 #include "documents/VqThumbnailScene.h"
 
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqItemDataSnapshot.h"
 
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
+#include "formats/VqPageFileSettings.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqThumbnailAdaptor.h"
 
@@ -22,6 +24,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGraphicsItem>
 #include <QImage>
@@ -85,15 +88,20 @@ struct VqImportedPageWriter::Background
     QImage picture;
 };
 
-// A page's thumbnail but for its PDF page, and how to add that page.
 // A page's files to write: the page file, when it could be made, and the
 // thumbnail, whole or but for its PDF page and how to add that page.
 struct VqImportedPageWriter::Job
 {
     int pageIndex = 0;
-    std::weak_ptr<VqGraphicsScene> page; // locked on the GUI thread only
+    std::weak_ptr<VqGraphicsScene> page; // locked on the GUI thread, or on the worker it was handed over to
     QString pageFilePath;                // empty: no page file to write
-    QByteArray pageFile;
+    QByteArray pageFile;                 // a handed-over page's is made by its worker
+    // A handed-over page's: the worker it was moved to, its document (the
+    // folder is read) and what its page file is made with.
+    QThread *worker = nullptr; // null: any worker
+    std::shared_ptr<VqDocumentProxy> document;
+    VqPageFileSettings pageFileSettings;
+    VqItemDataSnapshot itemData;
     QString thumbnailPath;
     QImage picture;
     QByteArray pdfData; // empty: the picture is whole
@@ -109,6 +117,8 @@ struct VqImportedPageWriter::Written
 {
     int pageIndex = 0;
     std::weak_ptr<VqGraphicsScene> page; // locked on the GUI thread only
+    std::shared_ptr<VqDocumentProxy> document; // a handed-over page's, to finish its write with
+    QString pageFileReport; // what the user must be told of a page file written
     QString pageFileError;
     QImage picture;
     int plainPdfPage = 0; // the PDF page drawn plain in the thumbnail, as it took too long; 0 for none
@@ -121,21 +131,31 @@ public:
     void push(Job job)
     {
         QMutexLocker lock(&m_mutex);
+        const bool forAnyWorker = !job.worker;
         m_jobs.push_back(std::move(job));
-        m_jobQueued.wakeOne();
+        // The worker a page was handed over to may not be the one woken.
+        if (forAnyWorker)
+            m_jobQueued.wakeOne();
+        else
+            m_jobQueued.wakeAll();
     }
 
-    // The oldest job; waits for one, and gives none once the queue is closed and empty.
-    std::optional<Job> take()
+    // The oldest job worker may take; waits for one, and gives none once the
+    // queue is closed and holds none for it.
+    std::optional<Job> take(const QThread *worker)
     {
         QMutexLocker lock(&m_mutex);
-        while (m_jobs.empty() && !m_closed)
+        const auto isFor = [worker](const Job &job) { return !job.worker || job.worker == worker; };
+        auto job = std::find_if(m_jobs.begin(), m_jobs.end(), isFor);
+        while (job == m_jobs.end() && !m_closed) {
             m_jobQueued.wait(&m_mutex);
-        if (m_jobs.empty())
+            job = std::find_if(m_jobs.begin(), m_jobs.end(), isFor);
+        }
+        if (job == m_jobs.end())
             return std::nullopt;
-        Job job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        return job;
+        Job taken = std::move(*job);
+        m_jobs.erase(job);
+        return taken;
     }
 
     void close()
@@ -189,9 +209,12 @@ public:
 protected:
     void run() override
     {
-        while (std::optional<Job> job = m_queue.take()) {
+        while (std::optional<Job> job = m_queue.take(this)) {
+            QString pageFileReport;
             QString pageFileError;
-            if (!job->pageFilePath.isEmpty())
+            if (job->document)
+                makeHandedOverPageFile(*job, &pageFileReport, &pageFileError);
+            if (!job->pageFilePath.isEmpty() && pageFileError.isEmpty())
                 VqDocumentFileWriter::write(job->pageFilePath, job->pageFile, &pageFileError);
             bool pdfPagePlain = false;
             QImage &picture = thumbnail(*job, &pdfPagePlain);
@@ -199,7 +222,8 @@ protected:
             QImage shown;
             if (!bytes.isEmpty() && VqDocumentFileWriter::write(job->thumbnailPath, bytes))
                 shown = shownPicture(picture);
-            m_queue.finish({job->pageIndex, std::move(job->page), std::move(pageFileError), std::move(shown),
+            m_queue.finish({job->pageIndex, std::move(job->page), std::move(job->document),
+                            std::move(pageFileReport), std::move(pageFileError), std::move(shown),
                             pdfPagePlain ? job->pdfPage : 0});
         }
         // Made in this thread, used by it alone, and gone with it: poppler documents are not shared between threads.
@@ -208,6 +232,23 @@ protected:
     }
 
 private:
+    // Item data is read from the snapshot the GUI thread took: Qt's one table
+    // of it changes with every item made there meanwhile. The caller holds
+    // the page on the GUI thread, so it is never let go here.
+    static void makeHandedOverPageFile(Job &job, QString *report, QString *error)
+    {
+        const std::shared_ptr<VqGraphicsScene> page = job.page.lock();
+        const VqItemDataSnapshot::Installation itemData(job.itemData);
+        if (const std::optional<QByteArray> content = VqSvgSubsetAdaptor::pageFileContent(
+                job.document, page, job.pageIndex, job.pageFileSettings, report))
+            job.pageFile = *content;
+        else
+            *error = std::exchange(*report, QString());
+        // Back to the GUI thread, with whatever was sent to it meanwhile.
+        if (page)
+            page->moveWholeToThread(QCoreApplication::instance()->thread());
+    }
+
     // The job's thumbnail, drawn whole; *pdfPagePlain tells whether its PDF page took too long and is plain.
     QImage &thumbnail(Job &job, bool *pdfPagePlain)
     {
@@ -301,10 +342,10 @@ VqImportedPageWriter::~VqImportedPageWriter()
 }
 
 void VqImportedPageWriter::write(const std::shared_ptr<VqDocumentProxy> &document,
-                                 const std::shared_ptr<VqGraphicsScene> &page, int pageIndex)
+                                 const std::shared_ptr<VqGraphicsScene> &page, int pageIndex, PageUse use)
 {
     waitForWritten(0);
-    Job job = newJob(document, page, pageIndex);
+    Job job = newJob(document, page, pageIndex, use);
     if (const GraphicsPDFItem *pdf = pdfPageAlone(*page)) {
         PDFRenderer *renderer = pdf->renderer();
         // The page, and with it the renderer, may go before the workers are done.
@@ -320,28 +361,45 @@ void VqImportedPageWriter::write(const std::shared_ptr<VqDocumentProxy> &documen
     } else {
         job.picture = VqThumbnailAdaptor::renderPicture(*page);
     }
-    ++m_pending;
-    m_queue->push(std::move(job));
     if (m_workers.size() < m_maxWorkers) {
         m_workers.push_back(std::make_unique<Worker>(*m_queue, m_shownWidthPx));
         m_workers.back()->start();
     }
+    if (job.document) {
+        // From here until it is back only the worker touches the page: what
+        // the GUI thread still sends it waits in the worker's queue.
+        job.itemData = VqItemDataSnapshot(*page);
+        m_lastWorker = (m_lastWorker + 1) % m_workers.size();
+        job.worker = m_workers.at(m_lastWorker).get();
+        page->moveWholeToThread(job.worker);
+    }
+    ++m_pending;
+    m_queue->push(std::move(job));
 }
 
 VqImportedPageWriter::Job VqImportedPageWriter::newJob(const std::shared_ptr<VqDocumentProxy> &document,
-                                                       const std::shared_ptr<VqGraphicsScene> &page, int pageIndex)
+                                                       const std::shared_ptr<VqGraphicsScene> &page, int pageIndex,
+                                                       PageUse use)
 {
     Job job;
     job.pageIndex = pageIndex;
     job.page = page;
-    // Made first: it gives the document its folder when it has none.
-    const std::optional<QByteArray> pageFile
-        = VqPersistenceManager::instance()->pageFileToWrite(document, page, pageIndex);
-    const QString folder = document->persistencePath();
-    if (pageFile) {
-        job.pageFilePath = VqSvgSubsetAdaptor::pageFilePath(folder, pageIndex);
+    // Made or prepared first: it gives the document its folder when it has none.
+    VqPersistenceManager *repository = VqPersistenceManager::instance();
+    bool hasPageFile = false;
+    if (use == PageUse::HandedOver) {
+        if (const std::optional<VqPageFileSettings> settings = repository->preparePageFile(document, page)) {
+            job.document = document;
+            job.pageFileSettings = *settings;
+            hasPageFile = true;
+        }
+    } else if (const std::optional<QByteArray> pageFile = repository->pageFileToWrite(document, page, pageIndex)) {
         job.pageFile = *pageFile;
+        hasPageFile = true;
     }
+    const QString folder = document->persistencePath();
+    if (hasPageFile)
+        job.pageFilePath = VqSvgSubsetAdaptor::pageFilePath(folder, pageIndex);
     job.thumbnailPath = VqThumbnailAdaptor::thumbnailPath(folder, pageIndex);
     return job;
 }
@@ -383,9 +441,13 @@ bool VqImportedPageWriter::isFull() const
 void VqImportedPageWriter::finishJob(Written &written)
 {
     --m_pending;
+    const std::shared_ptr<VqGraphicsScene> page = written.page.lock();
+    if (written.document && page)
+        VqPersistenceManager::instance()->finishPageFile(written.document, page, written.pageIndex,
+                                                        written.pageFileReport);
     if (!written.pageFileError.isEmpty()) {
         // The page stays unsaved, so the next save tries again.
-        if (const std::shared_ptr<VqGraphicsScene> page = written.page.lock())
+        if (page)
             page->setModified(true);
         VqApplication::showMessage(written.pageFileError);
     }

@@ -12,8 +12,9 @@ class VqGraphicsScene;
 
 /// Writes the page file and the thumbnail of each imported page on worker
 /// threads, several pages at a time, each file atomically: the page file as
-/// VqPersistenceManager::pageFileToWrite() makes it on the GUI thread, the
-/// thumbnail as VqThumbnailAdaptor::persistScene() draws it. For a page that
+/// VqPersistenceManager::pageFileToWrite() makes it (made on a worker for a
+/// page handed over), the thumbnail as VqThumbnailAdaptor::persistScene()
+/// draws it. For a page that
 /// shows nothing but a PDF page as its background, the GUI thread draws the
 /// thumbnail without the PDF page, and the workers render that, each with a
 /// poppler document of its own opened on the PDF's bytes; other thumbnails are
@@ -32,9 +33,17 @@ public:
     explicit VqImportedPageWriter(int shownWidthPx, QObject *parent = nullptr);
     ~VqImportedPageWriter() override;
 
-    /// Writes the files of page, page pageIndex of document, as the page is now.
+    /// Who may touch a page while its files are written.
+    enum class PageUse {
+        Kept,       ///< the GUI thread: the page file is made there, at once
+        HandedOver, ///< the writer alone until thumbnailWritten() tells of it: the page file is made on a worker
+    };
+
+    /// Writes the files of page, page pageIndex of document, as the page is
+    /// now. A handed-over page goes to a worker's thread and back; the caller
+    /// holds it meanwhile but touches it only once told written.
     void write(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &page,
-               int pageIndex);
+               int pageIndex, PageUse use = PageUse::Kept);
     /// Blocks until a queued page is written or timeoutMs have passed; tells
     /// of those written.
     void waitForWritten(int timeoutMs);
@@ -55,9 +64,9 @@ private:
     class Queue;
     class Worker;
 
-    /// The job of page but for its PDF page's part.
+    /// The job of page but for its thumbnail; its page file made at once when page is kept.
     Job newJob(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &page,
-               int pageIndex);
+               int pageIndex, PageUse use);
     /// page's thumbnail without its PDF page.
     QImage backgroundPicture(VqGraphicsScene &page, const QTransform &sceneToPicture);
     void finishJob(Written &written);
@@ -67,6 +76,7 @@ private:
     const int m_shownWidthPx;
     const size_t m_maxWorkers;                      // one a core
     std::vector<std::unique_ptr<Worker>> m_workers; // started as jobs are queued
+    size_t m_lastWorker = 0;                        // given the last handed-over page
     bool m_holdsPoppler = false;                    // from the first PDF page until the workers are done
     int m_pending = 0;
 };

@@ -788,12 +788,29 @@ std::optional<QByteArray> VqPersistenceManager::pageFileToWrite(const std::share
                                                                 const std::shared_ptr<VqGraphicsScene> &scene,
                                                                 int pageIndex)
 {
-    if (!prepareSceneWrite(document, scene, false))
+    const std::optional<VqPageFileSettings> settings = preparePageFile(document, scene);
+    if (!settings)
         return std::nullopt;
     QString error;
-    std::optional<QByteArray> bytes = VqSvgSubsetAdaptor::pageFileContent(document, scene, pageIndex, &error);
+    std::optional<QByteArray> bytes
+        = VqSvgSubsetAdaptor::pageFileContent(document, scene, pageIndex, *settings, &error);
     finishSceneWrite(document, scene, pageIndex, bytes.has_value(), error);
     return bytes;
+}
+
+std::optional<VqPageFileSettings> VqPersistenceManager::preparePageFile(
+    const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &scene)
+{
+    if (!prepareSceneWrite(document, scene, false))
+        return std::nullopt;
+    return VqPageFileSettings::forDocument(*document);
+}
+
+void VqPersistenceManager::finishPageFile(const std::shared_ptr<VqDocumentProxy> &document,
+                                          const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
+                                          const QString &report)
+{
+    finishSceneWrite(document, scene, pageIndex, true, report);
 }
 
 bool VqPersistenceManager::prepareSceneWrite(const std::shared_ptr<VqDocumentProxy> &document,

@@ -1,6 +1,8 @@
 #pragma once
 #include "document/VqSceneCache.h"
 
+#include "formats/VqPageFileSettings.h"
+
 #include <QFileInfo>
 #include <QFileInfoList>
 #include <QList>
@@ -138,6 +140,17 @@ public:
     /// stays modified and the user is told why.
     std::optional<QByteArray> pageFileToWrite(const std::shared_ptr<VqDocumentProxy> &document,
                                               const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex);
+    /// pageFileToWrite() in two halves, for a caller that makes the file with
+    /// VqSvgSubsetAdaptor::pageFileContent() elsewhere, e.g. on a thread the
+    /// page was moved to: the settings to make it with, none when it cannot
+    /// be made (the page then stays modified).
+    std::optional<VqPageFileSettings> preparePageFile(const std::shared_ptr<VqDocumentProxy> &document,
+                                                      const std::shared_ptr<VqGraphicsScene> &scene);
+    /// The second half, once the file is made, the page back on the GUI
+    /// thread: the page is cached and counts as saved; report, when not
+    /// empty, is shown to the user.
+    void finishPageFile(const std::shared_ptr<VqDocumentProxy> &document,
+                        const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex, const QString &report);
     /// A new empty page at pageIndex with the board's background, queued for
     /// the writer unless the caller stores it itself once filled (persist
     /// false); null when the repository is gone.

@@ -242,11 +242,12 @@ bool VqSvgSubsetAdaptor::persistScene(const std::shared_ptr<VqDocumentProxy> &do
 
 std::optional<QByteArray> VqSvgSubsetAdaptor::pageFileContent(const std::shared_ptr<VqDocumentProxy> &document,
                                                               const std::shared_ptr<VqGraphicsScene> &scene,
-                                                              int pageIndex, QString *errorMessage)
+                                                              int pageIndex, const VqPageFileSettings &settings,
+                                                              QString *errorMessage)
 {
     if (refuseMissingPage(document, scene, errorMessage))
         return std::nullopt;
-    VqSvgSubsetWriter writer(document, scene, pageIndex, VqPageFileSettings::forDocument(*document));
+    VqSvgSubsetWriter writer(document, scene, pageIndex, settings);
     return writer.pageSvg(errorMessage);
 }
 

@@ -81,12 +81,13 @@ public:
     static bool persistScene(const std::shared_ptr<VqDocumentProxy> &document,
                              const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
                              const VqPageFileSettings &settings, QString *errorMessage = nullptr);
-    /// The bytes persistScene() writes, with the document's settings as they
-    /// are now, for a caller that writes the file itself. GUI thread. Nullopt
-    /// with *errorMessage for a null document or scene; bytes with
-    /// *errorMessage set as persistScene() sets it on success.
+    /// The bytes persistScene() writes, for a caller that writes the file
+    /// itself; any thread, as persistScene(). Nullopt with *errorMessage for a
+    /// null document or scene; bytes with *errorMessage set as persistScene()
+    /// sets it on success.
     static std::optional<QByteArray> pageFileContent(const std::shared_ptr<VqDocumentProxy> &document,
                                                      const std::shared_ptr<VqGraphicsScene> &scene, int pageIndex,
+                                                     const VqPageFileSettings &settings,
                                                      QString *errorMessage = nullptr);
 
     /// Gives the page stored in the file a new uuid, atomically, changing no

@@ -44,12 +44,14 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNode>
+#include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIODevice>
+#include <QImage>
 #include <QImageReader>
 #include <QMap>
 #include <QObject>
@@ -137,6 +139,21 @@ bool hasAttr(const QDomElement &element, const QString &name)
 QString attr(const QDomElement &element, const QString &name)
 {
     return element.attribute(name);
+}
+
+// The bytes of the file at path ("": none), decoded when they are a PNG,
+// which is stored as it came; other pictures are encoded again as PNG.
+VqGraphicsScene::DecodedPicture pictureFile(const QString &path)
+{
+    QByteArray bytes;
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    const QByteArray format = QImageReader(&buffer).format();
+    if (format == "png")
+        return VqGraphicsScene::decodePicture(bytes);
+    return {bytes, QImage(), QString::fromLatin1(format)};
 }
 
 // A missing or unreadable number reads as 0.
@@ -445,6 +462,7 @@ bool VqCFFImportReader::readPage(const QDomElement &element)
     startPage();
     if (!m_openPage)
         return false;
+    startDecodingPictures(element);
     bool read = true;
     for (QDomElement child = element.firstChildElement(); read && !child.isNull();
          child = child.nextSiblingElement()) {
@@ -452,8 +470,21 @@ bool VqCFFImportReader::readPage(const QDomElement &element)
         m_turns.turnWhenDue();
     }
     m_openPage->setItemFileWriter({});
+    m_decodedPictures.clear();
     writeFinishedPages();
     return read;
+}
+
+void VqCFFImportReader::startDecodingPictures(const QDomElement &page)
+{
+    const QDomNodeList images = page.elementsByTagNameNS(VqIwbNamespaces::svg, QStringLiteral("image"));
+    for (int i = 0; i < images.size(); ++i) {
+        // Resolved as packageFile() does, which tells of a missing file when the picture is read.
+        const QString path = VqAssetPaths::resolveInside(m_contentFolder, attr(images.at(i).toElement(),
+                                                                               QStringLiteral("href")));
+        if (!path.isEmpty() && !m_decodedPictures.contains(path))
+            m_decodedPictures.insert(path, QtConcurrent::run(&m_pictureDecoders, pictureFile, path));
+    }
 }
 
 void VqCFFImportReader::startPage()
@@ -545,10 +576,10 @@ void VqCFFImportReader::writeFinishedPages()
     for (MadePage &page : m_pages) {
         if (page.queued || isReached(page) || !hasItemFilesWritten(page))
             continue;
-        // As the PDF import writes its pages: the files on worker threads, the
-        // thumbnail drawn from the page as built.
+        // The files on worker threads, the thumbnail drawn from the page as
+        // built; nothing here touches the page again until it is written.
         page.queued = true;
-        m_writer->write(m_document, page.scene, page.index);
+        m_writer->write(m_document, page.scene, page.index, VqImportedPageWriter::PageUse::HandedOver);
         m_turns.turnWhenDue();
         m_turns.waitWhile([this] { return m_writer->isFull(); },
                           [this](int timeoutMs) { m_writer->waitForWritten(timeoutMs); });
@@ -661,7 +692,11 @@ bool VqCFFImportReader::readExtensionElement(const QDomElement &element)
         qCWarning(lcInterchange) << "incorrect iwb element namespace, incorrect document";
     if (!hasAttr(element, QStringLiteral("ref")))
         return true;
-    QGraphicsItem *item = m_itemsById.value(attr(element, QStringLiteral("ref")));
+    const QString ref = attr(element, QStringLiteral("ref"));
+    // An element outside the reach only unlocks an item made unlocked; its page may be with the writer.
+    if (m_extensionReach && !m_extensionReach->ids.contains(ref))
+        return true;
+    QGraphicsItem *item = m_itemsById.value(ref);
     VqGraphicsItemDelegate *delegate = item ? VqGraphicsItem::delegateOf(item) : nullptr;
     if (!delegate)
         return true;
@@ -675,7 +710,10 @@ bool VqCFFImportReader::readExtensionElement(const QDomElement &element)
 
 QGraphicsItem *VqCFFImportReader::findOnPages(const QUuid &uuid, VqGraphicsScene **page) const
 {
+    // A page with the writer holds nothing the extension section reaches.
     for (const MadePage &made : m_pages) {
+        if (made.queued)
+            continue;
         if (QGraphicsItem *item = made.scene->itemForUuid(uuid)) {
             *page = made.scene.get();
             return item;
@@ -1116,18 +1154,16 @@ bool VqCFFImportReader::readImage(const QDomElement &element)
 
 VqGraphicsPixmapItem *VqCFFImportReader::addPicture(const QString &path)
 {
-    QByteArray bytes;
-    QFile file(path);
-    if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    QBuffer buffer(&bytes);
+    const auto decoding = m_decodedPictures.constFind(path);
+    const VqGraphicsScene::DecodedPicture picture
+        = decoding != m_decodedPictures.cend() ? decoding->result() : pictureFile(path);
     VqGraphicsPixmapItem *item = nullptr;
     // A PNG is stored as it came: encoding it again costs more than the rest of its page.
-    if (QImageReader(&buffer).format() == "png") {
-        item = m_openPage->addImage(bytes, nullptr, QPointF(), 1.0, false, false);
+    if (picture.format == QLatin1String("png")) {
+        item = m_openPage->addDecodedImage(picture, nullptr, QPointF(), 1.0, false);
     } else {
         QPixmap pixmap;
-        pixmap.loadFromData(bytes);
+        pixmap.loadFromData(picture.bytes);
         item = m_openPage->addPixmap(pixmap, nullptr, QPointF(), 1.0, false, false);
     }
     if (!path.isEmpty() && item && item->pixmap().isNull())

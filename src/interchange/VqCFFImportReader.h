@@ -4,6 +4,8 @@
 
 #include "adaptors/VqEventLoopTurns.h"
 
+#include "scene/VqGraphicsScene.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
@@ -36,7 +38,6 @@ class QTextCursor;
 class VqDocumentProxy;
 class VqGraphicsGroupContainerItem;
 class VqGraphicsPixmapItem;
-class VqGraphicsScene;
 class VqGraphicsStroke;
 class VqImportedPageWriter;
 
@@ -104,6 +105,8 @@ private:
     /// Lets go of document, a read page's DOM, on a worker; document is left empty.
     void releaseOnWorker(QDomDocument &document);
     bool readPage(const QDomElement &element);
+    /// Starts reading and decoding the pictures page's image elements name, on workers.
+    void startDecodingPictures(const QDomElement &page);
     void startPage();
     bool dispatchElement(const QDomElement &element);
     bool readSwitch(const QDomElement &element);
@@ -221,6 +224,8 @@ private:
     VqEventLoopTurns m_turns; // between elements and pages: a large package takes seconds
     QThreadPool m_itemFileWriters; // the pages' picture files: many small files, each written safely
     QThreadPool m_domReleaser; // the read pages' DOMs
+    QThreadPool m_pictureDecoders; // the page's pictures, decoded while its other items are made
+    QHash<QString, QFuture<VqGraphicsScene::DecodedPicture>> m_decodedPictures; // by path, of the page being read
     std::unique_ptr<VqImportedPageWriter> m_writer;
     QList<int> m_writtenPages; // told written by m_writer, not let go yet
     bool m_pageWriteFailed = false;

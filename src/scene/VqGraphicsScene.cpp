@@ -74,22 +74,6 @@ constexpr int imageFadeInMs = 1000;
 /// The picture data holds, with its format's name in *format; a null image
 /// when the bytes are no picture the image reader can decode, or declare a
 /// size it would refuse to allocate (a decompression bomb is not decoded).
-QImage decodedPicture(const QByteArray &data, QString *format)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    *format = QString::fromLatin1(reader.format());
-    const QSize declared = reader.size();
-    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    constexpr qint64 bytesPerPixel = 4;
-    const qint64 declaredBytes = qint64(declared.width()) * declared.height() * bytesPerPixel;
-    if (limitBytes > 0 && declared.isValid() && declaredBytes > limitBytes)
-        return {};
-    return reader.read();
-}
-
 /// A picture that does not decode would be an invisible item with a file of
 /// no use: the user is told instead.
 void refuseUnreadablePicture()
@@ -1401,14 +1385,34 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
 {
     // Files always go to this page's own document, whatever the caller asks.
     Q_UNUSED(useProxyForDocumentPath)
+    return addDecodedImage(decodePicture(pData), replaceFor, pPos, scaleFactor, pUseAnimation);
+}
 
-    QString format;
-    const QImage picture = decodedPicture(pData, &format);
-    if (picture.isNull()) {
+VqGraphicsScene::DecodedPicture VqGraphicsScene::decodePicture(const QByteArray &bytes)
+{
+    DecodedPicture decoded{bytes, QImage(), QString()};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    decoded.format = QString::fromLatin1(reader.format());
+    const QSize declared = reader.size();
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    constexpr qint64 bytesPerPixel = 4;
+    const qint64 declaredBytes = qint64(declared.width()) * declared.height() * bytesPerPixel;
+    if (limitBytes <= 0 || !declared.isValid() || declaredBytes <= limitBytes)
+        decoded.picture = reader.read();
+    return decoded;
+}
+
+VqGraphicsPixmapItem *VqGraphicsScene::addDecodedImage(const DecodedPicture &decoded, QGraphicsItem *replaceFor,
+                                                       const QPointF &pPos, double scaleFactor, bool pUseAnimation)
+{
+    if (decoded.picture.isNull()) {
         refuseUnreadablePicture();
         return nullptr;
     }
-    const QPixmap pixmap = QPixmap::fromImage(picture);
+    const QPixmap pixmap = QPixmap::fromImage(decoded.picture);
 
     auto *item = new VqGraphicsPixmapItem;
     item->setFlag(QGraphicsItem::ItemIsMovable, true);
@@ -1420,9 +1424,10 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
 
     // The file goes first: a page must never refer to an image it did not store.
     if (m_document) {
-        const QString extension = format == QLatin1String("png") ? format : QStringLiteral("png.") + format;
+        const QString extension
+            = decoded.format == QLatin1String("png") ? decoded.format : QStringLiteral("png.") + decoded.format;
         QString error;
-        if (!writeItemFile(item->uuid(), extension, pData, &error)) {
+        if (!writeItemFile(item->uuid(), extension, decoded.bytes, &error)) {
             qCWarning(lcScene) << "cannot store the image of the page in" << documentFolder() << ":" << error;
             dropItemWithoutFile(item);
             return nullptr;

@@ -6,6 +6,7 @@
 #include "foundation/VqPageBackground.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QPoint>
@@ -264,6 +265,19 @@ public:
     /// cannot be, the item is deleted, the user is told and the result is null.
     /// An SVG that does not parse adds nothing, stores nothing and is told to the user.
     VqGraphicsSvgItem *addSvg(const QUrl &svgFileUrl, const QPointF &pos, const QByteArray &data = QByteArray());
+    /// Encoded picture bytes as addImage() decodes them, on any thread: the
+    /// picture is null when they do not decode or declare one too large.
+    struct DecodedPicture
+    {
+        QByteArray bytes;
+        QImage picture;
+        QString format; ///< the image reader's name of it, "png" for a PNG
+    };
+    static DecodedPicture decodePicture(const QByteArray &bytes);
+    /// addImage() of bytes decoded beforehand, possibly on another thread.
+    VqGraphicsPixmapItem *addDecodedImage(const DecodedPicture &decoded, QGraphicsItem *replaceFor,
+                                          const QPointF &pPos = QPointF(), double scaleFactor = 1.0,
+                                          bool pUseAnimation = false);
     /// Stores an item file (VqItemFiles::writeImageFile()'s arguments); false with *error when it cannot.
     using ItemFileWriter = std::function<bool(const QString &documentFolder, const QUuid &uuid,
                                               const QString &extension, const QByteArray &data, QString *error)>;
