@@ -235,6 +235,8 @@ void tst_VqDocumentManager::importFile_leavesOutPdfPagesWithoutAUsableSize_data(
     QTest::addColumn<QByteArray>("box"); // in place of the second page's media box
     QTest::newRow("flat page") << QByteArray("/MediaBox [0 0 595 0]");
     QTest::newRow("crop box without width") << QByteArray("/MediaBox[0 0 9 9]/CropBox[5 5 5 9]");
+    // Its thumbnail's scale would be 0 / 0.
+    QTest::newRow("crop box without area") << QByteArray("/MediaBox[0 0 9 9]/CropBox[5 5 5 5]");
     QTest::newRow("wider than PDF allows") << QByteArray("/MediaBox [0 0 99999999999 842]");
 }
 
