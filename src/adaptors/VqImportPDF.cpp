@@ -9,6 +9,10 @@
 
 #include "pdf/PDFRenderer.h"
 
+#include "foundation/VqLog.h"
+
+#include <QSizeF>
+
 VqImportPDF::VqImportPDF(QObject *parent)
     : VqPageBasedImportAdaptor(parent)
 {
@@ -39,11 +43,28 @@ QList<VqGraphicsItem *> VqImportPDF::importItems(const QUuid &uuid, const QStrin
     const int pageCount = renderer->pageCount();
     VqApplication::showMessage(tr("Importing %1 PDF pages. Please wait...").arg(pageCount), true);
     QList<VqGraphicsItem *> items;
-    for (int pageNumber = 1; pageNumber <= pageCount; ++pageNumber)
-        items.append(new VqGraphicsPDFItem(renderer, pageNumber));
-    if (items.isEmpty())
+    for (int pageNumber = 1; pageNumber <= pageCount; ++pageNumber) {
+        const QSizeF sizePt = renderer->pagePointSize(pageNumber);
+        if (hasUsableSize(sizePt))
+            items.append(new VqGraphicsPDFItem(renderer, pageNumber));
+        else
+            qCWarning(lcAdaptors) << "PDF page" << pageNumber << "of" << path << "is left out: its size" << sizePt
+                                  << "is no page size";
+    }
+    if (items.isEmpty()) {
+        setFailureReason(tr("the PDF has no page of a usable size"));
         delete renderer;
+    }
     return items;
+}
+
+bool VqImportPDF::hasUsableSize(const QSizeF &sizePt)
+{
+    // A page without area (a zero crop box) gives its page no size to draw
+    // its thumbnail at, and one beyond the largest page PDF allows a size no
+    // page holds.
+    const auto usable = [](double sidePt) { return sidePt >= minimumSidePt && sidePt <= maximumSidePt; };
+    return usable(sizePt.width()) && usable(sizePt.height());
 }
 
 void VqImportPDF::placeImportedItem(const std::shared_ptr<VqGraphicsScene> &page, VqGraphicsItem *item)

@@ -102,6 +102,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 VqBoardController::VqBoardController(QObject *parent)
     : VqDocumentContainer(parent)
@@ -1451,11 +1452,18 @@ void VqBoardController::updateBackgroundGridSize()
     using Role = VqDisplayManager::ScreenRole;
     // 25.4 as the single-precision constant the grid has always been computed with.
     const double millimetresPerInch = double(25.4f);
-    const int grid = int(m_activeScene->nominalSize().height() / double(screens->screenSize(Role::Control).height())
-                         * 10 * screens->logicalDpi(Role::Control) / millimetresPerInch);
-    VqSettings::currentGridSize = grid;
-    VqSettings::defaultGridSize = grid;
-    m_activeScene->setBackgroundGridSize(grid);
+    const double grid = m_activeScene->nominalSize().height() / double(screens->screenSize(Role::Control).height())
+                        * 10 * screens->logicalDpi(Role::Control) / millimetresPerInch;
+    // A role without a screen has no height: its grid would be no step at all
+    // (or none an int holds), and every page made afterwards would take it.
+    if (!(grid >= 1 && grid <= std::numeric_limits<int>::max())) {
+        qCWarning(lcBoard) << "No background grid size for a control screen of" << screens->screenSize(Role::Control)
+                           << "; the grid stays" << VqSettings::currentGridSize;
+        return;
+    }
+    VqSettings::currentGridSize = int(grid);
+    VqSettings::defaultGridSize = int(grid);
+    m_activeScene->setBackgroundGridSize(int(grid));
 }
 
 void VqBoardController::setToolCursor(int tool)

@@ -93,6 +93,8 @@ void VqFrameTransform::keepInPlace(const QPointF &itemPoint, const QTransform &i
 
 qreal VqFrameTransform::snapAngle(qreal rawAngleDeg, qreal stepDeg)
 {
+    if (!(stepDeg > 0))
+        return rawAngleDeg;
     return qRound(rawAngleDeg / stepDeg) * stepDeg;
 }
 

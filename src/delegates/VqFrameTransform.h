@@ -53,7 +53,7 @@ struct VqFrameTransform
     void keepInPlace(const QPointF &itemPoint, const QTransform &initialTransform, const QRectF &bounds);
 
     /// qRound(rawAngle / step) * step, halves away from zero: at step 5, 12.4
-    /// gives 10 and 12.5 gives 15. step must be above 0.
+    /// gives 10 and 12.5 gives 15; rawAngle itself for a step of 0 or below.
     static qreal snapAngle(qreal rawAngleDeg, qreal stepDeg);
     /// Scale factor of a side drag along one axis: factor = (size -+ move) /
     /// size as the caller computed it, size the item's signed size on the page

@@ -17,7 +17,7 @@
 
 #include "app/VqApplication.h"
 
-#include "foundation/VqSetting.h"
+#include "foundation/VqRotationStep.h"
 #include "foundation/VqSettings.h"
 
 #include <QCoreApplication>
@@ -87,7 +87,7 @@ VqGraphicsDelegateFrame::VqGraphicsDelegateFrame(VqGraphicsItemDelegate *delegat
     , m_frameWidth(frameWidth)
     , m_nominalFrameWidth(frameWidth)
     , m_respectRatio(respectRatio)
-    , m_angleStep(VqSettings::instance()->appRotationAngleStep->get().toDouble())
+    , m_angleStep(VqRotationStep::degrees())
     , m_topBandHeight(hasExtraTopBand ? extraTopBandHeight : 0)
     , m_nominalTopBandHeight(m_topBandHeight)
 {

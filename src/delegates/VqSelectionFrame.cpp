@@ -21,7 +21,7 @@
 #include "app/VqApplication.h"
 
 #include "foundation/VqLog.h"
-#include "foundation/VqSetting.h"
+#include "foundation/VqRotationStep.h"
 #include "foundation/VqSettings.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -226,7 +226,7 @@ void VqSelectionFrame::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         if (m_operation == moveOperation) {
             delta += page->snapRect(m_pressedRect.translated(delta));
         } else if (m_operation == rotateOperation) {
-            const qreal step = VqSettings::instance()->appRotationAngleStep->get().toDouble();
+            const qreal step = VqRotationStep::degrees();
             const qreal snapped = VqFrameTransform::snapAngle(m_rotationAngle, step);
             increment = m_snappedAngle - snapped;
             m_snappedAngle = std::fmod(snapped + 360, 360);

@@ -116,7 +116,7 @@ void VqMagnifier::setDrawingMode(int mode)
         resize(width(), width());
     } else {
         resize(width(), height() / 3);
-        if (m_view)
+        if (hasViewWidth())
             emit magnifierResized_Signal(qreal(((width() / 3) * 100) / m_view->width()));
     }
     // The button shows the shape a click switches to.
@@ -209,6 +209,11 @@ void VqMagnifier::slot_refresh()
 bool VqMagnifier::hasBothViews() const
 {
     return m_sourceView && m_view;
+}
+
+bool VqMagnifier::hasViewWidth() const
+{
+    return m_view && m_view->width() > 0;
 }
 
 QPixmap VqMagnifier::renderedRegion() const
@@ -344,7 +349,7 @@ void VqMagnifier::mouseMoveEvent(QMouseEvent *event)
         emit magnifierMoved_Signal(pos() + QPoint(width() / 2, height() / 2));
     } else if (m_resizing && leftHeld) {
         const double newWidth = (event->globalPosition().x() + m_resizeOffset - m_magnifiedPoint.x()) * 2;
-        if (m_view)
+        if (hasViewWidth())
             emit magnifierResized_Signal(newWidth * 100 / m_view->width());
         event->ignore();
     } else if (mResizeItemButtonRect.contains(event->position().toPoint()) && !m_resizeCursorShown) {

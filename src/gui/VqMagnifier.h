@@ -93,6 +93,8 @@ protected:
 
 private:
     bool hasBothViews() const;
+    /// A size in percent of the placement view's width needs a view with a width.
+    bool hasViewWidth() const;
     /// The page around the magnified point, rendered at the window's size.
     QPixmap renderedRegion() const;
     /// Takes picture as the image and repaints.

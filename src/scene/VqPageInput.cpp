@@ -16,6 +16,7 @@
 #include "app/VqApplication.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqRotationStep.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
@@ -92,7 +93,7 @@ bool simplifies(int tool)
 // settings' angle step, at the same length; none for a step that is not positive.
 std::optional<QPointF> angleSnapped(const QPointF &start, const QPointF &end)
 {
-    const double stepDeg = VqSettings::instance()->appRotationAngleStep->get().toDouble();
+    const double stepDeg = VqRotationStep::degrees();
     if (stepDeg <= 0)
         return std::nullopt;
     QLineF line(start, end);

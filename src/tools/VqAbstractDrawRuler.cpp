@@ -9,6 +9,8 @@
 
 #include "gui/VqResources.h"
 
+#include "foundation/VqLog.h"
+
 #include <QFontMetricsF>
 #include <QGraphicsItem>
 #include <QGraphicsSvgItem>
@@ -16,6 +18,7 @@
 #include <QPixmap>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -166,6 +169,16 @@ void VqAbstractDrawRuler::copyInstrumentPlacement(const QGraphicsItem *instrumen
 {
     VqGraphicsItem::copyPlacement(instrument, copy, {VqItemDataKey::LayerKind, VqItemDataKey::ZLayer});
     copy->setFlag(QGraphicsItem::ItemIsSelectable, false);
+}
+
+QRectF VqAbstractDrawRuler::withinExtent(const QRectF &rect, const char *instrument)
+{
+    const auto bounded = [](double side) { return std::clamp(side, -maximumExtent, maximumExtent); };
+    const QRectF within(QPointF(bounded(rect.left()), bounded(rect.top())),
+                        QPointF(bounded(rect.right()), bounded(rect.bottom())));
+    if (within != rect)
+        qCWarning(lcTools) << "The" << instrument << rect << "reaches beyond what a page can show; kept to" << within;
+    return within;
 }
 
 qreal VqAbstractDrawRuler::snapAngle(qreal angle, qreal step)

@@ -38,6 +38,9 @@ public:
     static constexpr int arcUnitsPerDegree = 16;      ///< Qt arc angles are sixteenths of a degree
     static constexpr int drawingAlpha = 192;
     static constexpr int fillAlpha = 127;
+    /// How far from its origin any instrument reaches, in scene units: as long
+    /// as the longest ruler, far beyond any page.
+    static constexpr double maximumExtent = 35000;
 
     /// Takes its centimetre from the page the board shows (0 while it shows none).
     explicit VqAbstractDrawRuler(QObject *parent = nullptr);
@@ -67,6 +70,10 @@ public:
     /// unchanged when step is not finite or not above 0, as a hand-edited
     /// settings file may give.
     static qreal snapAngle(qreal angle, qreal step);
+    /// rect with each side brought within maximumExtent of the origin, so that
+    /// painting its scales stays bounded; warns, naming instrument, when it
+    /// had to.
+    static QRectF withinExtent(const QRectF &rect, const char *instrument);
 
     /// The instruments' colours on page (dark or light background; light for
     /// none): outline, graduations and texts; fill at the ends and in the

@@ -69,7 +69,7 @@ VqGraphicsAxes::~VqGraphicsAxes() = default;
 
 void VqGraphicsAxes::setRect(qreal x, qreal y, qreal width, qreal height)
 {
-    m_bounds = QRectF(x, y, width, height);
+    m_bounds = VqAbstractDrawRuler::withinExtent(QRectF(x, y, width, height), "axes");
     const qreal m = hitHalfWidth();
     const QRectF &b = m_bounds;
     setPolygon(QPolygonF({QPointF(-m, -m), QPointF(-m, b.top()), QPointF(m, b.top()), QPointF(m, -m),

@@ -30,7 +30,8 @@ public:
     VqGraphicsAxes();
     ~VqGraphicsAxes() override;
 
-    /// The ends of the axes; rebuilds the hit area for the board's zoom.
+    /// The ends of the axes, kept within VqAbstractDrawRuler::maximumExtent;
+    /// rebuilds the hit area for the board's zoom.
     void setRect(qreal x, qreal y, qreal width, qreal height);
     void setRect(const QRectF &bounds);
     QRectF bounds() const { return m_bounds; }

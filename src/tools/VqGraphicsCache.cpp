@@ -6,6 +6,8 @@
 
 #include "app/VqApplication.h"
 
+#include "foundation/VqLog.h"
+
 #include <QBrush>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
@@ -112,7 +114,9 @@ int VqGraphicsCache::holeSize() const
 
 void VqGraphicsCache::setHoleSize(int size)
 {
-    m_holeSize = size;
+    m_holeSize = std::clamp(size, 0, maximumHoleSize);
+    if (m_holeSize != size)
+        qCWarning(lcTools) << "A spotlight hole of" << size << "is out of range; it becomes" << m_holeSize;
     update();
 }
 

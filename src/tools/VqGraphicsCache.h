@@ -37,8 +37,11 @@ public:
     int holeShape() const;
     /// Any value is kept; one other than Circle or Square shows no hole.
     void setHoleShape(int shape);
+    /// The largest hole, far beyond any screen: the hole's arithmetic doubles it.
+    static constexpr int maximumHoleSize = 35000;
     /// The circle's radius or half the square's side.
     int holeSize() const;
+    /// Kept within 0 and maximumHoleSize; warns when it had to.
     void setHoleSize(int size);
 
 protected:

@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSizeF>
 #include <QSvgRenderer>
 #include <QTransform>
 
@@ -79,12 +80,11 @@ void VqGraphicsTriangle::setRect(const QRectF &rect, Orientation orientation)
 
 void VqGraphicsTriangle::setRect(double x, double y, double width, double height, Orientation orientation)
 {
+    QRectF rect = withinExtent(QRectF(x, y, width, height), "set square");
     // The hole's and the scale's arithmetic divides by both sides.
-    if (!isSideUsable(width) || !isSideUsable(height)) {
-        width = minimumWidth;
-        height = minimumHeight;
-    }
-    m_rect = QRectF(x, y, width, height);
+    if (!isSideUsable(rect.width()) || !isSideUsable(rect.height()))
+        rect.setSize(QSizeF(minimumWidth, minimumHeight));
+    m_rect = rect;
     setOrientation(orientation);
 }
 

@@ -35,8 +35,9 @@ public:
     VqGraphicsTriangle();
     ~VqGraphicsTriangle() override;
 
-    /// Any rectangle is taken, but one with a side that is not a finite number
-    /// above 0 becomes minimumWidth x minimumHeight at the same corner.
+    /// Any rectangle is taken, kept within maximumExtent, but one with a side
+    /// that is not a finite number above 0 becomes minimumWidth x minimumHeight
+    /// at the same corner.
     void setRect(const QRectF &rect, Orientation orientation);
     void setRect(double x, double y, double width, double height, Orientation orientation);
     void setOrientation(Orientation orientation);

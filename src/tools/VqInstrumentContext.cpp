@@ -8,8 +8,7 @@
 
 #include "app/VqApplication.h"
 
-#include "foundation/VqSetting.h"
-#include "foundation/VqSettings.h"
+#include "foundation/VqRotationStep.h"
 
 #include <QPoint>
 
@@ -27,7 +26,7 @@ bool VqInstrumentContext::isHandlingTool()
 
 double VqInstrumentContext::rotationStep()
 {
-    return VqSettings::instance()->appRotationAngleStep->get().toDouble();
+    return VqRotationStep::degrees();
 }
 
 int VqInstrumentContext::unitsPerCentimetre(const std::shared_ptr<VqGraphicsScene> &ownPage)

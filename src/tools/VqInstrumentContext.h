@@ -15,7 +15,7 @@ public:
     static double antiScaleRatio();
     /// Whether the current stylus tool is the selector or play, which handle instruments.
     static bool isHandlingTool();
-    /// The settings' rotation step, in degrees, as read now.
+    /// The settings' rotation step, in degrees, as read now; 0 when it cannot be snapped to.
     static double rotationStep();
     /// Scene units per centimetre: the grid size of the page the board shows,
     /// else of ownPage (a page read or drawn while not shown); 0 without either.

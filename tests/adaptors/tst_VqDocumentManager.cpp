@@ -122,6 +122,8 @@ private Q_SLOTS:
     void importFile_withoutAdaptorNeverDisablesTheBoard();
     void importFile_thatYieldsNoPageLeavesNoDocument_data();
     void importFile_thatYieldsNoPageLeavesNoDocument();
+    void importFile_leavesOutPdfPagesWithoutAUsableSize_data();
+    void importFile_leavesOutPdfPagesWithoutAUsableSize();
     void importFile_letsTheEventLoopTurnUnderItsBusyMessages();
     void importFile_writesThumbnailsAsThePagesDrawThem_data();
     void importFile_writesThumbnailsAsThePagesDrawThem();
@@ -247,6 +249,36 @@ void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument()
     QCOMPARE(tree->childNames(tree->myDocumentsIndex(), false), rowsBefore);
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import of file %1 failed: %2.").arg(name, reason));
     QVERIFY(m_fixture->isBoardEnabled());
+}
+
+void tst_VqDocumentManager::importFile_leavesOutPdfPagesWithoutAUsableSize_data()
+{
+    QTest::addColumn<QByteArray>("box"); // in place of the second page's media box
+    QTest::newRow("flat page") << QByteArray("/MediaBox [0 0 595 0]");
+    QTest::newRow("crop box without width") << QByteArray("/MediaBox[0 0 9 9]/CropBox[5 5 5 9]");
+    // Its thumbnail's scale would be 0 / 0.
+    QTest::newRow("crop box without area") << QByteArray("/MediaBox[0 0 9 9]/CropBox[5 5 5 5]");
+    QTest::newRow("wider than PDF allows") << QByteArray("/MediaBox [0 0 99999999999 842]");
+}
+
+void tst_VqDocumentManager::importFile_leavesOutPdfPagesWithoutAUsableSize()
+{
+    QFETCH(QByteArray, box);
+    const QString path = m_fixture->filePath("three.pdf");
+    QVERIFY(VqTestPdf::writeTextPdf(path, 3));
+    QByteArray pdf = VqTestFiles::readFile(path);
+    // Same length, so that every byte offset of the file holds.
+    const QByteArray upright("/MediaBox [0 0 595.000000 842.000000]");
+    const qsizetype second = pdf.indexOf(upright, pdf.indexOf(upright) + 1);
+    QVERIFY(second > 0);
+    QVERIFY(VqTestFiles::writeFile(path, pdf.replace(second, upright.size(), box.leftJustified(upright.size(), ' '))));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^PDF page 2 of .* is left out")));
+
+    const std::shared_ptr<VqDocumentProxy> document = manager()->importFile(QFile(path), QString());
+
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), 2);
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
 }
 
 void tst_VqDocumentManager::importFile_letsTheEventLoopTurnUnderItsBusyMessages()

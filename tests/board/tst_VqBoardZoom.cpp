@@ -42,6 +42,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSizeF>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void toolBarGroup_reachesTheDrawingSettings();
     void setLetterboxMargins_matchesTheDisplayShape_data();
     void setLetterboxMargins_matchesTheDisplayShape();
+    void backgroundGridSize_staysWithoutAControlScreen();
     void showMessage_staysWhileInProgressElseFades_data();
     void showMessage_staysWhileInProgressElseFades();
 
@@ -363,6 +365,27 @@ void tst_VqBoardZoom::setLetterboxMargins_matchesTheDisplayShape()
     QCOMPARE(margins.top(), margins.bottom());
     QCOMPARE(margins.left() > 0, sides);
     QCOMPARE(margins.left(), margins.right());
+}
+
+void tst_VqBoardZoom::backgroundGridSize_staysWithoutAControlScreen()
+{
+    VqDisplayManager displays; // no role assigned: no control screen
+    VqApplication::displayManager = &displays;
+    const int savedGrid = VqSettings::currentGridSize;
+    const auto restore = qScopeGuard([savedGrid] {
+        VqApplication::displayManager = nullptr;
+        VqSettings::currentGridSize = VqSettings::defaultGridSize = savedGrid;
+    });
+    VqSettings::currentGridSize = VqSettings::defaultGridSize = 24;
+    const std::shared_ptr<VqGraphicsScene> page = m_board->board().activeScene();
+    page->setBackgroundGridSize(24);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No background grid size for a control screen")));
+
+    m_board->board().updateBackgroundGridSize();
+
+    QCOMPARE(VqSettings::currentGridSize, 24);
+    QCOMPARE(VqSettings::defaultGridSize, 24);
+    QCOMPARE(page->backgroundGridSize(), 24);
 }
 
 void tst_VqBoardZoom::showMessage_staysWhileInProgressElseFades_data()

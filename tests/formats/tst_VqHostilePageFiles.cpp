@@ -16,15 +16,25 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
+#include "tools/VqAbstractDrawRuler.h"
+#include "tools/VqGraphicsAxes.h"
+#include "tools/VqGraphicsCache.h"
+#include "tools/VqGraphicsTriangle.h"
+
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -74,6 +84,19 @@ bool isFinite(const QRectF &rect)
            && std::isfinite(rect.height());
 }
 
+// How far an instrument reaches in its own coordinates: a set square's
+// rectangle, the ends of the axes, the square around a spotlight's hole.
+QRectF extentOf(QGraphicsItem *instrument)
+{
+    if (const auto *triangle = dynamic_cast<VqGraphicsTriangle *>(instrument))
+        return triangle->rect();
+    if (const auto *axes = dynamic_cast<VqGraphicsAxes *>(instrument))
+        return axes->bounds();
+    const auto *cache = dynamic_cast<VqGraphicsCache *>(instrument);
+    const qreal hole = cache ? cache->holeSize() : 0;
+    return QRectF(-hole, -hole, 2 * hole, 2 * hole);
+}
+
 QString firstNonFinite(const QGraphicsScene &page)
 {
     const QList<QGraphicsItem *> items = page.items();
@@ -100,6 +123,8 @@ private Q_SLOTS:
     void hostileFile_loadsWhatItCan_data();
     void hostileFile_loadsWhatItCan();
     void externalEntity_neverRead();
+    void outsizedInstrument_isKeptToWhatAPageShows_data();
+    void outsizedInstrument_isKeptToWhatAPageShows();
     void badPageSize_keepsDocumentSize_data();
     void badPageSize_keepsDocumentSize();
     void badPageDpi_fallsBackToDocumentOrScreenDpi_data();
@@ -303,6 +328,46 @@ void tst_VqHostilePageFiles::externalEntity_neverRead()
     QVERIFY(page->itemForUuid(uuidOf(markerBefore)));
     QVERIFY(!page->itemForUuid(QUuid::fromString(QLatin1String(secret))));
     QVERIFY(!VqPageDescription::describe(*page).join(QLatin1Char('\n')).contains(QLatin1String(secret)));
+}
+
+void tst_VqHostilePageFiles::outsizedInstrument_isKeptToWhatAPageShows_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("set square 1e30 wide")
+        << "<vq:triangle x=\"0\" y=\"0\" width=\"1e30\" height=\"400\"/>" << VqItemType::Triangle
+        << "^The set square .* reaches beyond what a page can show";
+    QTest::newRow("axes from -1e9 to 1e10")
+        << "<vq:axes x=\"0\" y=\"0\" left=\"-1e9\" top=\"-1e10\" width=\"1.1e10\" height=\"1.1e10\"/>"
+        << VqItemType::Axes << "^The axes .* reaches beyond what a page can show";
+    QTest::newRow("spotlight hole near INT_MAX") << "<vq:cache shape=\"1\" shapeSize=\"2147483600\"/>"
+                                                 << VqItemType::Cache
+                                                 << "^A spotlight hole of 2147483600 is out of range; it becomes 35000$";
+}
+
+void tst_VqHostilePageFiles::outsizedInstrument_isKeptToWhatAPageShows()
+{
+    QFETCH(QString, element);
+    QFETCH(int, type);
+    QFETCH(QString, warning);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+
+    const std::shared_ptr<VqGraphicsScene> page = read(markedPageText(element));
+
+    QVERIFY(page);
+    QVERIFY(page->itemForUuid(uuidOf(markerAfter)));
+    const QList<QGraphicsItem *> items = page->items();
+    const auto instrument =
+        std::find_if(items.begin(), items.end(), [type](const QGraphicsItem *item) { return item->type() == type; });
+    QVERIFY(instrument != items.end());
+    const QRectF reach(-VqAbstractDrawRuler::maximumExtent, -VqAbstractDrawRuler::maximumExtent,
+                       2 * VqAbstractDrawRuler::maximumExtent, 2 * VqAbstractDrawRuler::maximumExtent);
+    QVERIFY2(reach.contains(extentOf(*instrument)), qPrintable(QDebug::toString(extentOf(*instrument))));
+    // Painting the page, scales and hole included, comes to an end.
+    QImage picture(200, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    page->render(&painter, QRectF(), page->itemsBoundingRect());
 }
 
 void tst_VqHostilePageFiles::badPageSize_keepsDocumentSize_data()

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void shapeOfTheMode_data();
     void shapeOfTheMode();
     void theModeIsStored();
+    void rectangleMode_asksItsSizeInPercentOfTheViewWidth_data();
+    void rectangleMode_asksItsSizeInPercentOfTheViewWidth();
     void rendersThePageEnlarged_data();
     void rendersThePageEnlarged();
     void releaseOverAButton_data();
@@ -154,6 +156,34 @@ void tst_VqMagnifier::theModeIsStored()
 
     QCOMPARE(VqSettings::instance()->boardMagnifierDrawingMode->get().toInt(), 1);
     QCOMPARE(page.open(false)->drawingMode(), 1);
+}
+
+void tst_VqMagnifier::rectangleMode_asksItsSizeInPercentOfTheViewWidth_data()
+{
+    QTest::addColumn<int>("viewWidth");
+    QTest::addColumn<QVariantList>("asked");
+    // The 384-wide window's third, 128, in whole percent of the view.
+    QTest::newRow("1920 wide") << 1920 << QVariantList{qreal(6)};
+    QTest::newRow("no width: nothing asked") << 0 << QVariantList();
+}
+
+void tst_VqMagnifier::rectangleMode_asksItsSizeInPercentOfTheViewWidth()
+{
+    QFETCH(int, viewWidth);
+    QFETCH(QVariantList, asked);
+    MagnifiedPage page;
+    const auto magnifier = page.open(true);
+    QWidget view;
+    view.resize(viewWidth, 1080);
+    magnifier->setView(&view);
+    QSignalSpy resized(magnifier.get(), &VqMagnifier::magnifierResized_Signal);
+
+    magnifier->setDrawingMode(1);
+
+    QCOMPARE(magnifier->drawingMode(), 1);
+    QCOMPARE(resized.count(), asked.size());
+    if (!asked.isEmpty())
+        QCOMPARE(resized.first(), asked);
 }
 
 void tst_VqMagnifier::rendersThePageEnlarged_data()

@@ -218,6 +218,7 @@ void tst_VqGraphicsRuler::rotate_snapsToSettingsStep_data()
     const double swept = std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("step 5: 47.4 snaps to 45") << true << 5.0 << 45.0;
     QTest::newRow("step 0: nothing snaps") << true << 0.0 << swept;
+    QTest::newRow("step finer than a hundredth of a degree: nothing snaps") << true << 1e-9 << swept;
     QTest::newRow("snapping off") << false << 5.0 << swept;
 }
 
