@@ -404,7 +404,8 @@ void tst_VqImportCFF::viewBox_centreLandsOnThePageCentre()
     QFETCH(QPointF, centre);
     QFETCH(bool, refused);
     if (refused)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^malformed view box \".*\" replaced by \"0 0 1000 1000\"$"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^malformed view box \".*\" replaced by \"0 0 1000 1000\"$"));
     const QString inside = QStringLiteral("<svg:svg %1><svg:pageset><svg:page><svg:rect x=\"%2\" y=\"%3\""
                                           " width=\"100\" height=\"100\"/></svg:page></svg:pageset></svg:svg>")
                                .arg(viewBoxAttribute)
@@ -449,7 +450,8 @@ void tst_VqImportCFF::plainXmlFile_takesNoMediaFromItsFolder()
                                      " height=\"9\"/></svg:a>\n"
                                      "<svg:rect x=\"0\" y=\"0\" width=\"20\" height=\"10\"/>")
                           .arg(pictureName))));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bare\\.iwb holds no package: 3 media elements not imported$"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("bare\\.iwb holds no package: 3 media elements not imported$"));
 
     const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFile(QFile(file), QString());
 
