@@ -34,6 +34,7 @@
 #include "scene/VqItemFiles.h"
 
 #include "widgets/VqGraphicsW3CWidgetItem.h"
+#include "widgets/VqGraphicsWidgetItem.h"
 
 #include "foundation/VqLog.h"
 
@@ -122,6 +123,28 @@ bool isSaneCoordinate(double value)
 bool isSaneSize(double value)
 {
     return isSaneCoordinate(value) && value > 0;
+}
+
+// A view box narrower than a unit would blow the page's fit scale up without
+// bound (a denormal one to infinity).
+constexpr double minViewBoxSide = 1.0;
+
+bool isSaneViewBoxSide(double value)
+{
+    return isSaneSize(value) && value >= minViewBoxSide;
+}
+
+// Font sizes, in points, that a page can show: a larger one only costs memory
+// when its text is laid out.
+constexpr double minFontSizePt = 1;
+constexpr double maxFontSizePt = 1000;
+
+// sizePt bounded to what a page can show; nothing when it is no positive finite number.
+std::optional<double> saneFontSizePt(double sizePt)
+{
+    if (!std::isfinite(sizePt) || sizePt <= 0)
+        return std::nullopt;
+    return std::clamp(sizePt, minFontSizePt, maxFontSizePt);
 }
 
 QString localNameOf(const QDomNode &node)
@@ -219,22 +242,31 @@ QUuid uuidIn(QStringView text)
 }
 } // namespace
 
-bool VqCFFImportReader::convertContentFile(const QString &contentPath,
-                                           const std::shared_ptr<VqDocumentProxy> &document)
+bool VqCFFImportReader::convertContentFile(const QString &contentPath, const QString &packageFolder,
+                                           const std::shared_ptr<VqDocumentProxy> &document, bool *mediaLeftOut)
 {
     QFile file(contentPath);
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcInterchange).noquote() << "Cannot open file " << contentPath << " for reading ...";
         return false;
     }
-    VqCFFImportReader reader(document, &file);
+    VqCFFImportReader reader(document, &file, packageFolder);
     const bool converted = reader.convert();
     file.close();
+    if (reader.m_mediaLeftOut > 0)
+        qCWarning(lcInterchange).noquote()
+            << QStringLiteral("%1 holds no package: %2 media elements not imported")
+                   .arg(contentPath)
+                   .arg(reader.m_mediaLeftOut);
+    if (mediaLeftOut)
+        *mediaLeftOut = reader.m_mediaLeftOut > 0;
     return converted;
 }
 
-VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &document, QIODevice *device)
+VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &document, QIODevice *device,
+                                     const QString &packageFolder)
     : m_document(document)
+    , m_contentFolder(packageFolder.isEmpty() ? QString() : QFileInfo(packageFolder).absoluteFilePath())
     , m_scratch(QDir::tempPath() + QStringLiteral("/lumosvg-XXXXXX"))
     , m_writer(std::make_unique<VqImportedPageWriter>(VqThumbnailAdaptor::thumbnailWidth))
 {
@@ -243,8 +275,6 @@ VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &doc
     m_content = std::make_unique<VqIwbContentParts>(device->readAll());
     QObject::connect(m_writer.get(), &VqImportedPageWriter::thumbnailWritten,
                      [this](int pageIndex) { m_writtenPages.append(pageIndex); });
-    if (auto *file = qobject_cast<QFile *>(device))
-        m_contentFolder = QFileInfo(file->fileName()).absolutePath();
     qCDebug(lcInterchange) << "tmp path is" << m_contentFolder;
 }
 
@@ -423,14 +453,17 @@ bool VqCFFImportReader::readViewBox(const QString &text)
     if (parts.size() == 4) {
         const QRectF box(parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble(),
                          parts.at(3).toDouble());
-        // An empty box would scale everything by infinity: it counts as malformed.
-        if (isSaneCoordinate(box.x()) && isSaneCoordinate(box.y()) && isSaneSize(box.width())
-            && isSaneSize(box.height())) {
+        // An empty or tiny box would scale everything by infinity: it counts as malformed.
+        if (isSaneCoordinate(box.x()) && isSaneCoordinate(box.y()) && isSaneViewBoxSide(box.width())
+            && isSaneViewBoxSide(box.height())) {
             m_sourceBox = box;
             m_centredSourceBox = box.translated(-box.center());
             return true;
         }
     }
+    if (!text.isEmpty())
+        qCWarning(lcInterchange).noquote()
+            << QStringLiteral("malformed view box \"%1\" replaced by \"0 0 1000 1000\"").arg(text.left(100));
     m_sourceBox = QRectF(0, 0, 1000, 1000);
     m_centredSourceBox = QRectF(-500, -500, 1000, 1000);
     return false;
@@ -796,6 +829,16 @@ QGraphicsItem *VqCFFImportReader::readExtensionGroup(const QDomElement &element,
 
 // Shared steps
 
+bool VqCFFImportReader::leftOutWithoutPackage()
+{
+    // Content outside a package would take its media from whatever folder it
+    // lies in (Downloads, home): it has none.
+    if (!m_contentFolder.isEmpty())
+        return false;
+    ++m_mediaLeftOut;
+    return true;
+}
+
 QString VqCFFImportReader::packageFile(const QString &href) const
 {
     // Media come from the package only: a reference leading elsewhere is a missing file.
@@ -922,6 +965,8 @@ bool VqCFFImportReader::readAudioAnchor(const QDomElement &element)
         return skipMalformed(element);
     if (!hasAttr(element, QStringLiteral("href")))
         return false;
+    if (leftOutWithoutPackage())
+        return true;
     const QString path = packageFile(attr(element, QStringLiteral("href")));
     if (path.isEmpty())
         return false;
@@ -1141,6 +1186,8 @@ bool VqCFFImportReader::readImage(const QDomElement &element)
         return skipMalformed(element);
     QString path;
     if (hasAttr(element, QStringLiteral("href"))) {
+        if (leftOutWithoutPackage())
+            return true;
         path = packageFile(attr(element, QStringLiteral("href")));
         if (path.isEmpty())
             return false;
@@ -1182,6 +1229,8 @@ bool VqCFFImportReader::readVideo(const QDomElement &element)
         return skipMalformed(element);
     if (!hasAttr(element, QStringLiteral("href")))
         return false;
+    if (leftOutWithoutPackage())
+        return true;
     const QString path = packageFile(href);
     if (path.isEmpty())
         return false;
@@ -1207,6 +1256,8 @@ bool VqCFFImportReader::readFlash(const QDomElement &element)
         return skipMalformed(element);
     QString path;
     if (hasAttr(element, QStringLiteral("href"))) {
+        if (leftOutWithoutPackage())
+            return true;
         path = packageFile(attr(element, QStringLiteral("href")));
         if (path.isEmpty())
             return false;
@@ -1215,7 +1266,7 @@ bool VqCFFImportReader::readFlash(const QDomElement &element)
         qCDebug(lcInterchange) << "Can't create temporary directory to put flash";
         return false;
     }
-    const QSize wrapperSize(int(m_sourceBox.width()), int(m_sourceBox.height()));
+    const QSize wrapperSize = VqGraphicsWidgetItem::displayableSize(m_sourceBox.size(), QSize(0, 0));
     QString wrapper = VqGraphicsW3CWidgetItem::writePluginWrapper(
         path, m_flashFolder, QStringLiteral("application/x-shockwave-flash"), wrapperSize, QString());
     if (wrapper.isEmpty()) {
@@ -1242,8 +1293,9 @@ bool VqCFFImportReader::readFlash(const QDomElement &element)
 void VqCFFImportReader::readTextFormat(const QDomElement &element, TextFormat &format) const
 {
     if (hasAttr(element, QStringLiteral("font-size"))) {
-        // The number is in pixels of the control screen.
-        format.sizePt = number(element, QStringLiteral("font-size")) * 72 / controlDpi();
+        // The number is in pixels of the control screen; one that is no size
+        // reads as 0, QFont's own size, as a size with a unit always has.
+        format.sizePt = saneFontSizePt(number(element, QStringLiteral("font-size")) * 72 / controlDpi()).value_or(0);
     }
     if (hasAttr(element, QStringLiteral("fill")))
         format.color = readColor(attr(element, QStringLiteral("fill")));
@@ -1346,8 +1398,8 @@ void VqCFFImportReader::readCharFormat(const QDomElement &element, QTextCharForm
 {
     if (hasAttr(element, QStringLiteral("font-size"))) {
         const double size = attr(element, QStringLiteral("font-size")).remove(QStringLiteral("pt")).toDouble();
-        if (size > 0 && size <= maxCoordinate)
-            format.setFontPointSize(size);
+        if (const std::optional<double> sizePt = saneFontSizePt(size))
+            format.setFontPointSize(*sizePt);
     }
     if (hasAttr(element, QStringLiteral("fill"))) {
         const QColor color = readColor(attr(element, QStringLiteral("fill")));

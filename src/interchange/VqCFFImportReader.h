@@ -55,10 +55,15 @@ class VqCFFImportReader final
 {
 public:
     /// True when at least one page was made and written into document's folder.
-    static bool convertContentFile(const QString &contentPath, const std::shared_ptr<VqDocumentProxy> &document);
+    /// Media references resolve inside packageFolder; with none ("": content
+    /// outside a package) the elements that need a file are left out, and
+    /// *mediaLeftOut (when given) tells whether any was.
+    static bool convertContentFile(const QString &contentPath, const QString &packageFolder,
+                                   const std::shared_ptr<VqDocumentProxy> &document, bool *mediaLeftOut = nullptr);
 
-    /// Starts parsing device (a file, whose folder is the base of media references).
-    VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &document, QIODevice *device);
+    /// Starts parsing device; media references resolve inside packageFolder ("": none).
+    VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &document, QIODevice *device,
+                      const QString &packageFolder);
     ~VqCFFImportReader();
     Q_DISABLE_COPY_MOVE(VqCFFImportReader)
 
@@ -174,6 +179,9 @@ private:
     static void readCharFormat(const QDomElement &element, QTextCharFormat &format);
 
     // Shared steps of the element readers
+    /// True, the element counted as left out, when the content came without a
+    /// package and so has no media.
+    bool leftOutWithoutPackage();
     /// contentFolder + "/" + href when that lies inside the content folder and
     /// exists; "" otherwise, after the debug line "can't load file".
     QString packageFile(const QString &href) const;
@@ -201,7 +209,8 @@ private:
     double controlDpi() const;
 
     std::shared_ptr<VqDocumentProxy> m_document;
-    QString m_contentFolder;
+    QString m_contentFolder; // the package's folder; empty for content outside a package
+    int m_mediaLeftOut = 0; // elements left out for want of a package
     QTemporaryDir m_scratch; // the flash wrappers
     QBuffer m_renderedSvg; // rendered in memory: one shape at a time, thousands per document
     std::shared_ptr<VqGraphicsScene> m_openPage;

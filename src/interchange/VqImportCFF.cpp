@@ -47,7 +47,7 @@ QString VqImportCFF::importFileFilter() const
     return filter + QLatin1Char(')');
 }
 
-QString VqImportCFF::beginImport(const QFile &file, const QTemporaryDir &scratch, bool *named)
+VqImportCFF::Content VqImportCFF::beginImport(const QFile &file, const QTemporaryDir &scratch, bool *named)
 {
     const QString baseName = QFileInfo(file).baseName();
     VqApplication::showMessage(tr("Importing file %1...").arg(baseName), true);
@@ -56,12 +56,14 @@ QString VqImportCFF::beginImport(const QFile &file, const QTemporaryDir &scratch
         VqApplication::showMessage(tr("Import of file %1 failed.").arg(baseName));
         return {};
     }
-    return scratch.isValid() ? contentPath(file, scratch.path()) : QString();
+    return scratch.isValid() ? contentOf(file, scratch.path()) : Content();
 }
 
-void VqImportCFF::reportEnd(bool imported)
+void VqImportCFF::reportEnd(bool imported, bool mediaLeftOut)
 {
     VqApplication::showMessage(imported ? tr("Import successful.") : tr("Import failed."));
+    if (imported && mediaLeftOut)
+        VqApplication::showMessage(tr("The file holds no package: its media were not imported."));
 }
 
 std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, const QString &group)
@@ -69,13 +71,14 @@ std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, cons
     VqEventLoopTurns turns;
     const QTemporaryDir scratch = makeScratchFolder();
     bool named = false;
-    const QString content = beginImport(file, scratch, &named);
+    const Content content = beginImport(file, scratch, &named);
     if (!named)
         return nullptr;
     std::shared_ptr<VqDocumentProxy> document;
-    if (!content.isEmpty()) {
+    bool mediaLeftOut = false;
+    if (!content.path.isEmpty()) {
         if (const std::shared_ptr<VqDocumentProxy> filled
-            = convertToScratchDocument(content, group, QFileInfo(file).baseName(), true)) {
+            = convertToScratchDocument(content, group, QFileInfo(file).baseName(), true, &mediaLeftOut)) {
             // The converter's end and the filing each take a while.
             turns.turn();
             const QString folder = filled->persistencePath();
@@ -88,7 +91,7 @@ std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, cons
             turns.turn();
         }
     }
-    reportEnd(document != nullptr);
+    reportEnd(document != nullptr, mediaLeftOut);
     return document;
 }
 
@@ -97,13 +100,14 @@ bool VqImportCFF::addFileToDocument(const std::shared_ptr<VqDocumentProxy> &docu
     VqEventLoopTurns turns;
     const QTemporaryDir scratch = makeScratchFolder();
     bool named = false;
-    const QString content = beginImport(file, scratch, &named);
+    const Content content = beginImport(file, scratch, &named);
     if (!named)
         return false;
     bool added = false;
-    if (!content.isEmpty() && document) {
+    bool mediaLeftOut = false;
+    if (!content.path.isEmpty() && document) {
         if (const std::shared_ptr<VqDocumentProxy> filled
-            = convertToScratchDocument(content, QString(), QString(), false)) {
+            = convertToScratchDocument(content, QString(), QString(), false, &mediaLeftOut)) {
             // The converter's end and the copying each take a while.
             turns.turn();
             added = VqPersistenceManager::instance()->addDirectoryContentToDocument(filled->persistencePath(),
@@ -111,7 +115,7 @@ bool VqImportCFF::addFileToDocument(const std::shared_ptr<VqDocumentProxy> &docu
             VqFileSystemUtils::deleteDir(filled->persistencePath());
         }
     }
-    reportEnd(added);
+    reportEnd(added, mediaLeftOut);
     return added;
 }
 
@@ -145,18 +149,21 @@ QString VqImportCFF::unpackPackage(const QFile &file, const QString &tempRoot)
     return folder;
 }
 
-QString VqImportCFF::contentPath(const QFile &file, const QString &tempRoot)
+VqImportCFF::Content VqImportCFF::contentOf(const QFile &file, const QString &tempRoot)
 {
-    // A bare "content.xml" saved as ".iwb" is read as it stands.
+    // A bare "content.xml" saved as ".iwb" is read as it stands, without
+    // media: the folder it lies in (Downloads, home) is no package.
     if (!VqFileSystemUtils::isZipArchive(file.fileName()))
-        return file.fileName();
+        return {file.fileName(), QString()};
     const QString unpacked = unpackPackage(file, tempRoot);
-    return unpacked.isEmpty() ? QString() : unpacked + QStringLiteral("/content.xml");
+    if (unpacked.isEmpty())
+        return {};
+    return {unpacked + QStringLiteral("/content.xml"), unpacked};
 }
 
-std::shared_ptr<VqDocumentProxy> VqImportCFF::convertToScratchDocument(const QString &contentPath,
-                                                                        const QString &group,
-                                                                        const QString &name, bool withMetadata)
+std::shared_ptr<VqDocumentProxy> VqImportCFF::convertToScratchDocument(const Content &content,
+                                                                        const QString &group, const QString &name,
+                                                                        bool withMetadata, bool *mediaLeftOut)
 {
     const QString folder = VqPersistenceManager::generateUniqueDocumentPath();
     if (!QDir().mkpath(folder))
@@ -173,7 +180,7 @@ std::shared_ptr<VqDocumentProxy> VqImportCFF::convertToScratchDocument(const QSt
         document->setMetaData(QStringLiteral("UpdatedAt"),
                               VqTextUtils::utcIsoDateTime(QDateTime::currentDateTime()));
     }
-    if (VqCFFImportReader::convertContentFile(contentPath, document))
+    if (VqCFFImportReader::convertContentFile(content.path, content.packageFolder, document, mediaLeftOut))
         return document;
     VqFileSystemUtils::deleteDir(folder);
     return nullptr;

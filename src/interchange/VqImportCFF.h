@@ -35,17 +35,24 @@ public:
     QString unpackPackage(const QFile &file, const QString &tempRoot);
 
 private:
-    /// Announces the import of file; its content XML, unpacked into scratch
-    /// ("" when refused). *named false: file has no name, reported failed already.
-    QString beginImport(const QFile &file, const QTemporaryDir &scratch, bool *named);
-    /// "Import successful." or "Import failed.".
-    static void reportEnd(bool imported);
-    /// The path of the content XML of file: unpacked into tempRoot when it is
-    /// an archive, else the file itself; "" when an archive is refused.
-    QString contentPath(const QFile &file, const QString &tempRoot);
-    /// A new scratch document folder filled from contentPath; null on failure
-    /// (the folder is gone then).
-    std::shared_ptr<VqDocumentProxy> convertToScratchDocument(const QString &contentPath,
-                                                              const QString &group, const QString &name,
-                                                              bool withMetadata);
+    /// Where a file's content XML lies and the folder its media are taken from.
+    struct Content
+    {
+        QString path; // "" when an archive is refused
+        QString packageFolder; // "" for a bare content XML: it has no media
+    };
+    /// Announces the import of file; its content, unpacked into scratch.
+    /// *named false: file has no name, reported failed already.
+    Content beginImport(const QFile &file, const QTemporaryDir &scratch, bool *named);
+    /// "Import successful." or "Import failed."; after a success, that media
+    /// were not imported when mediaLeftOut.
+    static void reportEnd(bool imported, bool mediaLeftOut);
+    /// The content of file: unpacked into tempRoot when it is an archive, else
+    /// the file itself.
+    Content contentOf(const QFile &file, const QString &tempRoot);
+    /// A new scratch document folder filled from content; null on failure
+    /// (the folder is gone then). *mediaLeftOut: whether media were left out.
+    std::shared_ptr<VqDocumentProxy> convertToScratchDocument(const Content &content, const QString &group,
+                                                              const QString &name, bool withMetadata,
+                                                              bool *mediaLeftOut);
 };

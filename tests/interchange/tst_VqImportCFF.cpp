@@ -27,6 +27,8 @@
 #include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
 
+#include "widgets/VqGraphicsWidgetItem.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QGraphicsRectItem>
@@ -37,6 +39,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QRegularExpressionMatchIterator>
 #include <QSet>
 #include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
@@ -49,6 +52,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -173,6 +177,7 @@ private Q_SLOTS:
     void viewBox_centreLandsOnThePageCentre_data();
     void viewBox_centreLandsOnThePageCentre();
     void plainXmlFile_imports();
+    void plainXmlFile_takesNoMediaFromItsFolder();
     void svgSection_makesItsPages_data();
     void svgSection_makesItsPages();
     void importedPages_eachHoldAUuidOfTheirOwn();
@@ -181,6 +186,9 @@ private Q_SLOTS:
     void largePackage_letsTheEventLoopTurnWhileCountedAsAnImport();
     void element_becomesItsItem_data();
     void element_becomesItsItem();
+    void flashInAHugeViewBox_isLaidOutAtADisplayableSize();
+    void fontSize_isBoundedToWhatAPageShows_data();
+    void fontSize_isBoundedToWhatAPageShows();
     void multiLineText_keepsEveryLine();
     void wrappedText_showsEveryLine();
     void openPolylineWithoutFill_isDrawnAsALine();
@@ -381,16 +389,23 @@ void tst_VqImportCFF::viewBox_centreLandsOnThePageCentre_data()
 {
     QTest::addColumn<QString>("viewBoxAttribute");
     QTest::addColumn<QPointF>("centre"); // of the box, in the package's coordinates
+    QTest::addColumn<bool>("refused");
     // The default box is (0, 0, 1000, 1000).
-    QTest::newRow("empty box") << "viewbox=\"0 0 0 0\"" << QPointF(500, 500);
-    QTest::newRow("lower-case name") << "viewbox=\"0 0 800 600\"" << QPointF(400, 300);
-    QTest::newRow("name as SVG spells it") << "viewBox=\"0 0 800 600\"" << QPointF(400, 300);
+    QTest::newRow("empty box") << "viewbox=\"0 0 0 0\"" << QPointF(500, 500) << true;
+    QTest::newRow("denormal box") << "viewbox=\"0 0 1e-320 1e-320\"" << QPointF(500, 500) << true;
+    QTest::newRow("box narrower than a unit") << "viewbox=\"0 0 1e-300 0.5\"" << QPointF(500, 500) << true;
+    QTest::newRow("lower-case name") << "viewbox=\"0 0 800 600\"" << QPointF(400, 300) << false;
+    QTest::newRow("name as SVG spells it") << "viewBox=\"0 0 800 600\"" << QPointF(400, 300) << false;
 }
 
 void tst_VqImportCFF::viewBox_centreLandsOnThePageCentre()
 {
     QFETCH(QString, viewBoxAttribute);
     QFETCH(QPointF, centre);
+    QFETCH(bool, refused);
+    if (refused)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^malformed view box \".*\" replaced by \"0 0 1000 1000\"$"));
     const QString inside = QStringLiteral("<svg:svg %1><svg:pageset><svg:page><svg:rect x=\"%2\" y=\"%3\""
                                           " width=\"100\" height=\"100\"/></svg:page></svg:pageset></svg:svg>")
                                .arg(viewBoxAttribute)
@@ -417,6 +432,37 @@ void tst_VqImportCFF::plainXmlFile_imports()
     QVERIFY(document);
     QCOMPARE(document->pageCount(), 1);
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
+}
+
+void tst_VqImportCFF::plainXmlFile_takesNoMediaFromItsFolder()
+{
+    // The folder a bare content file lies in (Downloads, home) is no package.
+    const QByteArray secret = "secret bytes of the user";
+    QVERIFY(QDir().mkpath(m_fixture->filePath("images")));
+    QVERIFY(VqTestFiles::writeFile(m_fixture->filePath(pictureName), png()));
+    QVERIFY(VqTestFiles::writeFile(m_fixture->filePath("clip.mp4"), secret));
+    QVERIFY(VqTestFiles::writeFile(m_fixture->filePath("song.mp3"), secret));
+    const QString file = m_fixture->filePath("bare.iwb");
+    QVERIFY(VqTestFiles::writeFile(
+        file, content(QStringLiteral("<svg:image xlink:href=\"%1\" x=\"0\" y=\"0\" width=\"40\" height=\"30\"/>\n"
+                                     "<svg:video xlink:href=\"clip.mp4\" x=\"0\" y=\"0\" width=\"40\" height=\"30\"/>\n"
+                                     "<svg:a xlink:href=\"song.mp3\"><svg:image x=\"0\" y=\"0\" width=\"9\""
+                                     " height=\"9\"/></svg:a>\n"
+                                     "<svg:rect x=\"0\" y=\"0\" width=\"20\" height=\"10\"/>")
+                          .arg(pictureName))));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("bare\\.iwb holds no package: 3 media elements not imported$"));
+
+    const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFile(QFile(file), QString());
+
+    QVERIFY(document);
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, 0);
+    QVERIFY(page);
+    QCOMPARE(countOfType(page, VqItemType::Svg), 1);
+    QCOMPARE(countOfType(page, VqItemType::Pixmap), 0);
+    QVERIFY(!anyFileHolds(VqSettings::userDocumentDirectory(), secret));
+    QVERIFY(!anyFileHolds(VqSettings::userDocumentDirectory(), png()));
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("The file holds no package: its media were not imported."));
 }
 
 void tst_VqImportCFF::svgSection_makesItsPages_data()
@@ -600,6 +646,72 @@ void tst_VqImportCFF::element_becomesItsItem()
     if (!documentFolder.isEmpty())
         QCOMPARE(QDir(m_imported->persistencePath() + '/' + documentFolder).entryList(QDir::Files).size(), 1);
     QCOMPARE(importScratchFolders(), QStringList());
+}
+
+void tst_VqImportCFF::flashInAHugeViewBox_isLaidOutAtADisplayableSize()
+{
+    // The flash page is laid out at the view box's size: 20,000 units cost gigabytes.
+    const int side = VqGraphicsWidgetItem::maximumSidePx + 1000;
+    const QString element = QStringLiteral("<svg:flash xlink:href=\"flash/movie.swf\" x=\"0\" y=\"0\" width=\"200\""
+                                           " height=\"100\"/>");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("A widget of %1 x %1 pixels is shown at %2 x %2")
+                                                      .arg(side)
+                                                      .arg(VqGraphicsWidgetItem::maximumSidePx)));
+
+    const std::shared_ptr<VqGraphicsScene> page = importFirstPage(
+        {{"content.xml", content(element, QString(), QStringLiteral("0 0 %1 %1").arg(side))},
+         {"flash/movie.swf", "media bytes"}});
+
+    QVERIFY(page);
+    QCOMPARE(countOfType(page, VqItemType::Widget), 1);
+    const QStringList files = filesBelow(m_imported->persistencePath());
+    int descriptions = 0;
+    for (const QString &file : files) {
+        if (QFileInfo(file).fileName() != QLatin1String("config.xml"))
+            continue;
+        ++descriptions;
+        const QString text = QString::fromUtf8(VqTestFiles::readFile(file));
+        QRegularExpressionMatchIterator sides = QRegularExpression("\\b(?:width|height)=\"(\\d+)\"").globalMatch(text);
+        QVERIFY(sides.hasNext());
+        while (sides.hasNext())
+            QVERIFY2(sides.next().captured(1).toInt() <= VqGraphicsWidgetItem::maximumSidePx, qPrintable(text));
+    }
+    QCOMPARE(descriptions, 1);
+}
+
+void tst_VqImportCFF::fontSize_isBoundedToWhatAPageShows_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("itemType");
+    const QString text = QStringLiteral("<svg:text x=\"0\" y=\"0\" font-size=\"%1\">Aa</svg:text>");
+    const QString area = QStringLiteral("<svg:textarea x=\"0\" y=\"0\" width=\"200\" height=\"60\" font-size=\"%1\">"
+                                        "Aa</svg:textarea>");
+    QTest::newRow("text of infinite size") << text.arg("inf") << VqItemType::Svg;
+    QTest::newRow("text of no number") << text.arg("NaN") << VqItemType::Svg;
+    QTest::newRow("text of 1e308") << text.arg("1e308") << VqItemType::Svg;
+    QTest::newRow("text area of infinite size") << area.arg("inf") << VqItemType::Text;
+    QTest::newRow("text area of a million points") << area.arg("1e6pt") << VqItemType::Text;
+}
+
+void tst_VqImportCFF::fontSize_isBoundedToWhatAPageShows()
+{
+    QFETCH(QString, element);
+    QFETCH(int, itemType);
+
+    const std::shared_ptr<VqGraphicsScene> page = importFirstPage({{"content.xml", content(element)}});
+
+    QVERIFY(page);
+    QGraphicsItem *item = firstOfType(page, itemType);
+    QVERIFY(item);
+    const QRectF bounds = item->sceneBoundingRect();
+    QVERIFY(!bounds.isEmpty() && std::isfinite(bounds.width()) && std::isfinite(bounds.height()));
+    if (itemType != VqItemType::Text)
+        return;
+    const QTextDocument *text = static_cast<VqGraphicsTextItem *>(item)->document();
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            QVERIFY(fragment.fragment().charFormat().font().pointSizeF() <= 1000);
+    }
 }
 
 void tst_VqImportCFF::multiLineText_keepsEveryLine()
