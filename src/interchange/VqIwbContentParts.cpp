@@ -170,8 +170,9 @@ private:
     {
         if (!tooDeep || m_xml.hasError())
             return add(std::move(slice));
-        qCWarning(lcInterchange).noquote()
-            << QStringLiteral("element at line %1 nested deeper than %2 levels skipped").arg(slice.line).arg(maxPartDepth);
+        qCWarning(lcInterchange).noquote() << QStringLiteral("element at line %1 nested deeper than %2 levels skipped")
+                                                  .arg(slice.line)
+                                                  .arg(maxPartDepth);
         return true;
     }
 
