@@ -54,6 +54,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QImageReader>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPainter>
@@ -710,12 +711,21 @@ bool VqCFFImportReader::readSvgGroup(const QDomElement &element)
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         dispatchElement(child);
     m_openGroup = outer;
-    if (group->childItems().isEmpty())
+    const QList<QGraphicsItem *> members = group->childItems();
+    if (members.isEmpty())
         return true;
-    VqGraphicsGroupContainerItem *added = group.release();
-    m_openPage->addGroup(added);
-    if (m_openGroup)
-        addToOpenGroup(added);
+    if (!m_openGroup) {
+        m_openPage->addGroup(group.release());
+        return true;
+    }
+    // An inner group goes straight into the outer one: on the page first, its
+    // whole subtree would leave the page again at each level. It stacks as its
+    // top member, above its earlier siblings and below its later ones.
+    const auto top = std::max_element(members.cbegin(), members.cend(), [](QGraphicsItem *a, QGraphicsItem *b) {
+        return a->zValue() < b->zValue();
+    });
+    group->setZValue((*top)->zValue());
+    m_openGroup->addToGroup(group.release());
     return true;
 }
 

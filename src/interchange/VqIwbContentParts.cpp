@@ -1,5 +1,7 @@
 #include "interchange/VqIwbContentParts.h"
 
+#include "foundation/VqLog.h"
+
 #include <QDeadlineTimer>
 #include <QMap>
 #include <QMutexLocker>
@@ -15,6 +17,9 @@
 namespace {
 // A page's DOM is large: the parsing stays this many parts ahead at most.
 constexpr size_t maxQueuedParts = 4;
+// Far deeper than any board nests; deeper parts would cost the DOM and the
+// element readers, which recurse, time and stack out of all proportion.
+constexpr int maxPartDepth = 256;
 
 // The content decoded as its byte order mark or XML declaration says; none when
 // it cannot be, whereupon the byte reader tells why.
@@ -133,19 +138,42 @@ private:
             return true;
         }
         // All its children make one page; a page set after the first child is page content.
-        if (m_xml.tokenType() == QXmlStreamReader::StartElement) {
-            m_xml.skipCurrentElement();
-            skipToEndOfElement();
-        }
-        return add(slice(Kind::SvgSection, start, endOfToken()));
+        const bool tooDeep = m_xml.tokenType() == QXmlStreamReader::StartElement && isTooDeepToItsEnd(2);
+        return addUnlessTooDeep(slice(Kind::SvgSection, start, endOfToken()), tooDeep);
     }
 
     // Reads to the end of the current element; false as add().
     bool addElement(Kind kind)
     {
         const Start start = startOfElement();
-        m_xml.skipCurrentElement();
-        return add(slice(kind, start, endOfToken()));
+        const bool tooDeep = isTooDeepToItsEnd(1);
+        return addUnlessTooDeep(slice(kind, start, endOfToken()), tooDeep);
+    }
+
+    // Reads on until the elements open at depth levels of the part are closed:
+    // whether an element nests deeper than maxPartDepth.
+    bool isTooDeepToItsEnd(int depth)
+    {
+        bool tooDeep = false;
+        while (depth > 0 && !m_xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token == QXmlStreamReader::StartElement && ++depth > maxPartDepth)
+                tooDeep = true;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+        }
+        return tooDeep;
+    }
+
+    // Adds slice unless it is too deep, which is left out with a warning; false as add().
+    bool addUnlessTooDeep(Slice slice, bool tooDeep)
+    {
+        if (!tooDeep || m_xml.hasError())
+            return add(std::move(slice));
+        qCWarning(lcInterchange).noquote() << QStringLiteral("element at line %1 nested deeper than %2 levels skipped")
+                                                  .arg(slice.line)
+                                                  .arg(maxPartDepth);
+        return true;
     }
 
     void skipToEndOfElement()

@@ -21,7 +21,8 @@ class QThread;
 /// part's DOM is what a DOM of the whole content would hold below the part's
 /// element, line numbers included once lineOffset is added. One thread runs
 /// through the whole content ahead of the other, which parses the parts, so
-/// the root's children after the svg sections are known early.
+/// the root's children after the svg sections are known early. A part nested
+/// deeper than any board nests is left out with a warning, before any DOM of it.
 class VqIwbContentParts final
 {
 public:

@@ -31,13 +31,16 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QGraphicsItem>
 #include <QGraphicsRectItem>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QList>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QRegularExpressionMatchIterator>
 #include <QSet>
@@ -93,6 +96,17 @@ QByteArray rootContent(const QString &inside, bool declarePrefixes = true)
                           " version=\"1.0\">\n%3\n</iwb>\n")
         .arg(VqIwbNamespaces::iwb, prefixes, inside)
         .toUtf8();
+}
+
+// Bytes that do not compress, beside content that compresses very well, keep
+// an archive within the ratio imports accept.
+QByteArray noise(qsizetype bytes)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    QRandomGenerator generator(1);
+    for (char &byte : data)
+        byte = char(generator.bounded(256));
+    return data;
 }
 
 QString rects(int count)
@@ -180,6 +194,9 @@ private Q_SLOTS:
     void plainXmlFile_takesNoMediaFromItsFolder();
     void svgSection_makesItsPages_data();
     void svgSection_makesItsPages();
+    void tooDeepPage_isSkippedAlone_data();
+    void tooDeepPage_isSkippedAlone();
+    void nestedGroups_keepEveryItemInItsPlace();
     void importedPages_eachHoldAUuidOfTheirOwn();
     void namespacesDeclaredInTheSvgSection_reachItsPages();
     void contentCutShort_importsNothing();
@@ -511,6 +528,72 @@ void tst_VqImportCFF::svgSection_makesItsPages()
         QCOMPARE(countOfType(page, VqItemType::Svg), rectsPerPage.at(i));
         QVERIFY(QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(document->persistencePath(), i)));
     }
+}
+
+void tst_VqImportCFF::tooDeepPage_isSkippedAlone_data()
+{
+    QTest::addColumn<QString>("open"); // an element's start tag, nested in itself
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<QString>("around"); // the nesting's first element
+    QTest::addColumn<int>("levels");
+    QTest::newRow("groups") << "<svg:g>" << "</svg:g>" << "%1" << 300;
+    QTest::newRow("switches") << "<svg:switch>" << "</svg:switch>" << "%1" << 5000;
+    QTest::newRow("text spans") << "<svg:tspan>a" << "</svg:tspan>"
+                                << "<svg:textarea x=\"0\" y=\"0\" width=\"90\" height=\"30\">%1</svg:textarea>"
+                                << 20000;
+    QTest::newRow("unknown elements") << "<svg:unknown>" << "</svg:unknown>" << "%1" << 2000;
+}
+
+void tst_VqImportCFF::tooDeepPage_isSkippedAlone()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    QFETCH(QString, around);
+    QFETCH(int, levels);
+    const QString deep = around.arg(open.repeated(levels) + rects(1) + close.repeated(levels));
+    const QString package = m_fixture->filePath("deep.iwb");
+    QVERIFY(VqTestZip::writeZip(
+        package, {{"content.xml", rootContent(QStringLiteral("<svg:svg viewbox=\"0 0 800 600\"><svg:pageset>\n"
+                                                             "<svg:page>%1</svg:page>\n<svg:page>%2</svg:page>\n"
+                                                             "</svg:pageset></svg:svg>")
+                                                  .arg(deep, rects(2)))},
+                  {"noise.bin", noise(deep.size() / 20)}}));
+    QTest::ignoreMessage(QtWarningMsg, "element at line 4 nested deeper than 256 levels skipped");
+
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqDocumentManager::instance()->importFile(QFile(package), QString());
+
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), 1);
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, 0);
+    QVERIFY(page);
+    QCOMPARE(countOfType(page, VqItemType::Svg), 2);
+}
+
+void tst_VqImportCFF::nestedGroups_keepEveryItemInItsPlace()
+{
+    const int levels = 200;
+    const QString package = m_fixture->filePath("nested groups.iwb");
+    QVERIFY(VqTestZip::writeZip(
+        package, {{"content.xml", content((QStringLiteral("<svg:g>") + rects(1)).repeated(levels) + rects(1)
+                                          + QStringLiteral("</svg:g>").repeated(levels - 1)
+                                          + QStringLiteral("<svg:rect id=\"above\" x=\"0\" y=\"0\" width=\"40\" "
+                                                           "height=\"40\"/></svg:g>"))}}));
+
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqDocumentManager::instance()->importFile(QFile(package), QString());
+
+    QVERIFY(document);
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, 0);
+    QVERIFY(page);
+    QCOMPARE(countOfType(page, VqItemType::Svg), levels + 2);
+    // The rect read after the inner groups is drawn over their rects.
+    QList<QGraphicsItem *> rectsOnTop;
+    const QList<QGraphicsItem *> items = page->items(Qt::DescendingOrder);
+    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(rectsOnTop),
+                 [](QGraphicsItem *item) { return item->type() == VqItemType::Svg; });
+    QVERIFY(!rectsOnTop.isEmpty());
+    QVERIFY(rectsOnTop.first()->boundingRect().width() > rectsOnTop.last()->boundingRect().width());
 }
 
 void tst_VqImportCFF::importedPages_eachHoldAUuidOfTheirOwn()
