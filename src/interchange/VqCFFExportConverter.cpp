@@ -4,7 +4,9 @@
 
 #include "document/VqAssetPaths.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqXmlDepth.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomNamedNodeMap>
@@ -141,6 +143,9 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("VqCFFExportConverter", text);
 }
+
+// Far deeper than any page the program writes; Qt's DOM is quadratic in the depth.
+constexpr int maximumPageDepth = 256;
 
 void logParseError(const QString &message, int line, int column)
 {
@@ -408,10 +413,18 @@ QDomElement VqCFFExportConverter::parsePage(const QString &pageFileName)
         qCDebug(lcInterchange) << "can't open file" << pageFileName << "for reading";
         return {};
     }
+    const QByteArray text = pageFile.readAll();
+    if (VqXmlDepth::exceeds(text, maximumPageDepth)) {
+        m_errorCode = QStringLiteral("page %1 nests its elements deeper than %2 levels")
+                          .arg(pageFileName)
+                          .arg(maximumPageDepth);
+        qCWarning(lcInterchange).noquote() << m_errorCode;
+        return {};
+    }
     QString message;
     int line = 0;
     int column = 0;
-    if (!m_domDocument->setContent(&pageFile, true, &message, &line, &column)) {
+    if (!m_domDocument->setContent(text, true, &message, &line, &column)) {
         m_errorCode = message;
         logParseError(message, line, column);
         return {};

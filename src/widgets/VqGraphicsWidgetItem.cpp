@@ -14,6 +14,7 @@
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqXmlDepth.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -38,7 +39,6 @@
 #include <QTimer>
 #include <QWebChannel>
 #include <QWindow>
-#include <QXmlStreamReader>
 
 #include <cmath>
 #include <memory>
@@ -265,26 +265,14 @@ bool VqGraphicsWidgetItem::readDescription(const QString &folder, const QString 
 
 void VqGraphicsWidgetItem::parseDescription(const QByteArray &text, const QString &source, QDomDocument *description)
 {
-    // Qt's DOM takes time quadratic in the nesting depth (a 60,000-deep file
-    // took 26 s); a linear pass measures the depth first. Its namespace
-    // handling matches the DOM's, which reads prefixes as written.
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        } else if (token == QXmlStreamReader::StartElement && ++depth > maximumDescriptionDepth) {
-            qCWarning(lcWidgets).noquote() << QStringLiteral("Refused the widget description %1: its elements nest "
-                                                             "deeper than %2 levels")
-                                                  .arg(source)
-                                                  .arg(maximumDescriptionDepth);
-            *description = QDomDocument();
-            return;
-        }
+    if (VqXmlDepth::exceeds(text, maximumDescriptionDepth)) {
+        qCWarning(lcWidgets).noquote() << QStringLiteral("Refused the widget description %1: its elements nest "
+                                                         "deeper than %2 levels")
+                                              .arg(source)
+                                              .arg(maximumDescriptionDepth);
+        *description = QDomDocument();
+        return;
     }
-    // A file that is not well-formed stops the pass early; the DOM refuses it as well.
     description->setContent(text);
 }
 

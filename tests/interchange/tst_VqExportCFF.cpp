@@ -242,8 +242,23 @@ private Q_SLOTS:
         QCOMPARE(exportScratchFolders(), foldersBefore);
     }
 
-    void malformedPageFailsAndKeepsTarget()
+    void unreadablePageFailsAndKeepsTarget_data()
     {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("not well-formed") << QByteArray("<svg><image></svg>")
+                                         << QStringLiteral("^Error:Parseerroratline");
+        // Well-formed, but far deeper than any page the program writes.
+        const int depth = 3000;
+        QTest::newRow("nested too deep")
+            << QByteArray("<svg>" + QByteArray("<g>").repeated(depth) + QByteArray("</g>").repeated(depth) + "</svg>")
+            << QStringLiteral("^page page002.svg nests its elements deeper than 256 levels$");
+    }
+
+    void unreadablePageFailsAndKeepsTarget()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, warning);
         VqTemporaryDocument document;
         QTemporaryDir output;
         QVERIFY(document.isValid() && output.isValid());
@@ -251,12 +266,12 @@ private Q_SLOTS:
         QVERIFY2(VqMetadataDcSubsetAdaptor::persist(document.proxy(), &error), qPrintable(error));
         QVERIFY2(VqSvgSubsetAdaptor::persistScene(document.proxy(), VqSamplePage::create(document.proxy()), 0, &error),
                  qPrintable(error));
-        QVERIFY(writeFile(document.filePath(QStringLiteral("page002.svg")), "<svg><image></svg>"));
+        QVERIFY(writeFile(document.filePath(QStringLiteral("page002.svg")), page));
         const QString target = output.filePath(QStringLiteral("lesson.iwb"));
         const QByteArray old("an earlier package");
         QVERIFY(writeFile(target, old));
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error:Parseerroratline")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
         VqCFFAdaptor adaptor;
         QVERIFY(!adaptor.convertVQZToIWB(document.path(), target));
         QFile file(target);
