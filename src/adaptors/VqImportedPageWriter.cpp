@@ -5,6 +5,7 @@
 #include "documents/VqThumbnailScene.h"
 
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 #include "scene/VqItemDataSnapshot.h"
 
 #include "document/VqDocumentProxy.h"
@@ -33,6 +34,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPointF>
+#include <QSet>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -64,6 +66,19 @@ const GraphicsPDFItem *pdfPageAlone(const VqGraphicsScene &page)
         return item == pdf || !item->isVisible() || page.isPartOfTool(item);
     });
     return alone ? pdf : nullptr;
+}
+
+// Whether page draws without what lives on the GUI thread alone: web widgets,
+// media, shared PDF renderers and Qt's pixmap cache (SVG items leave their
+// cache while a thumbnail is drawn).
+bool drawsOnAnyThread(const VqGraphicsScene &page)
+{
+    static const QSet<int> kinds{VqItemType::Polygon, VqItemType::StrokesGroup, VqItemType::Pixmap,
+                                 VqItemType::Svg,     VqItemType::Text,         VqItemType::GroupContainer};
+    const QList<QGraphicsItem *> items = page.items();
+    return std::all_of(items.cbegin(), items.cend(), [&](const QGraphicsItem *item) {
+        return !item->isVisible() || page.isPartOfTool(item) || kinds.contains(item->type());
+    });
 }
 } // namespace
 
@@ -102,6 +117,7 @@ struct VqImportedPageWriter::Job
     std::shared_ptr<VqDocumentProxy> document;
     VqPageFileSettings pageFileSettings;
     VqItemDataSnapshot itemData;
+    bool drawsThumbnail = false; // a handed-over page's thumbnail, drawn by its worker
     QString thumbnailPath;
     QImage picture;
     QByteArray pdfData; // empty: the picture is whole
@@ -213,7 +229,7 @@ protected:
             QString pageFileReport;
             QString pageFileError;
             if (job->document)
-                makeHandedOverPageFile(*job, &pageFileReport, &pageFileError);
+                useHandedOverPage(*job, &pageFileReport, &pageFileError);
             if (!job->pageFilePath.isEmpty() && pageFileError.isEmpty())
                 VqDocumentFileWriter::write(job->pageFilePath, job->pageFile, &pageFileError);
             bool pdfPagePlain = false;
@@ -232,10 +248,11 @@ protected:
     }
 
 private:
-    // Item data is read from the snapshot the GUI thread took: Qt's one table
-    // of it changes with every item made there meanwhile. The caller holds
-    // the page on the GUI thread, so it is never let go here.
-    static void makeHandedOverPageFile(Job &job, QString *report, QString *error)
+    // Makes the page file and, when asked, the thumbnail of a handed-over
+    // page. Item data is read from the snapshot the GUI thread took: Qt's one
+    // table of it changes with every item made there meanwhile. The caller
+    // holds the page on the GUI thread, so it is never let go here.
+    static void useHandedOverPage(Job &job, QString *report, QString *error)
     {
         const std::shared_ptr<VqGraphicsScene> page = job.page.lock();
         const VqItemDataSnapshot::Installation itemData(job.itemData);
@@ -244,6 +261,8 @@ private:
             job.pageFile = *content;
         else
             *error = std::exchange(*report, QString());
+        if (page && job.drawsThumbnail)
+            job.picture = VqThumbnailAdaptor::renderPicture(*page);
         // Back to the GUI thread, with whatever was sent to it meanwhile.
         if (page)
             page->moveWholeToThread(QCoreApplication::instance()->thread());
@@ -358,6 +377,13 @@ void VqImportedPageWriter::write(const std::shared_ptr<VqDocumentProxy> &documen
         job.pdfPageSize = pdf->boundingRect().size();
         job.dpi = renderer->dpi();
         job.itemToPicture = pdf->sceneTransform() * sceneToPicture;
+    } else if (job.document && drawsOnAnyThread(*page)) {
+        job.drawsThumbnail = true;
+        // Drawing queries the item index, which first catches up with the
+        // page's changes and stops the timer that would have done so. Stopped
+        // on the worker, a timer started here would still fire here, for an
+        // index long gone: the index catches up here instead.
+        page->items(page->sceneRect());
     } else {
         job.picture = VqThumbnailAdaptor::renderPicture(*page);
     }

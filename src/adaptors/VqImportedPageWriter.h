@@ -17,8 +17,9 @@ class VqGraphicsScene;
 /// draws it. For a page that
 /// shows nothing but a PDF page as its background, the GUI thread draws the
 /// thumbnail without the PDF page, and the workers render that, each with a
-/// poppler document of its own opened on the PDF's bytes; other thumbnails are
-/// drawn whole at once. A page file that cannot be written leaves its page
+/// poppler document of its own opened on the PDF's bytes. A handed-over page
+/// whose items all draw on any thread gets its thumbnail from its worker;
+/// other thumbnails are drawn whole at once. A page file that cannot be written leaves its page
 /// modified and tells the user why. thumbnailWritten() tells, from within
 /// write() and waitForWritten(), each page whose files were written (or failed
 /// to be) since they last told. Destruction waits until every queued page is

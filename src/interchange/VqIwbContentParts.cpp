@@ -2,6 +2,7 @@
 
 #include "foundation/VqLog.h"
 
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QMap>
 #include <QMutexLocker>
@@ -12,11 +13,13 @@
 #include <QXmlStreamNamespaceDeclaration>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 // A page's DOM is large: the parsing stays this many parts ahead at most.
 constexpr size_t maxQueuedParts = 4;
+constexpr int maxParsers = 4;
 // Far deeper than any board nests; deeper parts would cost the DOM and the
 // element readers, which recurse, time and stack out of all proportion.
 constexpr int maxPartDepth = 256;
@@ -29,7 +32,11 @@ std::optional<QString> decoded(const QByteArray &content)
     if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(content)) {
         decoder = QStringDecoder(*marked);
     } else {
-        QXmlStreamReader declaration(content);
+        // The declaration stands at the very start; given all the content,
+        // the reader would decode all of it to read that.
+        constexpr qsizetype declarationRoom = 1024;
+        QXmlStreamReader declaration(
+            QByteArray::fromRawData(content.constData(), std::min(content.size(), declarationRoom)));
         declaration.readNext();
         const QByteArray name = declaration.documentEncoding().toLatin1();
         decoder = QStringDecoder(name.isEmpty() ? "UTF-8" : name.constData());
@@ -50,11 +57,15 @@ std::optional<QString> decoded(const QByteArray &content)
 class VqIwbContentParts::Scanner final
 {
 public:
-    Scanner(VqIwbContentParts &parts, const QString &text)
+    // text: content decoded. The reader reads the bytes as it goes: given
+    // them whole, or text, it would decode all of them before the first part.
+    Scanner(VqIwbContentParts &parts, const QString &text, const QByteArray &content)
         : m_parts(parts)
         , m_text(text)
-        , m_xml(text)
     {
+        m_content.setData(content); // shared, not copied
+        m_content.open(QIODevice::ReadOnly);
+        m_xml.setDevice(&m_content);
     }
     Q_DISABLE_COPY_MOVE(Scanner)
 
@@ -251,6 +262,7 @@ private:
     VqIwbContentParts &m_parts;
     const QString &m_text;
     QString m_dtd; // the document type, whose entities the parts may use
+    QBuffer m_content;
     QXmlStreamReader m_xml;
     QList<QXmlStreamNamespaceDeclarations> m_scope; // of the elements around the current part
     bool m_ended = false; // stopped, or ended with an error of a root child
@@ -261,7 +273,7 @@ VqIwbContentParts::VqIwbContentParts(const QByteArray &content)
     m_scanThread.reset(QThread::create([this, content] {
         const std::optional<QString> text = decoded(content);
         if (text) {
-            Scanner(*this, *text).run();
+            Scanner(*this, *text, content).run();
             return;
         }
         QXmlStreamReader bytes(content);
@@ -270,9 +282,14 @@ VqIwbContentParts::VqIwbContentParts(const QByteArray &content)
         endScan(bytes.hasError() ? bytes.errorString() : QStringLiteral("Encountered incorrectly encoded content."),
                 int(bytes.lineNumber()), int(bytes.columnNumber()));
     }));
-    m_parseThread.reset(QThread::create([this] { parseSlices(); }));
     m_scanThread->start();
-    m_parseThread->start();
+    // A page's DOM takes longer to parse than to read: pages are parsed
+    // side by side on part of the cores, leaving the rest to the page writers.
+    const int parserCount = std::clamp(QThread::idealThreadCount() / 2, 1, maxParsers);
+    for (int i = 0; i < parserCount; ++i) {
+        m_parseThreads.push_back(std::unique_ptr<QThread>(QThread::create([this] { parseSlices(); })));
+        m_parseThreads.back()->start();
+    }
 }
 
 VqIwbContentParts::~VqIwbContentParts()
@@ -281,10 +298,11 @@ VqIwbContentParts::~VqIwbContentParts()
         const QMutexLocker lock(&m_mutex);
         m_stopped = true;
         m_sliceAdded.wakeAll();
-        m_partTaken.wakeAll();
+        m_turnChanged.wakeAll();
     }
     m_scanThread->wait();
-    m_parseThread->wait();
+    for (const std::unique_ptr<QThread> &parser : m_parseThreads)
+        parser->wait();
 }
 
 bool VqIwbContentParts::isNextReady()
@@ -309,7 +327,7 @@ std::optional<VqIwbContentParts::Part> VqIwbContentParts::takeNext()
         return std::nullopt;
     Part part = std::move(m_parts.front());
     m_parts.pop_front();
-    m_partTaken.wakeOne();
+    m_turnChanged.wakeAll();
     return part;
 }
 
@@ -371,16 +389,19 @@ void VqIwbContentParts::parseSlices()
 {
     for (;;) {
         Slice slice;
+        qsizetype number = 0;
         {
             QMutexLocker lock(&m_mutex);
-            while (m_slices.empty() && !m_scanned && !m_stopped)
+            while (m_slices.empty() && !m_scanned && !m_stopped && !m_finished)
                 m_sliceAdded.wait(&m_mutex);
-            if (m_stopped)
+            if (m_stopped || m_finished)
                 return;
-            // Nothing of a document that is not well-formed is read.
+            number = m_slicesTaken++;
+            // Nothing of a document that is not well-formed is read: the parts
+            // taken before end it in their turn.
             if (!m_errorMessage.isEmpty() || m_slices.empty()) {
-                lock.unlock();
-                finish();
+                if (waitForTurn(lock, number))
+                    finishLocked();
                 return;
             }
             slice = std::move(m_slices.front());
@@ -391,35 +412,36 @@ void VqIwbContentParts::parseSlices()
         int column = 0;
         std::optional<Part> part
             = slice.part ? std::move(slice.part) : parsed(m_text, m_dtd, slice, &message, &line, &column);
+        QMutexLocker lock(&m_mutex);
+        if (!waitForTurn(lock, number))
+            return;
         if (!part) {
-            finish(message, line, column);
+            finishLocked(message, line, column);
             return;
         }
-        if (!push(std::move(*part)))
-            return;
+        m_parts.push_back(std::move(*part));
+        ++m_partsQueued;
+        m_partQueued.wakeOne();
+        m_turnChanged.wakeAll();
     }
 }
 
-bool VqIwbContentParts::push(Part part)
+bool VqIwbContentParts::waitForTurn(QMutexLocker<QMutex> &lock, qsizetype number)
 {
-    QMutexLocker lock(&m_mutex);
-    while (m_parts.size() >= maxQueuedParts && !m_stopped)
-        m_partTaken.wait(&m_mutex);
-    if (m_stopped)
-        return false;
-    m_parts.push_back(std::move(part));
-    m_partQueued.wakeOne();
-    return true;
+    while ((m_partsQueued != number || m_parts.size() >= maxQueuedParts) && !m_stopped && !m_finished)
+        m_turnChanged.wait(lock.mutex());
+    return !m_stopped && !m_finished;
 }
 
-void VqIwbContentParts::finish(const QString &error, int line, int column)
+void VqIwbContentParts::finishLocked(const QString &error, int line, int column)
 {
-    const QMutexLocker lock(&m_mutex);
     m_finished = true;
     recordError(error, line, column);
     if (!m_errorMessage.isEmpty())
         m_parts.clear();
     m_partQueued.wakeAll();
+    m_turnChanged.wakeAll();
+    m_sliceAdded.wakeAll();
 }
 
 void VqIwbContentParts::setText(const QString &text, const QString &dtd)
@@ -446,7 +468,7 @@ void VqIwbContentParts::endScan(const QString &error, int line, int column)
     const QMutexLocker lock(&m_mutex);
     m_scanned = true;
     recordError(error, line, column);
-    m_sliceAdded.wakeOne();
+    m_sliceAdded.wakeAll();
 }
 
 void VqIwbContentParts::recordError(const QString &error, int line, int column)

@@ -4,12 +4,14 @@
 #include <QDomElement>
 #include <QList>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 #include <QWaitCondition>
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QThread;
 
@@ -20,9 +22,10 @@ class QThread;
 /// its own followed by its pages, and a section without page set whole. A
 /// part's DOM is what a DOM of the whole content would hold below the part's
 /// element, line numbers included once lineOffset is added. One thread runs
-/// through the whole content ahead of the other, which parses the parts, so
-/// the root's children after the svg sections are known early. A part nested
-/// deeper than any board nests is left out with a warning, before any DOM of it.
+/// through the whole content ahead of the others, which parse the parts side
+/// by side and hand them over in order, so the root's children after the svg
+/// sections are known early. A part nested deeper than any board nests is left
+/// out with a warning, before any DOM of it.
 class VqIwbContentParts final
 {
 public:
@@ -87,13 +90,14 @@ private:
     /// entities it may use; the parser's message, line and column when it does not parse.
     static std::optional<Part> parsed(const QString &text, const QString &dtd, const Slice &slice,
                                       QString *message, int *line, int *column);
-    /// Runs on a thread of its own: parses the slices in their order into
-    /// parts, queued while the queue has room.
+    /// Runs on each parsing thread: takes the next slice, parses it into a
+    /// part and queues that in the slices' order, while the queue has room.
     void parseSlices();
-    /// Queues part, waiting while the queue is full; false once stopped.
-    bool push(Part part);
-    /// Ends the parts: error, when not empty, tells why.
-    void finish(const QString &error = QString(), int line = 0, int column = 0);
+    /// Waits, lock held, until the part of slice number may be queued; false
+    /// once stopped or finished.
+    bool waitForTurn(QMutexLocker<QMutex> &lock, qsizetype number);
+    /// Ends the parts, m_mutex held: error, when not empty, tells why.
+    void finishLocked(const QString &error = QString(), int line = 0, int column = 0);
     // The scanner's reports.
     void setText(const QString &text, const QString &dtd);
     /// Queues slice and keeps the DOM of a root child; false once stopped.
@@ -106,18 +110,20 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_sliceAdded; // with m_mutex
     QWaitCondition m_partQueued; // with m_mutex
-    QWaitCondition m_partTaken;  // with m_mutex
+    QWaitCondition m_turnChanged; // with m_mutex: a part queued or taken
     QString m_text; // the decoded content, set once before the first slice
     QString m_dtd;
     std::deque<Slice> m_slices;
     QList<Part> m_rootChildren;
     bool m_scanned = false;
     std::deque<Part> m_parts;
+    qsizetype m_slicesTaken = 0; // by the parsing threads, numbered in order
+    qsizetype m_partsQueued = 0; // ever: the number of the slice whose part is queued next
     bool m_finished = false;
     bool m_stopped = false;
     QString m_errorMessage;
     int m_errorLine = 0;
     int m_errorColumn = 0;
     std::unique_ptr<QThread> m_scanThread;
-    std::unique_ptr<QThread> m_parseThread;
+    std::vector<std::unique_ptr<QThread>> m_parseThreads;
 };

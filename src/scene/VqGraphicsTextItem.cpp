@@ -441,9 +441,12 @@ void VqGraphicsTextItem::createResizeControls()
 
 bool VqGraphicsTextItem::isOnBoardView(const QWidget *widget) const
 {
+    // A picture drawn without a widget may be drawn off the GUI thread, where the board is not to be read.
+    if (!widget)
+        return false;
     const VqBoardController *board = VqApplication::boardController;
     const QGraphicsView *controlView = board ? board->controlView() : nullptr;
-    return controlView && widget && widget == controlView->viewport();
+    return controlView && widget == controlView->viewport();
 }
 
 void VqGraphicsTextItem::countClick()

@@ -22,6 +22,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QPointF>
 #include <QSignalSpy>
 #include <QSize>
@@ -114,7 +115,10 @@ void tst_VqImportedPageWriter::handedOverPages_getTheFilesTheirPagesWriteAndCome
         QVERIFY(handedOver.contains("<polygon"));
         QCOMPARE(handedOver,
                  VqTestFiles::readFile(VqSvgSubsetAdaptor::pageFilePath(folder.path(), pageCount + i)));
-        QVERIFY(QFileInfo::exists(VqThumbnailAdaptor::thumbnailPath(folder.path(), i)));
+        // Drawn by the worker, the thumbnail is the one the GUI thread draws.
+        const QImage thumbnail(VqThumbnailAdaptor::thumbnailPath(folder.path(), i));
+        QVERIFY(!thumbnail.isNull());
+        QCOMPARE(thumbnail, QImage(VqThumbnailAdaptor::thumbnailPath(folder.path(), pageCount + i)));
     }
 }
 
