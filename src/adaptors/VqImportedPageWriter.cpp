@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QList>
 #include <QMutex>
@@ -383,7 +384,8 @@ void VqImportedPageWriter::write(const std::shared_ptr<VqDocumentProxy> &documen
         // page's changes and stops the timer that would have done so. Stopped
         // on the worker, a timer started here would still fire here, for an
         // index long gone: the index catches up here instead.
-        page->items(page->sceneRect());
+        if (page->itemIndexMethod() != QGraphicsScene::NoIndex)
+            page->items(page->sceneRect());
     } else {
         job.picture = VqThumbnailAdaptor::renderPicture(*page);
     }

@@ -50,6 +50,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QImage>
@@ -529,6 +530,8 @@ void VqCFFImportReader::startPage()
                                                                         false, false);
     if (!m_openPage)
         return;
+    // The page is written and let go, never shown: an index of its items would only cost.
+    m_openPage->setItemIndexMethod(QGraphicsScene::NoIndex);
     MadePage made;
     made.scene = m_openPage;
     made.index = m_document->pageCount() - 1;

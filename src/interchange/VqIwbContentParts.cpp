@@ -2,8 +2,9 @@
 
 #include "foundation/VqLog.h"
 
-#include <QBuffer>
+#include <QByteArrayView>
 #include <QDeadlineTimer>
+#include <QIODevice>
 #include <QMap>
 #include <QMutexLocker>
 #include <QStringConverter>
@@ -24,30 +25,57 @@ constexpr int maxParsers = 4;
 // element readers, which recurse, time and stack out of all proportion.
 constexpr int maxPartDepth = 256;
 
-// The content decoded as its byte order mark or XML declaration says; none when
-// it cannot be, whereupon the byte reader tells why.
-std::optional<QString> decoded(const QByteArray &content)
+// The decoder for content, as its byte order mark or XML declaration says;
+// invalid when there is none such, whereupon the byte reader tells why.
+QStringDecoder decoderFor(const QByteArray &content)
 {
-    QStringDecoder decoder;
-    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(content)) {
-        decoder = QStringDecoder(*marked);
-    } else {
-        // The declaration stands at the very start; given all the content,
-        // the reader would decode all of it to read that.
-        constexpr qsizetype declarationRoom = 1024;
-        QXmlStreamReader declaration(
-            QByteArray::fromRawData(content.constData(), std::min(content.size(), declarationRoom)));
-        declaration.readNext();
-        const QByteArray name = declaration.documentEncoding().toLatin1();
-        decoder = QStringDecoder(name.isEmpty() ? "UTF-8" : name.constData());
-    }
-    if (!decoder.isValid())
-        return std::nullopt;
-    QString text = decoder.decode(content);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(content))
+        return QStringDecoder(*marked);
+    // The declaration stands at the very start; given all the content, the
+    // reader would decode all of it to read that.
+    constexpr qsizetype declarationRoom = 1024;
+    QXmlStreamReader declaration(
+        QByteArray::fromRawData(content.constData(), std::min(content.size(), declarationRoom)));
+    declaration.readNext();
+    const QByteArray name = declaration.documentEncoding().toLatin1();
+    return QStringDecoder(name.isEmpty() ? "UTF-8" : name.constData());
 }
+
+// Hands the reader the content's bytes as it asks for them, decoding each into
+// the text first: the text always reaches as far as the reader has read, and
+// the first parts are cut before the rest is decoded.
+class DecodingDevice final : public QIODevice
+{
+public:
+    // text: room for all of content decoded, written from its start.
+    DecodingDevice(const QByteArray &content, QStringDecoder &decoder, QChar *text)
+        : m_content(content)
+        , m_decoder(decoder)
+        , m_textEnd(text)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qsizetype count = qsizetype(std::min<qint64>(maxSize, m_content.size() - m_read));
+        std::copy_n(m_content.constData() + m_read, count, data);
+        m_textEnd = m_decoder.appendToBuffer(m_textEnd, QByteArrayView(data, count));
+        m_read += count;
+        return count;
+    }
+
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_content;
+    QStringDecoder &m_decoder;
+    QChar *m_textEnd;
+    qsizetype m_read = 0;
+};
 } // namespace
 
 // Runs through the decoded content and cuts it into slices, one a part. The
@@ -57,14 +85,14 @@ std::optional<QString> decoded(const QByteArray &content)
 class VqIwbContentParts::Scanner final
 {
 public:
-    // text: content decoded. The reader reads the bytes as it goes: given
-    // them whole, or text, it would decode all of them before the first part.
-    Scanner(VqIwbContentParts &parts, const QString &text, const QByteArray &content)
+    // text: room for content decoded by decoder. The reader reads the bytes
+    // as it goes: given them whole, it would decode all of them before the first part.
+    Scanner(VqIwbContentParts &parts, const QByteArray &content, QStringDecoder &decoder, QString &text)
         : m_parts(parts)
         , m_text(text)
+        , m_decoder(decoder)
+        , m_content(content, decoder, text.data())
     {
-        m_content.setData(content); // shared, not copied
-        m_content.open(QIODevice::ReadOnly);
         m_xml.setDevice(&m_content);
     }
     Q_DISABLE_COPY_MOVE(Scanner)
@@ -77,7 +105,7 @@ public:
                 dtd = currentDtd();
         }
         m_dtd = dtd;
-        m_parts.setText(m_text, dtd);
+        m_parts.setDtd(dtd);
         if (m_xml.tokenType() == QXmlStreamReader::StartElement) {
             m_scope.append(m_xml.namespaceDeclarations());
             readRootChildren();
@@ -89,6 +117,8 @@ public:
             m_xml.readNext();
         if (m_xml.hasError())
             m_parts.endScan(m_xml.errorString(), int(m_xml.lineNumber()), int(m_xml.columnNumber()));
+        else if (m_decoder.hasError())
+            m_parts.endScan(QStringLiteral("Encountered incorrectly encoded content."));
         else
             m_parts.endScan();
     }
@@ -262,7 +292,8 @@ private:
     VqIwbContentParts &m_parts;
     const QString &m_text;
     QString m_dtd; // the document type, whose entities the parts may use
-    QBuffer m_content;
+    const QStringDecoder &m_decoder;
+    DecodingDevice m_content;
     QXmlStreamReader m_xml;
     QList<QXmlStreamNamespaceDeclarations> m_scope; // of the elements around the current part
     bool m_ended = false; // stopped, or ended with an error of a root child
@@ -271,9 +302,12 @@ private:
 VqIwbContentParts::VqIwbContentParts(const QByteArray &content)
 {
     m_scanThread.reset(QThread::create([this, content] {
-        const std::optional<QString> text = decoded(content);
-        if (text) {
-            Scanner(*this, *text, content).run();
+        QStringDecoder decoder = decoderFor(content);
+        if (decoder.isValid()) {
+            // Written by the scanner alone, and read by the parsers only where
+            // already written: it is never resized, so never moves.
+            m_text = QString(decoder.requiredSpace(content.size()), Qt::Uninitialized);
+            Scanner(*this, content, decoder, m_text).run();
             return;
         }
         QXmlStreamReader bytes(content);
@@ -444,10 +478,9 @@ void VqIwbContentParts::finishLocked(const QString &error, int line, int column)
     m_sliceAdded.wakeAll();
 }
 
-void VqIwbContentParts::setText(const QString &text, const QString &dtd)
+void VqIwbContentParts::setDtd(const QString &dtd)
 {
     const QMutexLocker lock(&m_mutex);
-    m_text = text;
     m_dtd = dtd;
 }
 

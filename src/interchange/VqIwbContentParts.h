@@ -99,7 +99,7 @@ private:
     /// Ends the parts, m_mutex held: error, when not empty, tells why.
     void finishLocked(const QString &error = QString(), int line = 0, int column = 0);
     // The scanner's reports.
-    void setText(const QString &text, const QString &dtd);
+    void setDtd(const QString &dtd);
     /// Queues slice and keeps the DOM of a root child; false once stopped.
     bool addSlice(Slice slice);
     /// The whole content is run through: error, when not empty, tells why it ends.
@@ -111,7 +111,7 @@ private:
     QWaitCondition m_sliceAdded; // with m_mutex
     QWaitCondition m_partQueued; // with m_mutex
     QWaitCondition m_turnChanged; // with m_mutex: a part queued or taken
-    QString m_text; // the decoded content, set once before the first slice
+    QString m_text; // the decoded content as far as scanned; made before the first slice, never resized
     QString m_dtd;
     std::deque<Slice> m_slices;
     QList<Part> m_rootChildren;

@@ -44,6 +44,9 @@
 #include <QRegularExpression>
 #include <QRegularExpressionMatchIterator>
 #include <QSet>
+#include <QStringConverter>
+#include <QStringEncoder>
+#include <QStringList>
 #include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,6 +203,8 @@ private Q_SLOTS:
     void importedPages_eachHoldAUuidOfTheirOwn();
     void namespacesDeclaredInTheSvgSection_reachItsPages();
     void contentCutShort_importsNothing();
+    void content_isReadInTheEncodingItDeclares_data();
+    void content_isReadInTheEncodingItDeclares();
     void largePackage_letsTheEventLoopTurnWhileCountedAsAnImport();
     void element_becomesItsItem_data();
     void element_becomesItsItem();
@@ -795,6 +800,56 @@ void tst_VqImportCFF::fontSize_isBoundedToWhatAPageShows()
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
             QVERIFY(fragment.fragment().charFormat().font().pointSizeF() <= 1000);
     }
+}
+
+void tst_VqImportCFF::content_isReadInTheEncodingItDeclares_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text"); // null: the import fails
+    const auto withText = [](const QString &text) {
+        return QString::fromUtf8(
+            content(QStringLiteral("<svg:textarea x=\"0\" y=\"0\" width=\"200\" height=\"90\">%1</svg:textarea>")
+                        .arg(text)));
+    };
+    const auto declaring = [](QString xml, const char *encoding) {
+        return xml.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"%1\"").arg(encoding));
+    };
+    // Far longer than what the reader takes at a time, so characters of
+    // several bytes are cut between its reads.
+    const QString longText = QStringLiteral("Grüße € 😀 ").repeated(3000).trimmed();
+    QTest::newRow("UTF-8 read in pieces") << withText(longText).toUtf8() << longText;
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray utf16Bytes = utf16.encode(declaring(withText(QStringLiteral("Grüße")), "UTF-16"));
+    QTest::newRow("UTF-16 with a byte order mark") << utf16Bytes << QStringLiteral("Grüße");
+    QTest::newRow("Latin-1 declared") << declaring(withText(QStringLiteral("Grüße")), "ISO-8859-1").toLatin1()
+                                      << QStringLiteral("Grüße");
+    QByteArray badlyEncoded = withText(QStringLiteral("Gr#")).toUtf8();
+    badlyEncoded.replace('#', "\xff\xfe");
+    QTest::newRow("bytes that are no UTF-8") << badlyEncoded << QString();
+}
+
+void tst_VqImportCFF::content_isReadInTheEncodingItDeclares()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    if (text.isNull())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error:Parseerroratline "));
+
+    const std::shared_ptr<VqGraphicsScene> page = importFirstPage({{"content.xml", bytes}});
+
+    if (text.isNull()) {
+        QVERIFY(!page);
+        QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import failed."));
+        return;
+    }
+    QVERIFY(page);
+    QStringList texts;
+    const QList<QGraphicsItem *> items = page->items();
+    for (QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::Text)
+            texts << static_cast<VqGraphicsTextItem *>(item)->document()->toPlainText();
+    }
+    QCOMPARE(texts, QStringList{text});
 }
 
 void tst_VqImportCFF::multiLineText_keepsEveryLine()
