@@ -252,9 +252,9 @@ bool VqCFFImportReader::convertContentFile(const QString &contentPath, const QSt
         qCWarning(lcInterchange).noquote() << "Cannot open file " << contentPath << " for reading ...";
         return false;
     }
+    // The file is read on a thread of the reader's until the reader is gone: it closes after.
     VqCFFImportReader reader(document, &file, packageFolder);
     const bool converted = reader.convert();
-    file.close();
     if (reader.m_mediaLeftOut > 0)
         qCWarning(lcInterchange).noquote()
             << QStringLiteral("%1 holds no package: %2 media elements not imported")
@@ -274,7 +274,7 @@ VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &doc
 {
     m_domReleaser.setMaxThreadCount(1);
     // Qt's DOM loads no external entity: the package cannot pull local files in.
-    m_content = std::make_unique<VqIwbContentParts>(device->readAll());
+    m_content = std::make_unique<VqIwbContentParts>(device);
     QObject::connect(m_writer.get(), &VqImportedPageWriter::thumbnailWritten,
                      [this](int pageIndex) { m_writtenPages.append(pageIndex); });
     qCDebug(lcInterchange) << "tmp path is" << m_contentFolder;

@@ -61,7 +61,8 @@ public:
     static bool convertContentFile(const QString &contentPath, const QString &packageFolder,
                                    const std::shared_ptr<VqDocumentProxy> &document, bool *mediaLeftOut = nullptr);
 
-    /// Starts parsing device; media references resolve inside packageFolder ("": none).
+    /// Starts parsing device, which must outlive this; media references
+    /// resolve inside packageFolder ("": none).
     VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &document, QIODevice *device,
                       const QString &packageFolder);
     ~VqCFFImportReader();

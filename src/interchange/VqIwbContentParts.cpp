@@ -2,6 +2,7 @@
 
 #include "foundation/VqLog.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QDeadlineTimer>
 #include <QIODevice>
@@ -27,28 +28,28 @@ constexpr int maxPartDepth = 256;
 
 // The decoder for content, as its byte order mark or XML declaration says;
 // invalid when there is none such, whereupon the byte reader tells why.
-QStringDecoder decoderFor(const QByteArray &content)
+QStringDecoder decoderFor(QIODevice *content)
 {
-    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(content))
-        return QStringDecoder(*marked);
     // The declaration stands at the very start; given all the content, the
     // reader would decode all of it to read that.
-    constexpr qsizetype declarationRoom = 1024;
-    QXmlStreamReader declaration(
-        QByteArray::fromRawData(content.constData(), std::min(content.size(), declarationRoom)));
+    constexpr qint64 declarationRoom = 1024;
+    const QByteArray start = content->peek(declarationRoom);
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(start))
+        return QStringDecoder(*marked);
+    QXmlStreamReader declaration(start);
     declaration.readNext();
     const QByteArray name = declaration.documentEncoding().toLatin1();
     return QStringDecoder(name.isEmpty() ? "UTF-8" : name.constData());
 }
 
-// Hands the reader the content's bytes as it asks for them, decoding each into
+// Reads the content for the reader as it asks for it, decoding each piece into
 // the text first: the text always reaches as far as the reader has read, and
-// the first parts are cut before the rest is decoded.
+// the first parts are cut before the rest is read.
 class DecodingDevice final : public QIODevice
 {
 public:
     // text: room for all of content decoded, written from its start.
-    DecodingDevice(const QByteArray &content, QStringDecoder &decoder, QChar *text)
+    DecodingDevice(QIODevice *content, QStringDecoder &decoder, QChar *text)
         : m_content(content)
         , m_decoder(decoder)
         , m_textEnd(text)
@@ -61,20 +62,18 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        const qsizetype count = qsizetype(std::min<qint64>(maxSize, m_content.size() - m_read));
-        std::copy_n(m_content.constData() + m_read, count, data);
-        m_textEnd = m_decoder.appendToBuffer(m_textEnd, QByteArrayView(data, count));
-        m_read += count;
+        const qint64 count = m_content->read(data, maxSize);
+        if (count > 0)
+            m_textEnd = m_decoder.appendToBuffer(m_textEnd, QByteArrayView(data, count));
         return count;
     }
 
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    const QByteArray m_content;
+    QIODevice *m_content;
     QStringDecoder &m_decoder;
     QChar *m_textEnd;
-    qsizetype m_read = 0;
 };
 } // namespace
 
@@ -87,7 +86,7 @@ class VqIwbContentParts::Scanner final
 public:
     // text: room for content decoded by decoder. The reader reads the bytes
     // as it goes: given them whole, it would decode all of them before the first part.
-    Scanner(VqIwbContentParts &parts, const QByteArray &content, QStringDecoder &decoder, QString &text)
+    Scanner(VqIwbContentParts &parts, QIODevice *content, QStringDecoder &decoder, QString &text)
         : m_parts(parts)
         , m_text(text)
         , m_decoder(decoder)
@@ -299,14 +298,14 @@ private:
     bool m_ended = false; // stopped, or ended with an error of a root child
 };
 
-VqIwbContentParts::VqIwbContentParts(const QByteArray &content)
+VqIwbContentParts::VqIwbContentParts(QIODevice *content)
 {
     m_scanThread.reset(QThread::create([this, content] {
         QStringDecoder decoder = decoderFor(content);
         if (decoder.isValid()) {
             // Written by the scanner alone, and read by the parsers only where
             // already written: it is never resized, so never moves.
-            m_text = QString(decoder.requiredSpace(content.size()), Qt::Uninitialized);
+            m_text = QString(decoder.requiredSpace(content->bytesAvailable()), Qt::Uninitialized);
             Scanner(*this, content, decoder, m_text).run();
             return;
         }

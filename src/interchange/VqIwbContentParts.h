@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QIODevice;
 class QThread;
 
 /// Reads an IWB "content.xml" on threads of its own and hands it over part by
@@ -46,8 +47,9 @@ public:
         bool pageSet = false; // an svg section whose first child element is a page set
     };
 
-    /// Starts reading content, the bytes of "content.xml".
-    explicit VqIwbContentParts(const QByteArray &content);
+    /// Starts reading content, "content.xml" open for reading, on a thread of
+    /// its own: content must outlive this and be left alone meanwhile.
+    explicit VqIwbContentParts(QIODevice *content);
     ~VqIwbContentParts(); ///< stops the reading
     Q_DISABLE_COPY_MOVE(VqIwbContentParts)
 
