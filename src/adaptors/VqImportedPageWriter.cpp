@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGraphicsItem>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QList>
@@ -53,6 +54,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -69,9 +72,24 @@ const GraphicsPDFItem *pdfPageAlone(const VqGraphicsScene &page)
     return alone ? pdf : nullptr;
 }
 
-// Whether page draws without what lives on the GUI thread alone: web widgets,
-// media, shared PDF renderers and Qt's pixmap cache (SVG items leave their
-// cache while a thumbnail is drawn).
+// Whether item must stay on the GUI thread: widgets live there, and media play there.
+bool isBoundToGuiThread(const QGraphicsItem *item)
+{
+    const int type = item->type();
+    return type == VqItemType::Media || type == VqItemType::Video || type == VqItemType::Audio
+        || dynamic_cast<const QGraphicsProxyWidget *>(item);
+}
+
+// Whether page may be handed over to a worker's thread: no item of it is bound to the GUI thread.
+bool movesToAnyThread(const VqGraphicsScene &page)
+{
+    const QList<QGraphicsItem *> items = page.items();
+    return std::none_of(items.cbegin(), items.cend(), isBoundToGuiThread);
+}
+
+// Whether page draws without what the GUI thread alone may use: shared PDF
+// renderers and Qt's pixmap cache (SVG items leave their cache while a
+// thumbnail is drawn).
 bool drawsOnAnyThread(const VqGraphicsScene &page)
 {
     static const QSet<int> kinds{VqItemType::Polygon, VqItemType::StrokesGroup, VqItemType::Pixmap,
@@ -148,13 +166,13 @@ public:
     void push(Job job)
     {
         QMutexLocker lock(&m_mutex);
-        const bool forAnyWorker = !job.worker;
+        const QThread *worker = job.worker;
         m_jobs.push_back(std::move(job));
-        // The worker a page was handed over to may not be the one woken.
-        if (forAnyWorker)
-            m_jobQueued.wakeOne();
-        else
-            m_jobQueued.wakeAll();
+        // Only a worker that can take the job is woken: waking is costly.
+        if (worker)
+            m_waiting[worker].wakeOne();
+        else if (!m_idle.empty())
+            m_waiting[m_idle.back()].wakeOne();
     }
 
     // The oldest job worker may take; waits for one, and gives none once the
@@ -165,7 +183,9 @@ public:
         const auto isFor = [worker](const Job &job) { return !job.worker || job.worker == worker; };
         auto job = std::find_if(m_jobs.begin(), m_jobs.end(), isFor);
         while (job == m_jobs.end() && !m_closed) {
-            m_jobQueued.wait(&m_mutex);
+            m_idle.push_back(worker);
+            m_waiting[worker].wait(&m_mutex);
+            m_idle.erase(std::find(m_idle.begin(), m_idle.end(), worker));
             job = std::find_if(m_jobs.begin(), m_jobs.end(), isFor);
         }
         if (job == m_jobs.end())
@@ -179,7 +199,8 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_closed = true;
-        m_jobQueued.wakeAll();
+        for (auto &[worker, waiting] : m_waiting)
+            waiting.wakeAll();
     }
 
     void finish(Written written)
@@ -200,7 +221,9 @@ public:
 
 private:
     QMutex m_mutex;
-    QWaitCondition m_jobQueued;  // with m_mutex
+    // with m_mutex: each worker's, woken for a job it may take; node-based, so never moved
+    std::unordered_map<const QThread *, QWaitCondition> m_waiting;
+    std::vector<const QThread *> m_idle; // the workers waiting for a job
     QWaitCondition m_jobWritten; // with m_mutex
     std::deque<Job> m_jobs;
     std::deque<Written> m_written;
@@ -365,6 +388,8 @@ void VqImportedPageWriter::write(const std::shared_ptr<VqDocumentProxy> &documen
                                  const std::shared_ptr<VqGraphicsScene> &page, int pageIndex, PageUse use)
 {
     waitForWritten(0);
+    if (use == PageUse::HandedOver && !movesToAnyThread(*page))
+        use = PageUse::Kept;
     Job job = newJob(document, page, pageIndex, use);
     if (const GraphicsPDFItem *pdf = pdfPageAlone(*page)) {
         PDFRenderer *renderer = pdf->renderer();

@@ -37,7 +37,8 @@ public:
     /// Who may touch a page while its files are written.
     enum class PageUse {
         Kept,       ///< the GUI thread: the page file is made there, at once
-        HandedOver, ///< the writer alone until thumbnailWritten() tells of it: the page file is made on a worker
+        HandedOver, ///< the writer alone until thumbnailWritten() tells of it: the page file is made on a
+                    ///< worker. A page with widgets or media is kept, as they live on the GUI thread.
     };
 
     /// Writes the files of page, page pageIndex of document, as the page is

@@ -793,7 +793,7 @@ QGraphicsItem *VqCFFImportReader::readExtensionGroup(const QDomElement &element,
             continue;
         }
         const QString ref = attr(child, QStringLiteral("ref"));
-        if (m_uuidsById.value(ref).isEmpty())
+        if (!m_importedIds.contains(ref))
             continue;
         VqGraphicsScene *itemPage = nullptr;
         if (ref.size() > uuidTextLength) {
@@ -899,10 +899,9 @@ QGraphicsItem *VqCFFImportReader::storedOrSkipped(const QDomElement &element, QG
     return item;
 }
 
-void VqCFFImportReader::recordUuid(const QDomElement &element, QGraphicsItem *item)
+void VqCFFImportReader::recordId(const QDomElement &element)
 {
-    // The page stored the item's file under the uuid it gave the item: a new one would orphan it.
-    m_uuidsById.insert(attr(element, QStringLiteral("id")), VqGraphicsScene::itemUuid(item).toString());
+    m_importedIds.insert(attr(element, QStringLiteral("id")));
 }
 
 QTransform VqCFFImportReader::applyTransform(const QDomElement &element, QGraphicsItem *item)
@@ -925,7 +924,7 @@ void VqCFFImportReader::placeItem(QGraphicsItem *item, qreal width, qreal height
 
 void VqCFFImportReader::placeInBox(const QDomElement &element, QGraphicsItem *item, const QRectF &box)
 {
-    recordUuid(element, item);
+    recordId(element);
     const QTransform t = applyTransform(element, item);
     placeItem(item, box.width(), box.height(), box.x() + t.dx(), box.y() + t.dy());
     finishItem(element, item);
@@ -984,7 +983,7 @@ bool VqCFFImportReader::readAudioAnchor(const QDomElement &element)
     if (path.isEmpty())
         return false;
     const QUuid uuid = QUuid::createUuid();
-    m_uuidsById.insert(attr(element, QStringLiteral("id")), uuid.toString());
+    m_importedIds.insert(attr(element, QStringLiteral("id")));
     QString copy;
     if (!VqPersistenceManager::instance()->addFileToDocument(m_document, path, QStringLiteral("audios"), uuid, copy))
         return false;
@@ -1021,7 +1020,7 @@ bool VqCFFImportReader::readEllipse(const QDomElement &element)
     QGraphicsItem *item = addRenderedSvg(element);
     if (!item)
         return true;
-    recordUuid(element, item);
+    recordId(element);
     applyTransform(element, item);
     placeItem(item, 2 * rx, 2 * ry, cx - rx, cy - ry);
     finishItem(element, item);
@@ -1069,7 +1068,7 @@ bool VqCFFImportReader::readRect(const QDomElement &element)
     QGraphicsItem *item = addRenderedSvg(element);
     if (!item)
         return true;
-    recordUuid(element, item);
+    recordId(element);
     applyTransform(element, item);
     placeItem(item, width, height, x, y);
     finishItem(element, item);
@@ -1154,7 +1153,7 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
         applyTransform(element, item);
         m_openPage->addItem(item);
         item->setUuid(pieceUuid);
-        m_uuidsById.insert(id, pieceUuid.toString());
+        m_importedIds.insert(id);
         m_pages.last().pieceUuids.append(pieceUuid);
         return true;
     }
@@ -1182,7 +1181,7 @@ bool VqCFFImportReader::readPolyShape(const QDomElement &element, bool closed)
     QGraphicsItem *item = addRenderedSvg(element);
     if (!item)
         return true;
-    recordUuid(element, item);
+    recordId(element);
     const QTransform t = applyTransform(element, item);
     const int h = w / 2;
     placeItem(item, canvasWidth, canvasHeight, bounds.left() - h + t.dx(), bounds.top() - h + t.dy());
@@ -1248,7 +1247,7 @@ bool VqCFFImportReader::readVideo(const QDomElement &element)
     if (path.isEmpty())
         return false;
     const QUuid uuid = QUuid::createUuid();
-    m_uuidsById.insert(attr(element, QStringLiteral("id")), uuid.toString());
+    m_importedIds.insert(attr(element, QStringLiteral("id")));
     QString copy;
     if (!VqPersistenceManager::instance()->addFileToDocument(m_document, path, QStringLiteral("videos"), uuid, copy))
         return false;
@@ -1356,7 +1355,7 @@ bool VqCFFImportReader::readText(const QDomElement &element)
     QGraphicsItem *item = addRenderedSvg(element);
     if (!item)
         return true;
-    recordUuid(element, item);
+    recordId(element);
     item->setTransform(QTransform());
     placeItem(item, canvasWidth, canvasHeight, x + t.dx(), y + t.dy());
     finishItem(element, item);

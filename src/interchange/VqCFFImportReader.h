@@ -192,8 +192,8 @@ private:
     QGraphicsItem *addRenderedSvg(const QDomElement &element);
     /// item; when null, a warning that the element was skipped.
     QGraphicsItem *storedOrSkipped(const QDomElement &element, QGraphicsItem *item) const;
-    /// Enters item's uuid under the element's id.
-    void recordUuid(const QDomElement &element, QGraphicsItem *item);
+    /// Notes that the element's id names an imported item.
+    void recordId(const QDomElement &element);
     /// Resets item's transform and applies the element's "transform"; its translation.
     QTransform applyTransform(const QDomElement &element, QGraphicsItem *item);
     void placeItem(QGraphicsItem *item, qreal width, qreal height, qreal x, qreal y) const;
@@ -226,7 +226,7 @@ private:
     std::optional<VqIwbContentParts::Part> m_nextPart; // taken from m_content, not yet read
     int m_lineOffset = 0; // of the part being read
     QHash<QString, QGraphicsItem *> m_itemsById; // items belong to their pages
-    QHash<QString, QString> m_uuidsById;
+    QSet<QString> m_importedIds; // of the elements made into items, which the extension section may name
     QHash<QString, VqGraphicsStroke *> m_strokesByKey; // owned by their polygons
     QHash<QString, TransformSteps> m_transformsByText; // thousands of elements share a few texts
     QHash<QString, QColor> m_colorsByText; // likewise
