@@ -42,15 +42,17 @@ QStringDecoder decoderFor(QIODevice *content)
     return QStringDecoder(name.isEmpty() ? "UTF-8" : name.constData());
 }
 
-// Reads the content for the reader as it asks for it, decoding each piece into
-// the text first: the text always reaches as far as the reader has read, and
-// the first parts are cut before the rest is read.
+// Reads the first length bytes of content for the reader as it asks for them,
+// decoding each piece into the text first: the text always reaches as far as
+// the reader has read, and the first parts are cut before the rest is read.
 class DecodingDevice final : public QIODevice
 {
 public:
-    // text: room for all of content decoded, written from its start.
-    DecodingDevice(QIODevice *content, QStringDecoder &decoder, QChar *text)
+    // text: room for length bytes decoded, written from its start. A file
+    // that grows meanwhile is read no further than it was long.
+    DecodingDevice(QIODevice *content, qint64 length, QStringDecoder &decoder, QChar *text)
         : m_content(content)
+        , m_left(length)
         , m_decoder(decoder)
         , m_textEnd(text)
     {
@@ -62,9 +64,11 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        const qint64 count = m_content->read(data, maxSize);
-        if (count > 0)
+        const qint64 count = m_content->read(data, std::min(maxSize, m_left));
+        if (count > 0) {
             m_textEnd = m_decoder.appendToBuffer(m_textEnd, QByteArrayView(data, count));
+            m_left -= count;
+        }
         return count;
     }
 
@@ -72,6 +76,7 @@ protected:
 
 private:
     QIODevice *m_content;
+    qint64 m_left;
     QStringDecoder &m_decoder;
     QChar *m_textEnd;
 };
@@ -84,13 +89,13 @@ private:
 class VqIwbContentParts::Scanner final
 {
 public:
-    // text: room for content decoded by decoder. The reader reads the bytes
-    // as it goes: given them whole, it would decode all of them before the first part.
-    Scanner(VqIwbContentParts &parts, QIODevice *content, QStringDecoder &decoder, QString &text)
+    // text: room for length bytes of content decoded by decoder. The reader reads
+    // the bytes as it goes: given them whole, it would decode all of them before the first part.
+    Scanner(VqIwbContentParts &parts, QIODevice *content, qint64 length, QStringDecoder &decoder, QString &text)
         : m_parts(parts)
         , m_text(text)
         , m_decoder(decoder)
-        , m_content(content, decoder, text.data())
+        , m_content(content, length, decoder, text.data())
     {
         m_xml.setDevice(&m_content);
     }
@@ -305,8 +310,9 @@ VqIwbContentParts::VqIwbContentParts(QIODevice *content)
         if (decoder.isValid()) {
             // Written by the scanner alone, and read by the parsers only where
             // already written: it is never resized, so never moves.
-            m_text = QString(decoder.requiredSpace(content->bytesAvailable()), Qt::Uninitialized);
-            Scanner(*this, content, decoder, m_text).run();
+            const qint64 length = content->bytesAvailable();
+            m_text = QString(decoder.requiredSpace(length), Qt::Uninitialized);
+            Scanner(*this, content, length, decoder, m_text).run();
             return;
         }
         QXmlStreamReader bytes(content);
