@@ -61,7 +61,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
-#include <QPixmap>
 #include <QPolygonF>
 #include <QRectF>
 #include <QRegularExpression>
@@ -166,8 +165,10 @@ QString attr(const QDomElement &element, const QString &name)
     return element.attribute(name);
 }
 
-// The bytes of the file at path ("": none), decoded when they are a PNG,
-// which is stored as it came; other pictures are encoded again as PNG.
+// The picture in the file at path ("": none), decoded, and the bytes to store
+// of it: a PNG's as they came, another picture's encoded again as PNG, as a
+// picture added to a page is. Run on workers: both cost more than the rest of
+// a page.
 VqGraphicsScene::DecodedPicture pictureFile(const QString &path)
 {
     QByteArray bytes;
@@ -175,10 +176,18 @@ VqGraphicsScene::DecodedPicture pictureFile(const QString &path)
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     QBuffer buffer(&bytes);
-    const QByteArray format = QImageReader(&buffer).format();
-    if (format == "png")
+    if (QImageReader(&buffer).format() == "png")
         return VqGraphicsScene::decodePicture(bytes);
-    return {bytes, QImage(), QString::fromLatin1(format)};
+    // In the layout a pixmap of it would have, so the PNG is the one the page would make of that pixmap.
+    QImage picture = QImage::fromData(bytes);
+    picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                : QImage::Format_RGB32);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    if (picture.isNull() || !picture.save(&pngBuffer, "PNG"))
+        return {QByteArray(), QImage(), QStringLiteral("png")};
+    return VqGraphicsScene::decodePicture(png);
 }
 
 // A missing or unreadable number reads as 0.
@@ -1216,15 +1225,7 @@ VqGraphicsPixmapItem *VqCFFImportReader::addPicture(const QString &path)
     const auto decoding = m_decodedPictures.constFind(path);
     const VqGraphicsScene::DecodedPicture picture
         = decoding != m_decodedPictures.cend() ? decoding->result() : pictureFile(path);
-    VqGraphicsPixmapItem *item = nullptr;
-    // A PNG is stored as it came: encoding it again costs more than the rest of its page.
-    if (picture.format == QLatin1String("png")) {
-        item = m_openPage->addDecodedImage(picture, nullptr, QPointF(), 1.0, false);
-    } else {
-        QPixmap pixmap;
-        pixmap.loadFromData(picture.bytes);
-        item = m_openPage->addPixmap(pixmap, nullptr, QPointF(), 1.0, false, false);
-    }
+    VqGraphicsPixmapItem *item = m_openPage->addDecodedImage(picture, nullptr, QPointF(), 1.0, false);
     if (!path.isEmpty() && item && item->pixmap().isNull())
         qCDebug(lcInterchange) << "can't create pixmap for file" << path << "maybe format does not supported";
     return item;

@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QList>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -203,6 +204,7 @@ private Q_SLOTS:
     void importedPages_eachHoldAUuidOfTheirOwn();
     void namespacesDeclaredInTheSvgSection_reachItsPages();
     void contentCutShort_importsNothing();
+    void jpegPicture_isStoredAsAPngOfTheSamePicture();
     void content_isReadInTheEncodingItDeclares_data();
     void content_isReadInTheEncodingItDeclares();
     void largePackage_letsTheEventLoopTurnWhileCountedAsAnImport();
@@ -800,6 +802,37 @@ void tst_VqImportCFF::fontSize_isBoundedToWhatAPageShows()
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
             QVERIFY(fragment.fragment().charFormat().font().pointSizeF() <= 1000);
     }
+}
+
+void tst_VqImportCFF::jpegPicture_isStoredAsAPngOfTheSamePicture()
+{
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    QVERIFY(photo.save(&jpeg, "JPG"));
+    const QString photoName = QStringLiteral("images/photo.jpg");
+
+    const std::shared_ptr<VqGraphicsScene> page = importFirstPage(
+        {{"content.xml",
+          content(QStringLiteral("<svg:image xlink:href=\"%1\" x=\"0\" y=\"0\" width=\"40\" height=\"30\"/>")
+                      .arg(photoName))},
+         {photoName, jpeg.data()}});
+
+    QVERIFY(page);
+    QStringList stored;
+    QDirIterator files(m_imported->persistencePath(), {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        stored << files.next();
+    QCOMPARE(stored.size(), 1);
+    QImageReader storedPicture(stored.first());
+    QCOMPARE(storedPicture.format(), QByteArray("png"));
+    const QImage picture = storedPicture.read();
+    QCOMPARE(picture.size(), photo.size());
+    QVERIFY(qAbs(qRed(picture.pixel(20, 15)) - QColor(Qt::darkCyan).red()) < 8);
+    QVERIFY(qAbs(qBlue(picture.pixel(20, 15)) - QColor(Qt::darkCyan).blue()) < 8);
+    QCOMPARE(countOfType(page, VqItemType::Pixmap), 1);
 }
 
 void tst_VqImportCFF::content_isReadInTheEncodingItDeclares_data()
