@@ -19,16 +19,19 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QStyleOptionGraphicsItem>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 namespace {
 
@@ -124,6 +127,10 @@ QPainterPath VqGraphicsTextItem::shape() const
 
 void VqGraphicsTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        paintLaidOutAnew(painter, option);
+        return;
+    }
     QStyleOptionGraphicsItem withoutFrames(*option);
     withoutFrames.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     QGraphicsTextItem::paint(painter, &withoutFrames, widget);
@@ -141,6 +148,19 @@ void VqGraphicsTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
     }
     if (delegate())
         delegate()->paintDecorations(painter, option, widget);
+}
+
+void VqGraphicsTextItem::paintLaidOutAnew(QPainter *painter, const QStyleOptionGraphicsItem *option) const
+{
+    const std::unique_ptr<VqPageTextDocument> copy =
+        static_cast<const VqPageTextDocument *>(document())->copyToLayOutAnew();
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, defaultTextColor());
+    context.clip = option->exposedRect;
+    painter->save();
+    painter->setClipRect(option->exposedRect, Qt::IntersectClip);
+    copy->documentLayout()->draw(painter, context);
+    painter->restore();
 }
 
 void VqGraphicsTextItem::setTextWidth(qreal width)
@@ -441,9 +461,6 @@ void VqGraphicsTextItem::createResizeControls()
 
 bool VqGraphicsTextItem::isOnBoardView(const QWidget *widget) const
 {
-    // A picture drawn without a widget may be drawn off the GUI thread, where the board is not to be read.
-    if (!widget)
-        return false;
     const VqBoardController *board = VqApplication::boardController;
     const QGraphicsView *controlView = board ? board->controlView() : nullptr;
     return controlView && widget == controlView->viewport();

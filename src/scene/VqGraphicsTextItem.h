@@ -126,6 +126,10 @@ private:
     /// The delegate's controls, with the frame in the text resize mode; none
     /// while the item is in no scene.
     void createResizeControls();
+    /// Draws the text as the item draws it when unselected, from a copy laid
+    /// out on this thread. Off the GUI thread (a thumbnail on a worker) the
+    /// item's own layout holds the GUI thread's font engines.
+    void paintLaidOutAnew(QPainter *painter, const QStyleOptionGraphicsItem *option) const;
     /// Whether widget is the viewport of the board's interactive view.
     bool isOnBoardView(const QWidget *widget) const;
     /// Counts the press into the current click series (1, 2, 3, then 1 again).

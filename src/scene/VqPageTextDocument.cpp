@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextFrameFormat>
 
 namespace {
 // A picture that shows nothing. An image resource must never come back empty:
@@ -33,6 +37,23 @@ void VqPageTextDocument::setDocumentFolder(const QString &folder)
 QString VqPageTextDocument::documentFolder() const
 {
     return m_documentFolder;
+}
+
+std::unique_ptr<VqPageTextDocument> VqPageTextDocument::copyToLayOutAnew() const
+{
+    // As QTextDocument::clone copies, but into a document that loads resources as this one does.
+    auto copy = std::make_unique<VqPageTextDocument>();
+    copy->setDocumentFolder(m_documentFolder);
+    copy->setDefaultFont(defaultFont());
+    copy->setDefaultTextOption(defaultTextOption());
+    copy->setDefaultStyleSheet(defaultStyleSheet());
+    copy->setDocumentMargin(documentMargin());
+    copy->setIndentWidth(indentWidth());
+    copy->setUseDesignMetrics(useDesignMetrics());
+    copy->setPageSize(pageSize());
+    QTextCursor(copy.get()).insertFragment(QTextDocumentFragment(this));
+    copy->rootFrame()->setFrameFormat(rootFrame()->frameFormat());
+    return copy;
 }
 
 QVariant VqPageTextDocument::loadResource(int type, const QUrl &name)

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <memory>
+
 /// The rich text of a text item. Page files come from outside, so its HTML
 /// may name any file: it loads resources only from its document folder (by
 /// paths relative to it or inside it) and from data: URIs. A picture it
@@ -20,6 +22,11 @@ public:
     /// only data: URIs load.
     void setDocumentFolder(const QString &folder);
     QString documentFolder() const;
+
+    /// A copy with its own layout, to be laid out and drawn on another thread:
+    /// a layout keeps the font engines of the thread it was made on, and font
+    /// engines are not to be shared between threads.
+    std::unique_ptr<VqPageTextDocument> copyToLayOutAnew() const;
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;

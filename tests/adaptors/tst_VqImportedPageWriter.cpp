@@ -35,7 +35,7 @@
 #include <vector>
 
 namespace {
-// Strokes, a picture, an SVG image, a group and a text: every kind the import makes a page of.
+// Strokes, a picture, an SVG image, a group and texts: every kind the import makes a page of.
 std::shared_ptr<VqGraphicsScene> lessonPage(const std::shared_ptr<VqDocumentProxy> &document, int index)
 {
     std::shared_ptr<VqGraphicsScene> page = VqSamplePage::create(document);
@@ -45,8 +45,12 @@ std::shared_ptr<VqGraphicsScene> lessonPage(const std::shared_ptr<VqDocumentProx
                                                     QTransform::fromTranslate(-120.5, 40 + index));
     QGraphicsItem *svg = VqSamplePage::addSvg(*page, QTransform(0.8, 0.6, -0.6, 0.8, 150, 120));
     VqSamplePage::group(*page, {picture, svg});
-    page->addTextWithFont(QStringLiteral("Page %1").arg(index + 1), QPointF(-300, 200), 16, QStringLiteral("Arial"),
-                          false, false);
+    // Texts of several sizes and styles, made here: workers drawing them side
+    // by side must not share what the GUI thread laid them out with.
+    for (int line = 0; line < 6; ++line)
+        page->addTextWithFont(QStringLiteral("Page %1, line %2: the quick brown fox").arg(index + 1).arg(line + 1),
+                              QPointF(-300, -200 + 50 * line), 14 + 5 * line + index % 3, QStringLiteral("Arial"),
+                              line % 2 == 1, line % 3 == 0);
     page->setModified(true);
     return page;
 }
