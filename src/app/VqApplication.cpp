@@ -30,6 +30,7 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
+#include "scene/VqPageContext.h"
 
 #include <QActionGroup>
 #include <QDir>
@@ -194,6 +195,7 @@ int VqApplication::run(const QString &fileToOpen)
     connect(mainWindow, &VqMainWindow::closeEvent_Signal, this, &VqApplication::closeEvent);
 
     boardController = new VqBoardController(mainWindow);
+    VqPageContext::set(boardController);
     boardController->init();
     webController = new VqWebController(mainWindow);
     documentController = new VqDocumentController(mainWindow);

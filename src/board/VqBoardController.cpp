@@ -39,10 +39,12 @@
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
+#include "app/VqApplicationController.h"
 #include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
 
 #include "gui/VqMessageWindow.h"
+#include "gui/VqResources.h"
 #include "gui/VqToolWidget.h"
 #include "gui/VqToolbarButtonGroup.h"
 
@@ -61,6 +63,7 @@
 #include "web/VqDownloadManager.h"
 #include "web/VqEmbedController.h"
 #include "web/VqEmbedParser.h"
+#include "web/VqWebController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -619,11 +622,6 @@ namespace {
 constexpr double maxZoom = 9.0;
 // Where the message window sits from the container's corner, in pixels.
 constexpr int paletteMargin = 10;
-
-QUndoStack *undoStack()
-{
-    return VqApplication::undoStack;
-}
 
 /// Shows the wait cursor until the guard it returns goes.
 auto waitCursor()
@@ -2373,4 +2371,123 @@ bool VqBoardController::placeTool(const QUrl &url, const QPointF &pos)
     }
     VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
     return true;
+}
+
+int VqBoardController::storedHorizontalScroll() const
+{
+    const VqApplicationController *controller = VqApplication::applicationController;
+    return controller ? controller->storedHorizontalScroll() : 0;
+}
+
+int VqBoardController::storedVerticalScroll() const
+{
+    const VqApplicationController *controller = VqApplication::applicationController;
+    return controller ? controller->storedVerticalScroll() : 0;
+}
+
+void VqBoardController::moveWebWidgetToControlView(QGraphicsItem *item)
+{
+    if (auto *widgetItem = dynamic_cast<VqGraphicsWidgetItem *>(item))
+        moveGraphicsWidgetToControlView(widgetItem);
+}
+
+bool VqBoardController::openWebPage(const QUrl &url)
+{
+    // Only web pages: a page file may carry any URL, and file: or script URLs must not be opened.
+    if (!VqWebController::isWebUrl(url) || !VqApplication::applicationController || !VqApplication::webController)
+        return false;
+    // loadUrl() switches to the web mode itself: switching here too would also
+    // open the home page when pages go to the system's browser.
+    VqApplication::webController->loadUrl(url);
+    return true;
+}
+
+int VqBoardController::stylusTool() const
+{
+    return VqDrawingController::instance()->stylusTool();
+}
+
+void VqBoardController::setStylusTool(int tool)
+{
+    VqDrawingController::instance()->setStylusTool(tool);
+}
+
+bool VqBoardController::isDrawingTool(int tool) const
+{
+    return VqDrawingController::instance()->isDrawingTool(tool);
+}
+
+double VqBoardController::currentToolWidth() const
+{
+    return VqDrawingController::instance()->currentToolWidth();
+}
+
+VqAbstractDrawRuler *VqBoardController::activeRuler() const
+{
+    return VqDrawingController::instance()->activeRuler();
+}
+
+void VqBoardController::setActiveRuler(VqAbstractDrawRuler *ruler)
+{
+    VqDrawingController::instance()->setActiveRuler(ruler);
+}
+
+QUndoStack *VqBoardController::undoStack() const
+{
+    return VqApplication::undoStack;
+}
+
+bool VqBoardController::isSnapping() const
+{
+    const VqMainWindow *window = VqApplication::mainWindow;
+    return window && window->actionSnap->isChecked();
+}
+
+bool VqBoardController::hasDisplayScreen() const
+{
+    const VqDisplayManager *displays = VqApplication::displayManager;
+    return displays && displays->useMultiScreen() && displays->hasDisplay();
+}
+
+QCursor VqBoardController::penCursor() const
+{
+    return VqResources::instance()->penCursor;
+}
+
+QCursor VqBoardController::rotateCursor() const
+{
+    return VqResources::instance()->rotateCursor;
+}
+
+QCursor VqBoardController::drawLineRulerCursor() const
+{
+    return VqResources::instance()->drawLineRulerCursor;
+}
+
+QStringList VqBoardController::customFontList() const
+{
+    return VqResources::instance()->customFontList();
+}
+
+QMetaObject::Connection VqBoardController::onZoomChanged(QObject *receiver, std::function<void(double)> slot)
+{
+    return connect(this, &VqBoardController::zoomChanged, receiver, std::move(slot));
+}
+
+QMetaObject::Connection VqBoardController::onActiveSceneChanged(QObject *receiver, std::function<void()> slot)
+{
+    return connect(this, &VqBoardController::activeSceneChanged, receiver, std::move(slot));
+}
+
+QMetaObject::Connection VqBoardController::onStylusToolChanged(QObject *receiver,
+                                                               std::function<void(int, int)> slot)
+{
+    return connect(VqDrawingController::instance(), &VqDrawingController::stylusToolChanged, receiver,
+                   std::move(slot));
+}
+
+QMetaObject::Connection VqBoardController::onLineWidthIndexChanged(QObject *receiver, std::function<void(int)> slot)
+{
+    return connect(VqDrawingController::instance(), &VqDrawingController::lineWidthIndexChanged, receiver,
+                   std::move(slot));
 }

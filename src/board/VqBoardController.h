@@ -6,6 +6,8 @@
 #include "foundation/VqMimeKind.h"
 #include "foundation/VqPageBackground.h"
 
+#include "scene/VqPageContext.h"
+
 #include <QColor>
 #include <QFlags>
 #include <QList>
@@ -50,7 +52,7 @@ class VqToolbarButtonGroup;
 /// Built without main window (the page model's tests), it has no views until
 /// set, scale factor 1 and zoom 1, and setters through which tests stand in for
 /// the board view.
-class VqBoardController final : public VqDocumentContainer
+class VqBoardController final : public VqDocumentContainer, public VqPageContext
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqBoardController)
@@ -59,11 +61,11 @@ public:
     ~VqBoardController() override;
 
     /// Maps page units to control-view pixels at zoom 1.
-    double systemScaleFactor() const;
+    double systemScaleFactor() const override;
     void setSystemScaleFactor(double factor);
     /// The zoom shown to the user: the control view's scale over the system
     /// scale factor; without control view, the zoom setCurrentZoom() stored.
-    double currentZoom() const;
+    double currentZoom() const override;
     /// For tests without a control view: stores zoom and emits zoomChanged
     /// when it changed.
     void setCurrentZoom(double zoom);
@@ -74,13 +76,13 @@ public:
 
     /// The interactive board view; null when none. Not owned. A VqBoardView
     /// there shows the snap indicator where the active page snaps a rectangle.
-    QGraphicsView *controlView() const;
+    QGraphicsView *controlView() const override;
     void setControlView(QGraphicsView *view);
     /// The board view on the display screen; null when none. Not owned.
-    QGraphicsView *displayView() const;
+    QGraphicsView *displayView() const override;
     void setDisplayView(QGraphicsView *view);
     /// The widget holding the control view and the palettes; null when none. Not owned.
-    QWidget *controlContainer() const;
+    QWidget *controlContainer() const override;
     void setControlContainer(QWidget *container);
 
     /// Shows the angle (degrees, one decimal) in a rounded 45 x 30 pixel box as
@@ -88,7 +90,7 @@ public:
     /// away from the box's centre: the cursor grows to at least twice the
     /// offset and the hot spot lies offset before its centre. Nothing without
     /// a control view.
-    void setCursorFromAngle(double angle, const QPoint &offset);
+    void setCursorFromAngle(double angle, const QPoint &offset) override;
     /// A selected copy of item on the active page, 20 scene units right of and
     /// below it, as one undo step. Pictures, SVG images and widgets named by
     /// their source arrive as downloaded content does (downloadFinished());
@@ -96,17 +98,17 @@ public:
     /// and the result is null. Copies get files of their own, so deleting a
     /// copy for good never deletes the source's files. Null for a null item
     /// and without an active page.
-    VqItem *duplicateItem(VqItem *item);
+    VqItem *duplicateItem(VqItem *item) override;
 
     /// Records whether the active page shows its spotlight cover; emits
     /// cacheEnabled() when enabled is true.
-    void setCacheEnabled(bool enabled);
+    void setCacheEnabled(bool enabled) override;
     bool isCacheEnabled() const;
     /// Emits activeSceneChanged().
-    void notifyActiveSceneChanged();
+    void notifyActiveSceneChanged() override;
 
     /// The page shown on the board; empty when none.
-    std::shared_ptr<VqGraphicsScene> activeScene() const;
+    std::shared_ptr<VqGraphicsScene> activeScene() const override;
     /// The active page's index in the selected document; −1 when none.
     int activeSceneIndex() const;
     /// For tests without a repository: shows scene as page pageIndex; emits
@@ -145,7 +147,7 @@ public:
     /// page that size, fits it into the views, stamps its document, stores the
     /// size as Board/DefaultPageSize and returns true; otherwise (or without an
     /// active page) changes nothing and returns false.
-    bool changePageSize(const QSize &size);
+    bool changePageSize(const QSize &size) override;
     /// The background grid step: 10 mm of the control screen, in page units.
     void updateBackgroundGridSize();
 
@@ -168,10 +170,10 @@ public:
 
     // The pen and marker colours new strokes take on dark and light pages:
     // the settings' current ones, until a widget's script sets others.
-    QColor penColorOnDarkBackground() const;
-    QColor penColorOnLightBackground() const;
-    QColor markerColorOnDarkBackground() const;
-    QColor markerColorOnLightBackground() const;
+    QColor penColorOnDarkBackground() const override;
+    QColor penColorOnLightBackground() const override;
+    QColor markerColorOnDarkBackground() const override;
+    QColor markerColorOnLightBackground() const override;
     /// Store color when it differs from the one held, then emit penColorChanged().
     void setPenColorOnDarkBackground(const QColor &color);
     void setPenColorOnLightBackground(const QColor &color);
@@ -203,6 +205,30 @@ public:
     /// another page has taken its place on the board and it was never used (as
     /// the exit would); a file opened into a new document calls it.
     void discardUnusedStartupDocument();
+
+    // What the page model asks of the board and the application around it,
+    // answered from the drawing controller, the application and its windows.
+    int storedHorizontalScroll() const override;
+    int storedVerticalScroll() const override;
+    void moveWebWidgetToControlView(QGraphicsItem *item) override;
+    bool openWebPage(const QUrl &url) override;
+    int stylusTool() const override;
+    void setStylusTool(int tool) override;
+    bool isDrawingTool(int tool = -1) const override;
+    double currentToolWidth() const override;
+    VqAbstractDrawRuler *activeRuler() const override;
+    void setActiveRuler(VqAbstractDrawRuler *ruler) override;
+    QUndoStack *undoStack() const override;
+    bool isSnapping() const override;
+    bool hasDisplayScreen() const override;
+    QCursor penCursor() const override;
+    QCursor rotateCursor() const override;
+    QCursor drawLineRulerCursor() const override;
+    QStringList customFontList() const override;
+    QMetaObject::Connection onZoomChanged(QObject *receiver, std::function<void(double)> slot) override;
+    QMetaObject::Connection onActiveSceneChanged(QObject *receiver, std::function<void()> slot) override;
+    QMetaObject::Connection onStylusToolChanged(QObject *receiver, std::function<void(int, int)> slot) override;
+    QMetaObject::Connection onLineWidthIndexChanged(QObject *receiver, std::function<void(int)> slot) override;
 
     enum class SaveFlag { ShowMessages = 1 };
     Q_DECLARE_FLAGS(SaveFlags, SaveFlag)
@@ -301,7 +327,7 @@ public Q_SLOTS:
     /// call, never while the interval is 0).
     void appMainModeChanged(VqApplicationController::MainMode mode);
     /// Switches a widget item's web content off (freeze) or on; other items are ignored.
-    void freezeW3CWidget(QGraphicsItem *item, bool freeze);
+    void freezeW3CWidget(QGraphicsItem *item, bool freeze) override;
     /// Shows a copy of the widget in a window over the control view and takes
     /// the widget off its page, which still owns it; without control view, or
     /// for a page not shown, the widget only leaves its page.
@@ -325,7 +351,7 @@ public Q_SLOTS:
     void setLetterboxMargins(const QRect &displayRect);
     /// The board's message window; with showSpinningWheel it stays until the
     /// next message or hideMessage().
-    void showMessage(const QString &message, bool showSpinningWheel = false);
+    void showMessage(const QString &message, bool showSpinningWheel = false) override;
     void hideMessage();
     /// Places the content of url on the active page, centred on pPos (scene):
     /// tool URIs and local files at once, anything else once the download

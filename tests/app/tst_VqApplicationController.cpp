@@ -180,6 +180,7 @@ void tst_VqApplicationController::init()
     // The board's palettes take the main window's actions.
     VqApplication::mainWindow = m_mainWindow->window();
     VqApplication::boardController = new VqBoardController(m_mainWindow->window());
+    VqPageContext::set(VqApplication::boardController);
     VqApplication::boardController->init();
     VqApplication::webController = new VqWebController(m_mainWindow->window());
     VqApplication::documentController = new VqDocumentController(m_mainWindow->window());
@@ -934,3 +935,4 @@ void tst_VqApplicationController::capturedEmbedCode_becomesAWidgetOnTheBoard()
 
 VQ_TEST_CLASS(tst_VqApplicationController)
 #include "tst_VqApplicationController.moc"
+#include "scene/VqPageContext.h"

@@ -340,6 +340,7 @@ void tst_VqDisplayManager::controlViewNeverSeesTheNullGeometry()
     VqBoardController board;
     board.setControlView(view);
     VqApplication::boardController = &board;
+    VqPageContext::set(&board);
     manager.setControlWidget(&control);
     ResizeRecorder recorder;
     view->installEventFilter(&recorder);
@@ -431,3 +432,4 @@ void tst_VqDisplayManager::secondBlackoutAddsSecondSet()
 
 VQ_TEST_CLASS(tst_VqDisplayManager)
 #include "tst_VqDisplayManager.moc"
+#include "scene/VqPageContext.h"

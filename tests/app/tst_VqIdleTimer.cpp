@@ -31,6 +31,7 @@ struct IdleBoard
         layout->addWidget(otherField);
         board.setControlView(controlView);
         VqApplication::boardController = &board;
+        VqPageContext::set(&board);
         idleTimer.setClock([this] { return now; });
         qApp->installEventFilter(&idleTimer);
     }
@@ -132,3 +133,4 @@ void tst_VqIdleTimer::inputRestoresTheCursor()
 
 VQ_TEST_CLASS(tst_VqIdleTimer)
 #include "tst_VqIdleTimer.moc"
+#include "scene/VqPageContext.h"

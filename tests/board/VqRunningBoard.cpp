@@ -15,6 +15,7 @@
 
 #include "app/VqApplication.h"
 #include "web/VqDownloadManager.h"
+#include "scene/VqPageContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@ VqRunningBoard::VqRunningBoard()
     VqDrawingController::destroy();
     m_board = new VqBoardController(m_window.window());
     VqApplication::boardController = m_board;
+    VqPageContext::set(m_board);
     m_board->init();
     m_window.window()->resize(1024, 768);
     m_window.window()->show();
@@ -41,6 +43,7 @@ VqRunningBoard::~VqRunningBoard()
     VqDownloadManager::instance()->cancelDownloads();
     m_undoStack.clear();
     VqApplication::boardController = nullptr;
+    VqPageContext::set(nullptr);
     delete m_board;
     VqDrawingController::destroy();
     VqApplication::applicationController = nullptr;

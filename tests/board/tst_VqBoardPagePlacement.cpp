@@ -163,6 +163,7 @@ void tst_VqBoardPagePlacement::init()
     VqDrawingController::destroy();
     m_board = new VqBoardController(window);
     VqApplication::boardController = m_board;
+    VqPageContext::set(m_board);
     m_board->init();
     m_applicationController = new VqApplicationController(m_board->controlView(), m_board->displayView(), window,
                                                            nullptr, nullptr);
@@ -330,3 +331,4 @@ void tst_VqBoardPagePlacement::shownPage_isFittedAndCentred()
 
 VQ_TEST_SCENARIO(tst_VqBoardPagePlacement)
 #include "tst_VqBoardPagePlacement.moc"
+#include "scene/VqPageContext.h"

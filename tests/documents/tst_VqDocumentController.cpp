@@ -147,6 +147,7 @@ void tst_VqDocumentController::init()
     m_displays->setControlWidget(window);
     VqApplication::mainWindow = window;
     VqApplication::boardController = new VqBoardController(window);
+    VqPageContext::set(VqApplication::boardController);
     VqApplication::boardController->init();
     m_controller = new VqDocumentController(window);
     VqApplication::documentController = m_controller;
@@ -796,3 +797,4 @@ void tst_VqDocumentController::zoomSlider_setsTheWidthOfTheThumbnails()
 
 VQ_TEST_CLASS(tst_VqDocumentController)
 #include "tst_VqDocumentController.moc"
+#include "scene/VqPageContext.h"

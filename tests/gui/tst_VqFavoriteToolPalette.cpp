@@ -75,6 +75,7 @@ void tst_VqFavoriteToolPalette::initTestCase()
 {
     m_boardController = std::make_unique<VqBoardController>();
     VqApplication::boardController = m_boardController.get();
+    VqPageContext::set(m_boardController.get());
 }
 
 void tst_VqFavoriteToolPalette::cleanupTestCase()
@@ -166,3 +167,4 @@ void tst_VqFavoriteToolPalette::clickPlacesTheToolAndStaysOpen()
 
 VQ_TEST_CLASS(tst_VqFavoriteToolPalette)
 #include "tst_VqFavoriteToolPalette.moc"
+#include "scene/VqPageContext.h"

@@ -9,6 +9,7 @@
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
 #include "document/VqPersistenceManager.h"
+#include "scene/VqPageContext.h"
 
 VqRunningApplication::VqRunningApplication()
     : m_displays(std::make_unique<VqDisplayManager>())
@@ -19,6 +20,7 @@ VqRunningApplication::VqRunningApplication()
     VqApplication::mainWindow = window;
     VqDrawingController::destroy();
     VqApplication::boardController = new VqBoardController(window);
+    VqPageContext::set(VqApplication::boardController);
     VqApplication::boardController->init();
     m_controller = new VqApplicationController(VqApplication::boardController->controlView(),
                                                VqApplication::boardController->displayView(), window, nullptr,

@@ -5,11 +5,13 @@
 
 #include "app/VqApplication.h"
 #include "document/VqDocumentProxy.h"
+#include "scene/VqPageContext.h"
 
 VqSceneTestEnvironment::VqSceneTestEnvironment()
 {
     VqApplication::undoStack = &m_undoStack;
     VqApplication::boardController = &m_board;
+    VqPageContext::set(&m_board);
     VqApplication::applicationController = &m_applicationController;
 }
 

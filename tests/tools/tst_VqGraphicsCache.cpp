@@ -196,7 +196,11 @@ void tst_VqGraphicsCache::load_withoutBoardController_readsSpotlight()
     page->cacheInstance()->setHoleSize(70);
     VqBoardController *board = VqApplication::boardController;
     VqApplication::boardController = nullptr;
-    const auto restoreBoard = qScopeGuard([board] { VqApplication::boardController = board; });
+    VqPageContext::set(nullptr);
+    const auto restoreBoard = qScopeGuard([board] {
+        VqApplication::boardController = board;
+        VqPageContext::set(board);
+    });
 
     const auto read = reloaded(page);
 
@@ -236,3 +240,4 @@ void tst_VqGraphicsCache::setCacheColor_invalid_keepsColour()
 
 VQ_TEST_CLASS(tst_VqGraphicsCache)
 #include "tst_VqGraphicsCache.moc"
+#include "scene/VqPageContext.h"
