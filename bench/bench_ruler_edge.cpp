@@ -12,7 +12,7 @@
 #include "app/VqApplication.h"
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,6 @@
 #include "board/VqBoardPaletteManager.h"
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 #include "desktop/VqDesktopAnnotationController.h"
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
@@ -25,6 +24,7 @@
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 #include "foundation/VqVersion.h"
 
 #include <QAction>

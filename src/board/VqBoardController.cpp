@@ -3,7 +3,6 @@
 #include "board/VqBoardPaletteManager.h"
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsItemUndoCommand.h"
@@ -35,6 +34,7 @@
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 #include "foundation/VqTextUtils.h"
 
 #include "app/VqAnswerProvider.h"

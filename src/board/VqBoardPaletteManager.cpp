@@ -3,7 +3,6 @@
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
 #include "board/VqBoardView.h"
-#include "board/VqStylusTool.h"
 
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
@@ -15,6 +14,7 @@
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"

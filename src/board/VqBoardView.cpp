@@ -3,7 +3,6 @@
 #include "board/VqBoardController.h"
 #include "board/VqBoardPaletteManager.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
@@ -15,6 +14,7 @@
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 #include "gui/VqResources.h"
 #include "gui/VqRubberBand.h"
 #include "gui/VqSnapIndicator.h"

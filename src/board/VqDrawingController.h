@@ -1,5 +1,5 @@
 #pragma once
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QColor>
 #include <QObject>

@@ -14,7 +14,6 @@
 
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "web/VqWebController.h"
 
@@ -22,6 +21,7 @@
 #include "app/VqApplicationController.h"
 
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QAction>
 #include <QDrag>

@@ -14,7 +14,6 @@
 
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "gui/VqResources.h"
 
@@ -23,6 +22,7 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqRotationStep.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>

@@ -8,7 +8,7 @@
 #include "document/VqDocument.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 
 #include "scene/VqGraphicsScene.h"
 

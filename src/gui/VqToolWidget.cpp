@@ -3,7 +3,6 @@
 #include "app/VqApplication.h"
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 #include "web/VqWebController.h"
 #include "web/WebPage.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"
@@ -15,6 +14,7 @@
 #include "scene/VqGraphicsScene.h"
 
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QCursor>
 #include <QEnterEvent>

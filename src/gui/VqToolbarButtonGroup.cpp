@@ -1,8 +1,8 @@
 #include "gui/VqToolbarButtonGroup.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -34,7 +34,6 @@
 
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
@@ -43,6 +42,7 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 #include "foundation/VqTextUtils.h"
 
 #include <QBuffer>

@@ -11,7 +11,6 @@
 
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 
@@ -19,6 +18,7 @@
 #include "foundation/VqRotationStep.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QGraphicsView>
 #include <QLineF>

@@ -5,7 +5,7 @@
 #include "scene/VqGraphicsScene.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -7,7 +7,7 @@
 #include "scene/VqGraphicsScene.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QColor>
 #include <QFont>

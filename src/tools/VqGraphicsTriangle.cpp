@@ -6,7 +6,7 @@
 #include "scene/VqGraphicsScene.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneHoverEvent>

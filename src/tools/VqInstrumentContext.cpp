@@ -4,11 +4,11 @@
 
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 
 #include "foundation/VqRotationStep.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QPoint>
 

@@ -12,13 +12,13 @@
 #include "board/VqBoardController.h"
 #include "board/VqBoardPaletteManager.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 #include "library/VqFeaturesController.h"
 #include "library/VqFeaturesWidget.h"
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -4,12 +4,12 @@
 #include "widgets/VqWebEngineView.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QByteArray>
 #include <QDir>

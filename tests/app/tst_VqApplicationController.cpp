@@ -19,7 +19,6 @@
 #include "board/VqBoardController.h"
 #include "documents/VqDocumentController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 #include "desktop/VqDesktopAnnotationController.h"
@@ -36,6 +35,7 @@
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QApplication>
 #include <QByteArray>

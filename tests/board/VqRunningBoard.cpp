@@ -2,7 +2,6 @@
 
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "scene/VqGraphicsScene.h"
 
@@ -12,6 +11,7 @@
 #include "formats/VqSvgSubsetAdaptor.h"
 
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 #include "web/VqDownloadManager.h"

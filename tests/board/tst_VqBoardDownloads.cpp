@@ -9,13 +9,13 @@
 
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
 
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqStylusTool.h"
 
 #include "document/VqDocumentProxy.h"
 

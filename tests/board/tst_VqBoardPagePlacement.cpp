@@ -14,7 +14,6 @@
 #include "board/VqBoardController.h"
 #include "board/VqBoardPaletteManager.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
@@ -22,6 +21,7 @@
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"

@@ -12,7 +12,6 @@
 #include "board/VqBoardPaletteManager.h"
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
@@ -24,6 +23,7 @@
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"

@@ -7,7 +7,6 @@
 
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "scene/VqGraphicsScene.h"
 
@@ -25,6 +24,7 @@
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,13 +3,13 @@
 
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "delegates/DelegateButton.h"
 #include "delegates/VqGraphicsItemDelegate.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsTextItem.h"

@@ -18,6 +18,7 @@
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 #include "app/VqDisplayManager.h"
@@ -25,7 +26,6 @@
 
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "gui/VqMessageWindow.h"
 #include "gui/VqResources.h"

@@ -3,10 +3,10 @@
 #include "support/VqTestRunner.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QColor>
 #include <QRegularExpression>

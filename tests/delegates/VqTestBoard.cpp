@@ -8,7 +8,6 @@
 
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
@@ -18,6 +17,7 @@
 #include "web/VqWebController.h"
 
 #include "foundation/VqPageBackground.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QAction>
 #include <QApplication>

@@ -18,7 +18,7 @@
 
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QDrag>
 #include <QGraphicsRectItem>

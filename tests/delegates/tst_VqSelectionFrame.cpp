@@ -18,9 +18,9 @@
 
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QPointer>
 #include <QTest>

@@ -12,8 +12,8 @@
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 #include "gui/VqActionPaletteButton.h"
 #include "gui/VqToolbarButtonGroup.h"
 

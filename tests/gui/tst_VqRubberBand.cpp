@@ -5,7 +5,7 @@
 
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 

@@ -15,7 +15,7 @@
 #include "app/VqDisplayManager.h"
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "board/VqStylusTool.h"
 #include "foundation/VqPageBackground.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>

@@ -10,9 +10,9 @@
 #include "scene/VqItemEnums.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QGraphicsRectItem>
 #include <QImage>

@@ -11,11 +11,10 @@
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
 
-#include "board/VqStylusTool.h"
-
 #include "foundation/VqSettings.h"
 
 #include "foundation/VqGeometryUtils.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QGraphicsRectItem>
 #include <QImage>

@@ -15,7 +15,7 @@
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QTest>
 

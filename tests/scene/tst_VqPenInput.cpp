@@ -13,13 +13,13 @@
 #include "tools/VqAbstractDrawRuler.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsRectItem>

@@ -9,9 +9,9 @@
 #include "scene/VqItemEnums.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "foundation/VqGeometryUtils.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QImage>
 #include <QPainter>

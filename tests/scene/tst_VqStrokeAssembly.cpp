@@ -9,11 +9,10 @@
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
 
-#include "board/VqStylusTool.h"
-
 #include "foundation/VqGeometryUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QPainterPath>
 #include <QTest>

@@ -14,10 +14,10 @@
 #include "delegates/VqGraphicsMediaItem.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QTest>
 

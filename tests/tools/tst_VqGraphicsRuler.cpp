@@ -12,9 +12,9 @@
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QAction>
 #include <QImage>

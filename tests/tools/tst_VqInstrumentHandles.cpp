@@ -10,7 +10,7 @@
 #include "tools/VqGraphicsTriangle.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QGraphicsItem>
 #include <QRegularExpression>

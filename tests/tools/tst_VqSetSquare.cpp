@@ -9,7 +9,7 @@
 #include "tools/VqGraphicsTriangle.h"
 
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QLineF>
 #include <QPainterPath>

@@ -13,7 +13,7 @@
 #include "app/VqApplication.h"
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
+#include "foundation/VqStylusTool.h"
 #include "gui/VqToolWidget.h"
 #include "web/VqWebController.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"

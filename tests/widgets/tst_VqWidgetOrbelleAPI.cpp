@@ -10,8 +10,8 @@
 
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
-#include "board/VqStylusTool.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 #include "web/VqDownloadManager.h"
