@@ -2491,3 +2491,8 @@ QMetaObject::Connection VqBoardController::onLineWidthIndexChanged(QObject *rece
     return connect(VqDrawingController::instance(), &VqDrawingController::lineWidthIndexChanged, receiver,
                    std::move(slot));
 }
+
+void VqBoardController::showApplicationMessage(const QString &message, bool showSpinningWheel)
+{
+    VqApplication::showMessage(message, showSpinningWheel);
+}

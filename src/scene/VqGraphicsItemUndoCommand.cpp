@@ -6,20 +6,16 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqPageContext.h"
 
 #include "delegates/VqGraphicsItemDelegate.h"
-
-#include "board/VqBoardController.h"
-
-#include "app/VqApplication.h"
 
 #include <optional>
 
 namespace {
 void freeze(QGraphicsItem *item, bool frozen)
 {
-    if (VqBoardController *board = VqApplication::boardController)
-        board->freezeW3CWidget(item, frozen);
+    VqPageContext::current().freezeW3CWidget(item, frozen);
 }
 
 /// The strokes group a polygon belongs to, whether or not it is in it now; null for other items.

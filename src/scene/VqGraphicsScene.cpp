@@ -13,6 +13,7 @@
 #include "scene/VqGraphicsTextItemUndoCommand.h"
 #include "scene/VqItemEnums.h"
 #include "scene/VqItemFiles.h"
+#include "scene/VqPageContext.h"
 #include "scene/VqPageCursors.h"
 #include "scene/VqPageGeometry.h"
 #include "scene/VqPageInput.h"
@@ -31,12 +32,6 @@
 #include "widgets/VqGraphicsAppleWidgetItem.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 #include "widgets/VqGraphicsWidgetItem.h"
-
-#include "board/VqBoardController.h"
-#include "board/VqDrawingController.h"
-
-#include "app/VqApplication.h"
-#include "app/VqApplicationController.h"
 
 #include "foundation/VqGeometryUtils.h"
 #include "foundation/VqLog.h"
@@ -61,6 +56,7 @@
 #include <QSvgRenderer>
 #include <QTextDocument>
 #include <QThread>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <vector>
@@ -79,14 +75,13 @@ constexpr int imageFadeInMs = 1000;
 void refuseUnreadablePicture()
 {
     qCInfo(lcScene) << "refusing a picture that cannot be read";
-    VqApplication::showMessage(
+    VqPageContext::current().showApplicationMessage(
         VqGraphicsScene::tr("Cannot add the picture: it is damaged, too large or not a picture"));
 }
 
 double systemScaleFactor()
 {
-    const VqBoardController *board = VqApplication::boardController;
-    return board ? board->systemScaleFactor() : 1.0;
+    return VqPageContext::current().systemScaleFactor();
 }
 
 QList<VqGraphicsWidgetItem *> widgetItemsOf(const QGraphicsScene &scene)
@@ -213,23 +208,15 @@ VqGraphicsScene::VqGraphicsScene(std::shared_ptr<VqDocumentProxy> document, bool
     m_drawingTools = std::make_unique<VqPageTools>(*this);
     m_input = std::make_unique<VqPageInput>(*this);
 
-    if (const VqApplicationController *controller = VqApplication::applicationController) {
-        m_viewState = ViewState{1.0, controller->storedHorizontalScroll(), controller->storedVerticalScroll(),
-                                QPointF()};
-    }
+    VqPageContext &context = VqPageContext::current();
+    m_viewState = ViewState{1.0, context.storedHorizontalScroll(), context.storedVerticalScroll(), QPointF()};
     m_backgroundGridSize = VqSettings::currentGridSize;
     m_intermediateLines = VqSettings::intermediateGridLines;
 
-    if (VqApplication::undoStack) {
-        connect(VqApplication::undoStack, &QUndoStack::indexChanged, this,
-                &VqGraphicsScene::updateSelectionFrameWrapper);
-    }
-    connect(VqDrawingController::instance(), &VqDrawingController::stylusToolChanged, this,
-            &VqGraphicsScene::stylusToolChanged);
-    if (VqApplication::boardController) {
-        connect(VqApplication::boardController, &VqBoardController::zoomChanged, this,
-                &VqGraphicsScene::zoomChanged);
-    }
+    if (QUndoStack *undoStack = context.undoStack())
+        connect(undoStack, &QUndoStack::indexChanged, this, &VqGraphicsScene::updateSelectionFrameWrapper);
+    context.onStylusToolChanged(this, [this](int tool, int previousTool) { stylusToolChanged(tool, previousTool); });
+    context.onZoomChanged(this, [this](double zoomFactor) { Q_EMIT zoomChanged(zoomFactor); });
 }
 
 VqGraphicsScene::~VqGraphicsScene()
@@ -504,8 +491,7 @@ void VqGraphicsScene::removeItem(QGraphicsItem *item)
 {
     item->setSelected(false);
     VqCoreGraphicsScene::removeItem(item, false);
-    if (VqApplication::boardController)
-        VqApplication::boardController->freezeW3CWidget(item, true);
+    VqPageContext::current().freezeW3CWidget(item, true);
     if (!isToolItem(item))
         setModified(true);
 }
@@ -634,17 +620,17 @@ void VqGraphicsScene::addGraphicsWidget(VqGraphicsWidgetItem *item, const QPoint
     const QRectF bounds = item->boundingRect();
     item->setPos(pos.x() - bounds.width() / 2, pos.y() - bounds.height() / 2);
 
-    VqBoardController *board = VqApplication::boardController;
+    VqPageContext &context = VqPageContext::current();
     if (item->canBeContent()) {
         item->loadMainHtml();
         item->setSelected(true);
         pushUndoCommand(new VqGraphicsItemUndoCommand(shared_from_this(), nullptr, item));
         setDocumentUpdated();
-    } else if (board) {
-        board->moveGraphicsWidgetToControlView(item);
+    } else {
+        context.moveWebWidgetToControlView(item);
     }
-    if (board && board->controlView())
-        board->controlView()->setFocus();
+    if (QGraphicsView *controlView = context.controlView())
+        controlView->setFocus();
 }
 
 VqGraphicsMediaItem *VqGraphicsScene::addMedia(const QUrl &mediaFileUrl, bool shouldPlayAsap, const QPointF &pos)
@@ -931,8 +917,9 @@ VqGraphicsPolygonItem *VqGraphicsScene::polygonToPolygonItem(const QPolygonF &po
 
 void VqGraphicsScene::pushUndoCommand(QUndoCommand *command)
 {
-    if (m_undoRedoStackEnabled && VqApplication::undoStack)
-        VqApplication::undoStack->push(command);
+    QUndoStack *undoStack = VqPageContext::current().undoStack();
+    if (m_undoRedoStackEnabled && undoStack)
+        undoStack->push(command);
     else
         delete command;
 }
@@ -992,10 +979,12 @@ void VqGraphicsScene::eraseLineTo(const QPointF &endPoint, double width)
 
 void VqGraphicsScene::initPolygonItem(VqGraphicsPolygonItem *polygon)
 {
-    if (const VqBoardController *board = VqApplication::boardController) {
-        const bool marker = VqDrawingController::instance()->stylusTool() == int(VqStylusTool::Marker);
-        const QColor onDark = marker ? board->markerColorOnDarkBackground() : board->penColorOnDarkBackground();
-        const QColor onLight = marker ? board->markerColorOnLightBackground() : board->penColorOnLightBackground();
+    // Without a board the polygon keeps its own colours.
+    if (VqPageContext::isSet()) {
+        const VqPageContext &board = VqPageContext::current();
+        const bool marker = board.stylusTool() == int(VqStylusTool::Marker);
+        const QColor onDark = marker ? board.markerColorOnDarkBackground() : board.penColorOnDarkBackground();
+        const QColor onLight = marker ? board.markerColorOnLightBackground() : board.penColorOnLightBackground();
         polygon->setColor(m_darkBackground ? onDark : onLight);
         polygon->setColorOnDarkBackground(onDark);
         polygon->setColorOnLightBackground(onLight);
@@ -1248,7 +1237,7 @@ void VqGraphicsScene::selectionChangedProcessing()
     if (selected.isEmpty())
         return;
     const QGraphicsItem *item = selected.first();
-    VqApplication::showMessage(
+    VqPageContext::current().showApplicationMessage(
         QStringLiteral("ZValue is ") + QString::number(item->zValue(), 'f', 6) + QStringLiteral("own z value is ")
         + QString::number(VqGraphicsItem::storedZValue(item), 'f', 6));
 }
@@ -1537,5 +1526,5 @@ void VqGraphicsScene::recolorItemsForBackground()
 void VqGraphicsScene::dropItemWithoutFile(QGraphicsItem *item)
 {
     removeItem(item, true);
-    VqApplication::showMessage(tr("Could not store the image in the document"));
+    VqPageContext::current().showApplicationMessage(tr("Could not store the image in the document"));
 }

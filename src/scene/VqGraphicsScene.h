@@ -324,8 +324,8 @@ public:
     /// without document. Does not mark the page modified.
     void setDocumentUpdated();
 
-    /// Takes ownership of command: pushes it on VqApplication::undoStack when
-    /// the page records undo and the stack exists; deletes it otherwise.
+    /// Takes ownership of command: pushes it on the page context's undo stack
+    /// when the page records undo and the stack exists; deletes it otherwise.
     void pushUndoCommand(QUndoCommand *command);
 
     // Pen, marker, line, compass and eraser input (VqPageInput)
@@ -436,7 +436,7 @@ public Q_SLOTS:
     /// The board switched to tool: the selector, play and text tools clear the
     /// selection and hide the marker and pen circles.
     void setToolCursor(int tool);
-    /// Follows the drawing controller's signal of the same name; see
+    /// Follows the board's changes of the stylus tool; see
     /// VqPageInput::stylusToolChanged().
     void stylusToolChanged(int tool, int previousTool);
     /// A new current stroke (the compass starts its arcs with it); see VqPageInput::initStroke().

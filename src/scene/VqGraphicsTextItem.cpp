@@ -2,20 +2,17 @@
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqPageContext.h"
 #include "scene/VqPageTextDocument.h"
 
 #include "delegates/VqGraphicsDelegateFrame.h"
 #include "delegates/VqGraphicsTextItemDelegate.h"
 
-#include "board/VqBoardController.h"
-#include "board/VqDrawingController.h"
-
-#include "app/VqApplication.h"
-
 #include "document/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -40,7 +37,7 @@ constexpr quint32 tripleClick = 3;
 
 bool isPlayToolActive()
 {
-    return VqDrawingController::instance()->stylusTool() == int(VqStylusTool::Play);
+    return VqPageContext::current().stylusTool() == int(VqStylusTool::Play);
 }
 
 } // namespace
@@ -461,8 +458,7 @@ void VqGraphicsTextItem::createResizeControls()
 
 bool VqGraphicsTextItem::isOnBoardView(const QWidget *widget) const
 {
-    const VqBoardController *board = VqApplication::boardController;
-    const QGraphicsView *controlView = board ? board->controlView() : nullptr;
+    const QGraphicsView *controlView = VqPageContext::current().controlView();
     return controlView && widget == controlView->viewport();
 }
 

@@ -106,4 +106,10 @@ public:
     /// slot(tool, previousTool).
     virtual QMetaObject::Connection onStylusToolChanged(QObject *receiver, std::function<void(int, int)> slot);
     virtual QMetaObject::Connection onLineWidthIndexChanged(QObject *receiver, std::function<void(int)> slot);
+
+    // Added for scene.
+    /// Shows message where the application shows its messages: in the window
+    /// of the mode in front, kept as its last message (showMessage() is the
+    /// board's own message window). Nothing without a board.
+    virtual void showApplicationMessage(const QString &message, bool showSpinningWheel = false) {}
 };

@@ -1,17 +1,12 @@
 #include "scene/VqPageCursors.h"
 
 #include "scene/VqGraphicsScene.h"
-
-#include "board/VqBoardController.h"
-#include "board/VqDrawingController.h"
-
-#include "app/VqApplication.h"
-
-#include "gui/VqResources.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QCursor>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsView>
 
@@ -48,8 +43,8 @@ bool isOn(VqSetting *setting)
 // A width in screen pixels as scene units, so that a cursor keeps its screen size at any zoom.
 double screenWidthInScene(double width)
 {
-    const VqBoardController *board = VqApplication::boardController;
-    return board ? width / board->systemScaleFactor() / board->currentZoom() : width;
+    const VqPageContext &board = VqPageContext::current();
+    return width / board.systemScaleFactor() / board.currentZoom();
 }
 
 void centreCircle(QGraphicsEllipseItem *circle, const QPointF &centre, double diameter)
@@ -149,7 +144,7 @@ void VqPageCursors::drawPenCircle(const QPointF &point)
     const double penWidth = settings->currentPenWidth();
     const bool circleWanted = m_penCircle && isOn(settings->boardShowPenPreviewCircle)
                               && penWidth >= settings->boardPenPreviewFromSize->get().toInt();
-    QCursor cursor = VqResources::instance()->penCursor;
+    QCursor cursor = VqPageContext::current().penCursor();
     if (circleWanted) {
         centreCircle(m_penCircle, point, screenWidthInScene(penWidth));
         m_penCircle->show();
@@ -157,7 +152,7 @@ void VqPageCursors::drawPenCircle(const QPointF &point)
     }
 
     // While the pen draws along a ruler, the ruler owns the cursor.
-    if (VqDrawingController::instance()->activeRuler())
+    if (VqPageContext::current().activeRuler())
         return;
     QGraphicsView *view = m_page.controlView();
     if (view && view->viewport())

@@ -5,16 +5,13 @@
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
 #include "scene/VqItemFiles.h"
+#include "scene/VqPageContext.h"
 
 #include "delegates/VqGraphicsAudioItem.h"
 #include "delegates/VqGraphicsMediaItem.h"
 #include "delegates/VqGraphicsVideoItem.h"
 
-#include "app/VqApplication.h"
-#include "app/VqMainWindow.h"
-
 #include <QAbstractGraphicsShapeItem>
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 
@@ -108,8 +105,7 @@ QRectF VqPageGeometry::itemRect(const QGraphicsItem *item)
 
 bool VqPageGeometry::isSnapping() const
 {
-    const VqMainWindow *mainWindow = VqApplication::mainWindow;
-    return mainWindow && mainWindow->actionSnap->isChecked();
+    return VqPageContext::current().isSnapping();
 }
 
 QPointF VqPageGeometry::snapPoint(const QPointF &point, double *strength, const std::optional<QPointF> &candidate,

@@ -41,8 +41,8 @@ public:
     /// the line's first to its second point (not normalized).
     static QRectF itemRect(const QGraphicsItem *item);
 
-    /// Whether the main window's action "actionSnap" (VqMainWindow::actionSnap)
-    /// is checked; false without main window.
+    /// Whether the main window's action "actionSnap" is checked; false without
+    /// main window or board.
     bool isSnapping() const;
     /// The offset that moves point onto its snap target: the nearest grid line
     /// in y (a point half a step past a line goes to the next), and in x on

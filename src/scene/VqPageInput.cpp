@@ -5,14 +5,10 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsStroke.h"
 #include "scene/VqGraphicsStrokesGroup.h"
+#include "scene/VqPageContext.h"
 #include "scene/VqPageEraser.h"
 
 #include "tools/VqAbstractDrawRuler.h"
-
-#include "board/VqBoardController.h"
-#include "board/VqDrawingController.h"
-
-#include "app/VqApplication.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqRotationStep.h"
@@ -41,8 +37,8 @@ constexpr double sameAngleToleranceDeg = 0.01;
 // their screen size at any zoom.
 double viewScale()
 {
-    const VqBoardController *board = VqApplication::boardController;
-    return board ? board->systemScaleFactor() * board->currentZoom() : 1.0;
+    const VqPageContext &board = VqPageContext::current();
+    return board.systemScaleFactor() * board.currentZoom();
 }
 
 bool isTool(int tool, VqStylusTool stylusTool)
@@ -52,13 +48,13 @@ bool isTool(int tool, VqStylusTool stylusTool)
 
 int currentTool()
 {
-    return VqDrawingController::instance()->stylusTool();
+    return VqPageContext::current().stylusTool();
 }
 
 // The line tool draws without pressure.
 double strokeWidth(int tool, double pressure)
 {
-    const double toolWidth = VqDrawingController::instance()->currentToolWidth();
+    const double toolWidth = VqPageContext::current().currentToolWidth();
     return (isTool(tool, VqStylusTool::Line) ? toolWidth : toolWidth * pressure) / viewScale();
 }
 
@@ -109,14 +105,14 @@ bool haveSameAngle(const QLineF &line, const QLineF &other)
 // Shows the line's angle beside the pointer, just beyond the line's end.
 void showAngle(const QLineF &sceneLine)
 {
-    VqBoardController *board = VqApplication::boardController;
-    const QGraphicsView *view = board ? board->controlView() : nullptr;
+    VqPageContext &board = VqPageContext::current();
+    const QGraphicsView *view = board.controlView();
     if (!view)
         return;
     const QLineF viewLine(view->mapFromScene(sceneLine.p1()), view->mapFromScene(sceneLine.p2()));
     QLineF lengthened = viewLine;
     lengthened.setLength(viewLine.length() + angleIndicatorDistancePx);
-    board->setCursorFromAngle(sceneLine.angle(), lengthened.p2().toPoint() - viewLine.p2().toPoint());
+    board.setCursorFromAngle(sceneLine.angle(), lengthened.p2().toPoint() - viewLine.p2().toPoint());
 }
 
 } // namespace
@@ -142,7 +138,7 @@ bool VqPageInput::press(const QPointF &scenePos, double pressure)
     } else {
         m_inputDeviceIsPressed = true;
         const int tool = currentTool();
-        if (VqDrawingController::instance()->isDrawingTool(tool)) {
+        if (VqPageContext::current().isDrawingTool(tool)) {
             pressDrawingTool(tool, scenePos, pressure);
             accepted = true;
         } else if (isTool(tool, VqStylusTool::Eraser)) {
@@ -174,7 +170,7 @@ void VqPageInput::pressDrawingTool(int tool, const QPointF &scenePos, double pre
     m_addedItems.clear();
     m_removedItems.clear();
 
-    if (VqAbstractDrawRuler *ruler = VqDrawingController::instance()->activeRuler()) {
+    if (VqAbstractDrawRuler *ruler = VqPageContext::current().activeRuler()) {
         ruler->beginEdgeStroke(scenePos, width);
         return;
     }
@@ -210,7 +206,7 @@ bool VqPageInput::move(const QPointF &scenePos, double pressure)
     if (!m_inputDeviceIsPressed)
         return cursorDrawn;
 
-    if (VqDrawingController::instance()->isDrawingTool(tool))
+    if (VqPageContext::current().isDrawingTool(tool))
         moveDrawingTool(tool, scenePos, pressure);
     else if (isTool(tool, VqStylusTool::Eraser))
         eraseLineTo(scenePos, eraserWidth());
@@ -222,7 +218,7 @@ bool VqPageInput::move(const QPointF &scenePos, double pressure)
 void VqPageInput::moveDrawingTool(int tool, const QPointF &scenePos, double pressure)
 {
     const double width = strokeWidth(tool, qMax(pressure, minimumMovePressure));
-    VqAbstractDrawRuler *ruler = VqDrawingController::instance()->activeRuler();
+    VqAbstractDrawRuler *ruler = VqPageContext::current().activeRuler();
     const bool lineTool = isTool(tool, VqStylusTool::Line);
     std::optional<QPointF> angleCandidate;
     if (lineTool || ruler) {
@@ -286,7 +282,7 @@ bool VqPageInput::release(int tool)
 {
     m_page.hidePointer();
     const int releasedTool = tool < 0 ? currentTool() : tool;
-    if (VqDrawingController::instance()->isDrawingTool(releasedTool) || m_drawWithCompass) {
+    if (VqPageContext::current().isDrawingTool(releasedTool) || m_drawWithCompass) {
         if (m_arcPolygonItem)
             finishArc();
         else if (m_currentStroke && (m_tempPolygonItem || !m_currentStroke->polygons().isEmpty()))

@@ -1,10 +1,8 @@
 #include "scene/VqPageSizeUndoCommand.h"
 
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqPageContext.h"
 
-#include "board/VqBoardController.h"
-
-#include "app/VqApplication.h"
 
 VqPageSizeUndoCommand::VqPageSizeUndoCommand(const std::shared_ptr<VqGraphicsScene> &scene,
                                              const QSize &previousSize, const QSize &newSize)
@@ -39,9 +37,9 @@ void VqPageSizeUndoCommand::applySize(const QSize &size)
     // The board's page-size change only ever acts on the active page, and it
     // also stores the size as the default of new pages: go through it only
     // when this command's page is the one shown.
-    VqBoardController *board = VqApplication::boardController;
-    if (board && board->activeScene() == m_scene)
-        board->changePageSize(size);
+    VqPageContext &board = VqPageContext::current();
+    if (board.activeScene() == m_scene)
+        board.changePageSize(size);
     else
         m_scene->setNominalSize(size);
     m_scene->update(m_scene->sceneRect());

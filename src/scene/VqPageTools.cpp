@@ -1,6 +1,7 @@
 #include "scene/VqPageTools.h"
 
 #include "scene/VqItemEnums.h"
+#include "scene/VqPageContext.h"
 
 #include "tools/VqGraphicsAxes.h"
 #include "tools/VqGraphicsCache.h"
@@ -11,10 +12,6 @@
 #include "tools/VqGraphicsTriangle.h"
 
 #include "gui/VqMagnifier.h"
-
-#include "board/VqBoardController.h"
-
-#include "app/VqApplication.h"
 
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -65,10 +62,8 @@ struct MagnifierViews
 
 MagnifierViews boardViews()
 {
-    const VqBoardController *board = VqApplication::boardController;
-    if (!board)
-        return {};
-    return {board->controlContainer(), board->controlView(), board->displayView()};
+    const VqPageContext &board = VqPageContext::current();
+    return {board.controlContainer(), board.controlView(), board.displayView()};
 }
 
 // Every instrument is on the Tool layer; of those placed here only the axes are page content.
@@ -167,8 +162,7 @@ void VqPageTools::addCurtain(const QPointF &center)
     m_page.addToolItem(curtain);
     // The mask covers a quarter of the page the board shows; a page that is
     // not shown (no active page) measures itself.
-    const VqBoardController *board = VqApplication::boardController;
-    const std::shared_ptr<VqGraphicsScene> activePage = board ? board->activeScene() : nullptr;
+    const std::shared_ptr<VqGraphicsScene> activePage = VqPageContext::current().activeScene();
     const QRectF pageRect = (activePage ? *activePage : m_page).normalizedSceneRect(-1.0);
     curtain->setRect(center.x() - pageRect.width() / 4, center.y() - pageRect.height() / 4, pageRect.width() / 2,
                      pageRect.height() / 2);
@@ -193,10 +187,9 @@ void VqPageTools::addCache()
     m_page.addItem(cache);
     cache->setVisible(true);
     cache->setSelected(true);
-    if (VqBoardController *board = VqApplication::boardController) {
-        board->setCacheEnabled(true);
-        board->notifyActiveSceneChanged();
-    }
+    VqPageContext &board = VqPageContext::current();
+    board.setCacheEnabled(true);
+    board.notifyActiveSceneChanged();
 }
 
 void VqPageTools::addMagnifier(const VqGraphicsScene::MagnifierParams &params)

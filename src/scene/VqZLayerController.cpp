@@ -2,8 +2,7 @@
 
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsScene.h"
-
-#include "app/VqApplication.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqLog.h"
 
@@ -20,7 +19,7 @@ constexpr double shownLevelOffset = 1000000.0;
 
 void showLevel(double z)
 {
-    VqApplication::showMessage(QString::number(z + shownLevelOffset, 'g', 6));
+    VqPageContext::current().showApplicationMessage(QString::number(z + shownLevelOffset, 'g', 6));
 }
 
 // The item at index takes the lowest value; the items below it move up one
@@ -175,7 +174,7 @@ double VqZLayerController::changeZLevelTo(QGraphicsItem *item, MoveDestination d
             raiseCurrent(item, z);
             showLevel(z);
         } else {
-            VqApplication::showMessage(tr("Bottom layer limit reached"));
+            VqPageContext::current().showApplicationMessage(tr("Bottom layer limit reached"));
         }
         break;
     }
