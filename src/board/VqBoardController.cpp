@@ -2491,3 +2491,8 @@ QMetaObject::Connection VqBoardController::onLineWidthIndexChanged(QObject *rece
     return connect(VqDrawingController::instance(), &VqDrawingController::lineWidthIndexChanged, receiver,
                    std::move(slot));
 }
+
+QMetaObject::Connection VqBoardController::onPenColorChanged(QObject *receiver, std::function<void()> slot)
+{
+    return connect(this, &VqBoardController::penColorChanged, receiver, std::move(slot));
+}

@@ -229,6 +229,7 @@ public:
     QMetaObject::Connection onActiveSceneChanged(QObject *receiver, std::function<void()> slot) override;
     QMetaObject::Connection onStylusToolChanged(QObject *receiver, std::function<void(int, int)> slot) override;
     QMetaObject::Connection onLineWidthIndexChanged(QObject *receiver, std::function<void(int)> slot) override;
+    QMetaObject::Connection onPenColorChanged(QObject *receiver, std::function<void()> slot) override;
 
     enum class SaveFlag { ShowMessages = 1 };
     Q_DECLARE_FLAGS(SaveFlags, SaveFlag)

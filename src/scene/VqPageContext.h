@@ -106,4 +106,8 @@ public:
     /// slot(tool, previousTool).
     virtual QMetaObject::Connection onStylusToolChanged(QObject *receiver, std::function<void(int, int)> slot);
     virtual QMetaObject::Connection onLineWidthIndexChanged(QObject *receiver, std::function<void(int)> slot);
+
+    // Added for tools.
+    /// Connects slot to a change of the board's pen colours (none without a board).
+    virtual QMetaObject::Connection onPenColorChanged(QObject *receiver, std::function<void()> slot) { return {}; }
 };
