@@ -2496,3 +2496,8 @@ void VqBoardController::showApplicationMessage(const QString &message, bool show
 {
     VqApplication::showMessage(message, showSpinningWheel);
 }
+
+QMetaObject::Connection VqBoardController::onPenColorChanged(QObject *receiver, std::function<void()> slot)
+{
+    return connect(this, &VqBoardController::penColorChanged, receiver, std::move(slot));
+}

@@ -230,6 +230,7 @@ public:
     QMetaObject::Connection onStylusToolChanged(QObject *receiver, std::function<void(int, int)> slot) override;
     QMetaObject::Connection onLineWidthIndexChanged(QObject *receiver, std::function<void(int)> slot) override;
     void showApplicationMessage(const QString &message, bool showSpinningWheel = false) override;
+    QMetaObject::Connection onPenColorChanged(QObject *receiver, std::function<void()> slot) override;
 
     enum class SaveFlag { ShowMessages = 1 };
     Q_DECLARE_FLAGS(SaveFlags, SaveFlag)

@@ -15,6 +15,7 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqPageContext.h"
 
 #include "tools/VqGraphicsAxes.h"
 #include "tools/VqGraphicsCache.h"
@@ -23,10 +24,6 @@
 #include "tools/VqGraphicsProtractor.h"
 #include "tools/VqGraphicsRuler.h"
 #include "tools/VqGraphicsTriangle.h"
-
-#include "board/VqBoardController.h"
-
-#include "app/VqApplication.h"
 
 #include "document/VqDocumentProxy.h"
 
@@ -635,7 +632,6 @@ VqGraphicsCache *VqSvgSubsetReader::readCacheElement()
 void VqSvgSubsetReader::placeCache()
 {
     m_scene->registerTool(addedToPage(readCacheElement()));
-    // Headless reads (imports, thumbnails, tests) have no board to tell.
-    if (VqBoardController *board = VqApplication::boardController)
-        board->setCacheEnabled(true);
+    // Headless reads (imports, thumbnails, tests) have no board: the page context then tells nobody.
+    VqPageContext::current().setCacheEnabled(true);
 }

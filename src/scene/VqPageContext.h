@@ -112,4 +112,8 @@ public:
     /// of the mode in front, kept as its last message (showMessage() is the
     /// board's own message window). Nothing without a board.
     virtual void showApplicationMessage(const QString &message, bool showSpinningWheel = false) {}
+
+    // Added for tools.
+    /// Connects slot to a change of the board's pen colours (none without a board).
+    virtual QMetaObject::Connection onPenColorChanged(QObject *receiver, std::function<void()> slot) { return {}; }
 };

@@ -6,8 +6,7 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
-
-#include "gui/VqResources.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqLog.h"
 
@@ -80,7 +79,7 @@ QCursor VqAbstractDrawRuler::moveCursor()
 
 QCursor VqAbstractDrawRuler::rotateCursor()
 {
-    return VqResources::instance()->rotateCursor;
+    return VqPageContext::current().rotateCursor();
 }
 
 QCursor VqAbstractDrawRuler::closeCursor()
@@ -90,7 +89,7 @@ QCursor VqAbstractDrawRuler::closeCursor()
 
 QCursor VqAbstractDrawRuler::drawRulerLineCursor()
 {
-    return VqResources::instance()->drawLineRulerCursor;
+    return VqPageContext::current().drawLineRulerCursor();
 }
 
 QCursor VqAbstractDrawRuler::turnedCursor(const QString &image, double angleDeg)

@@ -7,10 +7,7 @@
 #include "scene/VqItem.h"
 
 #include "scene/VqGraphicsScene.h"
-
-#include "board/VqBoardController.h"
-
-#include "app/VqApplication.h"
+#include "scene/VqPageContext.h"
 
 #include <QFont>
 #include <QGraphicsSceneHoverEvent>
@@ -61,8 +58,7 @@ VqGraphicsAxes::VqGraphicsAxes()
     m_verticalResizeCursor =
         QCursor(resize.transformed(QTransform().rotate(-90), Qt::SmoothTransformation), hotSpot.x(), hotSpot.y());
 
-    if (VqBoardController *board = VqApplication::boardController)
-        connect(board, &VqBoardController::zoomChanged, this, [this] { setRect(m_bounds); });
+    VqPageContext::current().onZoomChanged(this, [this](double) { setRect(m_bounds); });
 }
 
 VqGraphicsAxes::~VqGraphicsAxes() = default;

@@ -1,10 +1,7 @@
 #include "tools/VqGraphicsCache.h"
 
 #include "scene/VqGraphicsItem.h"
-
-#include "board/VqBoardController.h"
-
-#include "app/VqApplication.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqLog.h"
 
@@ -26,8 +23,7 @@ constexpr int coverScale = 30;
 
 QSize displayViewSize()
 {
-    const VqBoardController *board = VqApplication::boardController;
-    const QGraphicsView *displayView = board ? board->displayView() : nullptr;
+    const QGraphicsView *displayView = VqPageContext::current().displayView();
     return displayView ? displayView->rect().size() : QSize(0, 0);
 }
 } // namespace

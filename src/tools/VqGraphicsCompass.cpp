@@ -5,13 +5,7 @@
 #include "tools/VqInstrumentContext.h"
 
 #include "scene/VqGraphicsScene.h"
-
-#include "gui/VqResources.h"
-
-#include "board/VqBoardController.h"
-#include "board/VqDrawingController.h"
-
-#include "app/VqApplication.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
@@ -99,10 +93,9 @@ VqGraphicsCompass::VqGraphicsCompass()
     setData(VqItemDataKey::ZLayer, int(VqZLayer::DrawingTool));
     setFlag(QGraphicsItem::ItemIsSelectable, false);
     setFlag(QGraphicsItem::ItemIsFocusable, true);
-    if (const VqBoardController *board = VqApplication::boardController)
-        connect(board, &VqBoardController::penColorChanged, this, &VqGraphicsCompass::penColorChanged);
-    connect(VqDrawingController::instance(), &VqDrawingController::lineWidthIndexChanged, this,
-            &VqGraphicsCompass::lineWidthChanged);
+    VqPageContext &context = VqPageContext::current();
+    context.onPenColorChanged(this, [this] { penColorChanged(); });
+    context.onLineWidthIndexChanged(this, [this](int) { lineWidthChanged(); });
 }
 
 VqGraphicsCompass::~VqGraphicsCompass() = default;
@@ -346,9 +339,12 @@ void VqGraphicsCompass::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     painter->fillPath(pencilArmShape(), pencilArmGradient);
     painter->drawPath(pencilArmShape());
 
-    if (const VqBoardController *board = VqApplication::boardController)
-        painter->fillPath(pencilShape(), isOnDarkPage() ? board->penColorOnDarkBackground()
-                                                        : board->penColorOnLightBackground());
+    // Without a board there is no pen colour: the pencil stays unpainted.
+    if (VqPageContext::isSet()) {
+        const VqPageContext &context = VqPageContext::current();
+        painter->fillPath(pencilShape(), isOnDarkPage() ? context.penColorOnDarkBackground()
+                                                        : context.penColorOnLightBackground());
+    }
     painter->fillPath(pencilBaseShape(), middleFillColor());
     painter->drawPath(pencilBaseShape());
 
@@ -406,7 +402,7 @@ void VqGraphicsCompass::updateDrawCursor()
 void VqGraphicsCompass::chooseCursor(const QPointF &position)
 {
     if (hingeRect().contains(position))
-        setCursor(VqResources::instance()->rotateCursor);
+        setCursor(VqPageContext::current().rotateCursor());
     else if (isOnPencilEnd(position.x()))
         setCursor(drawCursor);
     else if (resizeButtonRect().contains(position))

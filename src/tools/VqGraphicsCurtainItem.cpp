@@ -3,11 +3,7 @@
 #include "tools/VqGraphicsCurtainItemDelegate.h"
 
 #include "scene/VqGraphicsScene.h"
-
-#include "board/VqBoardController.h"
-
-#include "app/VqApplication.h"
-#include "app/VqDisplayManager.h"
+#include "scene/VqPageContext.h"
 
 #include <QBrush>
 #include <QGraphicsView>
@@ -38,8 +34,9 @@ VqGraphicsCurtainItem::~VqGraphicsCurtainItem() = default;
 void VqGraphicsCurtainItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     QColor color = drawColor();
+    // The presenter sees through the mask only while the audience has a screen of its own.
     if (isControlViewport(widget))
-        color = hasDisplayScreen() ? controlViewColor : opaqueControlColor();
+        color = VqPageContext::current().hasDisplayScreen() ? controlViewColor : opaqueControlColor();
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->fillRect(rect(), color);
     delegate()->paintDecorations(painter, option, widget);
@@ -117,13 +114,6 @@ bool VqGraphicsCurtainItem::isOnDarkPage() const
 
 bool VqGraphicsCurtainItem::isControlViewport(const QWidget *widget)
 {
-    const VqBoardController *board = VqApplication::boardController;
-    const QGraphicsView *controlView = board ? board->controlView() : nullptr;
+    const QGraphicsView *controlView = VqPageContext::current().controlView();
     return widget && controlView && widget == controlView->viewport();
-}
-
-bool VqGraphicsCurtainItem::hasDisplayScreen()
-{
-    const VqDisplayManager *displays = VqApplication::displayManager;
-    return displays && displays->useMultiScreen() && displays->hasDisplay();
 }

@@ -55,6 +55,4 @@ private:
     bool isOnDarkPage() const;
     /// Whether widget is the viewport of the board's control view.
     static bool isControlViewport(const QWidget *widget);
-    /// The presenter sees through the mask only while the audience has a screen of its own.
-    static bool hasDisplayScreen();
 };

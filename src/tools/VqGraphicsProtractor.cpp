@@ -3,8 +3,8 @@
 #include "tools/VqInstrumentContext.h"
 
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqPageContext.h"
 
-#include "board/VqDrawingController.h"
 #include "foundation/VqStylusTool.h"
 
 #include <QFont>
@@ -256,7 +256,7 @@ void VqGraphicsProtractor::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 
 void VqGraphicsProtractor::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (VqDrawingController::instance()->stylusTool() != int(VqStylusTool::Selector))
+    if (VqPageContext::current().stylusTool() != int(VqStylusTool::Selector))
         return;
     switch (toolFromPos(event->pos())) {
     case Tool::Move:

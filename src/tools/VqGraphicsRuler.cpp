@@ -5,8 +5,8 @@
 #include "tools/VqInstrumentContext.h"
 
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqPageContext.h"
 
-#include "board/VqDrawingController.h"
 #include "foundation/VqStylusTool.h"
 
 #include <QColor>
@@ -51,7 +51,7 @@ QFont helpFont()
 
 int currentTool()
 {
-    return VqDrawingController::instance()->stylusTool();
+    return VqPageContext::current().stylusTool();
 }
 } // namespace
 
@@ -312,9 +312,9 @@ void VqGraphicsRuler::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
         setCursor(handleCursor(event->pos(), false));
         event->accept();
         update();
-    } else if (VqDrawingController::instance()->isDrawingTool()) {
+    } else if (VqPageContext::current().isDrawingTool()) {
         setCursor(drawRulerLineCursor());
-        VqDrawingController::instance()->setActiveRuler(this);
+        VqPageContext::current().setActiveRuler(this);
         event->accept();
     }
 }
@@ -325,7 +325,7 @@ void VqGraphicsRuler::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
         setHandlesVisible(m_showButtons, m_showButtons, m_showButtons);
         setCursor(handleCursor(event->pos(), true));
         event->accept();
-    } else if (VqDrawingController::instance()->isDrawingTool()) {
+    } else if (VqPageContext::current().isDrawingTool()) {
         event->accept();
     }
 }
@@ -335,7 +335,7 @@ void VqGraphicsRuler::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
     m_showButtons = false;
     setCursor(Qt::ArrowCursor);
     setHandlesVisible(false, false, false);
-    VqDrawingController::instance()->setActiveRuler(nullptr);
+    VqPageContext::current().setActiveRuler(nullptr);
     event->accept();
     update();
 }
@@ -439,7 +439,7 @@ QPointF VqGraphicsRuler::edgePoint(const QPointF &scenePoint) const
 void VqGraphicsRuler::beginEdgeStroke(const QPointF &scenePoint, double width)
 {
     Q_UNUSED(width)
-    m_strokeWidth = VqDrawingController::instance()->currentToolWidth();
+    m_strokeWidth = VqPageContext::current().currentToolWidth();
     m_drawAlongTop = mapFromScene(scenePoint).y() <= rect().y() + rect().height() / 2;
     const QPointF start = edgePoint(scenePoint);
     const std::shared_ptr<VqGraphicsScene> page = ownerScene();

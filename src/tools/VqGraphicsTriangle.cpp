@@ -4,8 +4,8 @@
 #include "tools/VqInstrumentContext.h"
 
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqPageContext.h"
 
-#include "board/VqDrawingController.h"
 #include "foundation/VqStylusTool.h"
 
 #include <QFontMetricsF>
@@ -390,10 +390,10 @@ QCursor VqGraphicsTriangle::handleCursorAt(const QPointF &position) const
 void VqGraphicsTriangle::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
     if (!VqInstrumentContext::isHandlingTool()) {
-        VqDrawingController *drawing = VqDrawingController::instance();
-        if (drawing->isDrawingTool()) {
+        VqPageContext &context = VqPageContext::current();
+        if (context.isDrawingTool()) {
             setCursor(drawRulerLineCursor());
-            drawing->setActiveRuler(this);
+            context.setActiveRuler(this);
             event->accept();
         }
         return;
@@ -408,7 +408,7 @@ void VqGraphicsTriangle::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 void VqGraphicsTriangle::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
     if (!VqInstrumentContext::isHandlingTool()) {
-        if (VqDrawingController::instance()->isDrawingTool())
+        if (VqPageContext::current().isDrawingTool())
             event->accept();
         return;
     }
@@ -423,7 +423,7 @@ void VqGraphicsTriangle::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
     m_showButtons = false;
     setCursor(Qt::ArrowCursor);
     showHandles(false);
-    VqDrawingController::instance()->setActiveRuler(nullptr);
+    VqPageContext::current().setActiveRuler(nullptr);
     event->accept();
     update();
 }
@@ -580,7 +580,7 @@ void VqGraphicsTriangle::beginEdgeStroke(const QPointF &scenePoint, double width
     if (!page)
         return;
     const QPointF p = mapFromScene(scenePoint);
-    m_strokeWidth = VqDrawingController::instance()->currentToolWidth();
+    m_strokeWidth = VqPageContext::current().currentToolWidth();
     if (QPolygonF({m_b, m_e, m_d, m_a}).containsPoint(p, Qt::WindingFill))
         m_edge = Edge::VerticalLeg;
     else if (QPolygonF({m_b, m_c, m_f, m_e}).containsPoint(p, Qt::WindingFill))
@@ -598,7 +598,7 @@ void VqGraphicsTriangle::continueEdgeStroke(const QPointF &scenePoint, double wi
     const std::shared_ptr<VqGraphicsScene> page = ownerScene();
     if (!page)
         return;
-    const bool lineMode = VqDrawingController::instance()->stylusTool() != int(VqStylusTool::Marker);
+    const bool lineMode = VqPageContext::current().stylusTool() != int(VqStylusTool::Marker);
     page->drawLineTo(mapToScene(projectOntoEdge(mapFromScene(scenePoint), true)), m_strokeWidth, lineMode);
 }
 

@@ -1,11 +1,7 @@
 #include "tools/VqInstrumentContext.h"
 
 #include "scene/VqGraphicsScene.h"
-
-#include "board/VqBoardController.h"
-#include "board/VqDrawingController.h"
-
-#include "app/VqApplication.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqRotationStep.h"
 #include "foundation/VqStylusTool.h"
@@ -14,13 +10,14 @@
 
 double VqInstrumentContext::antiScaleRatio()
 {
-    const VqBoardController *board = VqApplication::boardController;
-    return board ? 1.0 / (board->systemScaleFactor() * board->currentZoom()) : 1.0;
+    // Without a board both are 1, so is the ratio.
+    const VqPageContext &context = VqPageContext::current();
+    return 1.0 / (context.systemScaleFactor() * context.currentZoom());
 }
 
 bool VqInstrumentContext::isHandlingTool()
 {
-    const int tool = VqDrawingController::instance()->stylusTool();
+    const int tool = VqPageContext::current().stylusTool();
     return tool == int(VqStylusTool::Selector) || tool == int(VqStylusTool::Play);
 }
 
@@ -31,15 +28,12 @@ double VqInstrumentContext::rotationStep()
 
 int VqInstrumentContext::unitsPerCentimetre(const std::shared_ptr<VqGraphicsScene> &ownPage)
 {
-    const VqBoardController *board = VqApplication::boardController;
-    const std::shared_ptr<VqGraphicsScene> shown = board ? board->activeScene() : nullptr;
-    if (shown)
+    if (const std::shared_ptr<VqGraphicsScene> shown = VqPageContext::current().activeScene())
         return shown->backgroundGridSize();
     return ownPage ? ownPage->backgroundGridSize() : 0;
 }
 
 void VqInstrumentContext::showAngle(double angleDeg)
 {
-    if (VqBoardController *board = VqApplication::boardController)
-        board->setCursorFromAngle(angleDeg, QPoint());
+    VqPageContext::current().setCursorFromAngle(angleDeg, QPoint());
 }

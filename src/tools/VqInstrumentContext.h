@@ -5,7 +5,8 @@
 
 class VqGraphicsScene;
 
-/// What the instruments read of the board around them; each works without a board.
+/// What the instruments read of the board around them, through the page
+/// context; each works without a board.
 class VqInstrumentContext final
 {
 public:

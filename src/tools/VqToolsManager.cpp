@@ -1,7 +1,5 @@
 #include "tools/VqToolsManager.h"
 
-#include "app/VqApplication.h"
-
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -46,10 +44,8 @@ void VqToolsManager::registerTool(ToolInfo &tool, const QString &id, const QStri
 
 VqToolsManager *VqToolsManager::instance()
 {
-    if (!s_instance) {
-        QObject *parent = VqApplication::staticParent ? VqApplication::staticParent : QCoreApplication::instance();
-        s_instance = new VqToolsManager(parent);
-    }
+    if (!s_instance)
+        s_instance = new VqToolsManager(QCoreApplication::instance());
     return s_instance;
 }
 

@@ -23,9 +23,8 @@ public:
         QString version;
     };
 
-    /// The one tools manager, created on the first call as a child of
-    /// VqApplication::staticParent (of the application object when there is
-    /// none); never null.
+    /// The one tools manager, created on the first call as a child of the
+    /// application object; never null.
     static VqToolsManager *instance();
     /// Deletes the manager (the application object's destructor); the next
     /// instance() makes a new one.
