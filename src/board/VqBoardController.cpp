@@ -78,6 +78,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -2490,4 +2491,31 @@ QMetaObject::Connection VqBoardController::onLineWidthIndexChanged(QObject *rece
 {
     return connect(VqDrawingController::instance(), &VqDrawingController::lineWidthIndexChanged, receiver,
                    std::move(slot));
+}
+
+void VqBoardController::showSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg)
+{
+    if (auto *view = qobject_cast<VqBoardView *>(m_controlView.data()))
+        view->updateSnapIndicator(corner, scenePoint, angleDeg);
+}
+
+void VqBoardController::showApplicationMessage(const QString &message)
+{
+    VqApplication::showMessage(message);
+}
+
+std::optional<QVariant> VqBoardController::fontDialogAnswer(const QFont &current) const
+{
+    VqAnswerProvider *answers = VqAnswerProvider::installed();
+    if (!answers)
+        return std::nullopt;
+    return answers->answer(VqAnswerProvider::BoxKind::FontDialog, QString(), current.toString());
+}
+
+std::optional<QVariant> VqBoardController::colorDialogAnswer(const QString &title, const QColor &current) const
+{
+    VqAnswerProvider *answers = VqAnswerProvider::installed();
+    if (!answers)
+        return std::nullopt;
+    return answers->answer(VqAnswerProvider::BoxKind::ColorDialog, title, current.name());
 }

@@ -229,6 +229,10 @@ public:
     QMetaObject::Connection onActiveSceneChanged(QObject *receiver, std::function<void()> slot) override;
     QMetaObject::Connection onStylusToolChanged(QObject *receiver, std::function<void(int, int)> slot) override;
     QMetaObject::Connection onLineWidthIndexChanged(QObject *receiver, std::function<void(int)> slot) override;
+    void showSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg) override;
+    void showApplicationMessage(const QString &message) override;
+    std::optional<QVariant> fontDialogAnswer(const QFont &current) const override;
+    std::optional<QVariant> colorDialogAnswer(const QString &title, const QColor &current) const override;
 
     enum class SaveFlag { ShowMessages = 1 };
     Q_DECLARE_FLAGS(SaveFlags, SaveFlag)

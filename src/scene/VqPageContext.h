@@ -5,14 +5,18 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QFont;
 class QGraphicsItem;
 class QGraphicsView;
 class QObject;
 class QPoint;
+class QPointF;
 class QSize;
 class QUndoStack;
 class QWidget;
@@ -106,4 +110,21 @@ public:
     /// slot(tool, previousTool).
     virtual QMetaObject::Connection onStylusToolChanged(QObject *receiver, std::function<void(int, int)> slot);
     virtual QMetaObject::Connection onLineWidthIndexChanged(QObject *receiver, std::function<void(int)> slot);
+
+    // Added for delegates.
+    /// Flashes the control view's snap indicator on scenePoint (scene
+    /// coordinates), turned to corner and by -angleDeg.
+    virtual void showSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg) {}
+    /// Shows message where the application shows its messages: the board's
+    /// or the documents' message window, as the mode shown.
+    virtual void showApplicationMessage(const QString &message) {}
+    /// The answer given in place of the user to the font dialog starting from
+    /// current, or to the colour dialog titled title starting from current (tests
+    /// answer the program's dialogs so): a QFont or QColor when one is chosen,
+    /// any other value when cancelled; none when the dialog is to be shown.
+    virtual std::optional<QVariant> fontDialogAnswer(const QFont &current) const { return std::nullopt; }
+    virtual std::optional<QVariant> colorDialogAnswer(const QString &title, const QColor &current) const
+    {
+        return std::nullopt;
+    }
 };
