@@ -78,6 +78,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -2500,4 +2501,26 @@ void VqBoardController::showApplicationMessage(const QString &message, bool show
 QMetaObject::Connection VqBoardController::onPenColorChanged(QObject *receiver, std::function<void()> slot)
 {
     return connect(this, &VqBoardController::penColorChanged, receiver, std::move(slot));
+}
+
+void VqBoardController::showSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg)
+{
+    if (auto *view = qobject_cast<VqBoardView *>(m_controlView.data()))
+        view->updateSnapIndicator(corner, scenePoint, angleDeg);
+}
+
+std::optional<QVariant> VqBoardController::fontDialogAnswer(const QFont &current) const
+{
+    VqAnswerProvider *answers = VqAnswerProvider::installed();
+    if (!answers)
+        return std::nullopt;
+    return answers->answer(VqAnswerProvider::BoxKind::FontDialog, QString(), current.toString());
+}
+
+std::optional<QVariant> VqBoardController::colorDialogAnswer(const QString &title, const QColor &current) const
+{
+    VqAnswerProvider *answers = VqAnswerProvider::installed();
+    if (!answers)
+        return std::nullopt;
+    return answers->answer(VqAnswerProvider::BoxKind::ColorDialog, title, current.name());
 }

@@ -231,6 +231,9 @@ public:
     QMetaObject::Connection onLineWidthIndexChanged(QObject *receiver, std::function<void(int)> slot) override;
     void showApplicationMessage(const QString &message, bool showSpinningWheel = false) override;
     QMetaObject::Connection onPenColorChanged(QObject *receiver, std::function<void()> slot) override;
+    void showSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg) override;
+    std::optional<QVariant> fontDialogAnswer(const QFont &current) const override;
+    std::optional<QVariant> colorDialogAnswer(const QString &title, const QColor &current) const override;
 
     enum class SaveFlag { ShowMessages = 1 };
     Q_DECLARE_FLAGS(SaveFlags, SaveFlag)
@@ -353,7 +356,7 @@ public Q_SLOTS:
     void setLetterboxMargins(const QRect &displayRect);
     /// The board's message window; with showSpinningWheel it stays until the
     /// next message or hideMessage().
-    void showMessage(const QString &message, bool showSpinningWheel = false) override;
+    void showMessage(const QString &message, bool showSpinningWheel = false);
     void hideMessage();
     /// Places the content of url on the active page, centred on pPos (scene):
     /// tool URIs and local files at once, anything else once the download

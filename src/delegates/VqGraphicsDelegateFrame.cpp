@@ -2,20 +2,13 @@
 
 #include "delegates/VqGraphicsItemDelegate.h"
 #include "delegates/VqGraphicsToolBarItem.h"
+#include "delegates/VqSvgRendererCache.h"
 
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqPageContext.h"
 #include "scene/VqResizableGraphicsItem.h"
-
-#include "board/VqBoardController.h"
-#include "board/VqBoardView.h"
-
-#include "gui/VqResources.h"
-
-#include "delegates/VqSvgRendererCache.h"
-
-#include "app/VqApplication.h"
 
 #include "foundation/VqRotationStep.h"
 #include "foundation/VqSettings.h"
@@ -28,6 +21,7 @@
 #include <QPainter>
 #include <QHash>
 #include <QPixmap>
+#include <QPoint>
 #include <QThread>
 #include <QtMath>
 
@@ -68,15 +62,9 @@ constexpr qreal rightAngleTolerance = 0.0001;
 
 using FeatureFlag = VqGraphicsItemDelegate::FeatureFlag;
 
-VqBoardController *board()
-{
-    return VqApplication::boardController;
-}
-
 void showAngle(qreal angleDeg)
 {
-    if (board())
-        board()->setCursorFromAngle(angleDeg, QPoint(0, 0));
+    VqPageContext::current().setCursorFromAngle(angleDeg, QPoint(0, 0));
 }
 } // namespace
 
@@ -115,7 +103,7 @@ VqGraphicsDelegateFrame::VqGraphicsDelegateFrame(VqGraphicsItemDelegate *delegat
     m_rotateHandle = new QGraphicsSvgItem(this);
     m_rotateHandle->setSharedRenderer(VqSvgRendererCache::renderer(QStringLiteral(":/images/rotate.svg"), m_rotateHandle));
     m_rotateHandle->setAcceptedMouseButtons(Qt::NoButton);
-    m_rotateHandle->setCursor(VqResources::instance()->rotateCursor);
+    m_rotateHandle->setCursor(VqPageContext::current().rotateCursor());
     m_rotateHandle->setVisible(m_delegate->testFlag(FeatureFlag::Rotatable));
 
     setAntiScale(1.0);
@@ -509,9 +497,8 @@ void VqGraphicsDelegateFrame::moveForDrag(const QPointF &scenePos)
         int index = -1;
         const QPointF offset = page()->snapPoints(corners, &index);
         if (!offset.isNull()) {
-            auto *view = board() ? qobject_cast<VqBoardView *>(board()->controlView()) : nullptr;
-            if (view)
-                view->updateSnapIndicator(Qt::Corner(index), corners.at(index) + offset, m_transform.angle);
+            VqPageContext::current().showSnapIndicator(Qt::Corner(index), corners.at(index) + offset,
+                                                       m_transform.angle);
             line.setP2(line.p2() + offset);
         }
     }

@@ -9,16 +9,9 @@
 #include "scene/VqGraphicsItemUndoCommand.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqPageContext.h"
 #include "scene/VqResizableGraphicsItem.h"
 #include "scene/VqZLayerController.h"
-
-#include "board/VqBoardController.h"
-#include "board/VqDrawingController.h"
-
-#include "web/VqWebController.h"
-
-#include "app/VqApplication.h"
-#include "app/VqApplicationController.h"
 
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
@@ -34,6 +27,7 @@
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 #include <QSvgRenderer>
+#include <QUndoStack>
 #include <QUrl>
 
 #include <utility>
@@ -42,8 +36,8 @@ namespace {
 
 void pushOnUndoStack(QUndoCommand *command)
 {
-    if (VqApplication::undoStack)
-        VqApplication::undoStack->push(command);
+    if (QUndoStack *stack = VqPageContext::current().undoStack())
+        stack->push(command);
     else
         delete command;
 }
@@ -76,12 +70,12 @@ bool isOnPageBeingDestroyed(const QGraphicsItem *item)
 
 bool isPlayToolCurrent()
 {
-    return VqDrawingController::instance()->stylusTool() == int(VqStylusTool::Play);
+    return VqPageContext::current().stylusTool() == int(VqStylusTool::Play);
 }
 
 QGraphicsView *controlView()
 {
-    return VqApplication::boardController ? VqApplication::boardController->controlView() : nullptr;
+    return VqPageContext::current().controlView();
 }
 
 // Invalid for items that are not resizable.
@@ -276,8 +270,8 @@ void VqGraphicsItemDelegate::freeControls()
 
 void VqGraphicsItemDelegate::updateAntiScale()
 {
-    const VqBoardController *board = VqApplication::boardController;
-    m_antiScaleRatio = board ? 1.0 / (board->systemScaleFactor() * board->currentZoom()) : 1.0;
+    const VqPageContext &context = VqPageContext::current();
+    m_antiScaleRatio = 1.0 / (context.systemScaleFactor() * context.currentZoom());
     positionHandles();
 }
 
@@ -618,8 +612,7 @@ void VqGraphicsItemDelegate::lock(bool locked)
 
 void VqGraphicsItemDelegate::duplicate()
 {
-    if (VqApplication::boardController)
-        VqApplication::boardController->duplicateItem(dynamic_cast<VqItem *>(delegated()));
+    VqPageContext::current().duplicateItem(dynamic_cast<VqItem *>(delegated()));
 }
 
 void VqGraphicsItemDelegate::increaseZLevelUp()
@@ -665,14 +658,9 @@ void VqGraphicsItemDelegate::setAsBackground()
 
 void VqGraphicsItemDelegate::gotoContentSource()
 {
-    const auto *item = dynamic_cast<const VqItem *>(m_delegatedItem);
-    // Only web pages: a page file may carry any URL, and file: or script URLs must not be opened.
-    if (!item || !VqWebController::isWebUrl(item->sourceUrl()) || !VqApplication::applicationController
-        || !VqApplication::webController)
-        return;
-    // loadUrl() switches to the web mode itself: switching here too would also
-    // open the home page when pages go to the system's browser.
-    VqApplication::webController->loadUrl(item->sourceUrl());
+    // The board opens web pages only: a page file may carry any URL.
+    if (const auto *item = dynamic_cast<const VqItem *>(m_delegatedItem))
+        VqPageContext::current().openWebPage(item->sourceUrl());
 }
 
 void VqGraphicsItemDelegate::buildButtons()

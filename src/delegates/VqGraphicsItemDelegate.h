@@ -55,8 +55,8 @@ enum class VqItemLayer : int;
 /// first showing; the delegate deletes it when it goes.
 ///
 /// Commands that need the page (pageScene()) do nothing when the item is on
-/// no VqGraphicsScene. Undo commands go to VqApplication::undoStack (dropped
-/// when there is none). Nothing is reported to the user or logged.
+/// no VqGraphicsScene. Undo commands go to the page context's undo stack
+/// (dropped when there is none). Nothing is reported to the user or logged.
 class VqGraphicsItemDelegate : public QObject
 {
     Q_OBJECT
@@ -116,8 +116,8 @@ public:
     /// Follows scene's zoomChanged (onZoomChanged()) instead of that of the page
     /// now holding the item. Called by VqGraphicsScene::addItem.
     void connectToScene(VqGraphicsScene *scene);
-    /// 1 / (system scale factor x current zoom) of the board controller at the
-    /// last update; 1 before the first and without a board controller.
+    /// 1 / (system scale factor x current zoom) of the page context at the
+    /// last update; 1 before the first and without a board.
     double antiScaleRatio() const;
     /// The band width at zoom 1, VqSettings::itemFrameWidth (20); the buttons
     /// are spaced 1.6 times this, times antiScaleRatio().
@@ -224,7 +224,7 @@ public Q_SLOTS:
     /// "Locked", for delegatedItem() and its descendants; a locked frame shows
     /// no handles.
     virtual void lock(bool locked);
-    /// VqBoardController::duplicateItem(delegated()).
+    /// The page context's duplicateItem(delegated()).
     virtual void duplicate();
     /// One step up or down, or to the top or bottom, of delegated() within its
     /// z-layer, recorded by the page as a z-level undo command.
@@ -233,7 +233,7 @@ public Q_SLOTS:
     void increaseZlevelTop();
     void increaseZlevelBottom();
     /// updateAntiScale() for the page's zoomChanged(), which carries the zoom;
-    /// the board controller's current values are read instead.
+    /// the page context's current values are read instead.
     void onZoomChanged(double zoomFactor);
 
 Q_SIGNALS:

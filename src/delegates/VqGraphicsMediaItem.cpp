@@ -5,11 +5,9 @@
 #include "delegates/VqGraphicsMediaItemDelegate.h"
 #include "delegates/VqGraphicsVideoItem.h"
 
-#include "app/VqApplication.h"
-#include "board/VqBoardController.h"
-
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqPageContext.h"
 
 #include "document/VqDocumentProxy.h"
 
@@ -238,10 +236,7 @@ VqGraphicsMediaItemDelegate *VqGraphicsMediaItem::mediaDelegate() const
 
 void VqGraphicsMediaItem::followActivePage()
 {
-    if (VqApplication::boardController) {
-        connect(VqApplication::boardController, &VqBoardController::activeSceneChanged, this,
-                &VqGraphicsMediaItem::activeSceneChanged);
-    }
+    VqPageContext::current().onActiveSceneChanged(this, [this] { activeSceneChanged(); });
 }
 
 void VqGraphicsMediaItem::setSelected(bool selected)
@@ -367,8 +362,8 @@ void VqGraphicsMediaItem::setMute(bool bMute)
 
 void VqGraphicsMediaItem::activeSceneChanged()
 {
-    const VqBoardController *board = VqApplication::boardController;
-    if (board && board->activeScene() != sharedScene())
+    // Without a board no page is shown, and nothing pauses.
+    if (VqPageContext::isSet() && VqPageContext::current().activeScene() != sharedScene())
         pause();
 }
 
@@ -448,7 +443,7 @@ void VqGraphicsMediaItem::mediaError(QMediaPlayer::Error errorCode)
     }
     if (m_errorMessage.isEmpty())
         return;
-    VqApplication::showMessage(m_errorMessage, false);
+    VqPageContext::current().showApplicationMessage(m_errorMessage);
     qCDebug(lcDelegates).noquote() << m_errorMessage;
     m_errorMessage.clear();
 }

@@ -77,7 +77,7 @@ public:
     VqGraphicsMediaItemDelegate *mediaDelegate() const;
 
     /// Pauses the item whenever the board shows another page (nothing without
-    /// a board controller); every creator of a media item calls it.
+    /// a board); every creator of a media item calls it.
     void followActivePage();
     /// Selects the item with its controls; the frame resizes an audio item
     /// horizontally only.

@@ -7,13 +7,7 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
-
-#include "board/VqBoardController.h"
-
-#include "app/VqAnswerProvider.h"
-#include "app/VqApplication.h"
-
-#include "gui/VqResources.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
@@ -32,6 +26,7 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QVariant>
 
 #include <cmath>
 #include <optional>
@@ -137,18 +132,16 @@ void mergeInto(QTextCursor &cursor, int start, int end, const QTextCharFormat &f
 
 QGraphicsView *boardControlView()
 {
-    return VqApplication::boardController ? VqApplication::boardController->controlView() : nullptr;
+    return VqPageContext::current().controlView();
 }
 
 const QString whiteBackgroundStyle = QStringLiteral("background-color: white;");
 
 std::optional<QFont> askFont(const VqGraphicsTextItemDelegate &delegate, const QFont &current)
 {
-    if (VqAnswerProvider *answers = VqAnswerProvider::installed()) {
-        const QVariant answer =
-            answers->answer(VqAnswerProvider::BoxKind::FontDialog, QString(), current.toString());
-        if (answer.typeId() == QMetaType::QFont)
-            return answer.value<QFont>();
+    if (const std::optional<QVariant> answer = VqPageContext::current().fontDialogAnswer(current)) {
+        if (answer->typeId() == QMetaType::QFont)
+            return answer->value<QFont>();
         return std::nullopt;
     }
     QFontDialog dialog(current, boardControlView());
@@ -161,10 +154,9 @@ std::optional<QFont> askFont(const VqGraphicsTextItemDelegate &delegate, const Q
 
 std::optional<QColor> askColor(const QColor &current, const QString &title)
 {
-    if (VqAnswerProvider *answers = VqAnswerProvider::installed()) {
-        const QVariant answer = answers->answer(VqAnswerProvider::BoxKind::ColorDialog, title, current.name());
-        if (answer.typeId() == QMetaType::QColor)
-            return answer.value<QColor>();
+    if (const std::optional<QVariant> answer = VqPageContext::current().colorDialogAnswer(title, current)) {
+        if (answer->typeId() == QMetaType::QColor)
+            return answer->value<QColor>();
         return std::nullopt;
     }
     QColorDialog dialog(current, boardControlView());
@@ -410,7 +402,7 @@ void VqGraphicsTextItemDelegate::customizeFontDialog(QFontDialog *dialog) const
     if (families) {
         // Dropped rows go in blocks, one removeRows per block, from the bottom up.
         const QStringList names = families->stringList();
-        const QStringList customFamilies = VqResources::instance()->customFontList();
+        const QStringList customFamilies = VqPageContext::current().customFontList();
         for (int row = names.size() - 1; row >= 0;) {
             int first = row;
             while (first >= 0 && !isOfferedFontFamily(names.at(first), customFamilies))

@@ -99,8 +99,8 @@ public Q_SLOTS:
     virtual void setEditable(bool editable);
 
 private Q_SLOTS:
-    /// The font dialog (asked of the installed VqAnswerProvider when there is
-    /// one): the chosen font goes to the selection and to the font settings.
+    /// The font dialog (answered by the page context when it answers in place
+    /// of the user): the chosen font goes to the selection and to the font settings.
     void pickFont();
     /// The colour dialog, likewise: the chosen colour goes to the selection,
     /// and to the default text colour when nothing or everything is selected.

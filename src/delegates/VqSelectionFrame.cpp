@@ -10,14 +10,8 @@
 #include "scene/VqGraphicsItemZLevelUndoCommand.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqPageContext.h"
 #include "scene/VqZLayerController.h"
-
-#include "board/VqBoardController.h"
-#include "board/VqDrawingController.h"
-
-#include "gui/VqResources.h"
-
-#include "app/VqApplication.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqRotationStep.h"
@@ -27,6 +21,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
 #include <QPainter>
+#include <QPoint>
 #include <QRegion>
 #include <QStyleOptionGraphicsItem>
 #include <QSvgRenderer>
@@ -47,11 +42,11 @@ qreal storedZValue(const QGraphicsItem *item)
     return item->data(VqItemDataKey::StoredZValue).toReal();
 }
 
-/// Runs act inside one "UndoTransaction" macro of the application's undo
+/// Runs act inside one "UndoTransaction" macro of the page context's undo
 /// stack; without a stack it only runs act.
 void inUndoTransaction(const std::function<void()> &act)
 {
-    QUndoStack *stack = VqApplication::undoStack;
+    QUndoStack *stack = VqPageContext::current().undoStack();
     if (stack)
         stack->beginMacro(QStringLiteral("UndoTransaction"));
     act();
@@ -68,9 +63,11 @@ VqSelectionFrame::VqSelectionFrame()
     setData(VqItemDataKey::LayerKind, int(VqItemLayer::Control));
     setData(VqItemDataKey::ZLayer, int(VqZLayer::SelectionFrame));
     setFlags(ItemSendsGeometryChanges | ItemIsSelectable | ItemIsMovable);
-    if (VqBoardController *board = VqApplication::boardController) {
-        connect(board, &VqBoardController::zoomChanged, this, &VqSelectionFrame::onZoomChanged);
-        onZoomChanged(board->currentZoom());
+    // Without a board the frame keeps its first scale.
+    if (VqPageContext::isSet()) {
+        VqPageContext &context = VqPageContext::current();
+        context.onZoomChanged(this, [this](double zoom) { onZoomChanged(zoom); });
+        onZoomChanged(context.currentZoom());
     }
 }
 
@@ -236,8 +233,7 @@ void VqSelectionFrame::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
 
     if (m_operation == rotateOperation) {
-        if (VqBoardController *board = VqApplication::boardController)
-            board->setCursorFromAngle(m_snappedAngle, QPoint(0, 0));
+        VqPageContext::current().setCursorFromAngle(m_snappedAngle, QPoint(0, 0));
         rotateItems(centre, increment);
     } else if (m_operation == moveOperation) {
         translateItems(delta - m_lastDelta);
@@ -273,8 +269,7 @@ void VqSelectionFrame::setAntiScaleRatio(double pAntiscaleRatio)
 
 void VqSelectionFrame::onZoomChanged(double pZoom)
 {
-    const VqBoardController *board = VqApplication::boardController;
-    setAntiScaleRatio(1.0 / ((board ? board->systemScaleFactor() : 1.0) * pZoom));
+    setAntiScaleRatio(1.0 / (VqPageContext::current().systemScaleFactor() * pZoom));
     placeButtons();
 }
 
@@ -330,7 +325,7 @@ void VqSelectionFrame::groupItems()
         return;
     VqGraphicsGroupContainerItem *group = page->createGroup(enclosedItems());
     // The tool first: choosing another tool deselects the page.
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Selector));
     group->setSelected(true);
     qCDebug(lcDelegates) << "Grouping items";
 }
@@ -361,7 +356,7 @@ QList<DelegateButton *> VqSelectionFrame::buttonsFor(int combinedFlags)
             // Turning starts from a press on the band under the button (mousePressEvent).
             madeButton(m_rotateButton, QStringLiteral("rotate.svg"), Qt::NoSection, nullptr);
             m_rotateButton->setTransparentToMouseEvent(true);
-            m_rotateButton->setCursor(VqResources::instance()->rotateCursor);
+            m_rotateButton->setCursor(VqPageContext::current().rotateCursor());
         }
         buttons.append(m_rotateButton);
     }

@@ -27,7 +27,7 @@ class VqGraphicsScene;
 /// an enclosed item is locked.
 ///
 /// A drag, a deletion and a duplication are each one undo macro
-/// "UndoTransaction" on VqApplication::undoStack; a layer change is one
+/// "UndoTransaction" on the page context's undo stack; a layer change is one
 /// z-level undo command whose undo gives each item its own previous stored z
 /// value back.
 ///

@@ -5,14 +5,18 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QFont;
 class QGraphicsItem;
 class QGraphicsView;
 class QObject;
 class QPoint;
+class QPointF;
 class QSize;
 class QUndoStack;
 class QWidget;
@@ -88,7 +92,6 @@ public:
     // The application around the board.
     /// The undo stack the page model's commands go on; null: they are dropped.
     virtual QUndoStack *undoStack() const { return nullptr; }
-    virtual void showMessage(const QString &message, bool showSpinningWheel = false) {}
     /// Whether the main window's snap action is checked.
     virtual bool isSnapping() const { return false; }
     /// Whether a second screen shows the display view.
@@ -109,11 +112,24 @@ public:
 
     // Added for scene.
     /// Shows message where the application shows its messages: in the window
-    /// of the mode in front, kept as its last message (showMessage() is the
-    /// board's own message window). Nothing without a board.
+    /// of the mode in front, kept as its last message. Nothing without a board.
     virtual void showApplicationMessage(const QString &message, bool showSpinningWheel = false) {}
 
     // Added for tools.
     /// Connects slot to a change of the board's pen colours (none without a board).
     virtual QMetaObject::Connection onPenColorChanged(QObject *receiver, std::function<void()> slot) { return {}; }
+
+    // Added for delegates.
+    /// Flashes the control view's snap indicator on scenePoint (scene
+    /// coordinates), turned to corner and by -angleDeg.
+    virtual void showSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg) {}
+    /// The answer given in place of the user to the font dialog starting from
+    /// current, or to the colour dialog titled title starting from current (tests
+    /// answer the program's dialogs so): a QFont or QColor when one is chosen,
+    /// any other value when cancelled; none when the dialog is to be shown.
+    virtual std::optional<QVariant> fontDialogAnswer(const QFont &current) const { return std::nullopt; }
+    virtual std::optional<QVariant> colorDialogAnswer(const QString &title, const QColor &current) const
+    {
+        return std::nullopt;
+    }
 };
