@@ -1,6 +1,7 @@
 #include "app/VqApplication.h"
 
 #include "app/VqApplicationController.h"
+#include "app/VqApplicationRepositoryContext.h"
 #include "app/VqDisplayManager.h"
 #include "app/VqLogHandler.h"
 #include "app/VqMainWindow.h"
@@ -15,6 +16,8 @@
 #include "documents/VqDocumentController.h"
 #include "documents/VqDocumentTreeModel.h"
 #include "documents/VqThumbnailUI.h"
+#include "document/VqMimeData.h"
+#include "document/VqMimeDataGraphicsItem.h"
 #include "document/VqPersistenceManager.h"
 #include "preferences/VqPreferencesController.h"
 #include "gui/VqResources.h"
@@ -70,8 +73,9 @@ bool VqApplication::isClosing = false;
 QString VqApplication::pendingFileToOpen;
 const QString VqApplication::pingMessage = QStringLiteral("__orbelle_ping");
 const QString VqApplication::raiseMessage = QStringLiteral("__orbelle_raise");
-const QString VqApplication::mimeTypePage = QStringLiteral("application/vnd.kestrix-orbelle-page");
-const QString VqApplication::mimeTypePageItem = QStringLiteral("application/vnd.kestrix-orbelle-page-item");
+// References, so that they are bound before any other static is initialized.
+const QString &VqApplication::mimeTypePage = VqMimeData::mimeType;
+const QString &VqApplication::mimeTypePageItem = VqMimeDataGraphicsItem::mimeType;
 const QString VqApplication::mimeTypeDocument = QStringLiteral("application/vnd.kestrix-orbelle-document");
 const QString VqApplication::mimeTypeThumbnail = QStringLiteral("application/vnd.kestrix-orbelle-thumbnail");
 
@@ -88,6 +92,13 @@ bool isVerboseFlag(const QString &argument)
     static const QStringList flags{QStringLiteral("-v"), QStringLiteral("-verbose"), QStringLiteral("verbose"),
                                    QStringLiteral("-log"), QStringLiteral("log")};
     return flags.contains(argument);
+}
+
+/// The application's answers to the repository, kept for the whole process.
+VqApplicationRepositoryContext &repositoryContext()
+{
+    static VqApplicationRepositoryContext context;
+    return context;
 }
 
 /// The board's control view; null before the board exists.
@@ -110,6 +121,8 @@ VqApplication::VqApplication(int &argc, char **argv)
 {
     app = this;
     staticParent = new QObject;
+    // Before anything can reach the repository: it reads the static members as they are at each call.
+    VqRepositoryContext::set(&repositoryContext());
     // The settings store names its files after the application, so the
     // identity must be set before the first setting is read.
     setOrganizationName(QStringLiteral("Veltro"));

@@ -113,8 +113,8 @@ public:
     static const QString raiseMessage;        ///< "__orbelle_raise", a second start's request without a file
     // The program's own drag-and-drop and clipboard types. Their data travels
     // in the QMimeData object itself, so they mean something only inside this process.
-    static const QString mimeTypePage;        ///< "application/vnd.kestrix-orbelle-page": pages in VqMimeData
-    static const QString mimeTypePageItem;    ///< "application/vnd.kestrix-orbelle-page-item": board items in VqMimeDataGraphicsItem
+    static const QString &mimeTypePage;       ///< VqMimeData::mimeType: pages in VqMimeData
+    static const QString &mimeTypePageItem;   ///< VqMimeDataGraphicsItem::mimeType: board items in VqMimeDataGraphicsItem
     static const QString mimeTypeDocument;    ///< "application/vnd.kestrix-orbelle-document"; nothing sets it
     static const QString mimeTypeThumbnail;   ///< "application/vnd.kestrix-orbelle-thumbnail"; nothing sets it
 

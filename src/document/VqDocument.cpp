@@ -1,13 +1,9 @@
 #include "document/VqDocument.h"
 
 #include "document/VqDocumentProxy.h"
+#include "document/VqPageThumbnails.h"
 #include "document/VqPersistenceManager.h"
-
-#include "documents/VqThumbnailScene.h"
-
-#include "app/VqAnswerProvider.h"
-#include "app/VqApplication.h"
-#include "app/VqMainWindow.h"
+#include "document/VqRepositoryContext.h"
 
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
@@ -21,15 +17,11 @@ namespace {
 // Never keeps a companion alive; expired entries go when a lookup passes them.
 QList<std::weak_ptr<VqDocument>> s_registry;
 
+// Nobody can be asked: nothing is deleted.
 bool askYesNo(const QString &title, const QString &text)
 {
-    if (VqMainWindow *window = VqApplication::mainWindow)
-        return window->yesNoQuestion(title, text, QPixmap(QStringLiteral(":/images/trash-document-page.png")),
-                                     QMessageBox::Question);
-    if (VqAnswerProvider *answers = VqAnswerProvider::installed())
-        return answers->answer(VqAnswerProvider::BoxKind::Question, title, text).toBool();
-    // Nobody can be asked: nothing is deleted.
-    return false;
+    return VqRepositoryContext::current().askYesNo(title, text,
+                                                   QPixmap(QStringLiteral(":/images/trash-document-page.png")));
 }
 } // namespace
 
@@ -62,8 +54,8 @@ std::shared_ptr<VqDocument> VqDocument::getDocument(const std::shared_ptr<VqDocu
 VqDocument::VqDocument(const std::shared_ptr<VqDocumentProxy> &document)
     : m_document(document)
 {
-    m_thumbnailScene = std::make_unique<VqThumbnailScene>(this);
-    m_thumbnailScene->loadThumbnails(0);
+    m_thumbnails = VqRepositoryContext::current().createPageThumbnails(this);
+    m_thumbnails->loadThumbnails(0);
 }
 
 VqDocument::~VqDocument() = default;
@@ -73,9 +65,14 @@ std::shared_ptr<VqDocumentProxy> VqDocument::proxy() const
     return m_document;
 }
 
+VqPageThumbnails *VqDocument::pageThumbnails() const
+{
+    return m_thumbnails.get();
+}
+
 VqThumbnailScene *VqDocument::thumbnailScene() const
 {
-    return m_thumbnailScene.get();
+    return m_thumbnails->thumbnailScene();
 }
 
 void VqDocument::stampUpdated() const
@@ -108,11 +105,11 @@ bool VqDocument::deletePages(QList<int> indexes)
     if (!manager->deleteDocumentScenes(m_document, indexes))
         return false;
     for (auto index = indexes.crbegin(); index != indexes.crend(); ++index) {
-        m_thumbnailScene->deleteThumbnail(*index, false);
+        m_thumbnails->deleteThumbnail(*index, false);
         emit manager->documentSceneDeleted(m_document, *index);
     }
-    m_thumbnailScene->renumberThumbnails(indexes.first());
-    m_thumbnailScene->arrangeThumbnails(indexes.first());
+    m_thumbnails->renumberThumbnails(indexes.first());
+    m_thumbnails->arrangeThumbnails(indexes.first());
     stampUpdated();
     return true;
 }
@@ -122,7 +119,7 @@ void VqDocument::duplicatePage(int index)
     VqPersistenceManager *manager = VqPersistenceManager::instance();
     manager->duplicateDocumentScene(m_document, index);
     // The thumbnail is read from the file the duplication wrote.
-    m_thumbnailScene->insertThumbnail(index + 1, nullptr);
+    m_thumbnails->insertThumbnail(index + 1, nullptr);
     stampUpdated();
     emit manager->documentSceneDuplicated(m_document, index + 1);
 }
@@ -131,7 +128,7 @@ void VqDocument::movePage(int fromIndex, int toIndex)
 {
     VqPersistenceManager *manager = VqPersistenceManager::instance();
     manager->moveSceneToIndex(m_document, fromIndex, toIndex);
-    m_thumbnailScene->moveThumbnail(fromIndex, toIndex);
+    m_thumbnails->moveThumbnail(fromIndex, toIndex);
     emit manager->documentSceneMoved(m_document, fromIndex, toIndex);
 }
 
@@ -139,20 +136,20 @@ void VqDocument::copyPage(int fromIndex, const std::shared_ptr<VqDocumentProxy> 
 {
     VqPersistenceManager::instance()->copyDocumentScene(m_document, fromIndex, target, targetIndex);
     if (std::shared_ptr<VqDocument> targetCompanion = findDocument(target))
-        targetCompanion->m_thumbnailScene->insertThumbnail(targetIndex, nullptr);
+        targetCompanion->m_thumbnails->insertThumbnail(targetIndex, nullptr);
 }
 
 void VqDocument::insertPage(const std::shared_ptr<VqGraphicsScene> &scene, int index, bool persist)
 {
     VqPersistenceManager::instance()->insertDocumentSceneAt(m_document, scene, index, persist);
-    m_thumbnailScene->insertThumbnail(index, nullptr);
+    m_thumbnails->insertThumbnail(index, nullptr);
 }
 
 std::shared_ptr<VqGraphicsScene> VqDocument::createPage(int index, bool useUndoRedoStack, bool persist)
 {
     std::shared_ptr<VqGraphicsScene> scene
         = VqPersistenceManager::instance()->createDocumentSceneAt(m_document, index, useUndoRedoStack, persist);
-    m_thumbnailScene->insertThumbnail(index, persist ? scene : nullptr);
+    m_thumbnails->insertThumbnail(index, persist ? scene : nullptr);
     return scene;
 }
 
@@ -161,5 +158,5 @@ void VqDocument::persistPage(const std::shared_ptr<VqGraphicsScene> &scene, int 
 {
     VqPersistenceManager::instance()->persistDocumentScene(m_document, scene, index, isAutomaticBackup,
                                                            forceImmediateSaving);
-    m_thumbnailScene->reloadThumbnail(index);
+    m_thumbnails->reloadThumbnail(index);
 }

@@ -6,6 +6,7 @@
 
 class VqDocumentProxy;
 class VqGraphicsScene;
+class VqPageThumbnails;
 class VqThumbnailScene;
 
 /// The companion of one open document: its record with its page-thumbnail
@@ -28,6 +29,8 @@ public:
 
     std::shared_ptr<VqDocumentProxy> proxy() const;
     /// Owned by this companion.
+    VqPageThumbnails *pageThumbnails() const;
+    /// The scene of pageThumbnails(); null without an application.
     VqThumbnailScene *thumbnailScene() const;
 
     /// Asks the user whether to delete the pages, then moves them to the
@@ -53,5 +56,5 @@ private:
     void stampUpdated() const;
 
     std::shared_ptr<VqDocumentProxy> m_document;
-    std::unique_ptr<VqThumbnailScene> m_thumbnailScene;
+    std::unique_ptr<VqPageThumbnails> m_thumbnails;
 };

@@ -2,8 +2,7 @@
 
 #include "document/VqDocument.h"
 #include "document/VqDocumentProxy.h"
-
-#include "documents/VqThumbnailScene.h"
+#include "document/VqPageThumbnails.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 
@@ -72,7 +71,7 @@ void VqDocumentContainer::moveSceneToIndex(std::shared_ptr<VqDocumentProxy> prox
     if (!companion)
         return;
     companion->movePage(source, target);
-    companion->thumbnailScene()->selectThumbnail(target, false, true);
+    companion->pageThumbnails()->selectThumbnail(target, false, true);
     proxy->setMetaData(VqSettings::documentUpdatedAtKey, VqTextUtils::utcIsoDateTime(QDateTime::currentDateTime()));
     QString error;
     if (!VqMetadataDcSubsetAdaptor::persist(proxy, &error))

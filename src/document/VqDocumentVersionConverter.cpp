@@ -2,11 +2,8 @@
 
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
+#include "document/VqRepositoryContext.h"
 #include "document/VqToc.h"
-
-#include "app/VqAnswerProvider.h"
-#include "app/VqApplication.h"
-#include "app/VqMainWindow.h"
 
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItem.h"
@@ -25,6 +22,7 @@
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QHash>
+#include <QPixmap>
 #include <QStack>
 #include <QUuid>
 #include <QVariant>
@@ -95,12 +93,8 @@ bool VqDocumentVersionConverter::userAgrees() const
                             "version 1.7.7. This may take a few minutes. You will still be able to open it in "
                             "Veltro 1.8, but it will then be converted again to the 1.8 format.\n\n"
                             "Do you want to continue?");
-    if (VqMainWindow *window = VqApplication::mainWindow)
-        return window->yesNoQuestion(title, text, QPixmap(), QMessageBox::Question);
-    if (VqAnswerProvider *answers = VqAnswerProvider::installed())
-        return answers->answer(VqAnswerProvider::BoxKind::Question, title, text).toBool();
     // Nobody can be asked without the main window; the folder stays as it is.
-    return false;
+    return VqRepositoryContext::current().askYesNo(title, text, QPixmap());
 }
 
 // Follows the cycles of the permutation from positions to file ids, parking a
@@ -144,7 +138,7 @@ bool VqDocumentVersionConverter::convertAssets(const VqToc &toc)
         if (imageAssets(toc.pageAssets(position)).isEmpty())
             continue;
         const std::shared_ptr<VqGraphicsScene> page
-            = VqSvgSubsetAdaptor::loadScene(m_document, position, &VqApplication::showProgressMessage);
+            = VqSvgSubsetAdaptor::loadScene(m_document, position, &VqRepositoryContext::showCurrentProgress);
         if (!page)
             continue;
         const QList<QGraphicsItem *> items = page->items();
@@ -225,8 +219,5 @@ void VqDocumentVersionConverter::reportFailure() const
     const QString title = tr("Document conversion failed");
     const QString text = tr("The document could not be converted and keeps its format.\n\n%1").arg(m_failure);
     qCWarning(lcDocument).noquote() << QStringLiteral("document conversion failed: ") + m_failure;
-    if (VqMainWindow *window = VqApplication::mainWindow)
-        window->warning(title, text);
-    else if (VqAnswerProvider *answers = VqAnswerProvider::installed())
-        answers->acknowledge(VqAnswerProvider::BoxKind::Warning, title, text);
+    VqRepositoryContext::current().warn(title, text);
 }

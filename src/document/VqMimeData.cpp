@@ -1,13 +1,13 @@
 #include "document/VqMimeData.h"
 
-#include "app/VqApplication.h"
-
 #include <QByteArray>
+
+const QString VqMimeData::mimeType = QStringLiteral("application/vnd.kestrix-orbelle-page");
 
 VqMimeData::VqMimeData(const QList<VqMimeDataItem> &items)
     : m_items(items)
 {
-    setData(VqApplication::mimeTypePage, QByteArray());
+    setData(mimeType, QByteArray());
 }
 
 VqMimeData::~VqMimeData() = default;

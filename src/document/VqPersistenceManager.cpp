@@ -6,17 +6,10 @@
 #include "document/VqDocumentProxy.h"
 #include "document/VqPersistenceWorker.h"
 #include "document/VqRecursiveFileOperations.h"
+#include "document/VqRepositoryContext.h"
 
-#include "documents/VqDocumentController.h"
-#include "documents/VqDocumentReplaceDialog.h"
 #include "documents/VqDocumentTreeModel.h"
 #include "documents/VqDocumentTreeNode.h"
-
-#include "app/VqAnswerProvider.h"
-#include "app/VqApplication.h"
-#include "app/VqMainWindow.h"
-
-#include "board/VqBoardController.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -69,19 +62,6 @@ QPointer<VqPersistenceManager> s_instance;
 
 const QString folderElement = QStringLiteral("folder");
 const QString nameAttribute = QStringLiteral("name");
-
-bool hasDocumentsView()
-{
-    return VqApplication::documentController && VqApplication::documentController->controlWidget();
-}
-
-void showWarning(const QString &title, const QString &text)
-{
-    if (VqMainWindow *window = VqApplication::mainWindow)
-        window->warning(title, text);
-    else if (VqAnswerProvider *answers = VqAnswerProvider::installed())
-        answers->acknowledge(VqAnswerProvider::BoxKind::Warning, title, text);
-}
 
 QString pagePath(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
@@ -237,13 +217,6 @@ QList<std::shared_ptr<VqDocumentProxy>> recordsOf(const QList<ScannedFolder> &fo
         records.append(folder.record);
     return records;
 }
-
-void selectInPlaceOf(VqDocumentContainer *container, const std::shared_ptr<VqDocumentProxy> &replaced,
-                     const std::shared_ptr<VqDocumentProxy> &replacement)
-{
-    if (container && container->selectedDocument() == replaced)
-        container->storeSelectedDocument(replacement);
-}
 } // namespace
 
 VqPersistenceManager::VqPersistenceManager(QObject *parent)
@@ -370,7 +343,7 @@ VqPersistenceManager::persistDocumentMetadata(const std::shared_ptr<VqDocumentPr
 VqPersistenceManager *VqPersistenceManager::instance()
 {
     if (!s_instance)
-        s_instance = new VqPersistenceManager(VqApplication::staticParent);
+        s_instance = new VqPersistenceManager(VqRepositoryContext::current().managerParent());
     return s_instance;
 }
 
@@ -477,7 +450,7 @@ int VqPersistenceManager::addDocumentResolvingNameClash(const std::shared_ptr<Vq
         return 1;
     }
     // Nobody can be asked: the document is kept rather than left out or lost.
-    if (!hasDocumentsView()) {
+    if (!VqRepositoryContext::current().hasDocumentsView()) {
         fileUnderFreeName(document, folder);
         return 1;
     }
@@ -492,14 +465,15 @@ int VqPersistenceManager::askUserAboutNameClash(const std::shared_ptr<VqDocument
                                                 const QModelIndex &folder, const QStringList &names,
                                                 bool severalClashes)
 {
-    VqDocumentReplaceDialog dialog(document->name(), names, severalClashes);
-    if (dialog.exec() != QDialog::Accepted) {
-        if (dialog.skipAllRequested())
+    const VqRepositoryContext::NameClashAnswer answer
+        = VqRepositoryContext::current().askAboutNameClash(document->name(), names, severalClashes);
+    if (!answer.accepted) {
+        if (answer.skipAll)
             m_skipAllClashes = true;
         return 0;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString newName = dialog.lineEditText();
+    const QString newName = answer.name;
     if (newName != document->name())
         renameDocument(document, newName);
     const int row = int(names.indexOf(newName));
@@ -508,7 +482,7 @@ int VqPersistenceManager::askUserAboutNameClash(const std::shared_ptr<VqDocument
         documentTreeModel->addDocument(document, folder);
     else
         filed = replaceDocument(folder, row, document);
-    if (dialog.replaceAllRequested())
+    if (answer.replaceAll)
         m_replaceAllClashes = true;
     QGuiApplication::restoreOverrideCursor();
     return filed ? 1 : 0;
@@ -531,10 +505,8 @@ bool VqPersistenceManager::replaceDocument(const QModelIndex &folder, int row,
     if (replaced && !moveDocumentToTrash(replaced))
         return false;
     documentTreeModel->addDocument(document, folder);
-    if (replaced) {
-        selectInPlaceOf(VqApplication::documentController, replaced, document);
-        selectInPlaceOf(VqApplication::boardController, replaced, document);
-    }
+    if (replaced)
+        VqRepositoryContext::current().selectInPlaceOf(replaced, document);
     return true;
 }
 
@@ -710,10 +682,11 @@ bool VqPersistenceManager::ensureRepositoryExists()
     m_repositoryLossReported = true;
     const QString path = QDir::toNativeSeparators(QDir::cleanPath(m_repositoryPath));
     qCCritical(lcDocument).noquote() << QStringLiteral("document repository lost: ") + path;
-    showWarning(tr("Document Repository Loss"),
-                tr("Veltro has lost access to the document repository '%1'. Unfortunately the application must "
-                   "shut down to avoid data corruption. Latest changes may be lost as well.")
-                    .arg(path));
+    VqRepositoryContext::current().warn(
+        tr("Document Repository Loss"),
+        tr("Veltro has lost access to the document repository '%1'. Unfortunately the application must "
+           "shut down to avoid data corruption. Latest changes may be lost as well.")
+            .arg(path));
     QCoreApplication::quit();
     return false;
 }
@@ -730,7 +703,8 @@ QStringList VqPersistenceManager::pageFileNames(const QString &folder)
 
 bool VqPersistenceManager::renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex)
 {
-    VqApplication::showMessage(tr("Renaming pages (%1/%2)").arg(fromIndex).arg(document->pageCount()), false);
+    VqRepositoryContext::current().showMessage(
+        tr("Renaming pages (%1/%2)").arg(fromIndex).arg(document->pageCount()), false);
     const bool pageRenamed = QFile::rename(pagePath(document, fromIndex), pagePath(document, toIndex));
     const QString thumbnail = thumbnailPath(document, fromIndex);
     // A missing thumbnail is drawn again when it is needed.
@@ -749,10 +723,10 @@ void VqPersistenceManager::copyPage(const std::shared_ptr<VqDocumentProxy> &docu
 // renumbered or copied, so its edits move with it.
 void VqPersistenceManager::saveModifiedActivePage(const std::shared_ptr<VqDocumentProxy> &document)
 {
-    VqBoardController *board = VqApplication::boardController;
-    const std::shared_ptr<VqGraphicsScene> scene = board ? board->activeScene() : nullptr;
+    const VqRepositoryContext &context = VqRepositoryContext::current();
+    const std::shared_ptr<VqGraphicsScene> scene = context.boardPage();
     if (scene && scene->document() == document && scene->isModified())
-        persistDocumentScene(document, scene, board->activeSceneIndex(), false, true);
+        persistDocumentScene(document, scene, context.boardPageIndex(), false, true);
 }
 
 void VqPersistenceManager::shiftPagesUp(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex)
@@ -833,7 +807,7 @@ void VqPersistenceManager::finishSceneWrite(const std::shared_ptr<VqDocumentProx
     // tries again. A written page may still bring a failure to tell of.
     scene->setModified(!written);
     if (!error.isEmpty())
-        VqApplication::showMessage(error);
+        VqRepositoryContext::current().showMessage(error);
     m_sceneCache.insert(document, pageIndex, scene);
 }
 
@@ -988,8 +962,7 @@ void VqPersistenceManager::copyDocumentScene(const std::shared_ptr<VqDocumentPro
     to->incPageCount();
     QFile::remove(thumbnailPath(to, toIndex));
     QFile::copy(thumbnailPath(from, fromIndex), thumbnailPath(to, toIndex));
-    if (VqDocumentController *documents = VqApplication::documentController)
-        documents->TreeViewSelectionChanged(documents->firstSelectedTreeIndex(), QModelIndex());
+    VqRepositoryContext::current().refreshDocumentsView();
 }
 
 bool VqPersistenceManager::deleteDocumentScenes(const std::shared_ptr<VqDocumentProxy> &document,
@@ -1010,7 +983,8 @@ bool VqPersistenceManager::deleteDocumentScenes(const std::shared_ptr<VqDocument
     const std::shared_ptr<VqDocumentProxy> trash
         = createDocument(VqSettings::trashedDocumentGroupNamePrefix, document->name(), false);
     if (!trash) {
-        VqApplication::showMessage(tr("The pages could not be moved to the trash; nothing was deleted."));
+        VqRepositoryContext::current().showMessage(
+            tr("The pages could not be moved to the trash; nothing was deleted."));
         return false;
     }
     for (const int pageIndex : std::as_const(removed))
@@ -1037,7 +1011,7 @@ bool VqPersistenceManager::moveDocumentToTrash(const std::shared_ptr<VqDocumentP
     document->setMetaData(VqSettings::documentGroupNameKey, VqSettings::trashedDocumentGroupNamePrefix);
     QString error;
     if (!VqMetadataDcSubsetAdaptor::persist(document, &error)) {
-        VqApplication::showMessage(error);
+        VqRepositoryContext::current().showMessage(error);
         return false;
     }
     const QModelIndex row = indexOfDocument(documentTreeModel, document);
@@ -1454,7 +1428,7 @@ bool VqPersistenceManager::isEmpty(const std::shared_ptr<VqDocumentProxy> &docum
     if (document->pageCount() > 1)
         return false;
     const std::shared_ptr<VqGraphicsScene> page
-        = VqSvgSubsetAdaptor::loadScene(document, 0, &VqApplication::showProgressMessage);
+        = VqSvgSubsetAdaptor::loadScene(document, 0, &VqRepositoryContext::showCurrentProgress);
     return !page || page->isEmpty();
 }
 

@@ -45,7 +45,7 @@ class VqPersistenceManager final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqPersistenceManager)
 public:
-    /// Created on the first call as a child of VqApplication::staticParent
+    /// Created on the first call as a child of the repository context's managerParent()
     /// (without parent when there is none); the first call scans the repository.
     static VqPersistenceManager *instance();
     /// Deletes the manager; the next instance() makes a new one.

@@ -1,8 +1,8 @@
 #include "document/VqPersistenceWorker.h"
 
 #include "document/VqDocumentProxy.h"
+#include "document/VqRepositoryContext.h"
 
-#include "app/VqApplication.h"
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "foundation/VqLog.h"
@@ -30,7 +30,7 @@ void reportPageWrite(std::weak_ptr<VqGraphicsScene> livePage, bool written, cons
             const std::shared_ptr<VqGraphicsScene> page = livePage.lock();
             if (page && !written)
                 page->setModified(true);
-            VqApplication::showMessage(message);
+            VqRepositoryContext::current().showMessage(message);
         },
         Qt::QueuedConnection);
 }

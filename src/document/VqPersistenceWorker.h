@@ -57,7 +57,7 @@ public:
     /// belongs to the worker thread until it is written: the caller must not
     /// touch it, but keeps it until scenePersisted() reports it, back on the
     /// GUI thread, which releases it. A failed write marks livePage modified
-    /// and shows the writer's error through VqApplication::showMessage().
+    /// and shows the writer's error through the repository context's showMessage().
     /// GUI thread.
     void saveScene(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &sceneCopy,
                    int pageIndex, const std::shared_ptr<VqGraphicsScene> &livePage);

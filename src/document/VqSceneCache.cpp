@@ -1,8 +1,8 @@
 #include "document/VqSceneCache.h"
 
 #include "document/VqDocumentProxy.h"
+#include "document/VqRepositoryContext.h"
 
-#include "app/VqApplication.h"
 #include "formats/VqSvgReaderContext.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "foundation/VqLog.h"
@@ -59,7 +59,7 @@ public:
 private:
     void loadStep()
     {
-        if (VqApplication::isClosing) {
+        if (VqRepositoryContext::current().isClosing()) {
             stopLoadTimer();
             return;
         }
@@ -215,7 +215,8 @@ void VqSceneCache::moveScene(const std::shared_ptr<VqDocumentProxy> &document, i
 void VqSceneCache::shiftUpScenes(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex, int lastIndex)
 {
     for (int i = lastIndex; i >= firstIndex; --i) {
-        VqApplication::showMessage(tr("Moving cached scenes (%1/%2)").arg(i).arg(lastIndex), false);
+        VqRepositoryContext::current().showMessage(tr("Moving cached scenes (%1/%2)").arg(i).arg(lastIndex),
+                                                   false);
         internalMoveScene(document, i, i + 1);
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "document/VqPageThumbnails.h"
+
 #include <QGraphicsScene>
 #include <QList>
 #include <QSet>
@@ -23,7 +25,7 @@ class VqThumbnailArranger;
 /// the first visible VqThumbnailsView showing it, and not at all without one.
 /// The document keeps the entries in step with its pages. Ranges [from, to)
 /// take −1 for "to the end". GUI thread.
-class VqThumbnailScene final : public QGraphicsScene
+class VqThumbnailScene final : public QGraphicsScene, public VqPageThumbnails
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqThumbnailScene)
@@ -33,6 +35,7 @@ public:
     ~VqThumbnailScene() override;
 
     VqDocument *document() const;
+    VqThumbnailScene *thumbnailScene() override { return this; }
     int thumbnailCount() const;
     /// The thumbnail of page index, made at once from its file when it does
     /// not exist yet; null outside the list.
@@ -58,23 +61,23 @@ public:
 
     /// Starts a pass of background loading of the pages from the first page
     /// without thumbnail at or after fromIndex, replacing a running pass.
-    void loadThumbnails(int fromIndex);
+    void loadThumbnails(int fromIndex) override;
     /// One poll of the running pass: turns up to 10 files read into thumbnails, then polls again.
     void processLoaderResults();
     /// With page, first writes that page's thumbnail file from it; then
     /// inserts the thumbnail of page index read from its file, empty when the
     /// file is missing (index == count appends).
-    void insertThumbnail(int index, const std::shared_ptr<VqGraphicsScene> &page);
+    void insertThumbnail(int index, const std::shared_ptr<VqGraphicsScene> &page) override;
     /// Nothing outside the list; rearrange renumbers and lays out from index.
-    void deleteThumbnail(int index, bool rearrange);
-    void moveThumbnail(int fromIndex, int toIndex);
+    void deleteThumbnail(int index, bool rearrange) override;
+    void moveThumbnail(int fromIndex, int toIndex) override;
     /// Reads page index's thumbnail again; a null entry stays null.
-    void reloadThumbnail(int index);
+    void reloadThumbnail(int index) override;
     /// Shows picture, drawn as page index's thumbnail file, narrowed to shownWidthPx().
     void showThumbnail(int index, const QImage &picture);
-    void renumberThumbnails(int fromIndex, int toIndex = -1);
-    void arrangeThumbnails(int fromIndex, int toIndex = -1);
-    void selectThumbnail(int index, bool deselectOthers, bool selected);
+    void renumberThumbnails(int fromIndex, int toIndex = -1) override;
+    void arrangeThumbnails(int fromIndex, int toIndex = -1) override;
+    void selectThumbnail(int index, bool deselectOthers, bool selected) override;
     /// Asks the document to delete the page of the thumbnail with serial
     /// (VqThumbnail::serial()); nothing when that thumbnail is gone or its
     /// deletion is already under way.
