@@ -110,6 +110,7 @@ VqApplication::VqApplication(int &argc, char **argv)
 {
     app = this;
     staticParent = new QObject;
+    VqCryptoUtils::setInstanceParent(staticParent);
     // The settings store names its files after the application, so the
     // identity must be set before the first setting is read.
     setOrganizationName(QStringLiteral("Veltro"));
