@@ -1,5 +1,6 @@
 #include "adaptors/VqExportArchive.h"
 
+#include "adaptors/VqProcessingProgressListener.h"
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 
@@ -33,7 +34,12 @@ bool VqExportArchive::addFolder(const QString &folder, const QString &prefix, bo
                                 VqProcessingProgressListener *listener)
 {
     QuaZipFile outFile(&m_zip);
-    return VqFileSystemUtils::compressDirInZip(folder, prefix, &outFile, root, listener) && isSound();
+    VqFileSystemUtils::ProgressReport progress;
+    if (listener)
+        progress = [listener](const QString &label, int index, int total) {
+            listener->processing(label, index, total);
+        };
+    return VqFileSystemUtils::compressDirInZip(folder, prefix, &outFile, root, progress) && isSound();
 }
 
 bool VqExportArchive::isSound() const

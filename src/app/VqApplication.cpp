@@ -123,6 +123,7 @@ VqApplication::VqApplication(int &argc, char **argv)
     staticParent = new QObject;
     // Before anything can reach the repository: it reads the static members as they are at each call.
     VqRepositoryContext::set(&repositoryContext());
+    VqCryptoUtils::setInstanceParent(staticParent);
     // The settings store names its files after the application, so the
     // identity must be set before the first setting is read.
     setOrganizationName(QStringLiteral("Veltro"));

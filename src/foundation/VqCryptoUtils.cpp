@@ -2,7 +2,6 @@
 
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
-#include "app/VqApplication.h"
 
 #include <QPointer>
 #include <QSettings>
@@ -20,6 +19,7 @@ const QString kSalt = QStringLiteral("3786f33e-4329-42bb-8509-6a00237f5eba");
 const int kKeyDerivationRounds = 5;
 
 QPointer<VqCryptoUtils> s_instance;
+QPointer<QObject> s_instanceParent;
 
 QByteArray passPhrase()
 {
@@ -62,8 +62,13 @@ QByteArray runCipher(EVP_CIPHER_CTX *context, const QByteArray &input, CipherIni
 VqCryptoUtils *VqCryptoUtils::instance()
 {
     if (!s_instance)
-        s_instance = new VqCryptoUtils(VqApplication::staticParent);
+        s_instance = new VqCryptoUtils(s_instanceParent);
     return s_instance;
+}
+
+void VqCryptoUtils::setInstanceParent(QObject *parent)
+{
+    s_instanceParent = parent;
 }
 
 void VqCryptoUtils::destroy()

@@ -13,9 +13,12 @@ class VqCryptoUtils final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqCryptoUtils)
 public:
-    /// The one cipher, created on the first call as a child of
-    /// VqApplication::staticParent.
+    /// The one cipher, created on the first call as a child of the object
+    /// setInstanceParent() named (none while it names none or it is gone).
     static VqCryptoUtils *instance();
+    /// The parent of the cipher instance() creates next: the application's
+    /// static parent, which the application object sets at its start.
+    static void setInstanceParent(QObject *parent);
     /// Deletes the cipher, if there is one; the next instance() makes a new one.
     static void destroy();
 

@@ -1,7 +1,6 @@
 #include "foundation/VqFileSystemUtils.h"
 
 #include "foundation/VqLog.h"
-#include "adaptors/VqProcessingProgressListener.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -697,7 +696,7 @@ QString VqFileSystemUtils::readTextFile(const QString &path)
 // Zip archives
 
 bool VqFileSystemUtils::compressDirInZip(const QString &folder, const QString &prefix, QuaZipFile *outFile,
-                                         bool root, VqProcessingProgressListener *listener)
+                                         bool root, const ProgressReport &progress)
 {
     const QDir dir(folder);
     QFileInfoList entries;
@@ -719,14 +718,14 @@ bool VqFileSystemUtils::compressDirInZip(const QString &folder, const QString &p
         const QFileInfo &entry = entries.at(index);
         if (entry.isDir()) {
             if (!compressDirInZip(entry.absoluteFilePath(), prefix + entry.fileName() + QLatin1Char('/'),
-                                  outFile, false, nullptr))
+                                  outFile, false, ProgressReport()))
                 return false;
             continue;
         }
-        if (listener && root && entry.suffix() == QLatin1String("svg"))
-            listener->processing(label, int(pageFiles.indexOf(entry)), int(pageFiles.size()));
-        else if (listener && !root)
-            listener->processing(label, index, int(entries.size()));
+        if (progress && root && entry.suffix() == QLatin1String("svg"))
+            progress(label, int(pageFiles.indexOf(entry)), int(pageFiles.size()));
+        else if (progress && !root)
+            progress(label, index, int(entries.size()));
         if (!packFile(entry, prefix, outFile))
             return false;
     }

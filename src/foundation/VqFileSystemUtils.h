@@ -5,10 +5,11 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QFile;
 class QUrl;
 class QuaZipFile;
-class VqProcessingProgressListener;
 
 /// File and folder operations shared by the whole program: temporary folders,
 /// folder trees, single files, file names, zip archives and MIME types.
@@ -109,13 +110,17 @@ public:
 
     // Zip archives
 
+    /// One step of a long operation begins: label names the kind of item,
+    /// index is zero-based and below total.
+    using ProgressReport = std::function<void(const QString &label, int index, int total)>;
+
     /// Packs folder's files into the archive outFile is bound to, as entries
     /// named prefix + the path relative to folder; links, hidden and system
-    /// entries and empty folders are left out. listener (may be null, not owned)
-    /// hears of each top-level file, or with root of each page file ("Page").
+    /// entries and empty folders are left out. progress (may be empty) hears
+    /// of each top-level file, or with root of each page file ("Page").
     /// Stops at the first failure with a warning, leaving the archive as it is.
     static bool compressDirInZip(const QString &folder, const QString &prefix, QuaZipFile *outFile,
-                                 bool root, VqProcessingProgressListener *listener);
+                                 bool root, const ProgressReport &progress);
     /// Who unpacks an archive: an import words its failures as imports do.
     enum class ExpansionUse { Expand, Import };
     /// Unpacks the archive at zipFile's path into targetFolder (created when

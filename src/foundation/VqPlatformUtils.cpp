@@ -1,11 +1,11 @@
 #include "foundation/VqPlatformUtils.h"
 
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqKeyTables.h"
+#include "foundation/VqKeyboardLayout.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
-#include "keyboard/VqKeyTables.h"
-#include "keyboard/VqKeyboardLayout.h"
 #include "platform/VqNativePlatform.h"
 
 #include <QCoreApplication>

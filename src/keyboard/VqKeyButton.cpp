@@ -1,6 +1,6 @@
 #include "keyboard/VqKeyButton.h"
 
-#include "keyboard/VqKeyboardKey.h"
+#include "foundation/VqKeyboardKey.h"
 #include "keyboard/VqKeyboardPalette.h"
 
 #include <QPainter>

@@ -2,6 +2,7 @@
 
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
+#include "foundation/VqKeyboardLayout.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -9,7 +10,6 @@
 #include "keyboard/VqCntrlButton.h"
 #include "keyboard/VqKeyButton.h"
 #include "keyboard/VqKeyImageSet.h"
-#include "keyboard/VqKeyboardLayout.h"
 #include "keyboard/VqLocaleButton.h"
 #include "keyboard/VqShiftButton.h"
 

@@ -1,7 +1,7 @@
 #pragma once
+#include "foundation/VqKeyStroke.h"
+#include "foundation/VqKeyTables.h"
 #include "gui/VqActionPalette.h"
-#include "keyboard/VqKeyStroke.h"
-#include "keyboard/VqKeyTables.h"
 
 #include <QPoint>
 #include <QSize>

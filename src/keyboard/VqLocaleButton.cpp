@@ -1,6 +1,6 @@
 #include "keyboard/VqLocaleButton.h"
 
-#include "keyboard/VqKeyboardLayout.h"
+#include "foundation/VqKeyboardLayout.h"
 #include "keyboard/VqKeyboardPalette.h"
 
 #include <QAction>

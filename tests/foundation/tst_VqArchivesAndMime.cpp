@@ -3,7 +3,6 @@
 #include "support/VqTestZip.h"
 
 #include "foundation/VqFileSystemUtils.h"
-#include "adaptors/VqProcessingProgressListener.h"
 
 #include <QTest>
 
@@ -23,14 +22,14 @@ using VqTestZip::writeZip;
 
 // Packs folder the way the document export does.
 bool packFolder(const QString &folder, const QString &archive, const QString &prefix, bool root,
-                VqProcessingProgressListener *listener)
+                const VqFileSystemUtils::ProgressReport &progress)
 {
     QuaZip zip(archive);
     zip.setFileNameCodec("UTF-8");
     if (!zip.open(QuaZip::mdCreate))
         return false;
     QuaZipFile outFile(&zip);
-    const bool packed = VqFileSystemUtils::compressDirInZip(folder, prefix, &outFile, root, listener);
+    const bool packed = VqFileSystemUtils::compressDirInZip(folder, prefix, &outFile, root, progress);
     zip.close();
     return packed && zip.getZipError() == UNZ_OK;
 }
@@ -45,12 +44,14 @@ QStringList entryNames(const QString &archive)
     return names;
 }
 
-class RecordingListener final : public VqProcessingProgressListener
+// Notes each progress report as "label index/total".
+struct ProgressRecorder
 {
-public:
-    void processing(const QString &label, int index, int total) override
+    VqFileSystemUtils::ProgressReport report()
     {
-        reports.append(QStringLiteral("%1 %2/%3").arg(label).arg(index).arg(total));
+        return [this](const QString &label, int index, int total) {
+            reports.append(QStringLiteral("%1 %2/%3").arg(label).arg(index).arg(total));
+        };
     }
     QStringList reports;
 };
@@ -240,11 +241,11 @@ void tst_VqArchivesAndMime::packAndExpandRoundTrip()
     QVERIFY(QFile::link(tmp.filePath(QStringLiteral("secret.txt")), folder + QStringLiteral("/link.txt")));
 
     const QString archive = tmp.filePath(QStringLiteral("doc.zip"));
-    RecordingListener listener;
+    ProgressRecorder progress;
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Skipping symbolic link ") + folder + "/link.txt"));
-    QVERIFY(packFolder(folder, archive, prefix, root, &listener));
+    QVERIFY(packFolder(folder, archive, prefix, root, progress.report()));
 
-    QCOMPARE(listener.reports, expectedReports);
+    QCOMPARE(progress.reports, expectedReports);
     QStringList expectedNames;
     for (const QString &name : files.keys())
         expectedNames.append(prefix + name);

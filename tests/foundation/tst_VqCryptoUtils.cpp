@@ -181,6 +181,7 @@ void tst_VqCryptoUtils::singletonLivesUnderTheStaticParent()
 {
     VqCryptoUtils::destroy();
     VqApplication::staticParent = new QObject;
+    VqCryptoUtils::setInstanceParent(VqApplication::staticParent);
     const auto dropStaticParent = [] {
         delete VqApplication::staticParent;
         VqApplication::staticParent = nullptr;

@@ -1,6 +1,6 @@
 #include "support/VqTestRunner.h"
 
-#include "keyboard/VqKeyTables.h"
+#include "foundation/VqKeyTables.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "support/VqTestRunner.h"
 
+#include "foundation/VqKeyTables.h"
+#include "foundation/VqKeyboardLayout.h"
 #include "foundation/VqPlatformUtils.h"
-#include "keyboard/VqKeyTables.h"
-#include "keyboard/VqKeyboardLayout.h"
 
 #include <QTest>
 

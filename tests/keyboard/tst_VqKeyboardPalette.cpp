@@ -9,11 +9,11 @@
 
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
+#include "foundation/VqKeyTables.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "keyboard/VqKeyButton.h"
 #include "keyboard/VqKeyImageSet.h"
-#include "keyboard/VqKeyTables.h"
 #include "keyboard/VqKeyboardButton.h"
 #include "keyboard/VqKeyboardPalette.h"
 #include "keyboard/VqLocaleButton.h"

@@ -1,4 +1,4 @@
-#include "keyboard/VqKeyTables.h"
+#include "foundation/VqKeyTables.h"
 
 // Swiss French QWERTZ. Caps lock shifts the 26 letters a to z only. Dead keys:
 // 1 circumflex and 2 grave (key 12), 3 diaeresis (key 24, unshifted).

@@ -1,5 +1,5 @@
 #pragma once
-#include "keyboard/VqKeyStroke.h"
+#include "foundation/VqKeyStroke.h"
 
 #include <QChar>
 

@@ -1,4 +1,4 @@
-#include "keyboard/VqKeyTables.h"
+#include "foundation/VqKeyTables.h"
 
 // Russian ЙЦУКЕН, Cyrillic letters only (written as code points: several look
 // like Latin ones). Caps lock shifts the 33 letters only; no dead keys.

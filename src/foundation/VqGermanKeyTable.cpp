@@ -1,4 +1,4 @@
-#include "keyboard/VqKeyTables.h"
+#include "foundation/VqKeyTables.h"
 
 // German QWERTZ. Caps lock shifts every key but both ends of row 1 and the
 // last key of row 4. No dead keys: the accents are plain characters.

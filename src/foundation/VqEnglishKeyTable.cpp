@@ -1,4 +1,4 @@
-#include "keyboard/VqKeyTables.h"
+#include "foundation/VqKeyTables.h"
 
 // US QWERTY. Caps lock shifts the 26 letters only; no dead keys.
 const VqKeyboardKey englishKeyTable[keyboardCharacterKeyCount] = {

@@ -1,5 +1,5 @@
 #pragma once
-#include "keyboard/VqKeyboardKey.h"
+#include "foundation/VqKeyboardKey.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "keyboard/VqKeyTables.h"
+#include "foundation/VqKeyTables.h"
 
 // French AZERTY. Caps lock shifts every key. Key 23 is the one dead key:
 // 1 circumflex (unshifted), 2 diaeresis (shifted).

@@ -1,6 +1,6 @@
-#include "keyboard/VqKeyboardLayout.h"
+#include "foundation/VqKeyboardLayout.h"
 
-#include "keyboard/VqKeyTables.h"
+#include "foundation/VqKeyTables.h"
 
 #include <QIcon>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "keyboard/VqKeyboardKey.h"
+#include "foundation/VqKeyboardKey.h"
 
 // The key tables of the five layouts, record i bound to character key i.
 // Filled before main and never written afterwards.
