@@ -62,3 +62,8 @@ QMetaObject::Connection VqPageContext::onLineWidthIndexChanged(QObject *, std::f
 {
     return {};
 }
+
+QMetaObject::Connection VqPageContext::onPenColorChanged(QObject *, std::function<void()>)
+{
+    return {};
+}

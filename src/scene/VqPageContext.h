@@ -68,6 +68,9 @@ public:
     virtual QColor penColorOnLightBackground() const { return Qt::black; }
     virtual QColor markerColorOnDarkBackground() const { return Qt::yellow; }
     virtual QColor markerColorOnLightBackground() const { return Qt::yellow; }
+    /// Flashes the control view's snap indicator on scenePoint (scene
+    /// coordinates), turned to corner and by -angleDeg.
+    virtual void showSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg) {}
 
     // Web content on the page shown.
     /// Freezes (shows as a still picture) or thaws the web content of item.
@@ -101,28 +104,9 @@ public:
     virtual QCursor drawLineRulerCursor() const { return QCursor(); }
     /// The families of the fonts the program brings with it.
     virtual QStringList customFontList() const { return {}; }
-
-    // What the board tells: each connects slot to the change, for as long as
-    // receiver lives, and returns the connection (none without a board).
-    virtual QMetaObject::Connection onZoomChanged(QObject *receiver, std::function<void(double)> slot);
-    virtual QMetaObject::Connection onActiveSceneChanged(QObject *receiver, std::function<void()> slot);
-    /// slot(tool, previousTool).
-    virtual QMetaObject::Connection onStylusToolChanged(QObject *receiver, std::function<void(int, int)> slot);
-    virtual QMetaObject::Connection onLineWidthIndexChanged(QObject *receiver, std::function<void(int)> slot);
-
-    // Added for scene.
     /// Shows message where the application shows its messages: in the window
-    /// of the mode in front, kept as its last message. Nothing without a board.
+    /// of the mode in front, kept as its last message.
     virtual void showApplicationMessage(const QString &message, bool showSpinningWheel = false) {}
-
-    // Added for tools.
-    /// Connects slot to a change of the board's pen colours (none without a board).
-    virtual QMetaObject::Connection onPenColorChanged(QObject *receiver, std::function<void()> slot) { return {}; }
-
-    // Added for delegates.
-    /// Flashes the control view's snap indicator on scenePoint (scene
-    /// coordinates), turned to corner and by -angleDeg.
-    virtual void showSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg) {}
     /// The answer given in place of the user to the font dialog starting from
     /// current, or to the colour dialog titled title starting from current (tests
     /// answer the program's dialogs so): a QFont or QColor when one is chosen,
@@ -132,4 +116,13 @@ public:
     {
         return std::nullopt;
     }
+
+    // What the board tells: each connects slot to the change, for as long as
+    // receiver lives, and returns the connection (none without a board).
+    virtual QMetaObject::Connection onZoomChanged(QObject *receiver, std::function<void(double)> slot);
+    virtual QMetaObject::Connection onActiveSceneChanged(QObject *receiver, std::function<void()> slot);
+    /// slot(tool, previousTool).
+    virtual QMetaObject::Connection onStylusToolChanged(QObject *receiver, std::function<void(int, int)> slot);
+    virtual QMetaObject::Connection onLineWidthIndexChanged(QObject *receiver, std::function<void(int)> slot);
+    virtual QMetaObject::Connection onPenColorChanged(QObject *receiver, std::function<void()> slot);
 };
