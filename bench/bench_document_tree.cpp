@@ -11,7 +11,7 @@
 #include "documents/VqDocumentTreeView.h"
 #include "documents/VqSortFilterProxyModel.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
 

@@ -10,7 +10,7 @@
 
 #include "adaptors/VqExportFullPDF.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"

@@ -15,7 +15,7 @@
 
 #include "adaptors/VqDocumentManager.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"

@@ -5,7 +5,7 @@
 // Run it with its own settings folders: tests/isolated build/bench/bench_magnifier
 #include "VqBenchSupport.h"
 
-#include "gui/VqMagnifier.h"
+#include "scene/VqMagnifier.h"
 
 #include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"

@@ -14,7 +14,7 @@
 #include "scene/VqGraphicsStroke.h"
 #include "scene/VqGraphicsStrokesGroup.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -20,7 +20,7 @@
 
 #include "app/VqMainWindow.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "adaptors/VqDocumentManager.h"
 

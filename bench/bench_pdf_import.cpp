@@ -9,7 +9,7 @@
 // (exit 1) otherwise.
 #include "adaptors/VqDocumentManager.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"

@@ -32,7 +32,7 @@
 #include "documents/VqThumbnailScene.h"
 
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "adaptors/VqDocumentManager.h"

@@ -12,7 +12,7 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsTextItem.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include <QApplication>
 #include <QFile>

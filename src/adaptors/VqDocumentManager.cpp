@@ -20,7 +20,7 @@
 #include "scene/VqGraphicsItem.h"
 
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "foundation/VqLog.h"

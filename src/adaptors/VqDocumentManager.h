@@ -18,7 +18,7 @@ class VqPageBasedImportAdaptor;
 class VqPageImport;
 
 // Signal arguments must be whole types to moc.
-Q_MOC_INCLUDE("document/VqDocumentProxy.h")
+Q_MOC_INCLUDE("formats/VqDocumentProxy.h")
 
 /// The registry of import and export adaptors, through which files become
 /// documents or pages of documents. Created on first use as a child of the

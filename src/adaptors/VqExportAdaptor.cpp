@@ -7,7 +7,7 @@
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"

@@ -2,7 +2,7 @@
 
 #include "adaptors/VqExportArchive.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 

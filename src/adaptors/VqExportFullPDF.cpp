@@ -7,7 +7,7 @@
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "formats/VqPageFileSettings.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/VqApplication.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "formats/VqPageFileSettings.h"
 

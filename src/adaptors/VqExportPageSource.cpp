@@ -1,6 +1,6 @@
 #include "adaptors/VqExportPageSource.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"

@@ -2,7 +2,7 @@
 
 #include "app/VqApplication.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqFileSystemUtils.h"
 

@@ -8,7 +8,7 @@
 #include "scene/VqItemEnums.h"
 #include "scene/VqItemDataSnapshot.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqPageFileSettings.h"

@@ -12,7 +12,7 @@
 #include "scene/VqGraphicsScene.h"
 
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "adaptors/VqWidgetUpgrader.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 #include "widgets/VqGraphicsWidgetItem.h"
 

@@ -10,7 +10,7 @@
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
 #include "desktop/VqDesktopAnnotationController.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 #include "documents/VqDocumentController.h"
 #include "gui/VqScreenMirror.h"

@@ -11,7 +11,7 @@
 #include "documents/VqThumbnailScene.h"
 
 #include "document/VqDocumentContainer.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "scene/VqGraphicsScene.h"
 

@@ -25,7 +25,7 @@
 
 #include "document/VqAssetPaths.h"
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqMimeDataGraphicsItem.h"
 #include "document/VqPersistenceManager.h"
 

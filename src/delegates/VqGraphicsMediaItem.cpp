@@ -9,7 +9,7 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqPageContext.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "formats/VqDocumentPathResolver.h"
 

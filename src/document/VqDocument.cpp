@@ -1,6 +1,6 @@
 #include "document/VqDocument.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPageThumbnails.h"
 #include "document/VqPersistenceManager.h"
 #include "document/VqRepositoryContext.h"

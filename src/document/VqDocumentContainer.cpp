@@ -1,7 +1,7 @@
 #include "document/VqDocumentContainer.h"
 
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPageThumbnails.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"

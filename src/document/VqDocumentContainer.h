@@ -7,7 +7,7 @@
 class VqDocumentProxy;
 
 // documentSet() crosses queued connections too: its argument type must be whole to moc.
-Q_MOC_INCLUDE("document/VqDocumentProxy.h")
+Q_MOC_INCLUDE("formats/VqDocumentProxy.h")
 
 /// The base of the controllers that work on one document, the selected one
 /// (the board controller and the documents-mode controller). Its page

@@ -1,6 +1,6 @@
 #include "document/VqDocumentVersionConverter.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 #include "document/VqRepositoryContext.h"
 #include "document/VqToc.h"

@@ -3,7 +3,7 @@
 #include "document/VqDocumentContainer.h"
 #include "document/PageCopier.h"
 #include "document/VqAssetPaths.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceWorker.h"
 #include "document/VqRecursiveFileOperations.h"
 #include "document/VqRepositoryContext.h"

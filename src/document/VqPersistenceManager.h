@@ -31,7 +31,7 @@ class VqGraphicsScene;
 class VqPersistenceWorker;
 
 // Signal and slot arguments must be whole types to moc.
-Q_MOC_INCLUDE("document/VqDocumentProxy.h")
+Q_MOC_INCLUDE("formats/VqDocumentProxy.h")
 Q_MOC_INCLUDE("scene/VqGraphicsScene.h")
 
 /// The document repository on disk: the root folder with one folder per

@@ -1,6 +1,6 @@
 #include "document/VqPersistenceWorker.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqRepositoryContext.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"

@@ -16,7 +16,7 @@ class VqDocumentProxy;
 class VqGraphicsScene;
 
 // The signals cross threads queued: their argument types must be whole to moc.
-Q_MOC_INCLUDE("document/VqDocumentProxy.h")
+Q_MOC_INCLUDE("formats/VqDocumentProxy.h")
 Q_MOC_INCLUDE("scene/VqGraphicsScene.h")
 
 /// Writes page files and metadata files on a thread of its own, in the order

@@ -1,6 +1,6 @@
 #include "document/VqSceneCache.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqRepositoryContext.h"
 
 #include "formats/VqSvgReaderContext.h"

@@ -7,7 +7,7 @@
 #include "board/VqBoardController.h"
 #include "board/VqBoardView.h"
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include <QBrush>

@@ -30,7 +30,7 @@
 #include "gui/VqMessageWindow.h"
 
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqDocumentVersionConverter.h"
 #include "document/VqPersistenceManager.h"
 

@@ -5,7 +5,7 @@
 #include "documents/VqThumbnailScene.h"
 
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqMimeData.h"
 #include "document/VqMimeDataItem.h"
 

@@ -6,7 +6,7 @@
 #include "library/VqFeaturesController.h"
 
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqMimeData.h"
 #include "document/VqPersistenceManager.h"
 

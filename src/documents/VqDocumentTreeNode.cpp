@@ -1,6 +1,6 @@
 #include "documents/VqDocumentTreeNode.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
 

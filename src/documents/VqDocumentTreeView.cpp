@@ -10,7 +10,7 @@
 
 #include "document/VqAssetPaths.h"
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqMimeData.h"
 #include "document/VqPersistenceManager.h"
 

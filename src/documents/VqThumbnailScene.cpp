@@ -6,7 +6,7 @@
 #include "documents/VqThumbnailsView.h"
 
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "formats/VqThumbnailAdaptor.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/VqDocumentFileWriter.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqSetting.h"

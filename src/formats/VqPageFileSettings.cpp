@@ -1,6 +1,6 @@
 #include "formats/VqPageFileSettings.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"

@@ -4,7 +4,7 @@
 
 #include "scene/VqGraphicsScene.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 VqSvgReaderContext::VqSvgReaderContext(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes,
                                        double screenDpi)

@@ -13,7 +13,7 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemFiles.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"

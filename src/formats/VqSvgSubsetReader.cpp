@@ -25,7 +25,7 @@
 #include "tools/VqGraphicsRuler.h"
 #include "tools/VqGraphicsTriangle.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"

@@ -30,7 +30,7 @@
 
 #include "widgets/VqGraphicsWidgetItem.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"

@@ -6,7 +6,7 @@
 
 #include "scene/VqGraphicsTextItem.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
 

@@ -10,7 +10,7 @@
 
 #include "scene/VqGraphicsScene.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"

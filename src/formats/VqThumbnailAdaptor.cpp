@@ -4,7 +4,7 @@
 
 #include "scene/VqGraphicsScene.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqFileSystemUtils.h"
 

@@ -5,7 +5,7 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
-#include "tools/VqToolsManager.h"
+#include "foundation/VqToolIds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -455,7 +455,7 @@ void VqSettings::init()
     connect(communityCredentialsPersistence, &VqSetting::changed, this,
             [this] { storeCommunityPassword(communityPassword->get().toString()); });
 
-    appFavoriteToolURIs = setting(app, "FavoriteToolURIs", VqToolsManager::instance()->allToolIds());
+    appFavoriteToolURIs = setting(app, "FavoriteToolURIs", VqToolIds::all());
 
     m_userSettings->remove(QStringLiteral("Podcast/RecordMicrophone")); // obsolete
 

@@ -6,7 +6,7 @@
 #include "app/VqDisplayManager.h"
 #include "board/VqBoardController.h"
 #include "board/VqBoardView.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "web/VqDownloadManager.h"

@@ -23,7 +23,7 @@ class VqSetting;
 class VqTabDockPalette;
 
 // onDocumentSet() is a slot: its argument type must be whole to moc.
-Q_MOC_INCLUDE("document/VqDocumentProxy.h")
+Q_MOC_INCLUDE("formats/VqDocumentProxy.h")
 
 /// The base of the palettes docked to the left and right edges of the
 /// board's container: shows one of its tab widgets at a time, with a strip of

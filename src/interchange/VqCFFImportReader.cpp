@@ -12,7 +12,7 @@
 #include "delegates/VqGraphicsTextItemDelegate.h"
 
 #include "document/VqAssetPaths.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"

@@ -2,7 +2,7 @@
 
 #include "interchange/VqCFFAdaptor.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include <QCursor>
 #include <QGuiApplication>

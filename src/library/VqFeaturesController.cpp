@@ -10,7 +10,7 @@
 
 #include "app/VqApplication.h"
 #include "board/VqBoardController.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 #include "documents/VqDocumentTreeModel.h"
 #include "foundation/VqFileSystemUtils.h"

@@ -9,7 +9,7 @@
 
 #include "documents/VqDocumentTreeModel.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "foundation/VqFileSystemUtils.h"

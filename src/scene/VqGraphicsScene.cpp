@@ -27,7 +27,7 @@
 #include "delegates/VqGraphicsVideoItem.h"
 #include "delegates/VqSelectionFrame.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "widgets/VqGraphicsAppleWidgetItem.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"

@@ -8,7 +8,7 @@
 #include "delegates/VqGraphicsDelegateFrame.h"
 #include "delegates/VqGraphicsTextItemDelegate.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"

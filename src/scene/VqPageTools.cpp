@@ -11,7 +11,7 @@
 #include "tools/VqGraphicsRuler.h"
 #include "tools/VqGraphicsTriangle.h"
 
-#include "gui/VqMagnifier.h"
+#include "scene/VqMagnifier.h"
 
 #include <QGraphicsView>
 #include <QGuiApplication>

@@ -1,15 +1,12 @@
 #include "tools/VqToolsManager.h"
 
+#include "foundation/VqToolIds.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace {
 QPointer<VqToolsManager> s_instance;
-
-QString toolUri(const char *name)
-{
-    return QStringLiteral("Veltrotool://") + QLatin1String(name);
-}
 
 QString iconPath(const char *name)
 {
@@ -20,14 +17,14 @@ QString iconPath(const char *name)
 VqToolsManager::VqToolsManager(QObject *parent)
     : QObject(parent)
 {
-    registerTool(mask, toolUri("Veltro/mask"), iconPath("mask"), tr("Mask"));
-    registerTool(ruler, toolUri("ruler"), iconPath("ruler"), tr("Ruler"));
-    registerTool(axes, toolUri("axes"), iconPath("axes"), tr("Axes"));
-    registerTool(compass, toolUri("compass"), iconPath("compass"), tr("Compass"));
-    registerTool(protractor, toolUri("protractor"), iconPath("protractor"), tr("Protractor"));
-    registerTool(triangle, toolUri("triangle"), iconPath("triangle"), tr("Triangle"));
-    registerTool(magnifier, toolUri("magnifier"), iconPath("magnifier"), tr("Magnifier"));
-    registerTool(cache, toolUri("cache"), iconPath("cache"), tr("Cache"));
+    registerTool(mask, VqToolIds::mask(), iconPath("mask"), tr("Mask"));
+    registerTool(ruler, VqToolIds::ruler(), iconPath("ruler"), tr("Ruler"));
+    registerTool(axes, VqToolIds::axes(), iconPath("axes"), tr("Axes"));
+    registerTool(compass, VqToolIds::compass(), iconPath("compass"), tr("Compass"));
+    registerTool(protractor, VqToolIds::protractor(), iconPath("protractor"), tr("Protractor"));
+    registerTool(triangle, VqToolIds::triangle(), iconPath("triangle"), tr("Triangle"));
+    registerTool(magnifier, VqToolIds::magnifier(), iconPath("magnifier"), tr("Magnifier"));
+    registerTool(cache, VqToolIds::cache(), iconPath("cache"), tr("Cache"));
 }
 
 VqToolsManager::~VqToolsManager() = default;
@@ -61,10 +58,7 @@ QList<VqToolsManager::ToolInfo> VqToolsManager::allTools() const
 
 QStringList VqToolsManager::allToolIds() const
 {
-    QStringList ids;
-    for (const ToolInfo &tool : m_tools)
-        ids.append(tool.id);
-    return ids;
+    return VqToolIds::all();
 }
 
 VqToolsManager::ToolInfo VqToolsManager::toolById(const QString &id) const

@@ -9,7 +9,7 @@
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
 #include "document/VqAssetPaths.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "formats/VqThumbnailAdaptor.h"
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"

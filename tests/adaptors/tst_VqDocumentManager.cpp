@@ -19,7 +19,7 @@
 #include "scene/VqGraphicsScene.h"
 
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"

@@ -16,7 +16,7 @@
 
 #include "app/VqAnswerProvider.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"

@@ -11,7 +11,7 @@
 
 #include "documents/VqDocumentTreeModel.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "foundation/VqSettings.h"

@@ -10,7 +10,7 @@
 
 #include "adaptors/VqImportedPageWriter.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqThumbnailAdaptor.h"

@@ -7,7 +7,7 @@
 
 #include "adaptors/VqWidgetUpgrader.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
 

@@ -19,7 +19,7 @@
 #include "board/VqBoardController.h"
 #include "documents/VqDocumentController.h"
 #include "board/VqDrawingController.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 #include "desktop/VqDesktopAnnotationController.h"
 #include "gui/VqActionPalette.h"

@@ -5,7 +5,7 @@
 
 #include "scene/VqGraphicsScene.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"

@@ -17,11 +17,11 @@
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqStylusTool.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "app/VqApplicationController.h"
 
-#include "gui/VqMagnifier.h"
+#include "scene/VqMagnifier.h"
 
 #include "web/VqDownloadManager.h"
 #include "web/VqEmbedController.h"

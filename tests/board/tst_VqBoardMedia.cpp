@@ -13,7 +13,7 @@
 
 #include "widgets/VqGraphicsWidgetItem.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"

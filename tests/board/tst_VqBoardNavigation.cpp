@@ -7,7 +7,7 @@
 
 #include "board/VqBoardController.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"
 

@@ -18,7 +18,7 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"

@@ -17,7 +17,7 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemFiles.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqPageBackground.h"
 #include "foundation/VqPlatformUtils.h"

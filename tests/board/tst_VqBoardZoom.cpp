@@ -12,7 +12,7 @@
 
 #include "adaptors/VqDocumentManager.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "scene/VqGraphicsScene.h"
 

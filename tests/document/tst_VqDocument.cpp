@@ -8,7 +8,7 @@
 
 #include "document/VqDocument.h"
 #include "document/VqDocumentContainer.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "scene/VqGraphicsScene.h"

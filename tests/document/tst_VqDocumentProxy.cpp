@@ -3,7 +3,7 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTemporaryDocument.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 

@@ -2,7 +2,7 @@
 // renames, moves, copies, dates and removal, as a Qt item model.
 #include "support/VqTestRunner.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "documents/VqDocumentTreeModel.h"

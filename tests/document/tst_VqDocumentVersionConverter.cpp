@@ -6,7 +6,7 @@
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqDocumentVersionConverter.h"
 #include "document/VqPersistenceManager.h"
 #include "document/VqToc.h"

@@ -1,7 +1,7 @@
 // Pages and board items dragged or copied inside the program.
 #include "support/VqTestRunner.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqMimeData.h"
 #include "document/VqMimeDataGraphicsItem.h"
 

@@ -6,7 +6,7 @@
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestRunner.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceWorker.h"
 
 #include "formats/VqPageFileSettings.h"

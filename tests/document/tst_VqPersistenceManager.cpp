@@ -5,7 +5,7 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "documents/VqDocumentTreeModel.h"

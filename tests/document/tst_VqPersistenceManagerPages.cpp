@@ -11,7 +11,7 @@
 
 #include "delegates/VqGraphicsMediaItem.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "documents/VqDocumentTreeModel.h"

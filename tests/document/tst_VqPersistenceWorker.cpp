@@ -5,7 +5,7 @@
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceWorker.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"

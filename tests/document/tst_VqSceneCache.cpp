@@ -3,7 +3,7 @@
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestRunner.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqSceneCache.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"

@@ -15,7 +15,7 @@
 #include "board/VqBoardPaletteManager.h"
 #include "gui/VqLeftPalette.h"
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 

@@ -34,7 +34,7 @@
 
 #include "document/VqAssetPageFiles.h"
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqMimeData.h"
 #include "document/VqPersistenceManager.h"
 

@@ -17,7 +17,7 @@
 #include "documents/VqThumbnailsView.h"
 
 #include "document/VqDocument.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
 #include "app/VqAnswerProvider.h"

@@ -15,7 +15,7 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemFiles.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "pdf/PDFRenderer.h"
 

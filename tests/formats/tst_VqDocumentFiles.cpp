@@ -11,7 +11,7 @@
 
 #include "scene/VqGraphicsPDFItem.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"

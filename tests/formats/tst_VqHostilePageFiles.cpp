@@ -21,7 +21,7 @@
 #include "tools/VqGraphicsCache.h"
 #include "tools/VqGraphicsTriangle.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
 

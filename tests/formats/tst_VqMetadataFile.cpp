@@ -5,7 +5,7 @@
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"

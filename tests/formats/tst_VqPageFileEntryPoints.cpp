@@ -15,7 +15,7 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsStrokesGroup.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"

@@ -22,7 +22,7 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemEnums.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
 

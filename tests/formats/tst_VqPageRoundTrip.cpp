@@ -20,7 +20,7 @@
 
 #include "delegates/VqGraphicsMediaItem.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "pdf/PDFRenderer.h"
 

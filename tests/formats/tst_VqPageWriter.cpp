@@ -23,7 +23,7 @@
 
 #include "tools/VqGraphicsRuler.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"

@@ -13,7 +13,7 @@
 #include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "app/VqApplication.h"
 

@@ -15,7 +15,7 @@
 
 #include "scene/VqGraphicsScene.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqFileSystemUtils.h"
 

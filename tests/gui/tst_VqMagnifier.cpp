@@ -2,7 +2,7 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
-#include "gui/VqMagnifier.h"
+#include "scene/VqMagnifier.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"

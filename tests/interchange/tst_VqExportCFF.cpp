@@ -7,7 +7,7 @@
 
 #include "delegates/VqGraphicsMediaItem.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"

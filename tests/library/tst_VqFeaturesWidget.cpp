@@ -20,7 +20,7 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqSettings.h"
 

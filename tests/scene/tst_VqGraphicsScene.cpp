@@ -15,7 +15,7 @@
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 

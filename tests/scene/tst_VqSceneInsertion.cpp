@@ -20,7 +20,7 @@
 #include "delegates/VqGraphicsItemDelegate.h"
 #include "delegates/VqGraphicsMediaItem.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "widgets/VqGraphicsAppleWidgetItem.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"

@@ -17,7 +17,7 @@
 #include "delegates/VqGraphicsItemDelegate.h"
 #include "delegates/VqSelectionFrame.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "board/VqDrawingController.h"
 

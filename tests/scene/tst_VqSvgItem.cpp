@@ -13,7 +13,7 @@
 
 #include "delegates/VqGraphicsItemDelegate.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "board/VqDrawingController.h"
 

@@ -15,7 +15,7 @@
 #include "delegates/VqGraphicsDelegateFrame.h"
 #include "delegates/VqGraphicsTextItemDelegate.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "board/VqDrawingController.h"
 

@@ -9,7 +9,7 @@
 #include "tools/VqGraphicsCache.h"
 #include "tools/VqGraphicsRuler.h"
 
-#include "gui/VqMagnifier.h"
+#include "scene/VqMagnifier.h"
 
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"

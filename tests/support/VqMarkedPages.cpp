@@ -1,6 +1,6 @@
 #include "support/VqMarkedPages.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "scene/VqGraphicsScene.h"
 

@@ -4,7 +4,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 #include "app/VqApplication.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "scene/VqPageContext.h"
 
 VqSceneTestEnvironment::VqSceneTestEnvironment()

@@ -2,7 +2,7 @@
 
 #include "scene/VqGraphicsScene.h"
 
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 VqTemporaryDocument::VqTemporaryDocument()
     : m_document(std::make_shared<VqDocumentProxy>())

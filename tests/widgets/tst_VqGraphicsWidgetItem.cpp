@@ -13,7 +13,7 @@
 #include "widgets/VqWebEngineView.h"
 
 #include "board/VqBoardController.h"
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "gui/VqToolWidget.h"
 #include "scene/VqGraphicsScene.h"

@@ -1,4 +1,4 @@
-#include "document/VqDocumentProxy.h"
+#include "formats/VqDocumentProxy.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 

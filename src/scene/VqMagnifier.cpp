@@ -1,4 +1,4 @@
-#include "gui/VqMagnifier.h"
+#include "scene/VqMagnifier.h"
 
 #include "scene/VqGraphicsScene.h"
 
