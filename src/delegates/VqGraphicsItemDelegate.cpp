@@ -270,8 +270,7 @@ void VqGraphicsItemDelegate::freeControls()
 
 void VqGraphicsItemDelegate::updateAntiScale()
 {
-    const VqPageContext &context = VqPageContext::current();
-    m_antiScaleRatio = 1.0 / (context.systemScaleFactor() * context.currentZoom());
+    m_antiScaleRatio = VqPageContext::current().antiScaleRatio();
     positionHandles();
 }
 

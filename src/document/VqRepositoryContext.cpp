@@ -5,8 +5,6 @@
 #include <QPixmap>
 
 namespace {
-VqRepositoryContext *s_context = nullptr;
-
 class NoPageThumbnails final : public VqPageThumbnails
 {
 public:
@@ -22,32 +20,7 @@ public:
 };
 } // namespace
 
-VqRepositoryContext::~VqRepositoryContext()
-{
-    unset(this);
-}
-
-VqRepositoryContext &VqRepositoryContext::current()
-{
-    static VqRepositoryContext withoutApplication;
-    return s_context ? *s_context : withoutApplication;
-}
-
-void VqRepositoryContext::set(VqRepositoryContext *context)
-{
-    s_context = context;
-}
-
-void VqRepositoryContext::unset(const VqRepositoryContext *context)
-{
-    if (s_context == context)
-        s_context = nullptr;
-}
-
-bool VqRepositoryContext::isSet()
-{
-    return s_context != nullptr;
-}
+VqRepositoryContext::~VqRepositoryContext() = default;
 
 void VqRepositoryContext::showCurrentProgress(const QString &message)
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "foundation/VqContextSlot.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,22 +17,12 @@ class VqPageThumbnails;
 /// messages, the user's answers, the documents view and the board's document
 /// and page. The application sets its own context; without one set, every
 /// answer is that of a program with no window: nothing shown, nobody asked.
-class VqRepositoryContext
+class VqRepositoryContext : public VqContextSlot<VqRepositoryContext>
 {
 public:
     VqRepositoryContext() = default;
     virtual ~VqRepositoryContext();
-    VqRepositoryContext(const VqRepositoryContext &) = delete;
-    VqRepositoryContext &operator=(const VqRepositoryContext &) = delete;
 
-    /// The context set, else one that answers as without an application.
-    static VqRepositoryContext &current();
-    /// Sets the context, which the caller keeps; null: none.
-    static void set(VqRepositoryContext *context);
-    /// Clears the context if it is still context.
-    static void unset(const VqRepositoryContext *context);
-    /// Whether a context is set.
-    static bool isSet();
     /// Shows message through the current context's showProgressMessage(), in
     /// the form of the page files' progress callbacks.
     static void showCurrentProgress(const QString &message);

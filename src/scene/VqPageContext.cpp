@@ -3,36 +3,7 @@
 #include <QPoint>
 #include <QSize>
 
-namespace {
-VqPageContext *s_context = nullptr;
-} // namespace
-
-VqPageContext::~VqPageContext()
-{
-    unset(this);
-}
-
-VqPageContext &VqPageContext::current()
-{
-    static VqPageContext withoutBoard;
-    return s_context ? *s_context : withoutBoard;
-}
-
-void VqPageContext::set(VqPageContext *context)
-{
-    s_context = context;
-}
-
-void VqPageContext::unset(const VqPageContext *context)
-{
-    if (s_context == context)
-        s_context = nullptr;
-}
-
-bool VqPageContext::isSet()
-{
-    return s_context != nullptr;
-}
+VqPageContext::~VqPageContext() = default;
 
 void VqPageContext::setCursorFromAngle(double, const QPoint &)
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "foundation/VqContextSlot.h"
+
 #include <QColor>
 #include <QCursor>
 #include <QMetaObject>
@@ -28,26 +30,18 @@ class VqItem;
 /// the page file's reader) asks of the board and application around it. The
 /// board sets itself as the context; without one set, every answer is that of
 /// a program with no board: no views, no tool, zoom 1, nothing shown.
-class VqPageContext
+class VqPageContext : public VqContextSlot<VqPageContext>
 {
 public:
     VqPageContext() = default;
     virtual ~VqPageContext();
-    VqPageContext(const VqPageContext &) = delete;
-    VqPageContext &operator=(const VqPageContext &) = delete;
-
-    /// The context set, else one that answers as without a board.
-    static VqPageContext &current();
-    /// Sets the context, which the caller keeps; null: none.
-    static void set(VqPageContext *context);
-    /// Clears the context if it is still context.
-    static void unset(const VqPageContext *context);
-    /// Whether a context is set: a board is there.
-    static bool isSet();
 
     // The views and the page they show.
     virtual double systemScaleFactor() const { return 1; }
     virtual double currentZoom() const { return 1; }
+    /// Scene units per screen pixel: what keeps a drawn size the same on the
+    /// screen at any zoom (1 without a board).
+    double antiScaleRatio() const { return 1.0 / (systemScaleFactor() * currentZoom()); }
     virtual QGraphicsView *controlView() const { return nullptr; }
     virtual QGraphicsView *displayView() const { return nullptr; }
     virtual QWidget *controlContainer() const { return nullptr; }

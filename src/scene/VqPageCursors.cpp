@@ -43,8 +43,7 @@ bool isOn(VqSetting *setting)
 // A width in screen pixels as scene units, so that a cursor keeps its screen size at any zoom.
 double screenWidthInScene(double width)
 {
-    const VqPageContext &board = VqPageContext::current();
-    return width / board.systemScaleFactor() / board.currentZoom();
+    return width * VqPageContext::current().antiScaleRatio();
 }
 
 void centreCircle(QGraphicsEllipseItem *circle, const QPointF &centre, double diameter)

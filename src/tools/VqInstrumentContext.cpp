@@ -10,9 +10,7 @@
 
 double VqInstrumentContext::antiScaleRatio()
 {
-    // Without a board both are 1, so is the ratio.
-    const VqPageContext &context = VqPageContext::current();
-    return 1.0 / (context.systemScaleFactor() * context.currentZoom());
+    return VqPageContext::current().antiScaleRatio();
 }
 
 bool VqInstrumentContext::isHandlingTool()

@@ -1,7 +1,5 @@
 #include "support/VqTestRunner.h"
 
-#include "app/VqApplicationRepositoryContext.h"
-
 #include <QApplication>
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -36,11 +34,6 @@ int VqTestRunner::run(int argc, char *argv[])
 {
     // As the program does: web views need it before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // As the program does: the repository answers through the application's
-    // static members, which each fixture sets as it needs. It outlives the
-    // application object, whose children may reach the repository as they go.
-    VqApplicationRepositoryContext repositoryContext;
-    VqRepositoryContext::set(&repositoryContext);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
@@ -67,9 +60,4 @@ int VqTestRunner::run(int argc, char *argv[])
         failures += QTest::qExec(test.get(), int(args.size()), args.data());
     }
     return failures == 0 ? 0 : 1;
-}
-
-int main(int argc, char *argv[])
-{
-    return VqTestRunner::run(argc, argv);
 }
