@@ -1,6 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "app/VqApplicationRepositoryContext.h"
+#include "widgets/VqGraphicsWidgetItemFactory.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -41,6 +42,9 @@ int VqTestRunner::run(int argc, char *argv[])
     // application object, whose children may reach the repository as they go.
     VqApplicationRepositoryContext repositoryContext;
     VqRepositoryContext::set(&repositoryContext);
+    // As the program does: pages make their web widget items through it.
+    VqGraphicsWidgetItemFactory widgetItemFactory;
+    VqWidgetItemFactory::set(&widgetItemFactory);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
