@@ -6,6 +6,7 @@
 #include "VqBenchSupport.h"
 
 #include "widgets/VqGraphicsWidgetItem.h"
+#include "widgets/VqGraphicsWidgetItemFactory.h"
 
 #include "scene/VqGraphicsScene.h"
 
@@ -72,7 +73,8 @@ double placeWidgetsMs(const QString &package)
     timer.start();
     std::vector<VqGraphicsWidgetItem *> widgets;
     for (int i = 0; i < widgetCount; ++i)
-        widgets.push_back(page->addW3CWidget(QUrl::fromLocalFile(package), QPointF(50.0 * i, 40.0 * i)));
+        widgets.push_back(static_cast<VqGraphicsWidgetItem *>(
+            page->addW3CWidget(QUrl::fromLocalFile(package), QPointF(50.0 * i, 40.0 * i))));
     const bool loaded = waitUntil([&widgets] {
         return std::all_of(widgets.cbegin(), widgets.cend(), [](const VqGraphicsWidgetItem *w) { return w->loadSucceeded(); });
     });
@@ -112,6 +114,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     const std::unique_ptr<QApplication> app = VqBenchSupport::application(argc, argv);
+    // As the program does: pages make their web widget items through it.
+    VqGraphicsWidgetItemFactory widgetItemFactory;
+    VqWidgetItemFactory::set(&widgetItemFactory);
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("clock.wgt"));
     if (!folder.isValid() || !writePackage(package)) {

@@ -25,6 +25,7 @@
 #include "tools/VqToolsManager.h"
 #include "web/VqDownloadManager.h"
 #include "web/VqWebController.h"
+#include "widgets/VqGraphicsWidgetItemFactory.h"
 
 #include "foundation/VqCryptoUtils.h"
 #include "foundation/VqFileSystemUtils.h"
@@ -99,6 +100,13 @@ VqApplicationRepositoryContext &repositoryContext()
 {
     static VqApplicationRepositoryContext context;
     return context;
+}
+
+/// The maker of the pages' web widget items, kept for the whole process.
+VqGraphicsWidgetItemFactory &widgetItemFactory()
+{
+    static VqGraphicsWidgetItemFactory factory;
+    return factory;
 }
 
 /// The board's control view; null before the board exists.
@@ -209,6 +217,7 @@ int VqApplication::run(const QString &fileToOpen)
     connect(mainWindow, &VqMainWindow::closeEvent_Signal, this, &VqApplication::closeEvent);
 
     boardController = new VqBoardController(mainWindow);
+    VqWidgetItemFactory::set(&widgetItemFactory());
     VqPageContext::set(boardController);
     boardController->init();
     webController = new VqWebController(mainWindow);

@@ -2142,7 +2142,7 @@ VqItem *VqBoardController::addWidgetContent(VqMimeKind kind, const QUrl &sourceU
                                : expandDownloadedPackage(data, isApple ? QStringLiteral("wdgt") : QStringLiteral("wgt"));
     VqGraphicsWidgetItem *widget = nullptr;
     if (isApple) {
-        widget = m_activeScene->addAppleWidget(widgetUrl, pos);
+        widget = static_cast<VqGraphicsWidgetItem *>(m_activeScene->addAppleWidget(widgetUrl, pos));
         if (widget)
             widget->setSourceUrl(sourceUrl);
     } else {
@@ -2186,7 +2186,8 @@ VqGraphicsWidgetItem *VqBoardController::addW3cWidget(const QUrl &pUrl, QPointF 
     QString destination;
     if (!VqPersistenceManager::instance()->addWidgetToDocument(document, pUrl.toLocalFile(), uuid, destination))
         return nullptr;
-    VqGraphicsWidgetItem *widget = m_activeScene->addW3CWidget(QUrl::fromLocalFile(destination), pos);
+    auto *widget =
+        static_cast<VqGraphicsWidgetItem *>(m_activeScene->addW3CWidget(QUrl::fromLocalFile(destination), pos));
     if (widget) {
         widget->setUuid(uuid);
         widget->setDocumentWidgetUrl(QUrl::fromLocalFile(destination));
@@ -2210,7 +2211,7 @@ VqItem *VqBoardController::addFlashContent(const QUrl &sourceUrl, const QString 
     emit npapiWidgetCreated(wrapper);
     if (wrapper.isEmpty())
         return nullptr;
-    VqGraphicsWidgetItem *widget = m_activeScene->addW3CWidget(QUrl::fromLocalFile(wrapper), pos);
+    auto *widget = m_activeScene->addW3CWidget(QUrl::fromLocalFile(wrapper), pos);
     if (!widget)
         return nullptr;
     widget->setUuid(QUuid::createUuid());

@@ -22,11 +22,10 @@
 
 #include "delegates/VqGraphicsMediaItem.h"
 
+#include "scene/VqAbstractWidgetItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
-
-#include "widgets/VqGraphicsWidgetItem.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -140,7 +139,7 @@ void duplicatePictureFile(VqItem *item, int type, const QString &folder)
 
 // The package folder and the snapshot are named by the item's uuid, so the copy
 // takes a new one; an item whose package is not there keeps its own.
-void duplicateWidgetFiles(VqGraphicsWidgetItem *widget, const QString &folder)
+void duplicateWidgetFiles(VqAbstractWidgetItem *widget, const QString &folder)
 {
     const QString widgets = folder + QStringLiteral("/widgets/");
     const QString suffix = QLatin1Char('.') + QFileInfo(widget->packageFolder()).suffix();
@@ -934,7 +933,7 @@ void VqPersistenceManager::duplicateItemFiles(const std::shared_ptr<VqGraphicsSc
             if (auto *item = dynamic_cast<VqItem *>(graphicsItem))
                 duplicatePictureFile(item, type, folder);
         } else if (type == VqItemType::Widget) {
-            if (auto *widget = dynamic_cast<VqGraphicsWidgetItem *>(graphicsItem))
+            if (auto *widget = dynamic_cast<VqAbstractWidgetItem *>(graphicsItem))
                 duplicateWidgetFiles(widget, folder);
         }
     }

@@ -9,6 +9,7 @@
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqSvgTextWriter.h"
 
+#include "scene/VqAbstractWidgetItem.h"
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsPDFItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
@@ -27,8 +28,6 @@
 #include "tools/VqGraphicsProtractor.h"
 #include "tools/VqGraphicsRuler.h"
 #include "tools/VqGraphicsTriangle.h"
-
-#include "widgets/VqGraphicsWidgetItem.h"
 
 #include "formats/VqDocumentProxy.h"
 
@@ -266,7 +265,7 @@ void VqSvgSubsetWriter::writeItems(QDomDocument &groups, QString *failureReport)
             m_mediaWriter->writeAudioElement(item);
             break;
         case VqItemType::Widget:
-            m_widgetWriter->writeAppleWidgetElement(static_cast<VqGraphicsWidgetItem *>(item));
+            m_widgetWriter->writeAppleWidgetElement(static_cast<VqAbstractWidgetItem *>(item));
             break;
         case VqItemType::Protractor:
             writeProtractorElement(static_cast<VqGraphicsProtractor *>(item));

@@ -5,10 +5,9 @@
 #include "formats/VqSvgAttributeSource.h"
 #include "formats/VqSvgItemReader.h"
 
-#include "widgets/VqGraphicsAppleWidgetItem.h"
-#include "widgets/VqGraphicsW3CWidgetItem.h"
-
+#include "scene/VqAbstractWidgetItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqWidgetItemFactory.h"
 
 #include "formats/VqDocumentProxy.h"
 
@@ -32,6 +31,13 @@ bool isPackageName(const QString &name)
 {
     return name.endsWith(QLatin1String(".wgt")) || name.endsWith(QLatin1String(".wdgt"));
 }
+
+// A new widget item of kind for the package at path; null for no path.
+VqAbstractWidgetItem *createWidget(VqAbstractWidgetItem::WidgetType kind, const QString &path)
+{
+    return path.isEmpty() ? nullptr
+                          : VqWidgetItemFactory::current().createWidgetItem(kind, QUrl::fromLocalFile(path));
+}
 } // namespace
 
 VqSvgWidgetElementReader::VqSvgWidgetElementReader(const QXmlStreamReader &xml, const VqSvgAttributeSource &attributes,
@@ -46,22 +52,20 @@ VqSvgWidgetElementReader::VqSvgWidgetElementReader(const QXmlStreamReader &xml, 
 {
 }
 
-VqGraphicsAppleWidgetItem *VqSvgWidgetElementReader::readAppleWidgetElement() const
+VqAbstractWidgetItem *VqSvgWidgetElementReader::readAppleWidgetElement() const
 {
-    const QString path = packagePath();
-    if (path.isEmpty())
+    VqAbstractWidgetItem *widget = createWidget(VqAbstractWidgetItem::WidgetType::Apple, packagePath());
+    if (!widget)
         return nullptr;
-    auto *widget = new VqGraphicsAppleWidgetItem(QUrl::fromLocalFile(path));
     m_itemReader.applyItemAttributes(widget);
     return widget;
 }
 
-VqGraphicsW3CWidgetItem *VqSvgWidgetElementReader::readW3CWidgetElement() const
+VqAbstractWidgetItem *VqSvgWidgetElementReader::readW3CWidgetElement() const
 {
-    const QString path = packagePath();
-    if (path.isEmpty())
+    VqAbstractWidgetItem *widget = createWidget(VqAbstractWidgetItem::WidgetType::W3C, packagePath());
+    if (!widget)
         return nullptr;
-    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(path));
     widget->setWebActive(false);
     // Parsed, never taken as written: the text names a file in the document.
     const QUuid uuid = QUuid::fromString(m_attributes.value(Space::Own, QLatin1String("uuid")));
@@ -82,10 +86,10 @@ VqGraphicsW3CWidgetItem *VqSvgWidgetElementReader::readW3CWidgetElement() const
 void VqSvgWidgetElementReader::readWidgetElement(VqGraphicsScene &page)
 {
     const QStringView source = m_attributes.value(Space::Own, QLatin1String("src"));
-    VqGraphicsWidgetItem *widget = nullptr;
+    VqAbstractWidgetItem *widget = nullptr;
     if (source.contains(QLatin1String(".wdgt"))) {
         widget = readAppleWidgetElement();
-    } else if (VqGraphicsW3CWidgetItem *w3c = readW3CWidgetElement()) {
+    } else if (VqAbstractWidgetItem *w3c = readW3CWidgetElement()) {
         const QUuid uuid = QUuid::fromString(m_attributes.value(Space::Own, QLatin1String("uuid")));
         if (m_document && !m_document->isWidgetCompatible(uuid))
             showIncompatible(w3c);
@@ -134,7 +138,7 @@ QString VqSvgWidgetElementReader::packagePath() const
     return VqDocumentPathResolver::resolve(m_documentFolder, widgetsFolder, reference);
 }
 
-void VqSvgWidgetElementReader::showIncompatible(VqGraphicsW3CWidgetItem *widget) const
+void VqSvgWidgetElementReader::showIncompatible(VqAbstractWidgetItem *widget) const
 {
     const QSize size = widget->size().toSize();
     QImage placeholder(size, QImage::Format_ARGB32_Premultiplied);
@@ -146,7 +150,7 @@ void VqSvgWidgetElementReader::showIncompatible(VqGraphicsW3CWidgetItem *widget)
         painter.setFont(font);
         painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter,
                          QCoreApplication::translate("VqSvgSubsetAdaptor", "Incompatible widget (%1).")
-                             .arg(widget->metadata().name));
+                             .arg(widget->metadataName()));
     }
     widget->setSnapshot(placeholder, true);
     widget->setFreezable(false);

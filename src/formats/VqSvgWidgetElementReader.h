@@ -4,11 +4,9 @@
 #include <memory>
 
 class QXmlStreamReader;
+class VqAbstractWidgetItem;
 class VqDocumentProxy;
-class VqGraphicsAppleWidgetItem;
 class VqGraphicsScene;
-class VqGraphicsW3CWidgetItem;
-class VqGraphicsWidgetItem;
 class VqSvgAttributeSource;
 class VqSvgItemReader;
 
@@ -28,12 +26,13 @@ public:
                              const VqSvgItemReader &itemReader, std::shared_ptr<VqDocumentProxy> document,
                              const QString &documentFolder);
 
-    /// A new Apple widget for the current element; null when its "src" is refused.
-    VqGraphicsAppleWidgetItem *readAppleWidgetElement() const;
+    /// A new Apple widget for the current element; null when its "src" is
+    /// refused or VqWidgetItemFactory makes none.
+    VqAbstractWidgetItem *readAppleWidgetElement() const;
     /// A new W3C widget, its web view detached, with its snapshot (frozen as
     /// the element says) when the snapshot file can be read; null when its
-    /// "src" is refused.
-    VqGraphicsW3CWidgetItem *readW3CWidgetElement() const;
+    /// "src" is refused or VqWidgetItemFactory makes none.
+    VqAbstractWidgetItem *readW3CWidgetElement() const;
     /// Reads the current widget element by its "src" and places the widget on
     /// page, selectable, sized and shown; it becomes the current widget. A W3C
     /// widget the document marks incompatible shows a grey placeholder naming
@@ -48,12 +47,12 @@ public:
 private:
     /// The package path inside the document that the element's "src" names, or "".
     QString packagePath() const;
-    void showIncompatible(VqGraphicsW3CWidgetItem *widget) const;
+    void showIncompatible(VqAbstractWidgetItem *widget) const;
 
     const QXmlStreamReader &m_xml;
     const VqSvgAttributeSource &m_attributes;
     const VqSvgItemReader &m_itemReader;
     std::shared_ptr<VqDocumentProxy> m_document;
     QString m_documentFolder;
-    VqGraphicsWidgetItem *m_currentWidget = nullptr; // on the page being read
+    VqAbstractWidgetItem *m_currentWidget = nullptr; // on the page being read
 };

@@ -4,7 +4,7 @@
 #include "formats/VqSvgItemWriter.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 
-#include "widgets/VqGraphicsWidgetItem.h"
+#include "scene/VqAbstractWidgetItem.h"
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
@@ -32,7 +32,7 @@ VqSvgWidgetElementWriter::VqSvgWidgetElementWriter(QXmlStreamWriter &xml, VqSvgI
 {
 }
 
-void VqSvgWidgetElementWriter::writeWidgetElement(VqGraphicsWidgetItem *widget)
+void VqSvgWidgetElementWriter::writeWidgetElement(VqAbstractWidgetItem *widget)
 {
     QUrl url = widget->widgetUrl();
     if (url.toString().startsWith(QLatin1String("file://")))
@@ -49,17 +49,17 @@ void VqSvgWidgetElementWriter::writeWidgetElement(VqGraphicsWidgetItem *widget)
     m_xml.writeEndElement();
 }
 
-void VqSvgWidgetElementWriter::writeAppleWidgetElement(VqGraphicsWidgetItem *widget)
+void VqSvgWidgetElementWriter::writeAppleWidgetElement(VqAbstractWidgetItem *widget)
 {
     writeWidgetElement(widget);
 }
 
-void VqSvgWidgetElementWriter::writeW3CWidgetElement(VqGraphicsWidgetItem *widget)
+void VqSvgWidgetElementWriter::writeW3CWidgetElement(VqAbstractWidgetItem *widget)
 {
     writeWidgetElement(widget);
 }
 
-QUrl VqSvgWidgetElementWriter::packageInDocument(VqGraphicsWidgetItem *widget, const QUrl &url) const
+QUrl VqSvgWidgetElementWriter::packageInDocument(VqAbstractWidgetItem *widget, const QUrl &url) const
 {
     const QString localPath = url.toLocalFile();
     const QFileInfo package(localPath);
@@ -83,7 +83,7 @@ QUrl VqSvgWidgetElementWriter::packageInDocument(VqGraphicsWidgetItem *widget, c
     return QUrl(relativeName);
 }
 
-void VqSvgWidgetElementWriter::writeIframe(const VqGraphicsWidgetItem *widget, const QUrl &url)
+void VqSvgWidgetElementWriter::writeIframe(const VqAbstractWidgetItem *widget, const QUrl &url)
 {
     const QRectF frame = widget->boundingRect().adjusted(0.5, 0.5, -0.5, -0.5);
     const QString start = widget->startFileName();

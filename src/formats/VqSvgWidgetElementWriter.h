@@ -3,7 +3,7 @@
 #include <QUrl>
 
 class QXmlStreamWriter;
-class VqGraphicsWidgetItem;
+class VqAbstractWidgetItem;
 class VqSvgItemWriter;
 
 /// Writes web widgets as "foreignObject" elements: the package's name in the
@@ -20,16 +20,16 @@ public:
     /// All not owned, outliving this. documentFolder: the document's persistence path.
     VqSvgWidgetElementWriter(QXmlStreamWriter &xml, VqSvgItemWriter &itemWriter, const QString &documentFolder);
 
-    void writeWidgetElement(VqGraphicsWidgetItem *widget);
+    void writeWidgetElement(VqAbstractWidgetItem *widget);
     /// Both forward to writeWidgetElement().
-    void writeAppleWidgetElement(VqGraphicsWidgetItem *widget);
-    void writeW3CWidgetElement(VqGraphicsWidgetItem *widget);
+    void writeAppleWidgetElement(VqAbstractWidgetItem *widget);
+    void writeW3CWidgetElement(VqAbstractWidgetItem *widget);
 
 private:
     /// The URL of the package inside the document after copying it there when
     /// missing; url itself when the copy fails.
-    QUrl packageInDocument(VqGraphicsWidgetItem *widget, const QUrl &url) const;
-    void writeIframe(const VqGraphicsWidgetItem *widget, const QUrl &url);
+    QUrl packageInDocument(VqAbstractWidgetItem *widget, const QUrl &url) const;
+    void writeIframe(const VqAbstractWidgetItem *widget, const QUrl &url);
     void writeEntries(const QString &elementName, const QMap<QString, QString> &entries);
 
     QXmlStreamWriter &m_xml;

@@ -1,5 +1,7 @@
 #include "scene/VqGraphicsItem.h"
 
+#include "scene/VqAbstractWidgetItem.h"
+
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsStrokesGroup.h"
@@ -10,7 +12,6 @@
 
 #include "delegates/VqGraphicsItemDelegate.h"
 #include "delegates/VqGraphicsMediaItem.h"
-#include "widgets/VqGraphicsWidgetItem.h"
 
 #include "tools/VqGraphicsCurtainItem.h"
 
@@ -120,7 +121,7 @@ VqGraphicsItemDelegate *VqGraphicsItem::delegateOf(QGraphicsItem *item)
     case VqItemType::GroupContainer:
         return delegateAs<VqGraphicsGroupContainerItem>(item);
     case VqItemType::Widget:
-        return delegateAs<VqGraphicsWidgetItem>(item);
+        return delegateAs<VqAbstractWidgetItem>(item);
     default:
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "scene/VqGraphicsScene.h"
 
+#include "scene/VqAbstractWidgetItem.h"
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsItemGroupUndoCommand.h"
@@ -19,6 +20,7 @@
 #include "scene/VqPageInput.h"
 #include "scene/VqPagePainter.h"
 #include "scene/VqPageTools.h"
+#include "scene/VqWidgetItemFactory.h"
 
 #include "delegates/VqGraphicsAudioItem.h"
 #include "delegates/VqGraphicsDelegateFrame.h"
@@ -28,10 +30,6 @@
 #include "delegates/VqSelectionFrame.h"
 
 #include "formats/VqDocumentProxy.h"
-
-#include "widgets/VqGraphicsAppleWidgetItem.h"
-#include "widgets/VqGraphicsW3CWidgetItem.h"
-#include "widgets/VqGraphicsWidgetItem.h"
 
 #include "foundation/VqGeometryUtils.h"
 #include "foundation/VqLog.h"
@@ -84,15 +82,25 @@ double systemScaleFactor()
     return VqPageContext::current().systemScaleFactor();
 }
 
-QList<VqGraphicsWidgetItem *> widgetItemsOf(const QGraphicsScene &scene)
+QList<VqAbstractWidgetItem *> widgetItemsOf(const QGraphicsScene &scene)
 {
-    QList<VqGraphicsWidgetItem *> widgets;
+    QList<VqAbstractWidgetItem *> widgets;
     const QList<QGraphicsItem *> items = scene.items();
     for (QGraphicsItem *item : items) {
         if (item->type() == VqItemType::Widget)
-            widgets.append(static_cast<VqGraphicsWidgetItem *>(item));
+            widgets.append(static_cast<VqAbstractWidgetItem *>(item));
     }
     return widgets;
+}
+
+// A new widget item of kind for the package, placed on page; null when none is made.
+VqAbstractWidgetItem *addNewWidget(VqGraphicsScene &page, VqAbstractWidgetItem::WidgetType kind,
+                                   const QUrl &widgetUrl, const QPointF &pos)
+{
+    VqAbstractWidgetItem *item = VqWidgetItemFactory::current().createWidgetItem(kind, widgetUrl);
+    if (item)
+        page.addGraphicsWidget(item, pos);
+    return item;
 }
 
 bool isClearedBy(VqGraphicsScene::ClearMode mode, const QGraphicsItem *item, bool isBackgroundObject)
@@ -180,7 +188,7 @@ QGraphicsItem *copyOfItem(QGraphicsItem *source, VqGraphicsScene::CopyPurpose pu
     if (source->type() == VqItemType::GroupContainer)
         return copyOfGroup(*static_cast<VqGraphicsGroupContainerItem *>(source), purpose);
     if (source->type() == VqItemType::Widget && purpose == VqGraphicsScene::CopyPurpose::PageFile)
-        return static_cast<VqGraphicsWidgetItem *>(source)->pageFileCopy();
+        return static_cast<VqAbstractWidgetItem *>(source)->pageFileCopy();
     auto *boardItem = dynamic_cast<VqItem *>(source);
     return boardItem ? dynamic_cast<QGraphicsItem *>(boardItem->deepCopy()) : nullptr;
 }
@@ -314,8 +322,8 @@ void VqGraphicsScene::clearContent(ClearMode mode)
 
 void VqGraphicsScene::saveWidgetSnapshots()
 {
-    const QList<VqGraphicsWidgetItem *> widgets = widgetItemsOf(*this);
-    for (VqGraphicsWidgetItem *widget : widgets) {
+    const QList<VqAbstractWidgetItem *> widgets = widgetItemsOf(*this);
+    for (VqAbstractWidgetItem *widget : widgets) {
         widget->takeSnapshot();
         widget->saveSnapshot();
     }
@@ -482,7 +490,7 @@ void VqGraphicsScene::addItem(QGraphicsItem *item)
     if (!isToolItem(item))
         setModified(true);
     if (item->type() == VqItemType::Widget)
-        static_cast<VqGraphicsWidgetItem *>(item)->initAPI();
+        static_cast<VqAbstractWidgetItem *>(item)->initAPI();
     if (VqGraphicsItemDelegate *delegate = VqGraphicsItem::delegateOf(item))
         delegate->connectToScene(this);
 }
@@ -576,35 +584,31 @@ QUuid VqGraphicsScene::itemUuid(const QGraphicsItem *item)
     return VqGraphicsItem::uuidFromData(item);
 }
 
-VqGraphicsWidgetItem *VqGraphicsScene::addAppleWidget(const QUrl &widgetUrl, const QPointF &pos)
+VqAbstractWidgetItem *VqGraphicsScene::addAppleWidget(const QUrl &widgetUrl, const QPointF &pos)
 {
-    auto *item = new VqGraphicsAppleWidgetItem(widgetUrl);
-    addGraphicsWidget(item, pos);
-    return item;
+    return addNewWidget(*this, VqAbstractWidgetItem::WidgetType::Apple, widgetUrl, pos);
 }
 
-VqGraphicsWidgetItem *VqGraphicsScene::addWidget(const QUrl &widgetUrl, const QPointF &pos)
+VqAbstractWidgetItem *VqGraphicsScene::addWidget(const QUrl &widgetUrl, const QPointF &pos)
 {
-    switch (VqGraphicsWidgetItem::widgetType(widgetUrl)) {
-    case VqGraphicsWidgetItem::WidgetType::Apple:
+    switch (VqAbstractWidgetItem::widgetType(widgetUrl)) {
+    case VqAbstractWidgetItem::WidgetType::Apple:
         return addAppleWidget(widgetUrl, pos);
-    case VqGraphicsWidgetItem::WidgetType::W3C:
+    case VqAbstractWidgetItem::WidgetType::W3C:
         return addW3CWidget(widgetUrl, pos);
-    case VqGraphicsWidgetItem::WidgetType::Other:
+    case VqAbstractWidgetItem::WidgetType::Other:
         break;
     }
     qCDebug(lcScene, "VqGraphicsScene::addWidget: Unknown widget Type");
     return nullptr;
 }
 
-VqGraphicsWidgetItem *VqGraphicsScene::addW3CWidget(const QUrl &widgetUrl, const QPointF &pos)
+VqAbstractWidgetItem *VqGraphicsScene::addW3CWidget(const QUrl &widgetUrl, const QPointF &pos)
 {
-    auto *item = new VqGraphicsW3CWidgetItem(widgetUrl);
-    addGraphicsWidget(item, pos);
-    return item;
+    return addNewWidget(*this, VqAbstractWidgetItem::WidgetType::W3C, widgetUrl, pos);
 }
 
-void VqGraphicsScene::addGraphicsWidget(VqGraphicsWidgetItem *item, const QPointF &pos)
+void VqGraphicsScene::addGraphicsWidget(VqAbstractWidgetItem *item, const QPointF &pos)
 {
     item->setFlag(QGraphicsItem::ItemIsSelectable, true);
     addItem(item);
@@ -1244,8 +1248,8 @@ void VqGraphicsScene::selectionChangedProcessing()
 
 void VqGraphicsScene::controlViewportChanged()
 {
-    const QList<VqGraphicsWidgetItem *> widgets = widgetItemsOf(*this);
-    for (VqGraphicsWidgetItem *widget : widgets)
+    const QList<VqAbstractWidgetItem *> widgets = widgetItemsOf(*this);
+    for (VqAbstractWidgetItem *widget : widgets)
         widget->resizeWebView();
 }
 

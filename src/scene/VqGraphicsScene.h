@@ -29,6 +29,7 @@ class QKeyEvent;
 class QLineF;
 class QThread;
 class QUndoCommand;
+class VqAbstractWidgetItem;
 class VqDocumentProxy;
 class VqGraphicsCache;
 class VqGraphicsGroupContainerItem;
@@ -37,7 +38,6 @@ class VqGraphicsPixmapItem;
 class VqGraphicsPolygonItem;
 class VqGraphicsSvgItem;
 class VqGraphicsTextItem;
-class VqGraphicsWidgetItem;
 class VqPageCursors;
 class VqPageGeometry;
 class VqPageInput;
@@ -227,15 +227,16 @@ public:
     /// VqGraphicsItem::uuidFromData(item).
     static QUuid itemUuid(const QGraphicsItem *item);
 
-    /// A new Apple or W3C widget item for the package, placed with addGraphicsWidget().
-    VqGraphicsWidgetItem *addAppleWidget(const QUrl &widgetUrl, const QPointF &pos);
+    /// A new Apple or W3C widget item for the package, placed with
+    /// addGraphicsWidget(); null when VqWidgetItemFactory makes none.
+    VqAbstractWidgetItem *addAppleWidget(const QUrl &widgetUrl, const QPointF &pos);
     /// addAppleWidget() or addW3CWidget() by the package's kind; null for any other kind.
-    VqGraphicsWidgetItem *addWidget(const QUrl &widgetUrl, const QPointF &pos);
-    VqGraphicsWidgetItem *addW3CWidget(const QUrl &widgetUrl, const QPointF &pos);
+    VqAbstractWidgetItem *addWidget(const QUrl &widgetUrl, const QPointF &pos);
+    VqAbstractWidgetItem *addW3CWidget(const QUrl &widgetUrl, const QPointF &pos);
     /// Takes ownership of item and centres it on pos at its natural screen
     /// size. A widget that may be content is selected as one undo step; any
     /// other is shown over the control view instead.
-    void addGraphicsWidget(VqGraphicsWidgetItem *item, const QPointF &pos);
+    void addGraphicsWidget(VqAbstractWidgetItem *item, const QPointF &pos);
     /// A video or audio item (VqGraphicsMediaItem::createMediaItem()) at pos as
     /// one undo step, played at once with shouldPlayAsap. Null, and nothing
     /// else, when the URL names no existing file.

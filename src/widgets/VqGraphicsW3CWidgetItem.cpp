@@ -163,6 +163,11 @@ VqGraphicsW3CWidgetItem::Metadata VqGraphicsW3CWidgetItem::metadata() const
     return m_metadata;
 }
 
+QString VqGraphicsW3CWidgetItem::metadataName() const
+{
+    return m_metadata.name;
+}
+
 QMap<QString, VqGraphicsW3CWidgetItem::PreferenceValue> VqGraphicsW3CWidgetItem::declaredPreferences() const
 {
     return m_declaredPreferences;

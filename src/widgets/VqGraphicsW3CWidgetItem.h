@@ -48,6 +48,8 @@ public:
     ~VqGraphicsW3CWidgetItem() override;
 
     Metadata metadata() const;
+    /// metadata().name.
+    QString metadataName() const override;
     QMap<QString, PreferenceValue> declaredPreferences() const;
     /// The page's "widget" object; null before the item first joins a page.
     VqW3CWidgetAPI *widgetApi() const;

@@ -55,7 +55,7 @@ bool allowsThisSystem(int platforms)
 } // namespace
 
 VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem *parent, WebView webView)
-    : QGraphicsProxyWidget(parent)
+    : VqAbstractWidgetItem(parent)
     , m_widgetUrl(widgetUrl)
 {
     setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
@@ -104,16 +104,6 @@ void VqGraphicsWidgetItem::initialize()
     connect(m_webView, &QWebEngineView::loadFinished, this, &VqGraphicsWidgetItem::mainFrameLoadFinished);
     // Loaded once the scripts are in place, so the start page's document gets them.
     loadUrl(m_mainHtmlUrl);
-}
-
-VqGraphicsWidgetItem::WidgetType VqGraphicsWidgetItem::widgetType(const QUrl &url)
-{
-    const QString mimeType = VqFileSystemUtils::mimeTypeFromFileName(url.toString());
-    if (mimeType == QLatin1String("application/widget"))
-        return WidgetType::W3C;
-    if (mimeType == QLatin1String("application/vnd.apple-widget"))
-        return WidgetType::Apple;
-    return WidgetType::Other;
 }
 
 int VqGraphicsWidgetItem::type() const

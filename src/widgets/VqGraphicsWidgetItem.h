@@ -1,8 +1,6 @@
 #pragma once
-#include "scene/VqGraphicsItem.h"
-#include "scene/VqItem.h"
+#include "scene/VqAbstractWidgetItem.h"
 #include "scene/VqItemEnums.h"
-#include "scene/VqResizableGraphicsItem.h"
 
 #include <QGraphicsProxyWidget>
 #include <QImage>
@@ -37,15 +35,11 @@ class VqWidgetOrbelleAPI;
 /// Snapshots are QImages, so that the page writer may save them from the
 /// repository's writer thread. The copies the writer works on are made by
 /// pageFileCopy() and have no web view: a live page cannot move to that thread.
-class VqGraphicsWidgetItem : public QGraphicsProxyWidget,
-                             public VqItem,
-                             public VqResizableGraphicsItem,
-                             public VqGraphicsItem
+class VqGraphicsWidgetItem : public VqAbstractWidgetItem
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqGraphicsWidgetItem)
 public:
-    enum class WidgetType { W3C = 0, Apple = 1, Other = 2 };
     /// Whether an item runs its page: copies for the page writer do not.
     enum class WebView { Live, None };
     /// Platform bits of the package roles; this system accepts Windows or Unix.
@@ -54,9 +48,6 @@ public:
     /// Takes the web view out of the proxy and deletes it.
     ~VqGraphicsWidgetItem() override;
 
-    /// The kind of the package by its MIME type: "application/widget" W3C,
-    /// "application/vnd.apple-widget" Apple, anything else Other.
-    static WidgetType widgetType(const QUrl &url);
     /// "name version" (or the name alone) of the package folder at packageUrl,
     /// from its "config.xml", else its "Info.plist"; empty without a name.
     static QString widgetName(const QUrl &packageUrl);
@@ -84,38 +75,38 @@ public:
     /// The URL the web view loads for the start page.
     QUrl mainHtml() const;
     /// Loads mainHtml() into the web view again.
-    void loadMainHtml();
+    void loadMainHtml() override;
     /// An empty url loads nothing and counts as a failed load.
     void loadUrl(const QUrl &url);
     /// The package the item was made from.
-    QUrl widgetUrl() const;
+    QUrl widgetUrl() const override;
     /// Points the item at a copy of its package folder (a local file URL); a
     /// start page inside the package is then loaded from the copy.
-    void setWidgetUrl(const QUrl &url);
+    void setWidgetUrl(const QUrl &url) override;
     /// The package folder, without a trailing "/": the local path of
     /// widgetUrl() when it names a package (".wgt", ".wdgt") or a folder, else
     /// cut back to the folder of what it names.
-    QString packageFolder() const;
+    QString packageFolder() const override;
     /// The start file: a file name inside the package or an absolute address.
-    QString startFileName() const;
+    QString startFileName() const override;
     /// Whether the roles let the widget lie on a page, or float as a tool, on this system.
-    bool canBeContent() const;
+    bool canBeContent() const override;
     bool canBeTool() const;
     /// Tool platforms all or none (the page reader clears it for an incompatible widget).
-    void setCanBeTool(bool canBeTool);
+    void setCanBeTool(bool canBeTool) override;
 
     QString preference(const QString &key) const;
     /// An empty key or an unchanged value is ignored; otherwise the value is
     /// stored and the item's page marked modified. The same holds for the data store.
-    void setPreference(const QString &key, const QString &value);
+    void setPreference(const QString &key, const QString &value) override;
     /// By key, in increasing key order.
-    QMap<QString, QString> preferences() const;
+    QMap<QString, QString> preferences() const override;
     /// Removing never marks the page modified.
     void removePreference(const QString &key);
     void removeAllPreferences();
     QString datastoreEntry(const QString &key) const;
-    void setDatastoreEntry(const QString &key, const QString &value);
-    QMap<QString, QString> datastoreEntries() const;
+    void setDatastoreEntry(const QString &key, const QString &value) override;
+    QMap<QString, QString> datastoreEntries() const override;
     void removeDatastoreEntry(const QString &key);
     void removeAllDatastoreEntries();
 
@@ -131,27 +122,27 @@ public:
     /// The last load finished without error.
     bool loadSucceeded() const;
     bool isFreezable() const;
-    void setFreezable(bool freezable);
+    void setFreezable(bool freezable) override;
     bool isResizable() const;
-    bool isFrozen() const;
+    bool isFrozen() const override;
     bool isWebActive() const;
 
     QImage snapshot() const;
     /// Keeps picture as the snapshot and frozen as the frozen state.
-    void setSnapshot(const QImage &picture, bool frozen);
+    void setSnapshot(const QImage &picture, bool frozen) override;
     /// Paints the web view into a transparent picture of the item's size,
     /// kept as the snapshot; the frozen state is not changed.
-    QImage takeSnapshot();
+    QImage takeSnapshot() override;
     /// Writes the snapshot to the snapshot URL's file (format from its name)
     /// when that URL is a local file and the snapshot is not empty.
-    void saveSnapshot();
+    void saveSnapshot() override;
     /// Resizes the view one pixel smaller and back, so that the page lays out again.
-    void resizeWebView();
+    void resizeWebView() override;
 
     virtual QUrl documentWidgetUrl() const;
-    virtual void setDocumentWidgetUrl(const QUrl &url);
+    void setDocumentWidgetUrl(const QUrl &url) override;
     virtual QUrl snapshotUrl() const;
-    virtual void setSnapshotUrl(const QUrl &url);
+    void setSnapshotUrl(const QUrl &url) override;
     /// Run when the user removes the item from its page.
     virtual void notifyRemoval();
     virtual void sendEnterEvent();
@@ -166,7 +157,7 @@ public:
     std::shared_ptr<VqGraphicsScene> sharedScene() const override;
     /// A copy without web view holding all that the page file keeps: for the
     /// repository's writer.
-    VqGraphicsWidgetItem *pageFileCopy() const;
+    VqGraphicsWidgetItem *pageFileCopy() const override;
     /// Deletes the document's copy of the package and the snapshot file, each
     /// only when it lies inside documentFolder's "widgets" folder.
     void deleteSourceFile(const QString &documentFolder) override;
@@ -181,12 +172,12 @@ public:
 public Q_SLOTS:
     /// Registers the script objects in the page (once) and points them at the
     /// page scene holding the item; the scene calls it on each addition.
-    void initAPI();
+    void initAPI() override;
     /// takeSnapshot(), then frozen.
     void freeze();
     void unFreeze();
     /// Attaches and shows, or detaches and hides, the web view.
-    void setWebActive(bool active);
+    void setWebActive(bool active) override;
     void inspectPage();
     void closeInspector();
 

@@ -467,7 +467,8 @@ void tst_VqPersistenceManagerPages::duplicateDocumentScene_widgetCopyHasItsOwnPa
     const QString libraryPackage = library.filePath(QStringLiteral("clock.wgt"));
     QVERIFY(writeWidgetPackage(libraryPackage));
     const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(m_document, 4);
-    VqGraphicsWidgetItem *widget = page->addW3CWidget(QUrl::fromLocalFile(libraryPackage), QPointF());
+    auto *widget =
+        static_cast<VqGraphicsWidgetItem *>(page->addW3CWidget(QUrl::fromLocalFile(libraryPackage), QPointF()));
     QVERIFY(widget);
     QImage snapshot(200, 150, QImage::Format_ARGB32);
     snapshot.fill(Qt::red);

@@ -408,8 +408,8 @@ void tst_VqGraphicsScene::saveWidgetSnapshots_reachesGroupedWidgets()
 {
     const auto page = VqGraphicsScene::create(m_document, true);
     const QUrl url = QUrl::fromLocalFile(m_documentDir->filePath(QStringLiteral("clock.wgt")));
-    VqGraphicsWidgetItem *alone = page->addW3CWidget(url, QPointF());
-    VqGraphicsWidgetItem *grouped = page->addW3CWidget(url, QPointF(100, 0));
+    auto *alone = static_cast<VqGraphicsWidgetItem *>(page->addW3CWidget(url, QPointF()));
+    auto *grouped = static_cast<VqGraphicsWidgetItem *>(page->addW3CWidget(url, QPointF(100, 0)));
     for (VqGraphicsWidgetItem *widget : {alone, grouped})
         widget->resize(20, 20);
     page->createGroup({grouped, page->addPixmap(somePixmap(), nullptr)});

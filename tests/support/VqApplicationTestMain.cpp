@@ -1,6 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "app/VqApplicationRepositoryContext.h"
+#include "widgets/VqGraphicsWidgetItemFactory.h"
 
 int main(int argc, char *argv[])
 {
@@ -9,5 +10,8 @@ int main(int argc, char *argv[])
     // application object, whose children may reach the repository as they go.
     VqApplicationRepositoryContext repositoryContext;
     VqRepositoryContext::set(&repositoryContext);
+    // As the program does: pages make their web widget items through it.
+    VqGraphicsWidgetItemFactory widgetItemFactory;
+    VqWidgetItemFactory::set(&widgetItemFactory);
     return VqTestRunner::run(argc, argv);
 }

@@ -290,7 +290,8 @@ void tst_VqGraphicsWidgetItem::remoteStartPage_runsWithoutTheScriptObjects()
     const QString package = writePackage(
         QStringLiteral("remote.wgt"), {{"config.xml", "<widget><content src='" + address.toEncoded() + "'/></widget>"}});
 
-    VqGraphicsWidgetItem *widget = fixture.page()->addW3CWidget(QUrl::fromLocalFile(package), QPointF());
+    auto *widget =
+        static_cast<VqGraphicsWidgetItem *>(fixture.page()->addW3CWidget(QUrl::fromLocalFile(package), QPointF()));
 
     QCOMPARE(widget->mainHtml(), address);
     QTRY_VERIFY_WITH_TIMEOUT(widget->loadSucceeded(), 10000);
@@ -324,7 +325,8 @@ void tst_VqGraphicsWidgetItem::startPageOfNoAddress_isRefused()
                                                            "page of the widget$")
                                                 .arg(scheme)));
 
-    VqGraphicsWidgetItem *widget = fixture.page()->addW3CWidget(QUrl::fromLocalFile(package), QPointF());
+    auto *widget =
+        static_cast<VqGraphicsWidgetItem *>(fixture.page()->addW3CWidget(QUrl::fromLocalFile(package), QPointF()));
 
     QVERIFY(widget->mainHtml().isEmpty());
     QVERIFY(!widget->loadSucceeded());
