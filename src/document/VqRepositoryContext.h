@@ -7,6 +7,7 @@
 class QObject;
 class QPixmap;
 class VqDocument;
+class VqDocumentFolderTree;
 class VqDocumentProxy;
 class VqGraphicsScene;
 class VqPageThumbnails;
@@ -38,6 +39,9 @@ public:
     // The application.
     /// The parent of the persistence manager; null: it has none.
     virtual QObject *managerParent() const { return nullptr; }
+    /// A new folder tree for the persistence manager, a child of parent;
+    /// without an application, one that files nothing and has no rows.
+    virtual VqDocumentFolderTree *createFolderTree(QObject *parent);
     /// Whether the program is closing.
     virtual bool isClosing() const { return false; }
     /// The status line of the program.
