@@ -3,10 +3,15 @@
 #include "document/VqDocumentFolderTree.h"
 #include "document/VqPageThumbnails.h"
 
+#include <QList>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
 #include <QPixmap>
+#include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <memory>
 
 namespace {
 VqRepositoryContext *s_context = nullptr;

@@ -12,10 +12,11 @@ class VqDocumentProxy;
 class VqGraphicsScene;
 class VqPageThumbnails;
 
-/// What the document repository asks of the application around it: its
-/// messages, the user's answers, the documents view and the board's document
-/// and page. The application sets its own context; without one set, every
-/// answer is that of a program with no window: nothing shown, nobody asked.
+/// What the document repository asks of the application around it: the
+/// folder tree it files documents into, its messages, the user's answers, the
+/// documents view and the board's document and page. The application sets its
+/// own context; without one set, every answer is that of a program with no
+/// window: nothing shown, nobody asked.
 class VqRepositoryContext
 {
 public:
