@@ -8,6 +8,7 @@
 // saved as JPEG. Bound 3x each; prints both ratios and the GUI thread's longest
 // stall during an import and the turns of the event loop that end it (a 5 ms
 // timer; goal 100 ms), exits 1 past a bound.
+#include "VqBenchRepositoryContext.h"
 #include "VqBenchSupport.h"
 
 #include "formats/VqSamplePage.h"
@@ -231,6 +232,7 @@ int main(int argc, char *argv[])
     QTemporaryDir root;
     VqBenchSupport::useFreshUserFolders(root);
     const auto app = VqBenchSupport::application(argc, argv);
+    const VqBenchRepositoryContext repositoryContext;
     bool sound = root.isValid();
     {
         const VqSceneTestEnvironment environment;

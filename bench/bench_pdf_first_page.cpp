@@ -12,6 +12,7 @@
 //
 //   bench_pdf_first_page [book|pictures|file.pdf] [runs]   (default: book, 7 runs)
 #include "VqBenchPdf.h"
+#include "VqBenchRepositoryContext.h"
 #include "VqBenchSupport.h"
 
 #include "board/VqRunningBoard.h"
@@ -134,6 +135,7 @@ int main(int argc, char *argv[])
         qFatal("no temporary folder");
     VqBenchSupport::useFreshUserFolders(folder);
     const std::unique_ptr<QApplication> application = VqBenchSupport::application(argc, argv);
+    const VqBenchRepositoryContext repositoryContext;
     const QStringList arguments = QCoreApplication::arguments();
     const QString pdf = VqBenchPdf::namedPdf(arguments.value(1, QStringLiteral("book")), folder, pageCount);
     if (pdf.isEmpty())

@@ -7,6 +7,8 @@
 // does not turn. The repository is a temporary folder. Prints PASS when the
 // import stays within 1.5x of the bare pass and no stall exceeds 200 ms, FAIL
 // (exit 1) otherwise.
+#include "VqBenchRepositoryContext.h"
+
 #include "adaptors/VqDocumentManager.h"
 
 #include "formats/VqDocumentProxy.h"
@@ -169,6 +171,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const VqBenchRepositoryContext repositoryContext;
     QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
 
     const QString path = home.filePath(QStringLiteral("pictures.pdf"));

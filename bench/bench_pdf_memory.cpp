@@ -22,6 +22,7 @@
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_pdf_memory
 #include "VqBenchPdf.h"
+#include "VqBenchRepositoryContext.h"
 #include "VqBenchSupport.h"
 
 #include "board/VqRunningBoard.h"
@@ -299,6 +300,7 @@ void printHeapHolders(const QString &argument, const QTemporaryDir &folder)
 int main(int argc, char *argv[])
 {
     const std::unique_ptr<QApplication> application = VqBenchSupport::application(argc, argv);
+    const VqBenchRepositoryContext repositoryContext;
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool withHolders = arguments.removeAll(holdersOption) > 0;
 

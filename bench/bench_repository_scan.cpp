@@ -15,6 +15,8 @@
 // Each figure is the minimum and the median of several runs. A case name
 // (nested, siblings, filing, scan) runs that case alone, for a profiler.
 // Run it on demand: build/bench/bench_repository_scan [runs [case]]
+#include "VqBenchRepositoryContext.h"
+
 #include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
@@ -152,7 +154,7 @@ double startUpMs(const std::function<bool(const VqDocumentTreeModel *)> &check)
 {
     QElapsedTimer clock;
     clock.start();
-    const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    const VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
     const double elapsed = double(clock.nsecsElapsed()) / 1e6;
     const bool right = check(tree);
     VqPersistenceManager::destroy();
@@ -240,7 +242,7 @@ bool writeFolderTree(const std::function<bool(VqDocumentTreeModel *)> &make, dou
     const QString path = VqSettings::userDocumentDirectory() + QStringLiteral("/folders.xml");
     QFile::remove(path);
     VqPersistenceManager *manager = VqPersistenceManager::instance();
-    const bool made = make(manager->documentTreeModel);
+    const bool made = make(VqDocumentTreeModel::repositoryTree());
     manager->saveFolderTree();
     VqPersistenceManager::destroy();
     *megabytes = double(QFileInfo(path).size()) / 1e6;
@@ -346,6 +348,7 @@ int main(int argc, char *argv[])
     }
     useFreshFolders(root.path());
     QApplication app(argc, argv);
+    const VqBenchRepositoryContext repositoryContext;
     QCoreApplication::setOrganizationName(QStringLiteral("Veltro"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));

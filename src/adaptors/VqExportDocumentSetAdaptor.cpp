@@ -37,7 +37,7 @@ void VqExportDocumentSetAdaptor::persist(const std::shared_ptr<VqDocumentProxy> 
 {
     QModelIndex row;
     if (document) {
-        if (const VqDocumentTreeModel *model = VqPersistenceManager::instance()->documentTreeModel)
+        if (const VqDocumentTreeModel *model = VqDocumentTreeModel::repositoryTree())
             row = model->indexForProxy(document);
     } else if (VqApplication::documentController) {
         row = VqApplication::documentController->firstSelectedTreeIndex();

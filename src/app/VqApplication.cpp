@@ -623,7 +623,7 @@ void VqApplication::closing()
     isClosing = true;
     VqSettings *settings = VqSettings::instance();
     if (settings->documentEmptyTrashForOlderDocuments->get().toBool() && documentController) {
-        const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+        const VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
         const QPersistentModelIndex trash = tree->trashIndex();
         documentController->deleteDocumentsOlderThan(trash, settings->documentEmptyTrashDaysValue->get().toInt());
         if (tree->hasChildren(trash))

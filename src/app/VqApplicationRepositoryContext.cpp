@@ -8,6 +8,7 @@
 
 #include "documents/VqDocumentController.h"
 #include "documents/VqDocumentReplaceDialog.h"
+#include "documents/VqDocumentTreeModel.h"
 #include "documents/VqThumbnailScene.h"
 
 #include "document/VqDocumentContainer.h"
@@ -33,6 +34,11 @@ void selectInPlaceOf(VqDocumentContainer *container, const std::shared_ptr<VqDoc
 QObject *VqApplicationRepositoryContext::managerParent() const
 {
     return VqApplication::staticParent;
+}
+
+VqDocumentFolderTree *VqApplicationRepositoryContext::createFolderTree(QObject *parent)
+{
+    return new VqDocumentTreeModel(parent);
 }
 
 bool VqApplicationRepositoryContext::isClosing() const

@@ -10,6 +10,8 @@ public:
     VqApplicationRepositoryContext() = default;
 
     QObject *managerParent() const override;
+    /// The documents mode's tree.
+    VqDocumentFolderTree *createFolderTree(QObject *parent) override;
     bool isClosing() const override;
     void showMessage(const QString &message, bool showSpinningWheel = false) override;
     void showProgressMessage(const QString &message) override;

@@ -2333,7 +2333,7 @@ VqEmbedController *VqBoardController::embedController() const
 void VqBoardController::openDocumentContent(const QUrl &sourceUrl)
 {
     const QString folderName = sourceUrl.toString().section(QLatin1Char('/'), -2, -2);
-    const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    const VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
     const auto document = tree ? tree->findDocumentByFolderName(folderName) : nullptr;
     if (document)
         setActiveDocumentScene(document, document->lastVisitedSceneIndex());

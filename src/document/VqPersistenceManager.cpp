@@ -3,13 +3,11 @@
 #include "document/VqDocumentContainer.h"
 #include "document/PageCopier.h"
 #include "document/VqAssetPaths.h"
+#include "document/VqDocumentFolderTree.h"
 #include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceWorker.h"
 #include "document/VqRecursiveFileOperations.h"
 #include "document/VqRepositoryContext.h"
-
-#include "documents/VqDocumentTreeModel.h"
-#include "documents/VqDocumentTreeNode.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -160,7 +158,7 @@ void duplicateWidgetFiles(VqAbstractWidgetItem *widget, const QString &folder)
     widget->setSnapshotUrl(QUrl::fromLocalFile(snapshotCopy));
 }
 
-QModelIndex indexOfDocument(const VqDocumentTreeModel *tree, const std::shared_ptr<VqDocumentProxy> &document,
+QModelIndex indexOfDocument(const VqDocumentFolderTree *tree, const std::shared_ptr<VqDocumentProxy> &document,
                             const QModelIndex &parent = QModelIndex())
 {
     for (int row = 0; row < tree->rowCount(parent); ++row) {
@@ -220,7 +218,7 @@ QList<std::shared_ptr<VqDocumentProxy>> recordsOf(const QList<ScannedFolder> &fo
 
 VqPersistenceManager::VqPersistenceManager(QObject *parent)
     : QObject(parent)
-    , documentTreeModel(new VqDocumentTreeModel(this))
+    , m_folderTree(VqRepositoryContext::current().createFolderTree(this))
 {
     m_repositoryPath = VqSettings::userDocumentDirectory();
     m_foldersXmlPath = m_repositoryPath + QStringLiteral("/folders.xml");
@@ -339,6 +337,11 @@ VqPersistenceManager::persistDocumentMetadata(const std::shared_ptr<VqDocumentPr
     return document;
 }
 
+VqDocumentFolderTree *VqPersistenceManager::folderTree() const
+{
+    return m_folderTree;
+}
+
 VqPersistenceManager *VqPersistenceManager::instance()
 {
     if (!s_instance)
@@ -396,13 +399,13 @@ void VqPersistenceManager::fileScannedDocuments(const QList<std::shared_ptr<VqDo
     const auto withoutFolder = [] { qCDebug(lcDocument) << "something went wrong"; };
     if (interactive) {
         for (const std::shared_ptr<VqDocumentProxy> &document : documents) {
-            if (documentTreeModel->findOrCreateFolder(document->groupName()).isValid())
+            if (m_folderTree->findOrCreateFolder(document->groupName()).isValid())
                 addDocumentResolvingNameClash(document, true);
             else
                 withoutFolder();
         }
     } else {
-        for (qsizetype count = documentTreeModel->addDocuments(documents).size(); count > 0; --count)
+        for (qsizetype count = m_folderTree->addDocuments(documents).size(); count > 0; --count)
             withoutFolder();
     }
     m_replaceAllClashes = false;
@@ -439,13 +442,13 @@ int VqPersistenceManager::sceneCount(const std::shared_ptr<VqDocumentProxy> &doc
 int VqPersistenceManager::addDocumentResolvingNameClash(const std::shared_ptr<VqDocumentProxy> &document,
                                                         bool severalClashes)
 {
-    const QModelIndex folder = documentTreeModel->findOrCreateFolder(document->groupName());
+    const QModelIndex folder = m_folderTree->findOrCreateFolder(document->groupName());
     if (!folder.isValid())
         return 0;
-    const QStringList names = documentTreeModel->childNames(folder, true);
+    const QStringList names = m_folderTree->childNames(folder, true);
     const QString name = document->name();
     if (!names.contains(name)) {
-        documentTreeModel->addDocument(document, folder);
+        m_folderTree->addDocument(document, folder);
         return 1;
     }
     // Nobody can be asked: the document is kept rather than left out or lost.
@@ -478,7 +481,7 @@ int VqPersistenceManager::askUserAboutNameClash(const std::shared_ptr<VqDocument
     const int row = int(names.indexOf(newName));
     bool filed = true;
     if (row < 0)
-        documentTreeModel->addDocument(document, folder);
+        m_folderTree->addDocument(document, folder);
     else
         filed = replaceDocument(folder, row, document);
     if (answer.replaceAll)
@@ -490,8 +493,8 @@ int VqPersistenceManager::askUserAboutNameClash(const std::shared_ptr<VqDocument
 void VqPersistenceManager::fileUnderFreeName(const std::shared_ptr<VqDocumentProxy> &document,
                                              const QModelIndex &folder)
 {
-    renameDocument(document, documentTreeModel->uniqueChildName(document->name(), folder));
-    documentTreeModel->addDocument(document, folder);
+    renameDocument(document, m_folderTree->uniqueChildName(document->name(), folder));
+    m_folderTree->addDocument(document, folder);
 }
 
 // A row that names a folder ("folder - …") holds no document and stays. The
@@ -499,11 +502,11 @@ void VqPersistenceManager::fileUnderFreeName(const std::shared_ptr<VqDocumentPro
 bool VqPersistenceManager::replaceDocument(const QModelIndex &folder, int row,
                                            const std::shared_ptr<VqDocumentProxy> &document)
 {
-    const std::shared_ptr<VqDocumentProxy> replaced = documentTreeModel->proxyForIndex(
-        documentTreeModel->index(row, 0, folder));
+    const std::shared_ptr<VqDocumentProxy> replaced = m_folderTree->proxyForIndex(
+        m_folderTree->index(row, 0, folder));
     if (replaced && !moveDocumentToTrash(replaced))
         return false;
-    documentTreeModel->addDocument(document, folder);
+    m_folderTree->addDocument(document, folder);
     if (replaced)
         VqRepositoryContext::current().selectInPlaceOf(replaced, document);
     return true;
@@ -536,9 +539,9 @@ bool VqPersistenceManager::deleteDocument(const std::shared_ptr<VqDocumentProxy>
 
 void VqPersistenceManager::discardDocument(const std::shared_ptr<VqDocumentProxy> &document)
 {
-    const QModelIndex row = documentTreeModel->indexForProxy(document);
+    const QModelIndex row = m_folderTree->indexForProxy(document);
     if (row.isValid())
-        documentTreeModel->removeRow(row.row(), row.parent());
+        m_folderTree->removeRow(row.row(), row.parent());
     deleteDocument(document);
 }
 
@@ -604,9 +607,9 @@ void VqPersistenceManager::loadFolderTree(const std::vector<FolderEntry> &folder
     indexes.reserve(folders.size());
     for (const FolderEntry &folder : folders) {
         if (folder.parent == FolderEntry::atTop)
-            indexes.push_back(documentTreeModel->findOrCreateFolder(QLatin1Char('/') + folder.name));
+            indexes.push_back(m_folderTree->findOrCreateFolder(QLatin1Char('/') + folder.name));
         else
-            indexes.push_back(documentTreeModel->findOrCreateSubfolder(folder.name, indexes.at(size_t(folder.parent))));
+            indexes.push_back(m_folderTree->findOrCreateSubfolder(folder.name, indexes.at(size_t(folder.parent))));
     }
 }
 
@@ -637,12 +640,12 @@ void VqPersistenceManager::saveFolderTree()
 
 void VqPersistenceManager::writeFolderTree(QXmlStreamWriter &writer, const QModelIndex &parent) const
 {
-    for (int row = 0; row < documentTreeModel->rowCount(parent); ++row) {
-        const QModelIndex child = documentTreeModel->index(row, 0, parent);
-        if (!documentTreeModel->isFolder(child))
+    for (int row = 0; row < m_folderTree->rowCount(parent); ++row) {
+        const QModelIndex child = m_folderTree->index(row, 0, parent);
+        if (!m_folderTree->isFolder(child))
             continue;
         writer.writeStartElement(folderElement);
-        writer.writeAttribute(nameAttribute, documentTreeModel->nodeFromIndex(child)->nodeName());
+        writer.writeAttribute(nameAttribute, m_folderTree->nodeName(child));
         writeFolderTree(writer, child);
         writer.writeEndElement();
     }
@@ -1013,10 +1016,10 @@ bool VqPersistenceManager::moveDocumentToTrash(const std::shared_ptr<VqDocumentP
         VqRepositoryContext::current().showMessage(error);
         return false;
     }
-    const QModelIndex row = indexOfDocument(documentTreeModel, document);
+    const QModelIndex row = indexOfDocument(m_folderTree, document);
     if (row.isValid())
-        documentTreeModel->removeRow(row.row(), row.parent());
-    documentTreeModel->addDocument(document, documentTreeModel->trashIndex());
+        m_folderTree->removeRow(row.row(), row.parent());
+    m_folderTree->addDocument(document, m_folderTree->trashIndex());
     return true;
 }
 
@@ -1158,10 +1161,10 @@ bool VqPersistenceManager::fileNewDocument(const std::shared_ptr<VqDocumentProxy
                                            bool ownsFolder)
 {
     if (!promptIfNameClash) {
-        documentTreeModel->addDocument(document, QModelIndex());
+        m_folderTree->addDocument(document, QModelIndex());
         return true;
     }
-    const bool treeFolderExists = documentTreeModel->findOrCreateFolder(document->groupName()).isValid();
+    const bool treeFolderExists = m_folderTree->findOrCreateFolder(document->groupName()).isValid();
     if (treeFolderExists && addDocumentResolvingNameClash(document, false) == 1)
         return true;
     if (treeFolderExists || ownsFolder)

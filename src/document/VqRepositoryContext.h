@@ -9,14 +9,16 @@
 class QObject;
 class QPixmap;
 class VqDocument;
+class VqDocumentFolderTree;
 class VqDocumentProxy;
 class VqGraphicsScene;
 class VqPageThumbnails;
 
-/// What the document repository asks of the application around it: its
-/// messages, the user's answers, the documents view and the board's document
-/// and page. The application sets its own context; without one set, every
-/// answer is that of a program with no window: nothing shown, nobody asked.
+/// What the document repository asks of the application around it: the
+/// folder tree it files documents into, its messages, the user's answers, the
+/// documents view and the board's document and page. The application sets its
+/// own context; without one set, every answer is that of a program with no
+/// window: nothing shown, nobody asked.
 class VqRepositoryContext : public VqContextSlot<VqRepositoryContext>
 {
 public:
@@ -30,6 +32,9 @@ public:
     // The application.
     /// The parent of the persistence manager; null: it has none.
     virtual QObject *managerParent() const { return nullptr; }
+    /// A new folder tree for the persistence manager, a child of parent;
+    /// without an application, one that files nothing and has no rows.
+    virtual VqDocumentFolderTree *createFolderTree(QObject *parent);
     /// Whether the program is closing.
     virtual bool isClosing() const { return false; }
     /// The status line of the program.

@@ -152,7 +152,7 @@ QWidget *VqDocumentController::controlWidget() const
 
 VqDocumentTreeModel *VqDocumentController::treeModel() const
 {
-    return VqPersistenceManager::instance()->documentTreeModel;
+    return VqDocumentTreeModel::repositoryTree();
 }
 
 VqDocumentTreeView *VqDocumentController::treeView() const

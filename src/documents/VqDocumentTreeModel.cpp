@@ -121,7 +121,7 @@ int firstChildWhere(const VqDocumentTreeNode *folder, bool bisect, Predicate hol
 } // namespace
 
 VqDocumentTreeModel::VqDocumentTreeModel(QObject *parent)
-    : QAbstractItemModel(parent)
+    : VqDocumentFolderTree(parent)
     , m_root(newFolder(QStringLiteral("root")))
 {
     qRegisterMetaType<VqDocumentTreeNode *>("VqDocumentTreeNode*");
@@ -132,6 +132,11 @@ VqDocumentTreeModel::VqDocumentTreeModel(QObject *parent)
 }
 
 VqDocumentTreeModel::~VqDocumentTreeModel() = default;
+
+VqDocumentTreeModel *VqDocumentTreeModel::repositoryTree()
+{
+    return qobject_cast<VqDocumentTreeModel *>(VqPersistenceManager::instance()->folderTree());
+}
 
 QPersistentModelIndex VqDocumentTreeModel::myDocumentsIndex() const
 {
@@ -158,6 +163,11 @@ bool VqDocumentTreeModel::isFolder(const QModelIndex &index) const
 bool VqDocumentTreeModel::isDocument(const QModelIndex &index) const
 {
     return nodeFromIndex(index)->nodeType() == NodeType::Document;
+}
+
+QString VqDocumentTreeModel::nodeName(const QModelIndex &index) const
+{
+    return nodeFromIndex(index)->nodeName();
 }
 
 std::shared_ptr<VqDocumentProxy> VqDocumentTreeModel::proxyForIndex(const QModelIndex &index) const

@@ -1,4 +1,6 @@
 #pragma once
+#include "document/VqDocumentFolderTree.h"
+
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QList>
@@ -14,12 +16,13 @@ class VqDocumentProxy;
 class VqDocumentTreeNode;
 class VqFeaturesController;
 
-/// The folder and document tree of the documents mode, held by the persistence
-/// manager. Its top folders are "MyDocuments" (row 0), "_Trash:" (row 1) and,
-/// once something is filed there, "Models". Folders exist only here and in
-/// "folders.xml"; a document node holds the document's record. Three columns:
-/// the name, the creation date and the last update. GUI thread.
-class VqDocumentTreeModel final : public QAbstractItemModel
+/// The folder and document tree of the documents mode, the persistence
+/// manager's folder tree in the program. Its top folders are "MyDocuments"
+/// (row 0), "_Trash:" (row 1) and, once something is filed there, "Models".
+/// Folders exist only here and in "folders.xml"; a document node holds the
+/// document's record. Three columns: the name, the creation date and the last
+/// update. GUI thread.
+class VqDocumentTreeModel final : public VqDocumentFolderTree
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqDocumentTreeModel)
@@ -37,20 +40,22 @@ public:
     explicit VqDocumentTreeModel(QObject *parent = nullptr);
     ~VqDocumentTreeModel() override;
 
+    /// The tree of VqPersistenceManager::instance(); null when its repository
+    /// context made a folder tree of another kind.
+    static VqDocumentTreeModel *repositoryTree();
+
     QPersistentModelIndex myDocumentsIndex() const;
-    QPersistentModelIndex trashIndex() const;
+    QPersistentModelIndex trashIndex() const override;
 
     /// The node of a valid index; the root for an invalid one.
     VqDocumentTreeNode *nodeFromIndex(const QModelIndex &index) const;
-    /// True for folders, the fixed ones and the root (the invalid index) included.
-    bool isFolder(const QModelIndex &index) const;
+    bool isFolder(const QModelIndex &index) const override;
     bool isDocument(const QModelIndex &index) const;
-    /// The record of a document index; empty for folders and the invalid index.
-    std::shared_ptr<VqDocumentProxy> proxyForIndex(const QModelIndex &index) const;
+    QString nodeName(const QModelIndex &index) const override;
+    std::shared_ptr<VqDocumentProxy> proxyForIndex(const QModelIndex &index) const override;
     /// Column 0 of node's row; invalid for no node or one outside the tree.
     QModelIndex indexForNode(const VqDocumentTreeNode *node) const;
-    /// The first document (depth first) of the same folder as document; invalid when none.
-    QModelIndex indexForProxy(const std::shared_ptr<VqDocumentProxy> &document) const;
+    QModelIndex indexForProxy(const std::shared_ptr<VqDocumentProxy> &document) const override;
     /// Marks document's node as the current document; kept when no node holds it.
     void setCurrentDocument(const std::shared_ptr<VqDocumentProxy> &document);
     /// The index of a page drag's target document; invalid: none.
@@ -70,13 +75,8 @@ public:
     bool containsDocuments(const QModelIndex &folder) const;
     QList<VqDocumentTreeNode *> childNodes(const QModelIndex &index) const;
 
-    /// The names of parent's children in row order; with prefixFolders each
-    /// folder's name follows "folder - ", so that it never equals a document's
-    /// name. Empty for a document index.
-    QStringList childNames(const QModelIndex &parent, bool prefixFolders) const;
-    /// base, or base followed by a blank and the first number from 1 that no
-    /// child of parent (folder or document) is named.
-    QString uniqueChildName(const QString &base, const QModelIndex &parent) const;
+    QStringList childNames(const QModelIndex &parent, bool prefixFolders) const override;
+    QString uniqueChildName(const QString &base, const QModelIndex &parent) const override;
     /// base, or base followed by a blank and the first number from 1 that is not in names.
     static QString firstFreeName(const QString &base, const QStringList &names);
     /// The first document below "MyDocuments" (depth first, the trash left
@@ -88,24 +88,12 @@ public:
     /// parentPathForIndex() + "/" + the node's name: "/MyDocuments" for My documents.
     QString pathForIndex(const QModelIndex &index) const;
 
-    /// The folder of a "/"-separated path, empty parts skipped, created where
-    /// missing. An empty path gives "MyDocuments"; a first part other than
-    /// "MyDocuments", "_Trash:" and "Models" is taken below "MyDocuments".
-    /// Invalid when a folder cannot be inserted.
-    QModelIndex findOrCreateFolder(const QString &path);
-    /// The folder of a "/"-separated path below folder, empty parts skipped,
-    /// created where missing: folder itself for no parts. Invalid when folder
-    /// is the invalid index or a document.
-    QModelIndex findOrCreateSubfolder(const QString &path, const QModelIndex &folder);
-    /// Files document under parent, or with an invalid parent under the folder
-    /// its "Subject" names, in sorted place. Nothing for an empty record, an
-    /// empty "Lesson" or a parent that is no folder.
-    void addDocument(const std::shared_ptr<VqDocumentProxy> &document, const QModelIndex &parent = QModelIndex());
-    /// Files each document where addDocument() under findOrCreateFolder() of
-    /// its "Subject" would, one after another, in time n log n for n
-    /// documents; each row is announced on its own, in the order of the rows.
-    /// Returns the documents whose folder could not be made; empty records are skipped.
-    QList<std::shared_ptr<VqDocumentProxy>> addDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents);
+    QModelIndex findOrCreateFolder(const QString &path) override;
+    QModelIndex findOrCreateSubfolder(const QString &path, const QModelIndex &folder) override;
+    void addDocument(const std::shared_ptr<VqDocumentProxy> &document,
+                     const QModelIndex &parent = QModelIndex()) override;
+    QList<std::shared_ptr<VqDocumentProxy>>
+    addDocuments(const QList<std::shared_ptr<VqDocumentProxy>> &documents) override;
     /// A new folder under parent in sorted place; invalid for an empty name or an invalid parent.
     QModelIndex addFolder(const QString &name, const QModelIndex &parent);
     /// Renames index's node (a text holding the rename marker is a folder

@@ -11,7 +11,6 @@
 #include "app/VqApplication.h"
 #include "board/VqBoardController.h"
 #include "formats/VqDocumentProxy.h"
-#include "document/VqPersistenceManager.h"
 #include "documents/VqDocumentTreeModel.h"
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
@@ -343,7 +342,7 @@ void VqFeaturesController::appendFavoriteDocuments()
         const QString folder = folderSection(url.toString());
         // Asked only when a document is a favourite: the manager scans the repository when made.
         const std::shared_ptr<VqDocumentProxy> document =
-            VqPersistenceManager::instance()->documentTreeModel->findDocumentByFolderName(folder);
+            VqDocumentTreeModel::repositoryTree()->findDocumentByFolderName(folder);
         if (!document) {
             stale << url;
             continue;

@@ -10,7 +10,6 @@
 #include "documents/VqDocumentTreeModel.h"
 
 #include "formats/VqDocumentProxy.h"
-#include "document/VqPersistenceManager.h"
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
@@ -220,7 +219,7 @@ void VqFeaturesWidget::addElementsToFavorite()
             }
             m_controller->addFeatureToFavorite(element);
             const QString folderName = element.fullPath().toString().section(QLatin1Char('/'), -2, -2);
-            const VqDocumentTreeModel *documents = VqPersistenceManager::instance()->documentTreeModel;
+            const VqDocumentTreeModel *documents = VqDocumentTreeModel::repositoryTree();
             if (const auto document = documents ? documents->findDocumentByFolderName(folderName) : nullptr)
                 document->setIsInFavoriteList(true);
         }

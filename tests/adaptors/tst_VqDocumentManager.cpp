@@ -190,7 +190,7 @@ void tst_VqDocumentManager::importFile_storesPdfUnderLowerCaseSuffix()
     QVERIFY(VqTestFiles::readFile(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), 1))
                 .contains(("objects/" + stored.first()).toUtf8()));
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
-    QVERIFY(VqPersistenceManager::instance()->documentTreeModel->indexForProxy(document).isValid());
+    QVERIFY(VqDocumentTreeModel::repositoryTree()->indexForProxy(document).isValid());
     QVERIFY(m_fixture->isBoardEnabled());
 }
 
@@ -234,7 +234,7 @@ void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument()
     const QString path = m_fixture->filePath(name);
     QVERIFY(content.isNull() ? QDir().mkpath(path) : VqTestFiles::writeFile(path, content));
     const QStringList before = VqImportFixture::repositoryFolders();
-    const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    const VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
     const QStringList rowsBefore = tree->childNames(tree->myDocumentsIndex(), false);
     if (!warning.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));

@@ -92,7 +92,7 @@ void tst_VqImportArchives::documentArchive_becomesNewDocumentWithItsFiles()
     QVERIFY(QFileInfo::exists(document->persistencePath() + "/page000.svg"));
     QCOMPARE(document->pageCount(), 1);
     QCOMPARE(document->name(), QStringLiteral("Archived"));
-    VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
     QCOMPARE(tree->indexForProxy(document).parent(), tree->findOrCreateFolder("Maths"));
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import successful."));
 }

@@ -175,7 +175,7 @@ void reportDocument(const QString &folderName)
 {
     VqPersistenceManager *repository = VqPersistenceManager::instance();
     const std::shared_ptr<VqDocumentProxy> document
-        = repository->documentTreeModel->findDocumentByFolderName(folderName);
+        = VqDocumentTreeModel::repositoryTree()->findDocumentByFolderName(folderName);
     int stored = 0;
     int shown = 0;
     if (document) {

@@ -192,7 +192,7 @@ void tst_VqBoardSaving::exit_deletesOnlyAnUnusedStartupDocument()
         QVERIFY(m_board->board().setActiveDocumentScene(opened, 0, true, true));
         m_board->board().discardUnusedStartupDocument();
         QCOMPARE(QFileInfo::exists(folder), kept);
-        QCOMPARE(repository->documentTreeModel->indexForProxy(startup).isValid(), kept);
+        QCOMPARE(VqDocumentTreeModel::repositoryTree()->indexForProxy(startup).isValid(), kept);
     }
 
     m_board->board().closing();

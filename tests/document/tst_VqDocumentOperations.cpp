@@ -7,10 +7,9 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
+#include "document/VqDocumentFolderTree.h"
 #include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
-
-#include "documents/VqDocumentTreeModel.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -123,7 +122,7 @@ void tst_VqDocumentOperations::createDocument_filesItUnderItsGroupWithItsFolder(
     QVERIFY(document);
     QCOMPARE(document->metaData(VqSettings::documentVersionKey).toString(), QStringLiteral("4.8.0"));
     QCOMPARE(document->metaData(VqSettings::documentDateKey), document->metaData(VqSettings::documentUpdatedAtKey));
-    VqDocumentTreeModel *tree = manager->documentTreeModel;
+    VqDocumentFolderTree *tree = manager->folderTree();
     QCOMPARE(tree->childNames(tree->findOrCreateFolder("Maths"), false), QStringList{"Fractions"});
 
     VqPersistenceManager::destroy(); // the background writer finishes its queue first

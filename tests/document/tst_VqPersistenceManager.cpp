@@ -5,6 +5,7 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
+#include "document/VqDocumentFolderTree.h"
 #include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
@@ -79,12 +80,12 @@ void setFolderAge(const QString &folderName, int minutesAgo)
 
 QStringList documentNamesIn(const QString &folderPath)
 {
-    VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    VqDocumentFolderTree *tree = VqPersistenceManager::instance()->folderTree();
     return tree->childNames(tree->findOrCreateFolder(folderPath), false);
 }
 
 // Every folder of the tree as its path from the top, depth first.
-QStringList folderPaths(const VqDocumentTreeModel *tree, const QModelIndex &parent = QModelIndex(),
+QStringList folderPaths(const VqDocumentFolderTree *tree, const QModelIndex &parent = QModelIndex(),
                         const QString &parentPath = QString())
 {
     QStringList paths;
@@ -169,7 +170,7 @@ void tst_VqPersistenceManager::scan_showsFolderCountAndClosesItsProgress()
     QVERIFY(writeRepositoryDocument(QStringLiteral(".hidden"), QStringLiteral("Hidden")));
     QVERIFY(VqTestFiles::writeFile(repositoryPath() + QStringLiteral("/notes.txt"), "notes"));
 
-    const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    const VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
 
     const QProgressDialog *progress = scanProgressDialog();
     QVERIFY(progress);
@@ -227,7 +228,7 @@ void tst_VqPersistenceManager::scan_namesDocumentsWithoutNameOrPages()
                                                               + QRegularExpression::escape(folderName)));
     }
 
-    const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    const VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
 
     QCOMPARE(tree->childNames(tree->myDocumentsIndex(), false), QStringList{expectedName});
     const std::shared_ptr<VqDocumentProxy> record = tree->proxyForIndex(tree->index(0, 0, tree->myDocumentsIndex()));
@@ -246,7 +247,7 @@ void tst_VqPersistenceManager::scan_filesDocumentsBySubject()
 
     QCOMPARE(documentNamesIn("MyDocuments/Maths"), (QStringList{"Algebra", "Loose"}));
     QCOMPARE(documentNamesIn("_Trash:/Maths"), QStringList{"Old"});
-    const VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    const VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
     QCOMPARE(tree->findDocumentByFolderName("three")->name(), QStringLiteral("Loose"));
     QVERIFY(!tree->findDocumentByFolderName("two"));
 }
@@ -255,8 +256,8 @@ void tst_VqPersistenceManager::saveFolderTree_writesFoldersOnly()
 {
     QVERIFY(writeRepositoryDocument("document", "Algebra", "4.8.0", 1, "Lessons/Maths"));
     VqPersistenceManager *manager = VqPersistenceManager::instance();
-    manager->documentTreeModel->findOrCreateFolder("Art"); // folders keep their names' order
-    manager->documentTreeModel->findOrCreateFolder("_Trash:/Old/Older");
+    manager->folderTree()->findOrCreateFolder("Art"); // folders keep their names' order
+    manager->folderTree()->findOrCreateFolder("_Trash:/Old/Older");
 
     manager->saveFolderTree();
 
@@ -281,12 +282,12 @@ void tst_VqPersistenceManager::folderTree_readsBackAfterRestart()
 {
     VqPersistenceManager *manager = VqPersistenceManager::instance();
     for (const QString &path : {"Empty", "Lessons/Maths/Algebra", "Lessons/Art", "_Trash:/Old/Older", "Models/Quiz"})
-        QVERIFY(manager->documentTreeModel->findOrCreateFolder(path).isValid());
-    const QStringList before = folderPaths(manager->documentTreeModel);
+        QVERIFY(manager->folderTree()->findOrCreateFolder(path).isValid());
+    const QStringList before = folderPaths(manager->folderTree());
     manager->saveFolderTree();
     VqPersistenceManager::destroy();
 
-    const QStringList after = folderPaths(VqPersistenceManager::instance()->documentTreeModel);
+    const QStringList after = folderPaths(VqPersistenceManager::instance()->folderTree());
 
     QCOMPARE(after, before);
     QVERIFY(after.contains("MyDocuments/Empty"));
@@ -308,14 +309,14 @@ void tst_VqPersistenceManager::folderTree_unknownTopFolderLandsInMyDocuments()
                                    "    <other name=\"Other\"/>\n"
                                    "</content>\n"));
 
-    const QStringList folders = folderPaths(VqPersistenceManager::instance()->documentTreeModel);
+    const QStringList folders = folderPaths(VqPersistenceManager::instance()->folderTree());
 
     QCOMPARE(folders, (QStringList{"MyDocuments", "MyDocuments/Foo", "MyDocuments/Foo/Bar", "_Trash:"}));
 }
 
 void tst_VqPersistenceManager::folderTree_truncatedFileChangesNothing()
 {
-    VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    VqDocumentFolderTree *tree = VqPersistenceManager::instance()->folderTree();
     QVERIFY(tree->findOrCreateFolder("Art").isValid());
     QVERIFY(tree->findOrCreateFolder("Lessons/Maths").isValid());
     VqPersistenceManager::instance()->saveFolderTree();
@@ -327,7 +328,7 @@ void tst_VqPersistenceManager::folderTree_truncatedFileChangesNothing()
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
         "^Error reading content of  .*/folders.xml \nError: .* Line: \\d+ Column: \\d+$"));
 
-    tree = VqPersistenceManager::instance()->documentTreeModel;
+    tree = VqPersistenceManager::instance()->folderTree();
 
     QCOMPARE(folderPaths(tree), (QStringList{"MyDocuments", "_Trash:"}));
 }
@@ -348,7 +349,7 @@ void tst_VqPersistenceManager::folderTree_largeTreeReadsBack()
 {
     QFETCH(int, depth);
     QFETCH(int, width);
-    VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
+    VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
     QStringList chain;
     for (int level = 0; level < depth; ++level)
         chain.append(QStringLiteral("Level %1").arg(level));
@@ -361,7 +362,7 @@ void tst_VqPersistenceManager::folderTree_largeTreeReadsBack()
     VqPersistenceManager::instance()->saveFolderTree();
     VqPersistenceManager::destroy();
 
-    tree = VqPersistenceManager::instance()->documentTreeModel;
+    tree = VqDocumentTreeModel::repositoryTree();
 
     QModelIndex folder = tree->myDocumentsIndex();
     for (const QString &name : std::as_const(chain)) {
@@ -523,7 +524,7 @@ void tst_VqPersistenceManagerNameClash::nameClash_followsTheUsersAnswer()
 
     QCOMPARE(answers.askedBoxes().size(), 1);
     QCOMPARE(documentNamesIn(QString()), expectedNames);
-    const VqDocumentTreeModel *tree = manager->documentTreeModel;
+    const VqDocumentFolderTree *tree = manager->folderTree();
     QCOMPARE(tree->childNames(tree->trashIndex(), false), trashedNames);
     // Nothing is deleted for good: both folders stay, the trashed one says so in its metadata.
     QCOMPARE(QDir(repositoryPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),

@@ -11,6 +11,7 @@
 
 #include "delegates/VqGraphicsMediaItem.h"
 
+#include "document/VqDocumentFolderTree.h"
 #include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
@@ -210,7 +211,7 @@ void tst_VqPersistenceManagerPages::init()
     QVERIFY(repository.removeRecursively() && QDir().mkpath(repository.path()));
     QVERIFY(writePagedDocument(QStringLiteral("fixture"), 5));
     m_manager = VqPersistenceManager::instance();
-    m_document = m_manager->documentTreeModel->findDocumentByFolderName(QStringLiteral("fixture"));
+    m_document = VqDocumentTreeModel::repositoryTree()->findDocumentByFolderName(QStringLiteral("fixture"));
     QVERIFY(m_document);
     QCOMPARE(m_document->pageCount(), 5);
 }
@@ -299,7 +300,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_movesPagesToATrashDocum
     QCOMPARE(m_document->pageCount(), 3);
     QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), (QList<int>{1, 3, 4}));
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(3));
-    const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
+    const VqDocumentFolderTree *tree = m_manager->folderTree();
     QCOMPARE(tree->rowCount(tree->trashIndex()), 1);
     const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
     QCOMPARE(trash->pageCount(), 2);
@@ -319,7 +320,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_everyPage_movesTheDocum
     QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), (QList<int>{0, 1, 2, 3, 4}));
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(5));
     QCOMPARE(subjectOnDisk(m_document), QStringLiteral("_Trash:"));
-    const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
+    const VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
     QCOMPARE(tree->rowCount(tree->myDocumentsIndex()), 0);
     QCOMPARE(tree->rowCount(tree->trashIndex()), 1);
     QCOMPARE(tree->proxyForIndex(tree->index(0, 0, tree->trashIndex())), m_document);
@@ -334,7 +335,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_unreadablePage_goesToTh
     QVERIFY(m_manager->deleteDocumentScenes(m_document, {1, 3}));
 
     QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), (QList<int>{0, 2, 4}));
-    const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
+    const VqDocumentFolderTree *tree = m_manager->folderTree();
     const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
     QVERIFY(trash);
     QCOMPARE(trash->pageCount(), 2);
@@ -376,7 +377,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_copiesOnlyItemFilesInsi
 
     QVERIFY(m_manager->deleteDocumentScenes(m_document, {1}));
 
-    const VqDocumentTreeModel *tree = m_manager->documentTreeModel;
+    const VqDocumentFolderTree *tree = m_manager->folderTree();
     const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
     QVERIFY(trash);
     QCOMPARE(QFileInfo::exists(trash->persistencePath() + QStringLiteral("/images/") + pictureName),

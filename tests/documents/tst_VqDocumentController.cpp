@@ -177,7 +177,7 @@ void tst_VqDocumentController::cleanup()
 
 VqDocumentTreeModel *tst_VqDocumentController::tree() const
 {
-    return VqPersistenceManager::instance()->documentTreeModel;
+    return VqDocumentTreeModel::repositoryTree();
 }
 
 VqDocumentTreeView *tst_VqDocumentController::treeView() const

@@ -18,7 +18,7 @@
 namespace VqDocumentTreeOnDiskTest {
 VqDocumentTreeModel *tree()
 {
-    return VqPersistenceManager::instance()->documentTreeModel;
+    return VqDocumentTreeModel::repositoryTree();
 }
 
 bool clearRepository()

@@ -1,0 +1,8 @@
+#include "document/VqDocumentFolderTree.h"
+
+VqDocumentFolderTree::VqDocumentFolderTree(QObject *parent)
+    : QAbstractItemModel(parent)
+{
+}
+
+VqDocumentFolderTree::~VqDocumentFolderTree() = default;
