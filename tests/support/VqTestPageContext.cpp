@@ -283,6 +283,12 @@ bool VqTestPageContext::hasDisplayScreen() const
     return m_hasDisplayScreen;
 }
 
+QCursor VqTestPageContext::penCursor() const
+{
+    // The program's pen cursor is the cross.
+    return QCursor(Qt::CrossCursor);
+}
+
 void VqTestPageContext::showApplicationMessage(const QString &message, bool)
 {
     m_messages.append(message);

@@ -3,6 +3,7 @@
 #include "tools/VqAbstractDrawRuler.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -91,6 +92,7 @@ public:
     QUndoStack *undoStack() const override;
     bool isSnapping() const override;
     bool hasDisplayScreen() const override;
+    QCursor penCursor() const override;
     void showApplicationMessage(const QString &message, bool showSpinningWheel = false) override;
     std::optional<QVariant> fontDialogAnswer(const QFont &current) const override;
     std::optional<QVariant> colorDialogAnswer(const QString &title, const QColor &current) const override;
