@@ -54,7 +54,8 @@ public:
     void setPenColorOnLightBackground(const QColor &color);
     void setMarkerColorOnDarkBackground(const QColor &color);
     void setMarkerColorOnLightBackground(const QColor &color);
-    /// Emits lineWidthIndexChanged(index).
+    /// Stores index as the current drawing tool's width in the settings, as the
+    /// board does, and emits lineWidthIndexChanged(index).
     void setLineWidthIndex(int index);
     void setSnapping(bool snapping);
     void setDisplayScreen(bool hasDisplayScreen);
