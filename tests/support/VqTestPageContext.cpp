@@ -1,9 +1,10 @@
 #include "support/VqTestPageContext.h"
 
+#include "scene/VqGraphicsScene.h"
+
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
-#include "scene/VqGraphicsScene.h"
 
 #include <QFont>
 #include <QGraphicsItem>

@@ -129,10 +129,10 @@ private:
     QColor m_markerColorOnLightBackground;
     int m_stylusTool = -1;
     QPointer<VqAbstractDrawRuler> m_activeRuler;
-    mutable QUndoStack m_undoStack; // handed out from the const undoStack(), as the board hands out its own
+    mutable QUndoStack m_undoStack; // the interface hands it out from a const function
     bool m_snapping = false;
     bool m_hasDisplayScreen = false;
     QStringList m_messages;
     std::optional<QVariant> m_dialogAnswer;
-    mutable QList<AskedDialog> m_askedDialogs;
+    mutable QList<AskedDialog> m_askedDialogs; // the interface asks through const functions
 };
