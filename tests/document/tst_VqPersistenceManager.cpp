@@ -2,6 +2,7 @@
 // clashes without the documents view, new document folders and the loss of
 // the repository folder.
 #include "document/VqRepositoryDocuments.h"
+#include "support/VqTestFiles.h"
 #include "support/VqTestRepositoryContext.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"

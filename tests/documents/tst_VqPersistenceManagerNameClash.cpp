@@ -20,7 +20,6 @@
 
 #include <QDir>
 #include <QMetaType>
-#include <QRegularExpression>
 #include <QTest>
 #include <QVariant>
 
