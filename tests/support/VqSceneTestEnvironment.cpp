@@ -1,10 +1,8 @@
 #include "support/VqSceneTestEnvironment.h"
 
-#include <QGraphicsScene>
-#include <QGraphicsSceneMouseEvent>
+#include "support/VqPageTestEnvironment.h"
 
 #include "app/VqApplication.h"
-#include "formats/VqDocumentProxy.h"
 #include "scene/VqPageContext.h"
 
 VqSceneTestEnvironment::VqSceneTestEnvironment()
@@ -42,19 +40,11 @@ VqApplicationController &VqSceneTestEnvironment::applicationController()
 
 std::shared_ptr<VqDocumentProxy> VqSceneTestEnvironment::makeDocument(const QString &folder)
 {
-    auto document = std::make_shared<VqDocumentProxy>();
-    document->setPersistencePath(folder);
-    return document;
+    return VqPageTestEnvironment::makeDocument(folder);
 }
 
 bool VqSceneTestEnvironment::sendMouse(QGraphicsScene &scene, QGraphicsItem *item, QEvent::Type type,
                                        Qt::MouseButton button, QWidget *widget)
 {
-    QGraphicsSceneMouseEvent event(type);
-    event.setButton(button);
-    event.setButtons(button);
-    event.setWidget(widget);
-    event.setAccepted(true);
-    scene.sendEvent(item, &event);
-    return event.isAccepted();
+    return VqPageTestEnvironment::sendMouse(scene, item, type, button, widget);
 }
