@@ -20,7 +20,6 @@
 #include "scene/VqZLayerController.h"
 
 #include "board/VqBoardController.h"
-#include "board/VqBoardView.h"
 
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
@@ -34,7 +33,6 @@
 #include <QDesktopServices>
 #include <QImage>
 #include <QLineF>
-#include <QMenu>
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QTest>
