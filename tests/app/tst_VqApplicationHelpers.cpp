@@ -1,5 +1,5 @@
 // The application object's pure helpers: language choice, importable hand-off messages, HTML source URLs,
-// remote URLs, tool-bar spacers and the application menu.
+// remote URLs, tool-bar spacers, the application menu and the program's own drag-and-drop types.
 #include "support/VqTestRunner.h"
 
 #include "app/VqApplication.h"
@@ -10,10 +10,13 @@
 #include "foundation/VqSettings.h"
 
 #include <QActionGroup>
+#include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QObject>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <memory>
 
@@ -40,12 +43,19 @@ private Q_SLOTS:
     void attachMainMenu_data();
     void attachMainMenu();
     void attachMainMenuLeavesAButtonWithAMenu();
+    void otherProgramsData_hasNoProgramType();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 namespace {
+QStringList programTypes()
+{
+    return {VqApplication::mimeTypePage, VqApplication::mimeTypePageItem, VqApplication::mimeTypeDocument,
+            VqApplication::mimeTypeThumbnail};
+}
+
 /// The object names of menu's entries; "|" for a separator, the title for a submenu.
 QStringList entryNames(const QMenu *menu)
 {
@@ -337,6 +347,17 @@ void tst_VqApplicationHelpers::attachMainMenuLeavesAButtonWithAMenu()
     for (const QToolButton *button : buttonsShowing(window.actionMenu))
         menusAfter.append(button->menu());
     QCOMPARE(menusAfter, menus);
+}
+
+void tst_VqApplicationHelpers::otherProgramsData_hasNoProgramType()
+{
+    QMimeData data;
+    data.setText(QStringLiteral("hello"));
+    data.setUrls({QUrl(QStringLiteral("https://example.org/a.png"))});
+    data.setImageData(QImage(2, 2, QImage::Format_RGB32));
+
+    for (const QString &type : programTypes())
+        QVERIFY2(!data.hasFormat(type), qPrintable(type));
 }
 
 VQ_TEST_CLASS(tst_VqApplicationHelpers)

@@ -1,19 +1,15 @@
 // Converting a document of the id-numbered page layout back to positional page
 // files: the question, the renames, the image copies and the failures.
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestFiles.h"
-#include "support/VqTestMainWindow.h"
+#include "support/VqTestRepositoryContext.h"
 #include "support/VqTestRunner.h"
 
 #include "document/VqDocumentProxy.h"
 #include "document/VqDocumentVersionConverter.h"
 #include "document/VqPersistenceManager.h"
 #include "document/VqToc.h"
-
-#include "app/VqAnswerProvider.h"
-#include "app/VqApplication.h"
-#include "app/VqMainWindow.h"
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqSettings.h"
@@ -32,7 +28,7 @@
 
 namespace {
 using Result = VqDocumentVersionConverter::Result;
-using BoxKind = VqAnswerProvider::BoxKind;
+using BoxKind = VqTestRepositoryContext::BoxKind;
 
 const QString questionTitle = QStringLiteral("This document was created using Veltro 1.8");
 
@@ -100,8 +96,6 @@ class tst_VqDocumentVersionConverter final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void convert_renamesPagesToTheirPositions_data();
@@ -117,27 +111,14 @@ private Q_SLOTS:
 private:
     Result convertTemporaryDocument(const QString &version, bool agree);
 
-    std::unique_ptr<VqTestMainWindow> m_mainWindow;
-    std::unique_ptr<VqAnswerProvider> m_answers;
+    std::unique_ptr<VqTestRepositoryContext> m_repository;
     std::unique_ptr<VqTemporaryDocument> m_document;
 };
-
-void tst_VqDocumentVersionConverter::initTestCase()
-{
-    m_mainWindow = std::make_unique<VqTestMainWindow>();
-    VqApplication::mainWindow = m_mainWindow->window();
-}
-
-void tst_VqDocumentVersionConverter::cleanupTestCase()
-{
-    VqApplication::mainWindow = nullptr;
-    m_mainWindow.reset();
-}
 
 void tst_VqDocumentVersionConverter::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_answers = std::make_unique<VqAnswerProvider>();
+    m_repository = std::make_unique<VqTestRepositoryContext>();
     m_document = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_document->isValid());
 }
@@ -146,7 +127,7 @@ void tst_VqDocumentVersionConverter::cleanup()
 {
     VqPersistenceManager::destroy();
     m_document.reset();
-    m_answers.reset();
+    m_repository.reset();
 }
 
 VqDocumentVersionConverter::Result tst_VqDocumentVersionConverter::convertTemporaryDocument(const QString &version,
@@ -154,7 +135,7 @@ VqDocumentVersionConverter::Result tst_VqDocumentVersionConverter::convertTempor
 {
     if (!version.isNull())
         m_document->proxy()->setMetaData(VqSettings::documentVersionKey, version);
-    m_answers->queueAnswers({agree});
+    m_repository->queueAnswers({agree});
     return VqDocumentVersionConverter(m_document->proxy()).convert();
 }
 
@@ -186,9 +167,9 @@ void tst_VqDocumentVersionConverter::convert_renamesPagesToTheirPositions()
     }
     QCOMPARE(VqDocumentProxy(folder).metaData(VqSettings::documentVersionKey).toString(), QStringLiteral("4.8.0"));
     QCOMPARE(m_document->proxy()->pageCount(), ids.size());
-    QCOMPARE(m_answers->askedBoxes().size(), 1);
-    QCOMPARE(m_answers->askedBoxes().first().kind, BoxKind::Question);
-    QCOMPARE(m_answers->askedBoxes().first().title, questionTitle);
+    QCOMPARE(m_repository->askedBoxes().size(), 1);
+    QCOMPARE(m_repository->askedBoxes().first().kind, BoxKind::Question);
+    QCOMPARE(m_repository->askedBoxes().first().title, questionTitle);
 }
 
 void tst_VqDocumentVersionConverter::convert_withoutConversion_changesNothing_data()
@@ -223,13 +204,13 @@ void tst_VqDocumentVersionConverter::convert_withoutConversion_changesNothing()
 
     QCOMPARE(VqTestFiles::treeWithContents(folder), before);
     QCOMPARE(m_document->proxy()->allMetaData().value(VqSettings::documentVersionKey).toString(), version);
-    QCOMPARE(m_answers->askedBoxes().size(), asked ? 1 : 0);
+    QCOMPARE(m_repository->askedBoxes().size(), asked ? 1 : 0);
 }
 
 void tst_VqDocumentVersionConverter::convert_withoutDocument_asksNothing()
 {
     QCOMPARE(VqDocumentVersionConverter(nullptr).convert(), Result::NothingToDo);
-    QVERIFY(m_answers->askedBoxes().isEmpty());
+    QVERIFY(m_repository->askedBoxes().isEmpty());
 }
 
 // A folder in the way of a page's new name stops the conversion, for root too.
@@ -250,9 +231,9 @@ void tst_VqDocumentVersionConverter::convert_failedRename_keepsTableAndVersion()
     QVERIFY(!QFile::exists(folder + QStringLiteral("/metadata.rdf")));
     QCOMPARE(m_document->proxy()->metaData(VqSettings::documentVersionKey).toString(), QStringLiteral("4.9.0"));
     QCOMPARE(m_document->proxy()->pageCount(), 0);
-    QCOMPARE(m_answers->askedBoxes().size(), 2);
-    QCOMPARE(m_answers->askedBoxes().last().kind, BoxKind::Warning);
-    QCOMPARE(m_answers->askedBoxes().last().title, QStringLiteral("Document conversion failed"));
+    QCOMPARE(m_repository->askedBoxes().size(), 2);
+    QCOMPARE(m_repository->askedBoxes().last().kind, BoxKind::Warning);
+    QCOMPARE(m_repository->askedBoxes().last().title, QStringLiteral("Document conversion failed"));
 }
 
 void tst_VqDocumentVersionConverter::convert_copiesPicturesOfPagesWithImageAssets_data()
@@ -268,7 +249,7 @@ void tst_VqDocumentVersionConverter::convert_copiesPicturesOfPagesWithImageAsset
 {
     QFETCH(QStringList, assets);
     QFETCH(bool, copied);
-    VqSceneTestEnvironment scenes;
+    VqPageTestEnvironment scenes;
     const QString folder = m_document->path();
     const QString sharedImage = QStringLiteral("images/{5e6f7a8b-0000-4000-8000-000000000001}.png");
     QVERIFY(QDir(folder).mkdir(QStringLiteral("images")));
@@ -287,7 +268,7 @@ void tst_VqDocumentVersionConverter::convert_copiesPicturesOfPagesWithImageAsset
 
 void tst_VqDocumentVersionConverter::convert_pictureOutsideDocument_leavesItAlone()
 {
-    VqSceneTestEnvironment scenes;
+    VqPageTestEnvironment scenes;
     QTemporaryDir outer;
     QVERIFY(outer.isValid());
     const QString folder = outer.filePath(QStringLiteral("a/lesson"));
@@ -298,7 +279,7 @@ void tst_VqDocumentVersionConverter::convert_pictureOutsideDocument_leavesItAlon
     const auto record = std::make_shared<VqDocumentProxy>();
     record->setPersistencePath(folder);
     record->setMetaData(VqSettings::documentVersionKey, QStringLiteral("4.9.0"));
-    m_answers->queueAnswers({true});
+    m_repository->queueAnswers({true});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused file reference .*victim")));
 
     QCOMPARE(VqDocumentVersionConverter(record).convert(), Result::Converted);

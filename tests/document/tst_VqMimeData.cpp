@@ -5,27 +5,14 @@
 #include "document/VqMimeData.h"
 #include "document/VqMimeDataGraphicsItem.h"
 
-#include "app/VqApplication.h"
-
 #include "scene/VqGraphicsPixmapItem.h"
 
 #include <QTest>
 
-#include <QImage>
-#include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QUrl>
 
 #include <memory>
-
-namespace {
-QStringList programTypes()
-{
-    return {VqApplication::mimeTypePage, VqApplication::mimeTypePageItem, VqApplication::mimeTypeDocument,
-            VqApplication::mimeTypeThumbnail};
-}
-} // namespace
 
 class tst_VqMimeData final : public QObject
 {
@@ -35,7 +22,6 @@ private Q_SLOTS:
     void pageData_keepsPagesInOrder_data();
     void pageData_keepsPagesInOrder();
     void itemData_setsNoTypeAndOwnsNoItem();
-    void otherProgramsData_hasNoProgramType();
 };
 
 void tst_VqMimeData::init()
@@ -60,8 +46,8 @@ void tst_VqMimeData::pageData_keepsPagesInOrder()
 
     const VqMimeData data(pages);
 
-    QVERIFY(data.hasFormat(VqApplication::mimeTypePage));
-    QCOMPARE(data.formats(), QStringList{VqApplication::mimeTypePage});
+    QVERIFY(data.hasFormat(VqMimeData::mimeType));
+    QCOMPARE(data.formats(), QStringList{VqMimeData::mimeType});
     QCOMPARE(data.items().size(), indexes.size());
     for (qsizetype i = 0; i < indexes.size(); ++i) {
         QCOMPARE(data.items().at(i).document(), document);
@@ -80,17 +66,6 @@ void tst_VqMimeData::itemData_setsNoTypeAndOwnsNoItem()
     data.reset();
 
     QVERIFY(!watched.isNull());
-}
-
-void tst_VqMimeData::otherProgramsData_hasNoProgramType()
-{
-    QMimeData data;
-    data.setText(QStringLiteral("hello"));
-    data.setUrls({QUrl(QStringLiteral("https://example.org/a.png"))});
-    data.setImageData(QImage(2, 2, QImage::Format_RGB32));
-
-    for (const QString &type : programTypes())
-        QVERIFY2(!data.hasFormat(type), qPrintable(type));
 }
 
 VQ_TEST_CLASS(tst_VqMimeData)

@@ -2,7 +2,8 @@
 // loop runs, each page file read back. Long: its own CTest entry.
 #include "document/VqWorkerOnThread.h"
 
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
+#include "support/VqTestRepositoryContext.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestRunner.h"
 
@@ -157,7 +158,8 @@ private Q_SLOTS:
     void queuedSaves_writeEveryPolygonOnceInOrder();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
+    std::unique_ptr<VqTestRepositoryContext> m_repository;
 };
 
 void tst_VqPageSaveStress::initTestCase()
@@ -174,11 +176,13 @@ void tst_VqPageSaveStress::cleanupTestCase()
 void tst_VqPageSaveStress::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    m_repository = std::make_unique<VqTestRepositoryContext>();
 }
 
 void tst_VqPageSaveStress::cleanup()
 {
+    m_repository.reset();
     m_env.reset();
 }
 

@@ -1,7 +1,8 @@
 // The document repository: the start-up scan, the folder tree file, name
-// clashes, new document folders and the loss of the repository folder.
-#include "support/VqTestFiles.h"
-#include "support/VqTestMainWindow.h"
+// clashes without the documents view, new document folders and the loss of
+// the repository folder.
+#include "document/VqRepositoryDocuments.h"
+#include "support/VqTestRepositoryContext.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
@@ -9,12 +10,6 @@
 #include "document/VqPersistenceManager.h"
 
 #include "documents/VqDocumentTreeModel.h"
-
-#include "documents/VqDocumentController.h"
-
-#include "app/VqAnswerProvider.h"
-#include "app/VqApplication.h"
-#include "app/VqMainWindow.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -35,52 +30,19 @@
 #include <filesystem>
 #include <memory>
 
+using VqRepositoryDocuments::documentNamesIn;
+using VqRepositoryDocuments::emptyRepository;
+using VqRepositoryDocuments::repositoryFolders;
+using VqRepositoryDocuments::repositoryPath;
+using VqRepositoryDocuments::writeRepositoryDocument;
+
 namespace {
-QString repositoryPath()
-{
-    return VqSettings::userDocumentDirectory();
-}
-
-bool emptyRepository()
-{
-    QDir repository(repositoryPath());
-    return repository.removeRecursively() && QDir().mkpath(repository.path());
-}
-
-// version null: the metadata file has no version element.
-bool writeRepositoryDocument(const QString &folderName, const QString &title, const QString &version = "4.8.0",
-                             int pageCount = 1, const QString &subject = QString())
-{
-    const QString folder = repositoryPath() + QLatin1Char('/') + folderName;
-    const QString versionElement
-        = version.isNull() ? QString() : QStringLiteral("<vq:version>%1</vq:version>").arg(version);
-    const QString metadata = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<RDF xmlns=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
-        " xmlns:vq=\"%1\"><Description><dc:title>%2</dc:title><dc:type>%3</dc:type>%4"
-        "<vq:size>1280x960</vq:size></Description></RDF>\n")
-        .arg(VqSettings::documentNamespaceUri, title, subject, versionElement);
-    if (!VqTestFiles::writeFile(folder + QStringLiteral("/metadata.rdf"), metadata.toUtf8()))
-        return false;
-    for (int page = 0; page < pageCount; ++page) {
-        if (!VqTestFiles::writeFile(VqSvgSubsetAdaptor::pageFilePath(folder, page)))
-            return false;
-    }
-    return true;
-}
-
 // The scan lists folders by modification time; minutesAgo sets it apart from the others.
 void setFolderAge(const QString &folderName, int minutesAgo)
 {
     const std::filesystem::path folder(QFile::encodeName(repositoryPath() + QLatin1Char('/') + folderName).toStdString());
     std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now()
                                                  - std::chrono::minutes(minutesAgo));
-}
-
-QStringList documentNamesIn(const QString &folderPath)
-{
-    VqDocumentTreeModel *tree = VqPersistenceManager::instance()->documentTreeModel;
-    return tree->childNames(tree->findOrCreateFolder(folderPath), false);
 }
 
 // Every folder of the tree as its path from the top, depth first.
@@ -106,14 +68,6 @@ QProgressDialog *scanProgressDialog()
             return dialog;
     }
     return nullptr;
-}
-
-QFileInfoList repositoryFolders(const QStringList &names)
-{
-    QFileInfoList folders;
-    for (const QString &name : names)
-        folders.append(QFileInfo(repositoryPath() + QLatin1Char('/') + name));
-    return folders;
 }
 } // namespace
 
@@ -408,7 +362,7 @@ void tst_VqPersistenceManager::repositoryLoss_warnsAndChangesNothingOnDisk()
     VqPersistenceManager *manager = VqPersistenceManager::instance();
     const auto outsideDocument = std::make_shared<VqDocumentProxy>();
     outsideDocument->setPersistencePath(elsewhere.path());
-    VqAnswerProvider answers;
+    VqTestRepositoryContext repository;
     QVERIFY(QDir(repositoryPath()).removeRecursively());
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("document repository lost"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: "));
@@ -419,9 +373,9 @@ void tst_VqPersistenceManager::repositoryLoss_warnsAndChangesNothingOnDisk()
 
     QVERIFY(QFileInfo(elsewhere.path()).isDir());
     QVERIFY(!QFileInfo::exists(repositoryPath()));
-    const QList<VqAnswerProvider::AskedBox> asked = answers.askedBoxes();
+    const QList<VqTestRepositoryContext::AskedBox> asked = repository.askedBoxes();
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked.first().kind, VqAnswerProvider::BoxKind::Warning);
+    QCOMPARE(asked.first().kind, VqTestRepositoryContext::BoxKind::Warning);
     QCOMPARE(asked.first().title, QStringLiteral("Document Repository Loss"));
     QVERIFY(asked.first().text.contains(QStringLiteral("'%1'").arg(QDir::toNativeSeparators(repositoryPath()))));
 }
@@ -452,89 +406,5 @@ void tst_VqPersistenceManager::persistDocumentMetadata_isOnDiskNowOrOnceTheManag
              QStringLiteral("Algebra"));
 }
 
-// Name clashes while the documents mode's view exists: the user is asked.
-class tst_VqPersistenceManagerNameClash final : public QObject
-{
-    Q_OBJECT
-private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
-    void nameClash_followsTheUsersAnswer_data();
-    void nameClash_followsTheUsersAnswer();
-
-private:
-    std::unique_ptr<VqTestMainWindow> m_mainWindow;
-    std::unique_ptr<VqDocumentController> m_documents;
-};
-
-void tst_VqPersistenceManagerNameClash::initTestCase()
-{
-    m_mainWindow = std::make_unique<VqTestMainWindow>();
-    m_documents = std::make_unique<VqDocumentController>(m_mainWindow->window());
-    VqApplication::documentController = m_documents.get();
-    // The documents window's tree started the manager; each case starts its own
-    // after writing the documents that clash.
-    VqPersistenceManager::destroy();
-}
-
-void tst_VqPersistenceManagerNameClash::cleanupTestCase()
-{
-    VqApplication::documentController = nullptr;
-    m_documents.reset();
-    m_mainWindow.reset();
-}
-
-void tst_VqPersistenceManagerNameClash::init()
-{
-    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    QVERIFY(emptyRepository());
-}
-
-void tst_VqPersistenceManagerNameClash::cleanup()
-{
-    VqPersistenceManager::destroy();
-}
-
-void tst_VqPersistenceManagerNameClash::nameClash_followsTheUsersAnswer_data()
-{
-    QTest::addColumn<QVariant>("answer");
-    QTest::addColumn<QStringList>("expectedNames");
-    QTest::addColumn<QStringList>("trashedNames");
-    QTest::newRow("a new name") << QVariant("Renamed") << QStringList{"Same", "Renamed"} << QStringList{};
-    QTest::newRow("the same name replaces, the earlier one goes to the trash")
-        << QVariant("Same") << QStringList{"Same"} << QStringList{"Same"};
-    QTest::newRow("cancel") << QVariant(false) << QStringList{"Same"} << QStringList{};
-}
-
-void tst_VqPersistenceManagerNameClash::nameClash_followsTheUsersAnswer()
-{
-    QFETCH(QVariant, answer);
-    QFETCH(QStringList, expectedNames);
-    QFETCH(QStringList, trashedNames);
-    QVERIFY(writeRepositoryDocument("existing", "Same"));
-    VqPersistenceManager *manager = VqPersistenceManager::instance();
-    QVERIFY(writeRepositoryDocument("arrived", "Same"));
-    VqAnswerProvider answers;
-    answers.queueAnswers({answer});
-
-    manager->createDocumentProxies(repositoryFolders({"arrived"}), true);
-
-    QCOMPARE(answers.askedBoxes().size(), 1);
-    QCOMPARE(documentNamesIn(QString()), expectedNames);
-    const VqDocumentTreeModel *tree = manager->documentTreeModel;
-    QCOMPARE(tree->childNames(tree->trashIndex(), false), trashedNames);
-    // Nothing is deleted for good: both folders stay, the trashed one says so in its metadata.
-    QCOMPARE(QDir(repositoryPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-             (QStringList{"arrived", "existing"}));
-    if (!trashedNames.isEmpty())
-        QCOMPARE(VqMetadataDcSubsetAdaptor::load(repositoryPath() + "/existing").value("Subject").toString(),
-                 VqSettings::trashedDocumentGroupNamePrefix);
-    QCOMPARE(VqMetadataDcSubsetAdaptor::load(repositoryPath() + "/arrived").value("Lesson"),
-             answer.typeId() == QMetaType::QString ? answer : QVariant("Same"));
-}
-
 VQ_TEST_CLASS(tst_VqPersistenceManager)
-VQ_TEST_CLASS(tst_VqPersistenceManagerNameClash)
 #include "tst_VqPersistenceManager.moc"

@@ -2,7 +2,8 @@
 #include "document/VqAssetPageFiles.h"
 
 #include "support/VqMarkedPages.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
+#include "support/VqTestRepositoryContext.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestMedia.h"
 #include "support/VqTestRunner.h"
@@ -15,8 +16,6 @@
 #include "document/VqPersistenceManager.h"
 
 #include "documents/VqDocumentTreeModel.h"
-
-#include "app/VqAnswerProvider.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -61,7 +60,7 @@ QString pagesRepositoryPath()
 // page n marked n (VqMarkedPages).
 std::shared_ptr<VqDocumentProxy> writePagedDocument(const QString &folderName, int pageCount)
 {
-    const auto document = VqSceneTestEnvironment::makeDocument(pagesRepositoryPath() + QLatin1Char('/') + folderName);
+    const auto document = VqPageTestEnvironment::makeDocument(pagesRepositoryPath() + QLatin1Char('/') + folderName);
     document->setMetaData(VqSettings::documentNameKey, folderName);
     if (!QDir().mkpath(document->persistencePath()) || !VqMetadataDcSubsetAdaptor::persist(document))
         return nullptr;
@@ -191,7 +190,8 @@ private Q_SLOTS:
     void persistDocumentScene_unchangedPage_keepsItsUuid();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
+    std::unique_ptr<VqTestRepositoryContext> m_repository;
     VqPersistenceManager *m_manager = nullptr;
     std::shared_ptr<VqDocumentProxy> m_document; // five pages, filed in the tree
 };
@@ -205,7 +205,8 @@ void tst_VqPersistenceManagerPages::initTestCase()
 void tst_VqPersistenceManagerPages::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    m_repository = std::make_unique<VqTestRepositoryContext>();
     QDir repository(pagesRepositoryPath());
     QVERIFY(repository.removeRecursively() && QDir().mkpath(repository.path()));
     QVERIFY(writePagedDocument(QStringLiteral("fixture"), 5));
@@ -220,6 +221,7 @@ void tst_VqPersistenceManagerPages::cleanup()
     VqPersistenceManager::destroy();
     m_manager = nullptr;
     m_document.reset();
+    m_repository.reset();
     m_env.reset();
     VqSettings::instance()->appPageCacheSize->reset();
 }
@@ -281,7 +283,8 @@ void tst_VqPersistenceManagerPages::pageOperation_writesTheModifiedBoardPageFirs
     QVERIFY(page);
     page->setNominalSize(QSize(1234, 567));
     page->setModified(modified);
-    m_env->board().setActiveScene(page, pageIndex);
+    m_env->context().setActiveScene(page);
+    m_repository->setBoardPage(page, pageIndex);
 
     if (duplicate)
         m_manager->duplicateDocumentScene(m_document, pageIndex);
@@ -395,7 +398,6 @@ void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTh
 {
     QFETCH(QString, operation);
     const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(m_document, false);
-    VqAnswerProvider answers;
     QVERIFY(QDir(pagesRepositoryPath()).removeRecursively());
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^document repository lost")));
 
@@ -422,7 +424,7 @@ void tst_VqPersistenceManagerPages::pageOperation_repositoryGone_stopsAndTellsTh
 
     QCOMPARE(m_document->pageCount(), 5);
     QVERIFY(!QFileInfo::exists(pagesRepositoryPath()));
-    const QList<VqAnswerProvider::AskedBox> asked = answers.askedBoxes();
+    const QList<VqTestRepositoryContext::AskedBox> asked = m_repository->askedBoxes();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().title, QStringLiteral("Document Repository Loss"));
 }
@@ -502,7 +504,7 @@ void tst_VqPersistenceManagerPages::reassignDocumentScenes_movesCachedPagesToThe
     const std::shared_ptr<VqGraphicsScene> page = m_manager->loadDocumentScene(m_document, 1, false);
     QVERIFY(page);
     const std::shared_ptr<VqDocumentProxy> reopened
-        = VqSceneTestEnvironment::makeDocument(m_document->persistencePath());
+        = VqPageTestEnvironment::makeDocument(m_document->persistencePath());
     reopened->setPageCount(5);
 
     m_manager->reassignDocumentScenes(reopened, m_document);
@@ -577,7 +579,7 @@ void tst_VqPersistenceManagerPages::persistDocumentScene_unwritableFile_keepsPag
     m_manager->persistDocumentScene(m_document, page, 1, false, forceImmediateSaving);
 
     QTRY_VERIFY_WITH_TIMEOUT(page->isModified(), pageWriteWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(m_env->applicationController().lastMessage().contains(pagePath), pageWriteWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_repository->lastMessage().contains(pagePath), pageWriteWaitMs);
     QVERIFY(QFileInfo(pagePath).isDir());
 }
 

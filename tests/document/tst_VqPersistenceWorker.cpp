@@ -1,6 +1,7 @@
 #include "document/VqWorkerOnThread.h"
 
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
+#include "support/VqTestRepositoryContext.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
@@ -66,7 +67,8 @@ private:
     void queuePage(const std::shared_ptr<VqDocumentProxy> &document, const std::shared_ptr<VqGraphicsScene> &page,
                    int pageIndex);
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
+    std::unique_ptr<VqTestRepositoryContext> m_repository;
     std::unique_ptr<VqTemporaryDocument> m_document;
     std::unique_ptr<VqWorkerOnThread> m_writer;
     std::vector<std::shared_ptr<VqGraphicsScene>> m_queuedCopies;
@@ -75,7 +77,8 @@ private:
 void tst_VqPersistenceWorker::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    m_repository = std::make_unique<VqTestRepositoryContext>();
     m_document = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_document->isValid());
     m_writer = std::make_unique<VqWorkerOnThread>();
@@ -87,6 +90,7 @@ void tst_VqPersistenceWorker::cleanup()
     m_writer.reset();
     m_queuedCopies.clear();
     m_document.reset();
+    m_repository.reset();
     m_env.reset();
     VqSettings::instance()->svgViewBoxMargin->reset();
     VqSettings::instance()->boardDefaultPageSize->reset();
@@ -186,8 +190,8 @@ void tst_VqPersistenceWorker::failedPageWrite_keepsPageModifiedAndShowsError()
 
     QCOMPARE(persisted.count(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(page->isModified(), generousWaitMs);
-    QVERIFY2(m_env->applicationController().lastMessage().contains(pagePath),
-             qPrintable(m_env->applicationController().lastMessage()));
+    QVERIFY2(m_repository->lastMessage().contains(pagePath),
+             qPrintable(m_repository->lastMessage()));
 }
 
 void tst_VqPersistenceWorker::metadataJob_writesTheCopyAsQueued()
@@ -196,7 +200,7 @@ void tst_VqPersistenceWorker::metadataJob_writesTheCopyAsQueued()
     defaultPageSize->set(QSize(1000, 700));
     const std::shared_ptr<VqDocumentProxy> live = m_document->proxy();
     live->setMetaData(VqSettings::documentNameKey, QStringLiteral("Before"));
-    const std::shared_ptr<VqDocumentProxy> copy = VqSceneTestEnvironment::makeDocument(live->persistencePath());
+    const std::shared_ptr<VqDocumentProxy> copy = VqPageTestEnvironment::makeDocument(live->persistencePath());
     copy->setMetaData(VqSettings::documentNameKey, QStringLiteral("Before"));
     QSignalSpy persisted(&m_writer->worker(), &VqPersistenceWorker::metadataPersisted);
     m_writer->worker().saveMetadata(copy);

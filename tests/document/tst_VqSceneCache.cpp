@@ -1,5 +1,6 @@
 #include "support/VqPdfRendererDouble.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
+#include "support/VqTestRepositoryContext.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestRunner.h"
 
@@ -72,7 +73,8 @@ private:
     /// For each key from 0 to 8: the index the cached page was created at, -1 when none is cached.
     QList<int> createdIndexOfEachKey();
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
+    std::unique_ptr<VqTestRepositoryContext> m_repository;
     std::unique_ptr<VqTemporaryDocument> m_document;
     std::unique_ptr<VqSceneCache> m_cache;
     QHash<int, std::shared_ptr<VqGraphicsScene>> m_createdPages;
@@ -81,7 +83,8 @@ private:
 void tst_VqSceneCache::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    m_repository = std::make_unique<VqTestRepositoryContext>();
     m_document = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_document->isValid());
     m_cache = std::make_unique<VqSceneCache>();
@@ -92,6 +95,7 @@ void tst_VqSceneCache::cleanup()
     m_cache.reset();
     m_createdPages.clear();
     m_document.reset();
+    m_repository.reset();
     m_env.reset();
     VqSettings::instance()->appPageCacheSize->reset();
 }
@@ -269,7 +273,7 @@ void tst_VqSceneCache::shiftUpScenes_opensGapAndReportsProgress()
     m_cache->shiftUpScenes(m_document->proxy(), 3, 7);
 
     QCOMPARE(createdIndexOfEachKey(), QList<int>({-1, -1, -1, -1, 3, 4, 5, 6, 7}));
-    QCOMPARE(m_env->applicationController().lastMessage(), QStringLiteral("Moving cached scenes (3/7)"));
+    QCOMPARE(m_repository->lastMessage(), QStringLiteral("Moving cached scenes (3/7)"));
 }
 
 VQ_TEST_CLASS(tst_VqSceneCache)

@@ -3,7 +3,7 @@
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "foundation/VqDocumentFileWriter.h"
 #include "formats/VqMetadataDcSubsetAdaptor.h"
@@ -93,13 +93,13 @@ private Q_SLOTS:
     void pdfItem_withoutRenderer_hasNoFile();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
 };
 
 void tst_VqDocumentFiles::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
 }
 
 void tst_VqDocumentFiles::cleanup()
@@ -202,7 +202,7 @@ void tst_VqDocumentFiles::metadataWriteFailure_keepsOldFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    const auto document = VqPageTestEnvironment::makeDocument(dir.path());
     document->setMetaData(VqSettings::documentNameKey, QStringLiteral("Old name"));
     QVERIFY(VqMetadataDcSubsetAdaptor::persist(document));
     const QString path = dir.filePath(VqMetadataDcSubsetAdaptor::metadataFileName);

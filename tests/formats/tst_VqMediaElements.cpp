@@ -1,7 +1,7 @@
 // Audio and video elements of page files: the paused position, the media
 // folders an href may name, and what reading and deleting leave alone.
 #include "formats/VqTestPageFiles.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestMedia.h"
@@ -69,14 +69,14 @@ private Q_SLOTS:
 private:
     std::shared_ptr<VqGraphicsScene> read(const QString &body) const;
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<VqTemporaryDocument> m_document;
 };
 
 void tst_VqMediaElements::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
     m_document = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_document->isValid());
     QVERIFY(VqTestMedia::writeDocumentMedia(m_document->path()));

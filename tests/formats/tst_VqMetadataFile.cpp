@@ -1,7 +1,7 @@
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "formats/VqMetadataDcSubsetAdaptor.h"
 
@@ -76,13 +76,13 @@ private Q_SLOTS:
     void load_damagedFile_keepsWhatWasRead();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
 };
 
 void tst_VqMetadataFile::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
 }
 
 void tst_VqMetadataFile::cleanup()
@@ -94,7 +94,7 @@ void tst_VqMetadataFile::persist_writesRdfDescription()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    const auto document = VqPageTestEnvironment::makeDocument(dir.path());
     const QString id = VqSettings::documentNamespaceUri + QStringLiteral("/0f8fad5b-d9cb-469f-a165-70867728950e");
     document->setMetaData(VqSettings::documentNameKey, QStringLiteral("Fractions & <decimals>"));
     document->setMetaData(VqSettings::documentDateKey, QStringLiteral("2024-03-01T10:00:00Z"));
@@ -153,7 +153,7 @@ void tst_VqMetadataFile::roundTrip_keepsDocumentMetadata()
     defaultPageSize->set(defaultPageSetting);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    const auto document = VqPageTestEnvironment::makeDocument(dir.path());
     const QHash<QString, QVariant> kept = {
         {VqSettings::documentNameKey, QStringLiteral("Fractions")},
         {VqSettings::documentGroupNameKey, QStringLiteral("Maths/Year 5")},
@@ -187,7 +187,7 @@ void tst_VqMetadataFile::persist_worksOnWorkerThread()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const auto document = VqSceneTestEnvironment::makeDocument(dir.path());
+    const auto document = VqPageTestEnvironment::makeDocument(dir.path());
     document->setMetaData(VqSettings::documentNameKey, QStringLiteral("Written aside"));
     document->setMetaData(VqSettings::documentSizeKey, QSize(1696, 960));
 
@@ -205,7 +205,7 @@ void tst_VqMetadataFile::persistMetadata_missingFolder_reportsError()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = dir.filePath(QStringLiteral("deleted document"));
-    const auto document = VqSceneTestEnvironment::makeDocument(folder);
+    const auto document = VqPageTestEnvironment::makeDocument(folder);
     document->setMetaData(VqSettings::documentNameKey, QStringLiteral("Gone"));
 
     QString error;

@@ -3,7 +3,7 @@
 #include "formats/VqSamplePage.h"
 #include "formats/VqTestPageFiles.h"
 #include "support/VqFileSizeLimit.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestFiles.h"
 
 #include "formats/VqPageFileSettings.h"
@@ -121,7 +121,7 @@ private:
     /// Writes page through the adaptor, failing the test when it cannot.
     void persist(const std::shared_ptr<VqGraphicsScene> &page, int index = 0);
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::shared_ptr<VqDocumentProxy> m_document;
 };
@@ -134,10 +134,10 @@ void tst_VqPageFileEntryPoints::initTestCase()
 void tst_VqPageFileEntryPoints::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_document = VqSceneTestEnvironment::makeDocument(m_dir->path());
+    m_document = VqPageTestEnvironment::makeDocument(m_dir->path());
 }
 
 void tst_VqPageFileEntryPoints::cleanup()
@@ -360,7 +360,7 @@ void tst_VqPageFileEntryPoints::persistScene_unwritableFolder_reportsError()
 {
     const QString folderThatIsAFile = m_dir->filePath(QStringLiteral("document"));
     QVERIFY(VqTestFiles::writeFile(folderThatIsAFile));
-    m_document = VqSceneTestEnvironment::makeDocument(folderThatIsAFile);
+    m_document = VqPageTestEnvironment::makeDocument(folderThatIsAFile);
     const std::shared_ptr<VqGraphicsScene> page = VqSamplePage::create(m_document);
     VqSamplePage::addPressureStroke(*page, 2, Qt::red, QPointF());
 

@@ -1,7 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "formats/VqTestPageFiles.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "formats/VqPageFileNumbers.h"
 #include "formats/VqSvgStrokeWriter.h"
@@ -162,13 +162,13 @@ private Q_SLOTS:
     void groupHoldsAttributes_leavesThemOut();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
 };
 
 void tst_VqPageFileForms::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
 }
 
 void tst_VqPageFileForms::cleanup()
@@ -615,7 +615,7 @@ void tst_VqPageFileForms::strokeAsOnePolygon_readsBackAsOnePolygonCoveringTheStr
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const std::shared_ptr<VqGraphicsScene> scene =
-        VqSvgSubsetReader(VqSceneTestEnvironment::makeDocument(dir.path()), page, VqTestPageFiles::screenDpi)
+        VqSvgSubsetReader(VqPageTestEnvironment::makeDocument(dir.path()), page, VqTestPageFiles::screenDpi)
             .loadScene();
 
     QVERIFY(scene);

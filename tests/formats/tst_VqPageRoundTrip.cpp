@@ -2,7 +2,7 @@
 
 #include "formats/VqPageDescription.h"
 #include "formats/VqSamplePage.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestMedia.h"
 
@@ -181,7 +181,7 @@ private:
     /// empty when either fails.
     QByteArray readAndWriteBack();
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::shared_ptr<VqDocumentProxy> m_document;
 };
@@ -189,10 +189,10 @@ private:
 void tst_VqPageRoundTrip::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_document = VqSceneTestEnvironment::makeDocument(m_dir->path());
+    m_document = VqPageTestEnvironment::makeDocument(m_dir->path());
     VqSamplePage::installPdfRendererDouble();
 }
 

@@ -2,7 +2,7 @@
 
 #include "formats/VqSamplePage.h"
 #include "formats/VqTestPageFiles.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestFiles.h"
 
 #include "formats/VqPageFileNumbers.h"
@@ -148,7 +148,7 @@ private:
     QByteArray pageSvg(const VqPageFileSettings &settings = {});
     QDomElement root(const QByteArray &svg);
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::shared_ptr<VqDocumentProxy> m_document;
     std::shared_ptr<VqGraphicsScene> m_page;
@@ -163,10 +163,10 @@ void tst_VqPageWriter::initTestCase()
 void tst_VqPageWriter::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_document = VqSceneTestEnvironment::makeDocument(m_dir->path());
+    m_document = VqPageTestEnvironment::makeDocument(m_dir->path());
     m_page = VqSamplePage::create(m_document);
 }
 

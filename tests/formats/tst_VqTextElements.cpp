@@ -2,7 +2,7 @@
 // older "font" form, the font settings left alone and pictures kept inside the
 // document. No board exists here: reading text needs none.
 #include "support/VqTestRunner.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestSettings.h"
 
@@ -12,10 +12,9 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqPageContext.h"
 
 #include "document/VqDocumentProxy.h"
-
-#include "app/VqApplication.h"
 
 #include "foundation/VqSettings.h"
 
@@ -143,10 +142,10 @@ private:
 void tst_VqTextElements::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    QVERIFY(!VqApplication::boardController);
+    QVERIFY(!VqPageContext::isSet());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_document = VqSceneTestEnvironment::makeDocument(m_dir->path());
+    m_document = VqPageTestEnvironment::makeDocument(m_dir->path());
 }
 
 void tst_VqTextElements::cleanup()

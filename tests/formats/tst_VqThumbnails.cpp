@@ -1,7 +1,7 @@
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 
 #include "formats/VqThumbnailAdaptor.h"
@@ -121,13 +121,13 @@ private Q_SLOTS:
     void generateMissing_manyPages_countsMade();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
 };
 
 void tst_VqThumbnails::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
 }
 
 void tst_VqThumbnails::cleanup()
@@ -148,7 +148,7 @@ void tst_VqThumbnails::thumbnailUrl_namesPageFile()
 {
     QFETCH(int, pageIndex);
     QFETCH(QString, fileName);
-    const auto document = VqSceneTestEnvironment::makeDocument(QStringLiteral("/documents/lesson %1"));
+    const auto document = VqPageTestEnvironment::makeDocument(QStringLiteral("/documents/lesson %1"));
 
     const QUrl url = VqThumbnailAdaptor::thumbnailUrl(document, pageIndex);
 
@@ -316,7 +316,7 @@ void tst_VqThumbnails::persistScene_unwritableFolder_fails()
     // Tests run as root: a plain file where the document folder should be.
     const QString folder = dir.filePath(QStringLiteral("document"));
     QVERIFY(writeFile(folder));
-    const auto document = VqSceneTestEnvironment::makeDocument(folder);
+    const auto document = VqPageTestEnvironment::makeDocument(folder);
     const auto page = VqGraphicsScene::create(document, false);
     page->setNominalSize(800, 600);
 

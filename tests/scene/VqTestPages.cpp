@@ -2,9 +2,10 @@
 
 #include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
 
-#include "board/VqDrawingController.h"
+#include "scene/VqPageContext.h"
 
 namespace VqTestPages {
 
@@ -28,9 +29,20 @@ std::shared_ptr<VqGraphicsScene> newGridPage(VqPageBackground background, bool d
     return page;
 }
 
+VqGraphicsStrokesGroup *strokesGroupOf(const QList<QLineF> &lines)
+{
+    auto *group = new VqGraphicsStrokesGroup;
+    for (const QLineF &line : lines) {
+        auto *polygon = new VqGraphicsPolygonItem(line, 4.0);
+        group->addToGroup(polygon);
+        polygon->setStrokesGroup(group);
+    }
+    return group;
+}
+
 void setTool(VqStylusTool tool)
 {
-    VqDrawingController::instance()->setStylusTool(int(tool));
+    VqPageContext::current().setStylusTool(int(tool));
 }
 
 QList<VqGraphicsPolygonItem *> loosePolygons(const QGraphicsScene &page)

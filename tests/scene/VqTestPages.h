@@ -4,6 +4,7 @@
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QLineF>
 #include <QList>
 #include <QString>
 
@@ -11,6 +12,7 @@
 
 class VqGraphicsPolygonItem;
 class VqGraphicsScene;
+class VqGraphicsStrokesGroup;
 
 /// Pages for the scene tests, and what the tests look for on them.
 namespace VqTestPages {
@@ -25,6 +27,8 @@ std::shared_ptr<VqGraphicsScene> newPage();
 /// of gridSize, drawn for zoom.
 std::shared_ptr<VqGraphicsScene> newGridPage(VqPageBackground background, bool dark = false, double zoom = 1.0,
                                              bool intermediateLines = false);
+/// A strokes group holding one polygon per line, on no page; the caller owns it.
+VqGraphicsStrokesGroup *strokesGroupOf(const QList<QLineF> &lines);
 /// Makes tool the stylus tool of every page's pen input.
 void setTool(VqStylusTool tool);
 

@@ -2,14 +2,14 @@
 
 #include "scene/VqPdfPageStandIn.h"
 #include "scene/VqTestPages.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
 
-#include "board/VqDrawingController.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
@@ -169,14 +169,14 @@ private Q_SLOTS:
     void setBackground_recoloursOnlyInkOfOldBackground();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
 };
 
 void tst_VqBackgroundPainting::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Pen));
 }
 
 void tst_VqBackgroundPainting::cleanup()

@@ -1,7 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "scene/VqTestPages.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
@@ -181,15 +181,15 @@ private:
     double eraserWidth() const { return VqSettings::instance()->currentEraserWidth(); }
     QUndoStack &undoStack() { return m_env->undoStack(); }
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
 
 void tst_VqErasing::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_env = std::make_unique<VqPageTestEnvironment>();
     setTool(VqStylusTool::Eraser);
-    m_env = std::make_unique<VqSceneTestEnvironment>();
     m_page = VqGraphicsScene::create(nullptr, true);
 }
 
@@ -238,7 +238,7 @@ void tst_VqErasing::press_erasesDiscOfEraserWidth()
     m_page->inputDevicePress(QPointF(3, 2));
     m_page->inputDeviceRelease();
     setTool(VqStylusTool::Eraser);
-    m_env->board().setCurrentZoom(zoom);
+    m_env->context().setCurrentZoom(zoom);
 
     erase({QPointF(0, 0)});
 

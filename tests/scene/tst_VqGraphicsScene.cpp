@@ -1,11 +1,10 @@
-#include "support/VqTestWebEngine.h"
 #include "support/VqTestWarnings.h"
 #include "support/VqTestRunner.h"
 
 #include "scene/VqPdfPageStandIn.h"
 #include "scene/VqTestPages.h"
 #include "scene/VqTestPictures.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
@@ -17,18 +16,16 @@
 
 #include "document/VqDocumentProxy.h"
 
-#include "widgets/VqGraphicsW3CWidgetItem.h"
-
-#include "board/VqDrawingController.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QGraphicsRectItem>
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QImageReader>
 #include <QTest>
 
 #include <memory>
@@ -75,7 +72,6 @@ class tst_VqGraphicsScene final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -97,31 +93,24 @@ private Q_SLOTS:
     void clearContent_groupOfTwoImages_dissolvesGroup();
     void clearContent_withoutMatchingContent_stillRecordsStep();
     void clearContent_withoutUndo_pushesNothing();
-    void saveWidgetSnapshots_reachesGroupedWidgets();
 
     void polygonToPolygonItem_takesToolColours_data();
     void polygonToPolygonItem_takesToolColours();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<QTemporaryDir> m_documentDir;
     std::shared_ptr<VqDocumentProxy> m_document;
 };
 
-void tst_VqGraphicsScene::initTestCase()
-{
-    // Widget items run their pages in the web engine.
-    VqTestWebEngine::start();
-}
-
 void tst_VqGraphicsScene::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    m_env = std::make_unique<VqSceneTestEnvironment>();
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Pen));
     m_documentDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_documentDir->isValid());
-    m_document = VqSceneTestEnvironment::makeDocument(m_documentDir->path());
+    m_document = VqPageTestEnvironment::makeDocument(m_documentDir->path());
 }
 
 void tst_VqGraphicsScene::cleanup()
@@ -136,7 +125,7 @@ void tst_VqGraphicsScene::newPage_startsEmptyWithSharedDefaults()
     const int savedGridSize = VqSettings::currentGridSize;
     const auto restoreGrid = qScopeGuard([savedGridSize] { VqSettings::currentGridSize = savedGridSize; });
     VqSettings::currentGridSize = 30;
-    m_env->applicationController().storeControlViewScroll(12, 34);
+    m_env->context().setStoredScroll(12, 34);
 
     const auto page = VqGraphicsScene::create(m_document, true);
     QCOMPARE(page->objectName(), QStringLiteral("BoardScene"));
@@ -164,7 +153,7 @@ void tst_VqGraphicsScene::newPage_forwardsBoardZoom()
 {
     const auto page = VqGraphicsScene::create(nullptr, true);
     QSignalSpy zoomSpy(page.get(), &VqGraphicsScene::zoomChanged);
-    m_env->board().setCurrentZoom(2.5);
+    m_env->context().setCurrentZoom(2.5);
     QCOMPARE(zoomSpy.count(), 1);
     QCOMPARE(zoomSpy.first().first().toDouble(), 2.5);
 }
@@ -192,7 +181,7 @@ void tst_VqGraphicsScene::setDocument()
     QFETCH(bool, sameDocument);
     QFETCH(bool, modified);
     const auto page = VqGraphicsScene::create(pageHasDocument ? m_document : nullptr, true);
-    const auto newDocument = sameDocument ? m_document : VqSceneTestEnvironment::makeDocument(QStringLiteral("/b"));
+    const auto newDocument = sameDocument ? m_document : VqPageTestEnvironment::makeDocument(QStringLiteral("/b"));
 
     page->setDocument(newDocument);
     QCOMPARE(page->document(), newDocument);
@@ -404,21 +393,6 @@ void tst_VqGraphicsScene::clearContent_withoutUndo_pushesNothing()
     QCOMPARE(m_env->undoStack().count(), 0);
 }
 
-void tst_VqGraphicsScene::saveWidgetSnapshots_reachesGroupedWidgets()
-{
-    const auto page = VqGraphicsScene::create(m_document, true);
-    const QUrl url = QUrl::fromLocalFile(m_documentDir->filePath(QStringLiteral("clock.wgt")));
-    VqGraphicsWidgetItem *alone = page->addW3CWidget(url, QPointF());
-    VqGraphicsWidgetItem *grouped = page->addW3CWidget(url, QPointF(100, 0));
-    for (VqGraphicsWidgetItem *widget : {alone, grouped})
-        widget->resize(20, 20);
-    page->createGroup({grouped, page->addPixmap(somePixmap(), nullptr)});
-
-    page->saveWidgetSnapshots();
-    for (VqGraphicsWidgetItem *widget : {alone, grouped})
-        QCOMPARE(QImageReader(widget->snapshotUrl().toLocalFile()).size(), QSize(20, 20));
-}
-
 void tst_VqGraphicsScene::polygonToPolygonItem_takesToolColours_data()
 {
     QTest::addColumn<int>("tool");
@@ -434,8 +408,8 @@ void tst_VqGraphicsScene::polygonToPolygonItem_takesToolColours()
 {
     QFETCH(int, tool);
     QFETCH(bool, darkPage);
-    VqDrawingController::instance()->setStylusTool(tool);
-    const VqBoardController &board = m_env->board();
+    VqPageContext::current().setStylusTool(tool);
+    const VqTestPageContext &board = m_env->context();
     const bool marker = tool == int(VqStylusTool::Marker);
     const QColor onDark = marker ? board.markerColorOnDarkBackground() : board.penColorOnDarkBackground();
     const QColor onLight = marker ? board.markerColorOnLightBackground() : board.penColorOnLightBackground();

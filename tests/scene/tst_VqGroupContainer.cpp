@@ -1,4 +1,4 @@
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
@@ -257,7 +257,7 @@ void tst_VqGroupContainer::removeFromGroupRecomputesOnlyForRestrictedMember()
 
 void tst_VqGroupContainer::releaseItemGivesMemberBackToPage()
 {
-    VqSceneTestEnvironment environment;
+    VqPageTestEnvironment environment;
     const PageWithGroupOfTwo fixture;
     const std::shared_ptr<VqGraphicsScene> &page = fixture.page;
     VqGraphicsGroupContainerItem *group = fixture.group;
@@ -280,7 +280,7 @@ void tst_VqGroupContainer::releaseItemGivesMemberBackToPage()
 
 void tst_VqGroupContainer::dissolveEmptiesGroupAndRemovesIt()
 {
-    VqSceneTestEnvironment environment;
+    VqPageTestEnvironment environment;
     const PageWithGroupOfTwo fixture;
     const std::shared_ptr<VqGraphicsScene> &page = fixture.page;
     VqGraphicsGroupContainerItem *group = fixture.group;

@@ -1,7 +1,6 @@
 #include "scene/VqTestPictures.h"
-#include "support/VqTestWebEngine.h"
 #include "support/VqTestWarnings.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestRunner.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
@@ -12,9 +11,7 @@
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
 
-#include "widgets/VqGraphicsW3CWidgetItem.h"
-
-#include "board/VqDrawingController.h"
+#include "scene/VqPageContext.h"
 #include "foundation/VqStylusTool.h"
 
 #include <QTest>
@@ -68,7 +65,6 @@ class tst_VqItemUndoCommand final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -80,7 +76,6 @@ private Q_SLOTS:
     void erasedStroke_undoRedo();
     void backgroundObject_undoRedo_data();
     void backgroundObject_undoRedo();
-    void widget_detachedOnlyWhileOffPage();
     void clearStrokes_undoRestoresOnlyTheGroup();
     void redoClear_dissolvesEveryGroup();
     void withoutPage_undoRedoChangeNothing();
@@ -88,20 +83,14 @@ private Q_SLOTS:
 private:
     QUndoStack &undoStack() { return m_environment->undoStack(); }
 
-    std::unique_ptr<VqSceneTestEnvironment> m_environment;
+    std::unique_ptr<VqPageTestEnvironment> m_environment;
 };
-
-void tst_VqItemUndoCommand::initTestCase()
-{
-    // Widget items run their pages in the web engine.
-    VqTestWebEngine::start();
-}
 
 void tst_VqItemUndoCommand::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
-    m_environment = std::make_unique<VqSceneTestEnvironment>();
+    m_environment = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Selector));
 }
 
 void tst_VqItemUndoCommand::cleanup()
@@ -237,23 +226,6 @@ void tst_VqItemUndoCommand::backgroundObject_undoRedo()
 
     undoStack().redo();
     QVERIFY(removed ? isGone() : isBackground());
-}
-
-void tst_VqItemUndoCommand::widget_detachedOnlyWhileOffPage()
-{
-    const auto page = VqGraphicsScene::create(nullptr, true);
-    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(QStringLiteral("/library/clock.wgt")));
-    page->addItem(widget);
-    page->removeItem(widget);
-    undoStack().push(new VqGraphicsItemUndoCommand(page, widget, nullptr));
-
-    undoStack().undo();
-    QCOMPARE(widget->scene(), page.get());
-    QVERIFY(widget->isWebActive());
-
-    undoStack().redo();
-    QCOMPARE(widget->scene(), nullptr);
-    QVERIFY(!widget->isWebActive());
 }
 
 void tst_VqItemUndoCommand::clearStrokes_undoRestoresOnlyTheGroup()

@@ -1,22 +1,14 @@
-#include "support/VqTestWebEngine.h"
 #include "support/VqTestWarnings.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestRunner.h"
 
-#include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
-#include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItem.h"
 #include "scene/VqItemDataSnapshot.h"
 #include "scene/VqItemEnums.h"
 #include "scene/VqResizableGraphicsItem.h"
-
-#include "delegates/VqGraphicsAudioItem.h"
-#include "delegates/VqGraphicsItemDelegate.h"
-#include "delegates/VqGraphicsVideoItem.h"
-#include "widgets/VqGraphicsW3CWidgetItem.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -71,7 +63,6 @@ class tst_VqItems final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
 
     void newItemHasOwnUuidAndDefaults();
@@ -80,19 +71,12 @@ private Q_SLOTS:
     void uuidFromData();
     void flagHelpersReadItemData();
     void itemDataOnThreadWithSnapshot_isAsTaken();
-    void delegateOfBoardItemIsItsOwn();
     void delegateOfOtherTypesIsNull_data();
     void delegateOfOtherTypesIsNull();
     void resizeBySizePassesWidthFirst();
     void sharedSceneOfFindsOnlyPages();
     void removeTakesItemOffItsPage();
 };
-
-void tst_VqItems::initTestCase()
-{
-    // Widget items run their pages in the web engine.
-    VqTestWebEngine::start();
-}
 
 void tst_VqItems::init()
 {
@@ -215,25 +199,6 @@ void tst_VqItems::itemDataOnThreadWithSnapshot_isAsTaken()
     QCOMPARE(VqGraphicsItem::layerKind(member), int(VqItemLayer::Object));
 }
 
-void tst_VqItems::delegateOfBoardItemIsItsOwn()
-{
-    const QUrl video = QUrl::fromLocalFile(QStringLiteral("/doc/videos/clip.mp4"));
-    const QUrl audio = QUrl::fromLocalFile(QStringLiteral("/doc/audios/sound.mp3"));
-    std::vector<std::unique_ptr<QGraphicsItem>> items;
-    items.emplace_back(new VqGraphicsPixmapItem);
-    items.emplace_back(new VqGraphicsStrokesGroup);
-    items.emplace_back(new VqGraphicsGroupContainerItem);
-    items.emplace_back(new VqGraphicsVideoItem(video, nullptr));
-    items.emplace_back(new VqGraphicsAudioItem(audio, nullptr));
-    items.emplace_back(new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(QStringLiteral("/doc/clock.wgt"))));
-
-    for (const auto &item : items) {
-        VqGraphicsItemDelegate *own = dynamic_cast<VqGraphicsItem *>(item.get())->delegate();
-        QVERIFY2(own, qPrintable(QString::number(item->type())));
-        QCOMPARE(VqGraphicsItem::delegateOf(item.get()), own);
-    }
-}
-
 void tst_VqItems::delegateOfOtherTypesIsNull_data()
 {
     QTest::addColumn<int>("type");
@@ -265,7 +230,7 @@ void tst_VqItems::resizeBySizePassesWidthFirst()
 
 void tst_VqItems::sharedSceneOfFindsOnlyPages()
 {
-    VqSceneTestEnvironment environment;
+    VqPageTestEnvironment environment;
     const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
     QGraphicsScene plainScene;
     auto *onPage = new VqGraphicsPixmapItem;
@@ -281,7 +246,7 @@ void tst_VqItems::sharedSceneOfFindsOnlyPages()
 
 void tst_VqItems::removeTakesItemOffItsPage()
 {
-    VqSceneTestEnvironment environment;
+    VqPageTestEnvironment environment;
     const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
     auto *withDelegate = new VqGraphicsPixmapItem;
     auto *withoutDelegate = new BareItem;

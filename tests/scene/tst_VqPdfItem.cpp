@@ -2,7 +2,7 @@
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
@@ -14,7 +14,9 @@
 
 #include "delegates/VqGraphicsItemDelegate.h"
 
-#include "board/VqDrawingController.h"
+#include "scene/VqPageContext.h"
+
+#include "foundation/VqStylusTool.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -82,15 +84,15 @@ private Q_SLOTS:
     void renderer_deletedWithItsLastItem();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     QPointer<VqPdfRendererDouble> m_renderer;
 };
 
 void tst_VqPdfItem::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Selector));
     m_renderer = new VqPdfRendererDouble(pageSizesPt);
 }
 

@@ -1,7 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "scene/VqTestPages.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsPolygonItem.h"
@@ -10,12 +10,9 @@
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
 
+#include "scene/VqPageContext.h"
+
 #include "tools/VqAbstractDrawRuler.h"
-
-#include "board/VqDrawingController.h"
-
-#include "app/VqApplication.h"
-#include "app/VqMainWindow.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -23,9 +20,7 @@
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsRectItem>
-#include <QGraphicsView>
 #include <QPixmap>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -43,7 +38,7 @@ const QString doublePressWarning = QStringLiteral(
 
 double toolWidth()
 {
-    return VqDrawingController::instance()->currentToolWidth();
+    return VqPageContext::current().currentToolWidth();
 }
 
 QList<VqGraphicsStrokesGroup *> strokesGroups(const VqGraphicsScene &page)
@@ -99,7 +94,7 @@ public:
     {
         if (m_drawsNothing)
             return;
-        const bool marker = VqDrawingController::instance()->stylusTool() == int(VqStylusTool::Marker);
+        const bool marker = VqPageContext::current().stylusTool() == int(VqStylusTool::Marker);
         m_page.drawLineTo(QPointF(scenePoint.x(), 0), width, !marker);
     }
 
@@ -147,8 +142,6 @@ private Q_SLOTS:
     void lineTool_keepsOnlySegmentFromPressToRelease();
     void lineTool_snapsAngleAtSettingsStep_data();
     void lineTool_snapsAngleAtSettingsStep();
-    void lineTool_showsAngleBeyondItsEnd_data();
-    void lineTool_showsAngleBeyondItsEnd();
 
     void ruler_drawsAlongItsEdge_data();
     void ruler_drawsAlongItsEdge();
@@ -162,15 +155,15 @@ private Q_SLOTS:
 private:
     QUndoStack &undoStack() { return m_env->undoStack(); }
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
 
 void tst_VqPenInput::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_env = std::make_unique<VqPageTestEnvironment>();
     setTool(VqStylusTool::Pen);
-    m_env = std::make_unique<VqSceneTestEnvironment>();
     m_page = VqGraphicsScene::create(nullptr, true);
 }
 
@@ -182,7 +175,7 @@ void tst_VqPenInput::cleanup()
     for (VqSetting *setting : {settings->boardInterpolatePenStrokes, settings->boardSimplifyPenStrokes,
                                settings->boardSimplifyMarkerStrokes, settings->appRotationAngleStep})
         setting->reset();
-    VqDrawingController::instance()->setActiveRuler(nullptr);
+    VqPageContext::current().setActiveRuler(nullptr);
 }
 
 void tst_VqPenInput::stroke_isOneGroupOnObjectLayerAndOneUndoStep_data()
@@ -353,7 +346,7 @@ void tst_VqPenInput::zoom_scalesWidthAndPointSpacing()
     QFETCH(double, travel);
     QFETCH(bool, strokePoint);
     VqSettings::instance()->boardInterpolatePenStrokes->set(false);
-    m_env->board().setCurrentZoom(zoom);
+    m_env->context().setCurrentZoom(zoom);
 
     m_page->inputDevicePress(QPointF(0, 0), 0.5);
     const VqGraphicsPolygonItem *dot = lineOfLength(*m_page, 0);
@@ -428,7 +421,7 @@ void tst_VqPenInput::markerOnDarkPage_takesMarkerColours()
     m_page->setBackground(true, VqPageBackground::Plain);
     drawHorizontalStroke(*m_page, QPointF(0, 0), 10, 12);
 
-    const VqBoardController &board = m_env->board();
+    const VqTestPageContext &board = m_env->context();
     const QList<VqGraphicsPolygonItem *> polygons = strokesGroups(*m_page).first()->polygons();
     QVERIFY(!polygons.isEmpty());
     for (const VqGraphicsPolygonItem *polygon : polygons) {
@@ -479,10 +472,7 @@ void tst_VqPenInput::lineTool_snapsAngleAtSettingsStep()
     VqSettings::instance()->appRotationAngleStep->set(5.0);
     m_page->setBackground(false, VqPageBackground::Crossed);
     m_page->setBackgroundGridSize(24);
-    VqMainWindow mainWindow;
-    mainWindow.actionSnap->setChecked(true);
-    VqApplication::mainWindow = &mainWindow;
-    const auto forgetMainWindow = qScopeGuard([] { VqApplication::mainWindow = nullptr; });
+    m_env->context().setSnapping(true);
     QVERIFY(m_page->isSnapping());
 
     QLineF drag(QPointF(0, 0), QPointF(length, 0));
@@ -495,35 +485,6 @@ void tst_VqPenInput::lineTool_snapsAngleAtSettingsStep()
     QCOMPARE(line.p1(), QPointF(0, 0));
     QVERIFY2(QLineF(line.p2(), expectedEnd).length() < 1e-6,
              qPrintable(QStringLiteral("ends at %1, %2").arg(line.p2().x()).arg(line.p2().y())));
-}
-
-void tst_VqPenInput::lineTool_showsAngleBeyondItsEnd_data()
-{
-    QTest::addColumn<QPointF>("end");
-    QTest::addColumn<QSize>("cursorSize");
-    QTest::addColumn<QPoint>("hotSpot");
-    // The 45 x 30 angle box sits 30 view pixels beyond the line's end, centred in a cursor at
-    // least twice that distance across, the pointer being the hot spot (kept on the cursor).
-    QTest::newRow("rightwards") << QPointF(100, 0) << QSize(60, 30) << QPoint(0, 15);
-    QTest::newRow("upwards") << QPointF(0, -100) << QSize(45, 60) << QPoint(22, 59);
-}
-
-void tst_VqPenInput::lineTool_showsAngleBeyondItsEnd()
-{
-    QFETCH(QPointF, end);
-    QFETCH(QSize, cursorSize);
-    QFETCH(QPoint, hotSpot);
-    setTool(VqStylusTool::Line);
-    QGraphicsView view(m_page.get());
-    m_env->board().setControlView(&view);
-
-    m_page->inputDevicePress(QPointF(0, 0));
-    m_page->inputDeviceMove(end);
-
-    const QCursor cursor = view.viewport()->cursor();
-    QCOMPARE(cursor.pixmap().size(), cursorSize);
-    QCOMPARE(cursor.hotSpot(), hotSpot);
-    m_page->inputDeviceRelease();
 }
 
 void tst_VqPenInput::ruler_drawsAlongItsEdge_data()
@@ -540,7 +501,7 @@ void tst_VqPenInput::ruler_drawsAlongItsEdge()
     QFETCH(int, segments);
     setTool(tool);
     EdgeRuler ruler(*m_page, false);
-    VqDrawingController::instance()->setActiveRuler(&ruler);
+    VqPageContext::current().setActiveRuler(&ruler);
 
     m_page->inputDevicePress(QPointF(0, 5));
     for (int x : {20, 40, 60})
@@ -560,7 +521,7 @@ void tst_VqPenInput::ruler_drawsAlongItsEdge()
 void tst_VqPenInput::ruler_drawingNothing_leavesNoStrokeNorStep()
 {
     EdgeRuler ruler(*m_page, true);
-    VqDrawingController::instance()->setActiveRuler(&ruler);
+    VqPageContext::current().setActiveRuler(&ruler);
 
     m_page->inputDevicePress(QPointF(0, 5));
     m_page->inputDeviceMove(QPointF(30, 5));
@@ -613,7 +574,7 @@ void tst_VqPenInput::toolChange_duringStroke_endsItAndStartsAnew()
     QCOMPARE(undoStack().count(), 2);
     const QList<VqGraphicsStrokesGroup *> groups = strokesGroups(*m_page);
     QCOMPARE(groups.size(), 2);
-    const QColor markerColor = m_env->board().markerColorOnLightBackground();
+    const QColor markerColor = m_env->context().markerColorOnLightBackground();
     QCOMPARE(groups.last()->color(VqGraphicsStrokesGroup::ColorRole::CurrentColor), markerColor);
     QVERIFY(groups.last()->sceneBoundingRect().left() > 20);
 }

@@ -1,6 +1,6 @@
 #include "scene/VqTestPictures.h"
 #include "support/VqTestFiles.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestRunner.h"
 
 #include "scene/VqGraphicsItem.h"
@@ -155,8 +155,8 @@ void tst_VqPixmapItem::dragCarriesImageAndSmallPicture()
     item->setPixmap(imageSize.isEmpty() ? QPixmap() : somePixmap(imageSize.width(), imageSize.height()));
     scene.addItem(item);
 
-    VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::LeftButton, &view);
-    VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMouseMove, Qt::LeftButton, &view);
+    VqPageTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::LeftButton, &view);
+    VqPageTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMouseMove, Qt::LeftButton, &view);
 
     // The finished drag is only deleted later, so it can still be inspected.
     const auto *drag = view.findChild<QDrag *>();
@@ -185,7 +185,7 @@ void tst_VqPixmapItem::pressNeverReachesBaseClass()
     item->setSelected(alreadySelected);
 
     // QGraphicsItem would ignore a right-button press on an item that cannot move.
-    QVERIFY(VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::RightButton));
+    QVERIFY(VqPageTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::RightButton));
     QVERIFY(item->isSelected());
 }
 

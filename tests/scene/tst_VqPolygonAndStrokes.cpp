@@ -1,4 +1,4 @@
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestRunner.h"
 
 #include "scene/VqGraphicsItem.h"
@@ -8,7 +8,7 @@
 #include "scene/VqGraphicsStrokesGroup.h"
 #include "scene/VqItemEnums.h"
 
-#include "board/VqDrawingController.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqGeometryUtils.h"
 #include "foundation/VqStylusTool.h"
@@ -282,7 +282,7 @@ void tst_VqPolygonAndStrokes::translucentInkPaintsOverOnLightPages()
     QFETCH(bool, onPage);
     QFETCH(bool, darkPage);
     QFETCH(int, expectedMode);
-    VqSceneTestEnvironment environment;
+    VqPageTestEnvironment environment;
     const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
     page->setBackground(darkPage, VqPageBackground::Plain);
     auto *polygon = new VqGraphicsPolygonItem(rectangle(0, 0, 10, 10));
@@ -409,7 +409,7 @@ void tst_VqPolygonAndStrokes::hasAlpha()
 
 void tst_VqPolygonAndStrokes::simplifyNeedsThreeDrawnPoints()
 {
-    VqSceneTestEnvironment environment;
+    VqPageTestEnvironment environment;
     const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
     VqGraphicsStroke stroke(page);
     stroke.addPoint({0, 0}, 4, false);
@@ -420,8 +420,8 @@ void tst_VqPolygonAndStrokes::simplifyNeedsThreeDrawnPoints()
 
 void tst_VqPolygonAndStrokes::simplifyThinsStraightStrokeToOnePolygon()
 {
-    VqSceneTestEnvironment environment;
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    VqPageTestEnvironment environment;
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Pen));
     const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
     VqGraphicsStroke stroke(page);
     for (int x = 0; x <= 100; x += 10)
@@ -443,8 +443,8 @@ void tst_VqPolygonAndStrokes::simplifyThinsStraightStrokeToOnePolygon()
 
 void tst_VqPolygonAndStrokes::simplifyCutsTranslucentStrokeEvery20Points()
 {
-    VqSceneTestEnvironment environment;
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Marker));
+    VqPageTestEnvironment environment;
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Marker));
     const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(nullptr, true);
     VqGraphicsStroke stroke(page);
     VqGraphicsPolygonItem marked(rectangle(0, 0, 5, 5));

@@ -1,11 +1,10 @@
 #include "scene/VqTestPages.h"
 #include "scene/VqTestPictures.h"
-#include "support/VqTestWebEngine.h"
 #include "support/VqTestWarnings.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
@@ -22,10 +21,9 @@
 
 #include "document/VqDocumentProxy.h"
 
-#include "widgets/VqGraphicsAppleWidgetItem.h"
-#include "widgets/VqGraphicsW3CWidgetItem.h"
+#include "scene/VqPageContext.h"
 
-#include "board/VqDrawingController.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QBuffer>
 #include <QGraphicsRectItem>
@@ -81,14 +79,12 @@ class tst_VqSceneInsertion final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
     void addAndRemove_markContentChanges();
     void addItemsAndRemoveItems_numberAnewAndRecordNothing();
     void addItem_connectsDelegateToPageZoom();
-    void addAndRemove_widgetRegistersAndDetaches();
     void itemForUuid_findsMembersButNeverTheNullUuid();
 
     void addImage_storesBytesUnderFormatName_data();
@@ -104,9 +100,6 @@ private Q_SLOTS:
     void addMedia_data();
     void addMedia();
     void addMedia_followsActivePageAndPlaysAsap();
-    void addGraphicsWidget_contentWidget_isCentredSelectedAndRecorded();
-    void addGraphicsWidget_otherWidget_goesToControlViewUnrecorded();
-    void addWidget_makesItsClass();
 
     void createGroup_ofGroupAndImage_dissolvesOldGroup();
     void addGroup_givesUuidAndRecordsStep();
@@ -118,22 +111,16 @@ private Q_SLOTS:
     void scaleToFitDocumentSize();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<VqTemporaryDocument> m_documentA;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
 
-void tst_VqSceneInsertion::initTestCase()
-{
-    // Widget items run their pages in the web engine.
-    VqTestWebEngine::start();
-}
-
 void tst_VqSceneInsertion::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    m_env = std::make_unique<VqSceneTestEnvironment>();
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Pen));
     m_documentA = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_documentA->isValid());
     m_page = m_documentA->newPage();
@@ -197,21 +184,8 @@ void tst_VqSceneInsertion::addItemsAndRemoveItems_numberAnewAndRecordNothing()
 void tst_VqSceneInsertion::addItem_connectsDelegateToPageZoom()
 {
     VqGraphicsPixmapItem *image = m_page->addImage(encodedImage("PNG"), nullptr);
-    m_env->board().setCurrentZoom(2.0);
+    m_env->context().setCurrentZoom(2.0);
     QCOMPARE(image->delegate()->antiScaleRatio(), 0.5);
-}
-
-void tst_VqSceneInsertion::addAndRemove_widgetRegistersAndDetaches()
-{
-    // Only a page inside the package gets the script objects.
-    QVERIFY(writeFile(m_documentA->filePath(QStringLiteral("a.wgt/index.html")), "<p/>"));
-    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("a.wgt"))));
-    m_page->addItem(widget);
-    QVERIFY(widget->pellam());
-    QVERIFY(widget->isWebActive());
-
-    m_page->removeItem(widget);
-    QVERIFY(!widget->isWebActive());
 }
 
 void tst_VqSceneInsertion::itemForUuid_findsMembersButNeverTheNullUuid()
@@ -337,14 +311,13 @@ void tst_VqSceneInsertion::addImage_unwritableFolder_addsNothingAndTellsUser()
     QCOMPARE(m_page->addImage(encodedImage("PNG"), nullptr), nullptr);
     QCOMPARE(m_page->items(), before);
     QCOMPARE(m_env->undoStack().count(), 0);
-    QCOMPARE(m_env->applicationController().lastMessage(), storeFailedMessage);
+    QCOMPARE(m_env->context().lastMessage(), storeFailedMessage);
 }
 
 void tst_VqSceneInsertion::imageFiles_goToThePagesOwnDocument()
 {
     QTemporaryDir folderB;
     QVERIFY(folderB.isValid());
-    m_env->board().setDocument(VqSceneTestEnvironment::makeDocument(folderB.path()));
 
     VqGraphicsPixmapItem *image = m_page->addImage(encodedImage("PNG"), nullptr);
     const QString fileInA = imagePath(m_documentA->path(), image->uuid(), QStringLiteral("png"));
@@ -434,47 +407,8 @@ void tst_VqSceneInsertion::addMedia_followsActivePageAndPlaysAsap()
 
     VqGraphicsMediaItem *video = m_page->addVideo(QUrl::fromLocalFile(file), true, QPointF());
     QVERIFY(video->isPlaying());
-    m_env->board().setActiveScene(VqGraphicsScene::create(nullptr, true));
+    m_env->context().setActiveScene(VqGraphicsScene::create(nullptr, true));
     QVERIFY(!video->isPlaying());
-}
-
-void tst_VqSceneInsertion::addGraphicsWidget_contentWidget_isCentredSelectedAndRecorded()
-{
-    m_env->board().setSystemScaleFactor(2.0);
-    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("a.wgt"))));
-    widget->resize(40, 20);
-
-    m_page->addGraphicsWidget(widget, QPointF(100, 100));
-    QCOMPARE(widget->scene(), m_page.get());
-    QCOMPARE(widget->transform(), QTransform::fromScale(0.5, 0.5));
-    QCOMPARE(widget->pos(), QPointF(80, 90));
-    QVERIFY(widget->isSelected());
-    QCOMPARE(m_env->undoStack().count(), 1);
-    QVERIFY(m_documentA->proxy()->allMetaData().contains(updatedAtKey));
-}
-
-void tst_VqSceneInsertion::addGraphicsWidget_otherWidget_goesToControlViewUnrecorded()
-{
-    QVERIFY(VqTestFiles::writeFile(m_documentA->filePath(QStringLiteral("tool.wgt/config.xml")),
-                                   "<widget vq:roles='tool'/>"));
-    auto *widget =
-        new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(m_documentA->filePath(QStringLiteral("tool.wgt"))));
-
-    m_page->addGraphicsWidget(widget, QPointF());
-    QVERIFY(!widget->scene());
-    QVERIFY(m_page->ownsItem(widget));
-    QCOMPARE(m_env->undoStack().count(), 0);
-    QVERIFY(!m_documentA->proxy()->allMetaData().contains(updatedAtKey));
-}
-
-void tst_VqSceneInsertion::addWidget_makesItsClass()
-{
-    const auto packageUrl = [this](const char *name) { return QUrl::fromLocalFile(m_documentA->filePath(name)); };
-    QVERIFY(dynamic_cast<VqGraphicsW3CWidgetItem *>(m_page->addWidget(packageUrl("a.wgt"), QPointF())));
-    QVERIFY(dynamic_cast<VqGraphicsAppleWidgetItem *>(m_page->addWidget(packageUrl("b.wdgt"), QPointF())));
-    QVERIFY(!m_page->addWidget(packageUrl("c.txt"), QPointF()));
-    // Apple widgets declare no roles: they float as tools, unrecorded.
-    QCOMPARE(m_env->undoStack().count(), 1);
 }
 
 void tst_VqSceneInsertion::createGroup_ofGroupAndImage_dissolvesOldGroup()

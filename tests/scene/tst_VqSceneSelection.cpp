@@ -2,7 +2,7 @@
 
 #include "scene/VqTestPages.h"
 #include "scene/VqTestPictures.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestComparisons.h"
 
@@ -19,11 +19,12 @@
 
 #include "document/VqDocumentProxy.h"
 
-#include "board/VqDrawingController.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsRectItem>
@@ -136,15 +137,15 @@ private Q_SLOTS:
     void isEmpty_ignoresToolsAndControls();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
 
 void tst_VqSceneSelection::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Selector));
     m_page = VqGraphicsScene::create(nullptr, true);
 }
 
@@ -350,11 +351,11 @@ void tst_VqSceneSelection::selectionChangedProcessing_showsBothZValues()
 {
     VqGraphicsPixmapItem *image = m_page->addPixmap(somePixmap(), nullptr);
     m_page->selectionChangedProcessing();
-    QVERIFY(m_env->applicationController().lastMessage().isEmpty());
+    QVERIFY(m_env->context().lastMessage().isEmpty());
 
     image->setSelected(true);
     m_page->selectionChangedProcessing();
-    QCOMPARE(m_env->applicationController().lastMessage(),
+    QCOMPARE(m_env->context().lastMessage(),
              QStringLiteral("ZValue is 1000999.000000own z value is -999999.000000"));
 }
 

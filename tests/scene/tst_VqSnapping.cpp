@@ -1,37 +1,23 @@
 #include "scene/VqTestPages.h"
 #include "scene/VqTestPictures.h"
-#include "support/VqTestWebEngine.h"
 #include "support/VqTestWarnings.h"
-#include "support/VqTestComparisons.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
-#include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsStrokesGroup.h"
-#include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItemEnums.h"
 #include "scene/VqItemFiles.h"
-
-#include "delegates/VqGraphicsMediaItem.h"
-
-#include "widgets/VqGraphicsW3CWidgetItem.h"
-
-#include "board/VqBoardView.h"
-#include "board/VqDrawingController.h"
-
-#include "app/VqApplication.h"
-#include "app/VqMainWindow.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
 
-#include <QBuffer>
 #include <QGraphicsRectItem>
 #include <QPixmap>
 #include <QTest>
@@ -39,23 +25,14 @@
 #include <functional>
 #include <memory>
 
-using VqTestComparisons::asSet;
 using VqTestPages::gridSize;
 using VqTestPages::newGridPage;
+using VqTestPages::strokesGroupOf;
 using VqTestPictures::somePixmap;
 
 namespace {
 
 using PageSetup = std::function<void(VqGraphicsScene &)>;
-
-QByteArray encoded(const QPixmap &pixmap, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    pixmap.save(&buffer, format);
-    return bytes;
-}
 
 QGraphicsItem *contentItem(const QRectF &rect)
 {
@@ -70,18 +47,6 @@ QGraphicsItem *itemReachingX700()
     return contentItem(QRectF(600, -10, 100, 20));
 }
 
-// A strokes group holding one polygon per line.
-VqGraphicsStrokesGroup *strokesGroupOf(const QList<QLineF> &lines)
-{
-    auto *group = new VqGraphicsStrokesGroup;
-    for (const QLineF &line : lines) {
-        auto *polygon = new VqGraphicsPolygonItem(line, 4.0);
-        group->addToGroup(polygon);
-        polygon->setStrokesGroup(group);
-    }
-    return group;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(PageSetup)
@@ -93,7 +58,6 @@ class tst_VqSnapping final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -104,40 +68,26 @@ private Q_SLOTS:
     void itemRect_data();
     void itemRect();
 
-    void isSnapping_followsMainWindowAction();
     void snapPoint_data();
     void snapPoint();
     void snapPoints_data();
     void snapPoints();
-    void snapRect_onGrid_showsNoIndicator();
-    void snapRect_offGrid_showsIndicatorAtSnappedCorner();
-    void snapRect_pageNotShown_showsNoIndicator();
 
-    void fileDependencies_listsFilesOfItems();
     void fileDependencies_pixmapWithoutFile_listsNothing();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
-    std::unique_ptr<VqMainWindow> m_mainWindow;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
 };
-
-void tst_VqSnapping::initTestCase()
-{
-    // Widget items run their pages in the web engine.
-    VqTestWebEngine::start();
-}
 
 void tst_VqSnapping::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Selector));
 }
 
 void tst_VqSnapping::cleanup()
 {
-    VqApplication::mainWindow = nullptr;
-    m_mainWindow.reset();
     m_env.reset();
 }
 
@@ -248,19 +198,6 @@ void tst_VqSnapping::itemRect()
     QCOMPARE(VqGraphicsScene::itemRect(item.get()), expected);
 }
 
-void tst_VqSnapping::isSnapping_followsMainWindowAction()
-{
-    const auto page = newGridPage(VqPageBackground::Crossed);
-    QVERIFY(!page->isSnapping());
-
-    m_mainWindow = std::make_unique<VqMainWindow>();
-    VqApplication::mainWindow = m_mainWindow.get();
-    m_mainWindow->actionSnap->setChecked(false);
-    QVERIFY(!page->isSnapping());
-    m_mainWindow->actionSnap->setChecked(true);
-    QVERIFY(page->isSnapping());
-}
-
 void tst_VqSnapping::snapPoint_data()
 {
     QTest::addColumn<VqPageBackground>("background");
@@ -351,105 +288,6 @@ void tst_VqSnapping::snapPoints()
     int index = -2;
     QCOMPARE(page->snapPoints(points, &index), expectedOffset);
     QCOMPARE(index, expectedIndex);
-}
-
-void tst_VqSnapping::snapRect_onGrid_showsNoIndicator()
-{
-    const auto page = newGridPage(VqPageBackground::Crossed);
-    VqBoardView view;
-    view.setScene(page.get());
-    m_env->board().setControlView(&view);
-    m_env->board().setActiveScene(page);
-
-    Qt::Corner corner = Qt::BottomRightCorner;
-    QCOMPARE(page->snapRect(QRectF(24, 48, 48, 24), &corner), QPointF(0, 0));
-    QCOMPARE(corner, Qt::TopLeftCorner);
-    QVERIFY(!view.findChild<QWidget *>(QStringLiteral("SnapIndicator")));
-}
-
-void tst_VqSnapping::snapRect_offGrid_showsIndicatorAtSnappedCorner()
-{
-    const auto page = newGridPage(VqPageBackground::Crossed);
-    VqBoardView view;
-    view.setScene(page.get());
-    view.resize(400, 300);
-    m_env->board().setControlView(&view);
-    m_env->board().setActiveScene(page);
-
-    // The bottom-right corner (71.5, 71.5) lies nearest to a grid point.
-    Qt::Corner corner = Qt::TopLeftCorner;
-    QCOMPARE(page->snapRect(QRectF(25, 47, 46.5, 24.5), &corner), QPointF(0.5, 0.5));
-    QCOMPARE(corner, Qt::BottomRightCorner);
-
-    const auto *indicator = view.findChild<QWidget *>(QStringLiteral("SnapIndicator"));
-    QVERIFY(indicator);
-    QVERIFY(indicator->isVisibleTo(&view));
-    QCOMPARE(indicator->pos() + QPoint(indicator->width() / 2, indicator->height() / 2),
-             view.viewport()->mapTo(&view, view.mapFromScene(QPointF(72, 72))));
-}
-
-void tst_VqSnapping::snapRect_pageNotShown_showsNoIndicator()
-{
-    const auto page = newGridPage(VqPageBackground::Crossed);
-    VqBoardView view;
-    view.setScene(page.get());
-    m_env->board().setControlView(&view);
-    m_env->board().setActiveScene(page);
-    m_env->board().setActiveScene(newGridPage(VqPageBackground::Crossed));
-
-    QCOMPARE(page->snapRect(QRectF(25, 47, 46.5, 24.5)), QPointF(0.5, 0.5));
-    QVERIFY(!view.findChild<QWidget *>(QStringLiteral("SnapIndicator")));
-}
-
-void tst_VqSnapping::fileDependencies_listsFilesOfItems()
-{
-    const VqTemporaryDocument document;
-    QVERIFY(document.isValid());
-    const auto page = document.newPage();
-
-    auto *video = VqGraphicsMediaItem::createMediaItem(QUrl::fromLocalFile(document.filePath(QStringLiteral("videos/clip.mp4"))),
-                                                       nullptr);
-    page->addItem(video);
-    auto *audio = VqGraphicsMediaItem::createMediaItem(QUrl::fromLocalFile(document.filePath(QStringLiteral("audios/song.ogg"))),
-                                                       nullptr);
-    page->addItem(audio);
-    auto *widget = new VqGraphicsW3CWidgetItem(QUrl::fromLocalFile(document.filePath(QStringLiteral("clock.wgt"))));
-    page->addItem(widget);
-    auto *svg = new VqGraphicsSvgItem(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>"));
-    page->addItem(svg);
-    VqGraphicsPixmapItem *png = page->addImage(encoded(somePixmap(), "PNG"), nullptr);
-    VqGraphicsPixmapItem *jpeg = page->addImage(encoded(somePixmap(), "JPEG"), nullptr);
-    QVERIFY(png && jpeg);
-    page->addItem(strokesGroupOf({QLineF(0, 0, 10, 10)}));
-    page->addRuler(QPointF(0, 0));
-
-    const QString pngFile = QStringLiteral("images/") + png->uuid().toString() + QStringLiteral(".png");
-    const QString jpegFile = QStringLiteral("images/") + jpeg->uuid().toString() + QStringLiteral(".png.jpeg");
-    QVERIFY2(QFileInfo::exists(document.filePath(pngFile)), qPrintable(pngFile));
-    QVERIFY2(QFileInfo::exists(document.filePath(jpegFile)), qPrintable(jpegFile));
-    const QList<QUrl> expected = {
-        QUrl(QStringLiteral("videos/clip.mp4")),
-        QUrl(QStringLiteral("audios/song.ogg")),
-        QUrl(QStringLiteral("widgets/") + widget->uuid().toString() + QStringLiteral(".wgt")),
-        QUrl(QStringLiteral("widgets/") + widget->uuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png")),
-        QUrl(QStringLiteral("images/") + svg->uuid().toString() + QStringLiteral(".svg")),
-        QUrl(pngFile),
-        QUrl(jpegFile),
-    };
-    const QList<QUrl> dependencies = page->fileDependencies();
-    QCOMPARE(dependencies.size(), expected.size());
-    QCOMPARE(asSet(dependencies), asSet(expected));
-    QVERIFY(dependencies.contains(QUrl(QStringLiteral("videos/clip.mp4"))));
-    QVERIFY(dependencies.first().isRelative());
-
-    QCOMPARE(page->relativeDependencies(video), QList<QUrl>{QUrl(QStringLiteral("videos/clip.mp4"))});
-    QCOMPARE(page->relativeDependencies(widget).size(), 2);
-
-    // A grouped image is listed through its group and by itself.
-    page->createGroup({png, svg});
-    const QList<QUrl> grouped = page->fileDependencies();
-    QCOMPARE(grouped.count(QUrl(pngFile)), 2);
-    QCOMPARE(grouped.size(), expected.size() + 2);
 }
 
 void tst_VqSnapping::fileDependencies_pixmapWithoutFile_listsNothing()

@@ -1,7 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "scene/VqTestPages.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
@@ -109,15 +109,15 @@ private Q_SLOTS:
     void simplifyUnderWay_pageShowsOnlySimplifiedPieces();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
 
 void tst_VqStrokeAssembly::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_env = std::make_unique<VqPageTestEnvironment>();
     setTool(VqStylusTool::Pen);
-    m_env = std::make_unique<VqSceneTestEnvironment>();
     m_page = VqGraphicsScene::create(nullptr, true);
 }
 
@@ -159,8 +159,8 @@ void tst_VqStrokeAssembly::polygonBuilders_outlineTheirGeometryInToolColours()
     QCOMPARE(polygon->hasOriginalLine(), !line.isNull());
     QCOMPARE(polygon->originalLine(), line);
     QCOMPARE(polygon->originalWidth(), lineWidth);
-    QCOMPARE(polygon->color(), m_env->board().penColorOnLightBackground());
-    QCOMPARE(polygon->colorOnDarkBackground(), m_env->board().penColorOnDarkBackground());
+    QCOMPARE(polygon->color(), m_env->context().penColorOnLightBackground());
+    QCOMPARE(polygon->colorOnDarkBackground(), m_env->context().penColorOnDarkBackground());
     QCOMPARE(polygon->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Drawing));
     QVERIFY(!polygon->scene());
 }

@@ -1,4 +1,4 @@
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestRunner.h"
 
 #include "scene/VqGraphicsItem.h"
@@ -199,7 +199,7 @@ void tst_VqStrokesGroup::lockedGroupDoesNotMove()
     QFETCH(bool, locked);
     QFETCH(QPointF, endPos);
     QFETCH(int, undoSteps);
-    VqSceneTestEnvironment environment;
+    VqPageTestEnvironment environment;
     QGraphicsScene scene;
     auto *group = new VqGraphicsStrokesGroup;
     addInk(group, QLineF(0, 0, 100, 0), Qt::black);

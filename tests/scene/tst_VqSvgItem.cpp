@@ -2,7 +2,7 @@
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsItem.h"
@@ -15,7 +15,9 @@
 
 #include "document/VqDocumentProxy.h"
 
-#include "board/VqDrawingController.h"
+#include "scene/VqPageContext.h"
+
+#include "foundation/VqStylusTool.h"
 
 #include <QDrag>
 #include <QGraphicsScene>
@@ -97,7 +99,7 @@ private Q_SLOTS:
     void svgFiles_goToThePagesOwnDocument();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<VqTemporaryDocument> m_documentA;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
@@ -105,8 +107,8 @@ private:
 void tst_VqSvgItem::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Selector));
     m_documentA = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_documentA->isValid());
     m_page = m_documentA->newPage();
@@ -217,8 +219,8 @@ void tst_VqSvgItem::press_dragCarriesRasterAndSmallPicture()
     item->setFlag(QGraphicsItem::ItemIsSelectable);
     scene.addItem(item);
 
-    VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::LeftButton, &view);
-    VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMouseMove, Qt::LeftButton, &view);
+    VqPageTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::LeftButton, &view);
+    VqPageTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMouseMove, Qt::LeftButton, &view);
 
     // The finished drag is only deleted later, so it can still be inspected.
     const auto *drag = view.findChild<QDrag *>();
@@ -249,7 +251,7 @@ void tst_VqSvgItem::press_declinedByDelegate_reachesBaseClass()
     scene.addItem(item);
     item->setSelected(alreadySelected);
 
-    QCOMPARE(VqSceneTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::RightButton), accepted);
+    QCOMPARE(VqPageTestEnvironment::sendMouse(scene, item, QEvent::GraphicsSceneMousePress, Qt::RightButton), accepted);
     QVERIFY(item->isSelected());
 }
 
@@ -335,7 +337,7 @@ void tst_VqSvgItem::addSvg_storesBytesAndRecordsOneStep()
 
 void tst_VqSvgItem::addSvg_scalesBySystemScaleFactor()
 {
-    m_env->board().setSystemScaleFactor(2);
+    m_env->context().setSystemScaleFactor(2);
     VqGraphicsSvgItem *item = m_page->addSvg(QUrl(), QPointF(), halfPaintedSvg());
     QVERIFY(item);
     QCOMPARE(item->transform(), QTransform::fromScale(0.5, 0.5));
@@ -360,7 +362,7 @@ void tst_VqSvgItem::addSvg_unwritableFolder_addsNothingAndTellsUser()
     QCOMPARE(m_page->addSvg(QUrl(), QPointF(), halfPaintedSvg()), nullptr);
     QVERIFY(m_page->isEmpty());
     QCOMPARE(m_env->undoStack().count(), 0);
-    QCOMPARE(m_env->applicationController().lastMessage(), storeFailedMessage);
+    QCOMPARE(m_env->context().lastMessage(), storeFailedMessage);
     QVERIFY(!m_documentA->proxy()->allMetaData().contains(QStringLiteral("UpdatedAt")));
 }
 
@@ -368,7 +370,6 @@ void tst_VqSvgItem::svgFiles_goToThePagesOwnDocument()
 {
     QTemporaryDir folderB;
     QVERIFY(folderB.isValid());
-    m_env->board().setDocument(VqSceneTestEnvironment::makeDocument(folderB.path()));
 
     VqGraphicsSvgItem *item = m_page->addSvg(QUrl(), QPointF(), halfPaintedSvg());
     QVERIFY(item);

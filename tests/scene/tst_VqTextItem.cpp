@@ -1,7 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "scene/VqTestPages.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
@@ -17,9 +17,10 @@
 
 #include "document/VqDocumentProxy.h"
 
-#include "board/VqDrawingController.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -165,7 +166,7 @@ private Q_SLOTS:
     void textUndoCommand_outlivesItsItem();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<VqTemporaryDocument> m_document;
     std::shared_ptr<VqGraphicsScene> m_page;
     int m_doubleClickInterval = 0;
@@ -175,8 +176,8 @@ void tst_VqTextItem::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_doubleClickInterval = QApplication::doubleClickInterval();
-    m_env = std::make_unique<VqSceneTestEnvironment>();
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Text));
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Text));
     m_document = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_document->isValid());
     m_page = m_document->newPage();
@@ -307,7 +308,7 @@ void tst_VqTextItem::placeholder_onlyOnBoardViewWhileEmptyAndUnselected()
     QFETCH(bool, placeholderShown);
     QGraphicsView boardView(m_page.get());
     QGraphicsView otherView(m_page.get());
-    m_env->board().setControlView(&boardView);
+    m_env->context().setControlView(&boardView);
     auto *item = new VqGraphicsTextItem;
     m_page->addItem(item);
     item->setPlainText(text);
@@ -366,13 +367,13 @@ void tst_VqTextItem::press_withPlayTool_skipsDelegateAndCounting()
     const QPointF inWorld = pointAfter(item, QStringLiteral("hello wo"));
     item->setFocus();
 
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Play));
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Play));
     click(*m_page, item, inWorld);
     QVERIFY(!item->isSelected());
     QVERIFY(!item->hasFocus());
 
     // The play press did not count: the next press is a first one.
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Text));
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Text));
     click(*m_page, item, inWorld);
     QVERIFY(item->isSelected());
     QCOMPARE(item->textCursor().selectedText(), QString());

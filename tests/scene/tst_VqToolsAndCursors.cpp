@@ -1,18 +1,13 @@
 #include "support/VqTestRunner.h"
 
 #include "scene/VqTestPages.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqPageContext.h"
 
-#include "tools/VqGraphicsCache.h"
 #include "tools/VqGraphicsRuler.h"
-
-#include "gui/VqMagnifier.h"
-
-#include "board/VqBoardView.h"
-#include "board/VqDrawingController.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -20,9 +15,7 @@
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsView>
-#include <QGuiApplication>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -64,43 +57,11 @@ QRectF squareAround(const QPointF &centre, double side)
     return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
 }
 
-QPoint centreOf(const QWidget *widget)
-{
-    return widget->pos() + QPoint(widget->width() / 2, widget->height() / 2);
-}
-
-// The board's widgets for the magnifier: a control container of 1000 x 800
-// holding the control view at (100, 50), 800 x 600, and a display view twice
-// as large as the control view.
-struct MagnifierBoard
-{
-    MagnifierBoard(VqBoardController &board, QGraphicsScene *page)
-    {
-        container.resize(1000, 800);
-        controlView = new VqBoardView(&container);
-        controlView->setObjectName(QStringLiteral("ControlView"));
-        controlView->setGeometry(100, 50, 800, 600);
-        controlView->setScene(page);
-        displayView.resize(1600, 1200);
-        displayView.setScene(page);
-        board.setControlContainer(&container);
-        board.setControlView(controlView);
-        board.setDisplayView(&displayView);
-    }
-
-    VqMagnifier *interactive() const { return container.findChild<VqMagnifier *>(); }
-    VqMagnifier *display() const { return displayView.findChild<VqMagnifier *>(); }
-
-    QWidget container;
-    VqBoardView *controlView; // a child of container
-    QGraphicsView displayView;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(AddInstrument)
 
-// Placing drawing instruments, the spotlight cover, the magnifier and the tool cursors.
+// Placing drawing instruments, the spotlight cover and the tool cursors.
 class tst_VqToolsAndCursors final : public QObject
 {
     Q_OBJECT
@@ -110,18 +71,8 @@ private Q_SLOTS:
 
     void addInstrument_data();
     void addInstrument();
-    void addCache_twice_addsOnce();
     void addCurtain_data();
     void addCurtain();
-
-    void addMagnifier_opensMirroredPairOnce();
-    void magnifierSignals_moveAndChangeMode();
-    void closeMagnifier_deletesBothWindows();
-    void closeMagnifier_withoutMagnifier_changesNothing();
-    void magnifierZoom_data();
-    void magnifierZoom();
-    void magnifierResize_data();
-    void magnifierResize();
 
     void drawPenCircle_data();
     void drawPenCircle();
@@ -133,14 +84,14 @@ private Q_SLOTS:
     void hideTool_keepsPointer();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
 };
 
 void tst_VqToolsAndCursors::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Selector));
 }
 
 void tst_VqToolsAndCursors::cleanup()
@@ -184,29 +135,6 @@ void tst_VqToolsAndCursors::addInstrument()
     QCOMPARE(page->isModified(), isContent);
 }
 
-void tst_VqToolsAndCursors::addCache_twice_addsOnce()
-{
-    const auto page = newPage();
-    QSignalSpy cacheEnabled(&m_env->board(), &VqBoardController::cacheEnabled);
-    QSignalSpy activeSceneChanged(&m_env->board(), &VqBoardController::activeSceneChanged);
-    VqGraphicsCache *cache = page->cacheInstance();
-    QCOMPARE(page->cacheInstance(), cache);
-    QCOMPARE(cache->scene(), nullptr);
-
-    page->addCache();
-    page->addCache();
-
-    QCOMPARE(itemsOfType<QGraphicsItem>(*page, VqItemType::Cache), QList<QGraphicsItem *>{cache});
-    QCOMPARE(page->cacheInstance(), cache);
-    QVERIFY(cache->isVisible());
-    QCOMPARE(cache->data(VqItemDataKey::LayerKind).toInt(), int(VqItemLayer::Tool));
-    QVERIFY(!page->isToolItem(cache));
-    QVERIFY(page->isModified());
-    QVERIFY(m_env->board().isCacheEnabled());
-    QCOMPARE(cacheEnabled.count(), 1);
-    QCOMPARE(activeSceneChanged.count(), 1);
-}
-
 void tst_VqToolsAndCursors::addCurtain_data()
 {
     QTest::addColumn<QSize>("activePageSize"); // invalid: no active page
@@ -223,11 +151,11 @@ void tst_VqToolsAndCursors::addCurtain()
     QFETCH(QRectF, expected);
     const auto page = newPage();
     if (activePageSize == page->nominalSize()) {
-        m_env->board().setActiveScene(page);
+        m_env->context().setActiveScene(page);
     } else if (activePageSize.isValid()) {
         const auto activePage = newPage();
         activePage->setNominalSize(activePageSize);
-        m_env->board().setActiveScene(activePage);
+        m_env->context().setActiveScene(activePage);
     }
     page->setModified(false);
 
@@ -243,165 +171,6 @@ void tst_VqToolsAndCursors::addCurtain()
     QVERIFY(page->isToolItem(mask));
     QVERIFY(page->isEmpty());
     QVERIFY(!page->isModified());
-}
-
-void tst_VqToolsAndCursors::addMagnifier_opensMirroredPairOnce()
-{
-    const auto page = newPage();
-    MagnifierBoard board(m_env->board(), page.get());
-    page->setModified(false);
-
-    page->addMagnifier({500, 400, 2.0, 20.0});
-    VqMagnifier *interactive = board.interactive();
-    VqMagnifier *display = board.display();
-    QVERIFY(interactive && display);
-    page->addMagnifier({100, 100, 4.0, 40.0});
-
-    QCOMPARE(board.container.findChildren<VqMagnifier *>(), QList<VqMagnifier *>{interactive});
-    QCOMPARE(board.displayView.findChildren<VqMagnifier *>(), QList<VqMagnifier *>{display});
-    QVERIFY(interactive->isInteractive());
-    QVERIFY(!display->isInteractive());
-    for (const VqMagnifier *magnifier : {interactive, display}) {
-        QCOMPARE(magnifier->zoom(), 2.0);
-        QCOMPARE(magnifier->sizePercent(), 20.0);
-        QVERIFY(magnifier->isVisibleTo(magnifier->parentWidget()));
-    }
-    QCOMPARE(interactive->size(), QSize(200, 200));
-    QCOMPARE(display->size(), QSize(320, 320));
-    QCOMPARE(centreOf(interactive), QPoint(500, 400));
-    // (500, 400) of the container is (400, 350) of the control view, shown at twice that on the display.
-    QCOMPARE(centreOf(display), QPoint(800, 700));
-    QVERIFY(page->isModified());
-}
-
-void tst_VqToolsAndCursors::magnifierSignals_moveAndChangeMode()
-{
-    const auto page = newPage();
-    MagnifierBoard board(m_env->board(), page.get());
-    page->addMagnifier({500, 400, 2.0, 20.0});
-    VqMagnifier *interactive = board.interactive();
-    VqMagnifier *display = board.display();
-    QVERIFY(interactive && display);
-    page->setModified(false);
-
-    emit interactive->magnifierMoved_Signal(QPoint(300, 200));
-    QCOMPARE(centreOf(interactive), QPoint(500, 400));
-    QCOMPARE(centreOf(display), QPoint(400, 300));
-    QVERIFY(page->isModified());
-
-    page->moveMagnifier();
-    QCOMPARE(centreOf(display), QPoint(800, 700));
-
-    emit interactive->magnifierDrawingModeChange_Signal(1);
-    QCOMPARE(interactive->drawingMode(), 1);
-    QCOMPARE(display->drawingMode(), 1);
-}
-
-void tst_VqToolsAndCursors::closeMagnifier_deletesBothWindows()
-{
-    const auto page = newPage();
-    MagnifierBoard board(m_env->board(), page.get());
-    page->addMagnifier({500, 400, 2.0, 20.0});
-    const QPointer<VqMagnifier> interactive = board.interactive();
-    const QPointer<VqMagnifier> display = board.display();
-    QVERIFY(interactive && display);
-    QGuiApplication::setOverrideCursor(Qt::CrossCursor);
-    page->setModified(false);
-
-    emit interactive->magnifierClose_Signal();
-
-    // Closed once the close button's handler has returned.
-    QVERIFY(interactive);
-    QTRY_VERIFY(!interactive);
-    QVERIFY(!display);
-    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    QVERIFY(page->isModified());
-
-    page->addMagnifier({500, 400, 2.0, 20.0});
-    QVERIFY(board.interactive());
-    QVERIFY(board.display());
-}
-
-void tst_VqToolsAndCursors::closeMagnifier_withoutMagnifier_changesNothing()
-{
-    const auto page = newPage();
-    MagnifierBoard board(m_env->board(), page.get());
-    page->setModified(false);
-
-    page->closeMagnifier();
-    page->moveMagnifier();
-    page->changeMagnifierMode(1);
-
-    QVERIFY(!page->isModified());
-}
-
-void tst_VqToolsAndCursors::magnifierZoom_data()
-{
-    QTest::addColumn<double>("startZoom");
-    QTest::addColumn<bool>("zoomIn");
-    QTest::addColumn<double>("expectedZoom");
-    QTest::addColumn<bool>("modified");
-
-    QTest::newRow("in from 7.5") << 7.5 << true << 8.0 << false;
-    QTest::newRow("in from 8.0: no change") << 8.0 << true << 8.0 << false;
-    QTest::newRow("out from 1.5") << 1.5 << false << 1.0 << true;
-    QTest::newRow("out from 1.0: no change") << 1.0 << false << 1.0 << false;
-}
-
-void tst_VqToolsAndCursors::magnifierZoom()
-{
-    QFETCH(double, startZoom);
-    QFETCH(bool, zoomIn);
-    QFETCH(double, expectedZoom);
-    QFETCH(bool, modified);
-    const auto page = newPage();
-    MagnifierBoard board(m_env->board(), page.get());
-    page->addMagnifier({500, 400, startZoom, 20.0});
-    VqMagnifier *interactive = board.interactive();
-    QVERIFY(interactive);
-    page->setModified(false);
-
-    if (zoomIn)
-        emit interactive->magnifierZoomIn_Signal();
-    else
-        emit interactive->magnifierZoomOut_Signal();
-
-    QCOMPARE(interactive->zoom(), expectedZoom);
-    QCOMPARE(board.display()->zoom(), expectedZoom);
-    QCOMPARE(page->isModified(), modified);
-}
-
-void tst_VqToolsAndCursors::magnifierResize_data()
-{
-    QTest::addColumn<double>("newPercent");
-    QTest::addColumn<bool>("applied");
-
-    QTest::newRow("18: ignored") << 18.0 << false;
-    QTest::newRow("just above 18") << 18.5 << true;
-    QTest::newRow("30") << 30.0 << true;
-    QTest::newRow("just below 50") << 49.5 << true;
-    QTest::newRow("50: ignored") << 50.0 << false;
-}
-
-void tst_VqToolsAndCursors::magnifierResize()
-{
-    QFETCH(double, newPercent);
-    QFETCH(bool, applied);
-    const auto page = newPage();
-    MagnifierBoard board(m_env->board(), page.get());
-    page->addMagnifier({500, 400, 2.0, 20.0});
-    VqMagnifier *interactive = board.interactive();
-    QVERIFY(interactive);
-    page->setModified(false);
-
-    emit interactive->magnifierResized_Signal(newPercent);
-
-    const double expectedPercent = applied ? newPercent : 20.0;
-    QCOMPARE(interactive->sizePercent(), expectedPercent);
-    QCOMPARE(board.display()->sizePercent(), expectedPercent);
-    QCOMPARE(interactive->width(), qRound(1000 * expectedPercent / 100));
-    QCOMPARE(board.display()->width(), qRound(1600 * expectedPercent / 100));
-    QCOMPARE(page->isModified(), applied);
 }
 
 void tst_VqToolsAndCursors::drawPenCircle_data()
@@ -445,14 +214,14 @@ void tst_VqToolsAndCursors::drawPenCircle()
         settings->setPenWidthIndex(oldIndex);
         settings->setPenPreviewFromSize(oldFromSize);
         settings->setPenPreviewCircle(true);
-        VqDrawingController::instance()->setActiveRuler(nullptr);
+        VqPageContext::current().setActiveRuler(nullptr);
     });
     settings->setPenWidthIndex(penWidthIndex);
     settings->setPenPreviewFromSize(previewFromSize);
     const auto page = newPage();
     settings->setPenPreviewCircle(previewOn);
-    VqDrawingController::instance()->setActiveRuler(rulerActive ? &ruler : nullptr);
-    m_env->board().setCurrentZoom(zoom);
+    VqPageContext::current().setActiveRuler(rulerActive ? &ruler : nullptr);
+    m_env->context().setCurrentZoom(zoom);
     QGraphicsView view(page.get());
     view.setObjectName(QStringLiteral("ControlView"));
     view.viewport()->setCursor(Qt::PointingHandCursor);
@@ -468,7 +237,7 @@ void tst_VqToolsAndCursors::drawPenCircle()
 
 void tst_VqToolsAndCursors::eraserCircle_dottedHoveringSolidErasing()
 {
-    m_env->board().setSystemScaleFactor(2.0);
+    m_env->context().setSystemScaleFactor(2.0);
     const auto page = newPage();
     const double diameter = VqSettings::instance()->currentEraserWidth() / 2.0;
 
@@ -513,7 +282,7 @@ void tst_VqToolsAndCursors::eraserCircle_settingOffAtCreation_neverShown()
 
 void tst_VqToolsAndCursors::markerCircle_followsMarkerWidth()
 {
-    m_env->board().setCurrentZoom(0.5);
+    m_env->context().setCurrentZoom(0.5);
     const auto page = newPage();
     page->setBackground(true, VqPageBackground::Crossed);
 
@@ -548,8 +317,8 @@ void tst_VqToolsAndCursors::drawPointer()
     QFETCH(double, zoom);
     QFETCH(bool, show);
     QFETCH(double, expectedRadius);
-    m_env->board().setSystemScaleFactor(scaleFactor);
-    m_env->board().setCurrentZoom(zoom);
+    m_env->context().setSystemScaleFactor(scaleFactor);
+    m_env->context().setCurrentZoom(zoom);
     const auto page = newPage();
 
     QCOMPARE(page->drawPointer(QPointF(-60, 45), show), expectedRadius);

@@ -1,5 +1,5 @@
 #include "scene/VqTestPictures.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestRunner.h"
 
 #include "scene/VqGraphicsGroupContainerItem.h"
@@ -13,7 +13,7 @@
 
 #include "delegates/VqGraphicsMediaItem.h"
 
-#include "board/VqDrawingController.h"
+#include "scene/VqPageContext.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -90,14 +90,14 @@ private Q_SLOTS:
 private:
     QUndoStack &undoStack() { return m_environment->undoStack(); }
 
-    std::unique_ptr<VqSceneTestEnvironment> m_environment;
+    std::unique_ptr<VqPageTestEnvironment> m_environment;
 };
 
 void tst_VqUndoCommands::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
-    m_environment = std::make_unique<VqSceneTestEnvironment>();
+    m_environment = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Selector));
 }
 
 void tst_VqUndoCommands::cleanup()
@@ -185,7 +185,7 @@ void tst_VqUndoCommands::pageSizeUndo_resizesOwnPage()
     const auto other = VqGraphicsScene::create(nullptr, true);
     active->setNominalSize(shown);
     other->setNominalSize(small);
-    m_environment->board().setActiveScene(active);
+    m_environment->context().setActiveScene(active);
     const QSize defaultBefore = defaultPageSize();
 
     // A page that is not shown: only that page changes.
@@ -200,7 +200,7 @@ void tst_VqUndoCommands::pageSizeUndo_resizesOwnPage()
 
     // The shown page goes through the board, which also keeps the size for new pages.
     undoStack().push(new VqPageSizeUndoCommand(active, shown, small));
-    QVERIFY(m_environment->board().changePageSize(small));
+    QVERIFY(m_environment->context().changePageSize(small));
     undoStack().undo();
     QCOMPARE(active->nominalSize(), shown);
     QCOMPARE(defaultPageSize(), shown);

@@ -1,7 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "scene/VqTestPictures.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "scene/VqGraphicsItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
@@ -9,7 +9,9 @@
 #include "scene/VqItemEnums.h"
 #include "scene/VqZLayerController.h"
 
-#include "board/VqDrawingController.h"
+#include "scene/VqPageContext.h"
+
+#include "foundation/VqStylusTool.h"
 
 #include <QGraphicsRectItem>
 #include <QPixmap>
@@ -65,15 +67,15 @@ private Q_SLOTS:
     void move_onlyItemOfLayer_keepsSelectionAndPushesUndo();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
 
 void tst_VqZLayers::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Pen));
     m_page = VqGraphicsScene::create(nullptr, true);
 }
 
@@ -199,7 +201,7 @@ void tst_VqZLayers::up_onTopmostObject_staysBelowNewObjects()
     QCOMPARE(m_page->changeZLevelTo(topmost, Destination::Up, false), -999997.0);
     QCOMPARE(topmost->zValue(), -999997.0);
     QVERIFY(topmost->isSelected());
-    QCOMPARE(m_env->applicationController().lastMessage(), QStringLiteral("3"));
+    QCOMPARE(m_env->context().lastMessage(), QStringLiteral("3"));
 
     QCOMPARE(addLayerItem(*m_page, VqZLayer::Object)->zValue(), -999996.0);
 }
@@ -230,7 +232,7 @@ void tst_VqZLayers::down()
     QCOMPARE(m_page->changeZLevelTo(moved, Destination::Down, false), expectedZ);
     QCOMPARE(VqGraphicsItem::storedZValue(moved), expectedZ);
     QCOMPARE(moved->zValue(), expectedZ);
-    QCOMPARE(m_env->applicationController().lastMessage(), message);
+    QCOMPARE(m_env->context().lastMessage(), message);
 }
 
 void tst_VqZLayers::top_data()

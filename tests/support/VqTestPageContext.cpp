@@ -104,6 +104,16 @@ void VqTestPageContext::setMarkerColorOnLightBackground(const QColor &color)
 
 void VqTestPageContext::setLineWidthIndex(int index)
 {
+    // As the board: the marker's width while the marker is current, else the
+    // pen's, which brings the pen unless the line or the selector is current.
+    VqSettings *settings = VqSettings::instance();
+    if (m_stylusTool == int(VqStylusTool::Marker)) {
+        settings->setMarkerWidthIndex(index);
+    } else {
+        settings->setPenWidthIndex(index);
+        if (m_stylusTool != int(VqStylusTool::Line) && m_stylusTool != int(VqStylusTool::Selector))
+            setStylusTool(int(VqStylusTool::Pen));
+    }
     emit lineWidthIndexChanged(index);
 }
 
@@ -236,11 +246,23 @@ void VqTestPageContext::setStylusTool(int tool)
 {
     if (tool == m_stylusTool)
         return;
-    // As the board: a new tool ends the active page's selection.
+    // As the board: a new tool ends the active page's selection, a drawing
+    // tool announces its width, and the tools that move items repaint the
+    // whole control view to keep their frames clean.
     if (m_activeScene)
         m_activeScene->deselectAllItems();
+    VqSettings *settings = VqSettings::instance();
+    if (tool == int(VqStylusTool::Pen) || tool == int(VqStylusTool::Line))
+        emit lineWidthIndexChanged(settings->penWidthIndex());
+    else if (tool == int(VqStylusTool::Marker))
+        emit lineWidthIndexChanged(settings->markerWidthIndex());
     const int previous = m_stylusTool;
     m_stylusTool = tool;
+    if (m_controlView) {
+        const bool movesItems = tool == int(VqStylusTool::Selector) || tool == int(VqStylusTool::Play);
+        m_controlView->setViewportUpdateMode(movesItems ? QGraphicsView::FullViewportUpdate
+                                                        : QGraphicsView::SmartViewportUpdate);
+    }
     emit stylusToolChanged(tool, previous);
 }
 
@@ -281,6 +303,12 @@ bool VqTestPageContext::isSnapping() const
 bool VqTestPageContext::hasDisplayScreen() const
 {
     return m_hasDisplayScreen;
+}
+
+QCursor VqTestPageContext::penCursor() const
+{
+    // The program's pen cursor is the cross.
+    return QCursor(Qt::CrossCursor);
 }
 
 void VqTestPageContext::showApplicationMessage(const QString &message, bool)

@@ -3,6 +3,7 @@
 #include "tools/VqAbstractDrawRuler.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -53,7 +54,8 @@ public:
     void setPenColorOnLightBackground(const QColor &color);
     void setMarkerColorOnDarkBackground(const QColor &color);
     void setMarkerColorOnLightBackground(const QColor &color);
-    /// Emits lineWidthIndexChanged(index).
+    /// Stores index as the current drawing tool's width in the settings, as the
+    /// board does, and emits lineWidthIndexChanged(index).
     void setLineWidthIndex(int index);
     void setSnapping(bool snapping);
     void setDisplayScreen(bool hasDisplayScreen);
@@ -91,6 +93,7 @@ public:
     QUndoStack *undoStack() const override;
     bool isSnapping() const override;
     bool hasDisplayScreen() const override;
+    QCursor penCursor() const override;
     void showApplicationMessage(const QString &message, bool showSpinningWheel = false) override;
     std::optional<QVariant> fontDialogAnswer(const QFont &current) const override;
     std::optional<QVariant> colorDialogAnswer(const QString &title, const QColor &current) const override;
