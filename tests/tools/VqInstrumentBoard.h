@@ -38,7 +38,7 @@ private:
     VqPageTestEnvironment m_environment;
     VqTemporaryDocument m_document;
     std::shared_ptr<VqGraphicsScene> m_page;
-    bool m_snapping = false;
     VqInstrumentView m_view;
     bool m_exposed = false;
+    bool m_snapping = false; // snapRotationsTo() set the settings' rotation step
 };
