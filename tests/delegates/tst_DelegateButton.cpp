@@ -1,5 +1,5 @@
 // Delegate buttons: click and long click, progress arc, mouse transparency.
-#include "delegates/VqTestBoard.h"
+#include "support/VqTestBoard.h"
 #include "support/VqTestRunner.h"
 
 #include "delegates/DelegateButton.h"

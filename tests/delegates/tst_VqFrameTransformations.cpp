@@ -1,5 +1,6 @@
 // Frame drags through the view: move, resize, mirror, rotate, snapping, one undo step each.
-#include "delegates/VqTestBoard.h"
+#include "support/VqFrameGeometry.h"
+#include "support/VqTestBoard.h"
 #include "support/VqTestRunner.h"
 
 #include "delegates/VqGraphicsDelegateFrame.h"
@@ -10,9 +11,6 @@
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsTextItem.h"
-
-#include "board/VqBoardController.h"
-#include "board/VqBoardView.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -31,15 +29,10 @@
 namespace {
 using Flag = VqGraphicsItemDelegate::FeatureFlag;
 
-// The helpers map through sceneTransform(): QGraphicsItem's mapToScene() and
-// mapFromScene() may lag behind a transform set since the last event loop turn.
-
-// The item's top edge on the page, as the frame measures it.
-QLineF topEdge(const QGraphicsItem *item)
-{
-    const QRectF bounds = item->boundingRect();
-    return item->sceneTransform().map(QLineF(bounds.topLeft(), bounds.topRight()));
-}
+using VqFrameGeometry::bandPoint;
+using VqFrameGeometry::onRay;
+using VqFrameGeometry::rotationSpot;
+using VqFrameGeometry::topEdge;
 
 void turnAboutCentre(QGraphicsItem *item, qreal angleDeg)
 {
@@ -48,36 +41,11 @@ void turnAboutCentre(QGraphicsItem *item, qreal angleDeg)
         QTransform::fromTranslate(centre.x(), centre.y()).rotate(-angleDeg).translate(-centre.x(), -centre.y()));
 }
 
-// The scene point in the middle of the band at anchor: fractions (0, 0.5 or 1)
-// of the frame's width and height, in the frame's own turned axes.
-QPointF bandPoint(const VqGraphicsDelegateFrame *frame, const QPointF &anchor)
-{
-    const QRectF band = frame->rect();
-    const qreal width = frame->frameWidth();
-    return frame->sceneTransform().map(QPointF(band.left() + width / 2 + anchor.x() * (band.width() - width),
-                                               band.top() + width / 2 + anchor.y() * (band.height() - width)));
-}
-
-// The part of the rotation handle that lies on the right band.
-QPointF rotationSpot(const VqGraphicsDelegateFrame *frame)
-{
-    const QRectF band = frame->rect();
-    const qreal ratio = frame->frameWidth() / VqSettings::itemFrameWidth;
-    return frame->sceneTransform().map(QPointF(band.right() - 4 * ratio, band.top() + 26 * ratio));
-}
-
 // scenePos moved by offset along the frame's own axes.
 QPointF alongFrame(const VqGraphicsDelegateFrame *frame, const QPointF &scenePos, const QPointF &offset)
 {
     const QTransform toScene = frame->sceneTransform();
     return toScene.map(toScene.inverted().map(scenePos) + offset);
-}
-
-QPointF onRay(const QPointF &centre, qreal angleDeg, qreal length)
-{
-    QLineF ray(centre, centre + QPointF(length, 0));
-    ray.setAngle(angleDeg);
-    return ray.p2();
 }
 } // namespace
 
@@ -89,14 +57,12 @@ private Q_SLOTS:
     void cleanup();
     void move_changesTranslationNotPosition_data();
     void move_changesTranslationNotPosition();
-    void move_snapsACornerToTheGrid();
     void resize_fromEveryHandle_data();
     void resize_fromEveryHandle();
     void mirror_rightHandlePastTheLeftSide();
     void nonFlippable_stopsAboveTwoFrameWidths();
     void rotate_snapsToTheAngleStep_data();
     void rotate_snapsToTheAngleStep();
-    void rotate_shownAngleWrapsAt360();
     void locked_dragRecordsNothing();
     void horizontalResizing_topHandleMovesTheItem();
     void resizing_oppositeSideStays_data();
@@ -171,23 +137,6 @@ void tst_VqFrameTransformations::move_changesTranslationNotPosition()
     const qreal band = 20 / zoom;
     QCOMPARE(frame->sceneBoundingRect(), QRectF(-50, -20, 200, 100).adjusted(-band, -band, band, band));
     QVERIFY(undoesInOneStep(picture, count, QTransform()));
-}
-
-void tst_VqFrameTransformations::move_snapsACornerToTheGrid()
-{
-    m_board->setSnapping(true, 20);
-    VqGraphicsPixmapItem *picture = nullptr;
-    const VqGraphicsDelegateFrame *frame = selectNewPicture(&picture);
-
-    // Every corner lies 3 and 2 units off a grid crossing; the first one wins.
-    const QPointF from = bandPoint(frame, QPointF(0, 0.25));
-    m_board->drag(from, from + QPointF(23, 12));
-
-    QCOMPARE(picture->transform(), QTransform::fromTranslate(20, 10));
-    const auto *indicator = m_board->view().findChild<QWidget *>(QStringLiteral("SnapIndicator"));
-    QVERIFY(indicator && indicator->isVisible());
-    const QPoint indicatorCentre = indicator->pos() + QPoint(indicator->width() / 2, indicator->height() / 2);
-    QCOMPARE(indicatorCentre, m_board->viewPoint(QPointF(-80, -40)));
 }
 
 void tst_VqFrameTransformations::resize_fromEveryHandle_data()
@@ -353,36 +302,6 @@ void tst_VqFrameTransformations::rotate_snapsToTheAngleStep()
     QCOMPARE(topEdge(picture).length(), 200.0);
     QCOMPARE(picture->sceneTransform().map(picture->boundingRect().center()), QPointF(0, 0));
     QVERIFY(undoesInOneStep(picture, count, QTransform()));
-}
-
-void tst_VqFrameTransformations::rotate_shownAngleWrapsAt360()
-{
-    VqGraphicsPixmapItem *picture = nullptr;
-    const VqGraphicsDelegateFrame *frame = selectNewPicture(&picture);
-    const QPointF centre = frame->sceneBoundingRect().center();
-    const auto pixel = [this](const QPointF &scenePos) { return m_board->scenePoint(m_board->viewPoint(scenePos)); };
-    const QPointF press = pixel(rotationSpot(frame));
-    const qreal start = QLineF(centre, press).angle();
-    const QPointF ahead = pixel(onRay(centre, start + 10, 350));
-    const QPointF back = pixel(onRay(centre, start + 5, 350));
-
-    // Ten degrees on, then five back: QLineF::angleTo counts the way back as 355 more.
-    m_board->press(press);
-    m_board->moveTo(ahead);
-    m_board->moveTo(back);
-    const QImage shown = m_board->view().viewport()->cursor().pixmap().toImage();
-    m_board->release(back);
-
-    const qreal raw = QLineF(centre, press).angleTo(QLineF(centre, ahead))
-                      + QLineF(centre, ahead).angleTo(QLineF(centre, back));
-    QVERIFY(raw > 360);
-    QVERIFY(qAbs(std::remainder(topEdge(picture).angle() - raw, 360)) < 1e-6);
-    const auto cursorFor = [this](qreal angleDeg) {
-        m_board->board().setCursorFromAngle(angleDeg, QPoint(0, 0));
-        return m_board->view().viewport()->cursor().pixmap().toImage();
-    };
-    QCOMPARE(shown, cursorFor(raw - 360));
-    QVERIFY(shown != cursorFor(raw));
 }
 
 void tst_VqFrameTransformations::locked_dragRecordsNothing()

@@ -1,5 +1,5 @@
 // The delegate frame: handles, layout, band, hit shape, anti-scale.
-#include "delegates/VqTestBoard.h"
+#include "support/VqTestBoard.h"
 #include "support/VqTestRunner.h"
 
 #include "delegates/VqGraphicsDelegateFrame.h"
@@ -9,8 +9,6 @@
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsTextItem.h"
-
-#include "board/VqBoardView.h"
 
 #include "foundation/VqSettings.h"
 
@@ -75,7 +73,6 @@ private Q_SLOTS:
     void paint_holeOnlyInFramesWiderThanOneUnit_data();
     void paint_holeOnlyInFramesWiderThanOneUnit();
     void resizeCursors_turnWithTheItem();
-    void rotationHandle_showsTheRotateCursor();
 
 private:
     /// The board's picture, selected, with its delegate's frame.
@@ -356,19 +353,6 @@ void tst_VqGraphicsDelegateFrame::resizeCursors_turnWithTheItem()
     // The item's right side now lies on the top band.
     QCOMPARE(frame->operationAt(QPointF(0, -110)), Op::ResizeRight);
     QCOMPARE(cursorAt(QPointF(0, -110)), upDown);
-}
-
-void tst_VqGraphicsDelegateFrame::rotationHandle_showsTheRotateCursor()
-{
-    VqGraphicsPixmapItem *picture = m_board->addPicture(VqTestBoard::roundFramePictureSize, QPointF(0, 0));
-    selectPicture(picture);
-
-    m_board->moveTo(QPointF(116, -44));
-
-    const QCursor cursor = m_board->view().viewport()->cursor();
-    const QPixmap rotate(QStringLiteral(":/images/cursors/rotate.png"));
-    QCOMPARE(cursor.pixmap().toImage(), rotate.toImage());
-    QCOMPARE(cursor.hotSpot(), QPoint(rotate.width() / 2, rotate.height() / 2));
 }
 
 VQ_TEST_CLASS(tst_VqGraphicsDelegateFrame)

@@ -1,5 +1,5 @@
 // The item delegate: flags, controls, constant screen size, events, undo steps, removal, veil, drag.
-#include "delegates/VqTestBoard.h"
+#include "support/VqTestBoard.h"
 #include "support/VqTestRunner.h"
 
 #include "delegates/DelegateButton.h"
@@ -16,8 +16,6 @@
 #include "scene/VqItemEnums.h"
 #include "scene/VqUndoType.h"
 
-#include "board/VqBoardView.h"
-#include "board/VqDrawingController.h"
 #include "foundation/VqStylusTool.h"
 
 #include <QDrag>
@@ -357,7 +355,7 @@ void tst_VqGraphicsItemDelegate::visibilityChange_marksTheLayerOfItemAndChildren
 void tst_VqGraphicsItemDelegate::playTool_showsNoFrame()
 {
     VqGraphicsPixmapItem *picture = m_board->addPicture(pictureSize, QPointF(0, 0));
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Play));
+    m_board->context().setStylusTool(int(VqStylusTool::Play));
 
     m_board->select({picture});
 
@@ -473,7 +471,7 @@ void tst_VqGraphicsItemDelegate::veil_onEachItemOfASelectionWithoutControls()
     const QList<QPointF> centres{QPointF(-150, 0), QPointF(150, 0)};
     for (const QPointF &centre : centres)
         m_board->addPicture(QSize(100, 100), centre);
-    VqDrawingController::instance()->setStylusTool(tool);
+    m_board->context().setStylusTool(tool);
 
     // Selected in one go: the page gives none of them its own controls.
     QPainterPath area;

@@ -1,5 +1,5 @@
 // The tool bar: construction, lining up, painting.
-#include "delegates/VqTestBoard.h"
+#include "support/VqTestBoard.h"
 #include "support/VqTestRunner.h"
 
 #include "delegates/VqGraphicsToolBarItem.h"

@@ -1,5 +1,5 @@
 // The group delegate: ungroup button, reduced menu, mouse left to the group.
-#include "delegates/VqTestBoard.h"
+#include "support/VqTestBoard.h"
 #include "support/VqTestComparisons.h"
 #include "support/VqTestRunner.h"
 

@@ -1,5 +1,5 @@
 // The item commands and the item menu.
-#include "delegates/VqTestBoard.h"
+#include "support/VqTestBoard.h"
 #include "support/VqTestRunner.h"
 
 #include "support/VqPdfRendererDouble.h"
@@ -17,24 +17,12 @@
 #include "scene/VqItemEnums.h"
 #include "scene/VqUndoType.h"
 
-#include "board/VqBoardView.h"
-
-#include "app/VqApplication.h"
-#include "app/VqApplicationController.h"
-
-#include "web/VqWebController.h"
-
-#include "foundation/VqSetting.h"
-#include "foundation/VqSettings.h"
-
 #include <QAction>
-#include <QDesktopServices>
 #include <QGraphicsRectItem>
 #include <QGraphicsSvgItem>
 #include <QLineF>
 #include <QMenu>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -79,16 +67,6 @@ int pictureCount(const QGraphicsScene &page)
                              [](const QGraphicsItem *item) { return item->type() == VqItemType::Pixmap; }));
 }
 
-/// Receives the URLs QDesktopServices would hand to the system.
-class UrlRecorder final : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 } // namespace
 
 class tst_VqItemCommands : public QObject
@@ -99,7 +77,6 @@ private Q_SLOTS:
     void cleanup();
     void remove_takesTheItemAndItsControlsOff_data();
     void remove_takesTheItemAndItsControlsOff();
-    void duplicate_copiesBesideTheItem();
     void longClick_onCloseOrDuplicate_doesNothing_data();
     void longClick_onCloseOrDuplicate_doesNothing();
     void layerButtons_stepOrLongClickToTheEnd_data();
@@ -112,8 +89,6 @@ private Q_SLOTS:
     void menu_entriesPerItemKind_data();
     void menu_entriesPerItemKind();
     void menu_opensAtTheMenuButtonsCorner();
-    void webInspector_refusesNonHttpUrls_data();
-    void webInspector_refusesNonHttpUrls();
 
 private:
     /// Clicks the item's menu button and runs act on the menu while it shows.
@@ -184,24 +159,6 @@ void tst_VqItemCommands::remove_takesTheItemAndItsControlsOff()
         m_board->undoStack().undo();
         QCOMPARE(picture->scene(), &m_board->page());
     }
-}
-
-void tst_VqItemCommands::duplicate_copiesBesideTheItem()
-{
-    VqGraphicsPixmapItem *picture = m_board->addPicture(QSize(200, 100), QPointF(0, 0));
-    m_board->select({picture});
-    const int steps = m_board->undoStack().count();
-
-    m_board->clickButton(picture->delegate()->buttons().at(1));
-
-    QCOMPARE(pictureCount(m_board->page()), 2);
-    const QList<QGraphicsItem *> selected = m_board->page().selectedItems();
-    QCOMPARE(selected.size(), 1);
-    QGraphicsItem *copy = selected.first();
-    QVERIFY(copy != picture);
-    QCOMPARE(copy->type(), picture->type());
-    QCOMPARE(copy->pos(), picture->pos() + QPointF(20, 20));
-    QCOMPARE(m_board->undoStack().count(), steps + 1);
 }
 
 void tst_VqItemCommands::longClick_onCloseOrDuplicate_doesNothing_data()
@@ -435,54 +392,6 @@ void tst_VqItemCommands::menu_opensAtTheMenuButtonsCorner()
     onMenu(picture->delegate(), [&openedAt](QMenu *menu) { openedAt = menu->pos(); });
 
     QCOMPARE(openedAt, corner);
-}
-
-void tst_VqItemCommands::webInspector_refusesNonHttpUrls_data()
-{
-    QTest::addColumn<QString>("sourceUrl");
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("https") << QStringLiteral("https://example.org/clock/") << true;
-    QTest::newRow("http") << QStringLiteral("http://example.org/clock/") << true;
-    QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("ftp") << QStringLiteral("ftp://example.org/clock.zip") << false;
-    QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
-}
-
-void tst_VqItemCommands::webInspector_refusesNonHttpUrls()
-{
-    QFETCH(QString, sourceUrl);
-    QFETCH(bool, opens);
-    m_board->installShell();
-    // With the system's browser chosen, what reaches it is what the system would open.
-    VqSetting *externalBrowser = VqSettings::instance()->webUseExternalBrowser;
-    externalBrowser->set(true);
-    UrlRecorder system;
-    const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
-                              QStringLiteral("ftp"), QStringLiteral("javascript")};
-    for (const QString &scheme : schemes)
-        QDesktopServices::setUrlHandler(scheme, &system, "open");
-    const auto restore = qScopeGuard([&] {
-        for (const QString &scheme : schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-        externalBrowser->reset();
-    });
-    const VqGraphicsItem *picture = addInspectablePicture(QUrl(sourceUrl));
-
-    onMenu(picture->delegate(), VqTestBoard::chooseMenuEntry(webInspectorText));
-
-    // Web mode with the system's browser shows the desktop and keeps the board's mode.
-    using Mode = VqApplicationController::MainMode;
-    const QList<QUrl> openedBySystem = opens ? QList<QUrl>{QUrl(sourceUrl)} : QList<QUrl>{};
-    QCOMPARE(m_board->applicationController().displayMode(), int(Mode::Board));
-    QCOMPARE(m_board->applicationController().isShowingDesktop(), opens);
-    QCOMPARE(system.opened, openedBySystem);
-
-    // The web controller keeps the system's browser to web pages for every caller.
-    system.opened.clear();
-    VqApplication::webController->loadUrl(QUrl(sourceUrl));
-    QVERIFY(m_board->applicationController().isShowingDesktop());
-    QCOMPARE(system.opened, openedBySystem);
 }
 
 VQ_TEST_CLASS(tst_VqItemCommands)

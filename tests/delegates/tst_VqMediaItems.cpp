@@ -1,6 +1,6 @@
 // Audio and video items: sizes, playback, mute, page changes, errors, and
 // their tool bar with the seek bar and its time display.
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestMedia.h"
 #include "support/VqTestRunner.h"
@@ -97,7 +97,7 @@ private Q_SLOTS:
 private:
     VqGraphicsMediaItem *onPage(const QString &relativePath);
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<VqTemporaryDocument> m_document;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
@@ -105,12 +105,12 @@ private:
 void tst_VqMediaItems::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
     m_document = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_document->isValid());
     QVERIFY(VqTestMedia::writeDocumentMedia(m_document->path()));
     m_page = m_document->newPage();
-    m_env->board().setActiveScene(m_page);
+    m_env->context().setActiveScene(m_page);
 }
 
 void tst_VqMediaItems::cleanup()
@@ -217,7 +217,7 @@ void tst_VqMediaItems::pageChange_pausesTheClip()
     item->play();
     QVERIFY(waitForState(item, QMediaPlayer::PlayingState));
 
-    m_env->board().setActiveScene(m_document->newPage(), 1);
+    m_env->context().setActiveScene(m_document->newPage());
 
     QVERIFY(waitForState(item, QMediaPlayer::PausedState));
 }
@@ -248,7 +248,7 @@ void tst_VqMediaItems::missingFile_reportsItToTheUser()
         QUrl::fromLocalFile(m_document->filePath(QStringLiteral("audios/missing.wav"))), nullptr);
     m_page->addItem(item);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_env->applicationController().lastMessage(),
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->context().lastMessage(),
                               QStringLiteral("Media resource couldn't be resolved"), loadTimeoutMs);
 }
 

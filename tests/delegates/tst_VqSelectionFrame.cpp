@@ -1,7 +1,7 @@
 // The selection frame: buttons, layout, drags, macros, layer changes, grouping.
 #include "support/VqPdfRendererDouble.h"
 #include "support/VqTestComparisons.h"
-#include "delegates/VqTestBoard.h"
+#include "support/VqTestBoard.h"
 #include "support/VqTestRunner.h"
 
 #include "delegates/DelegateButton.h"
@@ -10,14 +10,10 @@
 
 #include "scene/VqGraphicsGroupContainerItem.h"
 #include "scene/VqGraphicsItem.h"
-#include "scene/VqGraphicsItemUndoCommand.h"
 #include "scene/VqGraphicsPDFItem.h"
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
-
-#include "board/VqBoardView.h"
-#include "board/VqDrawingController.h"
 
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
@@ -76,7 +72,6 @@ private Q_SLOTS:
     void rotationDrag_turnsAllAboutTheCentre();
     void lockedSelection_dragsNothingButButtonsWork();
     void closeButton_removesAllInOneUndoStep();
-    void duplicateButton_copiesLowestStoredZFirstInOneMacro();
     void layerButtons_moveEachSelectedItemInOneUndoStep_data();
     void layerButtons_moveEachSelectedItemInOneUndoStep();
     void groupButton_groupsSelectsAndPicksTheSelector();
@@ -390,37 +385,6 @@ void tst_VqSelectionFrame::closeButton_removesAllInOneUndoStep()
         QCOMPARE(picture->scene(), nullptr);
 }
 
-void tst_VqSelectionFrame::duplicateButton_copiesLowestStoredZFirstInOneMacro()
-{
-    m_left = m_board->addPicture(QSize(100, 80), QPointF(-150, 0));
-    m_right = m_board->addPicture(QSize(100, 80), QPointF(100, 50));
-    m_board->page().changeZLevelTo(m_left, VqZLayerController::MoveDestination::Top, false);
-    QVERIFY(VqGraphicsItem::storedZValue(m_right) < VqGraphicsItem::storedZValue(m_left));
-    m_board->select({m_left, m_right});
-    const int steps = undoStack().count();
-
-    m_board->clickButton(frame()->buttons().at(1));
-
-    QCOMPARE(undoStack().count(), steps + 1);
-    const QUndoCommand *macro = undoStack().command(undoStack().count() - 1);
-    QCOMPARE(macro->text(), QStringLiteral("UndoTransaction"));
-    QCOMPARE(macro->childCount(), 2);
-    QList<QGraphicsItem *> copies;
-    for (int i = 0; i < 2; ++i) {
-        const auto *step = dynamic_cast<const VqGraphicsItemUndoCommand *>(macro->child(i));
-        QVERIFY(step);
-        QCOMPARE(step->addedItems().size(), 1);
-        copies.append(*step->addedItems().cbegin());
-    }
-    QCOMPARE(copies.at(0)->pos(), m_right->pos() + QPointF(20, 20));
-    QCOMPARE(copies.at(1)->pos(), m_left->pos() + QPointF(20, 20));
-    QCOMPARE(asSet(frame()->enclosedItems()), asSet(copies));
-
-    undoStack().undo();
-    QCOMPARE(copies.at(0)->scene(), nullptr);
-    QCOMPARE(copies.at(1)->scene(), nullptr);
-}
-
 void tst_VqSelectionFrame::layerButtons_moveEachSelectedItemInOneUndoStep_data()
 {
     // Stored z values before: lowest -999990, middle -999985 (both selected),
@@ -469,7 +433,7 @@ void tst_VqSelectionFrame::layerButtons_moveEachSelectedItemInOneUndoStep()
 void tst_VqSelectionFrame::groupButton_groupsSelectsAndPicksTheSelector()
 {
     // Chosen first: choosing a tool deselects the page.
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Hand));
+    m_board->context().setStylusTool(int(VqStylusTool::Hand));
     selectTwoPictures();
     const int steps = undoStack().count();
 
@@ -480,7 +444,7 @@ void tst_VqSelectionFrame::groupButton_groupsSelectsAndPicksTheSelector()
     QCOMPARE(group->type(), VqItemType::GroupContainer);
     QCOMPARE(m_right->parentItem(), group);
     QCOMPARE(m_board->page().selectedItems(), QList<QGraphicsItem *>{group});
-    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
+    QCOMPARE(m_board->context().stylusTool(), int(VqStylusTool::Selector));
     QCOMPARE(undoStack().count(), steps + 1);
 }
 

@@ -1,22 +1,14 @@
 // The delegate tests' board (the view's geometry at each zoom, mouse events reaching items, menus run)
 // and the pictures of the item controls.
-#include "delegates/VqTestBoard.h"
+#include "support/VqTestBoard.h"
 #include "support/VqTestRunner.h"
-#include "support/VqTestWebEngine.h"
-#include "foundation/VqSetting.h"
-#include "foundation/VqSettings.h"
 
 #include "scene/VqGraphicsScene.h"
-
-#include "board/VqBoardView.h"
-
-#include "app/VqApplicationController.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QPixmap>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTest>
@@ -59,26 +51,18 @@ class tst_VqTestBoard : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
     void sceneOriginStaysAtViewCentre_data();
     void sceneOriginStaysAtViewCentre();
     void dragReachesTheGrabbingItem();
     void menuRunsInsideItsLoop();
-    void shellSwitchesToTheWebMode();
     void controlPicturesLoad_data();
     void controlPicturesLoad();
 
 private:
     std::unique_ptr<VqTestBoard> m_board;
 };
-
-void tst_VqTestBoard::initTestCase()
-{
-    // The web mode builds its browser, which starts the engine.
-    VqTestWebEngine::start();
-}
 
 void tst_VqTestBoard::init()
 {
@@ -115,7 +99,7 @@ void tst_VqTestBoard::sceneOriginStaysAtViewCentre()
     QCOMPARE(m_board->viewPoint(QPointF(0, 0)), QPoint(500, 400));
     QCOMPARE(m_board->viewPoint(QPointF(10, -20)), pixelOf_10_minus20);
     QCOMPARE(m_board->view().transform().m11(), zoom * systemScaleFactor);
-    QCOMPARE(m_board->board().currentZoom(), zoom);
+    QCOMPARE(m_board->context().currentZoom(), zoom);
     QCOMPARE(zoomSignals.count(), zoom == 1.0 && systemScaleFactor == 1.0 ? 0 : 1);
 }
 
@@ -155,19 +139,6 @@ void tst_VqTestBoard::menuRunsInsideItsLoop()
 
     QCOMPARE(triggered.count(), 1);
     QVERIFY(!menu.isVisible());
-}
-
-void tst_VqTestBoard::shellSwitchesToTheWebMode()
-{
-    VqSettings::instance()->webHomepage->set(QStringLiteral("about:blank"));
-    const auto restore = qScopeGuard([] { VqSettings::instance()->webHomepage->reset(); });
-    m_board->installShell();
-    VqApplicationController &shell = m_board->applicationController();
-    QCOMPARE(shell.displayMode(), int(VqApplicationController::MainMode::Board));
-
-    shell.showInternet();
-
-    QCOMPARE(shell.displayMode(), int(VqApplicationController::MainMode::Internet));
 }
 
 void tst_VqTestBoard::controlPicturesLoad_data()

@@ -1,6 +1,6 @@
 // The text delegate: its tool-bar row, the size, colour and font commands, the
 // alignment button and the editable switch.
-#include "delegates/VqTestBoard.h"
+#include "support/VqTestBoard.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
 
@@ -11,10 +11,6 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
-
-#include "app/VqAnswerProvider.h"
-
-#include "gui/VqResources.h"
 
 #include "foundation/VqSettings.h"
 
@@ -322,12 +318,13 @@ void tst_VqTextItemDelegate::colorPick_colorsTheSelection()
     item->setDefaultTextColor(Qt::blue);
     const QColor lastUsedBefore = VqGraphicsTextItem::lastUsedTextColor;
     select(item, anchor, position);
-    VqAnswerProvider answers(answer);
+    VqTestPageContext &answers = m_board->context();
+    answers.setDialogAnswer(answer);
 
     m_board->clickButton(item->delegate()->buttons().at(6));
 
-    QCOMPARE(answers.askedBoxes().size(), 1);
-    QCOMPARE(answers.askedBoxes().first().title, QStringLiteral("Text Color"));
+    QCOMPARE(answers.askedDialogs().size(), 1);
+    QCOMPARE(answers.askedDialogs().first().title, QStringLiteral("Text Color"));
     QCOMPARE(describeRuns(*item->document()), runs);
     const QColor expectedDefault = defaultChanged ? answer.value<QColor>() : QColor(Qt::blue);
     QCOMPARE(item->defaultTextColor(), expectedDefault);
@@ -355,12 +352,13 @@ void tst_VqTextItemDelegate::fontPick_appliesAndStoresTheFont()
     QFont chosen(sans);
     chosen.setPointSize(26);
     chosen.setBold(true);
-    VqAnswerProvider answers(accepted ? QVariant(chosen) : QVariant(false));
+    VqTestPageContext &answers = m_board->context();
+    answers.setDialogAnswer(accepted ? QVariant(chosen) : QVariant(false));
 
     m_board->clickButton(item->delegate()->buttons().at(5));
 
-    QCOMPARE(answers.askedBoxes().size(), 1);
-    QCOMPARE(answers.askedBoxes().first().kind, VqAnswerProvider::BoxKind::FontDialog);
+    QCOMPARE(answers.askedDialogs().size(), 1);
+    QCOMPARE(answers.askedDialogs().first().kind, VqTestPageContext::DialogKind::Font);
     const QStringList runs{accepted ? sans + " 26pt #ff0000" : serif + " 12pt #ff0000"};
     QCOMPARE(describeRuns(*item->document()), runs);
     QCOMPARE(settings->fontPointSize(), accepted ? 26 : 20);
@@ -408,7 +406,7 @@ void tst_VqTextItemDelegate::fontDialog_listsOnlyOfferedFamilies()
     }
     QVERIFY(familyList);
     const QStringList listed = qobject_cast<QStringListModel *>(familyList->model())->stringList();
-    const QStringList customFamilies = VqResources::instance()->customFontList();
+    const QStringList customFamilies = m_board->context().customFontList();
     QVERIFY(listed.contains(sans));
     for (const QString &name : listed)
         QVERIFY2(VqGraphicsTextItemDelegate::isOfferedFontFamily(name, customFamilies), qPrintable(name));

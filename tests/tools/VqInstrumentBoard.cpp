@@ -2,11 +2,6 @@
 
 #include "scene/VqGraphicsScene.h"
 
-#include "board/VqDrawingController.h"
-
-#include "app/VqApplication.h"
-#include "app/VqMainWindow.h"
-
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
@@ -17,7 +12,7 @@ VqInstrumentBoard::VqInstrumentBoard()
     : m_page(m_document.newPage())
     , m_view(m_page.get(), QRectF(-600, -450, 1200, 900))
 {
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    context().setStylusTool(int(VqStylusTool::Selector));
     m_view.show();
     m_exposed = QTest::qWaitForWindowExposed(&m_view);
 }
@@ -25,10 +20,8 @@ VqInstrumentBoard::VqInstrumentBoard()
 VqInstrumentBoard::~VqInstrumentBoard()
 {
     m_view.setScene(nullptr);
-    if (m_mainWindow) {
-        VqApplication::mainWindow = nullptr;
+    if (m_snapping)
         VqSettings::instance()->appRotationAngleStep->reset();
-    }
 }
 
 bool VqInstrumentBoard::isReady() const
@@ -38,8 +31,7 @@ bool VqInstrumentBoard::isReady() const
 
 void VqInstrumentBoard::snapRotationsTo(double stepDeg)
 {
-    m_mainWindow = std::make_unique<VqMainWindow>();
-    VqApplication::mainWindow = m_mainWindow.get();
-    m_mainWindow->actionSnap->setChecked(true);
+    m_snapping = true;
+    context().setSnapping(true);
     VqSettings::instance()->appRotationAngleStep->set(stepDeg);
 }

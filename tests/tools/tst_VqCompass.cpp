@@ -1,3 +1,4 @@
+#include "support/VqTestPageContext.h"
 #include "support/VqTestRunner.h"
 
 #include "tools/VqInstrumentBoard.h"
@@ -8,11 +9,7 @@
 
 #include "tools/VqGraphicsCompass.h"
 
-#include "board/VqBoardController.h"
-#include "board/VqDrawingController.h"
 #include "foundation/VqStylusTool.h"
-
-#include "app/VqApplication.h"
 
 #include <QLineF>
 #include <QRegularExpression>
@@ -209,7 +206,7 @@ void tst_VqCompass::penChange_repaintsPencilStripOnly_data()
 void tst_VqCompass::penChange_repaintsPencilStripOnly()
 {
     QFETCH(bool, colour);
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    m_board->context().setStylusTool(int(VqStylusTool::Pen));
     QWidget *viewport = m_board->view().viewport();
     const QRect compassOnView = m_board->view().mapFromScene(m_compass->sceneBoundingRect()).boundingRect();
     tst_VqCompassHelpers::PaintedArea painted(viewport);
@@ -218,9 +215,9 @@ void tst_VqCompass::penChange_repaintsPencilStripOnly()
     painted.area = QRect();
 
     if (colour)
-        VqApplication::boardController->setColorIndex(1);
+        m_board->context().setPenColorOnLightBackground(Qt::red);
     else
-        VqDrawingController::instance()->setLineWidthIndex(2);
+        m_board->context().setLineWidthIndex(2);
 
     QTRY_VERIFY(!painted.area.isEmpty());
     const QRect strip =

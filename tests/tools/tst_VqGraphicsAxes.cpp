@@ -1,7 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "support/VqInstrumentView.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "tools/VqAxesScale.h"
 #include "tools/VqGraphicsAxes.h"
@@ -50,14 +50,14 @@ private Q_SLOTS:
     void deepCopy_keepsNumbersHidden();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
 
 void tst_VqGraphicsAxes::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
     m_page = VqGraphicsScene::create(nullptr, true);
 }
 

@@ -1,4 +1,4 @@
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestRunner.h"
 
@@ -8,10 +8,7 @@
 
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
-
-#include "board/VqBoardView.h"
-
-#include "app/VqApplication.h"
+#include "scene/VqPageContext.h"
 
 #include <QColor>
 #include <QFile>
@@ -63,7 +60,7 @@ private:
     /// extraSize after the written one when it is positive.
     std::shared_ptr<VqGraphicsScene> reloaded(const std::shared_ptr<VqGraphicsScene> &page, int extraSize = 0);
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<VqTemporaryDocument> m_document;
     std::unique_ptr<QGraphicsView> m_displayView;
 };
@@ -71,12 +68,12 @@ private:
 void tst_VqGraphicsCache::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
     m_document = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_document->isValid());
     m_displayView = std::make_unique<QGraphicsView>();
     m_displayView->resize(1920, 1080);
-    m_env->board().setDisplayView(m_displayView.get());
+    m_env->context().setDisplayView(m_displayView.get());
 }
 
 void tst_VqGraphicsCache::cleanup()
@@ -130,7 +127,7 @@ void tst_VqGraphicsCache::hole_followsThePressedPointer()
 {
     const auto page = m_document->newPage();
     page->addCache();
-    VqBoardView view;
+    QGraphicsView view;
     view.setFrameShape(QFrame::NoFrame);
     view.setScene(page.get());
     view.resize(600, 400);
@@ -173,7 +170,7 @@ void tst_VqGraphicsCache::saveAndLoad_keepsColourShapeAndSize()
     QVERIFY(spotlights.first()->isVisible());
     QCOMPARE(spotlights.first()->data(VqItemDataKey::LayerKind).toInt(), 1000);
     QVERIFY(read->isToolItem(spotlights.first()));
-    QVERIFY(m_env->board().isCacheEnabled());
+    QVERIFY(m_env->context().isCacheEnabled());
 }
 
 void tst_VqGraphicsCache::load_twoCacheElements_giveOneSpotlight()
@@ -194,13 +191,8 @@ void tst_VqGraphicsCache::load_withoutBoardController_readsSpotlight()
     const auto page = m_document->newPage();
     page->addCache();
     page->cacheInstance()->setHoleSize(70);
-    VqBoardController *board = VqApplication::boardController;
-    VqApplication::boardController = nullptr;
     VqPageContext::set(nullptr);
-    const auto restoreBoard = qScopeGuard([board] {
-        VqApplication::boardController = board;
-        VqPageContext::set(board);
-    });
+    const auto restoreContext = qScopeGuard([this] { VqPageContext::set(&m_env->context()); });
 
     const auto read = reloaded(page);
 
@@ -240,4 +232,3 @@ void tst_VqGraphicsCache::setCacheColor_invalid_keepsColour()
 
 VQ_TEST_CLASS(tst_VqGraphicsCache)
 #include "tst_VqGraphicsCache.moc"
-#include "scene/VqPageContext.h"

@@ -1,4 +1,4 @@
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestRunner.h"
 
@@ -13,19 +13,14 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
-#include "board/VqBoardView.h"
-
-#include "app/VqApplication.h"
-#include "app/VqDisplayManager.h"
-
 #include <QColor>
 #include <QFrame>
 #include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -76,14 +71,14 @@ private Q_SLOTS:
     void save_selectedMask_writesStoredZValue();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<VqTemporaryDocument> m_document;
 };
 
 void tst_VqGraphicsCurtainItem::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
     m_document = std::make_unique<VqTemporaryDocument>();
     QVERIFY(m_document->isValid());
 }
@@ -143,13 +138,7 @@ void tst_VqGraphicsCurtainItem::colour_dependsOnWherePainted()
     page->addCurtain(QPointF(0, 0));
     page->clearSelection();
 
-    QWidget displayWidget;
-    VqDisplayManager displays;
-    displays.setUseMultiScreen(true);
-    if (surface == MaskSurface::ControlViewWithDisplay)
-        displays.setDisplayWidget(&displayWidget);
-    VqApplication::displayManager = &displays;
-    const auto forgetDisplays = qScopeGuard([] { VqApplication::displayManager = nullptr; });
+    m_env->context().setDisplayScreen(surface == MaskSurface::ControlViewWithDisplay);
 
     QImage seen;
     if (surface == MaskSurface::RenderingWithoutView) {
@@ -158,12 +147,12 @@ void tst_VqGraphicsCurtainItem::colour_dependsOnWherePainted()
         QPainter painter(&seen);
         page->render(&painter, QRectF(seen.rect()), QRectF(-50, -50, 100, 100));
     } else {
-        VqBoardView view;
+        QGraphicsView view;
         view.setFrameShape(QFrame::NoFrame);
         view.setScene(page.get());
         view.resize(300, 200);
         view.centerOn(0, 0);
-        m_env->board().setControlView(&view);
+        m_env->context().setControlView(&view);
         seen = view.viewport()->grab().toImage();
         seen = seen.copy(QRect(view.mapFromScene(QPointF(-50, -50)), QSize(100, 100)));
     }

@@ -1,7 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "support/VqInstrumentView.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 
 #include "tools/VqGraphicsAxes.h"
@@ -12,19 +12,12 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
-#include "board/VqDrawingController.h"
-
-#include "app/VqApplication.h"
-#include "app/VqMainWindow.h"
-
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
 
-#include <QAction>
 #include <QLineF>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTransform>
 
@@ -72,15 +65,15 @@ private Q_SLOTS:
     void boundingRect_holdsShapeAtBothMarkerEnds();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::shared_ptr<VqGraphicsScene> m_page;
 };
 
 void tst_VqGraphicsProtractor::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    m_env->context().setStylusTool(int(VqStylusTool::Selector));
     m_page = VqGraphicsScene::create(nullptr, true);
 }
 
@@ -180,10 +173,7 @@ void tst_VqGraphicsProtractor::rotate_snapsOnlyToPositiveStep()
     QFETCH(QVariant, step);
     QFETCH(bool, snaps);
     VqSettings::instance()->appRotationAngleStep->set(step);
-    VqMainWindow mainWindow;
-    mainWindow.actionSnap->setChecked(true);
-    VqApplication::mainWindow = &mainWindow;
-    const auto forgetMainWindow = qScopeGuard([] { VqApplication::mainWindow = nullptr; });
+    m_env->context().setSnapping(true);
     m_page->addProtractor(QPointF());
     auto *protractor = static_cast<VqGraphicsProtractor *>(onlyItemOfType(*m_page, VqItemType::Protractor));
     protractor->setPos(0, 0);
@@ -202,11 +192,11 @@ void tst_VqGraphicsProtractor::rotate_snapsOnlyToPositiveStep()
 
 void tst_VqGraphicsProtractor::pen_overProtractor_drawsFreeStroke()
 {
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Pen));
+    m_env->context().setStylusTool(int(VqStylusTool::Pen));
     m_page->addProtractor(QPointF());
     VqInstrumentView view(m_page.get());
     view.hover(QPointF(0, -100));
-    QCOMPARE(VqDrawingController::instance()->activeRuler(), nullptr);
+    QCOMPARE(m_env->context().activeRuler(), nullptr);
 
     m_page->inputDevicePress(QPointF(-50, -50));
     m_page->inputDeviceMove(QPointF(50, -150));

@@ -1,7 +1,7 @@
 #include "support/VqTestRunner.h"
 
 #include "support/VqInstrumentView.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "tools/VqGraphicsRuler.h"
 
@@ -9,14 +9,10 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqGraphicsStrokesGroup.h"
 
-#include "app/VqApplication.h"
-#include "app/VqMainWindow.h"
-#include "board/VqDrawingController.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
 
-#include <QAction>
 #include <QImage>
 #include <QList>
 #include <QLineF>
@@ -168,22 +164,18 @@ private Q_SLOTS:
     void viewRepaint_showsRulerAsPaintedStraight();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
-    std::unique_ptr<VqMainWindow> m_mainWindow;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
 };
 
 void tst_VqGraphicsRuler::init()
 {
-    m_env = std::make_unique<VqSceneTestEnvironment>();
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    m_env = std::make_unique<VqPageTestEnvironment>();
+    m_env->context().setStylusTool(int(VqStylusTool::Selector));
 }
 
 void tst_VqGraphicsRuler::cleanup()
 {
-    VqApplication::mainWindow = nullptr;
-    m_mainWindow.reset();
     VqSettings::instance()->appRotationAngleStep->reset();
-    VqDrawingController::instance()->setActiveRuler(nullptr);
     m_env.reset();
 }
 
@@ -227,9 +219,7 @@ void tst_VqGraphicsRuler::rotate_snapsToSettingsStep()
     QFETCH(bool, snapping);
     QFETCH(double, step);
     QFETCH(double, expectedAngle);
-    m_mainWindow = std::make_unique<VqMainWindow>();
-    VqApplication::mainWindow = m_mainWindow.get();
-    m_mainWindow->actionSnap->setChecked(snapping);
+    m_env->context().setSnapping(snapping);
     VqSettings::instance()->appRotationAngleStep->set(step);
     RulerBoard board(24);
     const QPointF centre = board.ruler->rotationCenter();
@@ -309,12 +299,12 @@ void tst_VqGraphicsRuler::arrowKeys_moveByOneSceneUnit()
 
 void tst_VqGraphicsRuler::penAlongLowerHalf_drawsOneStrokeAlongBottomEdge()
 {
-    VqDrawingController *drawing = VqDrawingController::instance();
-    drawing->setStylusTool(int(VqStylusTool::Pen));
+    VqTestPageContext &drawing = m_env->context();
+    drawing.setStylusTool(int(VqStylusTool::Pen));
     RulerBoard board(24);
     board.view.hover(QPointF(100, 70)); // the pointer comes over the ruler
-    QCOMPARE(drawing->activeRuler(), board.ruler);
-    const double width = drawing->currentToolWidth();
+    QCOMPARE(drawing.activeRuler(), board.ruler);
+    const double width = drawing.currentToolWidth();
 
     board.page->inputDevicePress(QPointF(100, 70));
     for (int x = 110; x <= 400; x += 10)

@@ -1,3 +1,4 @@
+#include "support/VqTestPageContext.h"
 #include "support/VqTestRunner.h"
 
 #include "tools/VqInstrumentBoard.h"
@@ -9,7 +10,6 @@
 #include "tools/VqGraphicsProtractor.h"
 #include "tools/VqGraphicsTriangle.h"
 
-#include "board/VqDrawingController.h"
 #include "foundation/VqStylusTool.h"
 
 #include <QGraphicsItem>
@@ -107,7 +107,6 @@ void tst_VqInstrumentHandles::init()
 void tst_VqInstrumentHandles::cleanup()
 {
     m_board.reset();
-    VqDrawingController::instance()->setActiveRuler(nullptr);
 }
 
 void tst_VqInstrumentHandles::arrowKeys_moveFocusedInstrumentByOneUnit_data()
@@ -158,7 +157,7 @@ void tst_VqInstrumentHandles::closeHandle_showsOnlyToSelectorAndPlay()
     QFETCH(int, type);
     QFETCH(int, tool);
     QFETCH(bool, shown);
-    VqDrawingController::instance()->setStylusTool(tool);
+    m_board->context().setStylusTool(tool);
     QGraphicsItem *instrument = placedInstrument(m_board->page(), type);
     QVERIFY(instrument);
     QVERIFY(!isCloseHandleShown(instrument));

@@ -1,6 +1,6 @@
 #include "support/VqTestRunner.h"
 
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTemporaryDocument.h"
 
 #include "tools/VqGraphicsRuler.h"
@@ -57,12 +57,12 @@ private Q_SLOTS:
     void savedLoadedSaved_givesIdenticalElement();
 
 private:
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
 };
 
 void tst_VqRulerPageFile::init()
 {
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
 }
 
 void tst_VqRulerPageFile::cleanup()

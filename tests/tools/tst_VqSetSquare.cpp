@@ -1,3 +1,4 @@
+#include "support/VqTestPageContext.h"
 #include "support/VqTestRunner.h"
 
 #include "tools/VqInstrumentBoard.h"
@@ -8,7 +9,6 @@
 
 #include "tools/VqGraphicsTriangle.h"
 
-#include "board/VqDrawingController.h"
 #include "foundation/VqStylusTool.h"
 
 #include <QLineF>
@@ -81,7 +81,6 @@ void tst_VqSetSquare::init()
 
 void tst_VqSetSquare::cleanup()
 {
-    VqDrawingController::instance()->setActiveRuler(nullptr);
     m_setSquare = nullptr;
     m_board.reset();
 }
@@ -164,12 +163,12 @@ void tst_VqSetSquare::rotateHandleDrag_snapsToStep()
 
 void tst_VqSetSquare::markerAlongHypotenuse_chainsPastC()
 {
-    VqDrawingController *drawing = VqDrawingController::instance();
-    drawing->setStylusTool(int(VqStylusTool::Marker));
+    VqTestPageContext &drawing = m_board->context();
+    drawing.setStylusTool(int(VqStylusTool::Marker));
     VqGraphicsScene &page = m_board->page();
     const auto scenePoint = [this](double x, double y) { return m_setSquare->mapToScene(QPointF(x, y)); };
     m_board->hover(scenePoint(600, 310));
-    QCOMPARE(drawing->activeRuler(), m_setSquare);
+    QCOMPARE(drawing.activeRuler(), m_setSquare);
 
     page.inputDevicePress(scenePoint(600, 310));
     for (const QPointF &point : {QPointF(700, 355), QPointF(850, 380), QPointF(900, 420)})
@@ -185,7 +184,7 @@ void tst_VqSetSquare::markerAlongHypotenuse_chainsPastC()
     std::sort(segments.begin(), segments.end(), [](const QLineF &a, const QLineF &b) { return a.x2() < b.x2(); });
     QCOMPARE(segments.size(), 4);
     // The hypotenuse is y = x / 2 in item coordinates; the stroke runs half its width outside.
-    const double halfWidth = drawing->currentToolWidth() / 2;
+    const double halfWidth = drawing.currentToolWidth() / 2;
     for (int i = 1; i < segments.size(); ++i) {
         QCOMPARE(segments.at(i).p1(), segments.at(i - 1).p2());
         const QPointF end = m_setSquare->mapFromScene(segments.at(i).p2());

@@ -1,7 +1,8 @@
 // The controls of a web widget on a page: its menu freezes it and makes it a
 // tool, its frame resizes a resizable widget, its inspector entry inspects
 // its page, and its removal tells the page first.
-#include "delegates/VqTestBoard.h"
+#include "board/VqShellTestBoard.h"
+#include "support/VqTestBoard.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestWebEngine.h"
 #include "support/VqTestRunner.h"
@@ -14,8 +15,6 @@
 
 #include "delegates/DelegateButton.h"
 #include "delegates/VqGraphicsDelegateFrame.h"
-
-#include "board/VqBoardView.h"
 
 #include "gui/VqToolWidget.h"
 
@@ -73,7 +72,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<VqWebController> m_webController; // its profile outlives the board's pages
-    std::unique_ptr<VqTestBoard> m_board;
+    std::unique_ptr<VqShellTestBoard> m_shell;
+    VqTestBoard *m_board = nullptr; // the shell's
     int m_packages = 0;
 };
 
@@ -89,13 +89,15 @@ void tst_VqGraphicsWidgetItemDelegate::init()
     QVERIFY(m_folder->isValid());
     m_webController = std::make_unique<VqWebController>(nullptr);
     VqApplication::webController = m_webController.get();
-    m_board = std::make_unique<VqTestBoard>();
+    m_shell = std::make_unique<VqShellTestBoard>();
+    m_board = &m_shell->testBoard();
 }
 
 void tst_VqGraphicsWidgetItemDelegate::cleanup()
 {
     // A pinned widget's tool window goes with the control view.
-    m_board.reset();
+    m_board = nullptr;
+    m_shell.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     VqApplication::webController = nullptr;
     m_webController.reset();

@@ -1,8 +1,9 @@
 #pragma once
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 
 #include "scene/VqUndoType.h"
 
+#include <QGraphicsView>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
@@ -19,20 +20,21 @@ class DelegateButton;
 class QAction;
 class QGraphicsItem;
 class QMenu;
-class VqBoardView;
-class VqDisplayManager;
+class QUndoStack;
 class VqGraphicsPixmapItem;
 class VqGraphicsScene;
-class VqMainWindow;
-class VqWebController;
+class VqPageContext;
 
 /// Stands in for the board in the delegate tests: one page shown in a real
-/// control view (a VqBoardView named "ControlView", 1000 x 800 pixels, no frame,
-/// no scroll bars, the scene origin at the viewport's centre) under the
-/// offscreen platform, with the scene test environment (undo stack, board
-/// controller, application controller) installed for its lifetime. The board
-/// controller knows the view as its control view and the page as its active
+/// control view (a QGraphicsView named "ControlView", 1000 x 800 pixels, no
+/// frame, no scroll bars, the scene origin at the viewport's centre) under the
+/// offscreen platform, with a test page context set for its lifetime. The
+/// context knows the view as its control view and the page as its active
 /// scene; the selector tool is current.
+///
+/// Given a board (a page context the caller keeps), the page is made and shown
+/// under it instead, in view when one is given: the caller tells the board the
+/// view and the page.
 ///
 /// The page's selectionChanged runs its updateSelectionFrame(), as the board
 /// view does after every selection it makes, so a single selected item shows
@@ -59,38 +61,32 @@ public:
 
     /// A page without document for an empty documentFolder, else of a document
     /// in that folder.
-    explicit VqTestBoard(const QString &documentFolder = QString());
+    explicit VqTestBoard(const QString &documentFolder = QString(), VqPageContext *board = nullptr,
+                         std::unique_ptr<QGraphicsView> view = nullptr);
     ~VqTestBoard();
     Q_DISABLE_COPY_MOVE(VqTestBoard)
 
+    /// The undo stack of the context the page is shown under.
     QUndoStack &undoStack();
     /// The type of the undo stack's last command; None when there is none or
     /// it is no VqUndoCommand.
     VqUndoType lastCommandType();
-    VqBoardController &board();
-    VqSceneTestEnvironment &environment();
+    VqTestPageContext &context();
     VqGraphicsScene &page();
     std::shared_ptr<VqGraphicsScene> pagePointer() const;
-    VqBoardView &view();
+    QGraphicsView &view();
     /// Whether the view's window was exposed (always, offscreen).
     bool isExposed() const;
 
     /// Shows the page at zoom x systemScaleFactor, as the board does: the view's
     /// transform scales by the product (its m11) around the scene origin, the
-    /// board controller reports both values and emits zoomChanged (also when
-    /// only the scale factor changed), which the page and the selection frame follow.
+    /// context reports both values and emits zoomChanged (also when only the
+    /// scale factor changed), which the page and the selection frame follow.
+    /// Under a given board, only the view's transform tells that board.
     void setZoom(double zoom, double systemScaleFactor = 1.0);
-    /// The page's snapping switch: the main window's actionSnap (a main window
-    /// is made and installed on first use). Snapping snaps to the page's grid:
-    /// this also gives the page a crossed background with the grid size gridSize.
+    /// The test context's snapping switch. Snapping snaps to the page's grid: this
+    /// also gives the page a crossed background with the grid size gridSize.
     void setSnapping(bool on, int gridSize = 20);
-    /// Installs the application shell that switching modes needs (main window,
-    /// display manager, web controller, and an application controller with the
-    /// window in place of the environment's) in VqApplication's static members
-    /// until the board goes. lastMessage() is then the shell's controller's.
-    void installShell();
-    /// The application controller in VqApplication::applicationController.
-    VqApplicationController &applicationController();
 
     /// A new picture of size (scene units, filled with one colour) centred on
     /// centre, added to the page as the board adds pictures (movable,
@@ -133,17 +129,13 @@ public:
     static std::function<void(QMenu *)> chooseMenuEntry(const QString &text);
 
 private:
-    VqMainWindow &mainWindow();
     void sendMouse(QEvent::Type type, const QPointF &scenePos, Qt::MouseButton button,
                    Qt::KeyboardModifiers modifiers);
 
-    VqSceneTestEnvironment m_environment;  // first in, last out: the page and commands use it
+    VqPageTestEnvironment m_environment; // first in, last out: the page and commands use it
+    VqPageContext *m_board;              // the one the page is shown under; null: the test context
     std::shared_ptr<VqGraphicsScene> m_page;
-    std::unique_ptr<VqBoardView> m_view;
-    std::unique_ptr<VqMainWindow> m_mainWindow; // made on first use, installed as VqApplication::mainWindow
-    std::unique_ptr<VqDisplayManager> m_displays;              // installShell()
-    std::unique_ptr<VqWebController> m_webController;          // installShell()
-    std::unique_ptr<VqApplicationController> m_shellController; // installShell()
+    std::unique_ptr<QGraphicsView> m_view;
     Qt::MouseButtons m_heldButtons = Qt::NoButton;
     qint64 m_buttonClockMs = 1000000;     // the time clickButton() gives the buttons
     QTimer m_menuWatch;                   // polls for the menu whenMenuOpens() waits for

@@ -1,5 +1,5 @@
 // The board controller's duplicateItem.
-#include "delegates/VqTestBoard.h"
+#include "board/VqShellTestBoard.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
@@ -89,7 +89,8 @@ private:
     QString folder() const;
 
     std::unique_ptr<QTemporaryDir> m_documentFolder;
-    std::unique_ptr<VqTestBoard> m_board;
+    std::unique_ptr<VqShellTestBoard> m_shell;
+    VqTestBoard *m_board = nullptr; // the shell's
 };
 
 void tst_VqDuplicateItem::init()
@@ -97,7 +98,8 @@ void tst_VqDuplicateItem::init()
     QTest::failOnWarning(VqTestBoard::unexpectedWarning());
     m_documentFolder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_documentFolder->isValid());
-    m_board = std::make_unique<VqTestBoard>(m_documentFolder->path());
+    m_shell = std::make_unique<VqShellTestBoard>(m_documentFolder->path());
+    m_board = &m_shell->testBoard();
 }
 
 void tst_VqDuplicateItem::cleanup()
@@ -105,7 +107,8 @@ void tst_VqDuplicateItem::cleanup()
     // A page deleting a selected item signals a selection change, which the
     // board would answer on the half-destroyed page.
     m_board->page().clearSelection();
-    m_board.reset();
+    m_board = nullptr;
+    m_shell.reset();
     m_documentFolder.reset();
 }
 
@@ -150,7 +153,7 @@ void tst_VqDuplicateItem::copy_besideSourceWithOwnIdentity()
     const qreal storedZ = source->data(VqItemDataKey::StoredZValue).toReal();
     const int steps = m_board->undoStack().count();
 
-    VqItem *copy = m_board->board().duplicateItem(asBoardItem(source));
+    VqItem *copy = m_shell->board().duplicateItem(asBoardItem(source));
 
     QVERIFY(copy);
     QGraphicsItem *copyItem = asItem(copy);
@@ -189,7 +192,7 @@ void tst_VqDuplicateItem::copyOfNamedContent_arrivesAsThatContent()
     asBoardItem(source)->setSourceUrl(sourceUrl);
     const int steps = m_board->undoStack().count();
 
-    QGraphicsItem *copy = asItem(m_board->board().duplicateItem(asBoardItem(source)));
+    QGraphicsItem *copy = asItem(m_shell->board().duplicateItem(asBoardItem(source)));
 
     QVERIFY(copy);
     QCOMPARE(copy->type(), source->type());
@@ -208,7 +211,7 @@ void tst_VqDuplicateItem::groupCopy_holdsCopiesOfTheMembers()
     QGraphicsItem *source = addSource(QStringLiteral("group"));
     source->setPos(30, -10);
 
-    QGraphicsItem *copy = asItem(m_board->board().duplicateItem(asBoardItem(source)));
+    QGraphicsItem *copy = asItem(m_shell->board().duplicateItem(asBoardItem(source)));
 
     QVERIFY(copy);
     const QList<QGraphicsItem *> members = source->childItems();
@@ -241,7 +244,7 @@ void tst_VqDuplicateItem::deletingCopyForGood_keepsSourceFiles()
     QGraphicsItem *source = addSource(kind);
     const QStringList sourceFiles = imageFilesOf(source, folder());
     QVERIFY(allExist(sourceFiles));
-    QGraphicsItem *copy = asItem(m_board->board().duplicateItem(asBoardItem(source)));
+    QGraphicsItem *copy = asItem(m_shell->board().duplicateItem(asBoardItem(source)));
     QVERIFY(copy);
     const QStringList copyFiles = imageFilesOf(copy, folder());
     QVERIFY(allExist(copyFiles));
@@ -264,7 +267,7 @@ void tst_VqDuplicateItem::toolCopy_joinsThePageTools()
     page.setModified(false);
     const int steps = m_board->undoStack().count();
 
-    QGraphicsItem *copy = asItem(m_board->board().duplicateItem(asBoardItem(*ruler)));
+    QGraphicsItem *copy = asItem(m_shell->board().duplicateItem(asBoardItem(*ruler)));
 
     QVERIFY(copy);
     QVERIFY(copy != *ruler);
@@ -293,12 +296,12 @@ void tst_VqDuplicateItem::nothingToCopy_givesNull()
         page.addItem(item);
     } else if (!source.isEmpty()) {
         item = m_board->addPicture(QSize(60, 40), QPointF(0, 0));
-        m_board->board().setActiveScene(nullptr);
+        m_shell->board().setActiveScene(nullptr);
     }
     const int itemCount = page.items().size();
     const int steps = m_board->undoStack().count();
 
-    QCOMPARE(m_board->board().duplicateItem(item ? asBoardItem(item) : nullptr), nullptr);
+    QCOMPARE(m_shell->board().duplicateItem(item ? asBoardItem(item) : nullptr), nullptr);
 
     QCOMPARE(page.items().size(), itemCount);
     QCOMPARE(m_board->undoStack().count(), steps);
@@ -315,11 +318,11 @@ void tst_VqDuplicateItem::imageNotStored_givesNullAndNoUndoStep()
     const int steps = m_board->undoStack().count();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^cannot store the image of the page in ")));
 
-    QCOMPARE(m_board->board().duplicateItem(source), nullptr);
+    QCOMPARE(m_shell->board().duplicateItem(source), nullptr);
 
     QCOMPARE(m_board->page().items().size(), itemCount);
     QCOMPARE(m_board->undoStack().count(), steps);
-    QCOMPARE(m_board->applicationController().lastMessage(),
+    QCOMPARE(m_shell->applicationController().lastMessage(),
              QStringLiteral("Could not store the image in the document"));
 }
 

@@ -1,20 +1,11 @@
-#include "delegates/VqTestBoard.h"
+#include "support/VqTestBoard.h"
 
 #include "delegates/DelegateButton.h"
 
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqPageContext.h"
 #include "scene/VqUndoCommand.h"
-
-#include "board/VqBoardView.h"
-#include "board/VqDrawingController.h"
-
-#include "app/VqApplication.h"
-#include "app/VqApplicationController.h"
-#include "app/VqDisplayManager.h"
-#include "app/VqMainWindow.h"
-
-#include "web/VqWebController.h"
 
 #include "foundation/VqPageBackground.h"
 #include "foundation/VqStylusTool.h"
@@ -25,16 +16,28 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTest>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <utility>
 
-VqTestBoard::VqTestBoard(const QString &documentFolder)
-    : m_page(VqGraphicsScene::create(
-          documentFolder.isEmpty() ? nullptr : VqSceneTestEnvironment::makeDocument(documentFolder), true))
-    , m_view(std::make_unique<VqBoardView>())
+namespace {
+/// Sets board, when there is one, as the page context; returns it.
+VqPageContext *setAsContext(VqPageContext *board)
 {
-    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Selector));
+    if (board)
+        VqPageContext::set(board);
+    return board;
+}
+} // namespace
+
+VqTestBoard::VqTestBoard(const QString &documentFolder, VqPageContext *board, std::unique_ptr<QGraphicsView> view)
+    : m_board(setAsContext(board))
+    , m_page(VqGraphicsScene::create(
+          documentFolder.isEmpty() ? nullptr : VqPageTestEnvironment::makeDocument(documentFolder), true))
+    , m_view(view ? std::move(view) : std::make_unique<QGraphicsView>())
+{
+    VqPageContext::current().setStylusTool(int(VqStylusTool::Selector));
 
     m_view->setObjectName(QStringLiteral("ControlView"));
     m_view->setFrameShape(QFrame::NoFrame);
@@ -51,9 +54,8 @@ VqTestBoard::VqTestBoard(const QString &documentFolder)
     m_view->show();
     m_exposed = QTest::qWaitForWindowExposed(m_view.get());
 
-    VqBoardController &board = m_environment.board();
-    board.setControlView(m_view.get());
-    board.setActiveScene(m_page);
+    context().setControlView(m_view.get());
+    context().setActiveScene(m_page);
     QObject::connect(m_page.get(), &QGraphicsScene::selectionChanged, m_page.get(),
                      &VqGraphicsScene::updateSelectionFrame);
     setZoom(1.0);
@@ -84,24 +86,14 @@ VqTestBoard::~VqTestBoard()
     // while it is half destroyed; the frame must not be updated then.
     m_page->clearSelection();
     QObject::disconnect(m_page.get(), &QGraphicsScene::selectionChanged, m_page.get(), nullptr);
-    if (m_shellController) {
-        VqApplication::applicationController = &m_environment.applicationController();
-        VqApplication::webController = nullptr;
-        VqApplication::displayManager = nullptr;
-        m_shellController.reset();
-        m_webController.reset();
-        m_displays.reset();
-    }
-    if (m_mainWindow && VqApplication::mainWindow == m_mainWindow.get())
-        VqApplication::mainWindow = nullptr;
-    m_environment.board().setControlView(nullptr);
+    context().setControlView(nullptr);
     m_view->setScene(nullptr);
     m_view.reset();
 }
 
 QUndoStack &VqTestBoard::undoStack()
 {
-    return m_environment.undoStack();
+    return m_board ? *m_board->undoStack() : m_environment.undoStack();
 }
 
 VqUndoType VqTestBoard::lastCommandType()
@@ -111,14 +103,9 @@ VqUndoType VqTestBoard::lastCommandType()
     return command ? command->commandType() : VqUndoType::None;
 }
 
-VqBoardController &VqTestBoard::board()
+VqTestPageContext &VqTestBoard::context()
 {
-    return m_environment.board();
-}
-
-VqSceneTestEnvironment &VqTestBoard::environment()
-{
-    return m_environment;
+    return m_environment.context();
 }
 
 VqGraphicsScene &VqTestBoard::page()
@@ -131,7 +118,7 @@ std::shared_ptr<VqGraphicsScene> VqTestBoard::pagePointer() const
     return m_page;
 }
 
-VqBoardView &VqTestBoard::view()
+QGraphicsView &VqTestBoard::view()
 {
     return *m_view;
 }
@@ -143,44 +130,25 @@ bool VqTestBoard::isExposed() const
 
 void VqTestBoard::setZoom(double zoom, double systemScaleFactor)
 {
-    // Read before the view changes: the board's zoom is the view's scale over the scale factor.
-    VqBoardController &board = m_environment.board();
-    const bool scaleFactorChanged = !qFuzzyCompare(board.systemScaleFactor(), systemScaleFactor);
-    const bool zoomChanged = !qFuzzyCompare(board.currentZoom(), zoom);
+    // Read before the view changes: the context's zoom is the view's scale over the scale factor.
+    VqTestPageContext &pageContext = context();
+    const bool scaleFactorChanged = !qFuzzyCompare(pageContext.systemScaleFactor(), systemScaleFactor);
+    const bool zoomChanged = !qFuzzyCompare(pageContext.currentZoom(), zoom);
     const double scale = zoom * systemScaleFactor;
     m_view->setTransform(QTransform::fromScale(scale, scale));
     m_view->centerOn(0, 0);
-    board.setSystemScaleFactor(systemScaleFactor);
-    board.setCurrentZoom(zoom);
+    pageContext.setSystemScaleFactor(systemScaleFactor);
+    pageContext.setCurrentZoom(zoom);
     // setCurrentZoom() is silent when only the scale factor changed.
     if (scaleFactorChanged && !zoomChanged)
-        emit board.zoomChanged(zoom);
+        emit pageContext.zoomChanged(zoom);
 }
 
 void VqTestBoard::setSnapping(bool on, int gridSize)
 {
-    mainWindow().actionSnap->setChecked(on);
+    context().setSnapping(on);
     m_page->setBackground(m_page->isDarkBackground(), VqPageBackground::Crossed);
     m_page->setBackgroundGridSize(gridSize);
-}
-
-void VqTestBoard::installShell()
-{
-    if (m_shellController)
-        return;
-    m_displays = std::make_unique<VqDisplayManager>();
-    m_displays->setControlWidget(&mainWindow());
-    VqApplication::displayManager = m_displays.get();
-    m_webController = std::make_unique<VqWebController>(&mainWindow());
-    VqApplication::webController = m_webController.get();
-    m_shellController = std::make_unique<VqApplicationController>(m_view.get(), nullptr, &mainWindow(), nullptr,
-                                                                  nullptr);
-    VqApplication::applicationController = m_shellController.get();
-}
-
-VqApplicationController &VqTestBoard::applicationController()
-{
-    return *VqApplication::applicationController;
 }
 
 VqGraphicsPixmapItem *VqTestBoard::addPicture(const QSize &size, const QPointF &centre)
@@ -273,15 +241,6 @@ std::function<void(QMenu *)> VqTestBoard::chooseMenuEntry(const QString &text)
         QVERIFY2(action, qPrintable(text));
         action->trigger();
     };
-}
-
-VqMainWindow &VqTestBoard::mainWindow()
-{
-    if (!m_mainWindow) {
-        m_mainWindow = std::make_unique<VqMainWindow>();
-        VqApplication::mainWindow = m_mainWindow.get();
-    }
-    return *m_mainWindow;
 }
 
 void VqTestBoard::sendMouse(QEvent::Type type, const QPointF &scenePos, Qt::MouseButton button,
