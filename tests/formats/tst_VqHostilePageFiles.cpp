@@ -1,11 +1,10 @@
-#include "support/VqTestWebEngine.h"
 #include "support/VqTestWarnings.h"
 #include "support/VqTestRunner.h"
 
 #include "formats/VqPageDescription.h"
 #include "formats/VqTestPageFiles.h"
 #include "support/VqPdfRendererDouble.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqTestFiles.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -116,7 +115,6 @@ class tst_VqHostilePageFiles final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -140,28 +138,22 @@ private:
     QString outsideFile(const QString &name) const;
     void installPdfFactory();
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_documentFolder;
     std::shared_ptr<VqDocumentProxy> m_document;
     int m_renderersMade = 0;
 };
 
-void tst_VqHostilePageFiles::initTestCase()
-{
-    // Widget items run their pages in the web engine.
-    VqTestWebEngine::start();
-}
-
 void tst_VqHostilePageFiles::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_documentFolder = m_dir->path() + QStringLiteral("/document");
     QVERIFY(QDir().mkpath(m_documentFolder + QStringLiteral("/images")));
-    m_document = VqSceneTestEnvironment::makeDocument(m_documentFolder);
+    m_document = VqPageTestEnvironment::makeDocument(m_documentFolder);
     m_renderersMade = 0;
 }
 

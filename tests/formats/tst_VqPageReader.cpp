@@ -1,10 +1,9 @@
-#include "support/VqTestWebEngine.h"
 #include "support/VqTestWarnings.h"
 #include "support/VqTestRunner.h"
 
 #include "formats/VqPageDescription.h"
 #include "formats/VqTestPageFiles.h"
-#include "support/VqSceneTestEnvironment.h"
+#include "support/VqPageTestEnvironment.h"
 #include "support/VqPdfRendererDouble.h"
 #include "support/VqTestFiles.h"
 
@@ -74,7 +73,6 @@ class tst_VqPageReader final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -144,25 +142,19 @@ private:
     bool writeImage(const QString &name, const QSize &size = QSize(40, 30));
     void installPdfFactory();
 
-    std::unique_ptr<VqSceneTestEnvironment> m_env;
+    std::unique_ptr<VqPageTestEnvironment> m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::shared_ptr<VqDocumentProxy> m_document;
     int m_renderersMade = 0;
 };
 
-void tst_VqPageReader::initTestCase()
-{
-    // Widget items run their pages in the web engine.
-    VqTestWebEngine::start();
-}
-
 void tst_VqPageReader::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
-    m_env = std::make_unique<VqSceneTestEnvironment>();
+    m_env = std::make_unique<VqPageTestEnvironment>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_document = VqSceneTestEnvironment::makeDocument(m_dir->path());
+    m_document = VqPageTestEnvironment::makeDocument(m_dir->path());
     m_renderersMade = 0;
 }
 
@@ -1054,9 +1046,6 @@ void tst_VqPageReader::foreignObjectKinds_data()
     const QString pdfHref = QStringLiteral("xlink:href=\"objects/{%1}.pdf#page=1\"").arg(pdfUuid);
     QTest::newRow("pdf href wins over a widget src") << pdfHref + QStringLiteral(" vq:src=\"widgets/x.wgt\"")
                                                      << VqItemType::PDF << "";
-    QTest::newRow("Apple widget") << "vq:src=\"widgets/x.wdgt\"" << VqItemType::Widget << "";
-    QTest::newRow("both widget kinds") << "vq:src=\"widgets/x.wdgt.wgt\"" << VqItemType::Widget << "";
-    QTest::newRow("W3C widget") << "vq:src=\"widgets/x.wgt\"" << VqItemType::Widget << "";
     QTest::newRow("text without its content: no item") << "vq:type=\"text\"" << 0 << "";
     QTest::newRow("unknown kind") << "xlink:href=\"objects/x.doc\"" << 0
                                   << "Ignoring unknown foreignObject: objects/x.doc";

@@ -76,3 +76,13 @@ int VqTestRepositoryContext::boardPageIndex() const
 {
     return m_boardPageIndex;
 }
+
+void VqTestRepositoryContext::setFolderTreeMaker(std::function<VqDocumentFolderTree *(QObject *parent)> make)
+{
+    m_makeFolderTree = std::move(make);
+}
+
+VqDocumentFolderTree *VqTestRepositoryContext::createFolderTree(QObject *parent)
+{
+    return m_makeFolderTree ? m_makeFolderTree(parent) : VqRepositoryContext::createFolderTree(parent);
+}

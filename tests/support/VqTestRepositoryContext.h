@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class QObject;
 class QPixmap;
+class VqDocumentFolderTree;
 class VqGraphicsScene;
 
 /// The repository context of the repository's tests, which run with no
@@ -34,6 +37,10 @@ public:
     void setDefaultAnswer(bool answer);
     /// Answers for the next yes-or-no questions, in order.
     void queueAnswers(const QList<bool> &answers);
+    /// Makes the folder tree the repository files documents into (the
+    /// documents mode's model in its tests); without one, the repository's own
+    /// default, which files nothing.
+    void setFolderTreeMaker(std::function<VqDocumentFolderTree *(QObject *parent)> make);
     /// The page the board shows, at index in its document; null: no board page.
     void setBoardPage(const std::shared_ptr<VqGraphicsScene> &page, int index);
 
@@ -50,8 +57,10 @@ public:
     void warn(const QString &title, const QString &text) override;
     std::shared_ptr<VqGraphicsScene> boardPage() const override;
     int boardPageIndex() const override;
+    VqDocumentFolderTree *createFolderTree(QObject *parent) override;
 
 private:
+    std::function<VqDocumentFolderTree *(QObject *parent)> m_makeFolderTree;
     VqRepositoryContext *m_previous;
     bool m_defaultAnswer = false;
     QList<bool> m_queuedAnswers;

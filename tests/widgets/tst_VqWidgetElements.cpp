@@ -10,10 +10,12 @@
 #include "support/VqTestRunner.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"
+#include "formats/VqSvgSubsetReader.h"
 
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqItemEnums.h"
 
 #include "formats/VqDocumentProxy.h"
 
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void incompatibleWidget_showsAGreyPlaceholder();
     void unsafeReferences_touchNothingOutside_data();
     void unsafeReferences_touchNothingOutside();
+    void foreignObjectOfAPackage_readsAsWidgetItem_data();
+    void foreignObjectOfAPackage_readsAsWidgetItem();
 
 private:
     /// A widget of the outside package on a new page, 200 x 150, with a red snapshot.
@@ -340,4 +344,34 @@ void tst_VqWidgetElements::unsafeReferences_touchNothingOutside()
 }
 
 VQ_TEST_CLASS(tst_VqWidgetElements)
+void tst_VqWidgetElements::foreignObjectOfAPackage_readsAsWidgetItem_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("Apple widget") << "widgets/x.wdgt";
+    QTest::newRow("both widget kinds") << "widgets/x.wdgt.wgt";
+    QTest::newRow("W3C widget") << "widgets/x.wgt";
+}
+
+void tst_VqWidgetElements::foreignObjectOfAPackage_readsAsWidgetItem()
+{
+    QFETCH(QString, source);
+    const QString itemUuid = QStringLiteral("aaaaaaaa-0000-4000-8000-000000000001");
+    const QString afterUuid = QStringLiteral("dddddddd-0000-4000-8000-000000000004");
+
+    const std::shared_ptr<VqGraphicsScene> page =
+        VqSvgSubsetReader(m_document->proxy(),
+                          VqTestPageFiles::pageText(
+                              QStringLiteral("<foreignObject vq:src=\"%1\" vq:uuid=\"%2\"><p "
+                                             "xmlns=\"http://www.w3.org/1999/xhtml\">x</p></foreignObject>"
+                                             "<g vq:uuid=\"%3\"/>")
+                                  .arg(source, itemUuid, afterUuid)),
+                          VqTestPageFiles::screenDpi)
+            .loadScene();
+
+    QVERIFY(page);
+    const QGraphicsItem *item = page->itemForUuid(VqTestPageFiles::uuidOf(itemUuid));
+    QCOMPARE(item ? item->type() : 0, int(VqItemType::Widget));
+    QVERIFY(page->itemForUuid(VqTestPageFiles::uuidOf(afterUuid))); // reading goes on after it
+}
+
 #include "tst_VqWidgetElements.moc"

@@ -208,6 +208,7 @@ void tst_VqPersistenceManagerPages::init()
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
     m_env = std::make_unique<VqPageTestEnvironment>();
     m_repository = std::make_unique<VqTestRepositoryContext>();
+    m_repository->setFolderTreeMaker([](QObject *parent) { return new VqDocumentTreeModel(parent); });
     QDir repository(pagesRepositoryPath());
     QVERIFY(repository.removeRecursively() && QDir().mkpath(repository.path()));
     QVERIFY(writePagedDocument(QStringLiteral("fixture"), 5));
