@@ -362,8 +362,7 @@ void VqGraphicsMediaItem::setMute(bool bMute)
 
 void VqGraphicsMediaItem::activeSceneChanged()
 {
-    // Without a board no page is shown, and nothing pauses.
-    if (VqPageContext::isSet() && VqPageContext::current().activeScene() != sharedScene())
+    if (VqPageContext::current().activeScene() != sharedScene())
         pause();
 }
 

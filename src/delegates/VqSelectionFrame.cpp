@@ -63,12 +63,9 @@ VqSelectionFrame::VqSelectionFrame()
     setData(VqItemDataKey::LayerKind, int(VqItemLayer::Control));
     setData(VqItemDataKey::ZLayer, int(VqZLayer::SelectionFrame));
     setFlags(ItemSendsGeometryChanges | ItemIsSelectable | ItemIsMovable);
-    // Without a board the frame keeps its first scale.
-    if (VqPageContext::isSet()) {
-        VqPageContext &context = VqPageContext::current();
-        context.onZoomChanged(this, [this](double zoom) { onZoomChanged(zoom); });
-        onZoomChanged(context.currentZoom());
-    }
+    VqPageContext &context = VqPageContext::current();
+    context.onZoomChanged(this, [this](double zoom) { onZoomChanged(zoom); });
+    onZoomChanged(context.currentZoom());
 }
 
 VqSelectionFrame::~VqSelectionFrame() = default;
@@ -269,7 +266,7 @@ void VqSelectionFrame::setAntiScaleRatio(double pAntiscaleRatio)
 
 void VqSelectionFrame::onZoomChanged(double pZoom)
 {
-    setAntiScaleRatio(1.0 / (VqPageContext::current().systemScaleFactor() * pZoom));
+    setAntiScaleRatio(VqPageContext::current().antiScaleRatio(pZoom));
     placeButtons();
 }
 

@@ -983,12 +983,11 @@ void VqGraphicsScene::eraseLineTo(const QPointF &endPoint, double width)
 
 void VqGraphicsScene::initPolygonItem(VqGraphicsPolygonItem *polygon)
 {
-    // Without a board the polygon keeps its own colours.
-    if (VqPageContext::isSet()) {
-        const VqPageContext &board = VqPageContext::current();
-        const bool marker = board.stylusTool() == int(VqStylusTool::Marker);
-        const QColor onDark = marker ? board.markerColorOnDarkBackground() : board.penColorOnDarkBackground();
-        const QColor onLight = marker ? board.markerColorOnLightBackground() : board.penColorOnLightBackground();
+    const VqPageContext &board = VqPageContext::current();
+    const bool marker = board.stylusTool() == int(VqStylusTool::Marker);
+    const QColor onDark = marker ? board.markerColorOnDarkBackground() : board.penColorOnDarkBackground();
+    const QColor onLight = marker ? board.markerColorOnLightBackground() : board.penColorOnLightBackground();
+    if (onDark.isValid() && onLight.isValid()) {
         polygon->setColor(m_darkBackground ? onDark : onLight);
         polygon->setColorOnDarkBackground(onDark);
         polygon->setColorOnLightBackground(onLight);

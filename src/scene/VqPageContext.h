@@ -39,9 +39,11 @@ public:
     // The views and the page they show.
     virtual double systemScaleFactor() const { return 1; }
     virtual double currentZoom() const { return 1; }
-    /// Scene units per screen pixel: what keeps a drawn size the same on the
-    /// screen at any zoom (1 without a board).
-    double antiScaleRatio() const { return 1.0 / (systemScaleFactor() * currentZoom()); }
+    /// Scene units per screen pixel at zoom: what keeps a drawn size the same
+    /// on the screen at any zoom.
+    double antiScaleRatio(double zoom) const { return 1.0 / (systemScaleFactor() * zoom); }
+    /// antiScaleRatio at the current zoom (1 without a board).
+    double antiScaleRatio() const { return antiScaleRatio(currentZoom()); }
     virtual QGraphicsView *controlView() const { return nullptr; }
     virtual QGraphicsView *displayView() const { return nullptr; }
     virtual QWidget *controlContainer() const { return nullptr; }
@@ -58,10 +60,12 @@ public:
     virtual void setCacheEnabled(bool enabled) {}
     /// Places a copy of item on the page shown; null without a board.
     virtual VqItem *duplicateItem(VqItem *item) { return nullptr; }
-    virtual QColor penColorOnDarkBackground() const { return Qt::white; }
-    virtual QColor penColorOnLightBackground() const { return Qt::black; }
-    virtual QColor markerColorOnDarkBackground() const { return Qt::yellow; }
-    virtual QColor markerColorOnLightBackground() const { return Qt::yellow; }
+    /// The current pen and marker colours; invalid without a board, where
+    /// what is drawn keeps its own colours.
+    virtual QColor penColorOnDarkBackground() const { return {}; }
+    virtual QColor penColorOnLightBackground() const { return {}; }
+    virtual QColor markerColorOnDarkBackground() const { return {}; }
+    virtual QColor markerColorOnLightBackground() const { return {}; }
     /// Flashes the control view's snap indicator on scenePoint (scene
     /// coordinates), turned to corner and by -angleDeg.
     virtual void showSnapIndicator(Qt::Corner corner, const QPointF &scenePoint, double angleDeg) {}

@@ -63,7 +63,7 @@ void VqAbstractDrawRuler::create(QGraphicsItem *item)
 
 void VqAbstractDrawRuler::preparePaint()
 {
-    m_antiScaleRatio = VqInstrumentContext::antiScaleRatio();
+    m_antiScaleRatio = VqPageContext::current().antiScaleRatio();
     m_closeSvgItem->setPos(closeButtonRect().topLeft());
 }
 

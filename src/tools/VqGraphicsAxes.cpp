@@ -93,14 +93,9 @@ std::shared_ptr<VqGraphicsScene> VqGraphicsAxes::ownerScene() const
     return VqItem::sharedSceneOf(this);
 }
 
-qreal VqGraphicsAxes::antiScaleRatio()
-{
-    return VqInstrumentContext::antiScaleRatio();
-}
-
 qreal VqGraphicsAxes::hitHalfWidth()
 {
-    return 30 * antiScaleRatio();
+    return 30 * VqPageContext::current().antiScaleRatio();
 }
 
 QRectF VqGraphicsAxes::resizeRect(Direction direction) const
@@ -131,13 +126,13 @@ std::optional<VqGraphicsAxes::Direction> VqGraphicsAxes::resizeDirectionAt(const
 QRectF VqGraphicsAxes::closeButtonRect() const
 {
     const qreal m = hitHalfWidth();
-    return QRectF(QPointF(-m, -m), pixmapSize(QStringLiteral(":/images/closeTool.svg")) * antiScaleRatio());
+    return QRectF(QPointF(-m, -m), pixmapSize(QStringLiteral(":/images/closeTool.svg")) * VqPageContext::current().antiScaleRatio());
 }
 
 QRectF VqGraphicsAxes::numbersButtonRect() const
 {
     const qreal m = hitHalfWidth();
-    const QSizeF size = pixmapSize(QStringLiteral(":/images/numbersTool.svg")) * antiScaleRatio();
+    const QSizeF size = pixmapSize(QStringLiteral(":/images/numbersTool.svg")) * VqPageContext::current().antiScaleRatio();
     return QRectF(QPointF(m - size.width(), m - size.height()), size);
 }
 
@@ -145,7 +140,7 @@ QRectF VqGraphicsAxes::helpIconRect() const
 {
     const qreal m = hitHalfWidth();
     const QSizeF own = m_helpIcon->boundingRect().size();
-    const QSizeF size = pixmapSize(QStringLiteral(":/images/moveTool.svg")) * antiScaleRatio();
+    const QSizeF size = pixmapSize(QStringLiteral(":/images/moveTool.svg")) * VqPageContext::current().antiScaleRatio();
     return QRectF(QPointF(m - own.width() - 5, -m + own.height() / 2), size);
 }
 
@@ -306,7 +301,7 @@ void VqGraphicsAxes::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
 {
     Q_UNUSED(option)
     Q_UNUSED(widget)
-    const qreal ratio = antiScaleRatio();
+    const qreal ratio = VqPageContext::current().antiScaleRatio();
     const QTransform handleScale = QTransform::fromScale(ratio, ratio);
     m_closeHandle->setTransform(handleScale);
     m_closeHandle->setPos(closeButtonRect().topLeft());

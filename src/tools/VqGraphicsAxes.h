@@ -64,8 +64,6 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
-    /// 1 / (system scale × zoom): keeps handles and hit area one size on screen.
-    static qreal antiScaleRatio();
     /// Half the width of the hit area along each axis.
     static qreal hitHalfWidth();
     QRectF resizeRect(Direction direction) const;

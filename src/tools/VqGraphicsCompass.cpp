@@ -307,7 +307,7 @@ void VqGraphicsCompass::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     const QRectF hinge = hingeRect();
     painter->setBrush(edgeFillColor());
 
-    antiScaleRatio = VqInstrumentContext::antiScaleRatio();
+    antiScaleRatio = VqPageContext::current().antiScaleRatio();
     placeButton(closeButtonItem, closeButtonRect().center());
     placeButton(resizeButtonItem, resizeButtonRect().center());
     const bool showsMoveIndicator = hasFocus() && !drawing && !rotating;
@@ -339,12 +339,11 @@ void VqGraphicsCompass::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     painter->fillPath(pencilArmShape(), pencilArmGradient);
     painter->drawPath(pencilArmShape());
 
+    const VqPageContext &context = VqPageContext::current();
+    const QColor pencil = isOnDarkPage() ? context.penColorOnDarkBackground() : context.penColorOnLightBackground();
     // Without a board there is no pen colour: the pencil stays unpainted.
-    if (VqPageContext::isSet()) {
-        const VqPageContext &context = VqPageContext::current();
-        painter->fillPath(pencilShape(), isOnDarkPage() ? context.penColorOnDarkBackground()
-                                                        : context.penColorOnLightBackground());
-    }
+    if (pencil.isValid())
+        painter->fillPath(pencilShape(), pencil);
     painter->fillPath(pencilBaseShape(), middleFillColor());
     painter->drawPath(pencilBaseShape());
 

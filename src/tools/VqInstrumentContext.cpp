@@ -8,11 +8,6 @@
 
 #include <QPoint>
 
-double VqInstrumentContext::antiScaleRatio()
-{
-    return VqPageContext::current().antiScaleRatio();
-}
-
 bool VqInstrumentContext::isHandlingTool()
 {
     const int tool = VqPageContext::current().stylusTool();

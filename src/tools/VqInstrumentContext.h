@@ -12,8 +12,6 @@ class VqInstrumentContext final
 public:
     VqInstrumentContext() = delete;
 
-    /// 1 / (system scale factor x zoom): keeps handles at their screen size; 1 without a board.
-    static double antiScaleRatio();
     /// Whether the current stylus tool is the selector or play, which handle instruments.
     static bool isHandlingTool();
     /// The settings' rotation step, in degrees, as read now; 0 when it cannot be snapped to.
