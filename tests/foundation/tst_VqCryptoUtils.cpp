@@ -1,10 +1,11 @@
 #include "support/VqTestRunner.h"
 
-#include "app/VqApplication.h"
 #include "foundation/VqCryptoUtils.h"
 #include "foundation/VqSettings.h"
 
 #include <QLoggingCategory>
+#include <QObject>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -180,16 +181,17 @@ void tst_VqCryptoUtils::emptyPassPhraseFallsBackToTheBuiltInOne()
 void tst_VqCryptoUtils::singletonLivesUnderTheStaticParent()
 {
     VqCryptoUtils::destroy();
-    VqApplication::staticParent = new QObject;
-    VqCryptoUtils::setInstanceParent(VqApplication::staticParent);
-    const auto dropStaticParent = [] {
-        delete VqApplication::staticParent;
-        VqApplication::staticParent = nullptr;
+    // The application gives its static parent so; any object serves here.
+    QObject *staticParent = new QObject;
+    VqCryptoUtils::setInstanceParent(staticParent);
+    const auto dropStaticParent = [&staticParent] {
+        delete staticParent;
+        staticParent = nullptr;
     };
     const auto restore = qScopeGuard(dropStaticParent);
 
     VqCryptoUtils *cipher = VqCryptoUtils::instance();
-    QCOMPARE(cipher->parent(), VqApplication::staticParent);
+    QCOMPARE(cipher->parent(), staticParent);
     QCOMPARE(VqCryptoUtils::instance(), cipher);
 
     // Deleting the parent, as the application object does last, takes the
