@@ -9,13 +9,13 @@
 #include "foundation/VqColorListSetting.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusToolRules.h"
 
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -39,9 +39,8 @@ std::array<QAction *, toolCount> toolActions(const VqMainWindow &window)
 // The selector and play tools move items; a full repaint keeps their frames clean.
 QGraphicsView::ViewportUpdateMode viewportUpdateModeFor(int tool)
 {
-    return tool == int(VqStylusTool::Selector) || tool == int(VqStylusTool::Play)
-        ? QGraphicsView::FullViewportUpdate
-        : QGraphicsView::SmartViewportUpdate;
+    return VqStylusToolRules::handlesItems(tool) ? QGraphicsView::FullViewportUpdate
+                                                 : QGraphicsView::SmartViewportUpdate;
 }
 } // namespace
 
@@ -99,11 +98,6 @@ int VqDrawingController::latestDrawingTool() const
     return m_latestDrawingTool;
 }
 
-bool VqDrawingController::isPenTool(int tool) const
-{
-    return tool == int(VqStylusTool::Pen) || tool == int(VqStylusTool::Line);
-}
-
 void VqDrawingController::setStylusTool(int tool)
 {
     if (tool == m_stylusTool)
@@ -116,7 +110,7 @@ void VqDrawingController::setStylusTool(int tool)
 
     // The width and colour buttons follow the drawing tool chosen.
     VqSettings *settings = VqSettings::instance();
-    if (isPenTool(tool)) {
+    if (VqStylusToolRules::isPenTool(tool)) {
         emit lineWidthIndexChanged(settings->penWidthIndex());
         emit colorIndexChanged(settings->penColorIndex());
     } else if (tool == int(VqStylusTool::Marker)) {
@@ -139,14 +133,8 @@ void VqDrawingController::setStylusTool(int tool)
 
 void VqDrawingController::setLineWidthIndex(int index)
 {
-    VqSettings *settings = VqSettings::instance();
-    if (m_stylusTool == int(VqStylusTool::Marker)) {
-        settings->setMarkerWidthIndex(index);
-    } else {
-        settings->setPenWidthIndex(index);
-        if (m_stylusTool != int(VqStylusTool::Line) && m_stylusTool != int(VqStylusTool::Selector))
-            setStylusTool(int(VqStylusTool::Pen));
-    }
+    if (VqStylusToolRules::storeWidthIndex(m_stylusTool, index))
+        setStylusTool(int(VqStylusTool::Pen));
     emit lineWidthIndexChanged(index);
 }
 
@@ -168,29 +156,23 @@ void VqDrawingController::setEraserWidthIndex(int index)
 
 bool VqDrawingController::isDrawingTool(int tool) const
 {
-    const int asked = tool == -1 ? m_stylusTool : tool;
-    return isPenTool(asked) || asked == int(VqStylusTool::Marker);
+    return VqStylusToolRules::isDrawingTool(tool == -1 ? m_stylusTool : tool);
 }
 
 int VqDrawingController::currentToolWidthIndex() const
 {
-    VqSettings *settings = VqSettings::instance();
-    if (isPenTool(m_stylusTool))
-        return settings->penWidthIndex();
-    return m_stylusTool == int(VqStylusTool::Marker) ? settings->markerWidthIndex() : -1;
+    return VqStylusToolRules::widthIndex(m_stylusTool);
 }
 
 double VqDrawingController::currentToolWidth() const
 {
-    VqSettings *settings = VqSettings::instance();
-    return m_stylusTool == int(VqStylusTool::Marker) ? settings->currentMarkerWidth()
-                                                     : settings->currentPenWidth();
+    return VqStylusToolRules::width(m_stylusTool);
 }
 
 int VqDrawingController::currentToolColorIndex() const
 {
     VqSettings *settings = VqSettings::instance();
-    if (isPenTool(m_stylusTool))
+    if (VqStylusToolRules::isPenTool(m_stylusTool))
         return settings->penColorIndex();
     return m_stylusTool == int(VqStylusTool::Marker) ? settings->markerColorIndex() : -1;
 }
@@ -198,7 +180,7 @@ int VqDrawingController::currentToolColorIndex() const
 QColor VqDrawingController::toolColor(bool onDarkBackground) const
 {
     VqSettings *settings = VqSettings::instance();
-    if (isPenTool(m_stylusTool))
+    if (VqStylusToolRules::isPenTool(m_stylusTool))
         return settings->penColor(onDarkBackground);
     if (m_stylusTool == int(VqStylusTool::Marker))
         return settings->markerColor(onDarkBackground);
@@ -212,8 +194,7 @@ QColor VqDrawingController::currentToolColor() const
 
 VqAbstractDrawRuler *VqDrawingController::activeRuler() const
 {
-    const auto *item = dynamic_cast<const QGraphicsItem *>(m_activeRuler.data());
-    return item && item->isVisible() ? m_activeRuler.data() : nullptr;
+    return VqAbstractDrawRuler::ifShown(m_activeRuler.data());
 }
 
 void VqDrawingController::setActiveRuler(VqAbstractDrawRuler *ruler)
@@ -223,8 +204,7 @@ void VqDrawingController::setActiveRuler(VqAbstractDrawRuler *ruler)
 
 bool VqDrawingController::isSnapTool() const
 {
-    return m_stylusTool == int(VqStylusTool::Selector) || m_stylusTool == int(VqStylusTool::Play)
-           || m_stylusTool == int(VqStylusTool::Line);
+    return VqStylusToolRules::handlesItems(m_stylusTool) || m_stylusTool == int(VqStylusTool::Line);
 }
 
 void VqDrawingController::changeColors(const std::function<void(VqSettings &)> &change)

@@ -96,7 +96,6 @@ private:
     static QAction *toolAction(int tool);
     /// Each tool action's triggered(true) makes its tool current.
     void followToolActions();
-    bool isPenTool(int tool) const;
     /// Runs change, then announces colorPaletteChanged() once, however many
     /// colour lists it touched.
     void changeColors(const std::function<void(VqSettings &)> &change);

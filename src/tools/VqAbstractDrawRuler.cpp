@@ -180,6 +180,12 @@ QRectF VqAbstractDrawRuler::withinExtent(const QRectF &rect, const char *instrum
     return within;
 }
 
+VqAbstractDrawRuler *VqAbstractDrawRuler::ifShown(VqAbstractDrawRuler *ruler)
+{
+    const auto *item = dynamic_cast<const QGraphicsItem *>(ruler);
+    return item && item->isVisible() ? ruler : nullptr;
+}
+
 qreal VqAbstractDrawRuler::snapAngle(qreal angle, qreal step)
 {
     if (!std::isfinite(step) || step <= 0)

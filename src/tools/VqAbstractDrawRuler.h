@@ -66,6 +66,8 @@ public:
     /// The arrow-key hint while the instrument has keyboard focus.
     virtual void paintHelp(QPainter *painter) = 0;
 
+    /// ruler when it is shown, else null: a hidden instrument guides no pen.
+    static VqAbstractDrawRuler *ifShown(VqAbstractDrawRuler *ruler);
     /// angle rounded to the nearest multiple of step (halves away from zero);
     /// unchanged when step is not finite or not above 0, as a hand-edited
     /// settings file may give.

@@ -126,13 +126,15 @@ std::optional<VqGraphicsAxes::Direction> VqGraphicsAxes::resizeDirectionAt(const
 QRectF VqGraphicsAxes::closeButtonRect() const
 {
     const qreal m = hitHalfWidth();
-    return QRectF(QPointF(-m, -m), pixmapSize(QStringLiteral(":/images/closeTool.svg")) * VqPageContext::current().antiScaleRatio());
+    const qreal ratio = VqPageContext::current().antiScaleRatio();
+    return QRectF(QPointF(-m, -m), pixmapSize(QStringLiteral(":/images/closeTool.svg")) * ratio);
 }
 
 QRectF VqGraphicsAxes::numbersButtonRect() const
 {
     const qreal m = hitHalfWidth();
-    const QSizeF size = pixmapSize(QStringLiteral(":/images/numbersTool.svg")) * VqPageContext::current().antiScaleRatio();
+    const qreal ratio = VqPageContext::current().antiScaleRatio();
+    const QSizeF size = pixmapSize(QStringLiteral(":/images/numbersTool.svg")) * ratio;
     return QRectF(QPointF(m - size.width(), m - size.height()), size);
 }
 
@@ -140,7 +142,8 @@ QRectF VqGraphicsAxes::helpIconRect() const
 {
     const qreal m = hitHalfWidth();
     const QSizeF own = m_helpIcon->boundingRect().size();
-    const QSizeF size = pixmapSize(QStringLiteral(":/images/moveTool.svg")) * VqPageContext::current().antiScaleRatio();
+    const qreal ratio = VqPageContext::current().antiScaleRatio();
+    const QSizeF size = pixmapSize(QStringLiteral(":/images/moveTool.svg")) * ratio;
     return QRectF(QPointF(m - own.width() - 5, -m + own.height() / 2), size);
 }
 

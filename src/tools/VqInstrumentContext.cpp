@@ -4,14 +4,13 @@
 #include "scene/VqPageContext.h"
 
 #include "foundation/VqRotationStep.h"
-#include "foundation/VqStylusTool.h"
+#include "foundation/VqStylusToolRules.h"
 
 #include <QPoint>
 
 bool VqInstrumentContext::isHandlingTool()
 {
-    const int tool = VqPageContext::current().stylusTool();
-    return tool == int(VqStylusTool::Selector) || tool == int(VqStylusTool::Play);
+    return VqStylusToolRules::handlesItems(VqPageContext::current().stylusTool());
 }
 
 double VqInstrumentContext::rotationStep()

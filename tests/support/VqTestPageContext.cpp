@@ -5,9 +5,9 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
+#include "foundation/VqStylusToolRules.h"
 
 #include <QFont>
-#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QSize>
 #include <QTransform>
@@ -105,16 +105,8 @@ void VqTestPageContext::setMarkerColorOnLightBackground(const QColor &color)
 
 void VqTestPageContext::setLineWidthIndex(int index)
 {
-    // As the board: the marker's width while the marker is current, else the
-    // pen's, which brings the pen unless the line or the selector is current.
-    VqSettings *settings = VqSettings::instance();
-    if (m_stylusTool == int(VqStylusTool::Marker)) {
-        settings->setMarkerWidthIndex(index);
-    } else {
-        settings->setPenWidthIndex(index);
-        if (m_stylusTool != int(VqStylusTool::Line) && m_stylusTool != int(VqStylusTool::Selector))
-            setStylusTool(int(VqStylusTool::Pen));
-    }
+    if (VqStylusToolRules::storeWidthIndex(m_stylusTool, index))
+        setStylusTool(int(VqStylusTool::Pen));
     emit lineWidthIndexChanged(index);
 }
 
@@ -252,38 +244,31 @@ void VqTestPageContext::setStylusTool(int tool)
     // whole control view to keep their frames clean.
     if (m_activeScene)
         m_activeScene->deselectAllItems();
-    VqSettings *settings = VqSettings::instance();
-    if (tool == int(VqStylusTool::Pen) || tool == int(VqStylusTool::Line))
-        emit lineWidthIndexChanged(settings->penWidthIndex());
-    else if (tool == int(VqStylusTool::Marker))
-        emit lineWidthIndexChanged(settings->markerWidthIndex());
+    if (const int widthIndex = VqStylusToolRules::widthIndex(tool); widthIndex >= 0)
+        emit lineWidthIndexChanged(widthIndex);
     const int previous = m_stylusTool;
     m_stylusTool = tool;
     if (m_controlView) {
-        const bool movesItems = tool == int(VqStylusTool::Selector) || tool == int(VqStylusTool::Play);
-        m_controlView->setViewportUpdateMode(movesItems ? QGraphicsView::FullViewportUpdate
-                                                        : QGraphicsView::SmartViewportUpdate);
+        const bool handlesItems = VqStylusToolRules::handlesItems(tool);
+        m_controlView->setViewportUpdateMode(handlesItems ? QGraphicsView::FullViewportUpdate
+                                                          : QGraphicsView::SmartViewportUpdate);
     }
     emit stylusToolChanged(tool, previous);
 }
 
 bool VqTestPageContext::isDrawingTool(int tool) const
 {
-    const int asked = tool == -1 ? m_stylusTool : tool;
-    return asked == int(VqStylusTool::Pen) || asked == int(VqStylusTool::Line) || asked == int(VqStylusTool::Marker);
+    return VqStylusToolRules::isDrawingTool(tool == -1 ? m_stylusTool : tool);
 }
 
 double VqTestPageContext::currentToolWidth() const
 {
-    VqSettings *settings = VqSettings::instance();
-    return m_stylusTool == int(VqStylusTool::Marker) ? settings->currentMarkerWidth() : settings->currentPenWidth();
+    return VqStylusToolRules::width(m_stylusTool);
 }
 
 VqAbstractDrawRuler *VqTestPageContext::activeRuler() const
 {
-    // As the board: a hidden instrument guides no pen.
-    const auto *item = dynamic_cast<const QGraphicsItem *>(m_activeRuler.data());
-    return item && item->isVisible() ? m_activeRuler.data() : nullptr;
+    return VqAbstractDrawRuler::ifShown(m_activeRuler.data());
 }
 
 void VqTestPageContext::setActiveRuler(VqAbstractDrawRuler *ruler)
