@@ -2,6 +2,7 @@
 // palette's first place, the long presses on the tool buttons, the input
 // region, the captures and the chooser they bring, erasing, the way back to
 // the board and what accessibility tools see of the palettes.
+#include "support/VqCaptureWindowUser.h"
 #include "support/VqRunningApplication.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -35,7 +36,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QCursor>
-#include <QEvent>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QList>
@@ -50,49 +50,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
-#include <utility>
-
-namespace tst_VqDesktopAnnotationControllerHelpers {
-/// Does the user's part in the area capture window once it runs; a window
-/// the user leaves open is closed with -1.
-class CaptureWindowUser final : public QObject
-{
-public:
-    explicit CaptureWindowUser(std::function<void(VqCustomCaptureWindow &)> user)
-        : m_user(std::move(user))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~CaptureWindowUser() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *window = qobject_cast<VqCustomCaptureWindow *>(watched);
-        if (!window || event->type() != QEvent::Show || m_started)
-            return false;
-        m_started = true;
-        // From the window's own event loop, once it is placed over the screen.
-        QTimer::singleShot(0, window, [this, window] {
-            m_user(*window);
-            if (window->isVisible())
-                window->done(-1);
-        });
-        return false;
-    }
-
-private:
-    std::function<void(VqCustomCaptureWindow &)> m_user;
-    bool m_started = false;
-};
-} // namespace tst_VqDesktopAnnotationControllerHelpers
-
-using namespace tst_VqDesktopAnnotationControllerHelpers;
 
 class tst_VqDesktopAnnotationController : public QObject
 {
@@ -462,7 +422,7 @@ void tst_VqDesktopAnnotationController::areaCaptureWithTheSelectorOffersTheChoos
 
     // The offscreen platform cannot make the capture window see-through.
     QTest::ignoreMessage(QtWarningMsg, "This plugin does not support setting window opacity");
-    CaptureWindowUser user([view, area](VqCustomCaptureWindow &window) {
+    VqCaptureWindowUser user([view, area](VqCustomCaptureWindow &window) {
         const QPoint from = window.mapFromGlobal(view->mapToGlobal(area.topLeft()));
         QTest::mousePress(&window, Qt::LeftButton, {}, from);
         QTest::mouseMove(&window, from + QPoint(area.width() / 2, area.height() / 2));
