@@ -7,6 +7,7 @@
 #include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqPictureDecoder.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -99,7 +100,7 @@ bool hasThumbnail(const std::shared_ptr<VqDocumentProxy> &document, int pageInde
 // A null pixmap when the file is missing or unreadable.
 QPixmap thumbnailPixmap(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
-    return QPixmap(documentThumbnailPath(document, pageIndex));
+    return QPixmap::fromImage(VqPictureDecoder::decodeFile(documentThumbnailPath(document, pageIndex)));
 }
 } // namespace
 

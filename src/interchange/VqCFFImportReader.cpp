@@ -54,7 +54,6 @@
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QImage>
-#include <QImageReader>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -175,13 +174,12 @@ VqGraphicsScene::DecodedPicture pictureFile(const QString &path)
     QFile file(path);
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    QBuffer buffer(&bytes);
-    if (QImageReader(&buffer).format() == "png")
-        return VqGraphicsScene::decodePicture(bytes);
+    const VqGraphicsScene::DecodedPicture decoded = VqGraphicsScene::decodePicture(bytes);
+    if (decoded.format == QLatin1String("png"))
+        return decoded;
     // In the layout a pixmap of it would have, so the PNG is the one the page would make of that pixmap.
-    QImage picture = QImage::fromData(bytes);
-    picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                : QImage::Format_RGB32);
+    const QImage picture = decoded.picture.convertToFormat(
+        decoded.picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QByteArray png;
     QBuffer pngBuffer(&png);
     pngBuffer.open(QIODevice::WriteOnly);
