@@ -48,8 +48,16 @@ private slots:
         VqPlatformUtils::destroyPlatform();
     }
 
+    void paletteTypesEveryKeyIntoTheAddressLineWhileItsCompletionsShow_data()
+    {
+        QTest::addColumn<int>("gapBelowLine"); // between the address line and the keyboard
+        QTest::newRow("keyboard where the list opens") << 4;
+        QTest::newRow("keyboard clear of the list") << 300;
+    }
+
     void paletteTypesEveryKeyIntoTheAddressLineWhileItsCompletionsShow()
     {
+        QFETCH(int, gapBelowLine);
         VqWebController webController(nullptr);
         VqApplication::webController = &webController;
         const auto forgetController = qScopeGuard([] { VqApplication::webController = nullptr; });
@@ -71,9 +79,8 @@ private slots:
         auto *addressLine = toolBar->findChild<QLineEdit *>();
         QVERIFY(addressLine);
 
-        // Right below the line, where its list opens.
         auto *palette = new VqKeyboardPalette(window.get());
-        palette->move(addressLine->mapTo(window.get(), QPoint(0, addressLine->height() + 4)));
+        palette->move(addressLine->mapTo(window.get(), QPoint(0, addressLine->height() + gapBelowLine)));
         palette->setVisible(true);
         window->show();
         window->activateWindow();
