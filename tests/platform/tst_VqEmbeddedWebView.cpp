@@ -14,12 +14,9 @@
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
-#include "board/VqBoardController.h"
-#include "scene/VqGraphicsScene.h"
 #include "web/VqEmbedController.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 
-#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -30,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -69,17 +65,6 @@ QString windowsAWindowManagerCouldBringOnScreen(const QList<WId> &allowed)
         }
     }
     return found;
-}
-
-QList<VqGraphicsW3CWidgetItem *> widgetsOn(const QGraphicsScene &page)
-{
-    QList<VqGraphicsW3CWidgetItem *> widgets;
-    const QList<QGraphicsItem *> items = page.items();
-    for (QGraphicsItem *item : items) {
-        if (auto *widget = dynamic_cast<VqGraphicsW3CWidgetItem *>(item))
-            widgets << widget;
-    }
-    return widgets;
 }
 } // namespace tst_VqEmbeddedWebViewDetail
 
@@ -140,8 +125,7 @@ private slots:
         QTest::mouseClick(capture->dialog()->findChild<QPushButton *>(QStringLiteral("createWidgetButton")),
                           Qt::LeftButton);
 
-        const QList<VqGraphicsW3CWidgetItem *> widgets
-            = tst_VqEmbeddedWebViewDetail::widgetsOn(*running.board().activeScene());
+        const QList<VqGraphicsW3CWidgetItem *> widgets = running.widgetsOnThePage();
         QCOMPARE(widgets.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(widgets.first()->loadSucceeded(), 20000);
         const QString found
