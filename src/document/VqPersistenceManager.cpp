@@ -218,7 +218,7 @@ QList<std::shared_ptr<VqDocumentProxy>> recordsOf(const QList<ScannedFolder> &fo
 
 VqPersistenceManager::VqPersistenceManager(QObject *parent)
     : QObject(parent)
-    , m_folderTree(VqRepositoryContext::current().createFolderTree(this))
+    , m_documentTreeModel(VqRepositoryContext::current().createFolderTree(this))
 {
     m_repositoryPath = VqSettings::userDocumentDirectory();
     m_foldersXmlPath = m_repositoryPath + QStringLiteral("/folders.xml");
@@ -337,9 +337,9 @@ VqPersistenceManager::persistDocumentMetadata(const std::shared_ptr<VqDocumentPr
     return document;
 }
 
-VqDocumentFolderTree *VqPersistenceManager::folderTree() const
+VqDocumentFolderTree *VqPersistenceManager::documentTreeModel() const
 {
-    return m_folderTree;
+    return m_documentTreeModel;
 }
 
 VqPersistenceManager *VqPersistenceManager::instance()
@@ -399,13 +399,13 @@ void VqPersistenceManager::fileScannedDocuments(const QList<std::shared_ptr<VqDo
     const auto withoutFolder = [] { qCDebug(lcDocument) << "something went wrong"; };
     if (interactive) {
         for (const std::shared_ptr<VqDocumentProxy> &document : documents) {
-            if (m_folderTree->findOrCreateFolder(document->groupName()).isValid())
+            if (m_documentTreeModel->findOrCreateFolder(document->groupName()).isValid())
                 addDocumentResolvingNameClash(document, true);
             else
                 withoutFolder();
         }
     } else {
-        for (qsizetype count = m_folderTree->addDocuments(documents).size(); count > 0; --count)
+        for (qsizetype count = m_documentTreeModel->addDocuments(documents).size(); count > 0; --count)
             withoutFolder();
     }
     m_replaceAllClashes = false;
@@ -442,13 +442,13 @@ int VqPersistenceManager::sceneCount(const std::shared_ptr<VqDocumentProxy> &doc
 int VqPersistenceManager::addDocumentResolvingNameClash(const std::shared_ptr<VqDocumentProxy> &document,
                                                         bool severalClashes)
 {
-    const QModelIndex folder = m_folderTree->findOrCreateFolder(document->groupName());
+    const QModelIndex folder = m_documentTreeModel->findOrCreateFolder(document->groupName());
     if (!folder.isValid())
         return 0;
-    const QStringList names = m_folderTree->childNames(folder, true);
+    const QStringList names = m_documentTreeModel->childNames(folder, true);
     const QString name = document->name();
     if (!names.contains(name)) {
-        m_folderTree->addDocument(document, folder);
+        m_documentTreeModel->addDocument(document, folder);
         return 1;
     }
     // Nobody can be asked: the document is kept rather than left out or lost.
@@ -481,7 +481,7 @@ int VqPersistenceManager::askUserAboutNameClash(const std::shared_ptr<VqDocument
     const int row = int(names.indexOf(newName));
     bool filed = true;
     if (row < 0)
-        m_folderTree->addDocument(document, folder);
+        m_documentTreeModel->addDocument(document, folder);
     else
         filed = replaceDocument(folder, row, document);
     if (answer.replaceAll)
@@ -493,8 +493,8 @@ int VqPersistenceManager::askUserAboutNameClash(const std::shared_ptr<VqDocument
 void VqPersistenceManager::fileUnderFreeName(const std::shared_ptr<VqDocumentProxy> &document,
                                              const QModelIndex &folder)
 {
-    renameDocument(document, m_folderTree->uniqueChildName(document->name(), folder));
-    m_folderTree->addDocument(document, folder);
+    renameDocument(document, m_documentTreeModel->uniqueChildName(document->name(), folder));
+    m_documentTreeModel->addDocument(document, folder);
 }
 
 // A row that names a folder ("folder - …") holds no document and stays. The
@@ -502,11 +502,11 @@ void VqPersistenceManager::fileUnderFreeName(const std::shared_ptr<VqDocumentPro
 bool VqPersistenceManager::replaceDocument(const QModelIndex &folder, int row,
                                            const std::shared_ptr<VqDocumentProxy> &document)
 {
-    const std::shared_ptr<VqDocumentProxy> replaced = m_folderTree->proxyForIndex(
-        m_folderTree->index(row, 0, folder));
+    const std::shared_ptr<VqDocumentProxy> replaced = m_documentTreeModel->proxyForIndex(
+        m_documentTreeModel->index(row, 0, folder));
     if (replaced && !moveDocumentToTrash(replaced))
         return false;
-    m_folderTree->addDocument(document, folder);
+    m_documentTreeModel->addDocument(document, folder);
     if (replaced)
         VqRepositoryContext::current().selectInPlaceOf(replaced, document);
     return true;
@@ -539,9 +539,9 @@ bool VqPersistenceManager::deleteDocument(const std::shared_ptr<VqDocumentProxy>
 
 void VqPersistenceManager::discardDocument(const std::shared_ptr<VqDocumentProxy> &document)
 {
-    const QModelIndex row = m_folderTree->indexForProxy(document);
+    const QModelIndex row = m_documentTreeModel->indexForProxy(document);
     if (row.isValid())
-        m_folderTree->removeRow(row.row(), row.parent());
+        m_documentTreeModel->removeRow(row.row(), row.parent());
     deleteDocument(document);
 }
 
@@ -607,9 +607,9 @@ void VqPersistenceManager::loadFolderTree(const std::vector<FolderEntry> &folder
     indexes.reserve(folders.size());
     for (const FolderEntry &folder : folders) {
         if (folder.parent == FolderEntry::atTop)
-            indexes.push_back(m_folderTree->findOrCreateFolder(QLatin1Char('/') + folder.name));
+            indexes.push_back(m_documentTreeModel->findOrCreateFolder(QLatin1Char('/') + folder.name));
         else
-            indexes.push_back(m_folderTree->findOrCreateSubfolder(folder.name, indexes.at(size_t(folder.parent))));
+            indexes.push_back(m_documentTreeModel->findOrCreateSubfolder(folder.name, indexes.at(size_t(folder.parent))));
     }
 }
 
@@ -640,12 +640,12 @@ void VqPersistenceManager::saveFolderTree()
 
 void VqPersistenceManager::writeFolderTree(QXmlStreamWriter &writer, const QModelIndex &parent) const
 {
-    for (int row = 0; row < m_folderTree->rowCount(parent); ++row) {
-        const QModelIndex child = m_folderTree->index(row, 0, parent);
-        if (!m_folderTree->isFolder(child))
+    for (int row = 0; row < m_documentTreeModel->rowCount(parent); ++row) {
+        const QModelIndex child = m_documentTreeModel->index(row, 0, parent);
+        if (!m_documentTreeModel->isFolder(child))
             continue;
         writer.writeStartElement(folderElement);
-        writer.writeAttribute(nameAttribute, m_folderTree->nodeName(child));
+        writer.writeAttribute(nameAttribute, m_documentTreeModel->nodeName(child));
         writeFolderTree(writer, child);
         writer.writeEndElement();
     }
@@ -1016,10 +1016,10 @@ bool VqPersistenceManager::moveDocumentToTrash(const std::shared_ptr<VqDocumentP
         VqRepositoryContext::current().showMessage(error);
         return false;
     }
-    const QModelIndex row = indexOfDocument(m_folderTree, document);
+    const QModelIndex row = indexOfDocument(m_documentTreeModel, document);
     if (row.isValid())
-        m_folderTree->removeRow(row.row(), row.parent());
-    m_folderTree->addDocument(document, m_folderTree->trashIndex());
+        m_documentTreeModel->removeRow(row.row(), row.parent());
+    m_documentTreeModel->addDocument(document, m_documentTreeModel->trashIndex());
     return true;
 }
 
@@ -1161,10 +1161,10 @@ bool VqPersistenceManager::fileNewDocument(const std::shared_ptr<VqDocumentProxy
                                            bool ownsFolder)
 {
     if (!promptIfNameClash) {
-        m_folderTree->addDocument(document, QModelIndex());
+        m_documentTreeModel->addDocument(document, QModelIndex());
         return true;
     }
-    const bool treeFolderExists = m_folderTree->findOrCreateFolder(document->groupName()).isValid();
+    const bool treeFolderExists = m_documentTreeModel->findOrCreateFolder(document->groupName()).isValid();
     if (treeFolderExists && addDocumentResolvingNameClash(document, false) == 1)
         return true;
     if (treeFolderExists || ownsFolder)

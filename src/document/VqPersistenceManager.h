@@ -36,7 +36,7 @@ Q_MOC_INCLUDE("scene/VqGraphicsScene.h")
 
 /// The document repository on disk: the root folder with one folder per
 /// document, and "folders.xml", the user's folder tree. At creation it turns
-/// every document folder into a record and files it into folderTree().
+/// every document folder into a record and files it into documentTreeModel().
 /// A singleton, deleted with the application object (destroy()). GUI thread,
 /// but for createDocumentProxyForFolder(). Writes that are not forced go to a
 /// background writer, which the manager runs until it is deleted.
@@ -53,7 +53,7 @@ public:
 
     /// The folder and document tree, made by the repository context at the
     /// manager's creation; a child of the manager.
-    VqDocumentFolderTree *folderTree() const;
+    VqDocumentFolderTree *documentTreeModel() const;
 
     /// Files every document folder of the repository (oldest first) into the
     /// tree under a modal progress dialog, then the folders of "folders.xml".
@@ -332,7 +332,7 @@ private:
     /// Returns once the worker has written every queued job and ended.
     void stopWorker();
 
-    VqDocumentFolderTree *m_folderTree; // a child
+    VqDocumentFolderTree *m_documentTreeModel; // a child
     QString m_repositoryPath;
     QString m_foldersXmlPath;
     QProgressDialog m_progressDialog;

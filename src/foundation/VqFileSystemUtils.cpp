@@ -192,6 +192,9 @@ bool makeFolder(const QString &path, QString *cause)
     return false;
 }
 
+// Why an entry failed when its file took not all of its bytes (a full disk, say).
+const QString unableToWriteFile = QStringLiteral("Unable to write file");
+
 // Copies the open entry to destination; returns why it failed, or "".
 QString writeEntry(QuaZipFile &entry, const QuaZipFileInfo64 &info, const QString &destination)
 {
@@ -211,11 +214,12 @@ QString writeEntry(QuaZipFile &entry, const QuaZipFileInfo64 &info, const QStrin
         if (written > info.uncompressedSize)
             return QStringLiteral("entry %1 larger than its declared size").arg(info.name);
         if (out.write(chunk) != chunk.size())
-            return QStringLiteral("out.write(): %1").arg(out.errorString());
+            return unableToWriteFile;
     }
+    // Closing writes what the file still buffers.
     out.close();
     if (out.error() != QFileDevice::NoError)
-        return QStringLiteral("out.close(): %1").arg(out.errorString());
+        return unableToWriteFile;
     return {};
 }
 

@@ -2,6 +2,7 @@
 // hostile archives refused whole.
 #include "VqImportFixture.h"
 
+#include "support/VqFileSizeLimit.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void documentArchive_becomesNewDocumentWithItsFiles();
     void documentArchive_addsItsPagesToADocument();
     void notAnArchive_failsNamingTheFile();
+    void documentArchive_whoseFileCannotBeWrittenFailsAndLogsWhy();
     void documentSet_takesFreshNameWhereFolderExists();
     void hostileArchive_writesNothingAndLeavesNoFolder_data();
     void hostileArchive_writesNothingAndLeavesNoFolder();
@@ -124,6 +126,26 @@ void tst_VqImportArchives::notAnArchive_failsNamingTheFile()
     QVERIFY(!VqDocumentManager::instance()->importFile(QFile(archive), QString()));
 
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import of file my failed."));
+    QCOMPARE(VqImportFixture::repositoryFolders(), before);
+}
+
+void tst_VqImportArchives::documentArchive_whoseFileCannotBeWrittenFailsAndLogsWhy()
+{
+    const QString archive = m_fixture->filePath("large.vqz");
+    QVERIFY(VqTestZip::writeZip(archive, {{"metadata.rdf", metadataRdf}, {"page000.svg", pageSvg},
+                                          {"images/large.png", VqTestFiles::noise(256 * 1024)}}));
+    const QStringList before = VqImportFixture::repositoryFolders();
+    QTest::ignoreMessage(QtWarningMsg, "Import failed. Cause: Unable to write file");
+
+    std::shared_ptr<VqDocumentProxy> document;
+    {
+        // As on a full disk: the picture's file takes only part of its bytes.
+        const VqFileSizeLimit limit(64 * 1024);
+        document = VqDocumentManager::instance()->importFile(QFile(archive), QString());
+    }
+
+    QVERIFY(!document);
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import of file large failed."));
     QCOMPARE(VqImportFixture::repositoryFolders(), before);
 }
 

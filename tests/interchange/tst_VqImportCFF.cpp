@@ -41,7 +41,6 @@
 #include <QImageReader>
 #include <QList>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QRegularExpressionMatchIterator>
 #include <QSet>
@@ -100,17 +99,6 @@ QByteArray rootContent(const QString &inside, bool declarePrefixes = true)
                           " version=\"1.0\">\n%3\n</iwb>\n")
         .arg(VqIwbNamespaces::iwb, prefixes, inside)
         .toUtf8();
-}
-
-// Bytes that do not compress, beside content that compresses very well, keep
-// an archive within the ratio imports accept.
-QByteArray noise(qsizetype bytes)
-{
-    QByteArray data(bytes, Qt::Uninitialized);
-    QRandomGenerator generator(1);
-    for (char &byte : data)
-        byte = char(generator.bounded(256));
-    return data;
 }
 
 QString rects(int count)
@@ -564,7 +552,7 @@ void tst_VqImportCFF::tooDeepPage_isSkippedAlone()
                                                              "<svg:page>%1</svg:page>\n<svg:page>%2</svg:page>\n"
                                                              "</svg:pageset></svg:svg>")
                                                   .arg(deep, rects(2)))},
-                  {"noise.bin", noise(deep.size() / 20)}}));
+                  {"noise.bin", VqTestFiles::noise(deep.size() / 20)}}));
     QTest::ignoreMessage(QtWarningMsg, "element at line 4 nested deeper than 256 levels skipped");
 
     const std::shared_ptr<VqDocumentProxy> document

@@ -9,6 +9,9 @@ namespace VqTestFiles {
 bool writeFile(const QString &path, const QByteArray &content = QByteArray("x"));
 /// The whole file, or empty bytes when it cannot be read.
 QByteArray readFile(const QString &path);
+/// bytes bytes that do not compress, the same in every run: beside content
+/// that compresses very well they keep an archive within the ratio imports accept.
+QByteArray noise(qsizetype bytes);
 /// The names of everything in folder, hidden and system entries too, sorted by name.
 QStringList namesIn(const QString &folder);
 /// Everything under folder, hidden entries too, sorted: "path/" for a folder and
