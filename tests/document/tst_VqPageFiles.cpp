@@ -97,7 +97,7 @@ void tst_VqPageFiles::loadSvgDocumentReadsNoEndlessOrOversizedFile()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("page000.svg"));
     QVERIFY(VqTestFiles::makeNotABoundedFile(path, kind, VqSvgSubsetAdaptor::maximumPageFileBytes));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error reading .*page000.svg \nError: ")));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error reading /.*/page000.svg \nError: ")));
 
     QVERIFY(loadSvgDocument(path).isNull());
 }
