@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -59,6 +60,8 @@ QPointer<VqPersistenceManager> s_instance;
 
 const QString folderElement = QStringLiteral("folder");
 const QString nameAttribute = QStringLiteral("name");
+// The user's folder tree, beside the document folders in the repository's root.
+const QString folderTreeFileName = QStringLiteral("folders.xml");
 
 QString pagePath(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
@@ -221,7 +224,7 @@ VqPersistenceManager::VqPersistenceManager(QObject *parent)
     , m_documentTreeModel(VqRepositoryContext::current().createFolderTree(this))
 {
     m_repositoryPath = VqSettings::userDocumentDirectory();
-    m_foldersXmlPath = m_repositoryPath + QStringLiteral("/folders.xml");
+    m_foldersXmlPath = m_repositoryPath + QLatin1Char('/') + folderTreeFileName;
     loadDocumentRepository(false);
     startWorker();
 }
@@ -649,6 +652,11 @@ void VqPersistenceManager::writeFolderTree(QXmlStreamWriter &writer, const QMode
         writeFolderTree(writer, child);
         writer.writeEndElement();
     }
+}
+
+bool VqPersistenceManager::isDocumentFolderName(const QString &name)
+{
+    return !name.startsWith(QLatin1Char('.')) && name != folderTreeFileName;
 }
 
 QString VqPersistenceManager::generateUniqueDocumentPath()
@@ -1361,10 +1369,11 @@ QSet<QString> VqPersistenceManager::referencedUuids(const std::shared_ptr<VqDocu
     const QString folder = document->persistencePath();
     const QStringList pages = pageFileNames(folder);
     for (const QString &page : pages) {
-        QFile file(folder + QLatin1Char('/') + page);
-        if (!file.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> bytes = VqFileSystemUtils::readBoundedFile(
+            folder + QLatin1Char('/') + page, VqSvgSubsetAdaptor::maximumPageFileBytes);
+        if (!bytes)
             continue;
-        const QString text = QString::fromUtf8(file.readAll());
+        const QString text = QString::fromUtf8(*bytes);
         for (const QRegularExpressionMatch &match : bracedUuidPattern().globalMatch(text))
             referenced.insert(match.captured());
     }

@@ -73,6 +73,10 @@ public:
     /// Writes the tree's folders to "folders.xml"; nothing when the repository is gone.
     void saveFolderTree();
 
+    /// Whether a folder in the repository's root may be called name: neither
+    /// the folder tree's file name nor a hidden name (as the repository's
+    /// temporary folders have).
+    static bool isDocumentFolderName(const QString &name);
     /// A new document folder path in the repository, named after the current
     /// time; never an existing file or folder.
     static QString generateUniqueDocumentPath();

@@ -1143,6 +1143,11 @@ QRectF VqGraphicsScene::normalizedSceneRect(double aspectRatio)
     return m_geometry->normalizedSceneRect(aspectRatio);
 }
 
+QRectF VqGraphicsScene::pictureSceneRect(double aspectRatio)
+{
+    return m_geometry->pictureSceneRect(aspectRatio);
+}
+
 QRectF VqGraphicsScene::contentBoundingRect() const
 {
     return m_geometry->contentBoundingRect();

@@ -407,6 +407,9 @@ public:
 
     /// aspectRatio 0 (or below) means none.
     QRectF normalizedSceneRect(double aspectRatio = 0);
+    /// normalizedSceneRect() for a picture of the page: content is taken in
+    /// only up to one page size beyond the page's edges.
+    QRectF pictureSceneRect(double aspectRatio);
     /// What the visible content covers; a null rectangle for an empty page.
     QRectF contentBoundingRect() const;
     /// In item's own coordinates.

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void updateCheckLogsNoUserOrQuery_data();
     void updateCheckLogsNoUserOrQuery();
     void manifestPastTheBoundIsRefused();
+    void silentUpdateServerEndsTheCheck();
     void capturedPixmap_isOfferedSizedForThePage_data();
     void capturedPixmap_isOfferedSizedForThePage();
     void webPageCapture_landsWithItsTopOnThePageTop();
@@ -780,6 +781,23 @@ void tst_VqApplicationController::manifestPastTheBoundIsRefused()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error downloading update file: ")));
 
     runCheck(url, true);
+
+    QVERIFY(askedBoxes().isEmpty());
+}
+
+void tst_VqApplicationController::silentUpdateServerEndsTheCheck()
+{
+    Reply silent = manifest(QStringLiteral("1.0.1"), QStringLiteral("https://example.org/download"));
+    silent.delayMs = 60 * 60 * 1000; // longer than the test runs
+    m_site->setReply(QStringLiteral("/manifest.json"), silent);
+    auto *manager = m_controller->findChild<QNetworkAccessManager *>();
+    // The check has a limit of its own, within a minute; the test takes a shorter one.
+    QVERIFY(manager->transferTimeout() > 0);
+    QVERIFY(manager->transferTimeout() <= 60 * 1000);
+    manager->setTransferTimeout(300);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error downloading update file: ")));
+
+    runCheck(m_site->url(QStringLiteral("/manifest.json")), true);
 
     QVERIFY(askedBoxes().isEmpty());
 }

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace {
 std::filesystem::path pathByBytes(const QString &folder, const QByteArray &name)
 {
@@ -26,6 +28,23 @@ bool writeFile(const QString &path, const QByteArray &content)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+bool makeNotABoundedFile(const QString &path, NotABoundedFile kind, qint64 bound)
+{
+    switch (kind) {
+    case NotABoundedFile::Folder:
+        return QDir().mkpath(path);
+    case NotABoundedFile::LinkToEndlessDevice:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    case NotABoundedFile::Pipe:
+        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case NotABoundedFile::LongerFile: {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(bound + 1);
+    }
+    }
+    return false;
 }
 
 QByteArray readFile(const QString &path)

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 /// File helpers shared by the tests.
 namespace VqTestFiles {
@@ -22,6 +23,15 @@ QStringList treeWithContents(const QString &folder);
 bool createNamedByBytes(const QString &folder, const QByteArray &name);
 /// Removes such a file, which QTemporaryDir cannot remove; false when it could not.
 bool removeNamedByBytes(const QString &folder, const QByteArray &name);
+/// What stands where a reader expects a regular file of bounded size.
+enum class NotABoundedFile {
+    Folder,
+    LinkToEndlessDevice, ///< a link to /dev/zero
+    Pipe,                ///< no writer ever comes
+    LongerFile,          ///< a sparse file one byte past the bound
+};
+/// Makes kind at path; bound is the size a LongerFile passes. False on failure.
+bool makeNotABoundedFile(const QString &path, NotABoundedFile kind, qint64 bound);
 /// Copies the program's etc files (scripts, wrapper templates) from the source
 /// tree into the etc folder the program reads (VELTRO_ETC_DIR); false on failure.
 bool installEtcFiles();
