@@ -283,7 +283,8 @@ VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &doc
 {
     m_domReleaser.setMaxThreadCount(1);
     // Qt's DOM loads no external entity: the package cannot pull local files in.
-    m_content = std::make_unique<VqIwbContentParts>(device);
+    m_content = std::make_unique<VqIwbContentParts>(
+        device, [this](const QDomElement &entry) { addExtensionReach(entry, m_scannedReach); });
     QObject::connect(m_writer.get(), &VqImportedPageWriter::thumbnailWritten,
                      [this](int pageIndex) { m_writtenPages.append(pageIndex); });
     qCDebug(lcInterchange) << "tmp path is" << m_contentFolder;
@@ -616,7 +617,7 @@ void VqCFFImportReader::writeFinishedPages()
     // Which pages the extension section may change is known once the whole
     // content has been run through; until then every page is held.
     if (!m_extensionReach && m_content->isScanned())
-        m_extensionReach = extensionReach(m_content->rootChildren());
+        m_extensionReach = std::move(m_scannedReach);
     if (!m_extensionReach)
         return;
     for (MadePage &page : m_pages) {
@@ -677,22 +678,16 @@ bool VqCFFImportReader::isReached(const MadePage &page) const
                        [this](const QUuid &uuid) { return m_extensionReach->pieceUuids.contains(uuid); });
 }
 
-VqCFFImportReader::ExtensionReach
-VqCFFImportReader::extensionReach(const QList<VqIwbContentParts::Part> &rootChildren)
+void VqCFFImportReader::addExtensionReach(const QDomElement &entry, ExtensionReach &reach)
 {
-    ExtensionReach reach;
-    for (const VqIwbContentParts::Part &part : rootChildren) {
-        const QDomElement element = part.element();
-        const QString name = localNameOf(element);
-        // Items are made unlocked: an element that only unlocks changes nothing.
-        if (name == QLatin1String("element")
-            && (attr(element, QStringLiteral("locked")) == QLatin1String("true")
-                || hasAttr(element, QStringLiteral("editable"))))
-            reach.ids.insert(attr(element, QStringLiteral("ref")));
-        else if (name == QLatin1String("group"))
-            addGroupReach(element, reach, 1);
-    }
-    return reach;
+    const QString name = localNameOf(entry);
+    // Items are made unlocked: an element that only unlocks changes nothing.
+    if (name == QLatin1String("element")
+        && (attr(entry, QStringLiteral("locked")) == QLatin1String("true")
+            || hasAttr(entry, QStringLiteral("editable"))))
+        reach.ids.insert(attr(entry, QStringLiteral("ref")));
+    else if (name == QLatin1String("group"))
+        addGroupReach(entry, reach, 1);
 }
 
 void VqCFFImportReader::addGroupReach(const QDomElement &group, ExtensionReach &reach, int depth)
