@@ -8,21 +8,23 @@
 
 QString VqWorkerGuard::reported(const char *worker, const std::exception_ptr &error) noexcept
 {
-    // Memory may be short: what cannot be said is left unsaid rather than thrown again.
+    // Memory may be short: the literals need none, and a warning that cannot
+    // be made is left out rather than thrown again.
+    QString why = QStringLiteral("not enough memory");
     try {
-        QString why;
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &exception) {
         try {
-            std::rethrow_exception(error);
-        } catch (const std::bad_alloc &) {
-            why = QStringLiteral("not enough memory");
-        } catch (const std::exception &exception) {
             why = QString::fromLocal8Bit(exception.what());
         } catch (...) {
-            why = QStringLiteral("unknown error");
         }
-        qCWarning(lcFoundation).noquote() << QLatin1String(worker) + QStringLiteral(" failed: ") + why;
-        return why;
     } catch (...) {
-        return QString();
+        why = QStringLiteral("unknown error");
     }
+    try {
+        qCWarning(lcFoundation).noquote() << QLatin1String(worker) + QStringLiteral(" failed: ") + why;
+    } catch (...) {
+    }
+    return why;
 }

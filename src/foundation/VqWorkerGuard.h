@@ -15,8 +15,8 @@ public:
 
     /// What work() returns; when it throws, the warning "<worker> failed: <why>"
     /// and what failed(why) returns instead, why telling what went wrong ("not
-    /// enough memory" for an allocation that failed). failed reports the
-    /// failure the way the worker reports any other, and must not throw.
+    /// enough memory" for an allocation that failed; never empty). failed
+    /// reports the failure the way the worker reports any other, and must not throw.
     template <typename Work, typename Failed>
     static auto run(const char *worker, Work &&work, Failed &&failed) noexcept -> decltype(work())
     {
@@ -28,6 +28,6 @@ public:
     }
 
 private:
-    /// Why error was thrown, after the warning; "" when even that cannot be had.
+    /// Why error was thrown, after the warning.
     static QString reported(const char *worker, const std::exception_ptr &error) noexcept;
 };

@@ -37,6 +37,7 @@
 #include "widgets/VqGraphicsWidgetItem.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqWorkerGuard.h"
 
 #include <QBrush>
 #include <QBuffer>
@@ -165,6 +166,12 @@ QString attr(const QDomElement &element, const QString &name)
     return element.attribute(name);
 }
 
+// What a file that holds no picture gives.
+VqGraphicsScene::DecodedPicture noPicture()
+{
+    return {QByteArray(), QImage(), QStringLiteral("png")};
+}
+
 // The picture in the file at path ("": none), decoded, and the bytes to store
 // of it: a PNG's as they came, another picture's encoded again as PNG, as a
 // picture added to a page is. Run on workers: both cost more than the rest of
@@ -186,7 +193,7 @@ VqGraphicsScene::DecodedPicture pictureFile(const QString &path)
     QBuffer pngBuffer(&png);
     pngBuffer.open(QIODevice::WriteOnly);
     if (picture.isNull() || !picture.save(&pngBuffer, "PNG"))
-        return {QByteArray(), QImage(), QStringLiteral("png")};
+        return noPicture();
     return VqGraphicsScene::decodePicture(png);
 }
 
@@ -528,7 +535,11 @@ void VqCFFImportReader::startDecodingPictures(const QDomElement &page)
         const QString path = VqAssetPaths::resolveInside(m_contentFolder, attr(images.at(i).toElement(),
                                                                                QStringLiteral("href")));
         if (!path.isEmpty() && !m_decodedPictures.contains(path))
-            m_decodedPictures.insert(path, QtConcurrent::run(&m_pictureDecoders, pictureFile, path));
+            m_decodedPictures.insert(path, QtConcurrent::run(&m_pictureDecoders, [path] {
+                return VqWorkerGuard::run(
+                    "picture decoding", [&path] { return pictureFile(path); },
+                    [](const QString &) { return noPicture(); });
+            }));
     }
 }
 
@@ -550,8 +561,13 @@ void VqCFFImportReader::startPage()
     m_openPage->setItemFileWriter([this](const QString &folder, const QUuid &uuid, const QString &extension,
                                          const QByteArray &data, QString *) {
         m_pages.last().itemFiles.append(QtConcurrent::run(&m_itemFileWriters, [folder, uuid, extension, data] {
-            QString error;
-            return VqItemFiles::writeImageFile(folder, uuid, extension, data, &error) ? QString() : error;
+            return VqWorkerGuard::run(
+                "picture file writing",
+                [&] {
+                    QString error;
+                    return VqItemFiles::writeImageFile(folder, uuid, extension, data, &error) ? QString() : error;
+                },
+                [](const QString &why) { return why; });
         }));
         return true;
     });

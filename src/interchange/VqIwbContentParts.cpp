@@ -675,8 +675,7 @@ void VqIwbContentParts::finishLocked(const QString &error, int line, int column)
 void VqIwbContentParts::fail(const QString &why)
 {
     const QMutexLocker lock(&m_mutex);
-    // why is empty only when memory is too short to say it.
-    finishLocked(why.isEmpty() ? QStringLiteral("not enough memory") : why);
+    finishLocked(why);
 }
 
 bool VqIwbContentParts::addSlice(Slice slice)
