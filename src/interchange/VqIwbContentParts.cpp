@@ -391,7 +391,8 @@ private:
             m_misread = true;
             return {};
         }
-        const int line = int(m_xml.lineNumber()) - int(QStringView(m_text).sliced(index, tokenEnd - index).count(u'\n'));
+        const qsizetype lineBreaks = QStringView(m_text).sliced(index, tokenEnd - index).count(u'\n');
+        const int line = int(m_xml.lineNumber() - lineBreaks);
         return {m_textStart + index, line};
     }
 

@@ -951,8 +951,8 @@ void tst_VqImportCFF::manyRootChildren_importWithinBoundedMemory()
     QVERIFY(VqTestZip::writeZip(package, {{"content.xml", content}, {"noise.bin", noise(content.size() / 20)}}));
     std::shared_ptr<VqDocumentProxy> document;
 
-    const double growthMb
-        = peakGrowthMb([&document, &package] { document = VqDocumentManager::instance()->importFile(QFile(package), QString()); });
+    const double growthMb = peakGrowthMb(
+        [&document, &package] { document = VqDocumentManager::instance()->importFile(QFile(package), QString()); });
 
     QVERIFY(document);
     QCOMPARE(document->pageCount(), 1);
