@@ -20,7 +20,9 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 // A page's DOM is large: the parsing stays this many parts ahead at most,
