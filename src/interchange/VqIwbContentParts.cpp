@@ -133,7 +133,7 @@ public:
         m_levels.pop_back();
     }
 
-    // The declarations of those of prefixes that are in scope, as attributes.
+    // Declarations, as attributes, of those prefixes that are in scope.
     QString declarations(const QSet<QString> &prefixes) const
     {
         QString attributes;
@@ -142,7 +142,7 @@ public:
             if (uri == m_uris.cend())
                 continue;
             attributes += prefix.isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:%1=\"").arg(prefix);
-            // A line break written as a reference would shift the part's line numbers.
+            // A line break written as it stands would shift the part's line numbers.
             attributes += uri->toHtmlEscaped().replace(u'\n', QLatin1String("&#10;")) + QLatin1Char('"');
         }
         return attributes;
