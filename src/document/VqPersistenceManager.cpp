@@ -17,6 +17,7 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
+#include "foundation/VqWorkerGuard.h"
 
 #include "delegates/VqGraphicsMediaItem.h"
 
@@ -197,10 +198,16 @@ QList<ScannedFolder> scanFolders(QProgressDialog &dialog, const VqPersistenceMan
     QObject::connect(&watcher, &QFutureWatcherBase::progressRangeChanged, &dialog, &QProgressDialog::setRange);
     QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, &dialog, &QProgressDialog::setValue);
     QFuture<ScannedFolder> scanned = QtConcurrent::mapped(folders, [manager](const QFileInfo &folder) {
-        const std::filesystem::path path(QFile::encodeName(folder.absoluteFilePath()).toStdString());
-        std::error_code error; // a folder gone meanwhile sorts first, and its record is broken
-        return ScannedFolder{manager->createDocumentProxyForFolder(folder),
-                             std::filesystem::last_write_time(path, error), folder.fileName()};
+        // A folder whose record cannot be made gets none, and is left out.
+        return VqWorkerGuard::run(
+            "document scan",
+            [manager, &folder] {
+                const std::filesystem::path path(QFile::encodeName(folder.absoluteFilePath()).toStdString());
+                std::error_code error; // a folder gone meanwhile sorts first, and its record is broken
+                return ScannedFolder{manager->createDocumentProxyForFolder(folder),
+                                     std::filesystem::last_write_time(path, error), folder.fileName()};
+            },
+            [](const QString &) { return ScannedFolder(); });
     });
     watcher.setFuture(scanned);
     // The watcher's signals arrive through this loop; its finished() closes the dialog.
@@ -213,8 +220,10 @@ QList<std::shared_ptr<VqDocumentProxy>> recordsOf(const QList<ScannedFolder> &fo
 {
     QList<std::shared_ptr<VqDocumentProxy>> records;
     records.reserve(folders.size());
-    for (const ScannedFolder &folder : folders)
-        records.append(folder.record);
+    for (const ScannedFolder &folder : folders) {
+        if (folder.record)
+            records.append(folder.record);
+    }
     return records;
 }
 } // namespace
@@ -1220,7 +1229,11 @@ void VqPersistenceManager::renewPageUuids(const std::shared_ptr<VqDocumentProxy>
     QList<int> pageIndexes(pageCount);
     std::iota(pageIndexes.begin(), pageIndexes.end(), 0);
     QtConcurrent::blockingMap(pageIndexes, [&document](int pageIndex) {
-        VqSvgSubsetAdaptor::setSceneUuid(document, pageIndex, QUuid::createUuid());
+        // A page that cannot be read keeps its uuid.
+        VqWorkerGuard::run(
+            "page uuid renewal",
+            [&document, pageIndex] { VqSvgSubsetAdaptor::setSceneUuid(document, pageIndex, QUuid::createUuid()); },
+            [](const QString &) {});
     });
 }
 
