@@ -86,23 +86,22 @@ QRect VqKeyboardPopupGuard::placeApart(const QRect &popup, const QRect &palette,
 
 bool VqKeyboardPopupGuard::eventFilter(QObject *watched, QEvent *event)
 {
+    // The event's type is read before the object is touched: the filter also
+    // sees objects of libraries built without type information.
+    const QEvent::Type type = event->type();
+    const bool placed = type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize;
+    const bool clicked = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+                         || type == QEvent::MouseButtonRelease;
+    if (!(placed || clicked) || !m_palette->isVisible())
+        return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || !m_palette->isVisible())
+    if (!widget)
         return false;
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-        if (widget->windowType() == Qt::Popup && !isPalettesOwn(widget))
-            keepOffPalette(widget);
-        return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
+    if (clicked)
         return passToKey(widget, static_cast<QMouseEvent *>(event));
-    default:
-        return false;
-    }
+    if (widget->windowType() == Qt::Popup && !isPalettesOwn(widget))
+        keepOffPalette(widget);
+    return false;
 }
 
 void VqKeyboardPopupGuard::keepOffPalette(QWidget *popup) const
