@@ -3,6 +3,7 @@
 #include "formats/VqSvgSubsetAdaptor.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,11 +23,12 @@ QDomDocument loadSvgDocument(const QString &path)
         qCDebug(lcDocument).noquote() << "Error reading" << path << "\nError:" << file.errorString();
         return {};
     }
+    const QString text = QString::fromUtf8(file.readAll());
     QDomDocument document;
-    QString message;
+    QString message = VqXmlDocumentTypeGuard::refusal();
     int line = 0;
     int column = 0;
-    if (document.setContent(QString::fromUtf8(file.readAll()), false, &message, &line, &column))
+    if (VqXmlDocumentTypeGuard::allows(text) && document.setContent(text, false, &message, &line, &column))
         return document;
     qCDebug(lcDocument).noquote() << "Error reading content of " << path << "\nError:" << message
                                   << "Line:" << line << "Column:" << column;

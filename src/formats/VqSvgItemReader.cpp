@@ -16,7 +16,9 @@
 #include "pdf/PDFRenderer.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqSvgSanitizer.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
@@ -91,6 +93,8 @@ std::unique_ptr<VqGraphicsPixmapItem> VqSvgItemReader::readImageElement() const
         return nullptr;
     auto item = std::make_unique<VqGraphicsPixmapItem>();
     QImageReader reader(path);
+    QBuffer svg; // what reader reads of an SVG stored as a picture
+    VqSvgSanitizer::sanitizeReading(reader, svg);
     reader.setAutoTransform(true);
     item->setPixmap(QPixmap::fromImage(reader.read()));
     applyItemAttributes(item.get());

@@ -1,5 +1,8 @@
 #include "foundation/VqScaledImageReader.h"
 
+#include "foundation/VqSvgSanitizer.h"
+
+#include <QBuffer>
 #include <QImageIOHandler>
 #include <QImageReader>
 
@@ -14,6 +17,8 @@ QSize fittedSize(const QSize &size, const QSize &bound)
 
 QImage VqScaledImageReader::readScaledDown(QImageReader &reader, const QSize &bound)
 {
+    QBuffer svg; // what reader reads of an SVG
+    VqSvgSanitizer::sanitizeReading(reader, svg);
     const QSize stored = reader.size();
     if (stored.isValid()) {
         // The scaled size applies before the orientation tag turns the picture.

@@ -37,6 +37,7 @@
 #include "widgets/VqGraphicsWidgetItem.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqSvgSanitizer.h"
 
 #include <QBrush>
 #include <QBuffer>
@@ -174,7 +175,7 @@ VqGraphicsScene::DecodedPicture pictureFile(const QString &path)
     QByteArray bytes;
     QFile file(path);
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+        bytes = VqSvgSanitizer::pictureBytes(file.readAll());
     QBuffer buffer(&bytes);
     if (QImageReader(&buffer).format() == "png")
         return VqGraphicsScene::decodePicture(bytes);

@@ -1,6 +1,7 @@
 #include "interchange/VqIwbContentParts.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -306,6 +307,11 @@ private:
 VqIwbContentParts::VqIwbContentParts(QIODevice *content)
 {
     m_scanThread.reset(QThread::create([this, content] {
+        // Before any reading: the reader expands the subset's entities while it reads the document type.
+        if (!VqXmlDocumentTypeGuard::allows(content)) {
+            endScan(VqXmlDocumentTypeGuard::refusal());
+            return;
+        }
         QStringDecoder decoder = decoderFor(content);
         if (decoder.isValid()) {
             // Written by the scanner alone, and read by the parsers only where

@@ -16,6 +16,7 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqScaledImageReader.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqSvgSanitizer.h"
 #include "foundation/VqTextUtils.h"
 #include "tools/VqToolsManager.h"
 #include "widgets/VqGraphicsWidgetItem.h"
@@ -234,6 +235,15 @@ QImage readUprightPicture(const QString &path, const QSize &bound)
     reader.setAutoTransform(true);
     return VqScaledImageReader::readScaledDown(reader, bound);
 }
+
+// The icon of a widget package, which comes from outside.
+QImage packageIcon(const QString &packagePath)
+{
+    QImageReader reader(VqGraphicsWidgetItem::iconFilePath(QUrl::fromLocalFile(packagePath)));
+    QBuffer svg; // what reader reads of an SVG icon
+    VqSvgSanitizer::sanitizeReading(reader, svg);
+    return reader.read();
+}
 } // namespace
 
 QImage VqFeaturesController::getIcon(const QString &path, VqFeatureType type)
@@ -248,7 +258,7 @@ QImage VqFeaturesController::getIcon(const QString &path, VqFeatureType type, in
         return QImage(QStringLiteral(":images/libpalette/folder.svg"));
     case VqFeatureType::Interactive:
     case VqFeatureType::Search:
-        return QImage(VqGraphicsWidgetItem::iconFilePath(QUrl::fromLocalFile(path)));
+        return packageIcon(path);
     case VqFeatureType::Tool: {
         // QUrl lower-cases the scheme; the tools manager keys its ids with "Veltrotool".
         QString id = path;
@@ -522,7 +532,7 @@ void VqFeaturesController::addDownloadedFile(const QUrl &sourceUrl, const QByteA
         fileName = getUniqueFileName(destination, base, QStringLiteral(".jpg"));
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!QImage::fromData(data).save(&buffer, "JPG")) {
+        if (!QImage::fromData(VqSvgSanitizer::pictureBytes(data)).save(&buffer, "JPG")) {
             qCDebug(lcLibrary) << "Not a picture:" << VqTextUtils::urlForLog(sourceUrl);
             return;
         }
@@ -848,7 +858,7 @@ void VqFeaturesController::createNpApiFeature(const QString &path)
         return;
     const QString fileName = QFileInfo(path).fileName();
     m_model->addItem(VqFeature(m_applicationsElement.fullVirtualPath() + QStringLiteral("/Web/") + fileName,
-                               QImage(VqGraphicsWidgetItem::iconFilePath(QUrl::fromLocalFile(path))), fileName,
+                               packageIcon(path), fileName,
                                QUrl::fromLocalFile(path), VqFeatureType::Interactive));
 }
 

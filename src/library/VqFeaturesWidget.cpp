@@ -16,6 +16,7 @@
 #include "foundation/VqMimeKind.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqSvgSanitizer.h"
 
 #include "app/VqApplication.h"
 
@@ -312,7 +313,7 @@ void VqFeaturesWidget::onPreviewLoaded(int id, bool pSuccess, QUrl sourceUrl, QU
 {
     Q_UNUSED(id) Q_UNUSED(pSuccess) Q_UNUSED(sourceUrl) Q_UNUSED(originalUrl) Q_UNUSED(pContentTypeHeader)
     Q_UNUSED(pPos) Q_UNUSED(pSize) Q_UNUSED(isBackground)
-    const QPixmap preview = QPixmap::fromImage(QImage::fromData(pData));
+    const QPixmap preview = QPixmap::fromImage(QImage::fromData(VqSvgSanitizer::pictureBytes(pData)));
     m_centralWidget->keepDetailsPicture(preview);
     m_centralWidget->showDetailsPicture(preview);
 }

@@ -36,6 +36,7 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
+#include "foundation/VqSvgSanitizer.h"
 #include "foundation/VqTextUtils.h"
 
 #include <QBuffer>
@@ -1382,9 +1383,10 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
 
 VqGraphicsScene::DecodedPicture VqGraphicsScene::decodePicture(const QByteArray &bytes)
 {
-    DecodedPicture decoded{bytes, QImage(), QString()};
+    // An SVG is decoded, and stored, as it is made safe to draw.
+    DecodedPicture decoded{VqSvgSanitizer::pictureBytes(bytes), QImage(), QString()};
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(decoded.bytes);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     decoded.format = QString::fromLatin1(reader.format());

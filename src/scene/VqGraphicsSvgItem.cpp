@@ -6,6 +6,7 @@
 #include "delegates/VqGraphicsItemDelegate.h"
 
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqSvgSanitizer.h"
 
 #include <QFile>
 #include <QGraphicsSceneMouseEvent>
@@ -20,23 +21,26 @@ namespace {
 const QString svgExtension = QStringLiteral("svg");
 constexpr qreal cacheSizeFactor = 9.0;
 
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 VqGraphicsSvgItem::VqGraphicsSvgItem(const QString &fileName, QGraphicsItem *parent)
-    : QGraphicsSvgItem(fileName, parent)
+    : VqGraphicsSvgItem(fileBytes(fileName), parent)
 {
-    setUp();
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly))
-        m_fileData = file.readAll();
 }
 
 VqGraphicsSvgItem::VqGraphicsSvgItem(const QByteArray &bytes, QGraphicsItem *parent)
     : QGraphicsSvgItem(parent)
+    , m_fileData(VqSvgSanitizer::sanitized(bytes).value_or(QByteArray()))
 {
+    // First: the item's cache is sized to the drawing.
+    setSharedRenderer(new QSvgRenderer(m_fileData, this));
     setUp();
-    setSharedRenderer(new QSvgRenderer(bytes, this));
-    m_fileData = bytes;
 }
 
 VqGraphicsSvgItem::~VqGraphicsSvgItem() = default;

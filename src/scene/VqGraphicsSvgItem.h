@@ -17,11 +17,12 @@ class VqGraphicsPixmapItem;
 class VqGraphicsSvgItem final : public QGraphicsSvgItem, public VqItem, public VqGraphicsItem
 {
 public:
-    /// Renders fileName; its bytes become fileData(), which stays empty (no
-    /// message) when the file cannot be read. Pass a QString: a string literal
-    /// would be ambiguous with the bytes constructor.
+    /// The bytes constructor's item of the file's bytes; fileData() stays empty
+    /// (no message) when the file cannot be read. Pass a QString: a string
+    /// literal would be ambiguous with the bytes constructor.
     explicit VqGraphicsSvgItem(const QString &fileName, QGraphicsItem *parent = nullptr);
-    /// Renders bytes, which become fileData().
+    /// Renders bytes as VqSvgSanitizer makes them, which become fileData():
+    /// no file they name is read, and bytes it refuses leave both empty.
     explicit VqGraphicsSvgItem(const QByteArray &bytes, QGraphicsItem *parent = nullptr);
     ~VqGraphicsSvgItem() override;
 
