@@ -30,17 +30,23 @@ QByteArray fileBytes(const QString &fileName)
 } // namespace
 
 VqGraphicsSvgItem::VqGraphicsSvgItem(const QString &fileName, QGraphicsItem *parent)
-    : VqGraphicsSvgItem(fileBytes(fileName), parent)
+    : QGraphicsSvgItem(parent)
 {
+    setDrawing(fileBytes(fileName));
+    setUp();
 }
 
 VqGraphicsSvgItem::VqGraphicsSvgItem(const QByteArray &bytes, QGraphicsItem *parent)
     : QGraphicsSvgItem(parent)
-    , m_fileData(VqSvgSanitizer::sanitized(bytes).value_or(QByteArray()))
 {
-    // First: the item's cache is sized to the drawing.
-    setSharedRenderer(new QSvgRenderer(m_fileData, this));
     setUp();
+    setDrawing(bytes);
+}
+
+void VqGraphicsSvgItem::setDrawing(const QByteArray &bytes)
+{
+    m_fileData = VqSvgSanitizer::sanitized(bytes).value_or(QByteArray());
+    setSharedRenderer(new QSvgRenderer(m_fileData, this));
 }
 
 VqGraphicsSvgItem::~VqGraphicsSvgItem() = default;

@@ -36,6 +36,8 @@
 
 #include <memory>
 
+#include <zlib.h>
+
 namespace VqPictureFileReferencesTest {
 // The colour of the user's picture, found nowhere else.
 const QColor secretColour(42, 208, 107);
@@ -61,6 +63,23 @@ QByteArray svgNaming(const QString &href)
            "<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"#0000ff\"/>"
            "<image x=\"100\" y=\"0\" width=\"100\" height=\"100\" xlink:href=\""
         + href.toUtf8() + "\"/></svg>\n";
+}
+
+// bytes as a .svgz file holds them.
+QByteArray gzipped(const QByteArray &bytes)
+{
+    z_stream stream{};
+    constexpr int gzipWindowBits = 15 + 16;
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzipWindowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray compressed(int(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(compressed.data());
+    stream.avail_out = uInt(compressed.size());
+    deflate(&stream, Z_FINISH);
+    compressed.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return compressed;
 }
 
 // The pixels of picture in colour, give or take smoothing.
@@ -135,6 +154,7 @@ void tst_VqPictureFileReferences::svgFromOutside_neverShowsTheFilesItNames_data(
     QTest::addColumn<QString>("href"); // "<secret>" stands for the secret picture's absolute path
     QTest::addColumn<bool>("shown");
     const QString routes[] = {"dropped SVG data", "dropped SVG file", "downloaded SVG", "downloaded SVG sent as PNG",
+                              "downloaded compressed SVG",
                               "SVG picture in an IWB package", "SVG picture in a document archive",
                               "SVG in the library"};
     const QString dataUrl = "data:image/png;base64," + QString::fromLatin1(png(secretColour).toBase64());
@@ -179,6 +199,9 @@ QImage tst_VqPictureFileReferences::placedThrough(const QString &route, const QB
     } else if (route == "downloaded SVG sent as PNG") {
         board.downloadFinished(true, QUrl("https://example.org/drawing.png"), QUrl(), "image/png", svg, QPointF(),
                                QSize());
+    } else if (route == "downloaded compressed SVG") {
+        board.downloadFinished(true, QUrl("https://example.org/drawing.svgz"), QUrl(), "image/svg+xml", gzipped(svg),
+                               QPointF(), QSize());
     } else if (route == "SVG picture in an IWB package") {
         const QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<iwb xmlns=\""
             + VqIwbNamespaces::iwb.toUtf8() + "\" xmlns:iwb=\"" + VqIwbNamespaces::iwb.toUtf8() + "\" xmlns:svg=\""

@@ -347,21 +347,26 @@ void tst_VqImportCFF::refusedPackage_leavesNoDocument()
 void tst_VqImportCFF::hostileReference_copiesNothingIntoTheDocument_data()
 {
     QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("doctype"); // a document type refused whole
     QTest::newRow("href leading upwards")
-        << "<svg:image xlink:href=\"../secret.bin\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>";
+        << "<svg:image xlink:href=\"../secret.bin\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>" << QString();
     QTest::newRow("absolute href")
-        << "<svg:image xlink:href=\"<secret>\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>";
-    QTest::newRow("external entity") << "<svg:textarea x=\"0\" y=\"0\" width=\"100\" height=\"50\">&ext;</svg:textarea>";
+        << "<svg:image xlink:href=\"<secret>\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>" << QString();
+    QTest::newRow("external entity") << "<svg:textarea x=\"0\" y=\"0\" width=\"100\" height=\"50\">&ext;</svg:textarea>"
+                                     << "<!DOCTYPE iwb [<!ENTITY ext SYSTEM \"file://<secret>\">]>\n";
 }
 
 void tst_VqImportCFF::hostileReference_copiesNothingIntoTheDocument()
 {
     QFETCH(QString, element);
+    QFETCH(QString, doctype);
     const QByteArray secret = "secret bytes of the user";
     const QString secretPath = m_fixture->filePath("secret.bin");
     QVERIFY(VqTestFiles::writeFile(secretPath, secret));
     element.replace("<secret>", secretPath);
-    const QString doctype = QStringLiteral("<!DOCTYPE iwb [<!ENTITY ext SYSTEM \"file://%1\">]>\n").arg(secretPath);
+    doctype.replace("<secret>", secretPath);
+    if (!doctype.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error:Parseerroratline 0 , column 0 : .*internal subset"));
     const QString package = m_fixture->filePath("hostile.iwb");
     QVERIFY(VqTestZip::writeZip(
         package, {{"content.xml",
@@ -383,7 +388,8 @@ void tst_VqImportCFF::malformedElement_isSkippedAlone_data()
     QTest::newRow("negative") << "-5" << "" << 5;
     QTest::newRow("zero") << "0" << "" << 5;
     QTest::newRow("not finite") << "inf" << "" << 5;
-    QTest::newRow("after a document type") << "0" << "<!DOCTYPE iwb [\n<!ENTITY w \"20\">\n]>\n" << 8;
+    QTest::newRow("after a document type") << "0" << "<!DOCTYPE iwb\n  PUBLIC \"-//Example//DTD IWB//EN\"\n  \"iwb.dtd\">\n"
+                                           << 8;
 }
 
 void tst_VqImportCFF::malformedElement_isSkippedAlone()
@@ -396,7 +402,7 @@ void tst_VqImportCFF::malformedElement_isSkippedAlone()
         package, {{"content.xml",
                    content(QStringLiteral("<svg:rect x=\"0\" y=\"0\" width=\"%1\" height=\"10\"/>\n"
                                           "<svg:rect x=\"0\" y=\"0\" width=\"%2\" height=\"10\"/>")
-                               .arg(width, doctype.isEmpty() ? "20" : "&w;"),
+                               .arg(width, "20"),
                            QString(), QStringLiteral("-400 -300 800 600"), doctype)}}));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("malformed rect element at line %1 skipped").arg(line)));
 
