@@ -2,7 +2,7 @@
 // the document references many times, at the sizes found in use; run once per
 // process, so that `/usr/bin/time -v` tells its peak memory:
 //   bench_outside_xml <case>
-// Cases: iwb-text (bare content.xml, a text area holding a 4,000-character
+// Cases: iwb-text (a bare IWB content file, a text area holding a 4,000-character
 // entity 500 times, 7 KB), iwb-polyline (points from an entity, 104 KB),
 // embed (an oEmbed description of 256 KB), vqz-page (an archive whose page
 // draws a polygon from an entity, 157 KB of page), metadata (a title
@@ -34,10 +34,12 @@
 
 #include "widgets/VqGraphicsWidgetItem.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -85,8 +87,8 @@ QByteArray illustratorSvg()
 {
     QByteArray paths;
     for (int i = 0; paths.size() < 900 * 1024; ++i)
-        paths += "<path fill=\"#" + QByteArray::number(0x100000 + i % 0xeffff, 16) + "\" d=\"M" + QByteArray::number(i % 500)
-            + ",10 l20,30 l-40,0 z\"/>\n";
+        paths += "<path fill=\"#" + QByteArray::number(0x100000 + i % 0xeffff, 16) + "\" d=\"M"
+            + QByteArray::number(i % 500) + ",10 l20,30 l-40,0 z\"/>\n";
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
            "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n"
            "\t<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n\t<!ENTITY ns_xlink \"http://www.w3.org/1999/xlink\">\n"
@@ -120,14 +122,14 @@ bool placedSvg(const QString &folder, const QByteArray &svg)
 std::function<bool()> caseReading(const QString &name, const QString &folder)
 {
     if (name == QLatin1String("iwb-text")) {
-        const QString path = folder + QStringLiteral("/content.xml");
+        const QString path = folder + QStringLiteral("/lesson.iwb");
         VqTestFiles::writeFile(path, iwbContent("<svg:textarea x=\"0\" y=\"0\" width=\"400\" height=\"60\">"
                                                     + repeated("&e;", 500) + "</svg:textarea>",
                                                 word));
         return [path] { return importedFile(path); };
     }
     if (name == QLatin1String("iwb-polyline")) {
-        const QString path = folder + QStringLiteral("/content.xml");
+        const QString path = folder + QStringLiteral("/lesson.iwb");
         VqTestFiles::writeFile(path, iwbContent("<svg:polyline points=\"" + repeated("&e;", 33300)
                                                     + "\" stroke=\"black\" fill=\"none\"/>",
                                                 points));
@@ -149,8 +151,14 @@ std::function<bool()> caseReading(const QString &name, const QString &folder)
               "height=\"960\"><g><polygon points=\""
             + repeated("&e;", 51000) + "\"/></g></svg>\n";
         std::printf("page file of %lld bytes\n", qlonglong(page.size()));
+        // Bytes that do not compress keep the archive within the ratio imports accept.
+        QByteArray noise(32 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(1);
+        for (char &byte : noise)
+            byte = char(generator.bounded(256));
         VqTestZip::writeZip(archive, {{QStringLiteral("metadata.rdf"), metadataFile("Lesson", QByteArray())},
-                                      {QStringLiteral("page000.svg"), page}});
+                                      {QStringLiteral("page000.svg"), page},
+                                      {QStringLiteral("images/noise.bin"), noise}});
         return [archive] {
             const std::shared_ptr<VqDocumentProxy> document
                 = VqDocumentManager::instance()->importFile(QFile(archive), QString());
@@ -189,7 +197,8 @@ int main(int argc, char *argv[])
     const VqBenchRepositoryContext repositoryContext;
     const VqSceneTestEnvironment environment;
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const std::function<bool()> reading = caseReading(name, root.filePath(QStringLiteral("case")));
+    const QString folder = root.filePath(QStringLiteral("case"));
+    const std::function<bool()> reading = QDir().mkpath(folder) ? caseReading(name, folder) : nullptr;
     if (!root.isValid() || !reading) {
         std::fprintf(stderr, "usage: bench_outside_xml iwb-text|iwb-polyline|embed|vqz-page|metadata|svg-94k|"
                              "svg-900k|svg-illustrator|parameter-entities\n");

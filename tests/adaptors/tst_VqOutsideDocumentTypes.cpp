@@ -185,7 +185,8 @@ void tst_VqOutsideDocumentTypes::everyReader_refusesAnInternalSubset_data()
     const QByteArray references = repeated("&e;", 1000);
     QByteArray nestedEntities = "<!DOCTYPE root [<!ENTITY l0 \"ha\">";
     for (int level = 1; level < 10; ++level)
-        nestedEntities += "<!ENTITY l" + QByteArray::number(level) + " \"" + repeated("&l" + QByteArray::number(level - 1) + ";", 10) + "\">";
+        nestedEntities += "<!ENTITY l" + QByteArray::number(level) + " \""
+                          + repeated("&l" + QByteArray::number(level - 1) + ";", 10) + "\">";
     nestedEntities += "]>\n";
     const QByteArray declarationsOnly = "<!DOCTYPE root [<!ELEMENT root ANY>]>\n";
     // What each reader says of a damaged file, the refusal given as the parser's error where it tells one.
@@ -208,7 +209,8 @@ void tst_VqOutsideDocumentTypes::everyReader_refusesAnInternalSubset_data()
         QTest::newRow(row + "no document type") << name << QByteArray() << plainText << true << QStringList();
         QTest::newRow(row + "entity referenced 1,000 times")
             << name << entityDocumentType << references << false << warnings;
-        QTest::newRow(row + "nested entities (billion laughs)") << name << nestedEntities << QByteArray("&l9;") << false << warnings;
+        QTest::newRow(row + "nested entities (billion laughs)")
+            << name << nestedEntities << QByteArray("&l9;") << false << warnings;
         // A harmless document type for an SVG; no format of the program's needs one.
         QTest::newRow(row + "internal subset without entities")
             << name << declarationsOnly << plainText << isSvg << warnings;

@@ -366,7 +366,8 @@ void tst_VqImportCFF::hostileReference_copiesNothingIntoTheDocument()
     element.replace("<secret>", secretPath);
     doctype.replace("<secret>", secretPath);
     if (!doctype.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error:Parseerroratline 0 , column 0 : .*internal subset"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Error:Parseerroratline 0 , column 0 : .*internal subset"));
     const QString package = m_fixture->filePath("hostile.iwb");
     QVERIFY(VqTestZip::writeZip(
         package, {{"content.xml",
@@ -388,8 +389,8 @@ void tst_VqImportCFF::malformedElement_isSkippedAlone_data()
     QTest::newRow("negative") << "-5" << "" << 5;
     QTest::newRow("zero") << "0" << "" << 5;
     QTest::newRow("not finite") << "inf" << "" << 5;
-    QTest::newRow("after a document type") << "0" << "<!DOCTYPE iwb\n  PUBLIC \"-//Example//DTD IWB//EN\"\n  \"iwb.dtd\">\n"
-                                           << 8;
+    QTest::newRow("after a document type")
+        << "0" << "<!DOCTYPE iwb\n  PUBLIC \"-//Example//DTD IWB//EN\"\n  \"iwb.dtd\">\n" << 8;
 }
 
 void tst_VqImportCFF::malformedElement_isSkippedAlone()
