@@ -15,6 +15,7 @@
 #include "VqBenchSupport.h"
 
 #include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestDocumentFiles.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestZip.h"
 
@@ -96,15 +97,6 @@ QByteArray illustratorSvg()
         + paths + "</svg>\n";
 }
 
-QByteArray metadataFile(const QByteArray &title, const QByteArray &prolog)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + prolog
-        + "<RDF xmlns=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
-          " xmlns:vq=\""
-        + VqSettings::documentNamespaceUri.toUtf8() + "\"><Description><dc:title>" + title
-        + "</dc:title><vq:version>4.8.0</vq:version><vq:size>1280x960</vq:size></Description></RDF>\n";
-}
-
 bool importedFile(const QString &path)
 {
     return VqDocumentManager::instance()->importFile(QFile(path), QString()) != nullptr;
@@ -145,18 +137,15 @@ std::function<bool()> caseReading(const QString &name, const QString &folder)
     }
     if (name == QLatin1String("vqz-page")) {
         const QString archive = folder + QStringLiteral("/lesson.vqz");
-        const QByteArray page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + documentType("svg", points)
-            + "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:vq=\"" + VqSettings::documentNamespaceUri.toUtf8()
-            + "\" vq:version=\"4.8.0\" vq:uuid=\"0a1b2c3d-0000-4000-8000-000000000001\" width=\"1280\" "
-              "height=\"960\"><g><polygon points=\""
-            + repeated("&e;", 51000) + "\"/></g></svg>\n";
+        const QByteArray page = VqTestDocumentFiles::pageFile(
+            "<g><polygon points=\"" + repeated("&e;", 51000) + "\"/></g>", documentType("svg", points));
         std::printf("page file of %lld bytes\n", qlonglong(page.size()));
         // Bytes that do not compress keep the archive within the ratio imports accept.
         QByteArray noise(32 * 1024, Qt::Uninitialized);
         QRandomGenerator generator(1);
         for (char &byte : noise)
             byte = char(generator.bounded(256));
-        VqTestZip::writeZip(archive, {{QStringLiteral("metadata.rdf"), metadataFile("Lesson", QByteArray())},
+        VqTestZip::writeZip(archive, {{QStringLiteral("metadata.rdf"), VqTestDocumentFiles::metadataFile("Lesson")},
                                       {QStringLiteral("page000.svg"), page},
                                       {QStringLiteral("images/noise.bin"), noise}});
         return [archive] {
@@ -167,7 +156,7 @@ std::function<bool()> caseReading(const QString &name, const QString &folder)
     }
     if (name == QLatin1String("metadata")) {
         VqTestFiles::writeFile(folder + QStringLiteral("/metadata.rdf"),
-                               metadataFile(repeated("&e;", 100000), documentType("RDF", word)));
+                               VqTestDocumentFiles::metadataFile(repeated("&e;", 100000), documentType("RDF", word)));
         return [folder] {
             return !VqMetadataDcSubsetAdaptor::load(folder).value(VqSettings::documentNameKey).toString().isEmpty();
         };

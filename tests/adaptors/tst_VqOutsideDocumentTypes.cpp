@@ -3,6 +3,7 @@
 // parses; SVG, which may carry a harmless one, is read within a bound.
 #include "VqImportFixture.h"
 
+#include "support/VqTestDocumentFiles.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -76,22 +77,10 @@ QByteArray svgPicture(const QByteArray &prolog, const QByteArray &text)
         + "</desc><rect width=\"40\" height=\"30\" fill=\"teal\"/></svg>\n";
 }
 
+// A page drawing a polygon of points.
 QByteArray pageFile(const QByteArray &prolog, const QByteArray &points)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + prolog
-        + "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:vq=\"" + VqSettings::documentNamespaceUri.toUtf8()
-        + "\" vq:version=\"4.8.0\" vq:uuid=\"0a1b2c3d-0000-4000-8000-000000000001\" width=\"1280\" height=\"960\">"
-          "<g><polygon points=\"" + points
-        + "\"/></g></svg>\n";
-}
-
-QByteArray metadataFile(const QByteArray &prolog, const QByteArray &title)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + prolog
-        + "<RDF xmlns=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
-          " xmlns:vq=\""
-        + VqSettings::documentNamespaceUri.toUtf8() + "\"><Description><dc:title>" + title
-        + "</dc:title><vq:version>4.8.0</vq:version><vq:size>1280x960</vq:size></Description></RDF>\n";
+    return VqTestDocumentFiles::pageFile("<g><polygon points=\"" + points + "\"/></g>", prolog);
 }
 
 bool holdsPolygon(const std::shared_ptr<VqGraphicsScene> &page)
@@ -260,7 +249,7 @@ bool tst_VqOutsideDocumentTypes::readIwbContent(const QByteArray &prolog, const 
 bool tst_VqOutsideDocumentTypes::readArchivedPage(const QByteArray &prolog, const QByteArray &text)
 {
     const QString archive = m_fixture->filePath("lesson.vqz");
-    if (!VqTestZip::writeZip(archive, {{"metadata.rdf", metadataFile(QByteArray(), "Lesson")},
+    if (!VqTestZip::writeZip(archive, {{"metadata.rdf", VqTestDocumentFiles::metadataFile("Lesson")},
                                        {"page000.svg", pageFile(prolog, text)}}))
         return false;
     const std::shared_ptr<VqDocumentProxy> document
@@ -276,20 +265,20 @@ bool tst_VqOutsideDocumentTypes::readCopiedPage(const QByteArray &prolog, const 
 
 bool tst_VqOutsideDocumentTypes::readExportedPage(const QByteArray &prolog, const QByteArray &text)
 {
-    const QString folder = writeDocumentFolder(pageFile(prolog, text), metadataFile(QByteArray(), "Lesson"));
+    const QString folder = writeDocumentFolder(pageFile(prolog, text), VqTestDocumentFiles::metadataFile("Lesson"));
     return VqCFFAdaptor().convertVQZToIWB(folder, m_files.filePath("exported.iwb"));
 }
 
 bool tst_VqOutsideDocumentTypes::readMetadata(const QByteArray &prolog, const QByteArray &text)
 {
     const QString folder = m_files.filePath("metadata");
-    return VqTestFiles::writeFile(folder + "/metadata.rdf", metadataFile(prolog, text))
+    return VqTestFiles::writeFile(folder + "/metadata.rdf", VqTestDocumentFiles::metadataFile(text, prolog))
         && !VqMetadataDcSubsetAdaptor::load(folder).value(VqSettings::documentNameKey).toString().isEmpty();
 }
 
 bool tst_VqOutsideDocumentTypes::readExportedMetadata(const QByteArray &prolog, const QByteArray &text)
 {
-    const QString folder = writeDocumentFolder(pageFile(QByteArray(), plainText), metadataFile(prolog, text));
+    const QString folder = writeDocumentFolder(pageFile(QByteArray(), plainText), VqTestDocumentFiles::metadataFile(text, prolog));
     return VqCFFAdaptor().convertVQZToIWB(folder, m_files.filePath("exported.iwb"));
 }
 

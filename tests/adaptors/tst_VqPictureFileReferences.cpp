@@ -3,6 +3,7 @@
 // carried in a data: URL still shows.
 #include "VqImportFixture.h"
 
+#include "support/VqTestDocumentFiles.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -14,8 +15,6 @@
 
 #include "formats/VqDocumentProxy.h"
 #include "formats/VqSvgSubsetAdaptor.h"
-
-#include "foundation/VqSettings.h"
 
 #include "interchange/VqIwbNamespaces.h"
 
@@ -212,19 +211,12 @@ QImage tst_VqPictureFileReferences::placedThrough(const QString &route, const QB
         return importedPage("drawing.iwb", {{"content.xml", content}, {"images/drawing.svg", svg}});
     } else if (route == "SVG picture in a document archive") {
         const QString picture = "images/{0a1b2c3d-0000-4000-8000-0000000000aa}.svg";
-        const QByteArray page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\""
-                                " xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:vq=\""
-            + VqSettings::documentNamespaceUri.toUtf8()
-            + "\" vq:version=\"4.8.0\" vq:uuid=\"0a1b2c3d-0000-4000-8000-000000000001\" width=\"1280\" height=\"960\">"
-              "<image xlink:href=\""
-            + picture.toUtf8()
-            + "\" width=\"200\" height=\"100\" transform=\"matrix(1, 0, 0, 1, 0, 0)\""
-              " vq:uuid=\"0a1b2c3d-0000-4000-8000-0000000000aa\"/></svg>\n";
-        const QByteArray metadata = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RDF"
-                                    " xmlns=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:vq=\""
-            + VqSettings::documentNamespaceUri.toUtf8()
-            + "\"><Description><vq:version>4.8.0</vq:version><vq:size>1280x960</vq:size></Description></RDF>\n";
-        return importedPage("drawing.vqz", {{"metadata.rdf", metadata}, {"page000.svg", page}, {picture, svg}});
+        const QByteArray page = VqTestDocumentFiles::pageFile(
+            "<image xlink:href=\"" + picture.toUtf8()
+            + "\" width=\"200\" height=\"100\" vq:uuid=\"0a1b2c3d-0000-4000-8000-0000000000aa\"/>");
+        return importedPage("drawing.vqz", {{"metadata.rdf", VqTestDocumentFiles::metadataFile("Drawing")},
+                                            {"page000.svg", page},
+                                            {picture, svg}});
     } else if (route == "SVG in the library") {
         VqTestFiles::writeFile(userDrawing, svg);
         return VqFeaturesController::createThumbnail(userDrawing);
