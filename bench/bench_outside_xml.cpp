@@ -51,14 +51,6 @@ namespace {
 // As long as Qt lets one entity be.
 constexpr int entityLength = 4000;
 
-QByteArray repeated(const QByteArray &text, qsizetype times)
-{
-    QByteArray result;
-    result.reserve(text.size() * times);
-    for (qsizetype i = 0; i < times; ++i)
-        result += text;
-    return result;
-}
 
 QByteArray documentType(const QByteArray &root, const QByteArray &value)
 {
@@ -66,7 +58,7 @@ QByteArray documentType(const QByteArray &root, const QByteArray &value)
 }
 
 const QByteArray word(entityLength, 'w');
-const QByteArray points = repeated("1,1 ", entityLength / 4);
+const QByteArray points = QByteArray("1,1 ").repeated(entityLength / 4);
 
 QByteArray iwbContent(const QByteArray &pageElements, const QByteArray &value)
 {
@@ -81,7 +73,7 @@ QByteArray svgPicture(qsizetype references)
 {
     return "<?xml version=\"1.0\"?>\n" + documentType("svg", word)
         + "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"><text x=\"0\" y=\"20\">"
-        + repeated("&e;", references) + "</text></svg>\n";
+        + QByteArray("&e;").repeated(references) + "</text></svg>\n";
 }
 
 QByteArray illustratorSvg()
@@ -116,13 +108,13 @@ std::function<bool()> caseReading(const QString &name, const QString &folder)
     if (name == QLatin1String("iwb-text")) {
         const QString path = folder + QStringLiteral("/lesson.iwb");
         VqTestFiles::writeFile(path, iwbContent("<svg:textarea x=\"0\" y=\"0\" width=\"400\" height=\"60\">"
-                                                    + repeated("&e;", 500) + "</svg:textarea>",
+                                                    + QByteArray("&e;").repeated(500) + "</svg:textarea>",
                                                 word));
         return [path] { return importedFile(path); };
     }
     if (name == QLatin1String("iwb-polyline")) {
         const QString path = folder + QStringLiteral("/lesson.iwb");
-        VqTestFiles::writeFile(path, iwbContent("<svg:polyline points=\"" + repeated("&e;", 33300)
+        VqTestFiles::writeFile(path, iwbContent("<svg:polyline points=\"" + QByteArray("&e;").repeated(33300)
                                                     + "\" stroke=\"black\" fill=\"none\"/>",
                                                 points));
         return [path] { return importedFile(path); };
@@ -130,7 +122,7 @@ std::function<bool()> caseReading(const QString &name, const QString &folder)
     if (name == QLatin1String("embed")) {
         const QByteArray description = "<?xml version=\"1.0\"?>\n" + documentType("oembed", word)
             + "<oembed><version>1.0</version><type>video</type><title>"
-            + repeated("&e;", (VqEmbedParser::maximumDescriptionBytes - 5000) / 3) + "</title></oembed>";
+            + QByteArray("&e;").repeated((VqEmbedParser::maximumDescriptionBytes - 5000) / 3) + "</title></oembed>";
         return [description] {
             return !VqEmbedParser::readXmlDescription(QString::fromUtf8(description)).title().isEmpty();
         };
@@ -138,7 +130,7 @@ std::function<bool()> caseReading(const QString &name, const QString &folder)
     if (name == QLatin1String("vqz-page")) {
         const QString archive = folder + QStringLiteral("/lesson.vqz");
         const QByteArray page = VqTestDocumentFiles::pageFile(
-            "<g><polygon points=\"" + repeated("&e;", 51000) + "\"/></g>", documentType("svg", points));
+            "<g><polygon points=\"" + QByteArray("&e;").repeated(51000) + "\"/></g>", documentType("svg", points));
         std::printf("page file of %lld bytes\n", qlonglong(page.size()));
         // Bytes that do not compress keep the archive within the ratio imports accept.
         QByteArray noise(32 * 1024, Qt::Uninitialized);
@@ -155,8 +147,9 @@ std::function<bool()> caseReading(const QString &name, const QString &folder)
         };
     }
     if (name == QLatin1String("metadata")) {
+        const QByteArray title = QByteArray("&e;").repeated(100000);
         VqTestFiles::writeFile(folder + QStringLiteral("/metadata.rdf"),
-                               VqTestDocumentFiles::metadataFile(repeated("&e;", 100000), documentType("RDF", word)));
+                               VqTestDocumentFiles::metadataFile(title, documentType("RDF", word)));
         return [folder] {
             return !VqMetadataDcSubsetAdaptor::load(folder).value(VqSettings::documentNameKey).toString().isEmpty();
         };
@@ -171,7 +164,8 @@ std::function<bool()> caseReading(const QString &name, const QString &folder)
         const QString package = folder + QStringLiteral("/clock.wgt");
         VqTestFiles::writeFile(package + QStringLiteral("/config.xml"),
                                "<?xml version=\"1.0\"?>\n<!DOCTYPE widget [<!ENTITY % p \"<!ENTITY q '" + word
-                                   + "'>\">" + repeated("%p;", 20000) + "]>\n<widget><name>Clock</name></widget>\n");
+                                   + "'>\">" + QByteArray("%p;").repeated(20000)
+                                   + "]>\n<widget><name>Clock</name></widget>\n");
         return [package] { return !VqGraphicsWidgetItem::widgetName(QUrl::fromLocalFile(package)).isEmpty(); };
     }
     return {};

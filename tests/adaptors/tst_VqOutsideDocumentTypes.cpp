@@ -59,13 +59,6 @@ const QByteArray plainText = "1,2 3,4 5,6";
 const QByteArray entityDocumentType = "<!DOCTYPE root [<!ENTITY e \"" + QByteArray(1000, '7').replace("7", "1,1 ")
                                       + "\">]>\n";
 
-QByteArray repeated(const QByteArray &text, int times)
-{
-    QByteArray result;
-    for (int i = 0; i < times; ++i)
-        result += text;
-    return result;
-}
 
 // The document an SVG picture arrives as, text only in its description; its
 // namespace is named by an entity where the prolog declares one, as Illustrator does.
@@ -171,11 +164,11 @@ void tst_VqOutsideDocumentTypes::everyReader_refusesAnInternalSubset_data()
     QTest::addColumn<bool>("read");
     QTest::addColumn<QStringList>("warnings"); // patterns of the warnings the reader gives
 
-    const QByteArray references = repeated("&e;", 1000);
+    const QByteArray references = QByteArray("&e;").repeated(1000);
     QByteArray nestedEntities = "<!DOCTYPE root [<!ENTITY l0 \"ha\">";
     for (int level = 1; level < 10; ++level)
         nestedEntities += "<!ENTITY l" + QByteArray::number(level) + " \""
-                          + repeated("&l" + QByteArray::number(level - 1) + ";", 10) + "\">";
+                          + QByteArray("&l" + QByteArray::number(level - 1) + ";").repeated(10) + "\">";
     nestedEntities += "]>\n";
     const QByteArray declarationsOnly = "<!DOCTYPE root [<!ELEMENT root ANY>]>\n";
     // What each reader says of a damaged file, the refusal given as the parser's error where it tells one.
@@ -215,7 +208,7 @@ void tst_VqOutsideDocumentTypes::everyReader_refusesAnInternalSubset_data()
         QTest::newRow(row + "parameter entity referenced 1,000 times")
             << name
             << "<!DOCTYPE svg [<!ENTITY % p \"<!ENTITY q '" + QByteArray(4000, 'q') + "'>\">"
-                   + repeated("%p;", 1000) + "]>\n"
+                   + QByteArray("%p;").repeated(1000) + "]>\n"
             << plainText << false << QStringList();
     }
 }
@@ -278,7 +271,8 @@ bool tst_VqOutsideDocumentTypes::readMetadata(const QByteArray &prolog, const QB
 
 bool tst_VqOutsideDocumentTypes::readExportedMetadata(const QByteArray &prolog, const QByteArray &text)
 {
-    const QString folder = writeDocumentFolder(pageFile(QByteArray(), plainText), VqTestDocumentFiles::metadataFile(text, prolog));
+    const QString folder
+        = writeDocumentFolder(pageFile(QByteArray(), plainText), VqTestDocumentFiles::metadataFile(text, prolog));
     return VqCFFAdaptor().convertVQZToIWB(folder, m_files.filePath("exported.iwb"));
 }
 

@@ -13,13 +13,6 @@
 namespace {
 const QByteArray subset = "<!DOCTYPE a [<!ENTITY e \"x\">]>";
 
-QByteArray repeated(const QByteArray &text, int times)
-{
-    QByteArray result;
-    for (int i = 0; i < times; ++i)
-        result += text;
-    return result;
-}
 
 QByteArray encoded(QStringEncoder::Encoding encoding, QStringEncoder::Flags flags, const QByteArray &text)
 {
@@ -69,8 +62,8 @@ void tst_VqXmlDocumentTypeGuard::allows_onlyADocumentWithoutInternalSubset_data(
         << false;
     // What Qt's reader takes 48 s to report as a document type.
     QTest::newRow("parameter entity referenced 20,000 times")
-        << "<!DOCTYPE a [<!ENTITY % p \"<!ENTITY q '" + QByteArray(4000, 'q') + "'>\">" + repeated("%p;", 20000)
-               + "]><a/>"
+        << "<!DOCTYPE a [<!ENTITY % p \"<!ENTITY q '" + QByteArray(4000, 'q') + "'>\">"
+               + QByteArray("%p;").repeated(20000) + "]><a/>"
         << false;
 }
 
