@@ -92,8 +92,8 @@ std::unique_ptr<VqGraphicsPixmapItem> VqSvgItemReader::readImageElement() const
     if (path.isEmpty())
         return nullptr;
     auto item = std::make_unique<VqGraphicsPixmapItem>();
-    QImageReader reader(path);
     QBuffer svg; // what reader reads of an SVG stored as a picture
+    QImageReader reader(path);
     VqSvgSanitizer::sanitizeReading(reader, svg);
     reader.setAutoTransform(true);
     item->setPixmap(QPixmap::fromImage(reader.read()));

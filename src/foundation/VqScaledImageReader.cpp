@@ -30,6 +30,9 @@ QImage VqScaledImageReader::readScaledDown(QImageReader &reader, const QSize &bo
             reader.setScaledSize(turned ? fitted.transposed() : fitted);
     }
     const QImage picture = reader.read();
+    // The reader outlives svg.
+    if (reader.device() == &svg)
+        reader.setDevice(nullptr);
     // Readers that cannot tell the size before reading.
     const QSize fitted = fittedSize(picture.size(), bound);
     return fitted == picture.size() ? picture : picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -239,8 +239,8 @@ QImage readUprightPicture(const QString &path, const QSize &bound)
 // The icon of a widget package, which comes from outside.
 QImage packageIcon(const QString &packagePath)
 {
-    QImageReader reader(VqGraphicsWidgetItem::iconFilePath(QUrl::fromLocalFile(packagePath)));
     QBuffer svg; // what reader reads of an SVG icon
+    QImageReader reader(VqGraphicsWidgetItem::iconFilePath(QUrl::fromLocalFile(packagePath)));
     VqSvgSanitizer::sanitizeReading(reader, svg);
     return reader.read();
 }
