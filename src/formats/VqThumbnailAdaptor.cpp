@@ -7,12 +7,14 @@
 #include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqSvgSanitizer.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -96,10 +98,10 @@ bool hasThumbnail(const std::shared_ptr<VqDocumentProxy> &document, int pageInde
     return QFileInfo::exists(documentThumbnailPath(document, pageIndex));
 }
 
-// A null pixmap when the file is missing or unreadable.
+// A null pixmap when the file is missing or unreadable. An archive's may hold an SVG.
 QPixmap thumbnailPixmap(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
-    return QPixmap(documentThumbnailPath(document, pageIndex));
+    return QPixmap::fromImage(VqSvgSanitizer::readPicture(documentThumbnailPath(document, pageIndex)));
 }
 } // namespace
 

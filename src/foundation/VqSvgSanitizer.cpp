@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QImage>
 #include <QImageReader>
 #include <QString>
 #include <QStringDecoder>
@@ -252,4 +253,12 @@ void VqSvgSanitizer::sanitizeReading(QImageReader &reader, QBuffer &svg)
     svg.setData(readable ? sanitized(device->readAll()).value_or(QByteArray()) : QByteArray());
     svg.open(QIODevice::ReadOnly);
     reader.setDevice(&svg);
+}
+
+QImage VqSvgSanitizer::readPicture(const QString &path)
+{
+    QBuffer svg; // outlives reader, which may read from it
+    QImageReader reader(path);
+    sanitizeReading(reader, svg);
+    return reader.read();
 }

@@ -5,7 +5,9 @@
 #include <optional>
 
 class QBuffer;
+class QImage;
 class QImageReader;
+class QString;
 
 /// SVG from outside made fit for QtSvg, which expands the entities of a
 /// document type with no bound on the total and reads any file an <image>
@@ -30,4 +32,7 @@ public:
     /// svg instead (none when the SVG is refused, so that the reading fails).
     /// svg must outlive the reading.
     static void sanitizeReading(QImageReader &reader, QBuffer &svg);
+    /// The picture in the file at path as QImage reads it, an SVG as
+    /// sanitized() makes it; null when it cannot be read.
+    static QImage readPicture(const QString &path);
 };

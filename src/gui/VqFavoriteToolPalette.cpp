@@ -12,12 +12,15 @@
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqSvgSanitizer.h"
 
 #include <QAction>
 #include <QDir>
 #include <QGridLayout>
 #include <QIcon>
+#include <QImage>
 #include <QLayout>
+#include <QPixmap>
 #include <QPointF>
 #include <QSize>
 #include <QStringList>
@@ -88,7 +91,9 @@ void VqFavoriteToolPalette::addInteractiveFavorites()
         QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QString &name : packages) {
         const QUrl url = QUrl::fromLocalFile(folder + QLatin1Char('/') + name);
-        addEntry(VqGraphicsWidgetItem::widgetName(url), url, QIcon(VqGraphicsWidgetItem::iconFilePath(url)));
+        // The package's icon comes from outside.
+        const QImage icon = VqSvgSanitizer::readPicture(VqGraphicsWidgetItem::iconFilePath(url));
+        addEntry(VqGraphicsWidgetItem::widgetName(url), url, QIcon(QPixmap::fromImage(icon)));
     }
 }
 

@@ -239,10 +239,7 @@ QImage readUprightPicture(const QString &path, const QSize &bound)
 // The icon of a widget package, which comes from outside.
 QImage packageIcon(const QString &packagePath)
 {
-    QBuffer svg; // what reader reads of an SVG icon
-    QImageReader reader(VqGraphicsWidgetItem::iconFilePath(QUrl::fromLocalFile(packagePath)));
-    VqSvgSanitizer::sanitizeReading(reader, svg);
-    return reader.read();
+    return VqSvgSanitizer::readPicture(VqGraphicsWidgetItem::iconFilePath(QUrl::fromLocalFile(packagePath)));
 }
 } // namespace
 
