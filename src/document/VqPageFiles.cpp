@@ -2,11 +2,14 @@
 
 #include "formats/VqSvgSubsetAdaptor.h"
 
+#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqXmlDocumentTypeGuard.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QFileInfo>
+
+#include <optional>
 
 QString pageFileName(int pageIndex)
 {
@@ -16,14 +19,16 @@ QString pageFileName(int pageIndex)
 
 QDomDocument loadSvgDocument(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcDocument).noquote() << "Error reading" << path << "\nError:" << file.errorString();
+    QString error;
+    const std::optional<QByteArray> bytes =
+        VqFileSystemUtils::readBoundedFile(path, VqSvgSubsetAdaptor::maximumPageFileBytes, &error);
+    if (!bytes) {
+        qCDebug(lcDocument).noquote() << "Error reading" << path << "\nError:" << error;
         return {};
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(*bytes);
     QDomDocument document;
     QString message = VqXmlDocumentTypeGuard::refusal();
     int line = 0;

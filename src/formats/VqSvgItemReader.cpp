@@ -16,11 +16,9 @@
 #include "pdf/PDFRenderer.h"
 
 #include "foundation/VqLog.h"
-#include "foundation/VqSvgSanitizer.h"
+#include "foundation/VqPictureDecoder.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPixmap>
 #include <QUrl>
 
@@ -92,11 +90,7 @@ std::unique_ptr<VqGraphicsPixmapItem> VqSvgItemReader::readImageElement() const
     if (path.isEmpty())
         return nullptr;
     auto item = std::make_unique<VqGraphicsPixmapItem>();
-    QBuffer svg; // what reader reads of an SVG stored as a picture
-    QImageReader reader(path);
-    VqSvgSanitizer::sanitizeReading(reader, svg);
-    reader.setAutoTransform(true);
-    item->setPixmap(QPixmap::fromImage(reader.read()));
+    item->setPixmap(QPixmap::fromImage(VqPictureDecoder::decodeFile(path)));
     applyItemAttributes(item.get());
     return item;
 }

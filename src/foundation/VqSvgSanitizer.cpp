@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QHash>
-#include <QImage>
 #include <QImageReader>
 #include <QString>
 #include <QStringDecoder>
@@ -234,31 +233,14 @@ std::optional<QByteArray> VqSvgSanitizer::sanitized(const QByteArray &svg)
     return written;
 }
 
-QByteArray VqSvgSanitizer::pictureBytes(const QByteArray &picture)
+QByteArray VqSvgSanitizer::pictureBytes(const QByteArray &picture, const QByteArray &formatHint)
 {
     QBuffer buffer;
     buffer.setData(picture);
     buffer.open(QIODevice::ReadOnly);
-    if (!isSvgFormat(QImageReader(&buffer).format()))
+    // A reader told to try SVG reads as SVG whatever the bytes hold; one told
+    // to try another format falls back on what the bytes look like.
+    if (!isSvgFormat(formatHint.toLower()) && !isSvgFormat(QImageReader(&buffer).format()))
         return picture;
     return sanitized(picture).value_or(QByteArray());
-}
-
-void VqSvgSanitizer::sanitizeReading(QImageReader &reader, QBuffer &svg)
-{
-    if (!isSvgFormat(reader.format()))
-        return;
-    QIODevice *device = reader.device();
-    const bool readable = device && (device->isOpen() || device->open(QIODevice::ReadOnly));
-    svg.setData(readable ? sanitized(device->readAll()).value_or(QByteArray()) : QByteArray());
-    svg.open(QIODevice::ReadOnly);
-    reader.setDevice(&svg);
-}
-
-QImage VqSvgSanitizer::readPicture(const QString &path)
-{
-    QBuffer svg; // outlives reader, which may read from it
-    QImageReader reader(path);
-    sanitizeReading(reader, svg);
-    return reader.read();
 }

@@ -10,9 +10,9 @@
 
 #include "widgets/VqGraphicsWidgetItem.h"
 
+#include "foundation/VqPictureDecoder.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
-#include "foundation/VqSvgSanitizer.h"
 
 #include <QAction>
 #include <QDir>
@@ -91,8 +91,7 @@ void VqFavoriteToolPalette::addInteractiveFavorites()
         QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QString &name : packages) {
         const QUrl url = QUrl::fromLocalFile(folder + QLatin1Char('/') + name);
-        // The package's icon comes from outside.
-        const QImage icon = VqSvgSanitizer::readPicture(VqGraphicsWidgetItem::iconFilePath(url));
+        const QImage icon = VqPictureDecoder::decodeFile(VqGraphicsWidgetItem::iconFilePath(url));
         addEntry(VqGraphicsWidgetItem::widgetName(url), url, QIcon(QPixmap::fromImage(icon)));
     }
 }
