@@ -325,7 +325,7 @@ void tst_VqSingleApplicationChannel::filesLiveInTheRuntimeFolderOnly()
     QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
     QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
     QVERIFY(secondarySends("hello"));
-    QCOMPARE(received.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, channelTimeoutMs);
 
     const QString name = primary->blockName();
     QCOMPARE(entriesOf(m_runtime->path()), QStringList({name, name + QStringLiteral(".block")}));
@@ -706,7 +706,7 @@ void tst_VqSingleApplicationChannel::serverListensAgainAfterLosingItsSocket()
 
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(primary->serverPath()), channelTimeoutMs);
     QVERIFY(secondarySends("still here"));
-    QCOMPARE(received.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, channelTimeoutMs);
 }
 
 void tst_VqSingleApplicationChannel::primaryThatLostItsRoleLeavesTheSuccessorsRecord()

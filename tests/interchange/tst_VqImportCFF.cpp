@@ -936,7 +936,7 @@ void tst_VqImportCFF::manyRootChildren_importWithinBoundedMemory()
                                 .arg(rects(1));
     const QString package = m_fixture->filePath("children.iwb");
     const QByteArray content = rootContent(child.repeated(300000) + section);
-    QVERIFY(VqTestZip::writeZip(package, {{"content.xml", content}, {"noise.bin", noise(content.size() / 20)}}));
+    QVERIFY(VqTestZip::writeZip(package, {{"content.xml", content}, {"noise.bin", VqTestFiles::noise(content.size() / 20)}}));
     std::shared_ptr<VqDocumentProxy> document;
 
     const double growthMb = peakGrowthMb(
