@@ -303,7 +303,7 @@ bool tst_VqOutsideDocumentTypes::readFolderTree(const QByteArray &prolog, const 
                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + prolog + "<content><folder name=\""
                                     + text + "\"/></content>\n"))
         return false;
-    VqDocumentFolderTree *tree = VqPersistenceManager::instance()->folderTree();
+    VqDocumentFolderTree *tree = VqPersistenceManager::instance()->documentTreeModel();
     const QModelIndex myDocuments = tree->index(0, 0);
     const bool read = tree->rowCount(myDocuments) > 0;
     VqPersistenceManager::destroy();

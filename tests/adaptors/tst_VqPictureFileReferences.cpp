@@ -156,7 +156,8 @@ void tst_VqPictureFileReferences::svgFromOutside_neverShowsTheFilesItNames_data(
     const QString routes[] = {"dropped SVG data", "dropped SVG file", "downloaded SVG", "downloaded SVG sent as PNG",
                               "downloaded compressed SVG",
                               "SVG picture in an IWB package", "SVG picture in a document archive",
-                              "SVG in the library", "icon of a widget in the library"};
+                              "SVG in the library", "SVG in the library, its root after a long comment",
+                              "icon of a widget in the library"};
     const QString dataUrl = "data:image/png;base64," + QString::fromLatin1(png(secretColour).toBase64());
     for (const QString &route : routes) {
         const QByteArray row = route.toUtf8() + ": ";
@@ -220,6 +221,11 @@ QImage tst_VqPictureFileReferences::placedThrough(const QString &route, const QB
                                             {picture, svg}});
     } else if (route == "SVG in the library") {
         VqTestFiles::writeFile(userDrawing, svg);
+        return VqFeaturesController::createThumbnail(userDrawing);
+    } else if (route == "SVG in the library, its root after a long comment") {
+        // Named .svg, read as SVG though its first kilobytes do not look like one.
+        VqTestFiles::writeFile(userDrawing,
+                               QByteArray(svg).replace("?>\n", "?>\n<!--" + QByteArray(16 * 1024, ' ') + "-->\n"));
         return VqFeaturesController::createThumbnail(userDrawing);
     } else if (route == "icon of a widget in the library") {
         const QString package = m_userFiles->filePath("clock.wgt");
