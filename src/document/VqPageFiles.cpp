@@ -4,6 +4,7 @@
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -27,11 +28,12 @@ QDomDocument loadSvgDocument(const QString &path)
         qCDebug(lcDocument).noquote() << "Error reading" << path << "\nError:" << error;
         return {};
     }
+    const QString text = QString::fromUtf8(*bytes);
     QDomDocument document;
-    QString message;
+    QString message = VqXmlDocumentTypeGuard::refusal();
     int line = 0;
     int column = 0;
-    if (document.setContent(QString::fromUtf8(*bytes), false, &message, &line, &column))
+    if (VqXmlDocumentTypeGuard::allows(text) && document.setContent(text, false, &message, &line, &column))
         return document;
     qCDebug(lcDocument).noquote() << "Error reading content of " << path << "\nError:" << message
                                   << "Line:" << line << "Column:" << column;

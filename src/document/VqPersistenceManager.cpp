@@ -18,6 +18,7 @@
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 #include "foundation/VqWorkerGuard.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include "delegates/VqGraphicsMediaItem.h"
 
@@ -85,6 +86,8 @@ bool isWellFormedXml(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (!VqXmlDocumentTypeGuard::allows(&file))
         return false;
     QXmlStreamReader xml(&file);
     while (!xml.atEnd())
@@ -570,6 +573,8 @@ void VqPersistenceManager::readFolderTreeFile()
     // and held whole it cost more in fresh memory than in reading.
     QXmlStreamReader xml(&file);
     xml.setNamespaceProcessing(false);
+    if (!VqXmlDocumentTypeGuard::allows(&file))
+        xml.raiseError(VqXmlDocumentTypeGuard::refusal());
     // Read whole before the tree changes, so that a malformed file changes nothing.
     const std::vector<FolderEntry> folders = readFolderEntries(xml);
     if (xml.hasError()) {

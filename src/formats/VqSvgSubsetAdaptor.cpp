@@ -19,6 +19,7 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -90,6 +91,8 @@ std::optional<std::pair<qsizetype, qsizetype>> attributeValueSpan(const QString 
 // namespace replaced by uuid; nullopt when the root or that attribute is missing.
 std::optional<QByteArray> withRootUuid(const QByteArray &content, const QUuid &uuid)
 {
+    if (!VqXmlDocumentTypeGuard::allows(content))
+        return std::nullopt;
     const QString text = QString::fromUtf8(content);
     QXmlStreamReader xml(text);
     qsizetype tagStart = 0;
@@ -270,7 +273,7 @@ bool VqSvgSubsetAdaptor::setSceneUuid(const std::shared_ptr<VqDocumentProxy> &do
 QUuid VqSvgSubsetAdaptor::sceneUuid(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
     const std::optional<QByteArray> bytes = pageFileBytes(pagePath(document, pageIndex));
-    if (!bytes)
+    if (!bytes || !VqXmlDocumentTypeGuard::allows(*bytes))
         return {};
     QXmlStreamReader xml(*bytes);
     while (!xml.atEnd()) {
@@ -289,7 +292,7 @@ QDomDocument VqSvgSubsetAdaptor::loadSceneDocument(const std::shared_ptr<VqDocum
     const QString documentType = QStringLiteral("page");
     const std::optional<QByteArray> bytes = pageFileBytes(pagePath(document, pageIndex));
     QDomDocument page(documentType);
-    if (bytes && !page.setContent(*bytes, true))
+    if (bytes && (!VqXmlDocumentTypeGuard::allows(*bytes) || !page.setContent(*bytes, true)))
         return QDomDocument(documentType); // a parse error leaves a partly filled document behind
     return page;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/VqLog.h"
 #include "foundation/VqWorkerGuard.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -490,7 +491,14 @@ VqIwbContentParts::VqIwbContentParts(QIODevice *content, EntryScanned entryScann
 {
     m_scanThread.reset(QThread::create([this, content] {
         VqWorkerGuard::run(
-            "content reader", [this, content] { Scanner(*this, content).run(); },
+            "content reader",
+            [this, content] {
+                // Before any reading: the reader expands the subset's entities while it reads the document type.
+                if (VqXmlDocumentTypeGuard::allows(content))
+                    Scanner(*this, content).run();
+                else
+                    endScan(VqXmlDocumentTypeGuard::refusal());
+            },
             [this](const QString &why) { fail(why); });
     }));
     m_scanThread->start();

@@ -37,6 +37,7 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
+#include "foundation/VqSvgSanitizer.h"
 #include "foundation/VqTextUtils.h"
 
 #include <QBuffer>
@@ -1388,9 +1389,11 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
 
 VqGraphicsScene::DecodedPicture VqGraphicsScene::decodePicture(const QByteArray &bytes)
 {
+    // An SVG is stored as it is made safe to draw.
+    const QByteArray stored = VqSvgSanitizer::pictureBytes(bytes);
     QByteArray format;
-    QImage picture = VqPictureDecoder::decode(bytes, QSize(), &format);
-    return {bytes, std::move(picture), QString::fromLatin1(format)};
+    QImage picture = VqPictureDecoder::decode(stored, QSize(), &format);
+    return {stored, std::move(picture), QString::fromLatin1(format)};
 }
 
 VqGraphicsPixmapItem *VqGraphicsScene::addDecodedImage(const DecodedPicture &decoded, QGraphicsItem *replaceFor,

@@ -15,6 +15,7 @@
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqXmlDepth.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -257,6 +258,11 @@ bool VqGraphicsWidgetItem::readDescription(const QString &folder, const QString 
 
 void VqGraphicsWidgetItem::parseDescription(const QByteArray &text, const QString &source, QDomDocument *description)
 {
+    // Read as one that does not parse, before the depth is measured: every reader expands the subset's entities.
+    if (!VqXmlDocumentTypeGuard::allows(text)) {
+        *description = QDomDocument();
+        return;
+    }
     if (VqXmlDepth::exceeds(text, maximumDescriptionDepth)) {
         qCWarning(lcWidgets).noquote() << QStringLiteral("Refused the widget description %1: its elements nest "
                                                          "deeper than %2 levels")

@@ -367,32 +367,32 @@ void tst_VqImportCFF::refusedPackage_leavesNoDocument()
 void tst_VqImportCFF::hostileReference_copiesNothingIntoTheDocument_data()
 {
     QTest::addColumn<QString>("element");
-    QTest::addColumn<bool>("damaged"); // refused whole
+    QTest::addColumn<QString>("doctype"); // a document type refused whole
     QTest::newRow("href leading upwards")
-        << "<svg:image xlink:href=\"../secret.bin\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>" << false;
+        << "<svg:image xlink:href=\"../secret.bin\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>" << QString();
     QTest::newRow("absolute href")
-        << "<svg:image xlink:href=\"<secret>\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>" << false;
-    // A page is read without the entities the document type declares.
+        << "<svg:image xlink:href=\"<secret>\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>" << QString();
     QTest::newRow("external entity") << "<svg:textarea x=\"0\" y=\"0\" width=\"100\" height=\"50\">&ext;</svg:textarea>"
-                                     << true;
+                                     << "<!DOCTYPE iwb [<!ENTITY ext SYSTEM \"file://<secret>\">]>\n";
 }
 
 void tst_VqImportCFF::hostileReference_copiesNothingIntoTheDocument()
 {
     QFETCH(QString, element);
-    QFETCH(bool, damaged);
+    QFETCH(QString, doctype);
     const QByteArray secret = "secret bytes of the user";
     const QString secretPath = m_fixture->filePath("secret.bin");
     QVERIFY(VqTestFiles::writeFile(secretPath, secret));
     element.replace("<secret>", secretPath);
-    const QString doctype = QStringLiteral("<!DOCTYPE iwb [<!ENTITY ext SYSTEM \"file://%1\">]>\n").arg(secretPath);
+    doctype.replace("<secret>", secretPath);
+    if (!doctype.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Error:Parseerroratline 0 , column 0 : .*internal subset"));
     const QString package = m_fixture->filePath("hostile.iwb");
     QVERIFY(VqTestZip::writeZip(
         package, {{"content.xml",
                    content("<svg:rect x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>" + element, QString(),
                            QStringLiteral("-400 -300 800 600"), doctype)}}));
-    if (damaged)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error:Parseerroratline "));
 
     VqDocumentManager::instance()->importFile(QFile(package), QString());
 
