@@ -1,13 +1,12 @@
 #include "pdf/XPDFRenderer.h"
 
-#include "pdf/VqPdfRenderDeadline.h"
+#include "pdf/VqPdfPageRasterizer.h"
 
 #include "foundation/VqImageBudget.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
 
-#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -15,6 +14,7 @@
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRect>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QStringDecoder>
@@ -25,11 +25,7 @@
 #include <GlobalParams.h>
 #include <Object.h>
 #include <PDFDoc.h>
-#include <SplashOutputDev.h>
-#include <Stream.h>
 #include <goo/GooString.h>
-#include <goo/gmem.h>
-#include <splash/SplashBitmap.h>
 
 #include <algorithm>
 #include <array>
@@ -41,18 +37,13 @@ namespace {
 constexpr std::array<double, 7> levelRatios = {0.25, 0.5, 1.25, 2.5, 4.25, 6.5, 9.25}; // 0.25 + i * i * 0.25
 constexpr double levelTolerance = 0.1;
 constexpr int levelCount = int(levelRatios.size());
-constexpr int bytesPerPixel = 3; // RGB8 bitmaps
+constexpr int bytesPerPixel = 4; // the 32-bit images the rasterizer gives
 
-// The holders of poppler: renderers whose document opened and other users; the
-// last one to go frees poppler's global parameters.
-std::atomic<int> popplerHolders{0};
-
-SplashColor paperColor = {255, 255, 255};
-
-QColor paper()
-{
-    return QColor(paperColor[0], paperColor[1], paperColor[2]);
-}
+// The holders of poppler: renderers whose document opened, renderings left
+// running and other users; the last one to go frees poppler's global
+// parameters. Guarded by popplerMutex, as holders come and go on any thread.
+int popplerHolders = 0;
+QMutex popplerMutex;
 
 int levelForZoom(double zoom)
 {
@@ -77,21 +68,6 @@ void ensureGlobalParams()
     const QString fonts = VqPlatformUtils::applicationResourcesDirectory() + QStringLiteral("/fonts");
     if (QFileInfo(fonts).isDir())
         globalParams->setupBaseFonts(QFile::encodeName(fonts).constData());
-}
-
-std::unique_ptr<SplashOutputDev> newDevice(PDFDoc *document)
-{
-    auto device = std::make_unique<SplashOutputDev>(splashModeRGB8, 1, false, paperColor, true,
-                                                    splashThinLineDefault, false);
-    device->startDoc(document);
-    return device;
-}
-
-// Shares the bitmap's memory: the image is valid while the bitmap lives.
-QImage wrappedBitmap(SplashBitmap &bitmap)
-{
-    return QImage(bitmap.getDataPtr(), bitmap.getWidth(), bitmap.getHeight(), bitmap.getRowSize(),
-                  QImage::Format_RGB888);
 }
 
 // PDF text strings are UTF-16BE behind a byte order mark (as Qt writes titles); others are taken as UTF-8.
@@ -142,21 +118,6 @@ struct XPDFRenderer::ZoomCacheEntry final : public VqImageBudget::Image
     }
 
     bool needsRendering(int pageNumber) const { return page != pageNumber; }
-
-    // Takes the colours of the device's rendering of the page, paper alone
-    // for a plain page: the alpha plane poppler adds to each rendering, a
-    // third more, shows nothing on an opaque page.
-    void takeRendering(SplashOutputDev &device, bool plain)
-    {
-        const std::unique_ptr<SplashBitmap> bitmap(device.takeBitmap());
-        const int width = bitmap->getWidth();
-        const int height = bitmap->getHeight();
-        const int rowBytes = bitmap->getRowSize();
-        unsigned char *pixels = bitmap->takeData();
-        image = QImage(pixels, width, height, rowBytes, QImage::Format_RGB888, gfree, pixels);
-        if (plain)
-            image.fill(paper());
-    }
 
     void release()
     {
@@ -215,12 +176,12 @@ protected:
             job.entry->page = job.page;
         }
         const double levelDpi = job.dpi * job.entry->ratio;
-        VqPdfRenderDeadline deadline(job.page, &abort);
-        m_document->displayPage(m_device.get(), job.page, levelDpi, levelDpi, 0, false, true, false,
-                                VqPdfRenderDeadline::abortCheck, &deadline);
+        // The level's own pixels: the budget counts them until it drops them.
+        const VqPdfPageRasterizer::Rendering rendering
+            = m_rasterizer->render(job.page, levelDpi, levelDpi, QRect(), true, &abort);
         QMutexLocker lock(&mutex);
         // A level given up on stays plain rather than being rendered again at each painting.
-        job.entry->takeRendering(*m_device, deadline.hasExpired());
+        job.entry->image = rendering.image;
         job.entry->busy = false;
         rendered.append(job.entry);
     }
@@ -229,38 +190,33 @@ private:
     // Opened in the worker on its first job; the bytes outlive it. Whether it opened.
     bool openDocument()
     {
-        if (!m_document) {
-            auto *stream = new MemStream(m_fileData.constData(), 0, m_fileData.size(), Object(objNull));
-            m_document = std::make_unique<PDFDoc>(stream); // owns the stream
-            if (m_document->isOk())
-                m_device = newDevice(m_document.get());
-        }
-        return m_document->isOk();
+        if (!m_rasterizer)
+            m_rasterizer = std::make_unique<VqPdfPageRasterizer>(QString(), m_fileData);
+        return m_rasterizer->document().isOk();
     }
 
     const QByteArray m_fileData;
-    std::unique_ptr<PDFDoc> m_document;
-    std::unique_ptr<SplashOutputDev> m_device;
+    std::unique_ptr<VqPdfPageRasterizer> m_rasterizer;
 };
 
 XPDFRenderer::XPDFRenderer(const QString &fileName, const QByteArray &fileData, QObject *parent)
     : PDFRenderer(parent)
     , m_cacheThread(std::make_unique<CacheThread>(fileData))
 {
-    ensureGlobalParams();
-    m_document = std::make_unique<PDFDoc>(std::make_unique<GooString>(QFile::encodeName(fileName).toStdString()));
+    holdPoppler();
+    m_rasterizer = std::make_unique<VqPdfPageRasterizer>(fileName, QByteArray());
     // A PDF without a page opens, but there is nothing in it to show.
-    m_valid = m_document->isOk() && m_document->getNumPages() > 0;
+    m_valid = document().isOk() && document().getNumPages() > 0;
     if (!m_valid) {
+        releasePoppler();
         qCWarning(lcPdf).noquote() << tr("an error occured while trying to open the PDF file");
         return;
     }
-    for (int page = 1; page <= m_document->getNumPages(); ++page) {
+    for (int page = 1; page <= document().getNumPages(); ++page) {
         ZoomLevels &levels = m_zoomCache[page];
         for (double ratio : levelRatios)
             levels.push_back(std::make_unique<ZoomCacheEntry>(*this, ratio));
     }
-    ++popplerHolders;
     connect(m_cacheThread.get(), &QThread::finished, this, &XPDFRenderer::OnThreadFinished);
 }
 
@@ -271,7 +227,8 @@ XPDFRenderer::~XPDFRenderer()
         QMutexLocker lock(&m_cacheThread->mutex);
         m_cacheThread->jobs.clear();
     }
-    // poppler stops at its next abort check; until the worker is done nothing it uses is freed.
+    // poppler stops at its next abort check, or the worker leaves the
+    // rendering within a second; until the worker is done nothing it uses is freed.
     m_cacheThread->abort = true;
     m_cacheThread->wait();
     for (const auto &levels : m_zoomCache) {
@@ -279,21 +236,22 @@ XPDFRenderer::~XPDFRenderer()
             imageBudget().remove(entry.get());
     }
     m_zoomCache.clear();
-    m_directDevice.reset();
     m_cacheThread.reset();
-    m_document.reset();
+    m_rasterizer.reset();
     if (m_valid)
         releasePoppler();
 }
 
 void XPDFRenderer::holdPoppler()
 {
+    QMutexLocker lock(&popplerMutex);
     ensureGlobalParams();
     ++popplerHolders;
 }
 
 void XPDFRenderer::releasePoppler()
 {
+    QMutexLocker lock(&popplerMutex);
     if (--popplerHolders == 0)
         globalParams.reset();
 }
@@ -305,33 +263,38 @@ bool XPDFRenderer::isValid() const
 
 bool XPDFRenderer::hasOpened() const
 {
-    return m_document->isOk();
+    return document().isOk();
+}
+
+PDFDoc &XPDFRenderer::document() const
+{
+    return m_rasterizer->document();
 }
 
 int XPDFRenderer::pageCount() const
 {
-    return m_valid ? m_document->getNumPages() : 0;
+    return m_valid ? document().getNumPages() : 0;
 }
 
 QSizeF XPDFRenderer::pagePointSize(int pageNumber) const
 {
     if (!m_valid)
         return QSizeF(0, 0);
-    const QSizeF size(m_document->getPageCropWidth(pageNumber), m_document->getPageCropHeight(pageNumber));
+    const QSizeF size(document().getPageCropWidth(pageNumber), document().getPageCropHeight(pageNumber));
     const int rotation = pageRotation(pageNumber);
     return rotation == 90 || rotation == 270 ? size.transposed() : size;
 }
 
 int XPDFRenderer::pageRotation(int pageNumber) const
 {
-    return m_valid ? m_document->getPageRotate(pageNumber) : 0;
+    return m_valid ? document().getPageRotate(pageNumber) : 0;
 }
 
 QString XPDFRenderer::title() const
 {
     if (!m_valid)
         return QString();
-    const Object info = m_document->getDocInfo();
+    const Object info = document().getDocInfo();
     if (!info.isDict())
         return QString();
     const Object title = info.dictLookup("Title");
@@ -471,27 +434,16 @@ void XPDFRenderer::drawDirect(QPainter *painter, int pageNumber, const QRectF &e
 
 QImage XPDFRenderer::renderDirect(int pageNumber, double xScale, double yScale, const QRectF &exposedRect)
 {
-    // One device for every direct rendering keeps the fonts it loaded.
-    if (!m_directDevice)
-        m_directDevice = newDevice(m_document.get());
-    const double xDpi = dpi() * xScale;
-    const double yDpi = dpi() * yScale;
-    VqPdfRenderDeadline deadline(pageNumber);
+    QRect slice;
     if (exposedRect.isNull()) {
         m_slice = QPointF(0, 0);
-        m_document->displayPage(m_directDevice.get(), pageNumber, xDpi, yDpi, 0, false, true, false,
-                                VqPdfRenderDeadline::abortCheck, &deadline);
     } else {
         m_slice = QPointF(exposedRect.x() * xScale, exposedRect.y() * yScale);
-        m_document->displayPageSlice(m_directDevice.get(), pageNumber, xDpi, yDpi, 0, false, true, false,
-                                     int(m_slice.x()), int(m_slice.y()), int(exposedRect.width() * xScale),
-                                     int(exposedRect.height() * yScale), VqPdfRenderDeadline::abortCheck,
-                                     &deadline);
+        // At least a pixel: a null slice stands for the whole page.
+        slice = QRect(int(m_slice.x()), int(m_slice.y()), std::max(1, int(exposedRect.width() * xScale)),
+                      std::max(1, int(exposedRect.height() * yScale)));
     }
-    QImage image = wrappedBitmap(*m_directDevice->getBitmap());
-    if (deadline.hasExpired())
-        image.fill(paper());
-    return image;
+    return m_rasterizer->render(pageNumber, dpi() * xScale, dpi() * yScale, slice, false).image;
 }
 
 void XPDFRenderer::OnThreadFinished()

@@ -17,7 +17,7 @@ class PDFDoc;
 class QPaintDevice;
 class QPainter;
 class QThread;
-class SplashOutputDev;
+class VqPdfPageRasterizer;
 
 /// The renderer built on poppler. Pages are rasterised at dpi() times the
 /// painter's scale. With the cache allowed a page is drawn from the nearest
@@ -32,10 +32,12 @@ class SplashOutputDev;
 /// resolution. A rendering that passes VqPdfRenderDeadline's time limit is
 /// stopped, and the page or level drawn plain instead.
 ///
-/// The worker renders with a document and an output device of its own, the
-/// document opened on the file's bytes, so no poppler object is used by two
-/// threads; the fonts each device loads serve all its renderings. Destruction stops a
-/// rendering under way and waits for the worker. GUI thread, but for the worker.
+/// The worker renders with a rasterizer (VqPdfPageRasterizer) of its own,
+/// its document opened on the file's bytes, so no poppler object is used by
+/// two threads; the fonts each rasterizer loads serve all its renderings.
+/// Destruction stops a rendering under way and waits for the worker, which
+/// leaves a rendering poppler does not stop within the rasterizer's grace.
+/// GUI thread, but for the worker.
 class XPDFRenderer final : public PDFRenderer
 {
     Q_OBJECT
@@ -62,7 +64,7 @@ public:
 
     /// poppler's global parameters exist from holdPoppler() until the matching
     /// releasePoppler(), for code that uses poppler without a renderer. Every
-    /// thread using poppler must be done before the last release. GUI thread.
+    /// thread using poppler must be done before the last release. Any thread.
     static void holdPoppler();
     static void releasePoppler();
 
@@ -95,14 +97,15 @@ private:
     /// it queued. Under the worker's mutex.
     bool requestCachedImage(int pageNumber, ZoomCacheEntry &entry);
     /// Renders the exposed part (all of the page for a null rect) at the
-    /// given scales; the image lives as long as the direct device.
+    /// given scales; the image lives until the next direct rendering.
     QImage renderDirect(int pageNumber, double xScale, double yScale, const QRectF &exposedRect);
     void drawDirect(QPainter *painter, int pageNumber, const QRectF &exposedRect);
+    /// The GUI thread's document.
+    PDFDoc &document() const;
 
     std::unique_ptr<CacheThread> m_cacheThread;
     std::map<int, ZoomLevels> m_zoomCache; // by page; the level entries never move
-    std::unique_ptr<SplashOutputDev> m_directDevice; // owns the last direct rendering's bitmap
-    std::unique_ptr<PDFDoc> m_document;              // the GUI thread's
+    std::unique_ptr<VqPdfPageRasterizer> m_rasterizer; // the GUI thread's: its document, and direct renderings
     bool m_valid = false;
     QPointF m_slice; // device pixels of the last direct rendering's top-left corner
 };

@@ -29,6 +29,7 @@
 #include "gui/VqSpinningWheel.h"
 
 #include "pdf/GraphicsPDFItem.h"
+#include "pdf/PDFRenderer.h"
 #include "pdf/VqPdfRenderDeadline.h"
 
 #include "foundation/VqPageBackground.h"
@@ -36,11 +37,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -132,6 +135,7 @@ private Q_SLOTS:
     void importFileForBoard_whatNeedsAPageToComeWaitsForIt();
     void addFilesToDocument_appendsPagesAndCountsFiles();
     void addFilesToDocument_leavesAPageWhoseFileCannotBeWrittenModified();
+    void importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed_data();
     void importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed();
     void addImageDirToDocument_followsTheNumbersInNames();
     void importDir_withNothingImportedGivesNoDocument();
@@ -475,10 +479,28 @@ void tst_VqDocumentManager::addFilesToDocument_leavesAPageWhoseFileCannotBeWritt
     }
 }
 
+void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("a page slow to render")
+        << VqTestPdf::slowFirstPagePdf(400000)
+        << QStringLiteral("PDF page 1 took longer than 250 ms to render; it is shown plain");
+    QTest::newRow("a page poppler does not finish")
+        << VqTestPdf::unfinishedFirstPagePdf()
+        << QStringLiteral("PDF page 1 could not be drawn: poppler does not stop rendering it");
+}
+
 void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed()
 {
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, warning);
+    // Far more than a page is given before it is drawn plain.
+    constexpr qint64 boundMs = 30000;
+    QElapsedTimer clock;
+    clock.start();
     const QString path = m_fixture->filePath("slow.pdf");
-    QVERIFY(VqTestFiles::writeFile(path, VqTestPdf::slowFirstPagePdf(400000)));
+    QVERIFY(VqTestFiles::writeFile(path, pdf));
     const std::shared_ptr<VqDocumentProxy> document
         = VqPersistenceManager::instance()->createDocument(QString(), "Slow", true);
     QVERIFY(document);
@@ -489,7 +511,7 @@ void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlai
         VqPdfRenderDeadline::setTimeLimitMs(limitMs);
     });
     VqPdfRenderDeadline::setTimeLimitMs(250);
-    QTest::ignoreMessage(QtWarningMsg, "PDF page 1 took longer than 250 ms to render; it is shown plain");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
     QHash<int, QImage> thumbnails;
     {
         VqImportedPageWriter writer(400);
@@ -512,6 +534,14 @@ void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlai
     QVERIFY(!hasDarkPixels(thumbnails.value(1)));
     QVERIFY(hasDarkPixels(thumbnails.value(2)));
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Page 1 of the PDF took too long to render; it is shown plain"));
+    QVERIFY2(clock.elapsed() < boundMs, QByteArray::number(clock.elapsed()));
+
+    // Closed: the pages go, and the PDF's renderer with them.
+    const QPointer<PDFRenderer> renderer = dynamic_cast<GraphicsPDFItem *>(items.first())->renderer();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: "));
+    QVERIFY(VqPersistenceManager::instance()->deleteDocument(document));
+    QVERIFY(renderer.isNull());
+    QVERIFY2(clock.elapsed() < boundMs, QByteArray::number(clock.elapsed()));
 }
 
 void tst_VqDocumentManager::addImageDirToDocument_followsTheNumbersInNames()
