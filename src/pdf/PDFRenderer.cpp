@@ -91,6 +91,11 @@ bool PDFRenderer::hasOpened() const
     return isValid();
 }
 
+bool PDFRenderer::needsPassword() const
+{
+    return false;
+}
+
 PDFRenderer::~PDFRenderer()
 {
     const auto entry = renderers().constFind(m_fileUuid);

@@ -22,6 +22,7 @@
 #include <QTransform>
 
 #include <GfxState.h>
+#include <ErrorCodes.h>
 #include <GlobalParams.h>
 #include <Object.h>
 #include <PDFDoc.h>
@@ -264,6 +265,11 @@ bool XPDFRenderer::isValid() const
 bool XPDFRenderer::hasOpened() const
 {
     return document().isOk();
+}
+
+bool XPDFRenderer::needsPassword() const
+{
+    return document().getErrorCode() == errEncrypted;
 }
 
 PDFDoc &XPDFRenderer::document() const

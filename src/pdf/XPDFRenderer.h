@@ -49,6 +49,7 @@ public:
 
     bool isValid() const override;
     bool hasOpened() const override;
+    bool needsPassword() const override;
     int pageCount() const override;
     QSizeF pagePointSize(int pageNumber) const override;
     int pageRotation(int pageNumber) const override;

@@ -225,6 +225,8 @@ void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument_data()
                                             << "the file is not a PDF or is damaged";
     QTest::newRow("PDF without a page") << "nothing.pdf" << VqTestPdf::pdfWithoutPages() << pdfWarning
                                         << "the PDF has no page";
+    QTest::newRow("PDF protected by a password") << "locked.pdf" << VqTestPdf::passwordProtectedPdf() << pdfWarning
+                                                 << "the PDF is protected by a password";
     QTest::newRow("empty file") << "empty.pdf" << QByteArray("") << QString() << "the file is empty";
     QTest::newRow("unreadable: a folder") << "folder.pdf" << QByteArray() << QString() << "the file cannot be read";
 }

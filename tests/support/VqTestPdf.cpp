@@ -1,7 +1,9 @@
 #include "support/VqTestPdf.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QByteArray>
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
@@ -12,9 +14,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointF>
+#include <QProcess>
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -272,6 +276,22 @@ QByteArray unfinishedFirstPagePdf()
     // One operator: poppler reads the picture's million rows of a million
     // pixels from the few bytes there are, asking its abort callback only after it.
     return pdfWithSquareAfter("q 500 0 0 700 50 70 cm\nBI /W 1000000 /H 1000000 /BPC 8 /CS /RGB ID x EI\nQ\n");
+}
+
+QByteArray passwordProtectedPdf()
+{
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain.pdf"));
+    const QString encrypted = folder.filePath(QStringLiteral("encrypted.pdf"));
+    if (!folder.isValid() || !writeTextPdf(plain, 1))
+        return QByteArray();
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("reader"), QStringLiteral("owner"),
+                                        QStringLiteral("256"), QStringLiteral("--"), plain, encrypted});
+    if (!qpdf.waitForFinished(30000) || qpdf.exitStatus() != QProcess::NormalExit || qpdf.exitCode() != 0)
+        return QByteArray();
+    QFile file(encrypted);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray withFirstPageTurned(const QByteArray &pdf)
