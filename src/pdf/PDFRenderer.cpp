@@ -138,6 +138,11 @@ void PDFRenderer::pageReleased(int pageNumber)
     Q_UNUSED(pageNumber)
 }
 
+bool PDFRenderer::isPageReferenced(int pageNumber) const
+{
+    return m_items.contains(pageNumber);
+}
+
 bool PDFRenderer::isPageShownIn(int pageNumber, const QPaintDevice *viewport) const
 {
     for (auto it = m_items.constFind(pageNumber); it != m_items.cend() && it.key() == pageNumber; ++it) {

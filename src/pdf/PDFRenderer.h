@@ -95,6 +95,8 @@ public:
     void releaseReference(const GraphicsPDFItem *item);
     /// Whether an item of the page is shown by a visible view whose viewport is viewport.
     bool isPageShownIn(int pageNumber, const QPaintDevice *viewport) const;
+    /// Whether an item shows the page, in a view or not.
+    bool isPageReferenced(int pageNumber) const;
 
 Q_SIGNALS:
     void signalUpdateParent();

@@ -7,6 +7,7 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
 
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -15,6 +16,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRect>
+#include <QSize>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QStringDecoder>
@@ -82,30 +84,43 @@ QString textString(const std::string &bytes)
     return QString::fromUtf8(text);
 }
 
+// A view paints its viewport, a widget; pictures painted elsewhere show nothing on screen.
+bool isViewport(const QPaintDevice *device)
+{
+    return device && device->devType() == QInternal::Widget;
+}
+
 double devicePixelRatio(const QPainter *painter)
 {
     return painter && painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
 }
 
-// White with "Processing..." in the middle, exposedRect's size at ratio.
-QImage placeholder(const QRectF &exposedRect, double ratio)
+// White with "Processing..." in the middle over exposedRect, as an image of
+// it at ratio would show, drawn without making one.
+void drawPlaceholder(QPainter *painter, const QRectF &exposedRect, double ratio)
 {
-    QImage image(int(exposedRect.width() * ratio), int(exposedRect.height() * ratio), QImage::Format_RGB888);
-    if (image.isNull())
-        return image;
-    image.fill(QColor(QStringLiteral("white")));
-    QPainter painter(&image);
-    QFont font = painter.font();
+    const QRect pixels(0, 0, int(exposedRect.width() * ratio), int(exposedRect.height() * ratio));
+    if (pixels.isEmpty())
+        return;
+    painter->save();
+    painter->scale(1 / ratio, 1 / ratio);
+    painter->translate(exposedRect.topLeft() * ratio);
+    painter->setClipRect(pixels, Qt::IntersectClip);
+    painter->fillRect(pixels, QColor(QStringLiteral("white")));
+    // The font and pen a painter on an image starts with.
+    QFont font;
     if (font.pixelSize() == -1)
         font.setPointSizeF(font.pointSizeF() * ratio);
     else
         font.setPixelSize(int(font.pixelSize() * ratio));
-    painter.setFont(font);
+    painter->setFont(font);
+    painter->setPen(QColor(Qt::black));
     const QString text = XPDFRenderer::tr("Processing...");
-    const QSize textSize = QFontMetrics(font, &image).size(0, text);
+    const QSize textSize = QFontMetrics(font, painter->device()).size(0, text);
     // The text's top left, and yet its baseline: the text sits above the middle.
-    painter.drawText(int((image.width() - textSize.width()) / 2), int((image.height() - textSize.height()) / 2), text);
-    return image;
+    painter->drawText(int((pixels.width() - textSize.width()) / 2), int((pixels.height() - textSize.height()) / 2),
+                      text);
+    painter->restore();
 }
 } // namespace
 
@@ -143,6 +158,7 @@ struct XPDFRenderer::CacheJob
     ZoomCacheEntry *entry = nullptr;
     int page = 0;
     double dpi = 0;
+    bool ahead = false; // for a page not shown yet, after those shown
 };
 
 // Renders one queued job a run, with a document and an output device of its
@@ -355,16 +371,37 @@ void XPDFRenderer::renderCached(QPainter *painter, int pageNumber, const QRectF 
     if (standIn) {
         drawImage(painter, image, standIn->ratio, QPointF(0, 0));
     } else {
-        const double ratio = levelRatios[chosen];
-        drawImage(painter, placeholder(exposedRect, ratio), ratio, exposedRect.topLeft() * ratio);
+        drawPlaceholder(painter, exposedRect, levelRatios[chosen]);
     }
     // The image shares the bitmap of a level the budget may drop from now on.
     image = QImage();
     noteDrawn(levels, standIn, painter->device());
-    if (queued) {
-        imageBudget().makeRoom(levelBytes(pageNumber, levelRatios[chosen]));
-        m_cacheThread->start(QThread::InheritPriority);
+    if (queued)
+        startRendering(pageNumber, chosen);
+    // The page shown is sharp: the next one is made ready for the turn to it.
+    if (standIn == levels[chosen].get() && isViewport(painter->device()))
+        renderAhead(pageNumber + 1, chosen);
+}
+
+void XPDFRenderer::renderAhead(int pageNumber, int level)
+{
+    const auto levels = m_zoomCache.find(pageNumber);
+    // Only a page read ahead, which its item shows once turned to; its level goes with the item.
+    if (levels == m_zoomCache.end() || !isPageReferenced(pageNumber))
+        return;
+    bool queued = false;
+    {
+        QMutexLocker lock(&m_cacheThread->mutex);
+        queued = requestCachedImage(pageNumber, *levels->second[level], true);
     }
+    if (queued)
+        startRendering(pageNumber, level);
+}
+
+void XPDFRenderer::startRendering(int pageNumber, int level)
+{
+    imageBudget().makeRoom(levelBytes(pageNumber, levelRatios[level]));
+    m_cacheThread->start(QThread::InheritPriority);
 }
 
 void XPDFRenderer::drawImage(QPainter *painter, const QImage &image, double ratio, const QPointF &at)
@@ -377,8 +414,7 @@ void XPDFRenderer::drawImage(QPainter *painter, const QImage &image, double rati
 
 void XPDFRenderer::noteDrawn(const ZoomLevels &levels, ZoomCacheEntry *drawn, const QPaintDevice *device)
 {
-    // A view paints its viewport, a widget; pictures painted elsewhere show nothing on screen.
-    if (device && device->devType() == QInternal::Widget) {
+    if (isViewport(device)) {
         if (drawn && !drawn->shownIn.contains(device))
             qCDebug(lcPdf) << "page" << drawn->page << "shown from its image at ratio" << drawn->ratio;
         for (const std::unique_ptr<ZoomCacheEntry> &level : levels)
@@ -418,13 +454,15 @@ qint64 XPDFRenderer::levelBytes(int pageNumber, double ratio) const
     return qint64(std::ceil(pixels.width())) * qint64(std::ceil(pixels.height())) * bytesPerPixel;
 }
 
-bool XPDFRenderer::requestCachedImage(int pageNumber, ZoomCacheEntry &entry)
+bool XPDFRenderer::requestCachedImage(int pageNumber, ZoomCacheEntry &entry, bool ahead)
 {
     if (!entry.needsRendering(pageNumber) || entry.busy)
         return false;
     entry.busy = true;
     entry.image = QImage();
-    m_cacheThread->jobs.append({&entry, pageNumber, double(dpi())});
+    QList<CacheJob> &jobs = m_cacheThread->jobs;
+    const auto firstAhead = std::find_if(jobs.begin(), jobs.end(), [](const CacheJob &job) { return job.ahead; });
+    jobs.insert(ahead ? jobs.end() : firstAhead, {&entry, pageNumber, double(dpi()), ahead});
     return true;
 }
 

@@ -28,6 +28,9 @@ class VqPdfPageRasterizer;
 /// (imageBudget()), which drops the least recently drawn first but never a
 /// level that a view shows: the one its latest painting of a page drew, while
 /// the page is still shown there. A page's levels go with its last item.
+/// Once a view shows a page from the level it asked for, the next page's
+/// level is rendered as well when an item of that page exists (a page read
+/// ahead), after the levels views wait for: a turn to it shows it at once.
 /// Without the cache the exposed part is rendered at once at device
 /// resolution. A rendering that passes VqPdfRenderDeadline's time limit is
 /// stopped, and the page or level drawn plain instead.
@@ -94,9 +97,14 @@ private:
     void dropImage(ZoomCacheEntry &entry);
     /// The bytes of the page's image at ratio.
     qint64 levelBytes(int pageNumber, double ratio) const;
-    /// Queues the entry's rendering unless it is rendered or queued; whether
-    /// it queued. Under the worker's mutex.
-    bool requestCachedImage(int pageNumber, ZoomCacheEntry &entry);
+    /// Queues the entry's rendering unless it is rendered or queued, after
+    /// the renderings of pages shown unless ahead; whether it queued. Under
+    /// the worker's mutex.
+    bool requestCachedImage(int pageNumber, ZoomCacheEntry &entry, bool ahead = false);
+    /// Queues the page's level, when an item shows the page, for a turn to it.
+    void renderAhead(int pageNumber, int level);
+    /// Makes room for the page's level just queued, and starts the worker.
+    void startRendering(int pageNumber, int level);
     /// Renders the exposed part (all of the page for a null rect) at the
     /// given scales; the image lives until the next direct rendering.
     QImage renderDirect(int pageNumber, double xScale, double yScale, const QRectF &exposedRect);

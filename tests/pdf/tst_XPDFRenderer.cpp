@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -145,6 +147,8 @@ private Q_SLOTS:
     void cacheRatioForZoom();
     void firstPaint_showsPlaceholderUntilLevelIsRendered();
     void zoomingIn_showsLowerLevelUntilHigherArrives();
+    void pageShownSharp_rendersTheNextPageAheadWhenItIsLoaded_data();
+    void pageShownSharp_rendersTheNextPageAheadWhenItIsLoaded();
     void cacheOff_rendersExposedPartAtOnce_data();
     void cacheOff_rendersExposedPartAtOnce();
     void cachedPage_afterPartialDirectRendering_staysInPlace();
@@ -377,6 +381,45 @@ void tst_XPDFRenderer::zoomingIn_showsLowerLevelUntilHigherArrives()
     QVERIFY(levelsReady.wait(30000));
     const QRect sharp = darkArea(painted(*item, 2, item->boundingRect()));
     QVERIFY2(covers(sharp, doubled, 1), describe(sharp, doubled));
+}
+
+void tst_XPDFRenderer::pageShownSharp_rendersTheNextPageAheadWhenItIsLoaded_data()
+{
+    QTest::addColumn<bool>("nextLoaded");
+    QTest::newRow("the next page read ahead") << true;
+    QTest::newRow("the next page not loaded") << false;
+}
+
+void tst_XPDFRenderer::pageShownSharp_rendersTheNextPageAheadWhenItIsLoaded()
+{
+    QFETCH(bool, nextLoaded);
+    std::unique_ptr<RepaintCountingItem> shown = squareItem();
+    QVERIFY(shown);
+    PDFRenderer *renderer = shown->renderer();
+    const QThread *worker = qobject_cast<XPDFRenderer *>(renderer)->cacheThread();
+    // An item of page 2 in no view, as a page read ahead has.
+    std::unique_ptr<RepaintCountingItem> next
+        = nextLoaded ? std::make_unique<RepaintCountingItem>(renderer, 2) : nullptr;
+    QGraphicsScene scene;
+    scene.addItem(shown.get());
+    const auto leaveScene = qScopeGuard([&] { scene.removeItem(shown.get()); });
+    QGraphicsView view(&scene);
+    view.resize(900, 1200);
+    QSignalSpy levelsReady(renderer, &PDFRenderer::signalUpdateParent);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(levelsReady.wait(30000));
+
+    // Drawn from its own level now: the page after it is rendered meanwhile.
+    view.viewport()->repaint();
+
+    QCOMPARE(worker->isRunning(), nextLoaded);
+    if (nextLoaded) {
+        QVERIFY(levelsReady.wait(30000));
+        // Shown at once, not as a placeholder: the text at the top of page 2.
+        const QRect text = darkArea(painted(*next, 1, next->boundingRect()));
+        QVERIFY2(!text.isNull() && text.top() < 100, describe(text, QRectF(96, 80, 0, 0)));
+    }
 }
 
 void tst_XPDFRenderer::cacheOff_rendersExposedPartAtOnce_data()
