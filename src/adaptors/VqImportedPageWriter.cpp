@@ -464,6 +464,11 @@ void VqImportedPageWriter::waitForWritten(int timeoutMs)
         finishJob(written);
 }
 
+QString VqImportedPageWriter::plainPdfPageNotice() const
+{
+    return m_plainPdfPageNotice;
+}
+
 int VqImportedPageWriter::pendingCount() const
 {
     return m_pending;
@@ -487,8 +492,9 @@ void VqImportedPageWriter::finishJob(Written &written)
             page->setModified(true);
         VqApplication::showMessage(written.pageFileError);
     }
-    if (written.plainPdfPage > 0)
-        VqApplication::showMessage(
-            tr("Page %1 of the PDF took too long to render; it is shown plain").arg(written.plainPdfPage));
+    if (written.plainPdfPage > 0) {
+        m_plainPdfPageNotice = tr("Page %1 of the PDF took too long to render; it is shown plain").arg(written.plainPdfPage);
+        VqApplication::showMessage(m_plainPdfPageNotice);
+    }
     emit thumbnailWritten(written.pageIndex, written.picture);
 }

@@ -43,6 +43,7 @@
 #include <QGraphicsItem>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -52,6 +53,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 namespace VqDocumentManagerTest {
@@ -137,6 +139,8 @@ private Q_SLOTS:
     void addFilesToDocument_leavesAPageWhoseFileCannotBeWrittenModified();
     void importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed_data();
     void importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed();
+    void importFile_ofAPdfPageTooSlowToDraw_endsTellsAndCloses_data();
+    void importFile_ofAPdfPageTooSlowToDraw_endsTellsAndCloses();
     void addImageDirToDocument_followsTheNumbersInNames();
     void importDir_withNothingImportedGivesNoDocument();
 
@@ -537,12 +541,45 @@ void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlai
     QVERIFY(hasDarkPixels(thumbnails.value(2)));
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Page 1 of the PDF took too long to render; it is shown plain"));
     QVERIFY2(clock.elapsed() < boundMs, QByteArray::number(clock.elapsed()));
+}
+
+void tst_VqDocumentManager::importFile_ofAPdfPageTooSlowToDraw_endsTellsAndCloses_data()
+{
+    importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed_data();
+}
+
+void tst_VqDocumentManager::importFile_ofAPdfPageTooSlowToDraw_endsTellsAndCloses()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, warning);
+    // Far more than a page is given before it is drawn plain.
+    constexpr qint64 boundMs = 30000;
+    const QString path = m_fixture->filePath("lesson.pdf");
+    QVERIFY(VqTestFiles::writeFile(path, pdf));
+    const auto restoreTimeLimit = qScopeGuard([limitMs = VqPdfRenderDeadline::timeLimitMs()] {
+        VqPdfRenderDeadline::setTimeLimitMs(limitMs);
+    });
+    VqPdfRenderDeadline::setTimeLimitMs(250);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QElapsedTimer clock;
+    clock.start();
+
+    const std::shared_ptr<VqDocumentProxy> document = manager()->importFile(QFile(path), QString());
+
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), 2);
+    // The last message still tells of the page.
+    QCOMPARE(m_fixture->lastMessage(),
+             QStringLiteral("Import successful. Page 1 of the PDF took too long to render; it is shown plain"));
+    QVERIFY2(clock.elapsed() < boundMs, QByteArray::number(clock.elapsed()));
 
     // Closed: the pages go, and the PDF's renderer with them.
-    const QPointer<PDFRenderer> renderer = dynamic_cast<GraphicsPDFItem *>(items.first())->renderer();
+    QList<QPointer<PDFRenderer>> renderers = PDFRenderer::registry().values();
+    QVERIFY(!renderers.isEmpty());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: "));
     QVERIFY(VqPersistenceManager::instance()->deleteDocument(document));
-    QVERIFY(renderer.isNull());
+    QTRY_VERIFY(std::all_of(renderers.cbegin(), renderers.cend(),
+                            [](const QPointer<PDFRenderer> &renderer) { return renderer.isNull(); }));
     QVERIFY2(clock.elapsed() < boundMs, QByteArray::number(clock.elapsed()));
 }
 
