@@ -13,8 +13,9 @@
 //
 //   bench_pdf_page_turns                       the book and the pictures, each in a process of its own
 //   bench_pdf_page_turns book|pictures|file.pdf [turns]   (default 60 turns)
-//   ... --only board|bare                      one side alone, callgrind collecting during its
-//                                              turns: valgrind --tool=callgrind --collect-atstart=no
+//   ... --only board|bare                      one side alone, for counting instructions: run it
+//                                              under valgrind --tool=callgrind with 5 and with 25
+//                                              turns; the difference over 20 is a turn's, all threads
 // The book (352 pages of a book's running text) and the pictures (352 pages,
 // a picture on each) are written once into the build folder and kept there.
 #include "VqBenchRepositoryContext.h"
@@ -61,8 +62,6 @@
 #include <SplashOutputDev.h>
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
-
-#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -154,7 +153,6 @@ Turn timeTurn(const std::function<void()> &turn)
     const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     QElapsedTimer clock;
     clock.start();
-    CALLGRIND_TOGGLE_COLLECT;
     turn();
     if (!shown)
         loop.exec();
@@ -164,7 +162,6 @@ Turn timeTurn(const std::function<void()> &turn)
     figures.shownMs = clock.nsecsElapsed() / 1e6;
     s_shown = nullptr;
     settle();
-    CALLGRIND_TOGGLE_COLLECT;
     // The quiet spell's timer ticks are part of neither program's turn, and are few.
     figures.guiCpuMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - gui;
     figures.processCpuMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process;
