@@ -380,22 +380,29 @@ void XPDFRenderer::renderCached(QPainter *painter, int pageNumber, const QRectF 
         startRendering(pageNumber, chosen);
     // The page shown is sharp: the next one is made ready for the turn to it.
     if (standIn == levels[chosen].get() && isViewport(painter->device()))
-        renderAhead(pageNumber + 1, chosen);
+        renderAhead(pageNumber, chosen);
 }
 
-void XPDFRenderer::renderAhead(int pageNumber, int level)
+void XPDFRenderer::renderAhead(int shownPage, int level)
 {
-    const auto levels = m_zoomCache.find(pageNumber);
+    const int nextPage = shownPage + 1;
+    const auto levels = m_zoomCache.find(nextPage);
     // Only a page read ahead, which its item shows once turned to; its level goes with the item.
-    if (levels == m_zoomCache.end() || !isPageReferenced(pageNumber))
+    if (levels == m_zoomCache.end() || !isPageReferenced(nextPage))
+        return;
+    // Only where the budget holds both pages at that level: a level ahead
+    // must not push out what the views show, nor be pushed out itself and
+    // be rendered again at the next painting.
+    const double ratio = levelRatios[level];
+    if (levelBytes(shownPage, ratio) + levelBytes(nextPage, ratio) > imageBudget().limitBytes())
         return;
     bool queued = false;
     {
         QMutexLocker lock(&m_cacheThread->mutex);
-        queued = requestCachedImage(pageNumber, *levels->second[level], true);
+        queued = requestCachedImage(nextPage, *levels->second[level], true);
     }
     if (queued)
-        startRendering(pageNumber, level);
+        startRendering(nextPage, level);
 }
 
 void XPDFRenderer::startRendering(int pageNumber, int level)

@@ -30,7 +30,8 @@ class VqPdfPageRasterizer;
 /// the page is still shown there. A page's levels go with its last item.
 /// Once a view shows a page from the level it asked for, the next page's
 /// level is rendered as well when an item of that page exists (a page read
-/// ahead), after the levels views wait for: a turn to it shows it at once.
+/// ahead) and the budget holds both levels, after the levels views wait for:
+/// a turn to it shows it at once.
 /// Without the cache the exposed part is rendered at once at device
 /// resolution. A rendering that passes VqPdfRenderDeadline's time limit is
 /// stopped, and the page or level drawn plain instead.
@@ -101,8 +102,9 @@ private:
     /// the renderings of pages shown unless ahead; whether it queued. Under
     /// the worker's mutex.
     bool requestCachedImage(int pageNumber, ZoomCacheEntry &entry, bool ahead = false);
-    /// Queues the page's level, when an item shows the page, for a turn to it.
-    void renderAhead(int pageNumber, int level);
+    /// Queues the level of the page after shownPage, when an item shows that
+    /// page and the budget holds both levels, for a turn to it.
+    void renderAhead(int shownPage, int level);
     /// Makes room for the page's level just queued, and starts the worker.
     void startRendering(int pageNumber, int level);
     /// Renders the exposed part (all of the page for a null rect) at the

@@ -7,6 +7,8 @@
 #include "pdf/VqPdfRenderDeadline.h"
 #include "pdf/XPDFRenderer.h"
 
+#include "foundation/VqImageBudget.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -147,8 +149,8 @@ private Q_SLOTS:
     void cacheRatioForZoom();
     void firstPaint_showsPlaceholderUntilLevelIsRendered();
     void zoomingIn_showsLowerLevelUntilHigherArrives();
-    void pageShownSharp_rendersTheNextPageAheadWhenItIsLoaded_data();
-    void pageShownSharp_rendersTheNextPageAheadWhenItIsLoaded();
+    void pageShownSharp_rendersTheNextPageAheadWhenLoadedAndWithinBudget_data();
+    void pageShownSharp_rendersTheNextPageAheadWhenLoadedAndWithinBudget();
     void cacheOff_rendersExposedPartAtOnce_data();
     void cacheOff_rendersExposedPartAtOnce();
     void cachedPage_afterPartialDirectRendering_staysInPlace();
@@ -383,19 +385,29 @@ void tst_XPDFRenderer::zoomingIn_showsLowerLevelUntilHigherArrives()
     QVERIFY2(covers(sharp, doubled, 1), describe(sharp, doubled));
 }
 
-void tst_XPDFRenderer::pageShownSharp_rendersTheNextPageAheadWhenItIsLoaded_data()
+void tst_XPDFRenderer::pageShownSharp_rendersTheNextPageAheadWhenLoadedAndWithinBudget_data()
 {
     QTest::addColumn<bool>("nextLoaded");
-    QTest::newRow("the next page read ahead") << true;
-    QTest::newRow("the next page not loaded") << false;
+    QTest::addColumn<double>("budgetLevels"); // how many levels of a page the image budget holds
+    QTest::addColumn<bool>("ahead");
+    QTest::newRow("the next page read ahead") << true << 8.0 << true;
+    QTest::newRow("the next page not loaded") << false << 8.0 << false;
+    QTest::newRow("a budget for both pages") << true << 2.0 << true;
+    QTest::newRow("a budget for one page and a half") << true << 1.5 << false;
 }
 
-void tst_XPDFRenderer::pageShownSharp_rendersTheNextPageAheadWhenItIsLoaded()
+void tst_XPDFRenderer::pageShownSharp_rendersTheNextPageAheadWhenLoadedAndWithinBudget()
 {
     QFETCH(bool, nextLoaded);
+    QFETCH(double, budgetLevels);
+    QFETCH(bool, ahead);
     std::unique_ptr<RepaintCountingItem> shown = squareItem();
     QVERIFY(shown);
     PDFRenderer *renderer = shown->renderer();
+    VqImageBudget &budget = PDFRenderer::imageBudget();
+    const auto restoreLimit = qScopeGuard([&budget, limit = budget.limitBytes()] { budget.setLimitBytes(limit); });
+    // The level at scale 1 of an A4 page: 1.25 times 794 x 1123 scene units, 4 bytes a pixel.
+    budget.setLimitBytes(qint64(budgetLevels * 992 * 1404 * 4));
     const QThread *worker = qobject_cast<XPDFRenderer *>(renderer)->cacheThread();
     // An item of page 2 in no view, as a page read ahead has.
     std::unique_ptr<RepaintCountingItem> next
@@ -413,8 +425,8 @@ void tst_XPDFRenderer::pageShownSharp_rendersTheNextPageAheadWhenItIsLoaded()
     // Drawn from its own level now: the page after it is rendered meanwhile.
     view.viewport()->repaint();
 
-    QCOMPARE(worker->isRunning(), nextLoaded);
-    if (nextLoaded) {
+    QCOMPARE(worker->isRunning(), ahead);
+    if (ahead) {
         QVERIFY(levelsReady.wait(30000));
         // Shown at once, not as a placeholder: the text at the top of page 2.
         const QRect text = darkArea(painted(*next, 1, next->boundingRect()));
