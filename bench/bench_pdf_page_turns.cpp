@@ -18,6 +18,7 @@
 //                                              turns; the difference over 20 is a turn's, all threads
 // The book (352 pages of a book's running text) and the pictures (352 pages,
 // a picture on each) are written once into the build folder and kept there.
+#include "VqBenchPdf.h"
 #include "VqBenchRepositoryContext.h"
 #include "VqBenchSupport.h"
 
@@ -33,8 +34,6 @@
 
 #include "adaptors/VqDocumentManager.h"
 
-#include "pdf/PDFRenderer.h"
-#include "pdf/XPDFRenderer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -48,16 +47,12 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QProcess>
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
-#include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <SplashOutputDev.h>
 #include <goo/GooString.h>
@@ -94,45 +89,11 @@ struct Turn
     double processCpuMs = 0;
 };
 
-// Turns the event loop, without spinning, until done() holds; false after waitTimeoutMs.
-bool waitUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(2);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > waitTimeoutMs)
-            loop.quit();
-    });
-    check.start();
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-bool renderersBusy()
-{
-    for (const QPointer<PDFRenderer> &renderer : PDFRenderer::registry()) {
-        const auto *poppler = qobject_cast<const XPDFRenderer *>(renderer.data());
-        if (poppler && poppler->cacheThread()->isRunning())
-            return true;
-    }
-    return false;
-}
-
 // Waits until nothing renders or imports for a quiet spell.
 void settle()
 {
-    constexpr int quietMs = 100;
-    QElapsedTimer quiet;
-    quiet.start();
-    waitUntil([&] {
-        if (renderersBusy() || VqDocumentManager::instance()->isImporting())
-            quiet.restart();
-        return quiet.elapsed() >= quietMs;
-    });
+    if (!VqBenchPdf::settle(100))
+        qFatal("the board did not settle");
 }
 
 // Called at the paint that shows the new page's content.
@@ -265,8 +226,6 @@ bool measure(const QString &pdf, int turnCount, const QString &only)
     const std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFileForBoard(QFile(pdf));
     if (!document || !board.setActiveDocumentScene(document, 0, true, true))
         qFatal("the PDF was not opened");
-    if (!waitUntil([] { return !VqDocumentManager::instance()->isImporting(); }))
-        qFatal("the import did not end");
     settle();
     const int pageCount = document->pageCount();
     const QGraphicsView *view = board.controlView();
@@ -324,15 +283,6 @@ QString pdfFor(const QString &argument)
     return written ? path : QString();
 }
 
-// This program with arguments in a process of its own, its output passed on; whether it passed.
-bool runChild(const QStringList &arguments)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    child.waitForFinished(-1);
-    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -354,7 +304,7 @@ int main(int argc, char *argv[])
     if (arguments.isEmpty()) {
         bool passed = true;
         for (const QString &kind : {QStringLiteral("book"), QStringLiteral("pictures")})
-            passed = runChild({kind}) && passed;
+            passed = VqBenchSupport::runThisProgram({kind}) && passed;
         std::printf("%s\n", passed ? "PASS" : "FAIL");
         return passed ? 0 : 1;
     }
