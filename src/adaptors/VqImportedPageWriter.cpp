@@ -315,7 +315,7 @@ private:
     {
         if (!m_rasterizer || job.pdfData.constData() != m_pdfData.constData()) {
             m_pdfData = job.pdfData;
-            m_rasterizer = std::make_unique<VqPdfPageRasterizer>(QString(), m_pdfData);
+            m_rasterizer = std::make_unique<VqPdfPageRasterizer>(QString(), m_pdfData, QImage::Format_RGB32);
         }
         if (!m_rasterizer->document().isOk() || job.pdfPage > m_rasterizer->document().getNumPages())
             return true;

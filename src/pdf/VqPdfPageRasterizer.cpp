@@ -49,27 +49,27 @@ void endAtOnceWhileRunawaysRender(int status, void *)
     _exit(status);
 }
 
-QImage wrapped(SplashBitmap &bitmap)
+// poppler's XBGR8 bitmaps are QImage's 32-bit layout, the alpha byte opaque; its RGB8 ones are RGB888.
+QImage wrapped(SplashBitmap &bitmap, QImage::Format format)
 {
-    // poppler's XBGR8 bitmaps are QImage's 32-bit layout, the alpha byte opaque.
-    return QImage(bitmap.getDataPtr(), bitmap.getWidth(), bitmap.getHeight(), bitmap.getRowSize(),
-                  QImage::Format_RGB32);
+    return QImage(bitmap.getDataPtr(), bitmap.getWidth(), bitmap.getHeight(), bitmap.getRowSize(), format);
 }
 
-QImage taken(SplashBitmap *bitmap)
+// The colours alone: the alpha plane poppler adds to each rendering shows nothing on an opaque page.
+QImage taken(SplashBitmap *bitmap, QImage::Format format)
 {
     const std::unique_ptr<SplashBitmap> owner(bitmap);
     unsigned char *pixels = bitmap->takeData();
-    return QImage(pixels, bitmap->getWidth(), bitmap->getHeight(), bitmap->getRowSize(), QImage::Format_RGB32,
-                  gfree, pixels);
+    return QImage(pixels, bitmap->getWidth(), bitmap->getHeight(), bitmap->getRowSize(), format, gfree, pixels);
 }
 } // namespace
 
 // A document and the output device that renders its pages, with the bytes the document reads.
 struct VqPdfPageRasterizer::Tools
 {
-    Tools(const QString &fileName, const QByteArray &fileData)
+    Tools(const QString &fileName, const QByteArray &fileData, QImage::Format pixelFormat)
         : bytes(fileData)
+        , format(pixelFormat)
     {
         if (!fileName.isEmpty()) {
             document = std::make_unique<PDFDoc>(std::make_unique<GooString>(QFile::encodeName(fileName).toStdString()));
@@ -84,14 +84,16 @@ struct VqPdfPageRasterizer::Tools
     {
         if (!outputDevice) {
             SplashColor white = {255, 255, 255};
-            outputDevice = std::make_unique<SplashOutputDev>(splashModeXBGR8, 4, false, white, true,
-                                                             splashThinLineDefault, false);
+            const bool wide = format == QImage::Format_RGB32;
+            outputDevice = std::make_unique<SplashOutputDev>(wide ? splashModeXBGR8 : splashModeRGB8, wide ? 4 : 1,
+                                                             false, white, true, splashThinLineDefault, false);
             outputDevice->startDoc(document.get());
         }
         return *outputDevice;
     }
 
     const QByteArray bytes;
+    const QImage::Format format;
     std::unique_ptr<PDFDoc> document;
     std::unique_ptr<SplashOutputDev> outputDevice;
 };
@@ -186,10 +188,11 @@ private:
     bool m_left = false;
 };
 
-VqPdfPageRasterizer::VqPdfPageRasterizer(const QString &fileName, const QByteArray &fileData)
+VqPdfPageRasterizer::VqPdfPageRasterizer(const QString &fileName, const QByteArray &fileData, QImage::Format format)
     : m_fileName(fileName)
     , m_fileData(fileData)
-    , m_tools(std::make_shared<Tools>(fileName, fileData))
+    , m_format(format)
+    , m_tools(std::make_shared<Tools>(fileName, fileData, format))
 {
 }
 
@@ -213,14 +216,15 @@ VqPdfPageRasterizer::Rendering VqPdfPageRasterizer::render(int pageNumber, doubl
     if (!call->waitForEnd(stop)) {
         rendering.detach();
         m_givenUp.insert(pageNumber);
-        m_tools = std::make_shared<Tools>(m_fileName, m_fileData);
+        m_tools = std::make_shared<Tools>(m_fileName, m_fileData, m_format);
         qCWarning(lcPdf).noquote()
             << QStringLiteral("PDF page %1 could not be drawn: poppler does not stop rendering it").arg(pageNumber);
         return {paper(slice.isNull() ? pagePixels(pageNumber, xDpi, yDpi) : slice.size()), true};
     }
     rendering.join();
     SplashOutputDev &device = m_tools->device();
-    Rendering result{owned ? taken(device.takeBitmap()) : wrapped(*device.getBitmap()), call->isPlain()};
+    Rendering result{owned ? taken(device.takeBitmap(), m_format) : wrapped(*device.getBitmap(), m_format),
+                     call->isPlain()};
     if (result.plain)
         result.image.fill(Qt::white);
     return result;
@@ -237,9 +241,9 @@ QSize VqPdfPageRasterizer::pagePixels(int pageNumber, double xDpi, double yDpi) 
     return QSize(std::max(1, int(widthPt * xDpi / 72 + 0.5)), std::max(1, int(heightPt * yDpi / 72 + 0.5)));
 }
 
-QImage VqPdfPageRasterizer::paper(const QSize &size)
+QImage VqPdfPageRasterizer::paper(const QSize &size) const
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size, m_format);
     image.fill(Qt::white);
     return image;
 }

@@ -11,7 +11,7 @@
 
 class PDFDoc;
 
-/// Renders the pages of one PDF with poppler into Format_RGB32 images, each
+/// Renders the pages of one PDF with poppler into images of one format, each
 /// rendering bounded in time whatever the page holds. VqPdfRenderDeadline
 /// stops a rendering through poppler's abort callback, which poppler asks only
 /// between a page's operators. A rendering still running a grace after its
@@ -27,7 +27,9 @@ class VqPdfPageRasterizer final
 public:
     /// Reads the PDF file at fileName, or fileData when fileName is empty;
     /// the bytes must stay unchanged (a QByteArray's copies share them).
-    VqPdfPageRasterizer(const QString &fileName, const QByteArray &fileData);
+    /// format is Format_RGB32, which a painter blends without converting, or
+    /// Format_RGB888, a quarter smaller; poppler renders either.
+    VqPdfPageRasterizer(const QString &fileName, const QByteArray &fileData, QImage::Format format);
     ~VqPdfPageRasterizer();
 
     /// The document pages are rendered from, for page queries between
@@ -57,10 +59,11 @@ private:
     /// The size poppler gives the page's image.
     QSize pagePixels(int pageNumber, double xDpi, double yDpi) const;
     /// Paper of size, the pixels owned.
-    static QImage paper(const QSize &size);
+    QImage paper(const QSize &size) const;
 
     const QString m_fileName;
     const QByteArray m_fileData;
+    const QImage::Format m_format;
     std::shared_ptr<Tools> m_tools; // handed to a rendering left running
     QSet<int> m_givenUp;            // pages whose rendering was left
 };

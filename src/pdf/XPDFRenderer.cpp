@@ -40,7 +40,7 @@ namespace {
 constexpr std::array<double, 7> levelRatios = {0.25, 0.5, 1.25, 2.5, 4.25, 6.5, 9.25}; // 0.25 + i * i * 0.25
 constexpr double levelTolerance = 0.1;
 constexpr int levelCount = int(levelRatios.size());
-constexpr int bytesPerPixel = 4; // the 32-bit images the rasterizer gives
+constexpr int bytesPerPixel = 3; // RGB888 levels: a quarter smaller than 32 bits, and drawn without a copy
 
 // The holders of poppler: renderers whose document opened, renderings left
 // running and other users; the last one to go frees poppler's global
@@ -208,7 +208,7 @@ private:
     bool openDocument()
     {
         if (!m_rasterizer)
-            m_rasterizer = std::make_unique<VqPdfPageRasterizer>(QString(), m_fileData);
+            m_rasterizer = std::make_unique<VqPdfPageRasterizer>(QString(), m_fileData, QImage::Format_RGB888);
         return m_rasterizer->document().isOk();
     }
 
@@ -221,7 +221,7 @@ XPDFRenderer::XPDFRenderer(const QString &fileName, const QByteArray &fileData, 
     , m_cacheThread(std::make_unique<CacheThread>(fileData))
 {
     holdPoppler();
-    m_rasterizer = std::make_unique<VqPdfPageRasterizer>(fileName, QByteArray());
+    m_rasterizer = std::make_unique<VqPdfPageRasterizer>(fileName, QByteArray(), QImage::Format_RGB32);
     // A PDF without a page opens, but there is nothing in it to show.
     m_valid = document().isOk() && document().getNumPages() > 0;
     if (!m_valid) {

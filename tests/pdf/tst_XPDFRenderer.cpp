@@ -406,8 +406,8 @@ void tst_XPDFRenderer::pageShownSharp_rendersTheNextPageAheadWhenLoadedAndWithin
     PDFRenderer *renderer = shown->renderer();
     VqImageBudget &budget = PDFRenderer::imageBudget();
     const auto restoreLimit = qScopeGuard([&budget, limit = budget.limitBytes()] { budget.setLimitBytes(limit); });
-    // The level at scale 1 of an A4 page: 1.25 times 794 x 1123 scene units, 4 bytes a pixel.
-    budget.setLimitBytes(qint64(budgetLevels * 992 * 1404 * 4));
+    // The level at scale 1 of an A4 page: 1.25 times 794 x 1123 scene units, 3 bytes a pixel.
+    budget.setLimitBytes(qint64(budgetLevels * 992 * 1404 * 3));
     const QThread *worker = qobject_cast<XPDFRenderer *>(renderer)->cacheThread();
     // An item of page 2 in no view, as a page read ahead has.
     std::unique_ptr<RepaintCountingItem> next
