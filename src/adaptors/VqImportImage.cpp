@@ -3,7 +3,9 @@
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 #include <QPointF>
@@ -33,25 +35,23 @@ QString VqImportImage::importFileFilter() const
 QList<VqGraphicsItem *> VqImportImage::importItems(const QUuid &uuid, const QString &path)
 {
     Q_UNUSED(uuid)
-    const QPixmap pixmap(path);
-    if (pixmap.isNull()) {
+    QFile file(path);
+    m_lastPicture = VqGraphicsScene::decodePicture(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    if (m_lastPicture.picture.isNull()) {
         setFailureReason(tr("the file is not an image that can be read"));
         return {};
     }
     auto *item = new VqGraphicsPixmapItem();
-    item->setPixmap(pixmap);
-    m_lastFilePath = path;
+    item->setPixmap(QPixmap::fromImage(m_lastPicture.picture));
     return {item};
 }
 
 void VqImportImage::placeImportedItem(const std::shared_ptr<VqGraphicsScene> &page, VqGraphicsItem *item)
 {
     delete item;
-    QFile file(m_lastFilePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    if (VqGraphicsPixmapItem *image = page->addImage(file.readAll(), nullptr, QPointF(0, 0), 1.0, false, true))
+    if (VqGraphicsPixmapItem *image = page->addDecodedImage(m_lastPicture, nullptr, QPointF(0, 0), 1.0, false))
         page->setAsBackgroundObject(image, true, false);
+    m_lastPicture = {};
 }
 
 const QString &VqImportImage::assetFolder()

@@ -1,6 +1,8 @@
 #pragma once
 #include "adaptors/VqPageBasedImportAdaptor.h"
 
+#include "scene/VqGraphicsScene.h"
+
 #include <QString>
 
 /// Imports an image file as one page whose background is the image, scaled
@@ -18,12 +20,12 @@ public:
     QString importFileFilter() const override;
     /// One image item, or none for a file that does not decode.
     QList<VqGraphicsItem *> importItems(const QUuid &uuid, const QString &path) override;
-    /// Adds the last decoded file anew to page as its background (stored in
-    /// the document's "images") and deletes item, which only proved the file loads.
+    /// Adds the last decoded file to page as its background (stored in the
+    /// document's "images") and deletes item, which only proved the file loads.
     void placeImportedItem(const std::shared_ptr<VqGraphicsScene> &page, VqGraphicsItem *item) override;
     /// Empty: the page stores its own copy.
     const QString &assetFolder() override;
 
 private:
-    QString m_lastFilePath; // the last file importItems() decoded
+    VqGraphicsScene::DecodedPicture m_lastPicture; // the last file importItems() decoded, until placed
 };

@@ -21,8 +21,6 @@
 #include "gui/VqActionPaletteButton.h"
 #include "gui/VqDockPalette.h"
 #include "gui/VqLeftPalette.h"
-#include "gui/VqRightPalette.h"
-#include "gui/VqStylusPalette.h"
 #include "keyboard/VqKeyboardPalette.h"
 #include "platform/VqNativePlatform.h"
 #include "scene/VqGraphicsScene.h"
@@ -77,19 +75,21 @@ const QString drawingViewName = QStringLiteral("DesktopDrawingView");
 // Qt describes a graphics view as a scroll area, which lists only its viewport
 // and scroll bars: the palettes on the drawing view would be out of reach of
 // screen readers. As a plain widget window it lists all its child widgets.
+// The class name is compared before the object is touched: the factory is also
+// asked about objects of libraries built without type information.
 QAccessibleInterface *drawingViewAccessible(const QString &className, QObject *object)
 {
-    Q_UNUSED(className)
-    if (!object || !object->isWidgetType() || object->objectName() != drawingViewName)
+    if (!object || className != QLatin1String(VqBoardView::staticMetaObject.className())
+        || object->objectName() != drawingViewName)
         return nullptr;
     return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
 }
 
-QRect geometryInView(const QWidget *widget, const QWidget *view)
+bool isScrollAreaPart(const QGraphicsView *view, const QWidget *child)
 {
-    if (widget->parentWidget() == view)
-        return widget->geometry();
-    return QRect(widget->mapTo(view, QPoint(0, 0)), widget->size());
+    return child == view->viewport() || child->inherits("QScrollBar")
+        || child->objectName() == QLatin1String("qt_scrollarea_hcontainer")
+        || child->objectName() == QLatin1String("qt_scrollarea_vcontainer");
 }
 } // namespace
 
@@ -282,30 +282,12 @@ QRegion VqDesktopAnnotationController::inputRegion() const
     if (!m_captureTransparency && !isTool(tool, VqStylusTool::Selector))
         return QRegion(whole);
 
+    // Whatever the board puts on the layer (the palettes, the docks and their
+    // tabs, the keyboard, the add-item chooser) must be in it: outside the
+    // window's shape a widget is neither drawn nor reached.
     QRegion region;
-    const auto addWidget = [this, &region](const QWidget *widget) {
-        if (widget && widget->isVisibleTo(m_drawingView) && m_drawingView->isAncestorOf(widget))
-            region += geometryInView(widget, m_drawingView);
-    };
-    // The palettes floating on the layer (desktop palette and the property
-    // palettes); during a capture they are hidden and so left out.
-    for (const QWidget *palette : {static_cast<QWidget *>(m_desktopPalette), static_cast<QWidget *>(m_penPalette),
-                                   static_cast<QWidget *>(m_markerPalette), static_cast<QWidget *>(m_eraserPalette)})
-        addWidget(palette);
-    if (VqBoardPaletteManager *palettes = paletteManager()) {
-        addWidget(palettes->keyboardPalette());
-        for (const VqDockPalette *dock :
-             {static_cast<VqDockPalette *>(palettes->leftPalette()), static_cast<VqDockPalette *>(palettes->rightPalette())}) {
-            if (dock && dock->isVisibleTo(m_drawingView) && m_drawingView->isAncestorOf(dock)) {
-                region += geometryInView(dock, m_drawingView);
-                region += dock->tabPaletteRect();
-            }
-        }
-    }
-    // The board's stylus palette has no accessor of its own: it is whichever
-    // the palette manager moved onto the layer.
-    for (const VqStylusPalette *stylus : m_drawingView->findChildren<VqStylusPalette *>(Qt::FindDirectChildrenOnly))
-        addWidget(stylus);
+    for (const QWidget *widget : layerWidgets())
+        region += widget->geometry();
     const QList<QGraphicsItem *> items = m_desktopScene->items(Qt::DescendingOrder);
     for (const QGraphicsItem *item : items) {
         if (item->type() == VqItemType::Polygon && item->isVisible())
@@ -439,20 +421,23 @@ QPixmap VqDesktopAnnotationController::grabControlScreen() const
     return displays ? displays->grabScreen(ScreenRole::Control, QRect(0, 0, -1, -1)) : QPixmap();
 }
 
-QList<QWidget *> VqDesktopAnnotationController::hidePalettesForCapture()
+QList<QWidget *> VqDesktopAnnotationController::layerWidgets() const
 {
-    QList<QWidget *> hidden;
+    QList<QWidget *> shown;
     const QList<QWidget *> children = m_drawingView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
-        if (child == m_drawingView->viewport() || !child->isVisibleTo(m_drawingView) || child->isWindow())
-            continue;
-        // The scroll area's own parts stay; everything else on the layer is a palette.
-        if (child->inherits("QScrollBar") || child->objectName() == QLatin1String("qt_scrollarea_hcontainer")
-            || child->objectName() == QLatin1String("qt_scrollarea_vcontainer"))
-            continue;
-        if (child != m_desktopPalette)
-            child->hide();
-        hidden.append(child);
+        if (!child->isWindow() && child->isVisibleTo(m_drawingView) && !isScrollAreaPart(m_drawingView, child))
+            shown.append(child);
+    }
+    return shown;
+}
+
+QList<QWidget *> VqDesktopAnnotationController::hidePalettesForCapture()
+{
+    const QList<QWidget *> hidden = layerWidgets();
+    for (QWidget *widget : hidden) {
+        if (widget != m_desktopPalette)
+            widget->hide();
     }
     // The window's shape leaves the palettes before the window is drawn without them.
     refreshMask();
@@ -773,6 +758,10 @@ void VqDesktopAnnotationController::refreshMask()
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         // An empty mask would mean none at all: the whole layer would take the input.
         m_drawingView->setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+        // Qt clips a window's painting to its mask, and the widgets painted
+        // while they lay outside it (a palette shown before the mask took it
+        // in) are not painted again: draw what the new mask uncovers.
+        m_drawingView->update(m_maskApplied ? region - m_appliedMask : region);
     }
     m_appliedMask = region;
     m_maskApplied = true;

@@ -61,7 +61,8 @@ public:
     /// eraser palettes, in view coordinates.
     QPainterPath palettesPath() const;
     /// Where the layer takes input, in view coordinates: the whole view with a
-    /// drawing tool; the palettes, docks and stroke rectangles with the
+    /// drawing tool; every widget shown on the layer (palettes, docks, the
+    /// keyboard, the add-item chooser) and the stroke rectangles with the
     /// selector or during a capture.
     QRegion inputRegion() const;
     /// The input region last applied (the window's shape on X11); it follows
@@ -112,7 +113,8 @@ public Q_SLOTS:
     /// Disconnects the pen, marker and eraser buttons of the palette being minimised.
     void onDesktopPaletteMinimize();
     void onTransparentWidgetResized();
-    /// Applies inputRegion() as the view's mask when it changed.
+    /// Applies inputRegion() as the view's mask when it changed, and draws
+    /// what the new mask uncovers.
     void refreshMask();
     /// Hides the three property palettes.
     void onToolClicked();
@@ -149,12 +151,14 @@ private:
     void showOnlyPropertyPalette(VqDesktopPropertyPalette *palette, const QString &actionName, bool visible);
     void placePropertyPalette(VqDesktopPropertyPalette *palette, const QString &actionName);
     QPixmap grabControlScreen() const;
-    /// Takes every palette of the view off the screen and has the view drawn
-    /// without them; returns those to show again.
+    /// The widgets shown on the layer, its own viewport and scroll bars left out.
+    QList<QWidget *> layerWidgets() const;
     /// Leaves the tool, lets clicks through and hides the palettes; returns those hidden.
     QList<QWidget *> beginCapture();
     /// Takes clicks again as the tool says.
     void endCapture();
+    /// Takes every widget of the layer off the screen and has the view drawn
+    /// without them; returns those to show again.
     QList<QWidget *> hidePalettesForCapture();
     void showPalettesAfterCapture(const QList<QWidget *> &palettes);
     /// Coalesces the mask updates of one turn of the event loop.

@@ -11,19 +11,17 @@
 #include "formats/VqThumbnailAdaptor.h"
 
 #include "foundation/VqImageBudget.h"
-#include "foundation/VqScaledImageReader.h"
+#include "foundation/VqPictureDecoder.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
 #include "app/VqApplication.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QList>
 #include <QMarginsF>
 #include <QPixmap>
@@ -114,11 +112,7 @@ QImage VqThumbnailScene::narrowedTo(const QImage &picture, int widthPx)
 
 QPixmap VqThumbnailScene::decodedNarrowedTo(const QByteArray &file, int widthPx)
 {
-    QBuffer buffer;
-    buffer.setData(file);
-    QImageReader reader(&buffer);
-    return QPixmap::fromImage(
-        VqScaledImageReader::readScaledDown(reader, QSize(widthPx, std::numeric_limits<int>::max())));
+    return QPixmap::fromImage(VqPictureDecoder::decode(file, QSize(widthPx, std::numeric_limits<int>::max())));
 }
 
 VqImageBudget &VqThumbnailScene::pictureBudget()

@@ -16,9 +16,9 @@
 #include "pdf/PDFRenderer.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqPictureDecoder.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPixmap>
 #include <QUrl>
 
@@ -90,9 +90,7 @@ std::unique_ptr<VqGraphicsPixmapItem> VqSvgItemReader::readImageElement() const
     if (path.isEmpty())
         return nullptr;
     auto item = std::make_unique<VqGraphicsPixmapItem>();
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    item->setPixmap(QPixmap::fromImage(reader.read()));
+    item->setPixmap(QPixmap::fromImage(VqPictureDecoder::decodeFile(path)));
     applyItemAttributes(item.get());
     return item;
 }

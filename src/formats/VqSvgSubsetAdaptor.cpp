@@ -22,7 +22,6 @@
 
 #include <QBuffer>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -55,17 +54,16 @@ void warnUnreadable(const QString &path)
 }
 
 // The page file's bytes; nullopt for a missing file (silently) and for one that
-// cannot be opened (with the warning).
+// cannot be read (with the warning).
 std::optional<QByteArray> pageFileBytes(const QString &path)
 {
     if (!pageFileExists(path))
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes =
+        VqFileSystemUtils::readBoundedFile(path, VqSvgSubsetAdaptor::maximumPageFileBytes);
+    if (!bytes)
         warnUnreadable(path);
-        return std::nullopt;
-    }
-    return file.readAll();
+    return bytes;
 }
 
 // Where the value of the root element's attribute named qualifiedName lies in
@@ -258,7 +256,7 @@ bool VqSvgSubsetAdaptor::setSceneUuid(const std::shared_ptr<VqDocumentProxy> &do
     if (!pageFileExists(path))
         return false;
     return VqDocumentFileWriter::rewrite(
-        path,
+        path, maximumPageFileBytes,
         [&path, &uuid](const QByteArray &content) {
             const std::optional<QByteArray> rewritten = withRootUuid(content, uuid);
             if (!rewritten)

@@ -13,6 +13,7 @@
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqPictureDecoder.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -73,7 +74,7 @@ VqAbstractWidgetItem *VqSvgWidgetElementReader::readW3CWidgetElement() const
         const QString snapshotPath = m_documentFolder + QLatin1Char('/') + widgetsFolder + QLatin1Char('/')
                                      + uuid.toString(QUuid::WithoutBraces) + QStringLiteral(".png");
         widget->setSnapshotUrl(QUrl::fromLocalFile(snapshotPath));
-        const QImage snapshot(snapshotPath);
+        const QImage snapshot = VqPictureDecoder::decodeFile(snapshotPath);
         if (!snapshot.isNull()) {
             const bool frozen = m_attributes.value(Space::Own, QLatin1String("frozen")) == QLatin1String("true");
             widget->setSnapshot(snapshot, frozen);

@@ -7,6 +7,7 @@
 #include "formats/VqDocumentProxy.h"
 
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqPictureDecoder.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ double pageRatio(VqGraphicsScene &scene)
     return static_cast<double>(size.width()) / size.height();
 }
 
-// The page's rect, grown to the thumbnail's proportions, and the picture it is drawn into.
+// The page's rect with the content near it, grown to the thumbnail's proportions, and the picture it is drawn into.
 struct PictureGeometry
 {
     QRectF source;
@@ -39,7 +40,7 @@ struct PictureGeometry
 PictureGeometry pictureGeometry(VqGraphicsScene &scene)
 {
     const double ratio = pageRatio(scene);
-    return {scene.normalizedSceneRect(ratio),
+    return {scene.pictureSceneRect(ratio),
             QRectF(0, 0, VqThumbnailAdaptor::thumbnailWidth, VqThumbnailAdaptor::thumbnailWidth / ratio)};
 }
 } // namespace
@@ -99,7 +100,7 @@ bool hasThumbnail(const std::shared_ptr<VqDocumentProxy> &document, int pageInde
 // A null pixmap when the file is missing or unreadable.
 QPixmap thumbnailPixmap(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
-    return QPixmap(documentThumbnailPath(document, pageIndex));
+    return QPixmap::fromImage(VqPictureDecoder::decodeFile(documentThumbnailPath(document, pageIndex)));
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include "widgets/VqGraphicsWidgetItem.h"
 
+#include "foundation/VqPictureDecoder.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
@@ -17,7 +18,9 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QIcon>
+#include <QImage>
 #include <QLayout>
+#include <QPixmap>
 #include <QPointF>
 #include <QSize>
 #include <QStringList>
@@ -88,7 +91,8 @@ void VqFavoriteToolPalette::addInteractiveFavorites()
         QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QString &name : packages) {
         const QUrl url = QUrl::fromLocalFile(folder + QLatin1Char('/') + name);
-        addEntry(VqGraphicsWidgetItem::widgetName(url), url, QIcon(VqGraphicsWidgetItem::iconFilePath(url)));
+        const QImage icon = VqPictureDecoder::decodeFile(VqGraphicsWidgetItem::iconFilePath(url));
+        addEntry(VqGraphicsWidgetItem::widgetName(url), url, QIcon(QPixmap::fromImage(icon)));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "document/VqAssetPaths.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqWorkerGuard.h"
 #include "foundation/VqXmlDepth.h"
 
 #include <QByteArray>
@@ -354,24 +355,34 @@ QList<QDomElement> VqCFFExportConverter::buildPageset(const QStringList &pageFil
         QRect viewBoxBefore;
         std::unique_ptr<VqCFFExportConverter> converter;
         QDomElement page;
+        QString failure; // why the conversion threw
     };
     std::vector<PageJob> jobs;
     QRect viewBox = m_viewBox;
     for (const QString &name : pageFileNames) {
-        jobs.push_back({name, viewBox, nullptr, QDomElement()});
+        jobs.push_back({name, viewBox, nullptr, QDomElement(), QString()});
         viewBox = united(viewBox, pageViewBox(name));
     }
     QThreadPool pool;
     QtConcurrent::blockingMap(&pool, jobs, [this](PageJob &job) {
-        job.converter = std::make_unique<VqCFFExportConverter>(m_contentFolder, m_destinationFolder);
-        job.converter->m_viewBox = job.viewBoxBefore;
-        job.page = job.converter->parsePage(job.fileName);
-        // The page file is read; what was made of it stays with the converter.
-        job.converter->m_domDocument = std::make_unique<QDomDocument>();
+        VqWorkerGuard::run(
+            "page export",
+            [this, &job] {
+                job.converter = std::make_unique<VqCFFExportConverter>(m_contentFolder, m_destinationFolder);
+                job.converter->m_viewBox = job.viewBoxBefore;
+                job.page = job.converter->parsePage(job.fileName);
+                // The page file is read; what was made of it stays with the converter.
+                job.converter->m_domDocument = std::make_unique<QDomDocument>();
+            },
+            [&job](const QString &why) { job.failure = why; });
     });
 
     QList<QDomElement> pages;
     for (PageJob &job : jobs) {
+        if (!job.failure.isEmpty()) {
+            m_errorCode = job.failure;
+            return {};
+        }
         VqCFFExportConverter &converted = *job.converter;
         m_messages += converted.m_messages;
         m_extendedElements += converted.m_extendedElements;

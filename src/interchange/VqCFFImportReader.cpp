@@ -37,6 +37,7 @@
 #include "widgets/VqGraphicsWidgetItem.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqWorkerGuard.h"
 
 #include <QBrush>
 #include <QBuffer>
@@ -54,7 +55,6 @@
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QImage>
-#include <QImageReader>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -165,6 +165,12 @@ QString attr(const QDomElement &element, const QString &name)
     return element.attribute(name);
 }
 
+// What a file that holds no picture gives.
+VqGraphicsScene::DecodedPicture noPicture()
+{
+    return {QByteArray(), QImage(), QStringLiteral("png")};
+}
+
 // The picture in the file at path ("": none), decoded, and the bytes to store
 // of it: a PNG's as they came, another picture's encoded again as PNG, as a
 // picture added to a page is. Run on workers: both cost more than the rest of
@@ -175,18 +181,17 @@ VqGraphicsScene::DecodedPicture pictureFile(const QString &path)
     QFile file(path);
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    QBuffer buffer(&bytes);
-    if (QImageReader(&buffer).format() == "png")
-        return VqGraphicsScene::decodePicture(bytes);
+    const VqGraphicsScene::DecodedPicture decoded = VqGraphicsScene::decodePicture(bytes);
+    if (decoded.format == QLatin1String("png"))
+        return decoded;
     // In the layout a pixmap of it would have, so the PNG is the one the page would make of that pixmap.
-    QImage picture = QImage::fromData(bytes);
-    picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                : QImage::Format_RGB32);
+    const QImage picture = decoded.picture.convertToFormat(
+        decoded.picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QByteArray png;
     QBuffer pngBuffer(&png);
     pngBuffer.open(QIODevice::WriteOnly);
     if (picture.isNull() || !picture.save(&pngBuffer, "PNG"))
-        return {QByteArray(), QImage(), QStringLiteral("png")};
+        return noPicture();
     return VqGraphicsScene::decodePicture(png);
 }
 
@@ -283,7 +288,8 @@ VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &doc
 {
     m_domReleaser.setMaxThreadCount(1);
     // Qt's DOM loads no external entity: the package cannot pull local files in.
-    m_content = std::make_unique<VqIwbContentParts>(device);
+    m_content = std::make_unique<VqIwbContentParts>(
+        device, [this](const QDomElement &entry) { addExtensionReach(entry, m_scannedReach); });
     QObject::connect(m_writer.get(), &VqImportedPageWriter::thumbnailWritten,
                      [this](int pageIndex) { m_writtenPages.append(pageIndex); });
     qCDebug(lcInterchange) << "tmp path is" << m_contentFolder;
@@ -527,7 +533,11 @@ void VqCFFImportReader::startDecodingPictures(const QDomElement &page)
         const QString path = VqAssetPaths::resolveInside(m_contentFolder, attr(images.at(i).toElement(),
                                                                                QStringLiteral("href")));
         if (!path.isEmpty() && !m_decodedPictures.contains(path))
-            m_decodedPictures.insert(path, QtConcurrent::run(&m_pictureDecoders, pictureFile, path));
+            m_decodedPictures.insert(path, QtConcurrent::run(&m_pictureDecoders, [path] {
+                return VqWorkerGuard::run(
+                    "picture decoding", [&path] { return pictureFile(path); },
+                    [](const QString &) { return noPicture(); });
+            }));
     }
 }
 
@@ -549,8 +559,13 @@ void VqCFFImportReader::startPage()
     m_openPage->setItemFileWriter([this](const QString &folder, const QUuid &uuid, const QString &extension,
                                          const QByteArray &data, QString *) {
         m_pages.last().itemFiles.append(QtConcurrent::run(&m_itemFileWriters, [folder, uuid, extension, data] {
-            QString error;
-            return VqItemFiles::writeImageFile(folder, uuid, extension, data, &error) ? QString() : error;
+            return VqWorkerGuard::run(
+                "picture file writing",
+                [&] {
+                    QString error;
+                    return VqItemFiles::writeImageFile(folder, uuid, extension, data, &error) ? QString() : error;
+                },
+                [](const QString &why) { return why; });
         }));
         return true;
     });
@@ -616,7 +631,7 @@ void VqCFFImportReader::writeFinishedPages()
     // Which pages the extension section may change is known once the whole
     // content has been run through; until then every page is held.
     if (!m_extensionReach && m_content->isScanned())
-        m_extensionReach = extensionReach(m_content->rootChildren());
+        m_extensionReach = std::move(m_scannedReach);
     if (!m_extensionReach)
         return;
     for (MadePage &page : m_pages) {
@@ -677,22 +692,16 @@ bool VqCFFImportReader::isReached(const MadePage &page) const
                        [this](const QUuid &uuid) { return m_extensionReach->pieceUuids.contains(uuid); });
 }
 
-VqCFFImportReader::ExtensionReach
-VqCFFImportReader::extensionReach(const QList<VqIwbContentParts::Part> &rootChildren)
+void VqCFFImportReader::addExtensionReach(const QDomElement &entry, ExtensionReach &reach)
 {
-    ExtensionReach reach;
-    for (const VqIwbContentParts::Part &part : rootChildren) {
-        const QDomElement element = part.element();
-        const QString name = localNameOf(element);
-        // Items are made unlocked: an element that only unlocks changes nothing.
-        if (name == QLatin1String("element")
-            && (attr(element, QStringLiteral("locked")) == QLatin1String("true")
-                || hasAttr(element, QStringLiteral("editable"))))
-            reach.ids.insert(attr(element, QStringLiteral("ref")));
-        else if (name == QLatin1String("group"))
-            addGroupReach(element, reach, 1);
-    }
-    return reach;
+    const QString name = localNameOf(entry);
+    // Items are made unlocked: an element that only unlocks changes nothing.
+    if (name == QLatin1String("element")
+        && (attr(entry, QStringLiteral("locked")) == QLatin1String("true")
+            || hasAttr(entry, QStringLiteral("editable"))))
+        reach.ids.insert(attr(entry, QStringLiteral("ref")));
+    else if (name == QLatin1String("group"))
+        addGroupReach(entry, reach, 1);
 }
 
 void VqCFFImportReader::addGroupReach(const QDomElement &group, ExtensionReach &reach, int depth)

@@ -14,7 +14,7 @@
 #include "documents/VqDocumentTreeModel.h"
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
-#include "foundation/VqScaledImageReader.h"
+#include "foundation/VqPictureDecoder.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 #include "tools/VqToolsManager.h"
@@ -225,14 +225,9 @@ VqFeatureType VqFeaturesController::fileTypeFromPath(const QString &path)
 namespace {
 constexpr int detailsPictureWidth = 400;
 
-QImage readUprightPicture(const QString &path, const QSize &bound)
+QImage widgetIcon(const QString &packagePath)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
-    return VqScaledImageReader::readScaledDown(reader, bound);
+    return VqPictureDecoder::decodeFile(VqGraphicsWidgetItem::iconFilePath(QUrl::fromLocalFile(packagePath)));
 }
 } // namespace
 
@@ -248,7 +243,7 @@ QImage VqFeaturesController::getIcon(const QString &path, VqFeatureType type, in
         return QImage(QStringLiteral(":images/libpalette/folder.svg"));
     case VqFeatureType::Interactive:
     case VqFeatureType::Search:
-        return QImage(VqGraphicsWidgetItem::iconFilePath(QUrl::fromLocalFile(path)));
+        return widgetIcon(path);
     case VqFeatureType::Tool: {
         // QUrl lower-cases the scheme; the tools manager keys its ids with "Veltrotool".
         QString id = path;
@@ -266,7 +261,7 @@ QImage VqFeaturesController::getIcon(const QString &path, VqFeatureType type, in
     case VqFeatureType::Document:
         return QImage(QStringLiteral(":images/Veltro-document.png"));
     case VqFeatureType::Image: {
-        const QImage picture = readUprightPicture(path, QSize(iconSidePx, iconSidePx));
+        const QImage picture = VqPictureDecoder::decodeFile(path, QSize(iconSidePx, iconSidePx));
         return picture.isNull() ? QImage(QStringLiteral(":images/libpalette/notFound.png")) : picture;
     }
     default:
@@ -281,9 +276,8 @@ QImage VqFeaturesController::createThumbnail(const QString &path)
         return QImage(QStringLiteral(":images/libpalette/soundIcon.svg"));
     if (mimeType.contains(QStringLiteral("video")))
         return QImage(QStringLiteral(":images/libpalette/movieIcon.svg"));
-    QImageReader reader(path);
     const int side = listIconSidePx();
-    const QImage picture = VqScaledImageReader::readScaledDown(reader, QSize(side, side));
+    const QImage picture = VqPictureDecoder::decodeFile(path, QSize(side, side));
     return picture.isNull() ? QImage(QStringLiteral(":images/libpalette/notFound.png")) : picture;
 }
 
@@ -295,7 +289,7 @@ int VqFeaturesController::listIconSidePx()
 
 QImage VqFeaturesController::detailsPicture(const QString &path)
 {
-    return readUprightPicture(path, QSize(detailsPictureWidth, std::numeric_limits<int>::max()));
+    return VqPictureDecoder::decodeFile(path, QSize(detailsPictureWidth, std::numeric_limits<int>::max()));
 }
 
 QString VqFeaturesController::fileNameFromUrl(const QUrl &url)
@@ -522,7 +516,7 @@ void VqFeaturesController::addDownloadedFile(const QUrl &sourceUrl, const QByteA
         fileName = getUniqueFileName(destination, base, QStringLiteral(".jpg"));
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!QImage::fromData(data).save(&buffer, "JPG")) {
+        if (!VqPictureDecoder::decode(data).save(&buffer, "JPG")) {
             qCDebug(lcLibrary) << "Not a picture:" << VqTextUtils::urlForLog(sourceUrl);
             return;
         }
@@ -613,7 +607,7 @@ void VqFeaturesController::addWidgetToWebFolder(const QString &packagePath, cons
     if (!m_elements->contains(webFolder))
         m_model->addItem(webFolder);
     const VqFeature widget(webFolder.fullVirtualPath() + QLatin1Char('/') + name,
-                           QImage(packagePath + QStringLiteral("/icon.png")), name,
+                           VqPictureDecoder::decodeFile(packagePath + QStringLiteral("/icon.png")), name,
                            QUrl::fromLocalFile(packagePath), fileTypeFromPath(packagePath));
     if (!widget.virtualDirectory().isEmpty())
         m_model->addItem(widget);
@@ -761,6 +755,12 @@ VqFeature VqFeaturesController::parentElementForUrl(const QUrl &url) const
     return destinationForMimeType(VqFileSystemUtils::mimeTypeFromFileName(url.toString()));
 }
 
+VqFeature VqFeaturesController::categoryOfKind(const VqFeature &element) const
+{
+    const VqFeature category = parentElementForUrl(element.fullPath());
+    return category == VqFeature() ? m_picturesElement : category;
+}
+
 VqFeature VqFeaturesController::destinationForMimeType(const QString &mimeType) const
 {
     if (mimeType.contains(QStringLiteral("audio")))
@@ -848,8 +848,7 @@ void VqFeaturesController::createNpApiFeature(const QString &path)
         return;
     const QString fileName = QFileInfo(path).fileName();
     m_model->addItem(VqFeature(m_applicationsElement.fullVirtualPath() + QStringLiteral("/Web/") + fileName,
-                               QImage(VqGraphicsWidgetItem::iconFilePath(QUrl::fromLocalFile(path))), fileName,
-                               QUrl::fromLocalFile(path), VqFeatureType::Interactive));
+                               widgetIcon(path), fileName, QUrl::fromLocalFile(path), VqFeatureType::Interactive));
 }
 
 // Favourites

@@ -14,6 +14,7 @@
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqMimeKind.h"
+#include "foundation/VqPictureDecoder.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
@@ -300,7 +301,8 @@ void VqFeaturesWidget::onDisplayMetadata(const QMap<QString, QString> &metadata)
         }
         m_previewDownloader->get(QUrl(thumbnailText), QPointF(0, 0), QSize(), false);
     }
-    VqFeature element(QStringLiteral("/root"), QImage(icon), QString(), QUrl(urlText), VqFeatureType::Item);
+    VqFeature element(QStringLiteral("/root"), VqPictureDecoder::decodeFile(icon), QString(), QUrl(urlText),
+                      VqFeatureType::Item);
     element.setMetadata(metadata);
     m_centralWidget->showOnPage(element, VqFeaturesCentralWidget::CentralPage::DetailsPage);
     m_actionBar->setMode(VqFeaturesActionBar::Mode::ElementMode);
@@ -312,7 +314,7 @@ void VqFeaturesWidget::onPreviewLoaded(int id, bool pSuccess, QUrl sourceUrl, QU
 {
     Q_UNUSED(id) Q_UNUSED(pSuccess) Q_UNUSED(sourceUrl) Q_UNUSED(originalUrl) Q_UNUSED(pContentTypeHeader)
     Q_UNUSED(pPos) Q_UNUSED(pSize) Q_UNUSED(isBackground)
-    const QPixmap preview = QPixmap::fromImage(QImage::fromData(pData));
+    const QPixmap preview = QPixmap::fromImage(VqPictureDecoder::decode(pData));
     m_centralWidget->keepDetailsPicture(preview);
     m_centralWidget->showDetailsPicture(preview);
 }

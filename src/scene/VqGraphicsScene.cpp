@@ -33,6 +33,7 @@
 
 #include "foundation/VqGeometryUtils.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqPictureDecoder.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
@@ -46,7 +47,6 @@
 #include <QFontMetrics>
 #include <QGraphicsView>
 #include <QImage>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QSize>
@@ -57,6 +57,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1142,6 +1143,11 @@ QRectF VqGraphicsScene::normalizedSceneRect(double aspectRatio)
     return m_geometry->normalizedSceneRect(aspectRatio);
 }
 
+QRectF VqGraphicsScene::pictureSceneRect(double aspectRatio)
+{
+    return m_geometry->pictureSceneRect(aspectRatio);
+}
+
 QRectF VqGraphicsScene::contentBoundingRect() const
 {
     return m_geometry->contentBoundingRect();
@@ -1382,19 +1388,9 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
 
 VqGraphicsScene::DecodedPicture VqGraphicsScene::decodePicture(const QByteArray &bytes)
 {
-    DecodedPicture decoded{bytes, QImage(), QString()};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    decoded.format = QString::fromLatin1(reader.format());
-    const QSize declared = reader.size();
-    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    constexpr qint64 bytesPerPixel = 4;
-    const qint64 declaredBytes = qint64(declared.width()) * declared.height() * bytesPerPixel;
-    if (limitBytes <= 0 || !declared.isValid() || declaredBytes <= limitBytes)
-        decoded.picture = reader.read();
-    return decoded;
+    QByteArray format;
+    QImage picture = VqPictureDecoder::decode(bytes, QSize(), &format);
+    return {bytes, std::move(picture), QString::fromLatin1(format)};
 }
 
 VqGraphicsPixmapItem *VqGraphicsScene::addDecodedImage(const DecodedPicture &decoded, QGraphicsItem *replaceFor,

@@ -266,8 +266,9 @@ public:
     /// cannot be, the item is deleted, the user is told and the result is null.
     /// An SVG that does not parse adds nothing, stores nothing and is told to the user.
     VqGraphicsSvgItem *addSvg(const QUrl &svgFileUrl, const QPointF &pos, const QByteArray &data = QByteArray());
-    /// Encoded picture bytes as addImage() decodes them, on any thread: the
-    /// picture is null when they do not decode or declare one too large.
+    /// Encoded picture bytes as addImage() decodes them (VqPictureDecoder), on
+    /// any thread: the picture is null when they do not decode or declare one
+    /// too large.
     struct DecodedPicture
     {
         QByteArray bytes;
@@ -406,6 +407,9 @@ public:
 
     /// aspectRatio 0 (or below) means none.
     QRectF normalizedSceneRect(double aspectRatio = 0);
+    /// normalizedSceneRect() for a picture of the page: content is taken in
+    /// only up to one page size beyond the page's edges.
+    QRectF pictureSceneRect(double aspectRatio);
     /// What the visible content covers; a null rectangle for an empty page.
     QRectF contentBoundingRect() const;
     /// In item's own coordinates.

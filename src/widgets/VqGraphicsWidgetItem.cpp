@@ -61,6 +61,8 @@ VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem 
     setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
     if (webView == WebView::Live) {
         m_webView = new VqWebEngineView;
+        // Every window the view gets is left to itself (see keepNativeWindowOffScreen()).
+        m_webView->setWindowFlag(Qt::X11BypassWindowManagerHint);
         setWidget(m_webView);
         auto *page = new WebPage(VqWebController::widgetProfile(), m_webView);
         m_webView->setPage(page);
@@ -731,7 +733,9 @@ void VqGraphicsWidgetItem::keepNativeWindowOffScreen()
     // Under X11 the engine gives the embedded view a window of its own, which
     // the window system shows at the view's position however the item is
     // embedded. The view keeps rendering into the item only while that window
-    // is shown, so it is shown where no screen reaches. Only the window goes
+    // is shown, so it is shown where no screen reaches. A window manager would
+    // pull a window it manages back onto a screen, where nothing paints it:
+    // the view's windows bypass it (set with the view). Only the window goes
     // there: the item keeps its place (see setGeometry()).
     QWindow *window = m_webView->windowHandle();
     if (!window)

@@ -2,7 +2,9 @@
 // addresses through the download manager, and what the board refuses.
 #include "VqRunningBoard.h"
 
+#include "support/VqTestFiles.h"
 #include "support/VqTestPdf.h"
+#include "support/VqTestPng.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 #include "support/VqTestWebEngine.h"
@@ -10,6 +12,7 @@
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"
 
+#include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
@@ -18,6 +21,7 @@
 #include "foundation/VqStylusTool.h"
 
 #include "formats/VqDocumentProxy.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 
 #include "app/VqApplicationController.h"
 
@@ -119,6 +123,8 @@ private Q_SLOTS:
     void pluginContentWithoutWrapperGivesNoItem();
     void unreadablePictureAddsNothingAndTellsTheUser_data();
     void unreadablePictureAddsNothingAndTellsTheUser();
+    void sixteenBitPictureWithTransparentColourShowsAsItsEightBitCopy_data();
+    void sixteenBitPictureWithTransparentColourShowsAsItsEightBitCopy();
     void contentTypeDecidesTheKind_data();
     void contentTypeDecidesTheKind();
     void droppedFilesFallOnADiagonal();
@@ -356,6 +362,61 @@ void tst_VqBoardDownloads::unreadablePictureAddsNothingAndTellsTheUser()
     const QString documentFolder = m_board->document()->persistencePath();
     QCOMPARE(QDir(documentFolder + QStringLiteral("/images")).entryList(QDir::Files), QStringList());
     QCOMPARE(lastMessage(), QStringLiteral("Cannot add the picture: it is damaged, too large or not a picture"));
+}
+
+void tst_VqBoardDownloads::sixteenBitPictureWithTransparentColourShowsAsItsEightBitCopy_data()
+{
+    QTest::addColumn<PictureArrival>("arrival");
+    QTest::addColumn<VqTestPng::Colour>("colour");
+    QTest::newRow("dropped RGB") << PictureArrival::Dropped << VqTestPng::Colour::Rgb;
+    QTest::newRow("dropped grey") << PictureArrival::Dropped << VqTestPng::Colour::Grey;
+    QTest::newRow("pasted RGB") << PictureArrival::Pasted << VqTestPng::Colour::Rgb;
+    QTest::newRow("pasted grey") << PictureArrival::Pasted << VqTestPng::Colour::Grey;
+}
+
+void tst_VqBoardDownloads::sixteenBitPictureWithTransparentColourShowsAsItsEightBitCopy()
+{
+    using namespace tst_VqBoardDownloadsFiles;
+    QFETCH(PictureArrival, arrival);
+    QFETCH(VqTestPng::Colour, colour);
+    const QImage sample = VqTestPng::keyedSample();
+    const QByteArray png = VqTestPng::keyedPng(sample, colour, 16);
+    const QImage eightBitCopy = QImage::fromData(VqTestPng::keyedPng(sample, colour, 8));
+    QVERIFY(!eightBitCopy.isNull());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    VqBoardController &board = m_board->board();
+    m_board->growTo(2);
+
+    if (arrival == PictureArrival::Dropped) {
+        const QString path = writeFile(folder, QStringLiteral("drawing.png"), png);
+        QVERIFY(!path.isEmpty());
+        board.downloadURL(QUrl::fromLocalFile(path), QString(), QPointF(50, 40));
+    } else {
+        QMimeData data;
+        data.setData(QStringLiteral("image/png"), png);
+        data.setData(QStringLiteral("application/x-qt-image"), QByteArray());
+        board.processMimeData(&data, QPointF(50, 40));
+    }
+
+    const QList<QGraphicsItem *> pictures = itemsOfType(*board.activeScene(), VqItemType::Pixmap);
+    QCOMPARE(pictures.size(), 1);
+    const QImage shown = static_cast<VqGraphicsPixmapItem *>(pictures.first())->pixmap().toImage();
+    QCOMPARE(VqTestPng::pixelDifference(shown, eightBitCopy), QString());
+    // The document keeps the file as it came, and shows it alike when the page is read back.
+    const QString documentFolder = m_board->document()->persistencePath();
+    const QDir images(documentFolder + QStringLiteral("/images"));
+    const QStringList stored = images.entryList(QDir::Files);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(VqTestFiles::readFile(images.filePath(stored.first())), png);
+    board.nextScene();
+    QTRY_VERIFY(VqTestFiles::readFile(VqSvgSubsetAdaptor::pageFilePath(documentFolder, 0)).contains("<image"));
+    const std::shared_ptr<VqGraphicsScene> readBack = VqSvgSubsetAdaptor::loadScene(m_board->document(), 0);
+    QVERIFY(readBack);
+    const QList<QGraphicsItem *> readPictures = itemsOfType(*readBack, VqItemType::Pixmap);
+    QCOMPARE(readPictures.size(), 1);
+    const QImage reread = static_cast<VqGraphicsPixmapItem *>(readPictures.first())->pixmap().toImage();
+    QCOMPARE(VqTestPng::pixelDifference(reread, eightBitCopy), QString());
 }
 
 void tst_VqBoardDownloads::contentTypeDecidesTheKind_data()

@@ -1,11 +1,13 @@
 // The desktop layer driven as the application controller drives it: the
 // palette's first place, the long presses on the tool buttons, the input
-// region, the captures, erasing, the way back to the board and what
-// accessibility tools see of the palettes.
+// region, the captures and the chooser they bring, erasing, the way back to
+// the board and what accessibility tools see of the palettes.
+#include "support/VqCaptureWindowUser.h"
 #include "support/VqRunningApplication.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
+#include "desktop/VqCustomCaptureWindow.h"
 #include "desktop/VqDesktopAnnotationController.h"
 #include "desktop/VqDesktopEraserPalette.h"
 #include "desktop/VqDesktopMarkerPalette.h"
@@ -22,12 +24,14 @@
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqStylusTool.h"
 #include "gui/VqActionPaletteButton.h"
+#include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -38,6 +42,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPolygonF>
+#include <QRect>
 #include <QRectF>
 #include <QRegion>
 #include <QSet>
@@ -67,6 +72,7 @@ private Q_SLOTS:
     void eraseClearsTheDesktopStrokesOnly();
     void showVeltroBringsTheBoardBack();
     void palettesButtonsAreListedByNameForAccessibility();
+    void areaCaptureWithTheSelectorOffersTheChooserOnTheLayer();
 
 private:
     VqDesktopAnnotationController *desktop() const { return m_app->controller().desktopAnnotationController(); }
@@ -77,8 +83,12 @@ private:
     /// the injected clock, and releases it.
     void pressPenButton(const QPoint &pos, int heldMs);
     VqActionPaletteButton *penButton() const;
+    /// Drags palette by offset, held at its frame as a user moves it.
+    static void dragPalette(QWidget *palette, const QPoint &offset);
     /// Every interface below root in the accessibility tree, root excluded.
     static QSet<QAccessibleInterface *> accessibleDescendants(QAccessibleInterface *root);
+    /// The shown button named name on the drawing view, as accessibility tools find it; null if none.
+    QAccessibleInterface *shownButtonOnTheLayer(const QString &name) const;
 
     std::unique_ptr<VqRunningApplication> m_app;
     qint64 m_nowMs = 1000;
@@ -124,6 +134,16 @@ VqActionPaletteButton *tst_VqDesktopAnnotationController::penButton() const
     return desktop()->desktopPalette()->buttonForAction(VqApplication::mainWindow->actionPen);
 }
 
+void tst_VqDesktopAnnotationController::dragPalette(QWidget *palette, const QPoint &offset)
+{
+    const QPoint frame(2, palette->height() / 2);
+    QTest::mousePress(palette, Qt::LeftButton, {}, frame);
+    // Each move is placed from where the palette then is.
+    QTest::mouseMove(palette, frame + offset / 2);
+    QTest::mouseMove(palette, frame + offset - offset / 2);
+    QTest::mouseRelease(palette, Qt::LeftButton, {}, frame);
+}
+
 QSet<QAccessibleInterface *> tst_VqDesktopAnnotationController::accessibleDescendants(QAccessibleInterface *root)
 {
     QSet<QAccessibleInterface *> found;
@@ -133,6 +153,18 @@ QSet<QAccessibleInterface *> tst_VqDesktopAnnotationController::accessibleDescen
         found.unite(accessibleDescendants(child));
     }
     return found;
+}
+
+QAccessibleInterface *tst_VqDesktopAnnotationController::shownButtonOnTheLayer(const QString &name) const
+{
+    const QSet<QAccessibleInterface *> tree =
+        accessibleDescendants(QAccessible::queryAccessibleInterface(desktop()->drawingView()));
+    for (QAccessibleInterface *node : tree) {
+        if (node->role() == QAccessible::Button && !node->state().invisible
+            && node->text(QAccessible::Name).remove(QLatin1Char('&')) == name)
+            return node;
+    }
+    return nullptr;
 }
 
 void tst_VqDesktopAnnotationController::pressPenButton(const QPoint &pos, int heldMs)
@@ -156,10 +188,11 @@ void tst_VqDesktopAnnotationController::firstShowPlacesThePaletteMaximised()
     QCOMPARE(palette->pos(), QPoint(5, top + 150));
     QVERIFY(penButton());
 
-    palette->move(300, 400);
+    dragPalette(palette, QPoint(300, 200) - palette->pos());
+    QCOMPARE(palette->pos(), QPoint(300, 200));
     m_app->controller().hideDesktop();
     m_app->controller().showDesktop(true);
-    QCOMPARE(palette->pos(), QPoint(300, 400));
+    QCOMPARE(palette->pos(), QPoint(300, 200));
 }
 
 void tst_VqDesktopAnnotationController::penButtonPress_data()
@@ -368,6 +401,68 @@ void tst_VqDesktopAnnotationController::palettesButtonsAreListedByNameForAccessi
             QVERIFY2(name.isEmpty() || names.contains(name), qPrintable(name));
         }
     }
+}
+
+// The chooser of what to do with the picture lands on the layer, which lets
+// clicks through everywhere but its shape: the chooser must be in it.
+void tst_VqDesktopAnnotationController::areaCaptureWithTheSelectorOffersTheChooserOnTheLayer()
+{
+    m_app->controller().showDesktop(true);
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
+    VqBoardView *view = desktop()->drawingView();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    // A red stroke in the middle of the area to capture.
+    const QRect area(540, 260, 120, 80);
+    VqDrawingController::instance()->setColorIndex(1);
+    drawStroke(area.center());
+    QAccessibleInterface *captureArea = shownButtonOnTheLayer(QStringLiteral("Capture Part of the Screen"));
+    QVERIFY(captureArea);
+    auto *captureButton = qobject_cast<QAbstractButton *>(captureArea->object());
+    QVERIFY(captureButton);
+
+    // The offscreen platform cannot make the capture window see-through.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support setting window opacity");
+    VqCaptureWindowUser user([view, area](VqCustomCaptureWindow &window) {
+        const QPoint from = window.mapFromGlobal(view->mapToGlobal(area.topLeft()));
+        QTest::mousePress(&window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&window, from + QPoint(area.width() / 2, area.height() / 2));
+        QTest::mouseMove(&window, from + QPoint(area.width() - 1, area.height() - 1));
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(area.width() - 1, area.height() - 1));
+    });
+    QTest::mouseClick(captureButton, Qt::LeftButton);
+
+    QVERIFY(m_app->controller().isShowingDesktop());
+    QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Selector));
+    const QStringList choices{QStringLiteral("Add To Current Page"), QStringLiteral("Add To New Page"),
+                              QStringLiteral("Add To Library")};
+    for (const QString &choice : choices) {
+        QAccessibleInterface *button = shownButtonOnTheLayer(choice);
+        QVERIFY2(button, qPrintable(choice));
+        const QRect inView(view->mapFromGlobal(button->rect().topLeft()), button->rect().size());
+        QTRY_COMPARE(desktop()->inputMask() & inView, QRegion(inView));
+    }
+    // The desktop palette stays in reach too.
+    QVERIFY(desktop()->inputMask().contains(desktop()->desktopPalette()->geometry()));
+
+    QAccessibleInterface *addToCurrentPage = shownButtonOnTheLayer(choices.first());
+    QVERIFY(addToCurrentPage->actionInterface());
+    addToCurrentPage->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+    QTRY_VERIFY(!m_app->controller().isShowingDesktop());
+    QVERIFY(VqApplication::mainWindow->isVisible());
+    QVERIFY(!view->isVisible());
+    QCOMPARE(m_app->controller().displayMode(), int(VqApplicationController::MainMode::Board));
+    const VqGraphicsPixmapItem *picture = nullptr;
+    const QList<QGraphicsItem *> items = VqApplication::boardController->activeScene()->items();
+    for (const QGraphicsItem *item : items) {
+        if (item->type() == VqItemType::Pixmap)
+            picture = static_cast<const VqGraphicsPixmapItem *>(item);
+    }
+    QVERIFY(picture);
+    const QImage image = picture->pixmap().toImage();
+    QCOMPARE(image.size(), area.size());
+    const QColor atStroke = image.pixelColor(area.center() - area.topLeft());
+    QVERIFY2(atStroke.red() > 150 && atStroke.green() < 100 && atStroke.blue() < 100, qPrintable(atStroke.name()));
 }
 
 VQ_TEST_CLASS(tst_VqDesktopAnnotationController)

@@ -1,3 +1,4 @@
+#include "support/VqTestPng.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void fileType();
     void picture_readAtTheSizeShown_data();
     void picture_readAtTheSizeShown();
+    void picture_sixteenBitWithTransparentColourShowsAsItsEightBitCopy_data();
+    void picture_sixteenBitWithTransparentColourShowsAsItsEightBitCopy();
     void icon_toolFoundWhateverTheSchemeCase();
 
     void favourite_isWrittenAndShownTwiceInTheNextRun();
@@ -272,6 +275,34 @@ void tst_VqFeaturesController::picture_readAtTheSizeShown()
     const QImage details = VqFeaturesController::detailsPicture(path);
     QVERIFY2(closeTo(details, detailsSize),
              qPrintable(QStringLiteral("details %1 x %2").arg(details.width()).arg(details.height())));
+}
+
+void tst_VqFeaturesController::picture_sixteenBitWithTransparentColourShowsAsItsEightBitCopy_data()
+{
+    QTest::addColumn<VqTestPng::Colour>("colour");
+    QTest::newRow("RGB") << VqTestPng::Colour::Rgb;
+    QTest::newRow("grey") << VqTestPng::Colour::Grey;
+}
+
+void tst_VqFeaturesController::picture_sixteenBitWithTransparentColourShowsAsItsEightBitCopy()
+{
+    QFETCH(VqTestPng::Colour, colour);
+    const QImage sample = VqTestPng::keyedSample();
+    const QByteArray png = VqTestPng::keyedPng(sample, colour, 16);
+    const QImage eightBitCopy = QImage::fromData(VqTestPng::keyedPng(sample, colour, 8));
+    QVERIFY(!eightBitCopy.isNull());
+    const QString path = picturesFolder() + QStringLiteral("/drawing.png");
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly) && file.write(png) == png.size(), qPrintable(file.errorString()));
+    file.close();
+
+    QCOMPARE(VqTestPng::pixelDifference(VqFeaturesController::getIcon(path, VqFeatureType::Image), eightBitCopy),
+             QString());
+    QCOMPARE(VqTestPng::pixelDifference(VqFeaturesController::detailsPicture(path), eightBitCopy), QString());
+    VqFeaturesController controller;
+    controller.importImage(png, QStringLiteral("dropped.png"));
+    const VqFeature dropped = elementAt(controller, QStringLiteral("/root/Pictures/dropped.png"));
+    QCOMPARE(VqTestPng::pixelDifference(dropped.thumbnail(), eightBitCopy), QString());
 }
 
 void tst_VqFeaturesController::icon_toolFoundWhateverTheSchemeCase()

@@ -1,11 +1,14 @@
 // The desktop drawing layer on a real X server: its window, clicks through
 // where it takes no input, pen strokes, the keyboard's activation, the
-// screen capture without its palettes and the word that no compositing manager runs.
+// screen capture without its palettes, the chooser an area capture brings and
+// the word that no compositing manager runs.
+#include "support/VqCaptureWindowUser.h"
 #include "support/VqRunningApplication.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 #include "support/VqXServerPointer.h"
 
+#include "desktop/VqCustomCaptureWindow.h"
 #include "desktop/VqDesktopAnnotationController.h"
 #include "desktop/VqDesktopPalette.h"
 
@@ -13,12 +16,15 @@
 #include "app/VqApplication.h"
 #include "app/VqApplicationController.h"
 #include "app/VqDisplayManager.h"
+#include "app/VqMainWindow.h"
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
 #include "foundation/VqStylusTool.h"
+#include "gui/VqActionPalette.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
 
+#include <QAction>
 #include <QColor>
 #include <QEvent>
 #include <QGraphicsItem>
@@ -30,6 +36,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSize>
 #include <QTest>
 #include <QWidget>
 
@@ -179,7 +186,58 @@ private Q_SLOTS:
         QVERIFY(palette->isVisible());
     }
 
+    // Qt paints nothing of a window outside its mask: the chooser the board
+    // shows after an area capture, and the desktop palette shown again, are
+    // drawn once the mask takes them in.
+    void areaCaptureDrawsTheChooserAndThePalette()
+    {
+        VqCaptureWindowUser user([](VqCustomCaptureWindow &window) {
+            QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(100, 100));
+            QTest::mouseMove(&window, QPoint(200, 180));
+            QTest::mouseMove(&window, QPoint(300, 250));
+            QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(300, 250));
+        });
+        desktop()->customCapture();
+
+        VqActionPalette *chooser = nullptr;
+        for (VqActionPalette *palette : view()->findChildren<VqActionPalette *>(Qt::FindDirectChildrenOnly)) {
+            if (palette->actions().contains(VqApplication::mainWindow->actionAddItemToCurrentPage))
+                chooser = palette;
+        }
+        QVERIFY(chooser);
+        QVERIFY(chooser->isVisible());
+        for (QWidget *widget : {static_cast<QWidget *>(chooser), static_cast<QWidget *>(desktop()->desktopPalette())})
+            QTRY_VERIFY2(isDrawnOnTheScreen(*widget), widget->metaObject()->className());
+    }
+
 private:
+    /// Whether the screen shows widget as it draws itself. With no compositing
+    /// manager the server shows the layer's premultiplied colours as they are.
+    static bool isDrawnOnTheScreen(QWidget &widget)
+    {
+        const QPoint at = widget.mapToGlobal(QPoint(0, 0));
+        const QImage screen = QGuiApplication::primaryScreen()
+                                  ->grabWindow(0, at.x(), at.y(), widget.width(), widget.height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (screen.size() != drawn.size())
+            return false;
+        const auto near = [](int a, int b) { return qAbs(a - b) <= 8; };
+        int differing = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                const QRgb shown = screen.pixel(x, y);
+                const QRgb own = drawn.pixel(x, y);
+                differing += near(qRed(shown), qRed(own)) && near(qGreen(shown), qGreen(own))
+                        && near(qBlue(shown), qBlue(own))
+                    ? 0
+                    : 1;
+            }
+        }
+        // A few edge pixels may round differently; an undrawn widget differs almost everywhere.
+        return differing <= screen.width() * screen.height() / 100;
+    }
     VqDesktopAnnotationController *desktop() const { return m_app->controller().desktopAnnotationController(); }
     VqBoardView *view() const { return desktop()->drawingView(); }
     int polygonCount() const

@@ -7,9 +7,12 @@
 #include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
 #include "board/VqBoardController.h"
+#include "board/VqBoardPaletteManager.h"
 #include "board/VqDrawingController.h"
 #include "document/VqPersistenceManager.h"
 #include "scene/VqPageContext.h"
+
+#include <QObject>
 
 VqRunningApplication::VqRunningApplication()
     : m_displays(std::make_unique<VqDisplayManager>())
@@ -22,10 +25,16 @@ VqRunningApplication::VqRunningApplication()
     VqApplication::boardController = new VqBoardController(window);
     VqPageContext::set(VqApplication::boardController);
     VqApplication::boardController->init();
+    VqBoardPaletteManager *palettes = VqApplication::boardController->paletteManager();
     m_controller = new VqApplicationController(VqApplication::boardController->controlView(),
                                                VqApplication::boardController->displayView(), window, nullptr,
-                                               nullptr);
+                                               palettes->rightPalette());
     VqApplication::applicationController = m_controller;
+    // The board's palettes follow the modes, onto the desktop layer among them.
+    QObject::connect(m_controller, &VqApplicationController::mainModeChanged, palettes,
+                     &VqBoardPaletteManager::slot_changeMainMode);
+    QObject::connect(m_controller, &VqApplicationController::desktopMode, palettes,
+                     &VqBoardPaletteManager::slot_changeDesktopMode);
     m_controller->initScreenLayout(false);
     VqApplication::boardController->setupLayout();
 }

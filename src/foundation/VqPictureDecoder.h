@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+class QString;
+
+/// Decodes the pictures that come from outside the program (dropped, pasted,
+/// imported, kept in documents and in the library), so that one picture shows
+/// the same wherever it is read.
+class VqPictureDecoder final
+{
+public:
+    /// The picture encoded in bytes, upright by its orientation tag and, when
+    /// bound is valid, scaled down to fit within it, aspect kept. Null when the
+    /// bytes do not decode or declare a picture larger than
+    /// QImageReader::allocationLimit() allows. *format, when given, receives
+    /// the image reader's name of the format ("png"; empty when unknown).
+    static QImage decode(const QByteArray &bytes, const QSize &bound = QSize(), QByteArray *format = nullptr);
+    /// decode() of the file at path, read as its suffix names it first; null
+    /// when the file cannot be read.
+    static QImage decodeFile(const QString &path, const QSize &bound = QSize());
+};
