@@ -6,6 +6,7 @@
 
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
+#include "foundation/VqWorkerGuard.h"
 
 #include <QColor>
 #include <QFile>
@@ -187,29 +188,28 @@ protected:
             if (jobs.isEmpty())
                 return;
             job = jobs.takeFirst();
-            // The bytes read may differ from the file the GUI thread opened; such a level stays a placeholder.
-            if (!openDocument())
-                return;
             job.entry->page = job.page;
         }
-        const double levelDpi = job.dpi * job.entry->ratio;
-        // The level's own pixels: the budget counts them until it drops them.
-        const VqPdfPageRasterizer::Rendering rendering
-            = m_rasterizer->render(job.page, levelDpi, levelDpi, QRect(), true, &abort);
+        // A level given up on, or one that failed, stays plain or a
+        // placeholder rather than being rendered again at each painting.
+        const QImage image = VqWorkerGuard::run(
+            "PDF page rendering", [this, &job] { return levelImage(job); }, [](const QString &) { return QImage(); });
         QMutexLocker lock(&mutex);
-        // A level given up on stays plain rather than being rendered again at each painting.
-        job.entry->image = rendering.image;
+        job.entry->image = image;
         job.entry->busy = false;
         rendered.append(job.entry);
     }
 
 private:
-    // Opened in the worker on its first job; the bytes outlive it. Whether it opened.
-    bool openDocument()
+    // The level's own pixels, which the budget counts until it drops them;
+    // null when the bytes read differ from the file the GUI thread opened.
+    QImage levelImage(const CacheJob &job)
     {
+        // Opened on the first job; the bytes outlive the rasterizer.
         if (!m_rasterizer)
             m_rasterizer = std::make_unique<VqPdfPageRasterizer>(QString(), m_fileData, QImage::Format_RGB888);
-        return m_rasterizer->document().isOk();
+        const double levelDpi = job.dpi * job.entry->ratio;
+        return m_rasterizer->render(job.page, levelDpi, levelDpi, QRect(), true, &abort).image;
     }
 
     const QByteArray m_fileData;

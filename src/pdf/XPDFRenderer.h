@@ -34,7 +34,8 @@ class VqPdfPageRasterizer;
 /// a turn to it shows it at once.
 /// Without the cache the exposed part is rendered at once at device
 /// resolution. A rendering that passes VqPdfRenderDeadline's time limit is
-/// stopped, and the page or level drawn plain instead.
+/// stopped, and the page or level drawn plain instead; a level whose rendering
+/// fails (VqWorkerGuard) is left unrendered.
 ///
 /// The worker renders with a rasterizer (VqPdfPageRasterizer) of its own,
 /// its document opened on the file's bytes, so no poppler object is used by
