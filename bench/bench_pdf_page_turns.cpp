@@ -205,11 +205,18 @@ void print(const char *who, const std::vector<Turn> &turns)
         return;
     const Medians m = medians(turns);
     double slowest = 0;
-    for (const Turn &turn : turns)
+    Turn whole;
+    for (const Turn &turn : turns) {
         slowest = std::max(slowest, turn.shownMs);
+        whole.shownMs += turn.shownMs;
+        whole.guiCpuMs += turn.guiCpuMs;
+        whole.processCpuMs += turn.processCpuMs;
+    }
     std::printf("  %-12s first paint of the new page: median %6.1f ms, slowest %6.1f ms; CPU a turn: GUI thread "
                 "%5.1f ms, process %5.1f ms\n",
                 who, m.shownMs, slowest, m.guiCpuMs, m.processCpuMs);
+    std::printf("  %-12s all turns: first paints %6.2f s; CPU: GUI thread %6.2f s, process %6.2f s\n", "",
+                whole.shownMs / 1e3, whole.guiCpuMs / 1e3, whole.processCpuMs / 1e3);
 }
 
 // Turns the pages of pdf on the board and in the bare window; whether the board is within the bounds.
