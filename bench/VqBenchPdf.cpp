@@ -7,8 +7,10 @@
 #include "pdf/PDFRenderer.h"
 #include "pdf/XPDFRenderer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLatin1String>
 #include <QPointer>
@@ -17,14 +19,21 @@
 
 namespace VqBenchPdf {
 
-QString namedPdf(const QString &argument, const QTemporaryDir &folder, int pageCount)
+QString namedPdf(const QString &argument, const QString &folder, int pageCount)
 {
-    const QString path = folder.filePath(argument + QStringLiteral(".pdf"));
-    if (argument == QLatin1String("book"))
-        return VqTestPdf::writeBookPdf(path, pageCount) ? path : QString();
-    if (argument == QLatin1String("pictures"))
-        return VqTestPdf::writePicturePdf(path, pageCount) ? path : QString();
-    return QFileInfo(argument).isFile() ? QFileInfo(argument).absoluteFilePath() : QString();
+    const bool book = argument == QLatin1String("book");
+    if (!book && argument != QLatin1String("pictures"))
+        return QFileInfo(argument).isFile() ? QFileInfo(argument).absoluteFilePath() : QString();
+    const QString path = folder + QStringLiteral("/%1-%2.pdf").arg(argument).arg(pageCount);
+    if (QFileInfo(path).isFile())
+        return path;
+    // Renamed once whole: a run stopped while writing leaves no PDF to be used again.
+    const QString partial = path + QStringLiteral(".part");
+    const bool written = QDir().mkpath(folder)
+                      && (book ? VqTestPdf::writeBookPdf(partial, pageCount)
+                               : VqTestPdf::writePicturePdf(partial, pageCount))
+                      && QFile::rename(partial, path);
+    return written ? path : QString();
 }
 
 

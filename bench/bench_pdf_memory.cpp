@@ -281,7 +281,7 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir folder;
-    const QString pdf = folder.isValid() ? VqBenchPdf::namedPdf(arguments.first(), folder, generatedPageCount) : QString();
+    const QString pdf = folder.isValid() ? VqBenchPdf::namedPdf(arguments.first(), folder.path(), generatedPageCount) : QString();
     if (pdf.isEmpty())
         qFatal("no PDF: %s", qPrintable(arguments.first()));
     if (withHolders)

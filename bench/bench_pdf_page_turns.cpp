@@ -24,8 +24,6 @@
 
 #include "board/VqRunningBoard.h"
 
-#include "support/VqTestPdf.h"
-
 #include "board/VqBoardController.h"
 
 #include "scene/VqGraphicsScene.h"
@@ -37,7 +35,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -272,24 +269,6 @@ bool measure(const QString &pdf, int turnCount, const QString &only)
     return ratio <= ratioBound && boardMs <= shownBoundMs;
 }
 
-// The PDF named by argument, written once into the build folder for the book and the pictures.
-QString pdfFor(const QString &argument)
-{
-    const bool book = argument == QLatin1String("book");
-    if (!book && argument != QLatin1String("pictures"))
-        return QFileInfo(argument).isFile() ? QFileInfo(argument).absoluteFilePath() : QString();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/page-turn-pdfs");
-    const QString path = folder + QStringLiteral("/%1-%2.pdf").arg(argument).arg(generatedPageCount);
-    if (QFileInfo(path).isFile())
-        return path;
-    const QString partial = path + QStringLiteral(".part");
-    const bool written = QDir().mkpath(folder)
-                      && (book ? VqTestPdf::writeBookPdf(partial, generatedPageCount)
-                               : VqTestPdf::writePicturePdf(partial, generatedPageCount))
-                      && QFile::rename(partial, path);
-    return written ? path : QString();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -315,7 +294,10 @@ int main(int argc, char *argv[])
         std::printf("%s\n", passed ? "PASS" : "FAIL");
         return passed ? 0 : 1;
     }
-    const QString pdf = pdfFor(arguments.first());
+    // Kept in the build folder: the callgrind runs would write them anew each time, slowly.
+    const QString pdf = VqBenchPdf::namedPdf(arguments.first(),
+                                             QCoreApplication::applicationDirPath() + QStringLiteral("/page-turn-pdfs"),
+                                             generatedPageCount);
     if (pdf.isEmpty())
         qFatal("no PDF: %s", qPrintable(arguments.first()));
     const int turns = std::max(1, arguments.value(1, QString::number(defaultTurns)).toInt());
