@@ -129,7 +129,7 @@ int tst_VqBoardRemoteContent::pictureCount() const
 void tst_VqBoardRemoteContent::threeAddresses_twoInFlightAndTheWindowShownWhileTheyWait()
 {
     VqLoopbackHttpServer server;
-    server.setDefaultReply(picture(400));
+    server.setDefaultReply(picture(2000)); // no slot frees while the third is checked, even under load
     QSignalSpy received(&server, &VqLoopbackHttpServer::requestReceived);
     VqDownloadManager *downloads = VqDownloadManager::instance();
     QSignalSpy allFinished(downloads, &VqDownloadManager::allDownloadsFinished);
