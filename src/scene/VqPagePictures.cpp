@@ -59,6 +59,11 @@ void VqPagePictures::prefetchFile(const QString &path)
     m_files.insert(path, bytes.isEmpty() ? bytes : planned(bytes, nullptr).bytes);
 }
 
+void VqPagePictures::prefetch(const QByteArray &bytes)
+{
+    planned(bytes, nullptr);
+}
+
 VqPicture VqPagePictures::fileAt(const QString &path)
 {
     prefetchFile(path);

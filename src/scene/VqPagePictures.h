@@ -33,6 +33,8 @@ public:
     /// unless it was asked for already or is cached at the resolution granted.
     /// Pictures asked for ahead take the budget in that order.
     void prefetchFile(const QString &path);
+    /// As prefetchFile(), for the picture encoded in bytes.
+    void prefetch(const QByteArray &bytes);
     /// The picture in the file at path; none for a file that cannot be read.
     VqPicture fileAt(const QString &path);
     /// The picture encoded in bytes.
