@@ -11,6 +11,7 @@
 #include "VqBenchRepositoryContext.h"
 #include "VqBenchSupport.h"
 
+#include "support/VqResidentMemory.h"
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestZip.h"
 
@@ -42,7 +43,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <malloc.h>
 
 namespace {
 constexpr int pictureSide = 5000;
@@ -121,28 +121,6 @@ bool writePackage(const Case &benchCase, const QString &path)
     return VqTestZip::writeZip(path, entries);
 }
 
-double statusMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = status.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).simplified().split(' ').constFirst().toDouble() / 1024;
-    }
-    return -1;
-}
-
-// The peak starts again from what is resident now, after the heap gave back what it holds freed.
-void restartPeak()
-{
-    malloc_trim(0);
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
-        std::fprintf(stderr, "cannot reset the peak resident memory\n");
-}
-
 // Imports the package of benchCase into the repository of the user folders
 // set; prints "import MS MB", then "document PATH".
 int runImport(const Case &benchCase)
@@ -156,13 +134,14 @@ int runImport(const Case &benchCase)
         return 2;
     }
     std::fprintf(stderr, "%s: package of %lld bytes\n", benchCase.name, QFile(package).size());
-    restartPeak();
+    if (!VqResidentMemory::restartPeak())
+        std::fprintf(stderr, "cannot reset the peak resident memory\n");
     QElapsedTimer clock;
     clock.start();
     const std::shared_ptr<VqDocumentProxy> document
         = VqDocumentManager::instance()->importFile(QFile(package), QString());
     const double importMs = clock.elapsed();
-    const double importMb = statusMb("VmHWM:");
+    const double importMb = VqResidentMemory::peakMb();
     if (!document || document->pageCount() != benchCase.pages) {
         std::fprintf(stderr, "the import failed\n");
         return 2;
@@ -178,7 +157,8 @@ int runReading(const Case &benchCase, const QString &folder)
     const VqBenchRepositoryContext repositoryContext;
     const VqSceneTestEnvironment environment;
     const std::shared_ptr<VqDocumentProxy> document = VqSceneTestEnvironment::makeDocument(folder);
-    restartPeak();
+    if (!VqResidentMemory::restartPeak())
+        std::fprintf(stderr, "cannot reset the peak resident memory\n");
     QElapsedTimer clock;
     clock.start();
     qsizetype picturesShown = 0;
@@ -191,7 +171,7 @@ int runReading(const Case &benchCase, const QString &folder)
         });
     }
     const double readingMs = clock.elapsed();
-    const double readingMb = statusMb("VmHWM:");
+    const double readingMb = VqResidentMemory::peakMb();
     if (picturesShown != qsizetype(benchCase.pages) * benchCase.usesPerPage) {
         std::fprintf(stderr, "the pages read back show %lld pictures\n", qlonglong(picturesShown));
         return 2;
