@@ -120,8 +120,8 @@ class tst_VqPictureSharing : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void pictureUsedTwentyTimes_isHeldAndStoredOnce_data();
-    void pictureUsedTwentyTimes_isHeldAndStoredOnce();
+    void pictureUsedTwentyTimes_isHeldAndStoredOnceWhateverIsCopiedOrDeleted_data();
+    void pictureUsedTwentyTimes_isHeldAndStoredOnceWhateverIsCopiedOrDeleted();
 
 private:
     /// The page the way made with the picture used twenty times, shown on the board.
@@ -171,7 +171,7 @@ std::shared_ptr<VqGraphicsScene> tst_VqPictureSharing::pageMade(const QString &w
     return page;
 }
 
-void tst_VqPictureSharing::pictureUsedTwentyTimes_isHeldAndStoredOnce_data()
+void tst_VqPictureSharing::pictureUsedTwentyTimes_isHeldAndStoredOnceWhateverIsCopiedOrDeleted_data()
 {
     QTest::addColumn<QString>("way");
     QTest::newRow("imported") << QStringLiteral("import");
@@ -179,7 +179,7 @@ void tst_VqPictureSharing::pictureUsedTwentyTimes_isHeldAndStoredOnce_data()
     QTest::newRow("duplicated") << QStringLiteral("duplicate");
 }
 
-void tst_VqPictureSharing::pictureUsedTwentyTimes_isHeldAndStoredOnce()
+void tst_VqPictureSharing::pictureUsedTwentyTimes_isHeldAndStoredOnceWhateverIsCopiedOrDeleted()
 {
     QFETCH(QString, way);
     if (!VqResidentMemory::restartPeak())
@@ -207,6 +207,20 @@ void tst_VqPictureSharing::pictureUsedTwentyTimes_isHeldAndStoredOnce()
     QCOMPARE(decodedCopiesOf(reloadedPictures), 1);
     QVERIFY2(peakGrowthMb(startMb) < boundMb,
              qPrintable(QStringLiteral("%1 MB gained on reloading, bound %2 MB").arg(peakGrowthMb(startMb)).arg(boundMb)));
+
+    // A copy of the page names the same stored file.
+    m_fixture->board().duplicateSceneAt(index);
+    const std::shared_ptr<VqGraphicsScene> copy = VqSvgSubsetAdaptor::loadScene(document, index + 1);
+    QVERIFY(copy);
+    QList<VqGraphicsPixmapItem *> named = pictures + picturesOf(*copy);
+    QCOMPARE(named.size(), 2 * uses);
+    QCOMPARE(storedFilesOf(named, document->persistencePath()), 1);
+
+    // Deleting one picture for good leaves the file the others name.
+    VqGraphicsPixmapItem *gone = named.takeFirst();
+    page->removeItem(gone);
+    QVERIFY(page->deleteItem(gone));
+    QCOMPARE(storedFilesOf(named, document->persistencePath()), 1);
 }
 
 VQ_TEST_CLASS(tst_VqPictureSharing)
