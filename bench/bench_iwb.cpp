@@ -7,7 +7,13 @@
 // and drawing each page's polygons with QPainter into a thumbnail-sized image
 // saved as JPEG. Bound 3x each; prints both ratios and the GUI thread's longest
 // stall during an import and the turns of the event loop that end it (a 5 ms
-// timer; goal 100 ms), exits 1 past a bound.
+// timer; goal 100 ms);
+// (3) what a page costs beside what is in scope of it: importing a bare
+// content.xml of 2,000 one-shape pages under a document type of 1 MB, and under
+// 10,000 namespace declarations, against the same pages with neither. Bound
+// 1.5x each. Exits 1 past a bound.
+// "bench_iwb scope" runs (3) alone; "bench_iwb scope plain|doctype|namespaces"
+// imports that one content and prints its time, to be watched from outside.
 #include "VqBenchRepositoryContext.h"
 #include "VqBenchSupport.h"
 
@@ -59,6 +65,10 @@ constexpr int runs = 3;
 constexpr double bound = 3.0;
 constexpr double stallGoalMs = 100;
 constexpr int thumbnailHeight = 300;
+constexpr int scopedPageCount = 2000;
+constexpr qsizetype documentTypeBytes = 1024 * 1024;
+constexpr int namespaceDeclarationCount = 10000;
+constexpr double scopeBound = 1.5;
 constexpr qint64 probeTickMs = 5;
 constexpr qint64 settleMs = 4 * probeTickMs; // after an import, quiet for a few of the stall probe's ticks
 int polygonsDrawn = 0; // by the last bare import
@@ -216,6 +226,63 @@ bool bareImport(const QString &package, const QString &scratch)
     return endPage() && !reader.hasError() && pagesDrawn == pageCount;
 }
 
+// A bare content.xml of scopedPageCount pages of one shape each, the root in
+// scope of what the case names: "doctype", "namespaces", or nothing more ("plain").
+QByteArray scopedContent(const QString &scope)
+{
+    QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    // A document type whose size lies in its system identifier, as no entity may be declared.
+    if (scope == QLatin1String("doctype"))
+        content += "<!DOCTYPE iwb SYSTEM \"" + QByteArray(documentTypeBytes, 'a') + "\">\n";
+    content += "<iwb xmlns=\"" + VqIwbNamespaces::iwb.toUtf8() + "\" xmlns:svg=\"" + VqIwbNamespaces::svg.toUtf8()
+        + "\"";
+    if (scope == QLatin1String("namespaces")) {
+        for (int i = 0; i < namespaceDeclarationCount; ++i)
+            content += " xmlns:n" + QByteArray::number(i) + "=\"urn:n" + QByteArray::number(i) + "\"";
+    }
+    content += ">\n<svg:svg viewbox=\"0 0 800 600\"><svg:pageset>\n";
+    for (int page = 0; page < scopedPageCount; ++page)
+        content += "<svg:page><svg:rect x=\"10\" y=\"10\" width=\"200\" height=\"100\" fill=\"red\"/></svg:page>\n";
+    return content + "</svg:pageset></svg:svg>\n</iwb>\n";
+}
+
+// Milliseconds to import the content of scope from a bare file in folder; -1 when the import fails.
+double scopedImportMs(const QString &folder, const QString &scope)
+{
+    const QString path = folder + QStringLiteral("/%1.iwb").arg(scope);
+    QFile file(path);
+    const QByteArray content = scopedContent(scope);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return -1;
+    file.close();
+    QElapsedTimer timer;
+    timer.start();
+    const std::shared_ptr<VqDocumentProxy> imported = VqDocumentManager::instance()->importFile(file, QString());
+    const double ms = double(timer.elapsed());
+    return imported && imported->pageCount() == scopedPageCount ? ms : -1;
+}
+
+// Part (3), or the import of one case alone when only names it; whether all stayed within their bounds.
+bool scopeCostWithinBounds(const QString &folder, const QString &only)
+{
+    if (!only.isEmpty()) {
+        const double ms = scopedImportMs(folder, only);
+        std::printf("%s: %d pages imported in %.0f ms\n", qPrintable(only), scopedPageCount, ms);
+        return ms >= 0;
+    }
+    const double plainMs = scopedImportMs(folder, QStringLiteral("plain"));
+    bool within = plainMs >= 0;
+    for (const char *scope : {"doctype", "namespaces"}) {
+        const double ms = scopedImportMs(folder, QLatin1String(scope));
+        std::printf("%d pages under %s: %.0f ms, with nothing more in scope %.0f ms, ratio %.2f (bound %.1f)\n",
+                    scopedPageCount,
+                    qstrcmp(scope, "doctype") == 0 ? "a document type of 1 MB" : "10,000 namespace declarations",
+                    ms, plainMs, ms / plainMs, scopeBound);
+        within = ms >= 0 && ms <= scopeBound * plainMs && within;
+    }
+    return within;
+}
+
 bool allPagesOnDisk(const QString &folder)
 {
     for (int page = 0; page < pageCount; ++page) {
@@ -234,6 +301,14 @@ int main(int argc, char *argv[])
     const auto app = VqBenchSupport::application(argc, argv);
     const VqBenchRepositoryContext repositoryContext;
     bool sound = root.isValid();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("scope")) {
+        const VqSceneTestEnvironment environment;
+        sound = sound && scopeCostWithinBounds(root.path(), arguments.value(2));
+        std::printf("%s\n", sound ? "PASS" : "FAIL");
+        VqPersistenceManager::destroy();
+        return sound ? 0 : 1;
+    }
     {
         const VqSceneTestEnvironment environment;
         const QString documentFolder = root.filePath(QStringLiteral("doc"));
@@ -304,6 +379,7 @@ int main(int argc, char *argv[])
         std::printf("longest GUI-thread stall during an import: %.0f ms (worst run; goal %.0f ms)\n", importStallMs,
                     stallGoalMs);
         sound = exportRatio <= bound && importRatio <= bound && importStallMs <= stallGoalMs;
+        sound = scopeCostWithinBounds(root.path(), QString()) && sound;
         std::printf("%s\n", sound ? "PASS" : "FAIL");
     }
     VqPersistenceManager::destroy();

@@ -1,6 +1,7 @@
 #include "adaptors/VqEventLoopTurns.h"
 
 #include "foundation/VqPlatformUtils.h"
+#include "foundation/VqWorkerGuard.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -34,7 +35,9 @@ void VqEventLoopTurns::turnWhenDue()
 
 void VqEventLoopTurns::runMeanwhile(const std::function<void()> &work)
 {
-    const std::unique_ptr<QThread> thread(QThread::create(work));
+    // The caller's result keeps the value it had before work, as for a failure.
+    const std::unique_ptr<QThread> thread(
+        QThread::create([&work] { VqWorkerGuard::run("background work", work, [](const QString &) {}); }));
     thread->start();
     while (!thread->wait(sliceMs))
         turn();

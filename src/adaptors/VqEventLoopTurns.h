@@ -20,7 +20,7 @@ public:
     /// Turns once a slice has passed since the last turn; cheap otherwise.
     void turnWhenDue();
     /// Runs work on a thread of its own, turning until it ends: a file copy
-    /// takes as long as the file is large.
+    /// takes as long as the file is large. When work throws it ends there, after a warning.
     void runMeanwhile(const std::function<void()> &work);
     /// Blocks in wait, given the time left until the next turn, and turns when due, while busy.
     void waitWhile(const std::function<bool()> &busy, const std::function<void(int timeoutMs)> &wait);

@@ -3,6 +3,7 @@
 #include "app/VqApplication.h"
 
 #include "formats/VqDocumentProxy.h"
+#include "formats/VqSvgSubsetAdaptor.h"
 #include "document/VqPersistenceManager.h"
 
 #include "foundation/VqFileSystemUtils.h"
@@ -12,6 +13,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+namespace {
+// A folder named as a page would count as a page that never loads.
+QString refusalOfPageFiles(const QString &unpacked)
+{
+    for (int pageIndex = 0;; ++pageIndex) {
+        const QFileInfo page(VqSvgSubsetAdaptor::pageFilePath(unpacked, pageIndex));
+        if (!page.exists())
+            return {};
+        if (!page.isFile())
+            return QStringLiteral("page %1 is not a file").arg(page.fileName());
+    }
+}
+} // namespace
 
 VqImportDocument::VqImportDocument(QObject *parent)
     : VqDocumentBasedImportAdaptor(parent)
@@ -63,7 +78,8 @@ bool VqImportDocument::addFileToDocument(const std::shared_ptr<VqDocumentProxy> 
 bool VqImportDocument::extractArchive(const QFile &archive, const QString &targetFolder, QString *newFolder)
 {
     *newFolder = VqPersistenceManager::generateUniqueDocumentPath(targetFolder);
-    if (VqFileSystemUtils::expandZipToDir(archive, *newFolder, VqFileSystemUtils::ExpansionUse::Import))
+    if (VqFileSystemUtils::expandZipToDir(archive, *newFolder, VqFileSystemUtils::ExpansionUse::Import,
+                                          refusalOfPageFiles))
         return true;
     // The folder is new, so nothing but what this import made is removed.
     if (QFileInfo::exists(*newFolder))

@@ -25,7 +25,7 @@ public:
     bool addFileToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QFile &file) override;
 
     /// Unpacks archive into a new "Veltro Document <time>" folder of
-    /// targetFolder, named in *newFolder. A hostile or broken archive writes
-    /// nothing and leaves no folder.
+    /// targetFolder, named in *newFolder. A hostile or broken archive (a page
+    /// that is a folder, say) writes nothing and leaves no folder.
     bool extractArchive(const QFile &archive, const QString &targetFolder, QString *newFolder);
 };

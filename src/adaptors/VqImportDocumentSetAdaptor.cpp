@@ -7,7 +7,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
+
+namespace {
+// The archive's top-level folders become document folders of the same names
+// in the repository's root, where some names are taken for other things.
+QString refusalOfFolderNames(const QString &unpacked)
+{
+    const QStringList names = QDir(unpacked).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &name : names) {
+        if (!VqPersistenceManager::isDocumentFolderName(name))
+            return QStringLiteral("reserved folder name %1").arg(name);
+    }
+    return {};
+}
+} // namespace
 
 VqImportDocumentSetAdaptor::VqImportDocumentSetAdaptor(QObject *parent)
     : VqImportAdaptor(false, parent)
@@ -50,5 +65,5 @@ QFileInfoList VqImportDocumentSetAdaptor::importDocumentSet(const QString &archi
 bool VqImportDocumentSetAdaptor::extractArchive(const QFile &archive, const QString &targetFolder)
 {
     return VqFileSystemUtils::expandZipToDir(archive, QFileInfo(targetFolder).absoluteFilePath(),
-                                             VqFileSystemUtils::ExpansionUse::Import);
+                                             VqFileSystemUtils::ExpansionUse::Import, refusalOfFolderNames);
 }

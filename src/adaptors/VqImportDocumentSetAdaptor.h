@@ -23,6 +23,8 @@ public:
     /// "Veltro Document <time>" name where its own is taken; the folders made.
     /// The archive is unpacked in a private temporary folder, removed in every case.
     QFileInfoList importDocumentSet(const QString &archivePath, const QString &destination);
-    /// Unpacks archive into targetFolder; a hostile or broken archive writes nothing.
+    /// Unpacks archive into targetFolder; a hostile or broken archive writes
+    /// nothing, nor one with a top-level folder that no document folder may be
+    /// called (VqPersistenceManager::isDocumentFolderName()).
     bool extractArchive(const QFile &archive, const QString &targetFolder);
 };

@@ -17,6 +17,7 @@
 
 #include "foundation/VqDocumentFileWriter.h"
 #include "foundation/VqPageBackground.h"
+#include "foundation/VqWorkerGuard.h"
 
 #include "pdf/GraphicsPDFItem.h"
 #include "pdf/PDFRenderer.h"
@@ -250,21 +251,9 @@ protected:
     void run() override
     {
         while (std::optional<Job> job = m_queue.take(this)) {
-            QString pageFileReport;
-            QString pageFileError;
-            if (job->document)
-                useHandedOverPage(*job, &pageFileReport, &pageFileError);
-            if (!job->pageFilePath.isEmpty() && pageFileError.isEmpty())
-                VqDocumentFileWriter::write(job->pageFilePath, job->pageFile, &pageFileError);
-            bool pdfPagePlain = false;
-            QImage &picture = thumbnail(*job, &pdfPagePlain);
-            const QByteArray bytes = VqThumbnailAdaptor::encodePicture(picture);
-            QImage shown;
-            if (!bytes.isEmpty() && VqDocumentFileWriter::write(job->thumbnailPath, bytes))
-                shown = shownPicture(picture);
-            m_queue.finish({job->pageIndex, std::move(job->page), std::move(job->document),
-                            std::move(pageFileReport), std::move(pageFileError), std::move(shown),
-                            pdfPagePlain ? job->pdfPage : 0});
+            m_queue.finish(VqWorkerGuard::run(
+                "page writer", [this, &job] { return write(*job); },
+                [&job](const QString &why) { return failed(*job, why); }));
         }
         // Made in this thread, used by it alone, and gone with it: poppler documents are not shared between threads.
         m_device.reset();
@@ -272,6 +261,38 @@ protected:
     }
 
 private:
+    Written write(Job &job)
+    {
+        QString pageFileReport;
+        QString pageFileError;
+        if (job.document)
+            useHandedOverPage(job, &pageFileReport, &pageFileError);
+        if (!job.pageFilePath.isEmpty() && pageFileError.isEmpty())
+            VqDocumentFileWriter::write(job.pageFilePath, job.pageFile, &pageFileError);
+        bool pdfPagePlain = false;
+        QImage &picture = thumbnail(job, &pdfPagePlain);
+        const QByteArray bytes = VqThumbnailAdaptor::encodePicture(picture);
+        QImage shown;
+        if (!bytes.isEmpty() && VqDocumentFileWriter::write(job.thumbnailPath, bytes))
+            shown = shownPicture(picture);
+        return {job.pageIndex, std::move(job.page), std::move(job.document), std::move(pageFileReport),
+                std::move(pageFileError), std::move(shown), pdfPagePlain ? job.pdfPage : 0};
+    }
+
+    // The page of a job whose writing threw stays unsaved, and a handed-over one goes back.
+    static Written failed(Job &job, const QString &why)
+    {
+        const std::shared_ptr<VqGraphicsScene> page = job.page.lock();
+        if (page && page->thread() == QThread::currentThread())
+            page->moveWholeToThread(QCoreApplication::instance()->thread());
+        Written written;
+        written.pageIndex = job.pageIndex;
+        written.page = job.page;
+        written.pageFileError
+            = VqImportedPageWriter::tr("Page %1 could not be written: %2").arg(job.pageIndex + 1).arg(why);
+        return written;
+    }
+
     // Makes the page file and, when asked, the thumbnail of a handed-over
     // page. Item data is read from the snapshot the GUI thread took: Qt's one
     // table of it changes with every item made there meanwhile. The caller

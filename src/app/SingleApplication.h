@@ -52,14 +52,18 @@ public:
     QStringList identityTexts() const;
 
     /// Delivers message to the primary and waits for its acknowledgement, which
-    /// comes only after the primary's receivers of receivedMessage() returned.
+    /// comes as soon as the primary has the whole message, before its
+    /// receivers of receivedMessage() run.
     /// False at once in the primary and for an empty message; false when no
     /// primary can be reached within timeoutMs or none acknowledges in time.
     bool sendMessage(const QByteArray &message, int timeoutMs);
 
 Q_SIGNALS:
     void instanceStarted();
-    /// In the primary, once per delivered message, with the sender's instance number.
+    /// In the primary, once per delivered message, with the sender's instance
+    /// number: from the event loop after the message was acknowledged, one
+    /// message at a time in the order they arrived (a message that comes while
+    /// a receiver turns the event loop waits until it returned).
     void receivedMessage(quint32 instanceId, QByteArray message);
 
 private:

@@ -15,6 +15,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -278,18 +279,16 @@ void SingleApplicationPrivate::slotDataAvailable(QLocalSocket *socket, quint32 i
 {
     if (m_connections.value(socket).stage != ConnectionStage::AwaitMessageBody || !isFrameComplete(socket))
         return;
-    const ConnectionInfo info = m_connections.value(socket);
-    // The receivers may take long (an import) and run an event loop; meanwhile the peer owes nothing.
-    info.frameDeadline->stop();
-    const QByteArray message = socket->read(qint64(info.frameLength));
-    const QPointer<QLocalSocket> alive(socket);
-    emit receivedMessage(instanceId, message);
-    // The acknowledgement tells the sender that the receivers are done.
     const auto record = m_connections.find(socket);
-    if (!alive || record == m_connections.end())
-        return;
+    record->frameDeadline->stop();
+    const QByteArray message = socket->read(qint64(record->frameLength));
     record->stage = ConnectionStage::AwaitMessageHeader;
     acknowledge(socket);
+    m_receivedMessages.enqueue({instanceId, message});
+    // Not from inside the socket's signal: a receiver may turn the event loop
+    // (an import), during which the peer may leave and its socket be deleted
+    // while Qt is still emitting that signal.
+    QMetaObject::invokeMethod(this, &SingleApplicationPrivate::deliverReceivedMessages, Qt::QueuedConnection);
 }
 
 void SingleApplicationPrivate::slotClientConnectionClosed(QLocalSocket *socket, quint32 instanceId)
@@ -491,6 +490,19 @@ void SingleApplicationPrivate::dispatch(QLocalSocket *socket)
     case ConnectionStage::AwaitMessageBody:
         slotDataAvailable(socket, info.instanceId);
         break;
+    }
+}
+
+void SingleApplicationPrivate::deliverReceivedMessages()
+{
+    // A message that arrives while a receiver turns the event loop waits until
+    // that receiver has returned, so the receivers never run nested.
+    if (m_deliveringMessages)
+        return;
+    const QScopedValueRollback delivering(m_deliveringMessages, true);
+    while (!m_receivedMessages.isEmpty()) {
+        const ReceivedMessage next = m_receivedMessages.dequeue();
+        emit receivedMessage(next.instanceId, next.message);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QQueue>
 #include <QString>
 #include <QStringList>
 
@@ -32,7 +33,8 @@ class VqInstanceBlock;
 /// opening body: u32 name length, the block name in Latin-1, u8 kind, u32
 /// instance number, u16 CRC-16 (ISO 3309) of the bytes before it. Later bodies
 /// are message bytes. The primary acknowledges each frame it accepts with the
-/// byte 0x0A; a message is acknowledged only after receivedMessage() returned.
+/// byte 0x0A, a message as soon as it is whole; receivedMessage() follows from
+/// the event loop, one message at a time in the order they arrived.
 /// A header announcing 0 bytes or more than maxFrameLengthBytes, or an invalid
 /// opening body, closes the connection without an acknowledgement.
 ///
@@ -141,6 +143,11 @@ private:
         ConnectionStage stage = ConnectionStage::AwaitInitHeader;
         QTimer *frameDeadline = nullptr; // child of the socket; active while the connection owes a frame
     };
+    struct ReceivedMessage
+    {
+        quint32 instanceId = 0;
+        QByteArray message;
+    };
 
     QString computeBlockName() const;
     bool waitForConsistentBlock();
@@ -155,6 +162,8 @@ private:
     bool writeConfirmedMessage(const QByteArray &message, int timeoutMs);
     void track(QLocalSocket *socket);
     void dispatch(QLocalSocket *socket);
+    // Emits receivedMessage() for each acknowledged message, in order.
+    void deliverReceivedMessages();
     int connectionsInProgress() const;
     void readHeader(QLocalSocket *socket, ConnectionStage nextStage);
     void readOpeningBody(QLocalSocket *socket);
@@ -173,4 +182,6 @@ private:
     QTimer *m_listenCheck = nullptr;           // child; in the primary, looks after the server now and then
     quint32 m_instanceId = 0;
     QHash<QLocalSocket *, ConnectionInfo> m_connections; // the primary's accepted connections
+    QQueue<ReceivedMessage> m_receivedMessages; // acknowledged, not yet emitted
+    bool m_deliveringMessages = false;         // a receivedMessage() emission is running
 };

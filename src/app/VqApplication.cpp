@@ -34,6 +34,7 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 #include "scene/VqPageContext.h"
 
 #include <QActionGroup>
@@ -406,7 +407,7 @@ QString VqApplication::sourceUrlFromHtml(const QString &html)
     text.remove(QChar(0));
 
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!VqXmlDocumentTypeGuard::allows(text) || !document.setContent(text))
         return QString();
     const QDomElement root = document.documentElement();
     const QString source = QStringLiteral("src");

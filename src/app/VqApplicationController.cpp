@@ -62,6 +62,8 @@ constexpr int updateCheckDelayMs = 1000;
 constexpr int maximumUpdateRedirects = 10;
 // A manifest is a few lines: a longer body is refused as it arrives.
 constexpr qint64 maximumManifestBytes = qint64(1) << 20;
+// An update server that sends nothing for this long fails the check.
+constexpr int updateCheckTimeoutMs = 30 * 1000;
 // The widget a captured embed code is wrapped into, in pixels.
 constexpr QSize embedWidgetSize(300, 150);
 
@@ -69,11 +71,18 @@ QString urlForLog(const QUrl &url)
 {
     return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
 }
+
+QNetworkAccessManager *updateCheckManager(QObject *parent)
+{
+    auto *manager = new QNetworkAccessManager(parent);
+    manager->setTransferTimeout(updateCheckTimeoutMs);
+    return manager;
+}
 } // namespace
 
 VqApplicationController::VqApplicationController(QObject *parent)
     : QObject(parent)
-    , m_networkAccessManager(new QNetworkAccessManager(this))
+    , m_networkAccessManager(updateCheckManager(this))
 {
 }
 
@@ -83,7 +92,7 @@ VqApplicationController::VqApplicationController(QGraphicsView *controlView, QGr
     , m_mainWindow(mainWindow)
     , m_controlView(controlView)
     , m_displayView(displayView)
-    , m_networkAccessManager(new QNetworkAccessManager(this))
+    , m_networkAccessManager(updateCheckManager(this))
 {
     QTimer::singleShot(updateCheckDelayMs, this, &VqApplicationController::checkAtLaunch);
     m_desktopAnnotationController = new VqDesktopAnnotationController(this, rightPalette);

@@ -105,7 +105,7 @@ public:
 
     /// Fetches the update manifest from url, or from App/SoftwareUpdateURL
     /// when url is empty. Redirections are followed as long as they are no
-    /// less safe, at most 10 per check.
+    /// less safe, at most 10 per check; a server silent for 30 s fails it.
     void checkUpdate(const QUrl &url);
     /// When the manifest's "version" is newer than the program's, asks whether
     /// to open its "url" (only an http or https one) in the system's browser;
@@ -190,6 +190,7 @@ private:
     int m_storedHorizontalScroll = 0;
     int m_storedVerticalScroll = 0;
     QString m_lastMessage;
-    QNetworkAccessManager *m_networkAccessManager = nullptr; // child, fetches the update manifest
+    // Child, fetches the update manifest; its transfer timeout bounds a silent server.
+    QNetworkAccessManager *m_networkAccessManager = nullptr;
     bool m_isManualCheck = false; // the last check started was the user's
 };

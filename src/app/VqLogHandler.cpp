@@ -24,13 +24,13 @@ void passToDefaultOutput(QtMsgType type, const QMessageLogContext &context, cons
 void VqLogHandler::install()
 {
     static const bool installed = [] {
-        s_defaultOutput = qInstallMessageHandler(&VqLogHandler::handle);
+        s_defaultOutput = qInstallMessageHandler(&VqLogHandler::logMessageHandler);
         return true;
     }();
     Q_UNUSED(installed)
 }
 
-void VqLogHandler::handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void VqLogHandler::logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (t_insideHandler) {
         passToDefaultOutput(type, context, message);

@@ -22,12 +22,12 @@ public:
 
     static constexpr qint64 maxLogFileSizeBytes = 10'000'000;
 
-    /// Installs handle() and keeps the handler it replaces as the default output.
+    /// Installs logMessageHandler() and keeps the handler it replaces as the default output.
     /// Called once by the program's entry before the application object exists;
     /// a second call changes nothing.
     static void install();
     /// The installed handler; see the class comment.
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message);
+    static void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
     /// The file that lines are appended to; "" (the state at start) writes no
     /// file. The application object sets it from its verbose flag and clears it

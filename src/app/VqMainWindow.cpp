@@ -17,6 +17,7 @@
 
 VqMainWindow::VqMainWindow(QWidget *parent, Qt::WindowFlags flags, VqShortcutManager *shortcutManager)
     : QMainWindow(parent, flags)
+    , m_shortcutManager(shortcutManager ? shortcutManager : VqShortcutManager::instance())
 {
     setupUi(this);
 
@@ -35,7 +36,7 @@ VqMainWindow::VqMainWindow(QWidget *parent, Qt::WindowFlags flags, VqShortcutMan
     // Before the shortcut manager runs, so that these become the recorded defaults.
     actionPreferences->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
     actionQuit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    (shortcutManager ? shortcutManager : VqShortcutManager::instance())->addMainActions(this);
+    m_shortcutManager->addMainActions(this);
 }
 
 VqMainWindow::~VqMainWindow()
@@ -46,7 +47,11 @@ VqMainWindow::~VqMainWindow()
 
 void VqMainWindow::addBoardWidget(QWidget *widget)
 {
+    if (m_boardWidget || !widget)
+        return;
     addModeWidget(m_boardWidget, widget);
+    // It shows exactly while the board does: the board's one-key shortcuts act there only.
+    m_shortcutManager->addBoardWidget(widget);
 }
 
 void VqMainWindow::switchToBoardWidget()

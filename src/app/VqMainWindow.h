@@ -36,6 +36,8 @@ public:
     // Each mode widget is added once (a second call is ignored; the widget is
     // not owned) and stays in the stacked layout for the window's lifetime.
     // Switching to a mode whose widget was never added changes nothing.
+    /// The board's widget also carries the board's shortcuts on keys without
+    /// Ctrl, Alt or Meta (VqShortcutManager::addBoardWidget).
     void addBoardWidget(QWidget *widget);
     void switchToBoardWidget();
     void addWebWidget(QWidget *widget);
@@ -95,6 +97,7 @@ private:
     void addModeWidget(QWidget *&slot, QWidget *widget);
     void switchToModeWidget(QWidget *widget);
 
+    VqShortcutManager *const m_shortcutManager; // not owned
     QStackedLayout *m_stackedLayout = nullptr; // owned by the central widget
     QWidget *m_boardWidget = nullptr;          // not owned
     QWidget *m_webWidget = nullptr;            // not owned

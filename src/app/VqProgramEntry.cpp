@@ -19,7 +19,8 @@
 namespace {
 const char processPerSiteFlag[] = "--process-per-site";
 constexpr int pingTimeoutMs = 20000;
-// The running instance acknowledges the path only once it has imported the file.
+// The running instance acknowledges the path as soon as it has it and imports
+// the file afterwards, so this start need not wait for the import.
 constexpr int pathTimeoutMs = 1000000;
 
 /// The index of the code that follows the first "-lang" (the one the language

@@ -58,6 +58,22 @@ bool startsWithCtrl(const QKeySequence &sequence)
     return !sequence.isEmpty() && sequence[0].keyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
+/// Whether sequence starts with a key that types or moves in a page or a field:
+/// one without Ctrl, Alt or Meta (Shift still types).
+bool startsWithTypingKey(const QKeySequence &sequence)
+{
+    constexpr Qt::KeyboardModifiers commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return !sequence.isEmpty() && !(sequence[0].keyboardModifiers() & commandModifiers);
+}
+
+void setJoined(QWidget *widget, QAction *action, bool joined)
+{
+    if (!joined)
+        widget->removeAction(action);
+    else if (!widget->actions().contains(action))
+        widget->addAction(action);
+}
+
 void unbind(QHash<int, QAction *> &bindings, const QAction *action)
 {
     bindings.removeIf([action](const QHash<int, QAction *>::iterator entry) { return entry.value() == action; });
@@ -154,19 +170,31 @@ void VqShortcutManager::addMainActions(VqMainWindow *mainWindow)
 void VqShortcutManager::addActions(const QString &groupName, const QList<QAction *> &actions, QWidget *window)
 {
     beginResetModel();
+    if (window)
+        m_window = window;
     for (QAction *action : actions) {
         if (action->isSeparator())
             continue;
-        // Shortcuts of the window's own actions work wherever the focus is in it.
-        if (window && !window->actions().contains(action))
-            window->addAction(action);
         if (!action->shortcut().isEmpty())
             action->setProperty(kDefaultShortcut, portableText(action->shortcut()));
         action->setProperty(kDescription, action->toolTip());
         applyStoredBindings(action);
         fileAction(groupName, action);
+        if (window)
+            placeAction(action);
     }
     endResetModel();
+}
+
+void VqShortcutManager::addBoardWidget(QWidget *widget)
+{
+    m_boardWidgets.append(widget);
+    for (const auto &group : std::as_const(m_groups)) {
+        for (QAction *action : group.second) {
+            if (isBoardKeyAction(action))
+                widget->addAction(action);
+        }
+    }
 }
 
 void VqShortcutManager::addActionGroup(QActionGroup *group)
@@ -213,6 +241,7 @@ bool VqShortcutManager::resetToDefault(const QModelIndex &index)
     unbind(m_tabletBindings, action);
     action->setProperty(kMouseButton, QVariant());
     action->setProperty(kTabletButton, QVariant());
+    placeAction(action);
     saveAction(action);
     emit dataChanged(this->index(index.row(), KeySequenceColumn), this->index(index.row(), TabletButtonColumn));
     return true;
@@ -345,6 +374,7 @@ bool VqShortcutManager::setData(const QModelIndex &index, const QVariant &value,
     switch (index.column()) {
     case KeySequenceColumn:
         action->setShortcut(fromNativeText(value.toString()));
+        placeAction(action);
         break;
     case MouseButtonColumn:
         bindButton(m_mouseBindings, kMouseButton, action, value.toInt());
@@ -396,6 +426,7 @@ void VqShortcutManager::ignoreCtrl(bool ignore)
             } else if (!ignore && shortcuts.size() > 1) {
                 action->setShortcuts({shortcuts.first()});
             }
+            placeAction(action);
         }
     }
     VqSettings::instance()->setValue(kIgnoreCtrlKey, ignore);
@@ -468,6 +499,29 @@ void VqShortcutManager::fileAction(const QString &groupName, QAction *action)
         named = std::prev(m_groups.end());
     }
     named->second.append(action);
+}
+
+bool VqShortcutManager::isBoardKeyAction(const QAction *action) const
+{
+    if (isBuiltIn(action) || m_groups.first().second.contains(action))
+        return false;
+    const QList<QKeySequence> shortcuts = action->shortcuts();
+    return std::any_of(shortcuts.cbegin(), shortcuts.cend(), startsWithTypingKey);
+}
+
+void VqShortcutManager::placeAction(QAction *action)
+{
+    if (isBuiltIn(action))
+        return;
+    // Shortcuts of the window's own actions work wherever the focus is in it;
+    // a board key typed into a page or a field of another mode must reach it.
+    const bool boardKey = isBoardKeyAction(action);
+    if (m_window)
+        setJoined(m_window, action, !boardKey);
+    for (const QPointer<QWidget> &widget : std::as_const(m_boardWidgets)) {
+        if (widget)
+            setJoined(widget, action, boardKey);
+    }
 }
 
 QVariant VqShortcutManager::actionText(const QAction *action, int column)

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -52,8 +53,14 @@ public:
     /// Registers actions (separators skipped) in groupName: adds each to window
     /// (may be null) when it lacks it, records its default shortcut and tool tip,
     /// applies a stored three-entry Shortcut/<object name>, and files it; an
-    /// action already in a group moves to the end of "Common".
+    /// action already in a group moves to the end of "Common". A board action
+    /// (outside "Common") on a key without Ctrl, Alt or Meta joins the board
+    /// widgets instead of window.
     void addActions(const QString &groupName, const QList<QAction *> &actions, QWidget *window);
+    /// A widget that shows exactly while the board does (not owned). The board
+    /// actions on keys without Ctrl, Alt or Meta act only while one shows:
+    /// elsewhere such a key types into a page or a field.
+    void addBoardWidget(QWidget *widget);
     /// Gives group a hold-to-use history (replacing an earlier one of the same group).
     void addActionGroup(QActionGroup *group);
     /// Deletes group's history; nothing when it has none.
@@ -102,6 +109,11 @@ private:
     void applyStoredBindings(QAction *action);
     /// Appends action to groupName (made when new); an action already filed moves to the end of the first group.
     void fileAction(const QString &groupName, QAction *action);
+    /// Whether action belongs to the board and answers to a key without Ctrl, Alt or Meta.
+    bool isBoardKeyAction(const QAction *action) const;
+    /// Joins action to the window or, for a board key action, to the board
+    /// widgets only; built-in entries join nothing. Rerun when its shortcuts change.
+    void placeAction(QAction *action);
     /// What column shows of an action row and of a heading row (display and tool-tip roles).
     static QVariant actionText(const QAction *action, int column);
     static QVariant headingText(const QString &groupName, int column);
@@ -110,5 +122,7 @@ private:
     QHash<int, QAction *> m_mouseBindings;            // Qt::MouseButton value -> action
     QHash<int, QAction *> m_tabletBindings;           // Qt::MouseButton value -> action
     QHash<QActionGroup *, VqActionGroupHistory *> m_histories; // each history is its group's child
+    QPointer<QWidget> m_window;                   // the window whose actions answer anywhere in it
+    QList<QPointer<QWidget>> m_boardWidgets;      // not owned
     bool m_ignoreCtrl = false;
 };

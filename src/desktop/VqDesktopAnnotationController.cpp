@@ -75,10 +75,12 @@ const QString drawingViewName = QStringLiteral("DesktopDrawingView");
 // Qt describes a graphics view as a scroll area, which lists only its viewport
 // and scroll bars: the palettes on the drawing view would be out of reach of
 // screen readers. As a plain widget window it lists all its child widgets.
+// The class name is compared before the object is touched: the factory is also
+// asked about objects of libraries built without type information.
 QAccessibleInterface *drawingViewAccessible(const QString &className, QObject *object)
 {
-    Q_UNUSED(className)
-    if (!object || !object->isWidgetType() || object->objectName() != drawingViewName)
+    if (!object || className != QLatin1String(VqBoardView::staticMetaObject.className())
+        || object->objectName() != drawingViewName)
         return nullptr;
     return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
 }

@@ -2,10 +2,14 @@
 
 #include "formats/VqSvgSubsetAdaptor.h"
 
+#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QFileInfo>
+
+#include <optional>
 
 QString pageFileName(int pageIndex)
 {
@@ -15,18 +19,21 @@ QString pageFileName(int pageIndex)
 
 QDomDocument loadSvgDocument(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcDocument).noquote() << "Error reading" << path << "\nError:" << file.errorString();
+    QString error;
+    const std::optional<QByteArray> bytes =
+        VqFileSystemUtils::readBoundedFile(path, VqSvgSubsetAdaptor::maximumPageFileBytes, &error);
+    if (!bytes) {
+        qCDebug(lcDocument).noquote() << "Error reading" << path << "\nError:" << error;
         return {};
     }
+    const QString text = QString::fromUtf8(*bytes);
     QDomDocument document;
-    QString message;
+    QString message = VqXmlDocumentTypeGuard::refusal();
     int line = 0;
     int column = 0;
-    if (document.setContent(QString::fromUtf8(file.readAll()), false, &message, &line, &column))
+    if (VqXmlDocumentTypeGuard::allows(text) && document.setContent(text, false, &message, &line, &column))
         return document;
     qCDebug(lcDocument).noquote() << "Error reading content of " << path << "\nError:" << message
                                   << "Line:" << line << "Column:" << column;

@@ -17,6 +17,8 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
+#include "foundation/VqWorkerGuard.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include "delegates/VqGraphicsMediaItem.h"
 
@@ -50,6 +52,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -59,6 +62,8 @@ QPointer<VqPersistenceManager> s_instance;
 
 const QString folderElement = QStringLiteral("folder");
 const QString nameAttribute = QStringLiteral("name");
+// The user's folder tree, beside the document folders in the repository's root.
+const QString folderTreeFileName = QStringLiteral("folders.xml");
 
 QString pagePath(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
@@ -81,6 +86,8 @@ bool isWellFormedXml(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (!VqXmlDocumentTypeGuard::allows(&file))
         return false;
     QXmlStreamReader xml(&file);
     while (!xml.atEnd())
@@ -195,10 +202,16 @@ QList<ScannedFolder> scanFolders(QProgressDialog &dialog, const VqPersistenceMan
     QObject::connect(&watcher, &QFutureWatcherBase::progressRangeChanged, &dialog, &QProgressDialog::setRange);
     QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, &dialog, &QProgressDialog::setValue);
     QFuture<ScannedFolder> scanned = QtConcurrent::mapped(folders, [manager](const QFileInfo &folder) {
-        const std::filesystem::path path(QFile::encodeName(folder.absoluteFilePath()).toStdString());
-        std::error_code error; // a folder gone meanwhile sorts first, and its record is broken
-        return ScannedFolder{manager->createDocumentProxyForFolder(folder),
-                             std::filesystem::last_write_time(path, error), folder.fileName()};
+        // A folder whose record cannot be made gets none, and is left out.
+        return VqWorkerGuard::run(
+            "document scan",
+            [manager, &folder] {
+                const std::filesystem::path path(QFile::encodeName(folder.absoluteFilePath()).toStdString());
+                std::error_code error; // a folder gone meanwhile sorts first, and its record is broken
+                return ScannedFolder{manager->createDocumentProxyForFolder(folder),
+                                     std::filesystem::last_write_time(path, error), folder.fileName()};
+            },
+            [](const QString &) { return ScannedFolder(); });
     });
     watcher.setFuture(scanned);
     // The watcher's signals arrive through this loop; its finished() closes the dialog.
@@ -211,18 +224,20 @@ QList<std::shared_ptr<VqDocumentProxy>> recordsOf(const QList<ScannedFolder> &fo
 {
     QList<std::shared_ptr<VqDocumentProxy>> records;
     records.reserve(folders.size());
-    for (const ScannedFolder &folder : folders)
-        records.append(folder.record);
+    for (const ScannedFolder &folder : folders) {
+        if (folder.record)
+            records.append(folder.record);
+    }
     return records;
 }
 } // namespace
 
 VqPersistenceManager::VqPersistenceManager(QObject *parent)
     : QObject(parent)
-    , m_folderTree(VqRepositoryContext::current().createFolderTree(this))
+    , m_documentTreeModel(VqRepositoryContext::current().createFolderTree(this))
 {
     m_repositoryPath = VqSettings::userDocumentDirectory();
-    m_foldersXmlPath = m_repositoryPath + QStringLiteral("/folders.xml");
+    m_foldersXmlPath = m_repositoryPath + QLatin1Char('/') + folderTreeFileName;
     loadDocumentRepository(false);
     startWorker();
 }
@@ -338,9 +353,9 @@ VqPersistenceManager::persistDocumentMetadata(const std::shared_ptr<VqDocumentPr
     return document;
 }
 
-VqDocumentFolderTree *VqPersistenceManager::folderTree() const
+VqDocumentFolderTree *VqPersistenceManager::documentTreeModel() const
 {
-    return m_folderTree;
+    return m_documentTreeModel;
 }
 
 VqPersistenceManager *VqPersistenceManager::instance()
@@ -400,13 +415,13 @@ void VqPersistenceManager::fileScannedDocuments(const QList<std::shared_ptr<VqDo
     const auto withoutFolder = [] { qCDebug(lcDocument) << "something went wrong"; };
     if (interactive) {
         for (const std::shared_ptr<VqDocumentProxy> &document : documents) {
-            if (m_folderTree->findOrCreateFolder(document->groupName()).isValid())
+            if (m_documentTreeModel->findOrCreateFolder(document->groupName()).isValid())
                 addDocumentResolvingNameClash(document, true);
             else
                 withoutFolder();
         }
     } else {
-        for (qsizetype count = m_folderTree->addDocuments(documents).size(); count > 0; --count)
+        for (qsizetype count = m_documentTreeModel->addDocuments(documents).size(); count > 0; --count)
             withoutFolder();
     }
     m_replaceAllClashes = false;
@@ -443,13 +458,13 @@ int VqPersistenceManager::sceneCount(const std::shared_ptr<VqDocumentProxy> &doc
 int VqPersistenceManager::addDocumentResolvingNameClash(const std::shared_ptr<VqDocumentProxy> &document,
                                                         bool severalClashes)
 {
-    const QModelIndex folder = m_folderTree->findOrCreateFolder(document->groupName());
+    const QModelIndex folder = m_documentTreeModel->findOrCreateFolder(document->groupName());
     if (!folder.isValid())
         return 0;
-    const QStringList names = m_folderTree->childNames(folder, true);
+    const QStringList names = m_documentTreeModel->childNames(folder, true);
     const QString name = document->name();
     if (!names.contains(name)) {
-        m_folderTree->addDocument(document, folder);
+        m_documentTreeModel->addDocument(document, folder);
         return 1;
     }
     // Nobody can be asked: the document is kept rather than left out or lost.
@@ -482,7 +497,7 @@ int VqPersistenceManager::askUserAboutNameClash(const std::shared_ptr<VqDocument
     const int row = int(names.indexOf(newName));
     bool filed = true;
     if (row < 0)
-        m_folderTree->addDocument(document, folder);
+        m_documentTreeModel->addDocument(document, folder);
     else
         filed = replaceDocument(folder, row, document);
     if (answer.replaceAll)
@@ -494,8 +509,8 @@ int VqPersistenceManager::askUserAboutNameClash(const std::shared_ptr<VqDocument
 void VqPersistenceManager::fileUnderFreeName(const std::shared_ptr<VqDocumentProxy> &document,
                                              const QModelIndex &folder)
 {
-    renameDocument(document, m_folderTree->uniqueChildName(document->name(), folder));
-    m_folderTree->addDocument(document, folder);
+    renameDocument(document, m_documentTreeModel->uniqueChildName(document->name(), folder));
+    m_documentTreeModel->addDocument(document, folder);
 }
 
 // A row that names a folder ("folder - …") holds no document and stays. The
@@ -503,11 +518,11 @@ void VqPersistenceManager::fileUnderFreeName(const std::shared_ptr<VqDocumentPro
 bool VqPersistenceManager::replaceDocument(const QModelIndex &folder, int row,
                                            const std::shared_ptr<VqDocumentProxy> &document)
 {
-    const std::shared_ptr<VqDocumentProxy> replaced = m_folderTree->proxyForIndex(
-        m_folderTree->index(row, 0, folder));
+    const std::shared_ptr<VqDocumentProxy> replaced = m_documentTreeModel->proxyForIndex(
+        m_documentTreeModel->index(row, 0, folder));
     if (replaced && !moveDocumentToTrash(replaced))
         return false;
-    m_folderTree->addDocument(document, folder);
+    m_documentTreeModel->addDocument(document, folder);
     if (replaced)
         VqRepositoryContext::current().selectInPlaceOf(replaced, document);
     return true;
@@ -540,9 +555,9 @@ bool VqPersistenceManager::deleteDocument(const std::shared_ptr<VqDocumentProxy>
 
 void VqPersistenceManager::discardDocument(const std::shared_ptr<VqDocumentProxy> &document)
 {
-    const QModelIndex row = m_folderTree->indexForProxy(document);
+    const QModelIndex row = m_documentTreeModel->indexForProxy(document);
     if (row.isValid())
-        m_folderTree->removeRow(row.row(), row.parent());
+        m_documentTreeModel->removeRow(row.row(), row.parent());
     deleteDocument(document);
 }
 
@@ -559,6 +574,8 @@ void VqPersistenceManager::readFolderTreeFile()
     // and held whole it cost more in fresh memory than in reading.
     QXmlStreamReader xml(&file);
     xml.setNamespaceProcessing(false);
+    if (!VqXmlDocumentTypeGuard::allows(&file))
+        xml.raiseError(VqXmlDocumentTypeGuard::refusal());
     // Read whole before the tree changes, so that a malformed file changes nothing.
     const std::vector<FolderEntry> folders = readFolderEntries(xml);
     if (xml.hasError()) {
@@ -608,9 +625,9 @@ void VqPersistenceManager::loadFolderTree(const std::vector<FolderEntry> &folder
     indexes.reserve(folders.size());
     for (const FolderEntry &folder : folders) {
         if (folder.parent == FolderEntry::atTop)
-            indexes.push_back(m_folderTree->findOrCreateFolder(QLatin1Char('/') + folder.name));
+            indexes.push_back(m_documentTreeModel->findOrCreateFolder(QLatin1Char('/') + folder.name));
         else
-            indexes.push_back(m_folderTree->findOrCreateSubfolder(folder.name, indexes.at(size_t(folder.parent))));
+            indexes.push_back(m_documentTreeModel->findOrCreateSubfolder(folder.name, indexes.at(size_t(folder.parent))));
     }
 }
 
@@ -641,15 +658,20 @@ void VqPersistenceManager::saveFolderTree()
 
 void VqPersistenceManager::writeFolderTree(QXmlStreamWriter &writer, const QModelIndex &parent) const
 {
-    for (int row = 0; row < m_folderTree->rowCount(parent); ++row) {
-        const QModelIndex child = m_folderTree->index(row, 0, parent);
-        if (!m_folderTree->isFolder(child))
+    for (int row = 0; row < m_documentTreeModel->rowCount(parent); ++row) {
+        const QModelIndex child = m_documentTreeModel->index(row, 0, parent);
+        if (!m_documentTreeModel->isFolder(child))
             continue;
         writer.writeStartElement(folderElement);
-        writer.writeAttribute(nameAttribute, m_folderTree->nodeName(child));
+        writer.writeAttribute(nameAttribute, m_documentTreeModel->nodeName(child));
         writeFolderTree(writer, child);
         writer.writeEndElement();
     }
+}
+
+bool VqPersistenceManager::isDocumentFolderName(const QString &name)
+{
+    return !name.startsWith(QLatin1Char('.')) && name != folderTreeFileName;
 }
 
 QString VqPersistenceManager::generateUniqueDocumentPath()
@@ -1017,10 +1039,10 @@ bool VqPersistenceManager::moveDocumentToTrash(const std::shared_ptr<VqDocumentP
         VqRepositoryContext::current().showMessage(error);
         return false;
     }
-    const QModelIndex row = indexOfDocument(m_folderTree, document);
+    const QModelIndex row = indexOfDocument(m_documentTreeModel, document);
     if (row.isValid())
-        m_folderTree->removeRow(row.row(), row.parent());
-    m_folderTree->addDocument(document, m_folderTree->trashIndex());
+        m_documentTreeModel->removeRow(row.row(), row.parent());
+    m_documentTreeModel->addDocument(document, m_documentTreeModel->trashIndex());
     return true;
 }
 
@@ -1162,10 +1184,10 @@ bool VqPersistenceManager::fileNewDocument(const std::shared_ptr<VqDocumentProxy
                                            bool ownsFolder)
 {
     if (!promptIfNameClash) {
-        m_folderTree->addDocument(document, QModelIndex());
+        m_documentTreeModel->addDocument(document, QModelIndex());
         return true;
     }
-    const bool treeFolderExists = m_folderTree->findOrCreateFolder(document->groupName()).isValid();
+    const bool treeFolderExists = m_documentTreeModel->findOrCreateFolder(document->groupName()).isValid();
     if (treeFolderExists && addDocumentResolvingNameClash(document, false) == 1)
         return true;
     if (treeFolderExists || ownsFolder)
@@ -1213,7 +1235,11 @@ void VqPersistenceManager::renewPageUuids(const std::shared_ptr<VqDocumentProxy>
     QList<int> pageIndexes(pageCount);
     std::iota(pageIndexes.begin(), pageIndexes.end(), 0);
     QtConcurrent::blockingMap(pageIndexes, [&document](int pageIndex) {
-        VqSvgSubsetAdaptor::setSceneUuid(document, pageIndex, QUuid::createUuid());
+        // A page that cannot be read keeps its uuid.
+        VqWorkerGuard::run(
+            "page uuid renewal",
+            [&document, pageIndex] { VqSvgSubsetAdaptor::setSceneUuid(document, pageIndex, QUuid::createUuid()); },
+            [](const QString &) {});
     });
 }
 
@@ -1362,10 +1388,11 @@ QSet<QString> VqPersistenceManager::referencedUuids(const std::shared_ptr<VqDocu
     const QString folder = document->persistencePath();
     const QStringList pages = pageFileNames(folder);
     for (const QString &page : pages) {
-        QFile file(folder + QLatin1Char('/') + page);
-        if (!file.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> bytes = VqFileSystemUtils::readBoundedFile(
+            folder + QLatin1Char('/') + page, VqSvgSubsetAdaptor::maximumPageFileBytes);
+        if (!bytes)
             continue;
-        const QString text = QString::fromUtf8(file.readAll());
+        const QString text = QString::fromUtf8(*bytes);
         for (const QRegularExpressionMatch &match : bracedUuidPattern().globalMatch(text))
             referenced.insert(match.captured());
     }

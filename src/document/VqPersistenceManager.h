@@ -36,7 +36,7 @@ Q_MOC_INCLUDE("scene/VqGraphicsScene.h")
 
 /// The document repository on disk: the root folder with one folder per
 /// document, and "folders.xml", the user's folder tree. At creation it turns
-/// every document folder into a record and files it into folderTree().
+/// every document folder into a record and files it into documentTreeModel().
 /// A singleton, deleted with the application object (destroy()). GUI thread,
 /// but for createDocumentProxyForFolder(). Writes that are not forced go to a
 /// background writer, which the manager runs until it is deleted.
@@ -53,7 +53,7 @@ public:
 
     /// The folder and document tree, made by the repository context at the
     /// manager's creation; a child of the manager.
-    VqDocumentFolderTree *folderTree() const;
+    VqDocumentFolderTree *documentTreeModel() const;
 
     /// Files every document folder of the repository (oldest first) into the
     /// tree under a modal progress dialog, then the folders of "folders.xml".
@@ -73,6 +73,10 @@ public:
     /// Writes the tree's folders to "folders.xml"; nothing when the repository is gone.
     void saveFolderTree();
 
+    /// Whether a folder in the repository's root may be called name: neither
+    /// the folder tree's file name nor a hidden name (as the repository's
+    /// temporary folders have).
+    static bool isDocumentFolderName(const QString &name);
     /// A new document folder path in the repository, named after the current
     /// time; never an existing file or folder.
     static QString generateUniqueDocumentPath();
@@ -332,7 +336,7 @@ private:
     /// Returns once the worker has written every queued job and ended.
     void stopWorker();
 
-    VqDocumentFolderTree *m_folderTree; // a child
+    VqDocumentFolderTree *m_documentTreeModel; // a child
     QString m_repositoryPath;
     QString m_foldersXmlPath;
     QProgressDialog m_progressDialog;

@@ -7,6 +7,7 @@
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqWorkerGuard.h"
 #include "scene/VqGraphicsScene.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,13 @@
 #include <utility>
 
 namespace {
+// A write that threw fails as one the writer refused, *message telling why.
+bool failedWrite(QString *message, const QString &why)
+{
+    *message = VqPersistenceWorker::tr("Cannot save: %1").arg(why);
+    return false;
+}
+
 // Runs on the GUI thread, which owns the live page and the message window: a
 // page that was not written stays unsaved, so the next save tries again, and
 // the user learns why, as of a failure met by a page that was written.
@@ -182,8 +190,13 @@ void VqPersistenceWorker::writeScene(const PersistenceJob &job)
     const VqItemDataSnapshot::Installation itemData(job.itemData);
     std::shared_ptr<VqGraphicsScene> scene = job.scene.lock();
     QString message;
-    const bool written =
-        VqSvgSubsetAdaptor::persistScene(job.document, scene, job.pageIndex, job.pageFileSettings, &message);
+    const bool written = VqWorkerGuard::run(
+        "page saver",
+        [&] {
+            return VqSvgSubsetAdaptor::persistScene(job.document, scene, job.pageIndex, job.pageFileSettings,
+                                                    &message);
+        },
+        [&message](const QString &why) { return failedWrite(&message, why); });
     if (!written || !message.isEmpty()) {
         emit error(message);
         reportPageWrite(job.livePage, written, message);
@@ -198,7 +211,10 @@ void VqPersistenceWorker::writeScene(const PersistenceJob &job)
 void VqPersistenceWorker::writeMetadata(const PersistenceJob &job)
 {
     QString message;
-    if (!VqMetadataDcSubsetAdaptor::persist(job.document, &message))
+    const bool written = VqWorkerGuard::run(
+        "metadata saver", [&] { return VqMetadataDcSubsetAdaptor::persist(job.document, &message); },
+        [&message](const QString &why) { return failedWrite(&message, why); });
+    if (!written)
         emit error(message);
     emit metadataPersisted(job.document);
 }

@@ -2,8 +2,20 @@
 
 #include "app/VqApplication.h"
 
+#include "foundation/VqWorkerGuard.h"
+
+#include <QByteArray>
 #include <QFile>
 #include <QMutexLocker>
+
+namespace {
+// The bytes of the file at path; empty when it cannot be opened.
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
 
 VqBackgroundLoader::VqBackgroundLoader(const Paths &paths, QObject *parent)
     : QThread(parent)
@@ -82,12 +94,9 @@ void VqBackgroundLoader::run()
             m_paths.pop_front();
             m_reading = true;
         }
-        QByteArray bytes;
-        QFile file(next.second);
-        if (file.open(QIODevice::ReadOnly)) {
-            bytes = file.readAll();
-            file.close();
-        }
+        // A file too large to be held gives empty bytes too.
+        const QByteArray bytes = VqWorkerGuard::run(
+            "page loader", [&next] { return read(next.second); }, [](const QString &) { return QByteArray(); });
         {
             const QMutexLocker locker(&m_lock);
             m_results.emplace_back(next.first, bytes);

@@ -135,7 +135,7 @@ VqDocumentTreeModel::~VqDocumentTreeModel() = default;
 
 VqDocumentTreeModel *VqDocumentTreeModel::repositoryTree()
 {
-    return qobject_cast<VqDocumentTreeModel *>(VqPersistenceManager::instance()->folderTree());
+    return qobject_cast<VqDocumentTreeModel *>(VqPersistenceManager::instance()->documentTreeModel());
 }
 
 QPersistentModelIndex VqDocumentTreeModel::myDocumentsIndex() const

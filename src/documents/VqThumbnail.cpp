@@ -167,7 +167,7 @@ void VqThumbnail::updateTransform()
     const std::shared_ptr<VqGraphicsScene> page = m_livePage.lock();
     if (!page)
         return;
-    QRectF pageRect = page->normalizedSceneRect();
+    QRectF pageRect = page->pictureSceneRect(0);
     const QSizeF picture = m_imageItem->pixmap().size();
     const QSizeF covering = picture.scaled(pageRect.size(), Qt::KeepAspectRatioByExpanding);
     const QPointF centre = pageRect.center();

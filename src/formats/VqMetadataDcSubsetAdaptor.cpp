@@ -8,6 +8,7 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -131,14 +132,14 @@ MetadataFileContent readMetadataFile(QFile &file)
 {
     MetadataFileContent content;
     QXmlStreamReader xml(&file);
+    if (!VqXmlDocumentTypeGuard::allows(&file))
+        xml.raiseError(VqXmlDocumentTypeGuard::refusal());
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement)
             readStartElement(xml, content);
-        if (xml.hasError()) {
-            qCWarning(lcFormats).noquote() << QStringLiteral("error parsing metadata.rdf file ") + xml.errorString();
-            break;
-        }
     }
+    if (xml.hasError())
+        qCWarning(lcFormats).noquote() << QStringLiteral("error parsing metadata.rdf file ") + xml.errorString();
     return content;
 }
 } // namespace

@@ -104,20 +104,6 @@ void VqSvgStrokeWriter::writePolylineElement(const VqGraphicsStroke *stroke, boo
     m_xml.writeEndElement();
 }
 
-void VqSvgStrokeWriter::writeStrokeAsOnePolygon(const VqGraphicsStroke *stroke, bool groupHoldsAttributes)
-{
-    const QList<VqGraphicsPolygonItem *> polygons = stroke->polygons();
-    if (polygons.isEmpty())
-        return;
-    // The first piece lends its other attributes instead of a copy of it: this
-    // may run on the repository's writer thread, where making or deleting an
-    // item would write Qt's unlocked table of item data.
-    QPolygonF outline;
-    for (const VqGraphicsPolygonItem *polygon : polygons)
-        outline = outline.united(polygon->polygon());
-    writePolygonElement(polygons.first(), outline, groupHoldsAttributes);
-}
-
 QString VqSvgStrokeWriter::pointListText(QList<QPointF> points)
 {
     VqGeometryUtils::removeConsecutiveDuplicates(points);

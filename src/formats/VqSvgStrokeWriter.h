@@ -33,10 +33,10 @@ public:
     /// The stroke's lines as one poly-line with round caps, the width, uuid and
     /// parent of its first piece. Nothing for a stroke without polygons.
     void writePolylineElement(const VqGraphicsStroke *stroke, bool groupHoldsAttributes);
-    /// The union of the stroke's polygons (item coordinates) as one "polygon"
-    /// element with the attributes, uuid and parent of its first piece.
-    /// Nothing for a stroke without polygons.
-    void writeStrokeAsOnePolygon(const VqGraphicsStroke *stroke, bool groupHoldsAttributes);
+    /// A "polygon" element of outline (item coordinates) with the other
+    /// attributes, uuid and parent of polygon; nothing for an empty outline.
+    void writePolygonElement(const VqGraphicsPolygonItem *polygon, const QPolygonF &outline,
+                             bool groupHoldsAttributes);
 
     /// "x,y " per point (the text ends with a blank), consecutive duplicates
     /// dropped first; "" for no point.
@@ -46,9 +46,6 @@ public:
     static qreal outlineOpacity(qreal alpha);
 
 private:
-    /// A "polygon" element of outline with the other attributes of polygon.
-    void writePolygonElement(const VqGraphicsPolygonItem *polygon, const QPolygonF &outline,
-                             bool groupHoldsAttributes);
     /// "z-value", "fill-on-dark-background" and "fill-on-light-background" of polygon.
     void writeGroupAttributes(const VqGraphicsPolygonItem *polygon);
     /// "uuid" of polygon and, when parent is not null, "parent" with parent's item data uuid.

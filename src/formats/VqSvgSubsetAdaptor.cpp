@@ -19,10 +19,10 @@
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QBuffer>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -55,17 +55,16 @@ void warnUnreadable(const QString &path)
 }
 
 // The page file's bytes; nullopt for a missing file (silently) and for one that
-// cannot be opened (with the warning).
+// cannot be read (with the warning).
 std::optional<QByteArray> pageFileBytes(const QString &path)
 {
     if (!pageFileExists(path))
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes =
+        VqFileSystemUtils::readBoundedFile(path, VqSvgSubsetAdaptor::maximumPageFileBytes);
+    if (!bytes)
         warnUnreadable(path);
-        return std::nullopt;
-    }
-    return file.readAll();
+    return bytes;
 }
 
 // Where the value of the root element's attribute named qualifiedName lies in
@@ -92,6 +91,8 @@ std::optional<std::pair<qsizetype, qsizetype>> attributeValueSpan(const QString 
 // namespace replaced by uuid; nullopt when the root or that attribute is missing.
 std::optional<QByteArray> withRootUuid(const QByteArray &content, const QUuid &uuid)
 {
+    if (!VqXmlDocumentTypeGuard::allows(content))
+        return std::nullopt;
     const QString text = QString::fromUtf8(content);
     QXmlStreamReader xml(text);
     qsizetype tagStart = 0;
@@ -258,7 +259,7 @@ bool VqSvgSubsetAdaptor::setSceneUuid(const std::shared_ptr<VqDocumentProxy> &do
     if (!pageFileExists(path))
         return false;
     return VqDocumentFileWriter::rewrite(
-        path,
+        path, maximumPageFileBytes,
         [&path, &uuid](const QByteArray &content) {
             const std::optional<QByteArray> rewritten = withRootUuid(content, uuid);
             if (!rewritten)
@@ -272,7 +273,7 @@ bool VqSvgSubsetAdaptor::setSceneUuid(const std::shared_ptr<VqDocumentProxy> &do
 QUuid VqSvgSubsetAdaptor::sceneUuid(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
     const std::optional<QByteArray> bytes = pageFileBytes(pagePath(document, pageIndex));
-    if (!bytes)
+    if (!bytes || !VqXmlDocumentTypeGuard::allows(*bytes))
         return {};
     QXmlStreamReader xml(*bytes);
     while (!xml.atEnd()) {
@@ -291,7 +292,7 @@ QDomDocument VqSvgSubsetAdaptor::loadSceneDocument(const std::shared_ptr<VqDocum
     const QString documentType = QStringLiteral("page");
     const std::optional<QByteArray> bytes = pageFileBytes(pagePath(document, pageIndex));
     QDomDocument page(documentType);
-    if (bytes && !page.setContent(*bytes, true))
+    if (bytes && (!VqXmlDocumentTypeGuard::allows(*bytes) || !page.setContent(*bytes, true)))
         return QDomDocument(documentType); // a parse error leaves a partly filled document behind
     return page;
 }

@@ -39,6 +39,10 @@ public:
     /// files of versions below 4.2.0. Read only, never written.
     static const QString legacyDocumentNamespaceUri;
 
+    /// A page file longer than this, or one that is no regular file (a
+    /// device, a pipe), cannot be read: far more than the most crowded page.
+    static constexpr qint64 maximumPageFileBytes = qint64(128) << 20;
+
     /// documentFolder + "/page%1.svg", %1 the index with at least three digits.
     static QString pageFilePath(const QString &documentFolder, int pageIndex);
 

@@ -30,6 +30,7 @@
 
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QByteArrayView>
 #include <QElapsedTimer>
@@ -105,6 +106,11 @@ VqSvgSubsetReader::VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, 
     , m_mediaReader(m_xml, m_attributes, m_itemReader, m_documentFolder)
     , m_widgetReader(m_xml, m_attributes, m_itemReader, m_document, m_documentFolder)
 {
+    // Refused as a page that breaks off before its root.
+    if (!VqXmlDocumentTypeGuard::allows(pageBytes)) {
+        m_xml.raiseError(VqXmlDocumentTypeGuard::refusal());
+        m_finished = true;
+    }
 }
 
 VqSvgSubsetReader::~VqSvgSubsetReader()

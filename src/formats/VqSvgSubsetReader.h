@@ -44,9 +44,9 @@ class VqGraphicsTriangle;
 /// left out, unknown elements are skipped silently, and a parse error ends the
 /// reading, with a warning, with the page as read so far. A spotlight read
 /// tells the board controller, when there is one, that the page has it. Page
-/// files come from outside, so the reader
-/// relies on QXmlStreamReader's safety: no external entity is ever resolved,
-/// entity expansion stays within Qt's default limit (never raised), and nesting
+/// files come from outside, so a file whose document type has an internal
+/// subset is refused as one that breaks off before its root
+/// (VqXmlDocumentTypeGuard), no external entity is ever resolved, and nesting
 /// costs no recursion here (the groups section is bounded by
 /// VqSvgGroupsReader::maxGroupDepth).
 class VqSvgSubsetReader final

@@ -37,6 +37,8 @@
 
 #include <QDomDocument>
 #include <QHash>
+#include <QList>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSet>
 #include <QUuid>
@@ -184,6 +186,21 @@ bool VqSvgSubsetWriter::persistScene(QString *errorMessage)
         return false;
     }
     return true;
+}
+
+void VqSvgSubsetWriter::writeStrokeAsOnePolygon(QXmlStreamWriter &xml, const VqGraphicsStroke *stroke,
+                                                bool groupHoldsAttributes)
+{
+    const QList<VqGraphicsPolygonItem *> polygons = stroke->polygons();
+    if (polygons.isEmpty())
+        return;
+    // The first piece lends its other attributes instead of a copy of it: this
+    // may run on the repository's writer thread, where making or deleting an
+    // item would write Qt's unlocked table of item data.
+    QPolygonF outline;
+    for (const VqGraphicsPolygonItem *polygon : polygons)
+        outline = outline.united(polygon->polygon());
+    VqSvgStrokeWriter(xml).writePolygonElement(polygons.first(), outline, groupHoldsAttributes);
 }
 
 void VqSvgSubsetWriter::writeSvgElement()

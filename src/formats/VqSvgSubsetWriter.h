@@ -64,6 +64,13 @@ public:
     /// set when the page was written but pageSvg() has a failure to report.
     bool persistScene(QString *errorMessage = nullptr);
 
+    /// The union of the stroke's polygons (item coordinates) as one "polygon"
+    /// element on xml, with the attributes, uuid and parent of its first piece;
+    /// nothing for a stroke without polygons. Page files keep the pieces
+    /// instead. Reads only the stroke, so any thread.
+    static void writeStrokeAsOnePolygon(QXmlStreamWriter &xml, const VqGraphicsStroke *stroke,
+                                        bool groupHoldsAttributes);
+
 private:
     void writeSvgElement();
     /// Writes the items in stored z order, each stroke whole inside one "g";

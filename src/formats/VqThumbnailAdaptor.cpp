@@ -30,7 +30,7 @@ double pageRatio(VqGraphicsScene &scene)
     return static_cast<double>(size.width()) / size.height();
 }
 
-// The page's rect, grown to the thumbnail's proportions, and the picture it is drawn into.
+// The page's rect with the content near it, grown to the thumbnail's proportions, and the picture it is drawn into.
 struct PictureGeometry
 {
     QRectF source;
@@ -40,7 +40,7 @@ struct PictureGeometry
 PictureGeometry pictureGeometry(VqGraphicsScene &scene)
 {
     const double ratio = pageRatio(scene);
-    return {scene.normalizedSceneRect(ratio),
+    return {scene.pictureSceneRect(ratio),
             QRectF(0, 0, VqThumbnailAdaptor::thumbnailWidth, VqThumbnailAdaptor::thumbnailWidth / ratio)};
 }
 } // namespace

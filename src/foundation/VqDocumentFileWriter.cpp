@@ -1,5 +1,7 @@
 #include "foundation/VqDocumentFileWriter.h"
 
+#include "foundation/VqFileSystemUtils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,23 +108,18 @@ bool VqDocumentFileWriter::write(const QString &path, const QByteArray &bytes, Q
     return writeLocked(path, bytes, errorMessage);
 }
 
-bool VqDocumentFileWriter::rewrite(const QString &path,
+bool VqDocumentFileWriter::rewrite(const QString &path, qint64 maximumBytes,
                                    const std::function<std::optional<QByteArray>(const QByteArray &content)> &edit,
                                    QString *errorMessage)
 {
     const PathLock lock(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(errorMessage, path, file.errorString());
+    QString readError;
+    const std::optional<QByteArray> content = VqFileSystemUtils::readBoundedFile(path, maximumBytes, &readError);
+    if (!content) {
+        setError(errorMessage, path, readError);
         return false;
     }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(errorMessage, path, file.errorString());
-        return false;
-    }
-    file.close();
-    const std::optional<QByteArray> edited = edit(content);
+    const std::optional<QByteArray> edited = edit(*content);
     if (!edited) {
         if (errorMessage)
             errorMessage->clear();

@@ -29,8 +29,9 @@ public:
     /// lock held from the read to the write, so no other write of path comes
     /// between. edit returning std::nullopt leaves the file untouched: the
     /// result is then false with an empty *errorMessage (edit reports its own
-    /// reason). A missing or unreadable file: false with the reason, edit not called.
-    static bool rewrite(const QString &path,
+    /// reason). A missing or unreadable file, or one that is no regular file
+    /// of at most maximumBytes: false with the reason, edit not called.
+    static bool rewrite(const QString &path, qint64 maximumBytes,
                         const std::function<std::optional<QByteArray>(const QByteArray &content)> &edit,
                         QString *errorMessage = nullptr);
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStringView>
@@ -165,6 +166,7 @@ QString refusalOfArchive(QuaZip &zip, const QString &root, qint64 archiveBytes)
 {
     const quint64 maxTotal = MaxExpansionRatio * quint64(qMax<qint64>(archiveBytes, 0));
     quint64 total = 0;
+    QSet<QString> names;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info))
@@ -174,6 +176,11 @@ QString refusalOfArchive(QuaZip &zip, const QString &root, qint64 archiveBytes)
             return lengthRefusal;
         if (!isSafeEntry(info, root))
             return QStringLiteral("unsafe entry name %1").arg(info.name);
+        // A later entry of the same name would silently replace the earlier one.
+        const QString name = QDir::cleanPath(info.name);
+        if (names.contains(name))
+            return QStringLiteral("duplicate entry name %1").arg(info.name);
+        names.insert(name);
         if (info.uncompressedSize > maxTotal - total)
             return QStringLiteral("content larger than %1 times the archive").arg(MaxExpansionRatio);
         total += info.uncompressedSize;
@@ -194,6 +201,9 @@ bool makeFolder(const QString &path, QString *cause)
     return false;
 }
 
+// Why an entry failed when its file took not all of its bytes (a full disk, say).
+const QString unableToWriteFile = QStringLiteral("Unable to write file");
+
 // Copies the open entry to destination; returns why it failed, or "".
 QString writeEntry(QuaZipFile &entry, const QuaZipFileInfo64 &info, const QString &destination)
 {
@@ -213,11 +223,12 @@ QString writeEntry(QuaZipFile &entry, const QuaZipFileInfo64 &info, const QStrin
         if (written > info.uncompressedSize)
             return QStringLiteral("entry %1 larger than its declared size").arg(info.name);
         if (out.write(chunk) != chunk.size())
-            return QStringLiteral("out.write(): %1").arg(out.errorString());
+            return unableToWriteFile;
     }
+    // Closing writes what the file still buffers.
     out.close();
     if (out.error() != QFileDevice::NoError)
-        return QStringLiteral("out.close(): %1").arg(out.errorString());
+        return unableToWriteFile;
     return {};
 }
 
@@ -325,8 +336,9 @@ QString placeTree(const QString &staged, const QString &target, const QString &b
 }
 
 // Unpacks into a private folder beside root and moves the entries into root only once every one
-// is written, so a failure leaves root as it was; the private folder goes in any case.
-QString expandIntoPlace(QuaZip &zip, const QString &root)
+// is written and check took them, so a failure leaves root as it was; the private folder goes in
+// any case.
+QString expandIntoPlace(QuaZip &zip, const QString &root, const VqFileSystemUtils::TreeCheck &check)
 {
     QTemporaryDir privateFolder(QFileInfo(root).absolutePath() + QLatin1String("/.unpacking-XXXXXX"));
     if (!privateFolder.isValid())
@@ -337,6 +349,8 @@ QString expandIntoPlace(QuaZip &zip, const QString &root)
     if (!makeFolder(staged, &cause) || !makeFolder(backups, &cause))
         return cause;
     cause = expandEntries(zip, staged);
+    if (cause.isEmpty() && check)
+        cause = check(staged);
     if (!cause.isEmpty())
         return cause;
     QList<Rename> done;
@@ -701,6 +715,33 @@ QString VqFileSystemUtils::readTextFile(const QString &path)
     return QTextStream(&file).readAll();
 }
 
+std::optional<QByteArray> VqFileSystemUtils::readBoundedFile(const QString &path, qint64 maximumBytes,
+                                                             QString *errorMessage)
+{
+    const auto refuse = [errorMessage](const QString &reason) {
+        if (errorMessage)
+            *errorMessage = reason;
+        return std::nullopt;
+    };
+    // Checked before opening: opening a pipe waits for a writer.
+    if (!QFileInfo(path).isFile())
+        return refuse(QStringLiteral("not a regular file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
+    // The file may have been replaced since: what was opened counts.
+    if (file.isSequential())
+        return refuse(QStringLiteral("not a regular file"));
+    const qint64 size = file.size();
+    if (size > maximumBytes)
+        return refuse(QStringLiteral("larger than %1 bytes").arg(maximumBytes));
+    // No more than the size read above, should the file grow meanwhile.
+    QByteArray bytes = file.read(size);
+    if (file.error() != QFileDevice::NoError)
+        return refuse(file.errorString());
+    return bytes;
+}
+
 // Zip archives
 
 bool VqFileSystemUtils::compressDirInZip(const QString &folder, const QString &prefix, QuaZipFile *outFile,
@@ -740,7 +781,8 @@ bool VqFileSystemUtils::compressDirInZip(const QString &folder, const QString &p
     return true;
 }
 
-bool VqFileSystemUtils::expandZipToDir(const QFile &zipFile, const QString &targetFolder, ExpansionUse use)
+bool VqFileSystemUtils::expandZipToDir(const QFile &zipFile, const QString &targetFolder, ExpansionUse use,
+                                       const TreeCheck &check)
 {
     QuaZip zip(zipFile.fileName());
     if (!zip.open(QuaZip::mdUnzip)) {
@@ -758,7 +800,7 @@ bool VqFileSystemUtils::expandZipToDir(const QFile &zipFile, const QString &targ
     const QString root = QFileInfo(target).canonicalFilePath();
     cause = refusalOfArchive(zip, root, QFileInfo(zipFile.fileName()).size());
     if (cause.isEmpty())
-        cause = expandIntoPlace(zip, root);
+        cause = expandIntoPlace(zip, root, check);
     if (!cause.isEmpty()) {
         warnExpandFailed(use, cause);
         return false;

@@ -1,11 +1,13 @@
 #pragma once
 #include "foundation/VqMimeKind.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QFile;
 class QUrl;
@@ -112,6 +114,12 @@ public:
     static QString nextAvailableFileName(const QString &path, const QString &separator);
     /// The whole file as UTF-8 text, or "" when it cannot be opened.
     static QString readTextFile(const QString &path);
+    /// The content of the regular file at path (or the one a link names) when
+    /// it holds at most maximumBytes. Anything else (missing, a folder, a
+    /// device, a pipe, a longer file, a read failure) gives nullopt with the
+    /// reason in *errorMessage when given; nothing endless is read or waited for.
+    static std::optional<QByteArray> readBoundedFile(const QString &path, qint64 maximumBytes,
+                                                     QString *errorMessage = nullptr);
 
     // Zip archives
 
@@ -128,17 +136,21 @@ public:
                                  bool root, const ProgressReport &progress);
     /// Who unpacks an archive: an import words its failures as imports do.
     enum class ExpansionUse { Expand, Import };
+    /// Why the archive whose entries are unpacked in folder is refused, or ""
+    /// to take it.
+    using TreeCheck = std::function<QString(const QString &folder)>;
     /// Unpacks the archive at zipFile's path into targetFolder (created when
     /// missing), replacing files of the same name. An archive from elsewhere
     /// may be crafted: one with an entry that is a link, could land outside the
-    /// target or has a name too long for the file system, or whose content
-    /// would pass 100 times its own size or the free space, is refused whole
-    /// before anything is written. Entries are unpacked in a private folder
-    /// beside the target and moved in once all are written, so on any failure
-    /// the target's content stays as it was. False with a warning that starts
-    /// with "Import failed." for an import, else "ZIP expand failed.".
+    /// target, has a name too long for the file system or the name of an
+    /// earlier entry, or whose content would pass 100 times its own size or the
+    /// free space, is refused whole before anything is written. Entries are
+    /// unpacked in a private folder beside the target, refused when check
+    /// (when given) gives a reason, and moved in once all are written, so on
+    /// any failure the target's content stays as it was. False with a warning
+    /// that starts with "Import failed." for an import, else "ZIP expand failed.".
     static bool expandZipToDir(const QFile &zipFile, const QString &targetFolder,
-                               ExpansionUse use = ExpansionUse::Expand);
+                               ExpansionUse use = ExpansionUse::Expand, const TreeCheck &check = {});
     /// Whether path is a file that opens and starts with "pk", ignoring case.
     static bool isZipArchive(const QString &path);
 

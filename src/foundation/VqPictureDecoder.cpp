@@ -1,5 +1,7 @@
 #include "foundation/VqPictureDecoder.h"
 
+#include "foundation/VqSvgSanitizer.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -131,8 +133,9 @@ QImage readScaledDown(QImageReader &reader, const QSize &bound)
     return scaledDown(reader.read(), bound);
 }
 
-QImage decoded(const QByteArray &bytes, const QByteArray &formatHint, const QSize &bound, QByteArray *format)
+QImage decoded(const QByteArray &encoded, const QByteArray &formatHint, const QSize &bound, QByteArray *format)
 {
+    const QByteArray bytes = VqSvgSanitizer::pictureBytes(encoded, formatHint);
     const std::optional<SixteenBitKey> key = sixteenBitKey(bytes);
     QBuffer buffer;
     buffer.setData(key ? key->pngWithoutKey : bytes);

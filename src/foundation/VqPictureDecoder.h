@@ -8,7 +8,7 @@ class QString;
 
 /// Decodes the pictures that come from outside the program (dropped, pasted,
 /// imported, kept in documents and in the library), so that one picture shows
-/// the same wherever it is read.
+/// the same wherever it is read. An SVG is decoded as VqSvgSanitizer makes it.
 class VqPictureDecoder final
 {
 public:

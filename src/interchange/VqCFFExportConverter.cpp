@@ -4,7 +4,10 @@
 
 #include "document/VqAssetPaths.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqSvgSanitizer.h"
+#include "foundation/VqWorkerGuard.h"
 #include "foundation/VqXmlDepth.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -262,10 +265,11 @@ bool VqCFFExportConverter::parseMetadata()
         qCDebug(lcInterchange).noquote() << m_errorCode;
         return false;
     }
-    QString message;
+    QString message = VqXmlDocumentTypeGuard::refusal();
     int line = 0;
     int column = 0;
-    if (!m_domDocument->setContent(&metadataFile, true, &message, &line, &column)) {
+    if (!VqXmlDocumentTypeGuard::allows(&metadataFile)
+        || !m_domDocument->setContent(&metadataFile, true, &message, &line, &column)) {
         m_errorCode = message;
         logParseError(message, line, column);
         return false;
@@ -354,24 +358,34 @@ QList<QDomElement> VqCFFExportConverter::buildPageset(const QStringList &pageFil
         QRect viewBoxBefore;
         std::unique_ptr<VqCFFExportConverter> converter;
         QDomElement page;
+        QString failure; // why the conversion threw
     };
     std::vector<PageJob> jobs;
     QRect viewBox = m_viewBox;
     for (const QString &name : pageFileNames) {
-        jobs.push_back({name, viewBox, nullptr, QDomElement()});
+        jobs.push_back({name, viewBox, nullptr, QDomElement(), QString()});
         viewBox = united(viewBox, pageViewBox(name));
     }
     QThreadPool pool;
     QtConcurrent::blockingMap(&pool, jobs, [this](PageJob &job) {
-        job.converter = std::make_unique<VqCFFExportConverter>(m_contentFolder, m_destinationFolder);
-        job.converter->m_viewBox = job.viewBoxBefore;
-        job.page = job.converter->parsePage(job.fileName);
-        // The page file is read; what was made of it stays with the converter.
-        job.converter->m_domDocument = std::make_unique<QDomDocument>();
+        VqWorkerGuard::run(
+            "page export",
+            [this, &job] {
+                job.converter = std::make_unique<VqCFFExportConverter>(m_contentFolder, m_destinationFolder);
+                job.converter->m_viewBox = job.viewBoxBefore;
+                job.page = job.converter->parsePage(job.fileName);
+                // The page file is read; what was made of it stays with the converter.
+                job.converter->m_domDocument = std::make_unique<QDomDocument>();
+            },
+            [&job](const QString &why) { job.failure = why; });
     });
 
     QList<QDomElement> pages;
     for (PageJob &job : jobs) {
+        if (!job.failure.isEmpty()) {
+            m_errorCode = job.failure;
+            return {};
+        }
         VqCFFExportConverter &converted = *job.converter;
         m_messages += converted.m_messages;
         m_extendedElements += converted.m_extendedElements;
@@ -391,6 +405,8 @@ QRect VqCFFExportConverter::pageViewBox(const QString &pageFileName) const
 {
     QFile pageFile(m_contentFolder + QLatin1Char('/') + pageFileName);
     if (!pageFile.open(QIODevice::ReadOnly))
+        return {};
+    if (!VqXmlDocumentTypeGuard::allows(&pageFile))
         return {};
     QXmlStreamReader page(&pageFile);
     while (!page.atEnd() && page.readNext() != QXmlStreamReader::StartElement) {
@@ -414,6 +430,12 @@ QDomElement VqCFFExportConverter::parsePage(const QString &pageFileName)
         return {};
     }
     const QByteArray text = pageFile.readAll();
+    // Before any reader runs through the page: each expands the subset's entities.
+    if (!VqXmlDocumentTypeGuard::allows(text)) {
+        m_errorCode = VqXmlDocumentTypeGuard::refusal();
+        logParseError(m_errorCode, 0, 0);
+        return {};
+    }
     if (VqXmlDepth::exceeds(text, maximumPageDepth)) {
         m_errorCode = QStringLiteral("page %1 nests its elements deeper than %2 levels")
                           .arg(pageFileName)
@@ -1124,9 +1146,10 @@ QSize VqCFFExportConverter::drawnPixelSize(const QSizeF &wantedSize, const QStri
 bool VqCFFExportConverter::renderSvgToPng(const QString &svgPath, const QString &pngPath, const QTransform &transform,
                                           const QSize &size)
 {
-    if (!QFile::exists(svgPath))
+    QFile svgFile(svgPath);
+    if (!svgFile.open(QIODevice::ReadOnly))
         return false;
-    QSvgRenderer renderer(svgPath);
+    QSvgRenderer renderer(VqSvgSanitizer::sanitized(svgFile.readAll()).value_or(QByteArray()));
     if (!renderer.isValid())
         return false;
     QSizeF wantedSize = size;
@@ -1163,7 +1186,8 @@ bool VqCFFExportConverter::parseSvgSectionText(const QDomElement &pageElement, P
     const QDomNode textNode = firstTextNode(pageElement);
     const QString html = textNode.isNull() ? QString() : textNode.nodeValue();
     QDomDocument htmlDocument;
-    htmlDocument.setContent(html, false);
+    if (VqXmlDocumentTypeGuard::allows(html))
+        htmlDocument.setContent(html, false);
     const QDomElement body = findElementByTagName(htmlDocument.documentElement(), QStringLiteral("body"));
     convertTextBody(body, textarea);
     if (!convertAttributes(pageElement, entry, textarea))

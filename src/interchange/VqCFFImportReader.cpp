@@ -41,6 +41,7 @@
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqPictureDecoder.h"
+#include "foundation/VqWorkerGuard.h"
 
 #include <QBrush>
 #include <QBuffer>
@@ -169,6 +170,12 @@ QString attr(const QDomElement &element, const QString &name)
     return element.attribute(name);
 }
 
+// What a file that holds no picture gives.
+VqGraphicsScene::DecodedPicture noPicture()
+{
+    return {QByteArray(), QImage(), QStringLiteral("png")};
+}
+
 // The picture in the file at path ("": none), decoded, and the bytes to store
 // of it: a PNG's as they came, another picture's encoded again as PNG, as a
 // picture added to a page is. Run on workers: both cost more than the rest of
@@ -189,7 +196,7 @@ VqGraphicsScene::DecodedPicture pictureFile(const QString &path)
     QBuffer pngBuffer(&png);
     pngBuffer.open(QIODevice::WriteOnly);
     if (picture.isNull() || !picture.save(&pngBuffer, "PNG"))
-        return {QByteArray(), QImage(), QStringLiteral("png")};
+        return noPicture();
     return VqGraphicsScene::decodePicture(png);
 }
 
@@ -286,7 +293,8 @@ VqCFFImportReader::VqCFFImportReader(const std::shared_ptr<VqDocumentProxy> &doc
 {
     m_domReleaser.setMaxThreadCount(1);
     // Qt's DOM loads no external entity: the package cannot pull local files in.
-    m_content = std::make_unique<VqIwbContentParts>(device);
+    m_content = std::make_unique<VqIwbContentParts>(
+        device, [this](const QDomElement &entry) { addExtensionReach(entry, m_scannedReach); });
     QObject::connect(m_writer.get(), &VqImportedPageWriter::thumbnailWritten,
                      [this](int pageIndex) { m_writtenPages.append(pageIndex); });
     qCDebug(lcInterchange) << "tmp path is" << m_contentFolder;
@@ -550,13 +558,21 @@ void VqCFFImportReader::startDecodingPictures(const QDomElement &page)
     convertPicturesAhead();
 }
 
+QFuture<VqGraphicsScene::DecodedPicture> VqCFFImportReader::pictureConversion(const QString &path)
+{
+    return QtConcurrent::run(&m_pictureDecoders, [path] {
+        return VqWorkerGuard::run(
+            "picture decoding", [&path] { return pictureFile(path); }, [](const QString &) { return noPicture(); });
+    });
+}
+
 void VqCFFImportReader::convertPicturesAhead()
 {
     // Each conversion holds its whole decoded picture until the page takes it.
     constexpr int conversionsAhead = 2;
     while (m_decodedPictures.size() < conversionsAhead && !m_picturesToConvert.isEmpty()) {
         const QString path = m_picturesToConvert.takeFirst();
-        m_decodedPictures.insert(path, QtConcurrent::run(&m_pictureDecoders, pictureFile, path));
+        m_decodedPictures.insert(path, pictureConversion(path));
     }
 }
 
@@ -593,19 +609,25 @@ QFuture<QString> VqCFFImportReader::itemFileWriting(const QString &folder, const
         QString error;
         return VqItemFiles::writeImageFile(folder, uuid, extension, data, &error) ? QString() : error;
     };
+    const auto guarded = [](auto work) {
+        return VqWorkerGuard::run("picture file writing", work, [](const QString &why) { return why; });
+    };
     // Writings run at once: the same picture named again waits for its first file, and shares it.
     const QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Sha256) + extension.toUtf8();
     const auto first = m_firstItemFiles.constFind(key);
     if (first == m_firstItemFiles.cend()) {
-        QFuture<QString> writing = QtConcurrent::run(&m_itemFileWriters, write);
+        QFuture<QString> writing = QtConcurrent::run(&m_itemFileWriters, [guarded, write] { return guarded(write); });
         m_firstItemFiles.insert(key, {VqItemFiles::imageFilePath(folder, uuid, extension), writing});
         return writing;
     }
     const QString firstPath = first->path;
     const QString path = VqItemFiles::imageFilePath(folder, uuid, extension);
-    return QtConcurrent::run(&m_itemFileWriters, [firstWriting = first->writing, firstPath, path, write] {
-        // Started before this one, it runs now or is run here.
-        return firstWriting.result().isEmpty() && VqFileSystemUtils::shareFile(firstPath, path) ? QString() : write();
+    return QtConcurrent::run(&m_itemFileWriters, [guarded, firstWriting = first->writing, firstPath, path, write] {
+        return guarded([&] {
+            // Started before this one, it runs now or is run here.
+            return firstWriting.result().isEmpty() && VqFileSystemUtils::shareFile(firstPath, path) ? QString()
+                                                                                                   : write();
+        });
     });
 }
 
@@ -665,7 +687,7 @@ void VqCFFImportReader::writeFinishedPages()
     // Which pages the extension section may change is known once the whole
     // content has been run through; until then every page is held.
     if (!m_extensionReach && m_content->isScanned())
-        m_extensionReach = extensionReach(m_content->rootChildren());
+        m_extensionReach = std::move(m_scannedReach);
     if (!m_extensionReach)
         return;
     for (MadePage &page : m_pages) {
@@ -726,22 +748,16 @@ bool VqCFFImportReader::isReached(const MadePage &page) const
                        [this](const QUuid &uuid) { return m_extensionReach->pieceUuids.contains(uuid); });
 }
 
-VqCFFImportReader::ExtensionReach
-VqCFFImportReader::extensionReach(const QList<VqIwbContentParts::Part> &rootChildren)
+void VqCFFImportReader::addExtensionReach(const QDomElement &entry, ExtensionReach &reach)
 {
-    ExtensionReach reach;
-    for (const VqIwbContentParts::Part &part : rootChildren) {
-        const QDomElement element = part.element();
-        const QString name = localNameOf(element);
-        // Items are made unlocked: an element that only unlocks changes nothing.
-        if (name == QLatin1String("element")
-            && (attr(element, QStringLiteral("locked")) == QLatin1String("true")
-                || hasAttr(element, QStringLiteral("editable"))))
-            reach.ids.insert(attr(element, QStringLiteral("ref")));
-        else if (name == QLatin1String("group"))
-            addGroupReach(element, reach, 1);
-    }
-    return reach;
+    const QString name = localNameOf(entry);
+    // Items are made unlocked: an element that only unlocks changes nothing.
+    if (name == QLatin1String("element")
+        && (attr(entry, QStringLiteral("locked")) == QLatin1String("true")
+            || hasAttr(entry, QStringLiteral("editable"))))
+        reach.ids.insert(attr(entry, QStringLiteral("ref")));
+    else if (name == QLatin1String("group"))
+        addGroupReach(entry, reach, 1);
 }
 
 void VqCFFImportReader::addGroupReach(const QDomElement &group, ExtensionReach &reach, int depth)
@@ -1275,7 +1291,7 @@ VqPicture VqCFFImportReader::pictureAt(const QString &path)
     if (stored != m_storedPictures.cend())
         return m_pagePictures->of(*stored);
     if (m_picturesToConvert.removeOne(path) || !m_decodedPictures.contains(path))
-        m_decodedPictures.insert(path, QtConcurrent::run(&m_pictureDecoders, pictureFile, path));
+        m_decodedPictures.insert(path, pictureConversion(path));
     // Taken, not copied: the page's pixmap is then made of the only reference to the decoded picture.
     const VqGraphicsScene::DecodedPicture converted = m_decodedPictures.take(path).takeResult();
     m_storedPictures.insert(path, converted.bytes);

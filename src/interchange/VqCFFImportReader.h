@@ -152,7 +152,8 @@ private:
     /// Whether the page's item files are all done; one that could not be
     /// written is warned of and fails the conversion.
     bool hasItemFilesWritten(MadePage &page);
-    static ExtensionReach extensionReach(const QList<VqIwbContentParts::Part> &rootChildren);
+    /// Adds what entry, an entry of the extension section, may change to reach.
+    static void addExtensionReach(const QDomElement &entry, ExtensionReach &reach);
     static void addGroupReach(const QDomElement &group, ExtensionReach &reach, int depth);
 
     // Groups and the extension section
@@ -175,6 +176,8 @@ private:
     /// The picture of the file at path as the page shows it, with the bytes to
     /// store of it (a picture not PNG as a PNG of it).
     VqPicture pictureAt(const QString &path);
+    /// The conversion of the picture in the file at path (pictureFile()), on a worker.
+    QFuture<VqGraphicsScene::DecodedPicture> pictureConversion(const QString &path);
     /// Starts converting the page's next pictures that are not PNG, a few ahead of their use.
     void convertPicturesAhead();
     bool readVideo(const QDomElement &element);
@@ -230,6 +233,7 @@ private:
     std::shared_ptr<VqGraphicsScene> m_openPage;
     QList<MadePage> m_pages; // made by this conversion and held
     std::optional<ExtensionReach> m_extensionReach; // none until the whole content is run through
+    ExtensionReach m_scannedReach; // filled by m_content's reading thread until it has run through the content
     QRectF m_sourceBox;
     QRectF m_centredSourceBox;
     double m_fitScale = 1.0;

@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 
 namespace {
+// An archive is bounded by what it may unpack to; a bare content file by this.
+constexpr qint64 maxBareContentBytes = qint64(1) << 30;
+
 QTemporaryDir makeScratchFolder()
 {
     return QTemporaryDir(QDir::tempPath() + QStringLiteral("/lumo-XXXXXX"));
@@ -59,11 +62,14 @@ VqImportCFF::Content VqImportCFF::beginImport(const QFile &file, const QTemporar
     return scratch.isValid() ? contentOf(file, scratch.path()) : Content();
 }
 
-void VqImportCFF::reportEnd(bool imported, bool mediaLeftOut)
+void VqImportCFF::reportEnd(bool imported, const Content &content, bool mediaLeftOut)
 {
     VqApplication::showMessage(imported ? tr("Import successful.") : tr("Import failed."));
     if (imported && mediaLeftOut)
         VqApplication::showMessage(tr("The file holds no package: its media were not imported."));
+    if (content.tooLarge)
+        VqApplication::showMessage(
+            tr("The file is larger than %1 MB: it was not imported.").arg(maxBareContentBytes / (1024 * 1024)));
 }
 
 std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, const QString &group)
@@ -91,7 +97,7 @@ std::shared_ptr<VqDocumentProxy> VqImportCFF::importFile(const QFile &file, cons
             turns.turn();
         }
     }
-    reportEnd(document != nullptr, mediaLeftOut);
+    reportEnd(document != nullptr, content, mediaLeftOut);
     return document;
 }
 
@@ -115,7 +121,7 @@ bool VqImportCFF::addFileToDocument(const std::shared_ptr<VqDocumentProxy> &docu
             VqFileSystemUtils::deleteDir(filled->persistencePath());
         }
     }
-    reportEnd(added, mediaLeftOut);
+    reportEnd(added, content, mediaLeftOut);
     return added;
 }
 
@@ -153,8 +159,11 @@ VqImportCFF::Content VqImportCFF::contentOf(const QFile &file, const QString &te
 {
     // A bare "content.xml" saved as ".iwb" is read as it stands, without
     // media: the folder it lies in (Downloads, home) is no package.
-    if (!VqFileSystemUtils::isZipArchive(file.fileName()))
+    if (!VqFileSystemUtils::isZipArchive(file.fileName())) {
+        if (QFileInfo(file).size() > maxBareContentBytes)
+            return {QString(), QString(), true};
         return {file.fileName(), QString()};
+    }
     const QString unpacked = unpackPackage(file, tempRoot);
     if (unpacked.isEmpty())
         return {};

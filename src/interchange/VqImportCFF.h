@@ -38,17 +38,18 @@ private:
     /// Where a file's content XML lies and the folder its media are taken from.
     struct Content
     {
-        QString path; // "" when an archive is refused
+        QString path; // "" when the file is refused
         QString packageFolder; // "" for a bare content XML: it has no media
+        bool tooLarge = false; // a bare content XML refused for its size
     };
     /// Announces the import of file; its content, unpacked into scratch.
     /// *named false: file has no name, reported failed already.
     Content beginImport(const QFile &file, const QTemporaryDir &scratch, bool *named);
     /// "Import successful." or "Import failed."; after a success, that media
-    /// were not imported when mediaLeftOut.
-    static void reportEnd(bool imported, bool mediaLeftOut);
+    /// were not imported when mediaLeftOut; then why content was refused, when for its size.
+    static void reportEnd(bool imported, const Content &content, bool mediaLeftOut);
     /// The content of file: unpacked into tempRoot when it is an archive, else
-    /// the file itself.
+    /// the file itself unless it is too large.
     Content contentOf(const QFile &file, const QString &tempRoot);
     /// A new scratch document folder filled from content; null on failure
     /// (the folder is gone then). *mediaLeftOut: whether media were left out.

@@ -1,63 +1,81 @@
 #include "interchange/VqIwbContentParts.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqWorkerGuard.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QIODevice>
-#include <QMap>
 #include <QMutexLocker>
+#include <QSet>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringView>
 #include <QThread>
+#include <QXmlStreamAttribute>
+#include <QXmlStreamAttributes>
 #include <QXmlStreamNamespaceDeclaration>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
-// A page's DOM is large: the parsing stays this many parts ahead at most.
+// A page's DOM is large: the parsing stays this many parts ahead at most,
+// beyond a batch of small ones taken at once.
 constexpr size_t maxQueuedParts = 4;
+// Slices are cut far faster than they are parsed: this many wait at most, and
+// no more characters than this unless a single slice holds more.
+constexpr size_t maxWaitingSlices = 256;
+constexpr qsizetype maxWaitingText = 16 * 1024 * 1024;
+// A parser takes as many slices at once as make this many characters, a large
+// one alone: small parts handed over one by one would cost more in waking the
+// threads than in parsing.
+constexpr size_t maxSlicesTakenAtOnce = 64;
+constexpr qsizetype maxTextTakenAtOnce = 64 * 1024;
 constexpr int maxParsers = 4;
 // Far deeper than any board nests; deeper parts would cost the DOM and the
 // element readers, which recurse, time and stack out of all proportion.
 constexpr int maxPartDepth = 256;
+// The text run through is let go in pieces of at least this many characters.
+constexpr qsizetype releasedText = 1024 * 1024;
 
-// The decoder for content, as its byte order mark or XML declaration says;
-// invalid when there is none such, whereupon the byte reader tells why.
-QStringDecoder decoderFor(QIODevice *content)
+QString incorrectlyEncoded()
 {
-    // The declaration stands at the very start; given all the content, the
-    // reader would decode all of it to read that.
-    constexpr qint64 declarationRoom = 1024;
-    const QByteArray start = content->peek(declarationRoom);
-    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(start))
-        return QStringDecoder(*marked);
-    QXmlStreamReader declaration(start);
-    declaration.readNext();
-    const QByteArray name = declaration.documentEncoding().toLatin1();
-    return QStringDecoder(name.isEmpty() ? "UTF-8" : name.constData());
+    return QStringLiteral("Encountered incorrectly encoded content.");
 }
 
 // Reads the first length bytes of content for the reader as it asks for them,
-// decoding each piece into the text first: the text always reaches as far as
-// the reader has read, and the first parts are cut before the rest is read.
+// decoding each piece onto the end of text: the text always reaches as far as
+// the reader has read. The bytes read before the decoder is set are decoded
+// when it is.
 class DecodingDevice final : public QIODevice
 {
 public:
-    // text: room for length bytes decoded, written from its start. A file
-    // that grows meanwhile is read no further than it was long.
-    DecodingDevice(QIODevice *content, qint64 length, QStringDecoder &decoder, QChar *text)
+    // A file that grows meanwhile is read no further than it was long.
+    DecodingDevice(QIODevice *content, qint64 length, QString &text)
         : m_content(content)
         , m_left(length)
-        , m_decoder(decoder)
-        , m_textEnd(text)
+        , m_text(text)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
+
+    // The bytes read while no decoder is set.
+    QByteArrayView undecoded() const { return m_undecoded; }
+
+    void setDecoder(QStringDecoder decoder)
+    {
+        m_decoder = std::move(decoder);
+        decode(std::exchange(m_undecoded, QByteArray()));
+    }
+
+    bool hasDecodingError() const { return !m_decoder.isValid() || m_decoder.hasError(); }
 
     bool isSequential() const override { return true; }
 
@@ -66,8 +84,11 @@ protected:
     {
         const qint64 count = m_content->read(data, std::min(maxSize, m_left));
         if (count > 0) {
-            m_textEnd = m_decoder.appendToBuffer(m_textEnd, QByteArrayView(data, count));
             m_left -= count;
+            if (m_decoder.isValid())
+                decode(QByteArrayView(data, count));
+            else
+                m_undecoded.append(data, count);
         }
         return count;
     }
@@ -75,27 +96,81 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    void decode(QByteArrayView bytes) { m_text.append(QString(m_decoder.decode(bytes))); }
+
     QIODevice *m_content;
     qint64 m_left;
-    QStringDecoder &m_decoder;
-    QChar *m_textEnd;
+    QString &m_text;
+    QStringDecoder m_decoder; // invalid until set
+    QByteArray m_undecoded;
+};
+
+// The namespace declarations in scope of the part being cut, by prefix ("":
+// the default namespace).
+class NamespaceScope final
+{
+public:
+    void push(const QXmlStreamNamespaceDeclarations &declarations)
+    {
+        std::vector<std::pair<QString, std::optional<QString>>> shadowed;
+        for (const QXmlStreamNamespaceDeclaration &declaration : declarations) {
+            const QString prefix = declaration.prefix().toString();
+            const auto uri = m_uris.constFind(prefix);
+            shadowed.emplace_back(prefix, uri == m_uris.cend() ? std::nullopt : std::optional<QString>(*uri));
+            m_uris.insert(prefix, declaration.namespaceUri().toString());
+        }
+        m_levels.push_back(std::move(shadowed));
+    }
+
+    void pop()
+    {
+        const auto &shadowed = m_levels.back();
+        for (auto it = shadowed.crbegin(); it != shadowed.crend(); ++it) {
+            if (it->second)
+                m_uris.insert(it->first, *it->second);
+            else
+                m_uris.remove(it->first);
+        }
+        m_levels.pop_back();
+    }
+
+    // Declarations, as attributes, of those prefixes that are in scope.
+    QString declarations(const QSet<QString> &prefixes) const
+    {
+        QString attributes;
+        for (const QString &prefix : prefixes) {
+            const auto uri = m_uris.constFind(prefix);
+            if (uri == m_uris.cend())
+                continue;
+            attributes += prefix.isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:%1=\"").arg(prefix);
+            // A line break written as it stands would shift the part's line numbers.
+            attributes += uri->toHtmlEscaped().replace(u'\n', QLatin1String("&#10;")) + QLatin1Char('"');
+        }
+        return attributes;
+    }
+
+private:
+    QHash<QString, QString> m_uris;
+    // Of each element that declares: the prefixes it declares with what they named before.
+    std::vector<std::vector<std::pair<QString, std::optional<QString>>>> m_levels;
 };
 } // namespace
 
-// Runs through the decoded content and cuts it into slices, one a part. The
-// reader's character offset may stop just before the '>' that ends a token,
-// so an element's text is found from its '<' to the '>' at or after the offset
-// where its end tag was read.
+// Runs through the decoded content and cuts it into slices, one a part, each
+// declaring the namespaces its elements and attributes use. The reader's
+// character offset may stop just before the '>' that ends a token, so an
+// element's text is found from its '<' to the '>' at or after the offset where
+// its end tag was read. The text is held from the start of the part being cut
+// on, and only what the reader has decoded: an offset it does not hold ends
+// the scan as incorrectly encoded content.
 class VqIwbContentParts::Scanner final
 {
 public:
-    // text: room for length bytes of content decoded by decoder. The reader reads
-    // the bytes as it goes: given them whole, it would decode all of them before the first part.
-    Scanner(VqIwbContentParts &parts, QIODevice *content, qint64 length, QStringDecoder &decoder, QString &text)
+    // The reader reads the bytes as it goes: given them whole, it would decode
+    // all of them before the first part.
+    Scanner(VqIwbContentParts &parts, QIODevice *content)
         : m_parts(parts)
-        , m_text(text)
-        , m_decoder(decoder)
-        , m_content(content, length, decoder, text.data())
+        , m_content(content, content->bytesAvailable(), m_text)
     {
         m_xml.setDevice(&m_content);
     }
@@ -103,26 +178,28 @@ public:
 
     void run()
     {
-        QString dtd;
-        while (!m_xml.atEnd() && m_xml.readNext() != QXmlStreamReader::StartElement) {
+        // The reader tells its encoding once it has read the whole declaration.
+        m_xml.readNext();
+        m_content.setDecoder(readersDecoder());
+        for (; !m_xml.atEnd() && m_xml.tokenType() != QXmlStreamReader::StartElement; m_xml.readNext()) {
             if (m_xml.tokenType() == QXmlStreamReader::DTD)
-                dtd = currentDtd();
+                m_prologue = partPrologue();
         }
-        m_dtd = dtd;
-        m_parts.setDtd(dtd);
         if (m_xml.tokenType() == QXmlStreamReader::StartElement) {
-            m_scope.append(m_xml.namespaceDeclarations());
+            m_namespaces.push(m_xml.namespaceDeclarations());
             readRootChildren();
             if (m_ended)
                 return;
         }
         // What follows the root must be well-formed too.
-        while (!m_xml.atEnd())
+        while (!m_xml.atEnd()) {
             m_xml.readNext();
+            releaseRead();
+        }
         if (m_xml.hasError())
             m_parts.endScan(m_xml.errorString(), int(m_xml.lineNumber()), int(m_xml.columnNumber()));
-        else if (m_decoder.hasError())
-            m_parts.endScan(QStringLiteral("Encountered incorrectly encoded content."));
+        else if (m_content.hasDecodingError())
+            m_parts.endScan(incorrectlyEncoded());
         else
             m_parts.endScan();
     }
@@ -130,9 +207,32 @@ public:
 private:
     struct Start
     {
-        qsizetype offset = 0;
+        qint64 offset = 0; // in the whole decoded content
         int line = 1;
     };
+
+    // The decoder the reader uses: the encoding its declaration names, else
+    // the one the first bytes show (a byte order mark, or UTF-16 or UTF-32 by
+    // how '<' is written), else UTF-8.
+    QStringDecoder readersDecoder() const
+    {
+        const QByteArray declared = m_xml.documentEncoding().toLatin1();
+        if (!declared.isEmpty())
+            return QStringDecoder(declared.constData());
+        return QStringDecoder(
+            QStringConverter::encodingForData(m_content.undecoded(), u'<').value_or(QStringConverter::Utf8));
+    }
+
+    // What each part's text starts with: a document type with an external
+    // subset when the content's has one, whereupon the entities such a subset
+    // would declare pass. The declarations of the content's own are left out,
+    // so a part costs the same whatever the size of the document type.
+    QString partPrologue() const
+    {
+        return m_xml.dtdPublicId().isEmpty() && m_xml.dtdSystemId().isEmpty()
+            ? QString()
+            : QStringLiteral("<!DOCTYPE part SYSTEM \"\">");
+    }
 
     // False once the scan has ended or the reader met an error.
     bool readRootChildren()
@@ -142,10 +242,12 @@ private:
             bool going = true;
             if (name == u"svg")
                 going = readSvgSection();
-            else if (name == u"meta" || name == u"group" || name == u"element")
+            else if (name == u"meta")
                 going = addElement(Kind::RootChild);
+            else if (name == u"group" || name == u"element")
+                going = addElement(Kind::RootChild, true);
             else
-                m_xml.skipCurrentElement();
+                skipElement();
             if (!going)
                 return false;
         }
@@ -155,44 +257,49 @@ private:
     bool readSvgSection()
     {
         const Start start = startOfElement();
-        const qsizetype startTagEnd = endOfToken();
+        const qint64 startTagEnd = endOfToken();
+        beginPart();
         const QString name = m_xml.qualifiedName().toString();
         const QXmlStreamNamespaceDeclarations declarations = m_xml.namespaceDeclarations();
+        const bool hasChild = m_xml.readNextStartElement();
         // Packages are written with the page set named as here or as SVG names it.
-        if (m_xml.readNextStartElement() && (m_xml.name() == u"pageset" || m_xml.name() == u"pageSet")) {
+        if (hasChild && (m_xml.name() == u"pageset" || m_xml.name() == u"pageSet")) {
             // The start tag stands for the section; the page set's pages follow it.
-            Slice section = slice(Kind::SvgSection, start, startTagEnd);
-            section.closing = QStringLiteral("</%1>").arg(name);
+            Slice section = slice(Kind::SvgSection, start, startTagEnd, QStringLiteral("</%1>").arg(name));
             section.pageSet = true;
-            if (!add(section))
+            if (!add(std::move(section)))
                 return false;
-            m_scope.append(declarations);
-            m_scope.append(m_xml.namespaceDeclarations());
+            m_namespaces.push(declarations);
+            m_namespaces.push(m_xml.namespaceDeclarations());
             bool going = true;
             while (going && m_xml.readNextStartElement()) {
                 if (m_xml.name() == u"page")
                     going = addElement(Kind::Page);
                 else
-                    m_xml.skipCurrentElement();
+                    skipElement();
             }
-            m_scope.removeLast();
-            m_scope.removeLast();
+            m_namespaces.pop();
+            m_namespaces.pop();
             if (!going)
                 return false;
-            skipToEndOfElement();
+            while (m_xml.readNextStartElement())
+                skipElement();
             return true;
         }
         // All its children make one page; a page set after the first child is page content.
-        const bool tooDeep = m_xml.tokenType() == QXmlStreamReader::StartElement && isTooDeepToItsEnd(2);
+        if (hasChild)
+            notePrefixes();
+        const bool tooDeep = hasChild && isTooDeepToItsEnd(2);
         return addUnlessTooDeep(slice(Kind::SvgSection, start, endOfToken()), tooDeep);
     }
 
     // Reads to the end of the current element; false as add().
-    bool addElement(Kind kind)
+    bool addElement(Kind kind, bool isExtensionEntry = false)
     {
         const Start start = startOfElement();
+        beginPart();
         const bool tooDeep = isTooDeepToItsEnd(1);
-        return addUnlessTooDeep(slice(kind, start, endOfToken()), tooDeep);
+        return addUnlessTooDeep(slice(kind, start, endOfToken()), tooDeep, isExtensionEntry);
     }
 
     // Reads on until the elements open at depth levels of the part are closed:
@@ -202,131 +309,207 @@ private:
         bool tooDeep = false;
         while (depth > 0 && !m_xml.atEnd()) {
             const QXmlStreamReader::TokenType token = m_xml.readNext();
-            if (token == QXmlStreamReader::StartElement && ++depth > maxPartDepth)
-                tooDeep = true;
-            else if (token == QXmlStreamReader::EndElement)
+            if (token == QXmlStreamReader::StartElement) {
+                notePrefixes();
+                if (++depth > maxPartDepth)
+                    tooDeep = true;
+            } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
+            }
         }
         return tooDeep;
     }
 
     // Adds slice unless it is too deep, which is left out with a warning; false as add().
-    bool addUnlessTooDeep(Slice slice, bool tooDeep)
+    bool addUnlessTooDeep(Slice slice, bool tooDeep, bool isExtensionEntry = false)
     {
         if (!tooDeep || m_xml.hasError())
-            return add(std::move(slice));
+            return add(std::move(slice), isExtensionEntry);
         qCWarning(lcInterchange).noquote() << QStringLiteral("element at line %1 nested deeper than %2 levels skipped")
                                                   .arg(slice.line)
                                                   .arg(maxPartDepth);
+        releaseRead();
         return true;
     }
 
-    void skipToEndOfElement()
+    // Reads to the end of the current element, letting go of its text.
+    void skipElement()
     {
-        while (m_xml.readNextStartElement())
-            m_xml.skipCurrentElement();
+        for (int depth = 1; depth > 0 && !m_xml.atEnd();) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            releaseRead();
+        }
+    }
+
+    // A part starts at the start tag just read: the prefixes it uses are noted from there.
+    void beginPart()
+    {
+        m_usedPrefixes.clear();
+        m_lastPrefix.reset();
+        notePrefixes();
+    }
+
+    // Notes the prefixes of the start tag just read and of its attributes.
+    void notePrefixes()
+    {
+        notePrefix(m_xml.prefix());
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            // An attribute without prefix is in no namespace.
+            if (!attribute.prefix().isEmpty())
+                notePrefix(attribute.prefix());
+        }
+    }
+
+    void notePrefix(QStringView prefix)
+    {
+        // Most elements of a part share one prefix.
+        if (m_lastPrefix && *m_lastPrefix == prefix)
+            return;
+        m_lastPrefix = prefix.toString();
+        m_usedPrefixes.insert(*m_lastPrefix);
+    }
+
+    // The index in the text of the content's character offset; -1, the text
+    // marked misread, when the text does not hold it.
+    qsizetype textIndex(qint64 offset)
+    {
+        const qint64 index = offset - m_textStart;
+        if (index >= 0 && index <= m_text.size())
+            return qsizetype(index);
+        m_misread = true;
+        return -1;
     }
 
     // Where the start tag just read begins: no '<' can stand inside a tag.
-    Start startOfElement() const
+    Start startOfElement()
     {
-        const qsizetype tokenEnd = qsizetype(m_xml.characterOffset());
-        const qsizetype offset = m_text.lastIndexOf(u'<', tokenEnd - 1);
-        const int line
-            = int(m_xml.lineNumber()) - int(QStringView(m_text).mid(offset, tokenEnd - offset).count(u'\n'));
-        return {offset, line};
+        const qsizetype tokenEnd = textIndex(m_xml.characterOffset());
+        const qsizetype index = tokenEnd > 0 ? m_text.lastIndexOf(u'<', tokenEnd - 1) : -1;
+        if (index < 0) {
+            m_misread = true;
+            return {};
+        }
+        const qsizetype lineBreaks = QStringView(m_text).sliced(index, tokenEnd - index).count(u'\n');
+        const int line = int(m_xml.lineNumber() - lineBreaks);
+        return {m_textStart + index, line};
     }
 
     // Just past the '>' that ends the token just read.
-    qsizetype endOfToken() const
+    qint64 endOfToken()
     {
-        return m_text.indexOf(u'>', qsizetype(m_xml.characterOffset()) - 1) + 1;
-    }
-
-    QString currentDtd() const
-    {
-        const qsizetype end = endOfToken();
-        const qsizetype start = m_text.lastIndexOf(QLatin1String("<!DOCTYPE"), end - 1);
-        return start < 0 ? QString() : m_text.mid(start, end - start);
-    }
-
-    // The text from start to end, below the namespace declarations in scope.
-    Slice slice(Kind kind, const Start &start, qsizetype end) const
-    {
-        QMap<QString, QString> namespaces;
-        for (const QXmlStreamNamespaceDeclarations &declarations : std::as_const(m_scope)) {
-            for (const QXmlStreamNamespaceDeclaration &declaration : declarations)
-                namespaces.insert(declaration.prefix().toString(), declaration.namespaceUri().toString());
+        const qsizetype from = textIndex(m_xml.characterOffset() - 1);
+        const qsizetype end = from < 0 ? -1 : m_text.indexOf(u'>', from);
+        if (end < 0) {
+            m_misread = true;
+            return 0;
         }
+        return m_textStart + end + 1;
+    }
+
+    // The text from start to end inside a "part" element that declares the
+    // namespaces the part uses; empty, the text marked misread, when the text does not hold it.
+    Slice slice(Kind kind, const Start &start, qint64 end, const QString &closing = QString())
+    {
         Slice slice;
         slice.kind = kind;
-        slice.start = start.offset;
-        slice.length = end - start.offset;
         slice.line = start.line;
-        for (auto it = namespaces.cbegin(); it != namespaces.cend(); ++it) {
-            slice.namespaces += it.key().isEmpty() ? QStringLiteral(" xmlns=\"")
-                                                   : QStringLiteral(" xmlns:%1=\"").arg(it.key());
-            slice.namespaces += it.value().toHtmlEscaped() + QLatin1Char('"');
+        const qsizetype from = textIndex(start.offset);
+        const qsizetype to = textIndex(end);
+        if (m_misread || to < from) {
+            m_misread = true;
+            return slice;
         }
+        const QString declarations = m_namespaces.declarations(m_usedPrefixes);
+        slice.text.reserve(m_prologue.size() + declarations.size() + (to - from) + closing.size() + 13);
+        slice.text += m_prologue + QStringLiteral("<part") + declarations + QLatin1Char('>');
+        slice.text += QStringView(m_text).sliced(from, to - from);
+        slice.text += closing + QStringLiteral("</part>");
         return slice;
     }
 
-    // Adds slice, with the DOM of a root child; false when the reader met an
-    // error, or when the scan has ended: stopped, or a root child does not parse.
-    bool add(Slice slice)
+    // Adds slice, first giving the DOM of an entry of the extension section to
+    // entryScanned; false when the reader met an error, or when the scan has
+    // ended: stopped, misread, or an entry does not parse.
+    bool add(Slice slice, bool isExtensionEntry = false)
     {
         if (m_xml.hasError())
             return false;
-        if (slice.kind == Kind::RootChild) {
+        if (m_misread)
+            return endWith(incorrectlyEncoded());
+        if (isExtensionEntry) {
             QString message;
             int line = 0;
             int column = 0;
-            slice.part = parsed(m_text, m_dtd, slice, &message, &line, &column);
-            if (!slice.part) {
-                m_parts.endScan(message, line, column);
-                m_ended = true;
-                return false;
-            }
+            slice.part = parsed(slice, &message, &line, &column);
+            if (!slice.part)
+                return endWith(message, line, column);
+            m_parts.m_entryScanned(slice.part->element());
         }
+        releaseRead();
         if (!m_parts.addSlice(std::move(slice)))
             m_ended = true;
         return !m_ended;
     }
 
+    bool endWith(const QString &error, int line = 0, int column = 0)
+    {
+        m_parts.endScan(error, line, column);
+        m_ended = true;
+        return false;
+    }
+
+    // Lets go of the text before the token just read, in large pieces.
+    void releaseRead()
+    {
+        const qint64 count = m_xml.characterOffset() - 1 - m_textStart;
+        if (count < releasedText || count < m_text.size() / 2 || count > m_text.size())
+            return;
+        m_text.remove(0, qsizetype(count));
+        m_textStart += count;
+    }
+
     VqIwbContentParts &m_parts;
-    const QString &m_text;
-    QString m_dtd; // the document type, whose entities the parts may use
-    const QStringDecoder &m_decoder;
+    QString m_text; // the decoded content from m_textStart to as far as read
+    qint64 m_textStart = 0;
     DecodingDevice m_content;
     QXmlStreamReader m_xml;
-    QList<QXmlStreamNamespaceDeclarations> m_scope; // of the elements around the current part
-    bool m_ended = false; // stopped, or ended with an error of a root child
+    QString m_prologue; // put before each part's text
+    NamespaceScope m_namespaces; // of the elements around the current part
+    QSet<QString> m_usedPrefixes; // by the part being cut
+    std::optional<QString> m_lastPrefix; // the one noted last
+    bool m_misread = false; // the reader's offsets and the text disagree
+    bool m_ended = false; // stopped, or ended with an error of its own
 };
 
-VqIwbContentParts::VqIwbContentParts(QIODevice *content)
+VqIwbContentParts::VqIwbContentParts(QIODevice *content, EntryScanned entryScanned)
+    : m_entryScanned(std::move(entryScanned))
 {
     m_scanThread.reset(QThread::create([this, content] {
-        QStringDecoder decoder = decoderFor(content);
-        if (decoder.isValid()) {
-            // Written by the scanner alone, and read by the parsers only where
-            // already written: it is never resized, so never moves.
-            const qint64 length = content->bytesAvailable();
-            m_text = QString(decoder.requiredSpace(length), Qt::Uninitialized);
-            Scanner(*this, content, length, decoder, m_text).run();
-            return;
-        }
-        QXmlStreamReader bytes(content);
-        while (!bytes.atEnd())
-            bytes.readNext();
-        endScan(bytes.hasError() ? bytes.errorString() : QStringLiteral("Encountered incorrectly encoded content."),
-                int(bytes.lineNumber()), int(bytes.columnNumber()));
+        VqWorkerGuard::run(
+            "content reader",
+            [this, content] {
+                // Before any reading: the reader expands the subset's entities while it reads the document type.
+                if (VqXmlDocumentTypeGuard::allows(content))
+                    Scanner(*this, content).run();
+                else
+                    endScan(VqXmlDocumentTypeGuard::refusal());
+            },
+            [this](const QString &why) { fail(why); });
     }));
     m_scanThread->start();
     // A page's DOM takes longer to parse than to read: pages are parsed
     // side by side on part of the cores, leaving the rest to the page writers.
     const int parserCount = std::clamp(QThread::idealThreadCount() / 2, 1, maxParsers);
     for (int i = 0; i < parserCount; ++i) {
-        m_parseThreads.push_back(std::unique_ptr<QThread>(QThread::create([this] { parseSlices(); })));
+        m_parseThreads.push_back(std::unique_ptr<QThread>(QThread::create([this] {
+            VqWorkerGuard::run(
+                "content parser", [this] { parseSlices(); }, [this](const QString &why) { fail(why); });
+        })));
         m_parseThreads.back()->start();
     }
 }
@@ -337,6 +520,7 @@ VqIwbContentParts::~VqIwbContentParts()
         const QMutexLocker lock(&m_mutex);
         m_stopped = true;
         m_sliceAdded.wakeAll();
+        m_sliceTaken.wakeAll();
         m_turnChanged.wakeAll();
     }
     m_scanThread->wait();
@@ -366,7 +550,9 @@ std::optional<VqIwbContentParts::Part> VqIwbContentParts::takeNext()
         return std::nullopt;
     Part part = std::move(m_parts.front());
     m_parts.pop_front();
-    m_turnChanged.wakeAll();
+    // Only room for parts lets a parser on, and there is room again just now.
+    if (m_parts.size() == maxQueuedParts - 1)
+        m_turnChanged.wakeAll();
     return part;
 }
 
@@ -374,12 +560,6 @@ bool VqIwbContentParts::isScanned()
 {
     const QMutexLocker lock(&m_mutex);
     return m_scanned;
-}
-
-QList<VqIwbContentParts::Part> VqIwbContentParts::rootChildren()
-{
-    const QMutexLocker lock(&m_mutex);
-    return m_rootChildren;
 }
 
 bool VqIwbContentParts::hasError() const
@@ -406,18 +586,15 @@ int VqIwbContentParts::errorColumn() const
     return m_errorColumn;
 }
 
-std::optional<VqIwbContentParts::Part> VqIwbContentParts::parsed(const QString &text, const QString &dtd,
-                                                                 const Slice &slice, QString *message, int *line,
+std::optional<VqIwbContentParts::Part> VqIwbContentParts::parsed(const Slice &slice, QString *message, int *line,
                                                                  int *column)
 {
-    QString snippet = dtd + QStringLiteral("<part") + slice.namespaces + QLatin1Char('>');
-    snippet.append(QStringView(text).mid(slice.start, slice.length));
-    snippet += slice.closing + QStringLiteral("</part>");
     Part part;
     part.kind = slice.kind;
     part.pageSet = slice.pageSet;
-    part.lineOffset = slice.line - 1 - int(dtd.count(u'\n'));
-    if (!part.document.setContent(snippet, true, message, line, column)) {
+    // The part's element stands on the first line of its text.
+    part.lineOffset = slice.line - 1;
+    if (!part.document.setContent(slice.text, true, message, line, column)) {
         *line += part.lineOffset;
         return std::nullopt;
     }
@@ -427,7 +604,7 @@ std::optional<VqIwbContentParts::Part> VqIwbContentParts::parsed(const QString &
 void VqIwbContentParts::parseSlices()
 {
     for (;;) {
-        Slice slice;
+        std::vector<Slice> slices;
         qsizetype number = 0;
         {
             QMutexLocker lock(&m_mutex);
@@ -435,34 +612,56 @@ void VqIwbContentParts::parseSlices()
                 m_sliceAdded.wait(&m_mutex);
             if (m_stopped || m_finished)
                 return;
-            number = m_slicesTaken++;
+            number = m_slicesTaken;
             // Nothing of a document that is not well-formed is read: the parts
             // taken before end it in their turn.
             if (!m_errorMessage.isEmpty() || m_slices.empty()) {
+                ++m_slicesTaken;
                 if (waitForTurn(lock, number))
                     finishLocked();
                 return;
             }
-            slice = std::move(m_slices.front());
-            m_slices.pop_front();
+            slices = takeSlices();
+            m_slicesTaken += qsizetype(slices.size());
         }
+        std::vector<Part> parts;
         QString message;
         int line = 0;
         int column = 0;
-        std::optional<Part> part
-            = slice.part ? std::move(slice.part) : parsed(m_text, m_dtd, slice, &message, &line, &column);
+        for (Slice &slice : slices) {
+            std::optional<Part> part = slice.part ? std::move(slice.part) : parsed(slice, &message, &line, &column);
+            if (!part)
+                break;
+            parts.push_back(std::move(*part));
+        }
         QMutexLocker lock(&m_mutex);
         if (!waitForTurn(lock, number))
             return;
-        if (!part) {
+        for (Part &part : parts)
+            m_parts.push_back(std::move(part));
+        m_partsQueued += qsizetype(parts.size());
+        m_partQueued.wakeOne();
+        if (parts.size() < slices.size()) {
             finishLocked(message, line, column);
             return;
         }
-        m_parts.push_back(std::move(*part));
-        ++m_partsQueued;
-        m_partQueued.wakeOne();
         m_turnChanged.wakeAll();
     }
+}
+
+std::vector<VqIwbContentParts::Slice> VqIwbContentParts::takeSlices()
+{
+    std::vector<Slice> slices;
+    qsizetype text = 0;
+    while (!m_slices.empty() && slices.size() < maxSlicesTakenAtOnce
+           && (slices.empty() || text + m_slices.front().text.size() <= maxTextTakenAtOnce)) {
+        text += m_slices.front().text.size();
+        slices.push_back(std::move(m_slices.front()));
+        m_slices.pop_front();
+    }
+    m_slicesText -= text;
+    m_sliceTaken.wakeOne();
+    return slices;
 }
 
 bool VqIwbContentParts::waitForTurn(QMutexLocker<QMutex> &lock, qsizetype number)
@@ -481,21 +680,24 @@ void VqIwbContentParts::finishLocked(const QString &error, int line, int column)
     m_partQueued.wakeAll();
     m_turnChanged.wakeAll();
     m_sliceAdded.wakeAll();
+    m_sliceTaken.wakeAll();
 }
 
-void VqIwbContentParts::setDtd(const QString &dtd)
+void VqIwbContentParts::fail(const QString &why)
 {
     const QMutexLocker lock(&m_mutex);
-    m_dtd = dtd;
+    finishLocked(why);
 }
 
 bool VqIwbContentParts::addSlice(Slice slice)
 {
-    const QMutexLocker lock(&m_mutex);
-    if (m_stopped)
+    QMutexLocker lock(&m_mutex);
+    while ((m_slices.size() >= maxWaitingSlices || (m_slicesText >= maxWaitingText && !m_slices.empty()))
+           && !m_stopped && !m_finished)
+        m_sliceTaken.wait(&m_mutex);
+    if (m_stopped || m_finished)
         return false;
-    if (slice.part)
-        m_rootChildren.append(*slice.part);
+    m_slicesText += slice.text.size();
     m_slices.push_back(std::move(slice));
     m_sliceAdded.wakeOne();
     return true;

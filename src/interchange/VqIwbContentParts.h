@@ -1,14 +1,13 @@
 #pragma once
-#include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
 #include <QWaitCondition>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,11 +21,13 @@ class QThread;
 /// children of the root element, each svg section's page set as a section of
 /// its own followed by its pages, and a section without page set whole. A
 /// part's DOM is what a DOM of the whole content would hold below the part's
-/// element, line numbers included once lineOffset is added. One thread runs
-/// through the whole content ahead of the others, which parse the parts side
-/// by side and hand them over in order, so the root's children after the svg
-/// sections are known early. A part nested deeper than any board nests is left
-/// out with a warning, before any DOM of it.
+/// element, line numbers included once lineOffset is added, but for entities
+/// the content's document type declares. One thread runs through the whole
+/// content ahead of the others, which parse the parts side by side and hand
+/// them over in order, so the extension section (the root's group and element
+/// children) is known early. A part nested deeper than any board nests is left
+/// out with a warning, before any DOM of it. Memory stays within a few parts
+/// of the content, whatever its size.
 class VqIwbContentParts final
 {
 public:
@@ -46,10 +47,13 @@ public:
         int lineOffset = 0; // added to a node's line number gives its line in the content
         bool pageSet = false; // an svg section whose first child element is a page set
     };
+    /// Called on the reading thread with each entry of the extension section,
+    /// in document order, all of them before isScanned(); the element is let go after.
+    using EntryScanned = std::function<void(const QDomElement &entry)>;
 
     /// Starts reading content, "content.xml" open for reading, on a thread of
     /// its own: content must outlive this and be left alone meanwhile.
-    explicit VqIwbContentParts(QIODevice *content);
+    VqIwbContentParts(QIODevice *content, EntryScanned entryScanned);
     ~VqIwbContentParts(); ///< stops the reading
     Q_DISABLE_COPY_MOVE(VqIwbContentParts)
 
@@ -61,13 +65,11 @@ public:
     /// first error, which hasError() tells of.
     std::optional<Part> takeNext();
 
-    /// Whether the whole content has been run through, so rootChildren() is complete.
+    /// Whether the whole content has been run through, every entry of the
+    /// extension section given to entryScanned.
     bool isScanned();
-    /// The root's children other than svg sections, as far as run through, in
-    /// document order: the same parts takeNext() gives in their turn.
-    QList<Part> rootChildren();
 
-    /// After takeNext() gave none: whether the content is not well-formed.
+    /// After takeNext() gave none: whether the content is not well-formed, or could not be read.
     bool hasError() const;
     QString errorMessage() const;
     int errorLine() const;
@@ -75,48 +77,46 @@ public:
 
 private:
     class Scanner;
-    /// Where a part lies in the content, and what its DOM needs around it.
+    /// A part's text, ready for its DOM.
     struct Slice
     {
         Kind kind = Kind::RootChild;
-        qsizetype start = 0;
-        qsizetype length = 0;
-        QString closing; // appended to the text: the end tag of a section cut after its start tag
-        QString namespaces; // declarations in scope, as attributes of the part's parent
+        QString text; // the part's element inside a "part" element that declares the namespaces it uses
         int line = 1; // of the part's start
         bool pageSet = false;
-        std::optional<Part> part; // a root child's, parsed when scanned
+        std::optional<Part> part; // an extension entry's, parsed when scanned
     };
 
-    /// The part of slice of text, parsed after the document type dtd, whose
-    /// entities it may use; the parser's message, line and column when it does not parse.
-    static std::optional<Part> parsed(const QString &text, const QString &dtd, const Slice &slice,
-                                      QString *message, int *line, int *column);
-    /// Runs on each parsing thread: takes the next slice, parses it into a
-    /// part and queues that in the slices' order, while the queue has room.
+    /// The part of slice; the parser's message, line and column when it does not parse.
+    static std::optional<Part> parsed(const Slice &slice, QString *message, int *line, int *column);
+    /// Runs on each parsing thread: takes the next slices, parses them into
+    /// parts and queues those in the slices' order, while the queue has room.
     void parseSlices();
+    /// The next waiting slices, at least one, m_mutex held.
+    std::vector<Slice> takeSlices();
     /// Waits, lock held, until the part of slice number may be queued; false
     /// once stopped or finished.
     bool waitForTurn(QMutexLocker<QMutex> &lock, qsizetype number);
     /// Ends the parts, m_mutex held: error, when not empty, tells why.
     void finishLocked(const QString &error = QString(), int line = 0, int column = 0);
+    /// Ends the parts at once: a worker failed for why.
+    void fail(const QString &why);
     // The scanner's reports.
-    void setDtd(const QString &dtd);
-    /// Queues slice and keeps the DOM of a root child; false once stopped.
+    /// Queues slice once there is room for it; false once stopped or finished.
     bool addSlice(Slice slice);
     /// The whole content is run through: error, when not empty, tells why it ends.
     void endScan(const QString &error = QString(), int line = 0, int column = 0);
     /// Keeps error, when not empty, unless an earlier one is kept; m_mutex held.
     void recordError(const QString &error, int line, int column);
 
+    const EntryScanned m_entryScanned;
     mutable QMutex m_mutex;
     QWaitCondition m_sliceAdded; // with m_mutex
+    QWaitCondition m_sliceTaken; // with m_mutex
     QWaitCondition m_partQueued; // with m_mutex
     QWaitCondition m_turnChanged; // with m_mutex: a part queued or taken
-    QString m_text; // the decoded content as far as scanned; made before the first slice, never resized
-    QString m_dtd;
     std::deque<Slice> m_slices;
-    QList<Part> m_rootChildren;
+    qsizetype m_slicesText = 0; // the characters m_slices hold
     bool m_scanned = false;
     std::deque<Part> m_parts;
     qsizetype m_slicesTaken = 0; // by the parsing threads, numbered in order

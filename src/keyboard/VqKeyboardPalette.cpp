@@ -10,6 +10,7 @@
 #include "keyboard/VqCntrlButton.h"
 #include "keyboard/VqKeyButton.h"
 #include "keyboard/VqKeyImageSet.h"
+#include "keyboard/VqKeyboardPopupGuard.h"
 #include "keyboard/VqLocaleButton.h"
 #include "keyboard/VqShiftButton.h"
 
@@ -112,6 +113,7 @@ void VqKeyboardPalette::init()
                 &VqKeyboardPalette::showKeyboard);
     connect(this, &VqActionPalette::closed, this, &VqKeyboardPalette::hideKeyboard);
     VqPlatformUtils::setNonActivatingWindow(this, true);
+    new VqKeyboardPopupGuard(this);
 }
 
 void VqKeyboardPalette::buildControlKeys()

@@ -1,6 +1,7 @@
 #include "library/VqFeaturesComputingThread.h"
 
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqWorkerGuard.h"
 #include "library/VqFeaturesController.h"
 
 #include <QFileInfo>
@@ -71,31 +72,37 @@ void VqFeaturesComputingThread::run()
             m_restart = false;
             ++m_passesStarted;
         }
-
-        int count = 0;
-        for (const auto &entry : scanList)
-            count += countFiles(entry.first);
-        Q_EMIT maxFilesCountEvaluated(count);
-        Q_EMIT scanStarted();
-
-        const auto send = [this](const VqFeature &element, bool favoriteCopy) {
-            Q_EMIT sendFeature(element);
-            if (favoriteCopy)
-                return;
-            Q_EMIT featureSent();
-            Q_EMIT scanPath(element.fullPath().toLocalFile());
-        };
-        for (const auto &entry : scanList) {
-            if (interrupted())
-                break;
-            Q_EMIT scanCategory(entry.second.displayName());
-            scanDirectory(entry.first, entry.second.fullVirtualPath(), favorites, iconSidePx, send,
-                          [this] { return interrupted(); });
-        }
+        // A pass that throws ends as an interrupted one.
+        VqWorkerGuard::run(
+            "library scan", [&] { scan(scanList, favorites, iconSidePx); }, [](const QString &) {});
         // Destruction sends nothing more; a restart closes the old pass first.
         if (m_abort)
             return;
         Q_EMIT scanFinished();
+    }
+}
+
+void VqFeaturesComputingThread::scan(const ScanList &scanList, const QSet<QUrl> &favorites, int iconSidePx)
+{
+    int count = 0;
+    for (const auto &entry : scanList)
+        count += countFiles(entry.first);
+    Q_EMIT maxFilesCountEvaluated(count);
+    Q_EMIT scanStarted();
+
+    const auto send = [this](const VqFeature &element, bool favoriteCopy) {
+        Q_EMIT sendFeature(element);
+        if (favoriteCopy)
+            return;
+        Q_EMIT featureSent();
+        Q_EMIT scanPath(element.fullPath().toLocalFile());
+    };
+    for (const auto &entry : scanList) {
+        if (interrupted())
+            break;
+        Q_EMIT scanCategory(entry.second.displayName());
+        scanDirectory(entry.first, entry.second.fullVirtualPath(), favorites, iconSidePx, send,
+                      [this] { return interrupted(); });
     }
 }
 

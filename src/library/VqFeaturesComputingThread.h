@@ -64,6 +64,8 @@ protected:
 
 private:
     bool interrupted() const { return m_abort || m_restart; }
+    /// One pass over scanList, until it is interrupted.
+    void scan(const ScanList &scanList, const QSet<QUrl> &favorites, int iconSidePx);
 
     mutable QMutex m_mutex;
     QWaitCondition m_condition;

@@ -755,6 +755,12 @@ VqFeature VqFeaturesController::parentElementForUrl(const QUrl &url) const
     return destinationForMimeType(VqFileSystemUtils::mimeTypeFromFileName(url.toString()));
 }
 
+VqFeature VqFeaturesController::categoryOfKind(const VqFeature &element) const
+{
+    const VqFeature category = parentElementForUrl(element.fullPath());
+    return category == VqFeature() ? m_picturesElement : category;
+}
+
 VqFeature VqFeaturesController::destinationForMimeType(const QString &mimeType) const
 {
     if (mimeType.contains(QStringLiteral("audio")))

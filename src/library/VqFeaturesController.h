@@ -131,6 +131,9 @@ public:
     VqFeature parentElementForUrl(const QUrl &url) const;
     /// The category a MIME type is stored in; the default element for none.
     VqFeature destinationForMimeType(const QString &mimeType) const;
+    /// The category that stores element's kind (parentElementForUrl() of its
+    /// file); Pictures for a kind that no category stores.
+    VqFeature categoryOfKind(const VqFeature &element) const;
     /// Each run of path and shell characters becomes one "_".
     static QString cleanName(const QString &name);
     /// base + extension, or base_N + extension, not yet used in destination; null when none is free.

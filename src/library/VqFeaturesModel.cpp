@@ -169,9 +169,10 @@ bool VqFeaturesModel::moveFeature(const VqFeature &source, const VqFeature &dest
         qCWarning(lcLibrary) << "Built-in tools cannot be moved";
         return false;
     }
-    VqFeature dest = destination;
-    if (dest.type() == VqFeatureType::Category && dest.name() == QStringLiteral("root"))
-        dest = controller->parentElementForUrl(dest.fullPath());
+    // The root holds no files: what is dropped there, as the way out of the
+    // trash, goes back to the category of its own kind.
+    const bool ontoRoot = destination.type() == VqFeatureType::Category && destination.name() == QStringLiteral("root");
+    const VqFeature dest = ontoRoot ? controller->categoryOfKind(source) : destination;
 
     const QString destVirtualPath = dest.fullVirtualPath();
     // What is deleted always lands in the trash, even beside an element of the same name.

@@ -1,6 +1,7 @@
 #include "platform/VqWaveRecorder.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqWorkerGuard.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -184,6 +185,17 @@ bool VqWaveRecorder::close()
 }
 
 void VqWaveRecorder::readAvailable()
+{
+    // Sound that cannot be handed on ends the recording of sound, as a failing device would.
+    VqWorkerGuard::run(
+        "sound recording", [this] { readAndHandOn(); },
+        [this](const QString &why) {
+            m_recording = false;
+            setLastErrorMessage(why);
+        });
+}
+
+void VqWaveRecorder::readAndHandOn()
 {
     if (!m_source)
         return;

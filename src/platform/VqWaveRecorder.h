@@ -72,6 +72,7 @@ private:
     // The rest runs on the recorder's thread.
     void openSource(const QString &deviceName, bool *ok);
     void readAvailable();
+    void readAndHandOn();
     void handOnCurrentBuffer();
     void dropAvailable();
 

@@ -39,6 +39,7 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
+#include "foundation/VqSvgSanitizer.h"
 #include "foundation/VqTextUtils.h"
 
 #include <QBuffer>
@@ -1145,6 +1146,11 @@ QRectF VqGraphicsScene::normalizedSceneRect(double aspectRatio)
     return m_geometry->normalizedSceneRect(aspectRatio);
 }
 
+QRectF VqGraphicsScene::pictureSceneRect(double aspectRatio)
+{
+    return m_geometry->pictureSceneRect(aspectRatio);
+}
+
 QRectF VqGraphicsScene::contentBoundingRect() const
 {
     return m_geometry->contentBoundingRect();
@@ -1386,9 +1392,11 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
 
 VqGraphicsScene::DecodedPicture VqGraphicsScene::decodePicture(const QByteArray &bytes)
 {
+    // An SVG is stored as it is made safe to draw.
+    const QByteArray stored = VqSvgSanitizer::pictureBytes(bytes);
     QByteArray format;
-    QImage picture = VqPictureDecoder::decode(bytes, QSize(), &format);
-    return {bytes, std::move(picture), QString::fromLatin1(format)};
+    QImage picture = VqPictureDecoder::decode(stored, QSize(), &format);
+    return {stored, std::move(picture), QString::fromLatin1(format)};
 }
 
 VqGraphicsPixmapItem *VqGraphicsScene::addDecodedImage(const DecodedPicture &decoded, QGraphicsItem *replaceFor,

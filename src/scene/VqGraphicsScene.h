@@ -266,11 +266,12 @@ public:
     /// centred on pos at its natural screen size, as one undo step. Its bytes
     /// are stored in the page's document (when it has one) first; when they
     /// cannot be, the item is deleted, the user is told and the result is null.
-    /// An SVG that does not parse adds nothing, stores nothing and is told to the user.
+    /// An SVG that does not parse, or that VqSvgSanitizer refuses, adds nothing,
+    /// stores nothing and is told to the user; the files an SVG names are never read.
     VqGraphicsSvgItem *addSvg(const QUrl &svgFileUrl, const QPointF &pos, const QByteArray &data = QByteArray());
     /// Encoded picture bytes as addImage() decodes them (VqPictureDecoder), on
     /// any thread: the picture is null when they do not decode or declare one
-    /// too large.
+    /// too large. An SVG's bytes are VqSvgSanitizer's.
     struct DecodedPicture
     {
         QByteArray bytes;
@@ -418,6 +419,9 @@ public:
 
     /// aspectRatio 0 (or below) means none.
     QRectF normalizedSceneRect(double aspectRatio = 0);
+    /// normalizedSceneRect() for a picture of the page: content is taken in
+    /// only up to one page size beyond the page's edges.
+    QRectF pictureSceneRect(double aspectRatio);
     /// What the visible content covers; a null rectangle for an empty page.
     QRectF contentBoundingRect() const;
     /// In item's own coordinates.

@@ -6,6 +6,7 @@
 #include "delegates/VqGraphicsItemDelegate.h"
 
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqSvgSanitizer.h"
 
 #include <QFile>
 #include <QGraphicsSceneMouseEvent>
@@ -20,23 +21,32 @@ namespace {
 const QString svgExtension = QStringLiteral("svg");
 constexpr qreal cacheSizeFactor = 9.0;
 
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 VqGraphicsSvgItem::VqGraphicsSvgItem(const QString &fileName, QGraphicsItem *parent)
-    : QGraphicsSvgItem(fileName, parent)
+    : QGraphicsSvgItem(parent)
 {
+    setDrawing(fileBytes(fileName));
     setUp();
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly))
-        m_fileData = file.readAll();
 }
 
 VqGraphicsSvgItem::VqGraphicsSvgItem(const QByteArray &bytes, QGraphicsItem *parent)
     : QGraphicsSvgItem(parent)
 {
     setUp();
-    setSharedRenderer(new QSvgRenderer(bytes, this));
-    m_fileData = bytes;
+    setDrawing(bytes);
+}
+
+void VqGraphicsSvgItem::setDrawing(const QByteArray &bytes)
+{
+    m_fileData = VqSvgSanitizer::sanitized(bytes).value_or(QByteArray());
+    setSharedRenderer(new QSvgRenderer(m_fileData, this));
 }
 
 VqGraphicsSvgItem::~VqGraphicsSvgItem() = default;

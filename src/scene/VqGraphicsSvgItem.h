@@ -17,11 +17,13 @@ class VqGraphicsPixmapItem;
 class VqGraphicsSvgItem final : public QGraphicsSvgItem, public VqItem, public VqGraphicsItem
 {
 public:
-    /// Renders fileName; its bytes become fileData(), which stays empty (no
-    /// message) when the file cannot be read. Pass a QString: a string literal
-    /// would be ambiguous with the bytes constructor.
+    /// Renders the file's bytes as the bytes constructor does, the cache
+    /// bounded to the drawing; fileData() stays empty (no message) when the
+    /// file cannot be read. Pass a QString: a string literal would be
+    /// ambiguous with the bytes constructor.
     explicit VqGraphicsSvgItem(const QString &fileName, QGraphicsItem *parent = nullptr);
-    /// Renders bytes, which become fileData().
+    /// Renders bytes as VqSvgSanitizer makes them, which become fileData():
+    /// no file they name is read, and bytes it refuses leave both empty.
     explicit VqGraphicsSvgItem(const QByteArray &bytes, QGraphicsItem *parent = nullptr);
     ~VqGraphicsSvgItem() override;
 
@@ -59,6 +61,8 @@ protected:
 private:
     /// The set-up both constructors share.
     void setUp();
+    /// Renders bytes as VqSvgSanitizer makes them, which become fileData().
+    void setDrawing(const QByteArray &bytes);
     /// The whole document rendered at its view box's size onto a transparent
     /// image; null for an empty view box.
     QPixmap rasterPixmap() const;

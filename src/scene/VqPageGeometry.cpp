@@ -14,6 +14,8 @@
 #include <QAbstractGraphicsShapeItem>
 #include <QDir>
 #include <QFileInfo>
+#include <QRectF>
+#include <QSize>
 
 #include <cmath>
 
@@ -29,6 +31,29 @@ double snapToGrid(double value, double step)
 double snapStrength(const QPointF &point, const QPointF &target, double step)
 {
     return qMax(0.0, 1.0 - (target - point).manhattanLength() / step);
+}
+
+// rect grown around its centre to aspectRatio (width / height); rect itself when aspectRatio is not above 0.
+QRectF grownToAspectRatio(QRectF rect, double aspectRatio)
+{
+    if (aspectRatio <= 0)
+        return rect;
+    // The rectangle only grows, around its centre.
+    const double currentRatio = rect.width() / rect.height();
+    if (aspectRatio < currentRatio) {
+        const double height = rect.width() / aspectRatio;
+        rect.adjust(0, -(height - rect.height()) / 2, 0, (height - rect.height()) / 2);
+    } else if (aspectRatio > currentRatio) {
+        const double width = rect.height() * aspectRatio;
+        rect.adjust(-(width - rect.width()) / 2, 0, (width - rect.width()) / 2, 0);
+    }
+    return rect;
+}
+
+bool isFinite(const QRectF &rect)
+{
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+           && std::isfinite(rect.height());
 }
 
 QUrl dependency(const QString &folder, const QString &fileName)
@@ -52,21 +77,23 @@ VqPageGeometry::~VqPageGeometry() = default;
 
 QRectF VqPageGeometry::normalizedSceneRect(double aspectRatio)
 {
+    return grownToAspectRatio(pageRect() | contentBoundingRect(), aspectRatio);
+}
+
+QRectF VqPageGeometry::pictureSceneRect(double aspectRatio)
+{
+    const QRectF page = pageRect();
+    if (page.isEmpty()) // no size to measure a reach with
+        return normalizedSceneRect(aspectRatio);
+    const QRectF reach = page.adjusted(-page.width(), -page.height(), page.width(), page.height());
+    const QRectF covered = (page | contentBoundingRect()) & reach;
+    return grownToAspectRatio(isFinite(covered) ? covered : page, aspectRatio);
+}
+
+QRectF VqPageGeometry::pageRect() const
+{
     const QSize size = m_page.nominalSize();
-    QRectF rect = QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height())
-                  | contentBoundingRect();
-    if (aspectRatio <= 0)
-        return rect;
-    // The rectangle only grows, around its centre.
-    const double currentRatio = rect.width() / rect.height();
-    if (aspectRatio < currentRatio) {
-        const double height = rect.width() / aspectRatio;
-        rect.adjust(0, -(height - rect.height()) / 2, 0, (height - rect.height()) / 2);
-    } else if (aspectRatio > currentRatio) {
-        const double width = rect.height() * aspectRatio;
-        rect.adjust(-(width - rect.width()) / 2, 0, (width - rect.width()) / 2, 0);
-    }
-    return rect;
+    return QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
 }
 
 QRectF VqPageGeometry::contentBoundingRect() const

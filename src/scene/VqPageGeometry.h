@@ -32,6 +32,10 @@ public:
     /// contentBoundingRect(), and grown around its centre to aspectRatio
     /// (width / height) when that is above 0.
     QRectF normalizedSceneRect(double aspectRatio);
+    /// normalizedSceneRect() for a picture of the page (its thumbnail): it
+    /// takes in content only up to one page size beyond the page's edges, so
+    /// that far items cannot shrink the page to nothing.
+    QRectF pictureSceneRect(double aspectRatio);
     /// The union of the scene bounding rectangles of the visible items that are
     /// no part of a tool (VqGraphicsScene::isPartOfTool()); a null rectangle
     /// when there is none.
@@ -68,5 +72,8 @@ public:
     QList<QUrl> relativeDependencies(const QGraphicsItem *item) const;
 
 private:
+    /// The nominal page centred on the origin.
+    QRectF pageRect() const;
+
     VqGraphicsScene &m_page;
 };

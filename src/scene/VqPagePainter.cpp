@@ -6,8 +6,14 @@
 #include "foundation/VqSettings.h"
 
 #include <QGraphicsItem>
+#include <QLineF>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPen>
 #include <QRectF>
+#include <QTransform>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -16,34 +22,139 @@ namespace {
 // Lines fade out as the board zooms out and are not drawn at half size and below.
 constexpr double noLinesAtOrBelowZoom = 0.5;
 constexpr double fadingBelowZoom = 0.7;
+// Lines closer than this on the device would merge into a fill: never more lines than pixels.
+constexpr double minimumLineSpacingPx = 1.0;
 
-// The lines of a background have integer end points: coordinates are truncated toward zero.
-void drawHorizontalLine(QPainter *painter, const QRectF &rect, double y)
+// Where a background is painted: the exposed rectangle, the part of it that
+// the painter's device shows (scene coordinates) and how the scene maps onto
+// the device. Nothing outside shown can be seen, however large the exposed
+// rectangle is (a thumbnail of far items, a page with a huge view box), so
+// lines are drawn in shown only.
+struct Canvas
 {
-    painter->drawLine(int(rect.left()), int(y), int(rect.left() + rect.width()), int(y));
+    QPainter *painter;
+    QRectF exposed;
+    QRectF shown; // empty when the device shows nothing of exposed
+    QTransform sceneToDevice;
+    // A hard bound of the lines of one direction, should a transform defeat the spacing rule.
+    double maximumRows = 0;
+    double maximumColumns = 0;
+
+    // How far apart on the device, in pixels, horizontal lines step apart in the scene lie.
+    double rowSpacingPx(double step) const
+    {
+        const double alongRow = std::hypot(sceneToDevice.m11(), sceneToDevice.m12());
+        return alongRow > 0 ? step * std::abs(sceneToDevice.determinant()) / alongRow : 0;
+    }
+    // The same for vertical lines.
+    double columnSpacingPx(double step) const
+    {
+        const double alongColumn = std::hypot(sceneToDevice.m21(), sceneToDevice.m22());
+        return alongColumn > 0 ? step * std::abs(sceneToDevice.determinant()) / alongColumn : 0;
+    }
+};
+
+// Half the widest background pen, in scene units: how far a line reaches beside its place.
+constexpr double lineReach = 1;
+
+Canvas canvasOf(QPainter *painter, const QRectF &exposedRect)
+{
+    const QPaintDevice *device = painter->device();
+    const QRectF deviceRect(0, 0, device->width(), device->height());
+    Canvas canvas{painter, exposedRect, QRectF(), painter->combinedTransform(), 2 * deviceRect.height() + 4,
+                  2 * deviceRect.width() + 4};
+    // Not QTransform::inverted() (nor the painter's clip, which goes through
+    // it): it takes the scale of a picture of far items for none.
+    const double determinant = canvas.sceneToDevice.determinant();
+    if (determinant == 0 || !std::isfinite(determinant) || deviceRect.isEmpty())
+        return canvas;
+    const QTransform deviceToScene = canvas.sceneToDevice.adjoint() / determinant;
+    const QRectF shown = deviceToScene.mapRect(deviceRect);
+    // Line ends are truncated to whole units and lines reach beside their
+    // places: the margin keeps the lines' ends outside the device.
+    const QRectF pixel = deviceToScene.mapRect(QRectF(0, 0, 1, 1));
+    const double margin = 1 + lineReach + std::max(pixel.width(), pixel.height());
+    canvas.shown = shown.adjusted(-margin, -margin, margin, margin) & exposedRect;
+    return canvas;
 }
 
-void drawVerticalLine(QPainter *painter, const QRectF &rect, double x)
+// The lines of a background cross the shown rectangle and have integer end
+// points: coordinates are truncated toward zero, in floating point, as they
+// may lie beyond the int range.
+void drawHorizontalLine(const Canvas &canvas, double y)
 {
-    painter->drawLine(int(x), int(rect.top()), int(x), int(rect.top() + rect.height()));
+    const QRectF &rect = canvas.shown;
+    canvas.painter->drawLine(
+        QLineF(std::trunc(rect.left()), std::trunc(y), std::trunc(rect.left() + rect.width()), std::trunc(y)));
 }
 
-void drawHorizontalLines(QPainter *painter, const QRectF &rect, double firstY, double step)
+void drawVerticalLine(const Canvas &canvas, double x)
 {
-    for (double y = firstY; y < rect.top() + rect.height(); y += step)
-        drawHorizontalLine(painter, rect, y);
+    const QRectF &rect = canvas.shown;
+    canvas.painter->drawLine(
+        QLineF(std::trunc(x), std::trunc(rect.top()), std::trunc(x), std::trunc(rect.top() + rect.height())));
 }
 
-void drawVerticalLines(QPainter *painter, const QRectF &rect, double firstX, double step)
+// Lines at origin + n * step for whole n, from n = firstIndex on while below end.
+struct LineSet
 {
-    for (double x = firstX; x < rect.left() + rect.width(); x += step)
-        drawVerticalLine(painter, rect, x);
+    double origin;
+    double step;
+    double firstIndex;
+    double end;
+
+    // Calls draw with the place of each line whose drawing, from its place -
+    // lineReach to its place + extent + lineReach, can be seen between
+    // shownStart and shownEnd; at most maximumLines times. A place comes from
+    // its index: adding step up stops moving far from the origin.
+    template<typename Draw>
+    void forEach(double shownStart, double shownEnd, double extent, double maximumLines, const Draw &draw) const
+    {
+        const double start = std::max(firstIndex, std::ceil((shownStart - extent - lineReach - origin) / step));
+        const double stop = std::ceil((std::min(end, shownEnd + lineReach) - origin) / step);
+        const double count = std::min(stop - start, maximumLines);
+        if (!(count > 0)) // NaN too
+            return;
+        for (qint64 n = 0; n < qint64(count); ++n)
+            draw(origin + (start + double(n)) * step);
+    }
+};
+
+// The horizontal lines of a grid of step: on its multiples, the first at the
+// exposed rectangle's top counted toward zero, then below the top down to the
+// bottom; offset shifts them all.
+LineSet rowsOf(const Canvas &canvas, double step, double offset = 0)
+{
+    return {offset, step, std::trunc(canvas.exposed.top() / step), canvas.exposed.top() + canvas.exposed.height()};
 }
 
-// The first grid line at or before coordinate, counted toward zero.
-double firstLine(double coordinate, double step)
+// The same for the vertical lines, from the left edge to the right.
+LineSet columnsOf(const Canvas &canvas, double step, double offset = 0)
 {
-    return std::trunc(coordinate / step) * step;
+    return {offset, step, std::trunc(canvas.exposed.left() / step), canvas.exposed.left() + canvas.exposed.width()};
+}
+
+// Calls draw(y) for the rows that can be seen, or whose drawing reaching down to y + below can.
+template<typename Draw>
+void forEachRow(const Canvas &canvas, const LineSet &rows, const Draw &draw, double below = 0)
+{
+    rows.forEach(canvas.shown.top(), canvas.shown.bottom(), below, canvas.maximumRows, draw);
+}
+
+void drawHorizontalLines(const Canvas &canvas, const LineSet &rows)
+{
+    forEachRow(canvas, rows, [&canvas](double y) { drawHorizontalLine(canvas, y); });
+}
+
+void drawVerticalLines(const Canvas &canvas, const LineSet &columns)
+{
+    columns.forEach(canvas.shown.left(), canvas.shown.right(), 0, canvas.maximumColumns,
+                    [&canvas](double x) { drawVerticalLine(canvas, x); });
+}
+
+bool areApart(double spacingPx)
+{
+    return spacingPx >= minimumLineSpacingPx;
 }
 
 QColor halfAlpha(QColor color)
@@ -57,29 +168,33 @@ QPen seyesPen(const QColor &color)
     return QPen(color, 2);
 }
 
-// A square grid; intermediate lines half a step before each line, at half alpha.
-void drawCrossedLines(QPainter *painter, const QRectF &rect, const QColor &color, double step,
-                      bool intermediateLines)
+// A square grid; intermediate lines half a step before each line, at half
+// alpha. Lines too close on the device to be told apart are left out.
+void drawCrossedLines(const Canvas &canvas, const QColor &color, double step, bool intermediateLines)
 {
-    const double firstY = firstLine(rect.top(), step);
-    const double firstX = firstLine(rect.left(), step);
-    drawHorizontalLines(painter, rect, firstY, step);
-    drawVerticalLines(painter, rect, firstX, step);
+    const double rowSpacingPx = canvas.rowSpacingPx(step);
+    const double columnSpacingPx = canvas.columnSpacingPx(step);
+    if (areApart(rowSpacingPx))
+        drawHorizontalLines(canvas, rowsOf(canvas, step));
+    if (areApart(columnSpacingPx))
+        drawVerticalLines(canvas, columnsOf(canvas, step));
     if (intermediateLines) {
-        painter->setPen(QPen(halfAlpha(color), 1));
-        drawHorizontalLines(painter, rect, firstY - step / 2, step);
-        drawVerticalLines(painter, rect, firstX - step / 2, step);
+        canvas.painter->setPen(QPen(halfAlpha(color), 1));
+        if (areApart(rowSpacingPx / 2))
+            drawHorizontalLines(canvas, rowsOf(canvas, step, -step / 2));
+        if (areApart(columnSpacingPx / 2))
+            drawVerticalLines(canvas, columnsOf(canvas, step, -step / 2));
     }
 }
 
-void drawRuledLines(QPainter *painter, const QRectF &rect, const QColor &color, int gridSize,
-                    bool intermediateLines)
+void drawRuledLines(const Canvas &canvas, const QColor &color, double step, bool intermediateLines)
 {
-    const int firstY = int(rect.top()) / gridSize * gridSize;
-    drawHorizontalLines(painter, rect, firstY, gridSize);
-    if (intermediateLines) {
-        painter->setPen(QPen(halfAlpha(color), 1));
-        drawHorizontalLines(painter, rect, firstY - gridSize / 2.0, gridSize);
+    const double spacingPx = canvas.rowSpacingPx(step);
+    if (areApart(spacingPx))
+        drawHorizontalLines(canvas, rowsOf(canvas, step));
+    if (intermediateLines && areApart(spacingPx / 2)) {
+        canvas.painter->setPen(QPen(halfAlpha(color), 1));
+        drawHorizontalLines(canvas, rowsOf(canvas, step, -step / 2));
     }
 }
 
@@ -87,26 +202,37 @@ void drawRuledLines(QPainter *painter, const QRectF &rect, const QColor &color, 
 // lines between, a red margin one large square from the page's left edge and
 // vertical main lines from the second large square on. The page is centred on
 // the origin.
-void drawSeyesRuling(QPainter *painter, const QRectF &rect, double largeSquare, double pageWidth)
+void drawSeyesRuling(const Canvas &canvas, double largeSquare, double pageWidth)
 {
+    QPainter *painter = canvas.painter;
     const QPen mainPen = seyesPen(QColor(QStringLiteral("#8e7cc3")));
     QColor fineColor(QStringLiteral("#6fa8dc"));
     fineColor.setAlphaF(0.6);
     const QPen finePen = seyesPen(fineColor);
 
-    for (double y = firstLine(rect.top(), largeSquare); y < rect.top() + rect.height(); y += largeSquare) {
+    const double rowSpacingPx = canvas.rowSpacingPx(largeSquare);
+    const bool showsFineLines = areApart(rowSpacingPx / 4);
+    const auto drawRow = [&](double y) {
         painter->setPen(mainPen);
-        drawHorizontalLine(painter, rect, y);
+        drawHorizontalLine(canvas, y);
+        if (!showsFineLines)
+            return;
         painter->setPen(finePen);
         for (int quarter = 1; quarter < 4; ++quarter)
-            drawHorizontalLine(painter, rect, y + quarter * largeSquare / 4);
-    }
+            drawHorizontalLine(canvas, y + quarter * largeSquare / 4);
+    };
+    // A row's fine lines lie up to three quarters of a large square below its main line.
+    if (areApart(rowSpacingPx))
+        forEachRow(canvas, rowsOf(canvas, largeSquare), drawRow, largeSquare);
 
     const double pageLeft = -pageWidth / 2;
     painter->setPen(seyesPen(QColor(QStringLiteral("red"))));
-    drawVerticalLine(painter, rect, pageLeft + largeSquare);
+    drawVerticalLine(canvas, pageLeft + largeSquare);
     painter->setPen(mainPen);
-    drawVerticalLines(painter, rect, pageLeft + 2 * largeSquare, largeSquare);
+    if (areApart(canvas.columnSpacingPx(largeSquare))) {
+        const QRectF &rect = canvas.exposed;
+        drawVerticalLines(canvas, {pageLeft + 2 * largeSquare, largeSquare, 0, rect.left() + rect.width()});
+    }
 }
 
 } // namespace
@@ -120,11 +246,13 @@ VqPagePainter::~VqPagePainter() = default;
 
 void VqPagePainter::drawBackground(QPainter *painter, const QRectF &exposedRect)
 {
+    const Canvas canvas = canvasOf(painter, exposedRect);
     const bool dark = m_page.isDarkBackground();
-    painter->fillRect(exposedRect, dark ? Qt::black : Qt::white);
+    // What lies outside shown cannot be seen; filling it could overflow the device's integer coordinates.
+    painter->fillRect(canvas.shown, dark ? Qt::black : Qt::white);
 
     const double zoom = m_page.backgroundZoomFactor();
-    if (zoom <= noLinesAtOrBelowZoom)
+    if (zoom <= noLinesAtOrBelowZoom || canvas.shown.isEmpty())
         return;
 
     VqSettings *settings = VqSettings::instance();
@@ -137,13 +265,13 @@ void VqPagePainter::drawBackground(QPainter *painter, const QRectF &exposedRect)
     const int gridSize = m_page.backgroundGridSize();
     switch (m_page.pageBackground()) {
     case VqPageBackground::Crossed:
-        drawCrossedLines(painter, exposedRect, color, gridSize, m_page.intermediateLines());
+        drawCrossedLines(canvas, color, gridSize, m_page.intermediateLines());
         break;
     case VqPageBackground::Ruled:
         if (settings->isSeyesRuledBackground())
-            drawSeyesRuling(painter, exposedRect, 2.0 * gridSize, m_page.nominalSize().width());
+            drawSeyesRuling(canvas, 2.0 * gridSize, m_page.nominalSize().width());
         else
-            drawRuledLines(painter, exposedRect, color, gridSize, m_page.intermediateLines());
+            drawRuledLines(canvas, color, gridSize, m_page.intermediateLines());
         break;
     default:
         break;

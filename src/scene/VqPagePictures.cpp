@@ -3,6 +3,7 @@
 #include "scene/VqPictureCache.h"
 
 #include "foundation/VqPictureDecoder.h"
+#include "foundation/VqWorkerGuard.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
@@ -28,9 +29,14 @@ QImage scaledTo(const QImage &picture, const QSize &size)
 // In the layout of a pixmap of it, so that making the pixmap copies nothing.
 QImage decodedForPixmap(const QByteArray &bytes, const QSize &bound)
 {
-    QImage picture = VqPictureDecoder::decode(bytes, bound);
-    picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return picture;
+    return VqWorkerGuard::run(
+        "picture decoding",
+        [&] {
+            QImage picture = VqPictureDecoder::decode(bytes, bound);
+            picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            return picture;
+        },
+        [](const QString &) { return QImage(); });
 }
 } // namespace
 

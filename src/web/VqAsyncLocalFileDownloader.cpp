@@ -5,6 +5,7 @@
 #include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 #include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqWorkerGuard.h"
 
 #include <QFile>
 #include <QUuid>
@@ -60,12 +61,8 @@ void VqAsyncLocalFileDownloader::cancel()
 
 void VqAsyncLocalFileDownloader::run()
 {
-    m_desc.sourceUrl = localPathOf(m_desc.sourceUrl);
-    const QString subFolder = subFolderFor(m_desc.sourceUrl);
-    if (m_desc.contentUrl.isEmpty())
-        m_desc.contentUrl = m_desc.sourceUrl;
-    const bool success = m_persistence->addFileToDocument(
-        m_document, m_desc.sourceUrl, subFolder, QUuid::createUuid(), m_destinationPath);
+    const bool success = VqWorkerGuard::run(
+        "file copy", [this] { return copy(); }, [](const QString &) { return false; });
     if (m_cancelled) {
         if (success)
             QFile::remove(m_destinationPath);
@@ -74,4 +71,14 @@ void VqAsyncLocalFileDownloader::run()
     emit signal_asyncCopyFinished(m_desc.id, success, QUrl::fromLocalFile(m_destinationPath),
                                   QUrl::fromLocalFile(m_desc.contentUrl), QString(), QByteArray(), m_desc.pos,
                                   m_desc.size, m_desc.isBackground);
+}
+
+bool VqAsyncLocalFileDownloader::copy()
+{
+    m_desc.sourceUrl = localPathOf(m_desc.sourceUrl);
+    const QString subFolder = subFolderFor(m_desc.sourceUrl);
+    if (m_desc.contentUrl.isEmpty())
+        m_desc.contentUrl = m_desc.sourceUrl;
+    return m_persistence->addFileToDocument(m_document, m_desc.sourceUrl, subFolder, QUuid::createUuid(),
+                                            m_destinationPath);
 }

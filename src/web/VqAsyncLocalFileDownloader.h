@@ -43,6 +43,9 @@ protected:
     void run() override;
 
 private:
+    /// Copies the file into the document; whether it was.
+    bool copy();
+
     sDownloadFileDesc m_desc;
     // Both taken on the GUI thread.
     std::shared_ptr<VqDocumentProxy> m_document;

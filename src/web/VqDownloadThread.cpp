@@ -1,6 +1,7 @@
 #include "web/VqDownloadThread.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqWorkerGuard.h"
 #include "web/VqNetworkAccessManager.h"
 
 #include <QNetworkAccessManager>
@@ -41,6 +42,17 @@ void VqDownloadThread::stop()
 }
 
 void VqDownloadThread::run()
+{
+    VqWorkerGuard::run(
+        "download", [this] { download(); },
+        [this](const QString &) {
+            // The reply went with its manager.
+            m_reply = nullptr;
+            emit downloadFinised(m_id);
+        });
+}
+
+void VqDownloadThread::download()
 {
     qCDebug(lcWeb) << m_url;
     // Made here so that the manager, its sockets and the reply live on this

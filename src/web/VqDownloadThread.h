@@ -39,6 +39,8 @@ private Q_SLOTS:
     void onDownloadFinished();
 
 private:
+    void download();
+
     std::atomic_bool m_running{false}; // cleared from any thread by stop()
     // Written only while the thread is not running.
     int m_id = 0;

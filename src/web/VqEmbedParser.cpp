@@ -1,6 +1,7 @@
 #include "web/VqEmbedParser.h"
 
 #include "foundation/VqLog.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 #include "web/VqNetworkAccessManager.h"
 #include "web/VqReplyBounds.h"
 
@@ -273,6 +274,9 @@ VqEmbedContent VqEmbedParser::readXmlDescription(const QString &text)
     // description takes time quadratic in its depth.
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
+    // Refused before the reader takes up the document type, whose entities it would expand on this thread.
+    if (!VqXmlDocumentTypeGuard::allows(text))
+        xml.raiseError(VqXmlDocumentTypeGuard::refusal());
     int depth = 0;
     QString field;
     QString value;

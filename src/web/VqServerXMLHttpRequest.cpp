@@ -27,7 +27,12 @@ VqServerXMLHttpRequest::VqServerXMLHttpRequest(VqNetworkAccessManager *networkMa
 
 VqServerXMLHttpRequest::~VqServerXMLHttpRequest()
 {
-    delete m_reply;
+    delete m_reply.data();
+}
+
+void VqServerXMLHttpRequest::setTimeoutMs(int timeoutMs)
+{
+    m_timeoutMs = timeoutMs;
 }
 
 void VqServerXMLHttpRequest::addHeader(const QString &name, const QString &value)
@@ -124,6 +129,8 @@ void VqServerXMLHttpRequest::start(QNetworkAccessManager::Operation operation, c
     m_request = request;
     // The network layer re-sends a redirected POST or PUT as a bodiless GET.
     m_request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Restarted by every byte sent or received: a long upload is no silent server.
+    m_request.setTransferTimeout(m_timeoutMs);
     m_payload = payload;
     m_redirects = 0;
     send();
@@ -216,7 +223,8 @@ void VqServerXMLHttpRequest::error(QNetworkReply::NetworkError code)
 
 void VqServerXMLHttpRequest::finished()
 {
-    QNetworkReply *reply = std::exchange(m_reply, nullptr);
+    QNetworkReply *reply = m_reply.data();
+    m_reply = nullptr;
     reply->deleteLater();
     if (!std::exchange(m_bounds, nullptr)->refusal().isEmpty())
         m_data.clear();

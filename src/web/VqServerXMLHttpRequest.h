@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QUrl;
@@ -14,10 +15,12 @@ class VqReplyBounds;
 /// One exchange with a server that speaks XML over HTTP: POST, PUT, GET, or a
 /// delete sent as a POST with a method-override header. Redirects are followed
 /// here with the same method, headers and body, as safely as the network
-/// manager's own policy allows; one that cannot be followed is a failure. It
-/// reports the end once, with the whole response body (none when it passed
+/// manager's own policy allows; one that cannot be followed is a failure, and
+/// so is a transfer that moves no byte either way for timeoutMs. It reports
+/// the end once, with the whole response body (none when it passed
 /// maximumResponseBytes), then deletes itself.
-/// A child of its network manager; GUI thread.
+/// A child of its network manager, which may delete it (and its reply) at any
+/// time; GUI thread.
 class VqServerXMLHttpRequest final : public QObject
 {
     Q_OBJECT
@@ -26,9 +29,15 @@ public:
     /// Bytes of a response body; a longer one fails the request.
     static constexpr qint64 maximumResponseBytes = qint64(16) << 20;
 
+    /// How long a transfer may move no byte either way before it fails.
+    static constexpr int defaultTimeoutMs = 60 * 1000;
+
     VqServerXMLHttpRequest(VqNetworkAccessManager *networkManager, const QString &contentType);
     /// Deletes a reply still under way.
     ~VqServerXMLHttpRequest() override;
+
+    /// Replaces defaultTimeoutMs for the requests started afterwards.
+    void setTimeoutMs(int timeoutMs);
 
     // Each starts a request, unless one is running.
     void post(const QUrl &url, const QByteArray &payload);
@@ -69,7 +78,8 @@ private:
     bool m_hasError = false;
     bool m_isRunning = false;
     const QString m_contentType;
-    QNetworkReply *m_reply = nullptr;
+    // The network manager deletes its replies when it goes, possibly before this request.
+    QPointer<QNetworkReply> m_reply;
     VqReplyBounds *m_bounds = nullptr; // the child of m_reply that reads its body
     QNetworkAccessManager::Operation m_operation = QNetworkAccessManager::GetOperation;
     QNetworkRequest m_request; // as last sent
@@ -79,4 +89,5 @@ private:
     QMap<QString, QString> m_headers; // sent in ascending order of name
     VqNetworkAccessManager *const m_networkManager;
     bool m_verbose = false;
+    int m_timeoutMs = defaultTimeoutMs;
 };

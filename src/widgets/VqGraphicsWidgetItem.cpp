@@ -15,6 +15,7 @@
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqXmlDepth.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -61,6 +62,8 @@ VqGraphicsWidgetItem::VqGraphicsWidgetItem(const QUrl &widgetUrl, QGraphicsItem 
     setData(VqItemDataKey::LayerKind, int(VqItemLayer::Object));
     if (webView == WebView::Live) {
         m_webView = new VqWebEngineView;
+        // Every window the view gets is left to itself (see keepNativeWindowOffScreen()).
+        m_webView->setWindowFlag(Qt::X11BypassWindowManagerHint);
         setWidget(m_webView);
         auto *page = new WebPage(VqWebController::widgetProfile(), m_webView);
         m_webView->setPage(page);
@@ -255,6 +258,11 @@ bool VqGraphicsWidgetItem::readDescription(const QString &folder, const QString 
 
 void VqGraphicsWidgetItem::parseDescription(const QByteArray &text, const QString &source, QDomDocument *description)
 {
+    // Read as one that does not parse, before the depth is measured: every reader expands the subset's entities.
+    if (!VqXmlDocumentTypeGuard::allows(text)) {
+        *description = QDomDocument();
+        return;
+    }
     if (VqXmlDepth::exceeds(text, maximumDescriptionDepth)) {
         qCWarning(lcWidgets).noquote() << QStringLiteral("Refused the widget description %1: its elements nest "
                                                          "deeper than %2 levels")
@@ -731,7 +739,9 @@ void VqGraphicsWidgetItem::keepNativeWindowOffScreen()
     // Under X11 the engine gives the embedded view a window of its own, which
     // the window system shows at the view's position however the item is
     // embedded. The view keeps rendering into the item only while that window
-    // is shown, so it is shown where no screen reaches. Only the window goes
+    // is shown, so it is shown where no screen reaches. A window manager would
+    // pull a window it manages back onto a screen, where nothing paints it:
+    // the view's windows bypass it (set with the view). Only the window goes
     // there: the item keeps its place (see setGeometry()).
     QWindow *window = m_webView->windowHandle();
     if (!window)

@@ -55,8 +55,9 @@ public:
     static QString iconFilePath(const QUrl &packageUrl);
     /// Reads the description file folder/fileName ("config.xml", "Info.plist")
     /// into description; false when it does not open. A file that does not
-    /// parse, or nests deeper than maximumDescriptionDepth (refused with a
-    /// warning), leaves description empty.
+    /// parse, has an internal subset in its document type, or nests deeper
+    /// than maximumDescriptionDepth (refused with a warning), leaves
+    /// description empty.
     static bool readDescription(const QString &folder, const QString &fileName, QDomDocument *description);
     /// Parses text, a package's description read from source, as readDescription() does.
     static void parseDescription(const QByteArray &text, const QString &source, QDomDocument *description);

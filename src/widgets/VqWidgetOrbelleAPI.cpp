@@ -16,6 +16,7 @@
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
 #include "foundation/VqTextUtils.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 #include "scene/VqGraphicsScene.h"
 
 #include <QColor>
@@ -323,7 +324,8 @@ void VqWidgetOrbelleAPI::sendFileMetadata(const QString &metaData)
     if (!servesPackageContent() || !VqApplication::boardController)
         return;
     QDomDocument document;
-    document.setContent(metaData);
+    if (VqXmlDocumentTypeGuard::allows(metaData))
+        document.setContent(metaData);
     QMap<QString, QString> metadata;
     for (QDomNode node = document.documentElement().firstChild(); !node.isNull(); node = node.nextSibling()) {
         metadata.insert(node.firstChildElement(QStringLiteral("key")).text(),

@@ -2,6 +2,7 @@
 // hostile archives refused whole.
 #include "VqImportFixture.h"
 
+#include "support/VqFileSizeLimit.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -59,9 +60,12 @@ private Q_SLOTS:
     void documentArchive_becomesNewDocumentWithItsFiles();
     void documentArchive_addsItsPagesToADocument();
     void notAnArchive_failsNamingTheFile();
+    void documentArchive_whoseFileCannotBeWrittenFailsAndLogsWhy();
     void documentSet_takesFreshNameWhereFolderExists();
     void hostileArchive_writesNothingAndLeavesNoFolder_data();
     void hostileArchive_writesNothingAndLeavesNoFolder();
+    void documentArchiveWithAFolderForAPage_isRefused_data();
+    void documentArchiveWithAFolderForAPage_isRefused();
 
 private:
     std::unique_ptr<VqImportFixture> m_fixture;
@@ -127,6 +131,26 @@ void tst_VqImportArchives::notAnArchive_failsNamingTheFile()
     QCOMPARE(VqImportFixture::repositoryFolders(), before);
 }
 
+void tst_VqImportArchives::documentArchive_whoseFileCannotBeWrittenFailsAndLogsWhy()
+{
+    const QString archive = m_fixture->filePath("large.vqz");
+    QVERIFY(VqTestZip::writeZip(archive, {{"metadata.rdf", metadataRdf}, {"page000.svg", pageSvg},
+                                          {"images/large.png", VqTestFiles::noise(256 * 1024)}}));
+    const QStringList before = VqImportFixture::repositoryFolders();
+    QTest::ignoreMessage(QtWarningMsg, "Import failed. Cause: Unable to write file");
+
+    std::shared_ptr<VqDocumentProxy> document;
+    {
+        // As on a full disk: the picture's file takes only part of its bytes.
+        const VqFileSizeLimit limit(64 * 1024);
+        document = VqDocumentManager::instance()->importFile(QFile(archive), QString());
+    }
+
+    QVERIFY(!document);
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import of file large failed."));
+    QCOMPARE(VqImportFixture::repositoryFolders(), before);
+}
+
 void tst_VqImportArchives::documentSet_takesFreshNameWhereFolderExists()
 {
     const QString archive = m_fixture->filePath("set.vqx");
@@ -149,15 +173,27 @@ void tst_VqImportArchives::hostileArchive_writesNothingAndLeavesNoFolder_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("entryName"); // "%1" stands for the folder of the files to import
     QTest::addColumn<quint32>("unixMode");
+    QTest::addColumn<QString>("cause");     // "%1" stands for the entry name
+    const QString unsafe = QStringLiteral("unsafe entry name %1");
+    const QString duplicate = QStringLiteral("duplicate entry name %1");
     for (const QString suffix : {"vqz", "vqx"}) {
         const QByteArray kind = suffix.toLatin1() + ": ";
-        QTest::newRow(kind + "parent folder") << suffix << "../escape.txt" << 0u;
-        QTest::newRow(kind + "parent folder deeper down") << suffix << "a/../../escape2.txt" << 0u;
-        QTest::newRow(kind + "absolute name") << suffix << "%1/escape3.txt" << 0u;
-        QTest::newRow(kind + "backslash") << suffix << "..\\escape4.txt" << 0u;
-        QTest::newRow(kind + "drive letter") << suffix << "C:escape5.txt" << 0u;
-        QTest::newRow(kind + "link") << suffix << "link" << 0120777u;
+        QTest::newRow(kind + "parent folder") << suffix << "../escape.txt" << 0u << unsafe;
+        QTest::newRow(kind + "parent folder deeper down") << suffix << "a/../../escape2.txt" << 0u << unsafe;
+        QTest::newRow(kind + "absolute name") << suffix << "%1/escape3.txt" << 0u << unsafe;
+        QTest::newRow(kind + "backslash") << suffix << "..\\escape4.txt" << 0u << unsafe;
+        QTest::newRow(kind + "drive letter") << suffix << "C:escape5.txt" << 0u << unsafe;
+        QTest::newRow(kind + "link") << suffix << "link" << 0120777u << unsafe;
+        const QString inside = suffix == "vqx" ? "A/page000.svg" : "page000.svg";
+        QTest::newRow(kind + "the page's name again") << suffix << inside << 0u << duplicate;
+        QTest::newRow(kind + "the page's name spelt another way") << suffix << "./" + inside << 0u << duplicate;
     }
+    // A set's folders become document folders in the repository's root.
+    QTest::newRow("vqx: the folder tree file's name") << "vqx" << "folders.xml/page000.svg" << 0u
+                                                      << "reserved folder name folders.xml";
+    QTest::newRow("vqx: a hidden name") << "vqx" << ".hidden/page000.svg" << 0u << "reserved folder name .hidden";
+    QTest::newRow("vqx: an unpacking folder's name") << "vqx" << ".unpacking-a1B2c3/page000.svg" << 0u
+                                                     << "reserved folder name .unpacking-a1B2c3";
 }
 
 void tst_VqImportArchives::hostileArchive_writesNothingAndLeavesNoFolder()
@@ -165,13 +201,16 @@ void tst_VqImportArchives::hostileArchive_writesNothingAndLeavesNoFolder()
     QFETCH(QString, suffix);
     QFETCH(QString, entryName);
     QFETCH(quint32, unixMode);
+    QFETCH(QString, cause);
     const QString name = entryName.contains("%1") ? entryName.arg(m_fixture->filePath("outside")) : entryName;
     const QString archive = m_fixture->filePath("hostile." + suffix);
     const QString inside = suffix == "vqx" ? "A/page000.svg" : "page000.svg";
     QVERIFY(VqTestZip::writeZip(archive, {{inside, pageSvg}, {name, "/etc/passwd", unixMode}}));
     const QStringList before = VqImportFixture::repositoryFolders();
     const QStringList repositoryParent = VqTestFiles::namesIn(repositoryPath() + "/..");
-    QTest::ignoreMessage(QtWarningMsg, qPrintable("Import failed. Cause: unsafe entry name " + name));
+    const QStringList repository = VqTestFiles::namesIn(repositoryPath());
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable("Import failed. Cause: " + (cause.contains("%1") ? cause.arg(name) : cause)));
 
     if (suffix == "vqz") {
         QVERIFY(!VqDocumentManager::instance()->importFile(QFile(archive), QString()));
@@ -181,9 +220,52 @@ void tst_VqImportArchives::hostileArchive_writesNothingAndLeavesNoFolder()
     }
 
     QCOMPARE(VqImportFixture::repositoryFolders(), before);
+    QCOMPARE(VqTestFiles::namesIn(repositoryPath()), repository);
     QCOMPARE(VqTestFiles::namesIn(repositoryPath() + "/.."), repositoryParent);
     QCOMPARE(VqTestFiles::namesIn(m_fixture->filePath(QString())), QStringList{"hostile." + suffix});
     QCOMPARE(leftoverTempFolders(), QStringList());
+}
+
+void tst_VqImportArchives::documentArchiveWithAFolderForAPage_isRefused_data()
+{
+    QTest::addColumn<bool>("addedToADocument");
+    QTest::addColumn<QStringList>("entryNames"); // a name ending in "/" is a folder entry
+    QTest::addColumn<QString>("folder");
+    for (const bool added : {false, true}) {
+        const QByteArray use = added ? "pages added: " : "new document: ";
+        QTest::newRow(use + "a folder entry as the only page") << added << QStringList{"page000.svg/"}
+                                                                << "page000.svg";
+        QTest::newRow(use + "a folder of files as the only page")
+            << added << QStringList{"page000.svg/notes.txt"} << "page000.svg";
+        QTest::newRow(use + "a folder as the second page")
+            << added << QStringList{"page000.svg", "page001.svg/"} << "page001.svg";
+    }
+}
+
+void tst_VqImportArchives::documentArchiveWithAFolderForAPage_isRefused()
+{
+    QFETCH(bool, addedToADocument);
+    QFETCH(QStringList, entryNames);
+    QFETCH(QString, folder);
+    const std::shared_ptr<VqDocumentProxy> target =
+        addedToADocument ? VqPersistenceManager::instance()->createDocument(QString(), "Target", true) : nullptr;
+    QList<VqTestZip::Entry> entries{{"metadata.rdf", metadataRdf}};
+    for (const QString &name : std::as_const(entryNames))
+        entries.append({name, name.endsWith('/') ? QByteArray() : pageSvg});
+    const QString archive = m_fixture->filePath("lesson.vqz");
+    QVERIFY(VqTestZip::writeZip(archive, entries));
+    const QStringList before = VqImportFixture::repositoryFolders();
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("Import failed. Cause: page " + folder + " is not a file"));
+
+    if (addedToADocument) {
+        QCOMPARE(VqDocumentManager::instance()->addFilesToDocument(target, {archive}), 0);
+        QCOMPARE(target->pageCount(), 1);
+    } else {
+        QVERIFY(!VqDocumentManager::instance()->importFile(QFile(archive), QString()));
+    }
+
+    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import of file lesson failed."));
+    QCOMPARE(VqImportFixture::repositoryFolders(), before);
 }
 
 VQ_TEST_CLASS(tst_VqImportArchives)

@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void modeSwitch();
     void webMode_ctrlLGoesToTheAddressLine();
     void webMode_ctrlTOpensATabFromTheAddressLine();
+    void colourKeyActsOnlyWhileTheBoardShows_data();
+    void colourKeyActsOnlyWhileTheBoardShows();
     void actionsFollowTheWindowWidth_data();
     void actionsFollowTheWindowWidth();
     void actionsFollowScreenLayoutChanges();
@@ -124,6 +127,7 @@ private Q_SLOTS:
     void updateCheckLogsNoUserOrQuery_data();
     void updateCheckLogsNoUserOrQuery();
     void manifestPastTheBoundIsRefused();
+    void silentUpdateServerEndsTheCheck();
     void capturedPixmap_isOfferedSizedForThePage_data();
     void capturedPixmap_isOfferedSizedForThePage();
     void webPageCapture_landsWithItsTopOnThePageTop();
@@ -305,6 +309,36 @@ void tst_VqApplicationController::webMode_ctrlTOpensATabFromTheAddressLine()
     QTest::keyClick(addressLine, Qt::Key_T, Qt::ControlModifier);
 
     QCOMPARE(browser->tabWidget()->count(), tabs + 1);
+}
+
+void tst_VqApplicationController::colourKeyActsOnlyWhileTheBoardShows_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<bool>("colourChanges");
+
+    QTest::newRow("board") << "showBoard" << true;
+    // Digits typed into a page or a field there are the page's.
+    QTest::newRow("web") << "showInternet" << false;
+    QTest::newRow("documents") << "showDocument" << false;
+}
+
+void tst_VqApplicationController::colourKeyActsOnlyWhileTheBoardShows()
+{
+    QFETCH(QString, slot);
+    QFETCH(bool, colourChanges);
+    VqMainWindow *window = m_mainWindow->window();
+    VqBoardController *board = VqApplication::boardController;
+    board->setColorIndex(0);
+    const QColor first = board->penColorOnLightBackground();
+    QVERIFY(QMetaObject::invokeMethod(m_controller, slot.toLatin1().constData()));
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    if (BrowserWindow *browser = window->findChild<BrowserWindow *>(); browser && browser->isVisible())
+        browser->currentWebView()->setFocus();
+
+    QTest::keyClick(window, Qt::Key_2);
+
+    QCOMPARE(board->penColorOnLightBackground() != first, colourChanges);
 }
 
 void tst_VqApplicationController::actionsFollowTheWindowWidth_data()
@@ -747,6 +781,23 @@ void tst_VqApplicationController::manifestPastTheBoundIsRefused()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error downloading update file: ")));
 
     runCheck(url, true);
+
+    QVERIFY(askedBoxes().isEmpty());
+}
+
+void tst_VqApplicationController::silentUpdateServerEndsTheCheck()
+{
+    Reply silent = manifest(QStringLiteral("1.0.1"), QStringLiteral("https://example.org/download"));
+    silent.delayMs = 60 * 60 * 1000; // longer than the test runs
+    m_site->setReply(QStringLiteral("/manifest.json"), silent);
+    auto *manager = m_controller->findChild<QNetworkAccessManager *>();
+    // The check has a limit of its own, within a minute; the test takes a shorter one.
+    QVERIFY(manager->transferTimeout() > 0);
+    QVERIFY(manager->transferTimeout() <= 60 * 1000);
+    manager->setTransferTimeout(300);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error downloading update file: ")));
+
+    runCheck(m_site->url(QStringLiteral("/manifest.json")), true);
 
     QVERIFY(askedBoxes().isEmpty());
 }

@@ -27,7 +27,7 @@ const QString reentryTrigger = QStringLiteral("outer message");
 void defaultOutputDouble(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message == reentryTrigger)
-        VqLogHandler::handle(QtWarningMsg, context, QStringLiteral("inner message"));
+        VqLogHandler::logMessageHandler(QtWarningMsg, context, QStringLiteral("inner message"));
     QMutexLocker lock(&s_recordMutex);
     if (s_recording)
         s_recorded.append(message);

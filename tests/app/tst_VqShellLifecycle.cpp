@@ -482,7 +482,7 @@ void tst_VqShellLifecycle::quitWithABrowserTabAndAToolWidget()
     driver.start(QStringLiteral(VQ_SHELL_DRIVER), QStringList());
     QVERIFY(finished.wait(90000));
     const QByteArray errors = driver.readAllStandardError();
-    QCOMPARE(driver.exitCode(), 0);
+    QVERIFY2(driver.exitCode() == 0, errors.right(4000).constData());
 
     const QByteArray output = driver.readAllStandardOutput();
     QVERIFY2(output.contains("widgets=0 tools=1"), output.constData());

@@ -1,6 +1,7 @@
 // The shortcut manager's groups, model, stored shortcuts, ignore-Ctrl and hold-to-use.
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
+#include "support/VqTestWarnings.h"
 
 #include "app/VqMainWindow.h"
 #include "app/VqShortcutManager.h"
@@ -12,12 +13,17 @@
 #include <QTest>
 #include <QVariant>
 
+#include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QModelIndex>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
+#include <QWidget>
 
 #include <memory>
 
@@ -73,6 +79,17 @@ int actionRow(const VqShortcutManager &manager, const QString &group, const QStr
     return position < 0 ? -1 : headingRow(manager, group) + 1 + position;
 }
 
+/// The key-sequence cell of action's editable row; invalid when it has none.
+QModelIndex keySequenceCell(const VqShortcutManager &manager, const QAction *action)
+{
+    for (int row = 0; row < manager.rowCount(); ++row) {
+        const QModelIndex command = manager.index(row, VqShortcutManager::CommandColumn);
+        if (command.data(VqShortcutManager::EditableRole).toBool() && command.data().toString() == action->text())
+            return manager.index(row, VqShortcutManager::KeySequenceColumn);
+    }
+    return QModelIndex();
+}
+
 QString shownText(const VqShortcutManager &manager, const QString &group, const QString &command, int column)
 {
     return manager.index(actionRow(manager, group, command), column).data().toString();
@@ -106,6 +123,8 @@ private Q_SLOTS:
     void groupsAndRows_data();
     void groupsAndRows();
     void groupedActionsAnswerAnywhereInTheWindow();
+    void typingKeysOfBoardActionsActOnlyWhileTheBoardShows_data();
+    void typingKeysOfBoardActionsActOnlyWhileTheBoardShows();
     void registeringAgainMovesToCommon();
     void modelData_data();
     void modelData();
@@ -143,14 +162,14 @@ private:
 
 void tst_VqShortcutManager::init()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
     m_hadVirtualKeyboard = VqPlatformUtils::hasVirtualKeyboard();
 }
 
 void tst_VqShortcutManager::cleanup()
 {
     // Every key an edit of the tests may have stored.
-    for (const char *name : {"actionPen", "actionEraser", "actionMarker", "IgnoreCtrl"})
+    for (const char *name : {"actionPen", "actionEraser", "actionMarker", "actionLibrary", "IgnoreCtrl"})
         VqSettings::instance()->removeSetting(QStringLiteral("Shortcut/") + QLatin1String(name));
     if (m_hadVirtualKeyboard)
         VqPlatformUtils::buildKeyboardLayouts();
@@ -203,14 +222,74 @@ void tst_VqShortcutManager::groupedActionsAnswerAnywhereInTheWindow()
     VqShortcutManager manager;
     const auto window = makeWindow(manager);
     const QList<QAction *> windowActions = window->actions();
-    QCOMPARE(windowActions.size(), 59); // the 71 action rows less the 12 built-in entries
+    // The 71 action rows less the 12 built-in entries and the 7 board actions
+    // on keys that type (the five colours, PgUp and PgDown).
+    QCOMPARE(windowActions.size(), 52);
     for (const QAction *action : windowActions)
         QVERIFY2(!action->property("builtIn").toBool(), qPrintable(action->text()));
     QVERIFY(windowActions.contains(window->actionQuit));
     QVERIFY(windowActions.contains(window->actionPen));
+    QVERIFY(!windowActions.contains(window->actionColor0));
+    QVERIFY(!windowActions.contains(window->actionBack));
     // In no group: answers only where a visible widget shows it.
     QVERIFY(!windowActions.contains(window->actionPreferences));
     QVERIFY(!windowActions.contains(window->actionWebBack));
+}
+
+void tst_VqShortcutManager::typingKeysOfBoardActionsActOnlyWhileTheBoardShows_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("reboundTo"); // empty: the form's shortcut
+    QTest::addColumn<QKeySequence>("pressed");
+    QTest::addColumn<bool>("boardShows");
+    QTest::addColumn<bool>("triggered");
+
+    QTest::newRow("colour key on the board") << "actionColor1" << "" << QKeySequence("2") << true << true;
+    QTest::newRow("colour key in another mode") << "actionColor1" << "" << QKeySequence("2") << false << false;
+    QTest::newRow("next page key in another mode") << "actionForward" << "" << QKeySequence("PgDown") << false
+                                                   << false;
+    QTest::newRow("Ctrl key of a board action in another mode")
+        << "actionPen" << "" << QKeySequence("Ctrl+P") << false << true;
+    QTest::newRow("board action rebound to a typing key, on the board")
+        << "actionPen" << "P" << QKeySequence("P") << true << true;
+    QTest::newRow("board action rebound to a typing key, in another mode")
+        << "actionPen" << "Shift+P" << QKeySequence("Shift+P") << false << false;
+    QTest::newRow("common action on a typing key in another mode")
+        << "actionLibrary" << "F2" << QKeySequence("F2") << false << true;
+}
+
+void tst_VqShortcutManager::typingKeysOfBoardActionsActOnlyWhileTheBoardShows()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, reboundTo);
+    QFETCH(QKeySequence, pressed);
+    QFETCH(bool, boardShows);
+    QFETCH(bool, triggered);
+    VqShortcutManager manager;
+    const auto window = makeWindow(manager);
+    QWidget board;
+    QWidget otherMode;
+    window->addBoardWidget(&board);
+    window->addWebWidget(&otherMode);
+    // As the modes do: the board's tool bar shows with the board only.
+    if (boardShows)
+        window->switchToBoardWidget();
+    else
+        window->switchToWebWidget();
+    window->boardToolBar->setVisible(boardShows);
+    auto *target = window->findChild<QAction *>(action);
+    QVERIFY(target);
+    target->setEnabled(true);
+    if (!reboundTo.isEmpty())
+        QVERIFY(manager.setData(keySequenceCell(manager, target), reboundTo));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QSignalSpy triggers(target, &QAction::triggered);
+
+    QTest::keySequence(window.get(), pressed);
+
+    QCOMPARE(triggers.size(), triggered ? 1 : 0);
 }
 
 void tst_VqShortcutManager::registeringAgainMovesToCommon()

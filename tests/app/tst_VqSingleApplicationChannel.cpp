@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <QtEndian>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -173,7 +172,8 @@ private Q_SLOTS:
     void blockOnDiskFollowsThePrimary();
     void userNameIsCutTo127Bytes_data();
     void userNameIsCutTo127Bytes();
-    void messageIsAcknowledgedAfterTheReceiversReturned();
+    void messagesAreAcknowledgedBeforeTheirReceiversRun();
+    void receiverOutlivesItsSenderLeaving();
     void wireFormatSendsTheOpeningOncePerConnection();
     void unansweredMessageFails();
     void frames_data();
@@ -325,7 +325,7 @@ void tst_VqSingleApplicationChannel::filesLiveInTheRuntimeFolderOnly()
     QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
     QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
     QVERIFY(secondarySends("hello"));
-    QCOMPARE(received.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, channelTimeoutMs);
 
     const QString name = primary->blockName();
     QCOMPARE(entriesOf(m_runtime->path()), QStringList({name, name + QStringLiteral(".block")}));
@@ -411,35 +411,68 @@ void tst_VqSingleApplicationChannel::userNameIsCutTo127Bytes()
     QVERIFY(block.isConsistent());
 }
 
-void tst_VqSingleApplicationChannel::messageIsAcknowledgedAfterTheReceiversReturned()
+void tst_VqSingleApplicationChannel::messagesAreAcknowledgedBeforeTheirReceiversRun()
 {
     Channel primary = makeChannel(m_environment);
     QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
-    std::atomic<int> sendsReturned{0};
-    QList<int> sendsReturnedAtReceipt;
-    QList<QPair<quint32, QByteArray>> messages;
-    connect(primary.get(), &SingleApplicationPrivate::receivedMessage, this,
-            [&](quint32 instanceId, const QByteArray &message) {
-                sendsReturnedAtReceipt << sendsReturned.load();
-                messages << qMakePair(instanceId, message);
-            });
-
     QList<bool> results;
     SenderThread sender([&] {
         Channel secondary = makeChannel(m_environment);
         if (secondary->startUp(true, 1000) != InstanceRole::Secondary)
             return;
-        for (const QByteArray &message : {QByteArray("hello"), QByteArray("again")}) {
+        for (const QByteArray &message : {QByteArray("hello"), QByteArray("again")})
             results << secondary->sendMessage(message, channelTimeoutMs);
-            ++sendsReturned;
-        }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(sender.isFinished(), channelTimeoutMs);
+    QList<QPair<quint32, QByteArray>> messages;
+    qsizetype receivedWhileTheFirstRan = -1;
+    connect(primary.get(), &SingleApplicationPrivate::receivedMessage, this,
+            [&](quint32 instanceId, const QByteArray &message) {
+                messages << qMakePair(instanceId, message);
+                // Turns the event loop, as an import does, until both sends have returned.
+                if (message == "hello") {
+                    QVERIFY(QTest::qWaitFor([&sender] { return sender.isFinished(); }, channelTimeoutMs));
+                    receivedWhileTheFirstRan = messages.size();
+                }
+            });
+
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, channelTimeoutMs);
 
     QCOMPARE(results, QList<bool>({true, true}));
     const QList<QPair<quint32, QByteArray>> expected{{1u, "hello"}, {1u, "again"}};
     QCOMPARE(messages, expected);
-    QCOMPARE(sendsReturnedAtReceipt, QList<int>({0, 1}));
+    QCOMPARE(receivedWhileTheFirstRan, 1);
+}
+
+void tst_VqSingleApplicationChannel::receiverOutlivesItsSenderLeaving()
+{
+    Channel primary = makeChannel(m_environment);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
+    // Gives up soon, as a start stopped by the user does.
+    constexpr int leavingSenderTimeoutMs = 2000;
+    bool firstDelivered = false;
+    SenderThread leaving([&] {
+        Channel secondary = makeChannel(m_environment);
+        firstDelivered = secondary->startUp(true, 1000) == InstanceRole::Secondary
+            && secondary->sendMessage("first", leavingSenderTimeoutMs);
+    });
+    QByteArrayList messages;
+    bool secondDelivered = false;
+    connect(primary.get(), &SingleApplicationPrivate::receivedMessage, this,
+            [&](quint32, const QByteArray &message) {
+                messages << message;
+                // Turns the event loop, as an import does, while the sender
+                // leaves and its connection goes; then another start sends.
+                if (message == "first") {
+                    QVERIFY(QTest::qWaitFor([&leaving] { return leaving.isFinished(); }, channelTimeoutMs));
+                    secondDelivered = secondarySends("second");
+                }
+            });
+
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, channelTimeoutMs);
+
+    QVERIFY(firstDelivered);
+    QVERIFY(secondDelivered);
+    QCOMPARE(messages, QByteArrayList({"first", "second"}));
 }
 
 void tst_VqSingleApplicationChannel::wireFormatSendsTheOpeningOncePerConnection()
@@ -673,7 +706,7 @@ void tst_VqSingleApplicationChannel::serverListensAgainAfterLosingItsSocket()
 
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(primary->serverPath()), channelTimeoutMs);
     QVERIFY(secondarySends("still here"));
-    QCOMPARE(received.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, channelTimeoutMs);
 }
 
 void tst_VqSingleApplicationChannel::primaryThatLostItsRoleLeavesTheSuccessorsRecord()

@@ -1,7 +1,11 @@
-// Two real program processes sharing one runtime folder: hand-off, a second start without file bringing the first's window back, a start after the primary was killed, a flood of connections.
+// Two real program processes sharing one runtime folder: hand-off, a second start leaving during its import, a second start without file bringing the first's window back, a start after the primary was killed, a flood of connections.
 #include "support/VqLocalSockets.h"
 #include "support/VqOpenFileLimit.h"
+#include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
+#include "support/VqTestZip.h"
+
+#include "interchange/VqIwbNamespaces.h"
 
 #include "foundation/VqSettings.h"
 
@@ -21,6 +25,8 @@ const QString windowShown = QStringLiteral("main window shown");
 // The usual limit on open files, and more connections than it allows.
 constexpr rlim_t usualOpenFileLimit = 1024;
 constexpr int floodConnections = 1100;
+// Enough pages for an import that takes seconds.
+constexpr int longLessonPages = 400;
 
 QString logFilePath()
 {
@@ -72,6 +78,7 @@ private Q_SLOTS:
     void cleanup();
 
     void laterStartsHandTheirFileToTheFirst();
+    void startLeavingWhileItsFileImportsLeavesTheFirstRunning();
     void startWithoutFileBringsTheHiddenFirstWindowBack();
     void startAfterTheFirstWasKilledBecomesPrimary();
     void primaryOutlastsAFloodOfConnections();
@@ -86,6 +93,10 @@ private:
     /// The log written since this test began; every process of the test appends to it.
     QString newLog() const;
     QString makePicture(const QString &name) const;
+    /// An IWB package of pageCount pages named name, whose lesson is its base name.
+    QString makeLesson(const QString &name, int pageCount) const;
+    /// The number of pages of the repository's document of lesson; -1 when there is none.
+    static int pagesOfLesson(const QString &lesson);
     /// The socket the primary listens on: the entry of the runtime folder beside the block.
     QString serverPath() const;
 
@@ -146,6 +157,28 @@ void tst_VqSingleInstanceProcesses::laterStartsHandTheirFileToTheFirst()
 
     QCOMPARE(runToEnd({QStringLiteral("-log")}), 0);
     QCOMPARE(newLog().count(windowShown), 1);
+    QCOMPARE(primary->state(), QProcess::Running);
+}
+
+void tst_VqSingleInstanceProcesses::startLeavingWhileItsFileImportsLeavesTheFirstRunning()
+{
+    QProcess *primary = start({QStringLiteral("-log")});
+    QTRY_VERIFY_WITH_TIMEOUT(newLog().contains(windowShown), processTimeoutMs);
+    const QString longLesson = makeLesson(QStringLiteral("long-lesson.iwb"), longLessonPages);
+    const QString lastLesson = makeLesson(QStringLiteral("last-lesson.iwb"), 1);
+    QVERIFY(!longLesson.isEmpty() && !lastLesson.isEmpty());
+
+    QProcess *second = start({longLesson});
+    QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), longLesson), processTimeoutMs);
+    // Stopped by the user while the first imports its file, unless it has already gone.
+    second->kill();
+    QVERIFY(second->waitForFinished(processTimeoutMs));
+
+    // A further start, usually while the import still runs, is answered; its
+    // file follows the first one's.
+    QCOMPARE(runToEnd({lastLesson}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pagesOfLesson(QStringLiteral("last-lesson")), 1, processTimeoutMs);
+    QCOMPARE(pagesOfLesson(QStringLiteral("long-lesson")), longLessonPages);
     QCOMPARE(primary->state(), QProcess::Running);
 }
 
@@ -239,6 +272,41 @@ QString tst_VqSingleInstanceProcesses::makePicture(const QString &name) const
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::white);
     return picture.save(path) ? path : QString();
+}
+
+QString tst_VqSingleInstanceProcesses::makeLesson(const QString &name, int pageCount) const
+{
+    QString pages;
+    for (int page = 1; page <= pageCount; ++page) {
+        pages += QStringLiteral("<svg:page id=\"%1\">").arg(page);
+        for (int shape = 0; shape < 20; ++shape)
+            pages += QStringLiteral("<svg:rect x=\"%1\" y=\"%2\" width=\"20\" height=\"10\" fill=\"red\"/>")
+                         .arg(shape * 30)
+                         .arg(page % 500);
+        pages += QStringLiteral("</svg:page>");
+    }
+    const QByteArray content = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                              "<iwb xmlns=\"%1\" xmlns:iwb=\"%1\" xmlns:svg=\"%2\" version=\"1.0\">"
+                                              "<svg:svg viewbox=\"-400 -300 800 600\"><svg:pageset>%3</svg:pageset>"
+                                              "</svg:svg></iwb>\n")
+                                   .arg(VqIwbNamespaces::iwb, VqIwbNamespaces::svg, pages)
+                                   .toUtf8();
+    const QString path = m_files->filePath(name);
+    const QList<VqTestZip::Entry> entries{{QStringLiteral("content.xml"), content},
+                                          {QStringLiteral("noise.bin"), VqTestFiles::noise(content.size() / 50)}};
+    return VqTestZip::writeZip(path, entries) ? path : QString();
+}
+
+int tst_VqSingleInstanceProcesses::pagesOfLesson(const QString &lesson)
+{
+    const QDir repository(VqSettings::userDocumentDirectory());
+    for (const QString &folder : repository.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir document(repository.filePath(folder));
+        const QByteArray metadata = VqTestFiles::readFile(document.filePath(QStringLiteral("metadata.rdf")));
+        if (metadata.contains('>' + lesson.toUtf8() + '<'))
+            return int(document.entryList({QStringLiteral("page*.svg")}, QDir::Files).size());
+    }
+    return -1;
 }
 
 QString tst_VqSingleInstanceProcesses::serverPath() const

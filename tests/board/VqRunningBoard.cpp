@@ -4,6 +4,7 @@
 #include "board/VqDrawingController.h"
 
 #include "scene/VqGraphicsScene.h"
+#include "widgets/VqGraphicsW3CWidgetItem.h"
 
 #include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
@@ -19,6 +20,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QList>
 #include <QTest>
 
 VqRunningBoard::VqRunningBoard()
@@ -99,6 +102,17 @@ void VqRunningBoard::drawStroke()
     page->inputDeviceMove(QPointF(0, 0));
     page->inputDeviceMove(QPointF(600, 400));
     page->inputDeviceRelease();
+}
+
+QList<VqGraphicsW3CWidgetItem *> VqRunningBoard::widgetsOnThePage() const
+{
+    QList<VqGraphicsW3CWidgetItem *> widgets;
+    const QList<QGraphicsItem *> items = m_board->activeScene()->items();
+    for (QGraphicsItem *item : items) {
+        if (auto *widget = dynamic_cast<VqGraphicsW3CWidgetItem *>(item))
+            widgets << widget;
+    }
+    return widgets;
 }
 
 QStringList VqRunningBoard::repositoryFolders()

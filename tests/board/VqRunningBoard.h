@@ -3,6 +3,7 @@
 
 #include "app/VqApplicationController.h"
 
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QUndoStack>
@@ -12,6 +13,7 @@
 class VqBoardController;
 class VqDocumentProxy;
 class VqGraphicsScene;
+class VqGraphicsW3CWidgetItem;
 
 /// The board as the program starts it, without a VqApplication: a shown main
 /// window, the undo stack, a view-less application controller (in board mode,
@@ -37,6 +39,8 @@ public:
     void growTo(int count);
     /// A pen stroke across most of the page shown, one undo step.
     void drawStroke();
+    /// The W3C widgets on the page shown.
+    QList<VqGraphicsW3CWidgetItem *> widgetsOnThePage() const;
 
     /// The document folders of the test's repository.
     static QStringList repositoryFolders();

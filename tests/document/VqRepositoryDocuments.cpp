@@ -50,7 +50,7 @@ bool writeRepositoryDocument(const QString &folderName, const QString &title, co
 
 QStringList documentNamesIn(const QString &folderPath)
 {
-    VqDocumentFolderTree *tree = VqPersistenceManager::instance()->folderTree();
+    VqDocumentFolderTree *tree = VqPersistenceManager::instance()->documentTreeModel();
     return tree->childNames(tree->findOrCreateFolder(folderPath), false);
 }
 

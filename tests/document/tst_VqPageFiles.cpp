@@ -4,8 +4,11 @@
 
 #include "document/VqPageFiles.h"
 
+#include "formats/VqSvgSubsetAdaptor.h"
+
 #include <QDomDocument>
 #include <QDomElement>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +24,8 @@ private Q_SLOTS:
     void loadSvgDocumentKeepsPrefixedNames();
     void loadSvgDocumentOfMissingFileIsNull();
     void loadSvgDocumentOfBrokenFileIsNull();
+    void loadSvgDocumentReadsNoEndlessOrOversizedFile_data();
+    void loadSvgDocumentReadsNoEndlessOrOversizedFile();
 };
 
 void tst_VqPageFiles::init()
@@ -74,6 +79,27 @@ void tst_VqPageFiles::loadSvgDocumentOfBrokenFileIsNull()
         "^Error reading content of  .*page000.svg \nError: .* Line: \\d+ Column: \\d+$")));
 
     QVERIFY(loadSvgDocument(dir.filePath(QStringLiteral("page000.svg"))).isNull());
+}
+
+void tst_VqPageFiles::loadSvgDocumentReadsNoEndlessOrOversizedFile_data()
+{
+    using Kind = VqTestFiles::NotABoundedFile;
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("a link to /dev/zero") << Kind::LinkToEndlessDevice;
+    QTest::newRow("a pipe") << Kind::Pipe;
+    QTest::newRow("a file past the bound") << Kind::LongerFile;
+}
+
+void tst_VqPageFiles::loadSvgDocumentReadsNoEndlessOrOversizedFile()
+{
+    QFETCH(VqTestFiles::NotABoundedFile, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("page000.svg"));
+    QVERIFY(VqTestFiles::makeNotABoundedFile(path, kind, VqSvgSubsetAdaptor::maximumPageFileBytes));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error reading /.*/page000.svg \nError: ")));
+
+    QVERIFY(loadSvgDocument(path).isNull());
 }
 
 VQ_TEST_CLASS(tst_VqPageFiles)

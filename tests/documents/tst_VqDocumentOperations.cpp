@@ -122,7 +122,7 @@ void tst_VqDocumentOperations::createDocument_filesItUnderItsGroupWithItsFolder(
     QVERIFY(document);
     QCOMPARE(document->metaData(VqSettings::documentVersionKey).toString(), QStringLiteral("4.8.0"));
     QCOMPARE(document->metaData(VqSettings::documentDateKey), document->metaData(VqSettings::documentUpdatedAtKey));
-    VqDocumentFolderTree *tree = manager->folderTree();
+    VqDocumentFolderTree *tree = manager->documentTreeModel();
     QCOMPARE(tree->childNames(tree->findOrCreateFolder("Maths"), false), QStringList{"Fractions"});
 
     VqPersistenceManager::destroy(); // the background writer finishes its queue first

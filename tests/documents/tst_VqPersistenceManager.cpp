@@ -211,8 +211,8 @@ void tst_VqPersistenceManager::saveFolderTree_writesFoldersOnly()
 {
     QVERIFY(writeRepositoryDocument("document", "Algebra", "4.8.0", 1, "Lessons/Maths"));
     VqPersistenceManager *manager = VqPersistenceManager::instance();
-    manager->folderTree()->findOrCreateFolder("Art"); // folders keep their names' order
-    manager->folderTree()->findOrCreateFolder("_Trash:/Old/Older");
+    manager->documentTreeModel()->findOrCreateFolder("Art"); // folders keep their names' order
+    manager->documentTreeModel()->findOrCreateFolder("_Trash:/Old/Older");
 
     manager->saveFolderTree();
 
@@ -237,12 +237,12 @@ void tst_VqPersistenceManager::folderTree_readsBackAfterRestart()
 {
     VqPersistenceManager *manager = VqPersistenceManager::instance();
     for (const QString &path : {"Empty", "Lessons/Maths/Algebra", "Lessons/Art", "_Trash:/Old/Older", "Models/Quiz"})
-        QVERIFY(manager->folderTree()->findOrCreateFolder(path).isValid());
-    const QStringList before = folderPaths(manager->folderTree());
+        QVERIFY(manager->documentTreeModel()->findOrCreateFolder(path).isValid());
+    const QStringList before = folderPaths(manager->documentTreeModel());
     manager->saveFolderTree();
     VqPersistenceManager::destroy();
 
-    const QStringList after = folderPaths(VqPersistenceManager::instance()->folderTree());
+    const QStringList after = folderPaths(VqPersistenceManager::instance()->documentTreeModel());
 
     QCOMPARE(after, before);
     QVERIFY(after.contains("MyDocuments/Empty"));
@@ -264,14 +264,14 @@ void tst_VqPersistenceManager::folderTree_unknownTopFolderLandsInMyDocuments()
                                    "    <other name=\"Other\"/>\n"
                                    "</content>\n"));
 
-    const QStringList folders = folderPaths(VqPersistenceManager::instance()->folderTree());
+    const QStringList folders = folderPaths(VqPersistenceManager::instance()->documentTreeModel());
 
     QCOMPARE(folders, (QStringList{"MyDocuments", "MyDocuments/Foo", "MyDocuments/Foo/Bar", "_Trash:"}));
 }
 
 void tst_VqPersistenceManager::folderTree_truncatedFileChangesNothing()
 {
-    VqDocumentFolderTree *tree = VqPersistenceManager::instance()->folderTree();
+    VqDocumentFolderTree *tree = VqPersistenceManager::instance()->documentTreeModel();
     QVERIFY(tree->findOrCreateFolder("Art").isValid());
     QVERIFY(tree->findOrCreateFolder("Lessons/Maths").isValid());
     VqPersistenceManager::instance()->saveFolderTree();
@@ -283,7 +283,7 @@ void tst_VqPersistenceManager::folderTree_truncatedFileChangesNothing()
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
         "^Error reading content of  .*/folders.xml \nError: .* Line: \\d+ Column: \\d+$"));
 
-    tree = VqPersistenceManager::instance()->folderTree();
+    tree = VqPersistenceManager::instance()->documentTreeModel();
 
     QCOMPARE(folderPaths(tree), (QStringList{"MyDocuments", "_Trash:"}));
 }

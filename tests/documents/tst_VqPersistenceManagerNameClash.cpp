@@ -101,7 +101,7 @@ void tst_VqPersistenceManagerNameClash::nameClash_followsTheUsersAnswer()
 
     QCOMPARE(answers.askedBoxes().size(), 1);
     QCOMPARE(documentNamesIn(QString()), expectedNames);
-    const VqDocumentFolderTree *tree = manager->folderTree();
+    const VqDocumentFolderTree *tree = manager->documentTreeModel();
     QCOMPARE(tree->childNames(tree->trashIndex(), false), trashedNames);
     // Nothing is deleted for good: both folders stay, the trashed one says so in its metadata.
     QCOMPARE(QDir(repositoryPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),

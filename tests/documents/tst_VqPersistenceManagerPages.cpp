@@ -304,7 +304,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_movesPagesToATrashDocum
     QCOMPARE(m_document->pageCount(), 3);
     QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), (QList<int>{1, 3, 4}));
     QCOMPARE(pageFilesIn(m_document->persistencePath()), expectedPageFiles(3));
-    const VqDocumentFolderTree *tree = m_manager->folderTree();
+    const VqDocumentFolderTree *tree = m_manager->documentTreeModel();
     QCOMPARE(tree->rowCount(tree->trashIndex()), 1);
     const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
     QCOMPARE(trash->pageCount(), 2);
@@ -339,7 +339,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_unreadablePage_goesToTh
     QVERIFY(m_manager->deleteDocumentScenes(m_document, {1, 3}));
 
     QCOMPARE(VqMarkedPages::pagesOnDisk(m_document), (QList<int>{0, 2, 4}));
-    const VqDocumentFolderTree *tree = m_manager->folderTree();
+    const VqDocumentFolderTree *tree = m_manager->documentTreeModel();
     const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
     QVERIFY(trash);
     QCOMPARE(trash->pageCount(), 2);
@@ -381,7 +381,7 @@ void tst_VqPersistenceManagerPages::deleteDocumentScenes_copiesOnlyItemFilesInsi
 
     QVERIFY(m_manager->deleteDocumentScenes(m_document, {1}));
 
-    const VqDocumentFolderTree *tree = m_manager->folderTree();
+    const VqDocumentFolderTree *tree = m_manager->documentTreeModel();
     const std::shared_ptr<VqDocumentProxy> trash = tree->proxyForIndex(tree->index(0, 0, tree->trashIndex()));
     QVERIFY(trash);
     QCOMPARE(QFileInfo::exists(trash->persistencePath() + QStringLiteral("/images/") + pictureName),

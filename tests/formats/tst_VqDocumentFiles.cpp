@@ -36,6 +36,9 @@ using VqTestFiles::writeFile;
 
 namespace {
 
+// Far more than the test pages hold.
+constexpr qint64 maximumPageBytes = 1024;
+
 QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -249,7 +252,7 @@ void tst_VqDocumentFiles::rewrite()
     QList<QByteArray> edited;
     QString error = QStringLiteral("not set");
     const bool rewritten = VqDocumentFileWriter::rewrite(
-        path,
+        path, maximumPageBytes,
         [&](const QByteArray &content) -> std::optional<QByteArray> {
             edited << content;
             if (declines)
@@ -278,7 +281,7 @@ void tst_VqDocumentFiles::sameFileWrites_neverOverlap()
     QSemaphore laterWriteStarted;
     QFuture<bool> laterWrite;
     bool laterWriteDoneDuringEdit = true;
-    const bool rewritten = VqDocumentFileWriter::rewrite(path, [&](const QByteArray &content) {
+    const bool rewritten = VqDocumentFileWriter::rewrite(path, maximumPageBytes, [&](const QByteArray &content) {
         laterWrite = QtConcurrent::run([&] {
             laterWriteStarted.release();
             return VqDocumentFileWriter::write(path, "<svg uuid=\"later\"/>");

@@ -263,19 +263,6 @@ void tst_VqHostilePageFiles::hostileFile_loadsWhatItCan_data()
                                    QStringLiteral("dddddddd-0000-4000-8000-0000000000d1"),
                                    QStringLiteral("dddddddd-0000-4000-8000-0000000000d2")))
         << QStringList() << true;
-    QTest::newRow("billion laughs")
-        << markedPageText(QStringLiteral("<g vq:uuid=\"&l9;\"/>"), QString(),
-                          QStringLiteral("<!DOCTYPE svg [<!ENTITY l0 \"ha\">"
-                                         "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
-                                         "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
-                                         "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
-                                         "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
-                                         "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
-                                         "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
-                                         "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">"
-                                         "<!ENTITY l8 \"&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;\">"
-                                         "<!ENTITY l9 \"&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;\">]>"))
-        << QStringList{parseError} << false;
     QTest::newRow("second root")
         << markedPageText(QString()) + "<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>" << QStringList{parseError}
         << true;
@@ -310,16 +297,13 @@ void tst_VqHostilePageFiles::externalEntity_neverRead()
     QVERIFY(VqTestFiles::writeFile(secretPath, secret));
     const QString prolog = QStringLiteral("<!DOCTYPE svg [<!ENTITY secret SYSTEM \"%1\">]>")
                                .arg(QUrl::fromLocalFile(secretPath).toString());
-    // In text the reference is passed over; in an attribute it ends the reading.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^error parsing file .*external entity")));
+    // Declared in an internal subset, which refuses the whole page before anything is read.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^error parsing file .*internal subset")));
 
     const std::shared_ptr<VqGraphicsScene> page =
         read(markedPageText(QStringLiteral("<g>&secret;</g><g vq:uuid=\"&secret;\"/>"), QString(), prolog));
 
-    QVERIFY(page);
-    QVERIFY(page->itemForUuid(uuidOf(markerBefore)));
-    QVERIFY(!page->itemForUuid(QUuid::fromString(QLatin1String(secret))));
-    QVERIFY(!VqPageDescription::describe(*page).join(QLatin1Char('\n')).contains(QLatin1String(secret)));
+    QVERIFY(!page);
 }
 
 void tst_VqHostilePageFiles::outsizedInstrument_isKeptToWhatAPageShows_data()

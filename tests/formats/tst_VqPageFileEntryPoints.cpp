@@ -28,11 +28,12 @@
 #include <QtConcurrentRun>
 
 #include <memory>
+#include <utility>
 
 using VqTestPageFiles::vq;
 
 namespace {
-enum class Reader { LoadScene, ReadPageFile, SceneUuid, LoadSceneDocument };
+enum class Reader { LoadScene, ReadPageFile, SceneUuid, LoadSceneDocument, SetSceneUuid };
 
 const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
@@ -252,20 +253,35 @@ void tst_VqPageFileEntryPoints::missingPageFile_givesNothingSilently()
 
 void tst_VqPageFileEntryPoints::unreadablePageFile_warns_data()
 {
+    using Kind = VqTestFiles::NotABoundedFile;
     QTest::addColumn<Reader>("reader");
-    QTest::newRow("loadScene") << Reader::LoadScene;
-    QTest::newRow("readPageFile") << Reader::ReadPageFile;
-    QTest::newRow("sceneUuid") << Reader::SceneUuid;
-    QTest::newRow("loadSceneDocument") << Reader::LoadSceneDocument;
+    QTest::addColumn<Kind>("kind");
+    const QList<std::pair<const char *, Kind>> kinds = {{"a folder", Kind::Folder},
+                                                         {"a link to /dev/zero", Kind::LinkToEndlessDevice},
+                                                         {"a pipe", Kind::Pipe},
+                                                         {"a file past the bound", Kind::LongerFile}};
+    const QList<std::pair<const char *, Reader>> readers = {{"loadScene", Reader::LoadScene},
+                                                             {"readPageFile", Reader::ReadPageFile},
+                                                             {"sceneUuid", Reader::SceneUuid},
+                                                             {"loadSceneDocument", Reader::LoadSceneDocument},
+                                                             {"setSceneUuid", Reader::SetSceneUuid}};
+    for (const auto &[readerName, reader] : readers) {
+        for (const auto &[kindName, kind] : kinds)
+            QTest::addRow("%s of %s", readerName, kindName) << reader << kind;
+    }
 }
 
 void tst_VqPageFileEntryPoints::unreadablePageFile_warns()
 {
     QFETCH(Reader, reader);
-    // A folder where the page file should be: it exists but cannot be read as a file.
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("page000.svg")));
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Cannot open file ") + pagePath()
-                                                  + QStringLiteral(" for reading ...")));
+    QFETCH(VqTestFiles::NotABoundedFile, kind);
+    // Something that exists where the page file should be but cannot be read as one, or not whole.
+    QVERIFY(VqTestFiles::makeNotABoundedFile(pagePath(), kind, VqSvgSubsetAdaptor::maximumPageFileBytes));
+    // The rewrite reports to its caller instead.
+    if (reader != Reader::SetSceneUuid)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Cannot open file ") + pagePath()
+                                                      + QStringLiteral(" for reading ...")));
+    QString error;
     switch (reader) {
     case Reader::LoadScene:
         QVERIFY(!VqSvgSubsetAdaptor::loadScene(m_document, 0));
@@ -278,6 +294,10 @@ void tst_VqPageFileEntryPoints::unreadablePageFile_warns()
         break;
     case Reader::LoadSceneDocument:
         QVERIFY(VqSvgSubsetAdaptor::loadSceneDocument(m_document, 0).documentElement().isNull());
+        break;
+    case Reader::SetSceneUuid:
+        QVERIFY(!VqSvgSubsetAdaptor::setSceneUuid(m_document, 0, QUuid::createUuid(), &error));
+        QVERIFY2(error.startsWith(pagePath() + QStringLiteral(": ")), qPrintable(error));
         break;
     }
 }

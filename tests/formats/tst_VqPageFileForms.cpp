@@ -7,6 +7,7 @@
 #include "formats/VqSvgStrokeWriter.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqSvgSubsetReader.h"
+#include "formats/VqSvgSubsetWriter.h"
 
 #include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
@@ -531,7 +532,7 @@ void tst_VqPageFileForms::withoutPoints_writesNothing()
     const QList<WrittenElement> elements = writtenElements([&](QXmlStreamWriter &xml) {
         VqSvgStrokeWriter writer(xml);
         writer.writePolygonElement(&empty, false);
-        writer.writeStrokeAsOnePolygon(&emptyStroke, false);
+        VqSvgSubsetWriter::writeStrokeAsOnePolygon(xml, &emptyStroke, false);
     });
     QVERIFY(elements.isEmpty());
 }
@@ -611,7 +612,7 @@ void tst_VqPageFileForms::strokeAsOnePolygon_readsBackAsOnePolygonCoveringTheStr
     const VqGraphicsPolygonItem *first = group->polygons().first();
 
     const QByteArray page = writtenPage(
-        [&](QXmlStreamWriter &xml) { VqSvgStrokeWriter(xml).writeStrokeAsOnePolygon(strokeOf(*group), false); });
+        [&](QXmlStreamWriter &xml) { VqSvgSubsetWriter::writeStrokeAsOnePolygon(xml, strokeOf(*group), false); });
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const std::shared_ptr<VqGraphicsScene> scene =

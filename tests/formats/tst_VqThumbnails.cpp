@@ -35,27 +35,39 @@ QString thumbnailFile(const VqTemporaryDocument &document, int pageIndex)
     return VqThumbnailAdaptor::thumbnailPath(document.path(), pageIndex);
 }
 
-// A light or dark plain page file of the given size, as the page writer leaves it.
-bool writePageFile(const QString &folder, int pageIndex, const QSize &size, bool dark = false)
+// What a test page file holds beyond its size.
+struct PageContent
 {
-    const QString viewBox = QStringLiteral("%1 %2 %3 %4")
-                                .arg(-size.width() / 2 - 50)
-                                .arg(-size.height() / 2 - 50)
-                                .arg(size.width() + 100)
-                                .arg(size.height() + 100);
+    bool dark = false;
+    QString background = QStringLiteral("plain"); // "plain", "crossed" or "ruled"
+    QString viewBox;                              // empty: the page's own, with a margin
+    QString items;                                // elements after the background rectangle
+};
+
+// A page file of the given size, as the page writer leaves it.
+bool writePageFile(const QString &folder, int pageIndex, const QSize &size, const PageContent &content = {})
+{
+    const QString viewBox = !content.viewBox.isEmpty() ? content.viewBox
+                                                       : QStringLiteral("%1 %2 %3 %4")
+                                                             .arg(-size.width() / 2 - 50)
+                                                             .arg(-size.height() / 2 - 50)
+                                                             .arg(size.width() + 100)
+                                                             .arg(size.height() + 100);
+    const auto truth = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
     const QString svg = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:vq=\"%1\" version=\"1.1\" vq:version=\"4.8.0\" "
         "vq:uuid=\"%2\" viewBox=\"%3\" vq:nominal-size=\"%4x%5\" vq:dark-background=\"%6\" "
-        "vq:crossed-background=\"false\" vq:ruled-background=\"false\" vq:grid-size=\"40\" pageDpi=\"96\">\n"
-        "    <rect fill=\"%7\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>\n"
-        "</svg>\n")
+        "vq:crossed-background=\"%7\" vq:ruled-background=\"%8\" vq:grid-size=\"40\" pageDpi=\"96\">\n"
+        "    <rect fill=\"%9\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>\n"
+        "%10</svg>\n")
                             .arg(VqSettings::documentNamespaceUri, QUuid::createUuid().toString(QUuid::WithoutBraces),
                                  viewBox)
                             .arg(size.width())
                             .arg(size.height())
-                            .arg(dark ? QStringLiteral("true") : QStringLiteral("false"),
-                                 dark ? QStringLiteral("black") : QStringLiteral("white"));
+                            .arg(truth(content.dark), truth(content.background == QLatin1String("crossed")),
+                                 truth(content.background == QLatin1String("ruled")),
+                                 content.dark ? QStringLiteral("black") : QStringLiteral("white"), content.items);
     return writeFile(folder + QStringLiteral("/page%1.svg").arg(pageIndex, 3, 10, QLatin1Char('0')), svg.toUtf8());
 }
 
@@ -78,6 +90,18 @@ struct MessageRecorder
         return [this](const QString &message) { messages << message; };
     }
 };
+
+int redPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80 ? 1 : 0;
+        }
+    }
+    return count;
+}
 
 int pixelsDarkerThan(const QImage &image, int gray)
 {
@@ -112,6 +136,9 @@ private Q_SLOTS:
     void persistScene_rewritesOnlyWhenNeeded_data();
     void persistScene_rewritesOnlyWhenNeeded();
     void persistScene_unwritableFolder_fails();
+
+    void farItems_thumbnailShowsThePage_data();
+    void farItems_thumbnailShowsThePage();
 
     void getOrRender_rendersOnlyItsPage();
     void getOrRender_pageNotLoading_givesNullPixmap();
@@ -324,6 +351,46 @@ void tst_VqThumbnails::persistScene_unwritableFolder_fails()
     QCOMPARE(readFile(folder), QByteArray("x"));
 }
 
+void tst_VqThumbnails::farItems_thumbnailShowsThePage_data()
+{
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<double>("far");
+    QTest::addColumn<QString>("viewBox");
+    for (const char *background : {"crossed", "ruled"}) {
+        const QByteArray kind = QByteArray(background) + ", ";
+        QTest::newRow(kind + "item at 1e7") << background << 1e7 << QString();
+        QTest::newRow(kind + "item at 1e9") << background << 1e9 << QString();
+        QTest::newRow(kind + "item at 3e38, as far as a page file reaches") << background << 3e38 << QString();
+        QTest::newRow(kind + "item and view box at 1e15") << background << 1e15
+                                                          << QStringLiteral("-1e+15 -1e+15 2e+15 2e+15");
+    }
+}
+
+void tst_VqThumbnails::farItems_thumbnailShowsThePage()
+{
+    QFETCH(QString, background);
+    QFETCH(double, far);
+    QFETCH(QString, viewBox);
+    const VqTemporaryDocument document;
+    QVERIFY(document.isValid());
+    document.proxy()->setPageCount(1);
+    // A red square over the middle half of the page, and a black one far off.
+    const QString farEnd = QString::number(far * 1.01, 'g', 6);
+    const QString farStart = QString::number(far, 'g', 6);
+    const QString items =
+        QStringLiteral("<g><polygon fill=\"#ff0000\" points=\"-320,-240 320,-240 320,240 -320,240\"/></g>\n"
+                       "<g><polygon fill=\"#000000\" points=\"%1,%1 %2,%1 %2,%2 %1,%2\"/></g>\n")
+            .arg(farStart, farEnd);
+    QVERIFY(writePageFile(document.path(), 0, QSize(1280, 960), {false, background, viewBox, items}));
+
+    const QPixmap thumbnail = VqThumbnailAdaptor::getOrRender(document.proxy(), 0);
+
+    QCOMPARE(thumbnail.size(), QSize(400, 300));
+    // The page spans a third of the picture at least: its middle half covers 66 x 50 pixels or more.
+    const int red = redPixels(thumbnail.toImage());
+    QVERIFY2(red >= 3000, qPrintable(QString::number(red)));
+}
+
 void tst_VqThumbnails::getOrRender_rendersOnlyItsPage()
 {
     const VqTemporaryDocument document;
@@ -357,7 +424,7 @@ void tst_VqThumbnails::get_generatesEveryMissingThumbnail_noMessage()
     QVERIFY(document.isValid());
     document.proxy()->setPageCount(5);
     for (int index = 0; index < 5; ++index)
-        QVERIFY(writePageFile(document.path(), index, QSize(800, 600), index == 2));
+        QVERIFY(writePageFile(document.path(), index, QSize(800, 600), {index == 2}));
 
     MessageRecorder recorder;
     const QPixmap thumbnail = VqThumbnailAdaptor::get(document.proxy(), 2, recorder.callback());

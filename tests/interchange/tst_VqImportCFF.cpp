@@ -41,7 +41,6 @@
 #include <QImageReader>
 #include <QList>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QRegularExpressionMatchIterator>
 #include <QSet>
@@ -60,6 +59,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -100,17 +100,6 @@ QByteArray rootContent(const QString &inside, bool declarePrefixes = true)
                           " version=\"1.0\">\n%3\n</iwb>\n")
         .arg(VqIwbNamespaces::iwb, prefixes, inside)
         .toUtf8();
-}
-
-// Bytes that do not compress, beside content that compresses very well, keep
-// an archive within the ratio imports accept.
-QByteArray noise(qsizetype bytes)
-{
-    QByteArray data(bytes, Qt::Uninitialized);
-    QRandomGenerator generator(1);
-    for (char &byte : data)
-        byte = char(generator.bounded(256));
-    return data;
 }
 
 QString rects(int count)
@@ -164,6 +153,33 @@ int countOfType(const std::shared_ptr<VqGraphicsScene> &page, int type)
     }));
 }
 
+// A line of /proc/self/status, in MB; -1 when it cannot be read.
+double statusMb(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+// How far the process's peak resident memory rose above what was resident
+// before work, in MB; -1 when the peak cannot be reset and read.
+double peakGrowthMb(const std::function<void()> &work)
+{
+    // "5" sets the peak to what is resident now.
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1 || !clearRefs.flush())
+        return -1;
+    const double before = statusMb("VmHWM:");
+    work();
+    const double peak = statusMb("VmHWM:");
+    return before < 0 || peak < 0 ? -1 : peak - before;
+}
+
 QGraphicsItem *firstOfType(const std::shared_ptr<VqGraphicsScene> &page, int type)
 {
     const QList<QGraphicsItem *> items = page->items();
@@ -207,6 +223,10 @@ private Q_SLOTS:
     void jpegPicture_isStoredAsAPngOfTheSamePicture();
     void content_isReadInTheEncodingItDeclares_data();
     void content_isReadInTheEncodingItDeclares();
+    void manyRootChildren_importWithinBoundedMemory_data();
+    void manyRootChildren_importWithinBoundedMemory();
+    void oversizedBareContent_isRefusedUnread_data();
+    void oversizedBareContent_isRefusedUnread();
     void largePackage_letsTheEventLoopTurnWhileCountedAsAnImport();
     void element_becomesItsItem_data();
     void element_becomesItsItem();
@@ -347,21 +367,27 @@ void tst_VqImportCFF::refusedPackage_leavesNoDocument()
 void tst_VqImportCFF::hostileReference_copiesNothingIntoTheDocument_data()
 {
     QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("doctype"); // a document type refused whole
     QTest::newRow("href leading upwards")
-        << "<svg:image xlink:href=\"../secret.bin\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>";
+        << "<svg:image xlink:href=\"../secret.bin\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>" << QString();
     QTest::newRow("absolute href")
-        << "<svg:image xlink:href=\"<secret>\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>";
-    QTest::newRow("external entity") << "<svg:textarea x=\"0\" y=\"0\" width=\"100\" height=\"50\">&ext;</svg:textarea>";
+        << "<svg:image xlink:href=\"<secret>\" x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>" << QString();
+    QTest::newRow("external entity") << "<svg:textarea x=\"0\" y=\"0\" width=\"100\" height=\"50\">&ext;</svg:textarea>"
+                                     << "<!DOCTYPE iwb [<!ENTITY ext SYSTEM \"file://<secret>\">]>\n";
 }
 
 void tst_VqImportCFF::hostileReference_copiesNothingIntoTheDocument()
 {
     QFETCH(QString, element);
+    QFETCH(QString, doctype);
     const QByteArray secret = "secret bytes of the user";
     const QString secretPath = m_fixture->filePath("secret.bin");
     QVERIFY(VqTestFiles::writeFile(secretPath, secret));
     element.replace("<secret>", secretPath);
-    const QString doctype = QStringLiteral("<!DOCTYPE iwb [<!ENTITY ext SYSTEM \"file://%1\">]>\n").arg(secretPath);
+    doctype.replace("<secret>", secretPath);
+    if (!doctype.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Error:Parseerroratline 0 , column 0 : .*internal subset"));
     const QString package = m_fixture->filePath("hostile.iwb");
     QVERIFY(VqTestZip::writeZip(
         package, {{"content.xml",
@@ -383,7 +409,7 @@ void tst_VqImportCFF::malformedElement_isSkippedAlone_data()
     QTest::newRow("negative") << "-5" << "" << 5;
     QTest::newRow("zero") << "0" << "" << 5;
     QTest::newRow("not finite") << "inf" << "" << 5;
-    QTest::newRow("after a document type") << "0" << "<!DOCTYPE iwb [\n<!ENTITY w \"20\">\n]>\n" << 8;
+    QTest::newRow("after a document type") << "0" << "<!DOCTYPE iwb\nSYSTEM\n\"iwb.dtd\">\n" << 8;
 }
 
 void tst_VqImportCFF::malformedElement_isSkippedAlone()
@@ -395,8 +421,8 @@ void tst_VqImportCFF::malformedElement_isSkippedAlone()
     QVERIFY(VqTestZip::writeZip(
         package, {{"content.xml",
                    content(QStringLiteral("<svg:rect x=\"0\" y=\"0\" width=\"%1\" height=\"10\"/>\n"
-                                          "<svg:rect x=\"0\" y=\"0\" width=\"%2\" height=\"10\"/>")
-                               .arg(width, doctype.isEmpty() ? "20" : "&w;"),
+                                          "<svg:rect x=\"0\" y=\"0\" width=\"20\" height=\"10\"/>")
+                               .arg(width),
                            QString(), QStringLiteral("-400 -300 800 600"), doctype)}}));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("malformed rect element at line %1 skipped").arg(line)));
 
@@ -564,7 +590,7 @@ void tst_VqImportCFF::tooDeepPage_isSkippedAlone()
                                                              "<svg:page>%1</svg:page>\n<svg:page>%2</svg:page>\n"
                                                              "</svg:pageset></svg:svg>")
                                                   .arg(deep, rects(2)))},
-                  {"noise.bin", noise(deep.size() / 20)}}));
+                  {"noise.bin", VqTestFiles::noise(deep.size() / 20)}}));
     QTest::ignoreMessage(QtWarningMsg, "element at line 4 nested deeper than 256 levels skipped");
 
     const std::shared_ptr<VqDocumentProxy> document
@@ -856,6 +882,16 @@ void tst_VqImportCFF::content_isReadInTheEncodingItDeclares_data()
     QTest::newRow("UTF-16 with a byte order mark") << utf16Bytes << QStringLiteral("Grüße");
     QTest::newRow("Latin-1 declared") << declaring(withText(QStringLiteral("Grüße")), "ISO-8859-1").toLatin1()
                                       << QStringLiteral("Grüße");
+    // Read as UTF-8, each pair of these bytes would make one character.
+    const QString pairs = QStringLiteral("Ã©Ã¼").repeated(500);
+    QString lateDeclaration = declaring(withText(pairs), "ISO-8859-1");
+    lateDeclaration.replace(QStringLiteral(" encoding="), QString(1100, u' ') + QStringLiteral("encoding="));
+    QTest::newRow("Latin-1 declared past the first 1,024 bytes") << lateDeclaration.toLatin1() << pairs;
+    const QString undeclared = withText(QStringLiteral("Grüße")).remove(QStringLiteral(" encoding=\"UTF-8\""));
+    QTest::newRow("UTF-16 LE without byte order mark or declared encoding")
+        << QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(undeclared)) << QStringLiteral("Grüße");
+    QTest::newRow("UTF-16 BE without byte order mark or declared encoding")
+        << QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(undeclared)) << QStringLiteral("Grüße");
     QByteArray badlyEncoded = withText(QStringLiteral("Gr#")).toUtf8();
     badlyEncoded.replace('#', "\xff\xfe");
     QTest::newRow("bytes that are no UTF-8") << badlyEncoded << QString();
@@ -883,6 +919,63 @@ void tst_VqImportCFF::content_isReadInTheEncodingItDeclares()
             texts << static_cast<VqGraphicsTextItem *>(item)->document()->toPlainText();
     }
     QCOMPARE(texts, QStringList{text});
+}
+
+void tst_VqImportCFF::manyRootChildren_importWithinBoundedMemory_data()
+{
+    QTest::addColumn<QString>("child");
+    QTest::newRow("empty meta elements") << "<iwb:meta name=\"\" content=\"\"/>\n";
+    QTest::newRow("extension elements that change nothing") << "<iwb:element ref=\"none\"/>\n";
+}
+
+void tst_VqImportCFF::manyRootChildren_importWithinBoundedMemory()
+{
+    QFETCH(QString, child);
+    const QString section = QStringLiteral("<svg:svg viewbox=\"0 0 800 600\"><svg:pageset><svg:page>%1</svg:page>"
+                                           "</svg:pageset></svg:svg>\n")
+                                .arg(rects(1));
+    const QString package = m_fixture->filePath("children.iwb");
+    const QByteArray content = rootContent(child.repeated(300000) + section);
+    QVERIFY(VqTestZip::writeZip(package, {{"content.xml", content}, {"noise.bin", VqTestFiles::noise(content.size() / 20)}}));
+    std::shared_ptr<VqDocumentProxy> document;
+
+    const double growthMb = peakGrowthMb(
+        [&document, &package] { document = VqDocumentManager::instance()->importFile(QFile(package), QString()); });
+
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), 1);
+    if (growthMb < 0)
+        QSKIP("the peak resident memory cannot be measured here");
+    // Each child kept as a DOM of its own took 1.35 GB.
+    QVERIFY2(growthMb < 150, qPrintable(QStringLiteral("peak rose by %1 MB").arg(growthMb)));
+}
+
+void tst_VqImportCFF::oversizedBareContent_isRefusedUnread_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("message"); // the last one shown
+    const QString tooLarge = QStringLiteral("The file is larger than 1024 MB: it was not imported.");
+    QTest::newRow("50 GB") << (qint64(50) << 30) << tooLarge;
+    QTest::newRow("a byte past the bound") << (qint64(1) << 30) + 1 << tooLarge;
+    QTest::newRow("at the bound: read, refused as damaged") << (qint64(1) << 30) << "Import failed.";
+}
+
+void tst_VqImportCFF::oversizedBareContent_isRefusedUnread()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, message);
+    // Sparse: the size costs no disk.
+    QFile file(m_fixture->filePath("huge.iwb"));
+    QVERIFY2(file.open(QIODevice::WriteOnly) && file.resize(bytes), qPrintable(file.errorString()));
+    file.close();
+    const QStringList before = VqImportFixture::repositoryFolders();
+    if (message == QLatin1String("Import failed."))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error:Parseerroratline "));
+
+    QVERIFY(!VqDocumentManager::instance()->importFile(file, QString()));
+
+    QCOMPARE(m_fixture->lastMessage(), message);
+    QCOMPARE(VqImportFixture::repositoryFolders(), before);
 }
 
 void tst_VqImportCFF::multiLineText_keepsEveryLine()

@@ -1,8 +1,10 @@
+#include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
 #include "VqLibraryFixture.h"
 
+#include "foundation/VqSettings.h"
 #include "library/VqFeature.h"
 #include "library/VqFeaturesController.h"
 #include "library/VqFeaturesItemDelegate.h"
@@ -39,6 +41,8 @@ private Q_SLOTS:
     void drop_ignoredOrOnAColumnChangesNothing();
     void move_ontoAFolderHoldingTheNameKeepsTheSource();
     void move_ofAFolderLeavesItsNamesakesAlone();
+    void dropOnTheRoot_takesTheElementOutOfTheTrashIntoTheCategoryOfItsKind_data();
+    void dropOnTheRoot_takesTheElementOutOfTheTrashIntoTheCategoryOfItsKind();
     void search_needsTwoCharactersAndListsNoFolders();
     void pathBar_showsTheFoldersDownToTheCurrentOne();
     void delegate_dropsPackageExtensions_data();
@@ -194,6 +198,43 @@ void tst_VqFeaturesModel::move_ofAFolderLeavesItsNamesakesAlone()
     QVERIFY(!indexOf("/root/Pictures/foo").isValid());
     QCOMPARE(elementAt("/root/Pictures/foobar/y.png"), foobarPicture);
     QCOMPARE(elementAt("/root/Pictures/foobar/y.png").fullPath(), QUrl::fromLocalFile(folder() + "/foobar/y.png"));
+}
+
+void tst_VqFeaturesModel::dropOnTheRoot_takesTheElementOutOfTheTrashIntoTheCategoryOfItsKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("sound") << "song.mp3" << "/root/Audios" << VqSettings::userAudioDirectory();
+    QTest::newRow("video") << "film.mp4" << "/root/Movies" << VqSettings::userVideoDirectory();
+    QTest::newRow("widget") << "clock.wgt" << "/root/Interactivities"
+                            << VqLibraryFixture::libraryFolder(QStringLiteral("InteractivitiesDirectory"));
+    QTest::newRow("picture") << "p.png" << "/root/Pictures" << VqSettings::userImageDirectory();
+}
+
+void tst_VqFeaturesModel::dropOnTheRoot_takesTheElementOutOfTheTrashIntoTheCategoryOfItsKind()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, category);
+    QFETCH(QString, folder);
+    const QString trashed = VqSettings::userTrashDirPath() + '/' + name;
+    if (name.endsWith(".png"))
+        writePicture(trashed);
+    else if (name.endsWith(".wgt"))
+        QVERIFY(VqTestFiles::writeFile(trashed + "/config.xml", "<widget xmlns=\"http://www.w3.org/ns/widgets\"/>")
+                && VqTestFiles::writeFile(trashed + "/index.html", "<html/>"));
+    else
+        QVERIFY(VqTestFiles::writeFile(trashed, "not decoded here"));
+    m_controller->scanFolderNow(QUrl::fromLocalFile(VqSettings::userTrashDirPath()), "/root/Trash");
+    std::unique_ptr<QMimeData> data(m_model->mimeData({indexOf("/root/Trash/" + name)}));
+    QVERIFY(data->hasUrls());
+
+    QVERIFY(m_model->dropMimeData(data.get(), Qt::MoveAction, -1, 0, indexOf("/root")));
+
+    QVERIFY(!QFileInfo::exists(trashed));
+    QVERIFY(QFileInfo::exists(folder + '/' + name));
+    QCOMPARE(elementAt(category + '/' + name).fullPath(), QUrl::fromLocalFile(folder + '/' + name));
+    QVERIFY(!indexOf("/root/Trash/" + name).isValid());
 }
 
 void tst_VqFeaturesModel::search_needsTwoCharactersAndListsNoFolders()

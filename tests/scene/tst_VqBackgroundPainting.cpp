@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using VqTestPages::gridSize;
@@ -32,17 +33,42 @@ using RenderTarget = VqGraphicsScene::RenderTarget;
 const QColor defaultDarkLineColor = QColor::fromRgba(0xC8C0C0C0);
 const QColor defaultLightLineColor(0xA5, 0xE1, 0xFF);
 
+// The page's area sourceRect (scene coordinates) stretched over a picture of size.
+QImage render(VqGraphicsScene &page, const QRectF &sourceRect, const QSize &size,
+              RenderTarget target = RenderTarget::Offscreen)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    page.setRenderTarget(target);
+    page.render(&painter, QRectF(image.rect()), sourceRect, Qt::IgnoreAspectRatio);
+    page.setRenderTarget(RenderTarget::Screen);
+    return image;
+}
+
 // The page's area sourceRect (scene coordinates, integers) at one pixel per
 // scene unit: pixel (i, j) shows scene point (left + i, top + j).
 QImage render(VqGraphicsScene &page, const QRect &sourceRect, RenderTarget target = RenderTarget::Offscreen)
 {
-    QImage image(sourceRect.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    page.setRenderTarget(target);
-    page.render(&painter, QRectF(image.rect()), QRectF(sourceRect));
-    page.setRenderTarget(RenderTarget::Screen);
-    return image;
+    return render(page, QRectF(sourceRect), sourceRect.size(), target);
+}
+
+// The rows (vertical false) or columns of image that hold a pixel other than fill.
+int linesDifferingFrom(const QImage &image, const QColor &fill, bool vertical)
+{
+    int lines = 0;
+    const int count = vertical ? image.width() : image.height();
+    const int length = vertical ? image.height() : image.width();
+    for (int line = 0; line < count; ++line) {
+        for (int along = 0; along < length; ++along) {
+            const QPoint pixel = vertical ? QPoint(line, along) : QPoint(along, line);
+            if (image.pixelColor(pixel) != fill) {
+                ++lines;
+                break;
+            }
+        }
+    }
+    return lines;
 }
 
 QColor pixelAt(const QImage &image, const QRect &sourceRect, int sceneX, int sceneY)
@@ -76,6 +102,12 @@ QColor withHalfAlpha(QColor color)
 bool isMultipleOf(int value, int step)
 {
     return value % step == 0;
+}
+
+// Exact for whole numbers up to 2^53.
+bool isGridLine(double sceneCoordinate)
+{
+    return std::fmod(sceneCoordinate, gridSize) == 0;
 }
 
 // Whether some pixel within two pixels of the scene point differs from background.
@@ -163,6 +195,10 @@ private Q_SLOTS:
     void plainAndDesktopMode();
     void setBackgroundGridSize_data();
     void setBackgroundGridSize();
+    void linesCloserThanAPixel_leftOut_data();
+    void linesCloserThanAPixel_leftOut();
+    void farFromTheOrigin_linesStayOnGridMultiples_data();
+    void farFromTheOrigin_linesStayOnGridMultiples();
 
     void renderTarget_filtersItems_data();
     void renderTarget_filtersItems();
@@ -388,6 +424,72 @@ void tst_VqBackgroundPainting::setBackgroundGridSize()
     for (int x = 1; x < 100; ++x) {
         const QColor expected = isMultipleOf(x, expectedSize) ? line : QColor(Qt::black);
         QVERIFY2(pixelAt(image, sourceRect, x, offLines) == expected, qPrintable(QString::number(x)));
+    }
+}
+
+void tst_VqBackgroundPainting::linesCloserThanAPixel_leftOut_data()
+{
+    QTest::addColumn<VqPageBackground>("background");
+    QTest::addColumn<bool>("seyes");
+    QTest::addColumn<bool>("intermediateLines");
+    QTest::addColumn<QRectF>("sourceRect");
+    const auto around = [](double halfWidth) {
+        return QRectF(-halfWidth, -halfWidth * 3 / 4, 2 * halfWidth, halfWidth * 3 / 2);
+    };
+    // A 400-pixel picture of these, as a page's thumbnail with far items was drawn.
+    QTest::newRow("crossed, 2e7 wide") << VqPageBackground::Crossed << false << false << around(1e7);
+    QTest::newRow("crossed, 2e9 wide") << VqPageBackground::Crossed << false << true << around(1e9);
+    QTest::newRow("crossed, 6e38 wide") << VqPageBackground::Crossed << false << true << around(3e38);
+    QTest::newRow("ruled, 2e9 wide") << VqPageBackground::Ruled << false << true << around(1e9);
+    QTest::newRow("ruled, 6e38 wide") << VqPageBackground::Ruled << false << false << around(3e38);
+    QTest::newRow("Seyes, 6e38 wide") << VqPageBackground::Ruled << true << false << around(3e38);
+}
+
+void tst_VqBackgroundPainting::linesCloserThanAPixel_leftOut()
+{
+    QFETCH(VqPageBackground, background);
+    QFETCH(bool, seyes);
+    QFETCH(bool, intermediateLines);
+    QFETCH(QRectF, sourceRect);
+    VqSettings *settings = VqSettings::instance();
+    const bool wasSeyes = settings->isSeyesRuledBackground();
+    const auto restore = qScopeGuard([=] { settings->setSeyesRuledBackground(wasSeyes); });
+    settings->setSeyesRuledBackground(seyes);
+    const auto page = newGridPage(background, false, 1.0, intermediateLines);
+
+    const QImage image = render(*page, sourceRect, QSize(400, 300));
+
+    QCOMPARE(linesDifferingFrom(image, Qt::white, false), 0);
+    QCOMPARE(linesDifferingFrom(image, Qt::white, true), 0);
+}
+
+void tst_VqBackgroundPainting::farFromTheOrigin_linesStayOnGridMultiples_data()
+{
+    QTest::addColumn<VqPageBackground>("background");
+    QTest::addColumn<QPointF>("topLeft");
+    QTest::newRow("crossed, past the int range") << VqPageBackground::Crossed << QPointF(3e9, 3e9);
+    QTest::newRow("crossed, before the int range") << VqPageBackground::Crossed << QPointF(-3e9 - 7, -3e9 - 13);
+    QTest::newRow("crossed, 1e12 away") << VqPageBackground::Crossed << QPointF(1e12 + 5, -1e12);
+    QTest::newRow("ruled, 1e12 away") << VqPageBackground::Ruled << QPointF(-1e12, 1e12 + 3);
+}
+
+void tst_VqBackgroundPainting::farFromTheOrigin_linesStayOnGridMultiples()
+{
+    QFETCH(VqPageBackground, background);
+    QFETCH(QPointF, topLeft);
+    const auto page = newGridPage(background, false);
+    const QSize size(120, 100);
+
+    // One pixel a scene unit: pixel (i, j) shows scene point topLeft + (i, j).
+    const QImage image = render(*page, QRectF(topLeft, size), size);
+
+    const bool crossed = background == VqPageBackground::Crossed;
+    for (int j = 0; j < size.height(); ++j) {
+        for (int i = 0; i < size.width(); ++i) {
+            const bool onLine = isGridLine(topLeft.y() + j) || (crossed && isGridLine(topLeft.x() + i));
+            QVERIFY2((image.pixelColor(i, j) == QColor(Qt::white)) != onLine,
+                     qPrintable(QStringLiteral("pixel %1, %2").arg(i).arg(j)));
+        }
     }
 }
 

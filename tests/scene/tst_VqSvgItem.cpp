@@ -159,7 +159,6 @@ void tst_VqSvgItem::newItem_isCachedBackgroundCapableObject()
 void tst_VqSvgItem::unreadableFile_givesEmptyDataAndEmptyCopy()
 {
     const QString missing = m_documentA->filePath(QStringLiteral("missing.svg"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open file .*missing.svg")));
     VqGraphicsSvgItem item(missing);
     QVERIFY(item.fileData().isEmpty());
 

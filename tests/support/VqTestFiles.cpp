@@ -6,10 +6,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace {
 std::filesystem::path pathByBytes(const QString &folder, const QByteArray &name)
@@ -27,10 +30,36 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+bool makeNotABoundedFile(const QString &path, NotABoundedFile kind, qint64 bound)
+{
+    switch (kind) {
+    case NotABoundedFile::Folder:
+        return QDir().mkpath(path);
+    case NotABoundedFile::LinkToEndlessDevice:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    case NotABoundedFile::Pipe:
+        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case NotABoundedFile::LongerFile: {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(bound + 1);
+    }
+    }
+    return false;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray noise(qsizetype bytes)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    QRandomGenerator generator(1);
+    for (char &byte : data)
+        byte = char(generator.bounded(256));
+    return data;
 }
 
 QStringList namesIn(const QString &folder)

@@ -20,7 +20,6 @@
 #include "library/VqFeature.h"
 #include "library/VqFeaturesController.h"
 #include "library/VqFeaturesWidget.h"
-#include "scene/VqGraphicsScene.h"
 #include "web/VqEmbedContent.h"
 #include "web/VqEmbedController.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"
@@ -95,17 +94,6 @@ VqEmbedContent rich(const QString &html)
 }
 
 const QString richHtml = QStringLiteral("<p id=\"rich\">Rich &amp; <b>bold</b></p>");
-
-QList<VqGraphicsW3CWidgetItem *> widgetsOn(const VqGraphicsScene &page)
-{
-    QList<VqGraphicsW3CWidgetItem *> widgets;
-    const QList<QGraphicsItem *> items = page.items();
-    for (QGraphicsItem *item : items) {
-        if (auto *widget = dynamic_cast<VqGraphicsW3CWidgetItem *>(item))
-            widgets << widget;
-    }
-    return widgets;
-}
 
 bool libraryLists(VqRunningBoard &running, const QString &packagePath)
 {
@@ -255,7 +243,7 @@ void tst_VqEmbedController::createApplication_writesPlacesAndListsThePackage()
              name + QStringLiteral(".html"));
 
     QVERIFY(libraryLists(*m_board, package));
-    const QList<VqGraphicsW3CWidgetItem *> widgets = widgetsOn(*m_board->board().activeScene());
+    const QList<VqGraphicsW3CWidgetItem *> widgets = m_board->widgetsOnThePage();
     QCOMPARE(widgets.size(), 1);
     QCOMPARE(widgets.first()->sourceUrl(), QUrl::fromLocalFile(package));
     // Centred on the origin at its nominal size, then scaled to the view's zoom.
@@ -373,7 +361,7 @@ void tst_VqEmbedController::anyName_writesOnlyInsideTheWebFolder()
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/outside.wgt")));
     if (package.isEmpty()) {
         QCOMPARE(m_answers->askedBoxes().size(), 1);
-        QVERIFY(widgetsOn(*m_board->board().activeScene()).isEmpty());
+        QVERIFY(m_board->widgetsOnThePage().isEmpty());
     } else {
         QVERIFY(QFileInfo(webFolder() + QLatin1Char('/') + package).isDir());
     }
@@ -390,7 +378,7 @@ void tst_VqEmbedController::unwritableWebFolder_placesAndListsNothingAndSaysSo()
     createApplication(controller, 0, QStringLiteral("Planets"));
 
     QVERIFY(QFileInfo(webFolder()).isFile());
-    QVERIFY(widgetsOn(*m_board->board().activeScene()).isEmpty());
+    QVERIFY(m_board->widgetsOnThePage().isEmpty());
     QVERIFY(!libraryLists(*m_board, webFolder() + QStringLiteral("/Planets.wgt")));
     QCOMPARE(VqDrawingController::instance()->stylusTool(), int(VqStylusTool::Pen));
     const QList<VqAnswerProvider::AskedBox> boxes = m_answers->askedBoxes();

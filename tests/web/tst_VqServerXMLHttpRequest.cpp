@@ -8,11 +8,14 @@
 
 #include <QByteArray>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
+
+#include <memory>
 
 class tst_VqServerXMLHttpRequest : public QObject
 {
@@ -25,7 +28,30 @@ private Q_SLOTS:
     void locationFollowedOnlyAsASafeRedirect_data();
     void locationFollowedOnlyAsASafeRedirect();
     void responsePastTheBoundFailsWithoutBody();
+    void silentServer_failsTheRequestAfterItsTimeout_data();
+    void silentServer_failsTheRequestAfterItsTimeout();
+    void managerDeletedWhileRequestRuns_deletesRequestAndReplyOnce_data();
+    void managerDeletedWhileRequestRuns_deletesRequestAndReplyOnce();
 };
+
+namespace {
+// Longer than any test runs.
+constexpr int neverMs = 60 * 60 * 1000;
+
+// A reply that stops after its headers and that many bytes of body; -1: before its headers.
+VqLoopbackHttpServer::Reply silentReply(qint64 bodyBytesBeforeSilence)
+{
+    VqLoopbackHttpServer::Reply reply;
+    reply.body = "<done/>";
+    if (bodyBytesBeforeSilence < 0) {
+        reply.delayMs = neverMs;
+        return reply;
+    }
+    reply.end = VqLoopbackHttpServer::End::Stall;
+    reply.bodyBytesBeforeEnd = bodyBytesBeforeSilence;
+    return reply;
+}
+} // namespace
 
 void tst_VqServerXMLHttpRequest::serverReceivesTheRequest_data()
 {
@@ -181,6 +207,75 @@ void tst_VqServerXMLHttpRequest::responsePastTheBoundFailsWithoutBody()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().at(0).toBool(), false);
     QCOMPARE(finished.first().at(1).toByteArray(), QByteArray());
+}
+
+void tst_VqServerXMLHttpRequest::silentServer_failsTheRequestAfterItsTimeout_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<qint64>("bodyBytesBeforeSilence"); // -1: not even the headers
+    QTest::newRow("post, no answer at all") << QByteArray("POST") << qint64(-1);
+    QTest::newRow("put, headers and then nothing") << QByteArray("PUT") << qint64(0);
+    QTest::newRow("get, part of the body and then nothing") << QByteArray("GET") << qint64(3);
+}
+
+void tst_VqServerXMLHttpRequest::silentServer_failsTheRequestAfterItsTimeout()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(qint64, bodyBytesBeforeSilence);
+    VqLoopbackHttpServer server;
+    server.setReply(QStringLiteral("/publish"), silentReply(bodyBytesBeforeSilence));
+    VqNetworkAccessManager manager(nullptr);
+    manager.setProxy(QNetworkProxy::NoProxy);
+    QPointer<VqServerXMLHttpRequest> request = new VqServerXMLHttpRequest(&manager, QStringLiteral("application/xml"));
+    QSignalSpy finished(request.data(), qOverload<bool, const QByteArray &>(&VqServerXMLHttpRequest::finished));
+    request->setTimeoutMs(300);
+
+    const QUrl url = server.url(QStringLiteral("/publish"));
+    if (method == "POST")
+        request->post(url, "<podcast/>");
+    else if (method == "PUT")
+        request->put(url, "<podcast/>");
+    else
+        request->get(url);
+
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QTRY_VERIFY(request.isNull());
+}
+
+void tst_VqServerXMLHttpRequest::managerDeletedWhileRequestRuns_deletesRequestAndReplyOnce_data()
+{
+    QTest::addColumn<bool>("redirected");
+    QTest::newRow("waiting for the answer") << false;
+    QTest::newRow("waiting for the answer after a redirect") << true;
+}
+
+void tst_VqServerXMLHttpRequest::managerDeletedWhileRequestRuns_deletesRequestAndReplyOnce()
+{
+    QFETCH(bool, redirected);
+    VqLoopbackHttpServer server;
+    const QString silentPath = redirected ? QStringLiteral("/moved") : QStringLiteral("/publish");
+    server.setReply(silentPath, silentReply(-1));
+    if (redirected)
+        server.setReply(QStringLiteral("/publish"), VqLoopbackHttpServer::Reply::redirectTo("/moved"));
+    // As the program's own manager goes with the application object at exit.
+    auto manager = std::make_unique<VqNetworkAccessManager>(nullptr);
+    manager->setProxy(QNetworkProxy::NoProxy);
+    QPointer<VqServerXMLHttpRequest> request =
+        new VqServerXMLHttpRequest(manager.get(), QStringLiteral("application/xml"));
+    QSignalSpy finished(request.data(), qOverload<bool, const QByteArray &>(&VqServerXMLHttpRequest::finished));
+
+    request->post(server.url(QStringLiteral("/publish")), "<podcast/>");
+    QTRY_VERIFY_WITH_TIMEOUT(server.reachedPaths().contains(silentPath), 10000);
+    const QPointer<QNetworkReply> reply = manager->findChild<QNetworkReply *>();
+    QVERIFY(reply);
+
+    manager.reset();
+
+    QVERIFY(request.isNull());
+    QVERIFY(reply.isNull());
+    QVERIFY(finished.isEmpty());
 }
 
 VQ_TEST_CLASS(tst_VqServerXMLHttpRequest)

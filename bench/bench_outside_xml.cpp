@@ -1,0 +1,195 @@
+// One reader of outside XML on a document whose type declares an entity that
+// the document references many times, at the sizes found in use; run once per
+// process, so that `/usr/bin/time -v` tells its peak memory:
+//   bench_outside_xml <case>
+// Cases: iwb-text (a bare IWB content file, a text area holding a 4,000-character
+// entity 500 times, 7 KB), iwb-polyline (points from an entity, 104 KB),
+// embed (an oEmbed description of 256 KB), vqz-page (an archive whose page
+// draws a polygon from an entity, 157 KB of page), metadata (a title
+// referenced 100,000 times), svg-94k and svg-900k (SVG pictures with a text of
+// 30,000 and 300,000 references), svg-illustrator (a 900 KB drawing naming its
+// namespaces by entities, as Illustrator writes it), parameter-entities (a
+// widget description whose document type references a parameter entity 20,000 times).
+// Prints the milliseconds taken and whether the reader read the document.
+#include "VqBenchRepositoryContext.h"
+#include "VqBenchSupport.h"
+
+#include "support/VqSceneTestEnvironment.h"
+#include "support/VqTestDocumentFiles.h"
+#include "support/VqTestFiles.h"
+#include "support/VqTestZip.h"
+
+#include "adaptors/VqDocumentManager.h"
+
+#include "formats/VqDocumentProxy.h"
+#include "formats/VqMetadataDcSubsetAdaptor.h"
+#include "formats/VqSvgSubsetAdaptor.h"
+
+#include "foundation/VqSettings.h"
+
+#include "interchange/VqIwbNamespaces.h"
+
+#include "scene/VqGraphicsScene.h"
+
+#include "web/VqEmbedParser.h"
+
+#include "widgets/VqGraphicsWidgetItem.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+// As long as Qt lets one entity be.
+constexpr int entityLength = 4000;
+
+
+QByteArray documentType(const QByteArray &root, const QByteArray &value)
+{
+    return "<!DOCTYPE " + root + " [<!ENTITY e \"" + value + "\">]>\n";
+}
+
+const QByteArray word(entityLength, 'w');
+const QByteArray points = QByteArray("1,1 ").repeated(entityLength / 4);
+
+QByteArray iwbContent(const QByteArray &pageElements, const QByteArray &value)
+{
+    const QByteArray iwb = VqIwbNamespaces::iwb.toUtf8();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + documentType("iwb", value) + "<iwb xmlns=\"" + iwb
+        + "\" xmlns:iwb=\"" + iwb + "\" xmlns:svg=\"" + VqIwbNamespaces::svg.toUtf8()
+        + "\" version=\"1.0\">\n<svg:svg viewbox=\"0 0 800 600\"><svg:pageset><svg:page id=\"1\">" + pageElements
+        + "</svg:page></svg:pageset></svg:svg>\n</iwb>\n";
+}
+
+QByteArray svgPicture(qsizetype references)
+{
+    return "<?xml version=\"1.0\"?>\n" + documentType("svg", word)
+        + "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"><text x=\"0\" y=\"20\">"
+        + QByteArray("&e;").repeated(references) + "</text></svg>\n";
+}
+
+QByteArray illustratorSvg()
+{
+    QByteArray paths;
+    for (int i = 0; paths.size() < 900 * 1024; ++i)
+        paths += "<path fill=\"#" + QByteArray::number(0x100000 + i % 0xeffff, 16) + "\" d=\"M"
+            + QByteArray::number(i % 500) + ",10 l20,30 l-40,0 z\"/>\n";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+           "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n"
+           "\t<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n\t<!ENTITY ns_xlink \"http://www.w3.org/1999/xlink\">\n"
+           "]>\n<svg version=\"1.1\" xmlns=\"&ns_svg;\" xmlns:xlink=\"&ns_xlink;\" width=\"500\" height=\"60\">\n"
+        + paths + "</svg>\n";
+}
+
+bool importedFile(const QString &path)
+{
+    return VqDocumentManager::instance()->importFile(QFile(path), QString()) != nullptr;
+}
+
+bool placedSvg(const QString &folder, const QByteArray &svg)
+{
+    const std::shared_ptr<VqGraphicsScene> page
+        = VqGraphicsScene::create(VqSceneTestEnvironment::makeDocument(folder), false);
+    std::printf("SVG of %lld bytes\n", qlonglong(svg.size()));
+    return page->addSvg(QUrl(), QPointF(), svg) != nullptr;
+}
+
+// Writes the case's fixture below folder and returns its reading.
+std::function<bool()> caseReading(const QString &name, const QString &folder)
+{
+    if (name == QLatin1String("iwb-text")) {
+        const QString path = folder + QStringLiteral("/lesson.iwb");
+        VqTestFiles::writeFile(path, iwbContent("<svg:textarea x=\"0\" y=\"0\" width=\"400\" height=\"60\">"
+                                                    + QByteArray("&e;").repeated(500) + "</svg:textarea>",
+                                                word));
+        return [path] { return importedFile(path); };
+    }
+    if (name == QLatin1String("iwb-polyline")) {
+        const QString path = folder + QStringLiteral("/lesson.iwb");
+        VqTestFiles::writeFile(path, iwbContent("<svg:polyline points=\"" + QByteArray("&e;").repeated(33300)
+                                                    + "\" stroke=\"black\" fill=\"none\"/>",
+                                                points));
+        return [path] { return importedFile(path); };
+    }
+    if (name == QLatin1String("embed")) {
+        const QByteArray description = "<?xml version=\"1.0\"?>\n" + documentType("oembed", word)
+            + "<oembed><version>1.0</version><type>video</type><title>"
+            + QByteArray("&e;").repeated((VqEmbedParser::maximumDescriptionBytes - 5000) / 3) + "</title></oembed>";
+        return [description] {
+            return !VqEmbedParser::readXmlDescription(QString::fromUtf8(description)).title().isEmpty();
+        };
+    }
+    if (name == QLatin1String("vqz-page")) {
+        const QString archive = folder + QStringLiteral("/lesson.vqz");
+        const QByteArray page = VqTestDocumentFiles::pageFile(
+            "<g><polygon points=\"" + QByteArray("&e;").repeated(51000) + "\"/></g>", documentType("svg", points));
+        std::printf("page file of %lld bytes\n", qlonglong(page.size()));
+        // Bytes that do not compress keep the archive within the ratio imports accept.
+        QByteArray noise(32 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(1);
+        for (char &byte : noise)
+            byte = char(generator.bounded(256));
+        VqTestZip::writeZip(archive, {{QStringLiteral("metadata.rdf"), VqTestDocumentFiles::metadataFile("Lesson")},
+                                      {QStringLiteral("page000.svg"), page},
+                                      {QStringLiteral("images/noise.bin"), noise}});
+        return [archive] {
+            const std::shared_ptr<VqDocumentProxy> document
+                = VqDocumentManager::instance()->importFile(QFile(archive), QString());
+            return document && VqSvgSubsetAdaptor::loadScene(document, 0);
+        };
+    }
+    if (name == QLatin1String("metadata")) {
+        const QByteArray title = QByteArray("&e;").repeated(100000);
+        VqTestFiles::writeFile(folder + QStringLiteral("/metadata.rdf"),
+                               VqTestDocumentFiles::metadataFile(title, documentType("RDF", word)));
+        return [folder] {
+            return !VqMetadataDcSubsetAdaptor::load(folder).value(VqSettings::documentNameKey).toString().isEmpty();
+        };
+    }
+    if (name == QLatin1String("svg-94k"))
+        return [folder] { return placedSvg(folder, svgPicture(30000)); };
+    if (name == QLatin1String("svg-900k"))
+        return [folder] { return placedSvg(folder, svgPicture(300000)); };
+    if (name == QLatin1String("svg-illustrator"))
+        return [folder] { return placedSvg(folder, illustratorSvg()); };
+    if (name == QLatin1String("parameter-entities")) {
+        const QString package = folder + QStringLiteral("/clock.wgt");
+        VqTestFiles::writeFile(package + QStringLiteral("/config.xml"),
+                               "<?xml version=\"1.0\"?>\n<!DOCTYPE widget [<!ENTITY % p \"<!ENTITY q '" + word
+                                   + "'>\">" + QByteArray("%p;").repeated(20000)
+                                   + "]>\n<widget><name>Clock</name></widget>\n");
+        return [package] { return !VqGraphicsWidgetItem::widgetName(QUrl::fromLocalFile(package)).isEmpty(); };
+    }
+    return {};
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir root;
+    VqBenchSupport::useFreshUserFolders(root);
+    const auto app = VqBenchSupport::application(argc, argv);
+    const VqBenchRepositoryContext repositoryContext;
+    const VqSceneTestEnvironment environment;
+    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString folder = root.filePath(QStringLiteral("case"));
+    const std::function<bool()> reading = QDir().mkpath(folder) ? caseReading(name, folder) : nullptr;
+    if (!root.isValid() || !reading) {
+        std::fprintf(stderr, "usage: bench_outside_xml iwb-text|iwb-polyline|embed|vqz-page|metadata|svg-94k|"
+                             "svg-900k|svg-illustrator|parameter-entities\n");
+        return 2;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const bool read = reading();
+    std::printf("%s: %s in %lld ms\n", qPrintable(name), read ? "read" : "refused", qlonglong(clock.elapsed()));
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <QByteArray>
+
+/// The text of a document folder's files as a test writes them: outside input
+/// the way archives and repositories hold it.
+namespace VqTestDocumentFiles {
+/// A "metadata.rdf" of a document named title, version 4.8.0 and 1280 x 960,
+/// prolog (a document type, for instance) before its root.
+QByteArray metadataFile(const QByteArray &title, const QByteArray &prolog = QByteArray());
+/// A page file whose root, with the program's namespaces, a version and a
+/// uuid, holds body; prolog before the root.
+QByteArray pageFile(const QByteArray &body, const QByteArray &prolog = QByteArray());
+} // namespace VqTestDocumentFiles
