@@ -158,7 +158,8 @@ QImage VqPictureDecoder::decode(const QByteArray &bytes, const QSize &bound, QBy
 QSize VqPictureDecoder::declaredSize(const QByteArray &bytes, QByteArray *format)
 {
     QBuffer buffer;
-    buffer.setData(bytes);
+    // An SVG's header is its whole text: read as decode() would read it.
+    buffer.setData(VqSvgSanitizer::pictureBytes(bytes));
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     if (format)
