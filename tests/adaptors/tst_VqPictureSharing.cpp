@@ -2,6 +2,7 @@
 #include "VqImportFixture.h"
 
 #include "support/VqResidentMemory.h"
+#include "support/VqTestPagePictures.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestZip.h"
 
@@ -69,17 +70,6 @@ QByteArray packageContent()
                           "</svg:page>\n</svg:pageset></svg:svg>\n</iwb>\n")
         .arg(VqIwbNamespaces::iwb, VqIwbNamespaces::svg, VqIwbNamespaces::xlink, images)
         .toUtf8();
-}
-
-QList<VqGraphicsPixmapItem *> picturesOf(const VqGraphicsScene &page)
-{
-    QList<VqGraphicsPixmapItem *> pictures;
-    const QList<QGraphicsItem *> items = page.items();
-    for (QGraphicsItem *item : items) {
-        if (item->type() == VqItemType::Pixmap)
-            pictures.append(static_cast<VqGraphicsPixmapItem *>(item));
-    }
-    return pictures;
 }
 
 // The distinct decoded pictures the page's items hold.
@@ -188,7 +178,7 @@ void tst_VqPictureSharing::pictureUsedTwentyTimes_isHeldAndStoredOnceWhateverIsC
 
     const std::shared_ptr<VqGraphicsScene> page = pageMade(way);
     QVERIFY(page);
-    const QList<VqGraphicsPixmapItem *> pictures = picturesOf(*page);
+    const QList<VqGraphicsPixmapItem *> pictures = VqTestPagePictures::picturesOn(*page);
     QCOMPARE(pictures.size(), uses);
     QCOMPARE(decodedCopiesOf(pictures), 1);
     const std::shared_ptr<VqDocumentProxy> document = page->document();
@@ -202,7 +192,7 @@ void tst_VqPictureSharing::pictureUsedTwentyTimes_isHeldAndStoredOnceWhateverIsC
     startMb = VqResidentMemory::currentMb();
     const std::shared_ptr<VqGraphicsScene> reloaded = VqSvgSubsetAdaptor::loadScene(document, index);
     QVERIFY(reloaded);
-    const QList<VqGraphicsPixmapItem *> reloadedPictures = picturesOf(*reloaded);
+    const QList<VqGraphicsPixmapItem *> reloadedPictures = VqTestPagePictures::picturesOn(*reloaded);
     QCOMPARE(reloadedPictures.size(), uses);
     QCOMPARE(decodedCopiesOf(reloadedPictures), 1);
     QVERIFY2(peakGrowthMb(startMb) < boundMb,
@@ -212,7 +202,7 @@ void tst_VqPictureSharing::pictureUsedTwentyTimes_isHeldAndStoredOnceWhateverIsC
     m_fixture->board().duplicateSceneAt(index);
     const std::shared_ptr<VqGraphicsScene> copy = VqSvgSubsetAdaptor::loadScene(document, index + 1);
     QVERIFY(copy);
-    QList<VqGraphicsPixmapItem *> named = pictures + picturesOf(*copy);
+    QList<VqGraphicsPixmapItem *> named = pictures + VqTestPagePictures::picturesOn(*copy);
     QCOMPARE(named.size(), 2 * uses);
     QCOMPARE(storedFilesOf(named, document->persistencePath()), 1);
 
