@@ -4,8 +4,9 @@
 
 // 100 megapixels are 400 MB of pixmaps: four 5,000 x 5,000 pictures, or
 // eight 12-megapixel photos, at full resolution on one page, with room left
-// under 1 GB for the program and the decoding of the next pictures
-// (bench_picture_budget).
+// under 1 GB for the program and the decoding of the next pictures: a page of
+// 30 distinct 5,000 x 5,000 pictures peaks near 600 MB resident when read,
+// 20 distinct JPEGs of that size near 850 MB when imported (bench_picture_budget).
 const qint64 VqPictureBudget::pagePixels = 100'000'000;
 // An import's pages are written and let go one at a time; what it decodes in
 // all stays within four pages' worth.
