@@ -186,18 +186,20 @@ VqGraphicsScene::DecodedPicture pictureFile(const QString &path)
     QFile file(path);
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    const VqGraphicsScene::DecodedPicture decoded = VqGraphicsScene::decodePicture(bytes);
+    VqGraphicsScene::DecodedPicture decoded = VqGraphicsScene::decodePicture(bytes);
     if (decoded.format == QLatin1String("png"))
         return decoded;
-    // In the layout a pixmap of it would have, so the PNG is the one the page would make of that pixmap.
-    const QImage picture = decoded.picture.convertToFormat(
-        decoded.picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // In the layout a pixmap of it would have, so the PNG is the one the page would make of that pixmap;
+    // converted in place, as the only holder of the decoded picture.
+    QImage picture = std::move(decoded.picture);
+    picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QByteArray png;
     QBuffer pngBuffer(&png);
     pngBuffer.open(QIODevice::WriteOnly);
     if (picture.isNull() || !picture.save(&pngBuffer, "PNG"))
         return noPicture();
-    return VqGraphicsScene::decodePicture(png);
+    // The PNG holds this very picture: decoding it again would only cost.
+    return {png, picture, QStringLiteral("png")};
 }
 
 // A missing or unreadable number reads as 0.
