@@ -1,6 +1,7 @@
 #include "VqBenchRepositoryContext.h"
 
 #include "documents/VqDocumentTreeModel.h"
+#include "documents/VqThumbnailScene.h"
 
 VqBenchRepositoryContext::VqBenchRepositoryContext()
 {
@@ -10,4 +11,9 @@ VqBenchRepositoryContext::VqBenchRepositoryContext()
 VqDocumentFolderTree *VqBenchRepositoryContext::createFolderTree(QObject *parent)
 {
     return new VqDocumentTreeModel(parent);
+}
+
+std::unique_ptr<VqPageThumbnails> VqBenchRepositoryContext::createPageThumbnails(VqDocument *document)
+{
+    return std::make_unique<VqThumbnailScene>(document);
 }

@@ -188,6 +188,17 @@ double plainReadMs(int runs, const QString &path, const QString &elementName,
                     });
 }
 
+bool runThisProgram(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!environment.isEmpty())
+        child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
 double residentMb()
 {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -93,6 +93,10 @@ private:
     double m_longestStallMs = 0;
 };
 
+/// This program with arguments in a process of its own (environment, when
+/// not empty, in place of this one's), its output passed on; whether it passed.
+bool runThisProgram(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment());
+
 /// This process's resident memory (VmRSS), in MB; -1 when it cannot be read.
 double residentMb();
 

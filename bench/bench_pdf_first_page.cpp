@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QApplication> application = VqBenchSupport::application(argc, argv);
     const VqBenchRepositoryContext repositoryContext;
     const QStringList arguments = QCoreApplication::arguments();
-    const QString pdf = VqBenchPdf::namedPdf(arguments.value(1, QStringLiteral("book")), folder, pageCount);
+    const QString pdf = VqBenchPdf::namedPdf(arguments.value(1, QStringLiteral("book")), folder.path(), pageCount);
     if (pdf.isEmpty())
         qFatal("no PDF");
     const int runs = std::max(1, arguments.value(2, QString::number(defaultRuns)).toInt());

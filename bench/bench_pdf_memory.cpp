@@ -40,24 +40,20 @@
 
 #include "pdf/PDFRenderer.h"
 #include "foundation/VqImageBudget.h"
-#include "pdf/XPDFRenderer.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <malloc.h>
 
@@ -106,31 +102,11 @@ double mallocInUseMb()
     return double(info.uordblks + info.hblkhd) / (1024 * 1024);
 }
 
-bool renderersBusy()
-{
-    for (const QPointer<PDFRenderer> &renderer : PDFRenderer::registry()) {
-        const auto *poppler = qobject_cast<const XPDFRenderer *>(renderer.data());
-        if (poppler && poppler->cacheThread()->isRunning())
-            return true;
-    }
-    return false;
-}
-
-// Turns the event loop until the import has ended and the renderers have been
-// idle for a quiet spell, so repaints, page reads ahead and the rendered
-// levels they asked for are done.
+// Once the import, the renderers and the page reads are idle.
 void settle()
 {
-    constexpr int quietMs = 150;
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < quietMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (renderersBusy() || VqDocumentManager::instance()->isImporting()) {
-            QThread::msleep(2);
-            quiet.restart();
-        }
-    }
+    if (!VqBenchPdf::settle(150))
+        qFatal("the board did not settle");
 }
 
 // What the program's own holders keep of document.
@@ -251,18 +227,6 @@ int measureBoard(const QString &pdf, double openedBoundMb)
     return failures;
 }
 
-// This program with arguments in a process of its own, its output passed on; whether it passed.
-bool runChild(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment())
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    if (!environment.isEmpty())
-        child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    child.waitForFinished(-1);
-    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-}
-
 // Runs the board over argument under heaptrack until 20 pages are turned,
 // and prints the allocations still held then, the largest first.
 void printHeapHolders(const QString &argument, const QTemporaryDir &folder)
@@ -310,14 +274,14 @@ int main(int argc, char *argv[])
             QStringList childArguments{kind};
             if (withHolders)
                 childArguments.append(holdersOption);
-            passed = runChild(childArguments) && passed;
+            passed = VqBenchSupport::runThisProgram(childArguments) && passed;
         }
         std::printf("%s\n", passed ? "PASS" : "FAIL");
         return passed ? 0 : 1;
     }
 
     QTemporaryDir folder;
-    const QString pdf = folder.isValid() ? VqBenchPdf::namedPdf(arguments.first(), folder, generatedPageCount) : QString();
+    const QString pdf = folder.isValid() ? VqBenchPdf::namedPdf(arguments.first(), folder.path(), generatedPageCount) : QString();
     if (pdf.isEmpty())
         qFatal("no PDF: %s", qPrintable(arguments.first()));
     if (withHolders)

@@ -291,7 +291,7 @@ void VqDocumentManager::finishNewDocument(const std::shared_ptr<VqDocumentProxy>
 {
     pages.finish(turns);
     VqDocument::getDocument(document)->thumbnailScene()->loadThumbnails(0);
-    VqApplication::showMessage(tr("Import successful."));
+    VqApplication::showMessage(pages.withPlainPageNotice(tr("Import successful.")));
 }
 
 int VqDocumentManager::addFilesToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QStringList &files)

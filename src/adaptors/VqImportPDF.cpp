@@ -34,8 +34,7 @@ QList<VqGraphicsItem *> VqImportPDF::importItems(const QUuid &uuid, const QStrin
 {
     PDFRenderer *renderer = PDFRenderer::rendererForUuid(uuid, path, true, VqPageFileSettings::controlScreenDpi());
     if (!renderer || !renderer->isValid()) {
-        setFailureReason(renderer && renderer->hasOpened() ? tr("the PDF has no page")
-                                                           : tr("the file is not a PDF or is damaged"));
+        setFailureReason(openFailure(renderer));
         // Nothing references it, so it is ours to delete; the document it was for goes too.
         delete renderer;
         return {};
@@ -56,6 +55,15 @@ QList<VqGraphicsItem *> VqImportPDF::importItems(const QUuid &uuid, const QStrin
         delete renderer;
     }
     return items;
+}
+
+QString VqImportPDF::openFailure(const PDFRenderer *renderer)
+{
+    if (renderer && renderer->hasOpened())
+        return tr("the PDF has no page");
+    if (renderer && renderer->needsPassword())
+        return tr("the PDF is protected by a password");
+    return tr("the file is not a PDF or is damaged");
 }
 
 bool VqImportPDF::hasUsableSize(const QSizeF &sizePt)

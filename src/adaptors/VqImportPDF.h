@@ -1,6 +1,9 @@
 #pragma once
 #include "adaptors/VqPageBasedImportAdaptor.h"
 
+#include <QString>
+
+class PDFRenderer;
 class QSizeF;
 
 /// Imports a PDF file as one page per PDF page, each showing its PDF page as
@@ -30,4 +33,6 @@ public:
 
 private:
     static bool hasUsableSize(const QSizeF &sizePt);
+    /// Why renderer (may be null) gives no page to import.
+    static QString openFailure(const PDFRenderer *renderer);
 };

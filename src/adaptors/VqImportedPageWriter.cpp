@@ -21,11 +21,10 @@
 
 #include "pdf/GraphicsPDFItem.h"
 #include "pdf/PDFRenderer.h"
-#include "pdf/VqPdfRenderDeadline.h"
+#include "pdf/VqPdfPageRasterizer.h"
 #include "pdf/XPDFRenderer.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGraphicsItem>
@@ -37,6 +36,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPointF>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QSizeF>
@@ -45,11 +45,8 @@
 #include <QTransform>
 #include <QWaitCondition>
 
-#include <Object.h>
 #include <PDFDoc.h>
-#include <SplashOutputDev.h>
-#include <Stream.h>
-#include <splash/SplashBitmap.h>
+
 
 #include <algorithm>
 #include <deque>
@@ -232,8 +229,8 @@ private:
 };
 
 // Writes the queued pages' files, adding the PDF pages to their thumbnails,
-// until the queue closes. Its poppler document and output device serve job
-// after job, and so does its picture when the thumbnail could not be written:
+// until the queue closes. Its PDF rasterizer serves job after job (a page
+// poppler does not finish in time is left to it, drawn plain), and so does its picture when the thumbnail could not be written:
 // a fresh picture's memory costs more than drawing into it.
 class VqImportedPageWriter::Worker final : public QThread
 {
@@ -256,8 +253,7 @@ protected:
                 [&job](const QString &why) { return failed(*job, why); }));
         }
         // Made in this thread, used by it alone, and gone with it: poppler documents are not shared between threads.
-        m_device.reset();
-        m_document.reset();
+        m_rasterizer.reset();
     }
 
 private:
@@ -333,39 +329,27 @@ private:
     }
 
     // As the page's PDF item draws itself without its cache: rendered at the
-    // painter's scale, placed at device resolution. poppler renders the same
-    // pixels in the 32-bit layout, which the painter blends without converting.
-    // False when the rendering took too long and the page is drawn plain.
+    // painter's scale, placed at device resolution, in the 32-bit layout,
+    // which the painter blends without converting. False when the rendering
+    // took too long, or could not be drawn, and the page is drawn plain.
     bool drawPdfPage(const Job &job)
     {
-        if (!m_document || job.pdfData.constData() != m_pdfData.constData()) {
-            m_device.reset();
+        if (!m_rasterizer || job.pdfData.constData() != m_pdfData.constData()) {
             m_pdfData = job.pdfData;
-            auto *stream = new MemStream(m_pdfData.constData(), 0, m_pdfData.size(), Object(objNull));
-            m_document = std::make_unique<PDFDoc>(stream); // owns the stream
-            SplashColor paper = {255, 255, 255};
-            m_device = std::make_unique<SplashOutputDev>(splashModeXBGR8, 4, false, paper, true,
-                                                         splashThinLineDefault, false);
-            m_device->startDoc(m_document.get());
+            m_rasterizer = std::make_unique<VqPdfPageRasterizer>(QString(), m_pdfData, QImage::Format_RGB32);
         }
-        if (!m_document->isOk() || job.pdfPage > m_document->getNumPages())
+        if (!m_rasterizer->document().isOk() || job.pdfPage > m_rasterizer->document().getNumPages())
             return true;
         const double xScale = job.itemToPicture.m11();
         const double yScale = job.itemToPicture.m22();
-        VqPdfRenderDeadline deadline(job.pdfPage);
-        m_document->displayPageSlice(m_device.get(), job.pdfPage, job.dpi * xScale, job.dpi * yScale, 0, false, true,
-                                     false, 0, 0, int(job.pdfPageSize.width() * xScale),
-                                     int(job.pdfPageSize.height() * yScale), VqPdfRenderDeadline::abortCheck,
-                                     &deadline);
-        const SplashBitmap *bitmap = m_device->getBitmap();
-        QImage pdfPage(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(), bitmap->getRowSize(),
-                       QImage::Format_RGB32);
-        if (deadline.hasExpired())
-            pdfPage.fill(QColor(Qt::white));
+        const QRect wholePage(0, 0, std::max(1, int(job.pdfPageSize.width() * xScale)),
+                              std::max(1, int(job.pdfPageSize.height() * yScale)));
+        const VqPdfPageRasterizer::Rendering pdfPage
+            = m_rasterizer->render(job.pdfPage, job.dpi * xScale, job.dpi * yScale, wholePage, false);
         QPainter painter(&m_picture);
         painter.setRenderHints(VqThumbnailAdaptor::pictureRenderHints);
-        painter.drawImage(QPointF(job.itemToPicture.dx(), job.itemToPicture.dy()), pdfPage);
-        return !deadline.hasExpired();
+        painter.drawImage(QPointF(job.itemToPicture.dx(), job.itemToPicture.dy()), pdfPage.image);
+        return !pdfPage.plain;
     }
 
     // The picture as drawn, not read back from the file, which would cost more
@@ -381,9 +365,8 @@ private:
 
     Queue &m_queue;
     const int m_shownWidthPx;
-    QByteArray m_pdfData; // what m_document reads
-    std::unique_ptr<PDFDoc> m_document;
-    std::unique_ptr<SplashOutputDev> m_device;
+    QByteArray m_pdfData; // what m_rasterizer reads
+    std::unique_ptr<VqPdfPageRasterizer> m_rasterizer;
     QImage m_picture;
 };
 
@@ -400,7 +383,7 @@ VqImportedPageWriter::~VqImportedPageWriter()
     m_queue->close();
     for (const std::unique_ptr<Worker> &worker : m_workers)
         worker->wait();
-    // The workers are done with poppler.
+    // The workers are done with poppler; renderings they left hold it on their own.
     if (m_holdsPoppler)
         XPDFRenderer::releasePoppler();
 }
@@ -502,6 +485,11 @@ void VqImportedPageWriter::waitForWritten(int timeoutMs)
         finishJob(written);
 }
 
+QString VqImportedPageWriter::plainPdfPageNotice() const
+{
+    return m_plainPdfPageNotice;
+}
+
 int VqImportedPageWriter::pendingCount() const
 {
     return m_pending;
@@ -525,8 +513,9 @@ void VqImportedPageWriter::finishJob(Written &written)
             page->setModified(true);
         VqApplication::showMessage(written.pageFileError);
     }
-    if (written.plainPdfPage > 0)
-        VqApplication::showMessage(
-            tr("Page %1 of the PDF took too long to render; it is shown plain").arg(written.plainPdfPage));
+    if (written.plainPdfPage > 0) {
+        m_plainPdfPageNotice = tr("Page %1 of the PDF took too long to render; it is shown plain").arg(written.plainPdfPage);
+        VqApplication::showMessage(m_plainPdfPageNotice);
+    }
     emit thumbnailWritten(written.pageIndex, written.picture);
 }

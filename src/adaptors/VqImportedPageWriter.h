@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QObject>
+#include <QString>
 
 #include <cstddef>
 #include <memory>
@@ -54,6 +55,9 @@ public:
     /// Whether the workers have enough to do: more pages queued now would
     /// only wait, holding their pictures.
     bool isFull() const;
+    /// What the user was last told of a PDF page drawn plain, as it took too
+    /// long to render; empty when none was.
+    QString plainPdfPageNotice() const;
 
 Q_SIGNALS:
     /// picture: the thumbnail as written, without the file's compression; null when it could not be written.
@@ -81,4 +85,5 @@ private:
     size_t m_lastWorker = 0;                        // given the last handed-over page
     bool m_holdsPoppler = false;                    // from the first PDF page until the workers are done
     int m_pending = 0;
+    QString m_plainPdfPageNotice;
 };

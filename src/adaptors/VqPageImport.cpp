@@ -168,5 +168,12 @@ void VqPageImport::finish(VqEventLoopTurns &turns)
     turns.waitWhile([this] { return isWriting(); }, [this](int timeoutMs) { collectWritten(timeoutMs); });
     VqPersistenceManager::instance()->persistDocumentMetadata(m_document, false);
     if (!m_intoNewDocument)
-        VqApplication::showMessage(text("Import of file %1 successful.").arg(QFileInfo(m_path).fileName()));
+        VqApplication::showMessage(
+            withPlainPageNotice(text("Import of file %1 successful.").arg(QFileInfo(m_path).fileName())));
+}
+
+QString VqPageImport::withPlainPageNotice(const QString &message) const
+{
+    const QString notice = m_writer ? m_writer->plainPdfPageNotice() : QString();
+    return notice.isEmpty() ? message : message + QLatin1Char(' ') + notice;
 }

@@ -49,6 +49,9 @@ public:
     /// Once every page is made: waits for the writes, queues the metadata, and
     /// into a document that had pages shows "Import of file %1 successful.".
     void finish(VqEventLoopTurns &turns);
+    /// message, followed by what the user was told of a PDF page drawn plain
+    /// during the import: the import's last message does not hide that.
+    QString withPlainPageNotice(const QString &message) const;
 
 private:
     VqPageBasedImportAdaptor *m_adaptor;

@@ -25,6 +25,9 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
+#include <cstddef>
+
 namespace {
 const QString kBase32Alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567");
 
@@ -33,6 +36,29 @@ int s_keyboardLayoutCount = 0;
 
 int s_freedMemoryHolds = 0;
 bool s_freedMemoryHeld = false; // freed while held
+
+#ifdef __GLIBC__
+// The freed memory malloc may keep for reuse: what paging through a document
+// frees and takes again at once (the next pages' images, a view's background)
+// would otherwise come back as page faults on every page.
+constexpr size_t keptFreedBytes = size_t(24) * 1024 * 1024;
+// The heap's free bytes when the last trim gave them back, lowered as they are taken again.
+std::atomic<size_t> s_freeBytesAfterTrim{0};
+
+// Gives freed memory back once the heap holds more than keptFreedBytes freed since the last trim.
+void trimWhenMuchFreed()
+{
+    const size_t freeBytes = mallinfo2().fordblks;
+    const size_t reference = s_freeBytesAfterTrim.load();
+    if (freeBytes < reference)
+        s_freeBytesAfterTrim = freeBytes;
+    if (freeBytes <= reference + keptFreedBytes)
+        return;
+    malloc_trim(0);
+    // Trimmed chunks stay free in malloc's count: what is freed from now on adds to it.
+    s_freeBytesAfterTrim = mallinfo2().fordblks;
+}
+#endif
 
 struct KeyboardLayoutRow
 {
@@ -201,7 +227,7 @@ void VqPlatformUtils::releaseFreedMemorySoon()
     // gives back, a tenth of a second after a large import, so off the GUI thread.
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         scheduled = false;
-        QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+        QThreadPool::globalInstance()->start(trimWhenMuchFreed);
     });
 #endif
 }

@@ -81,8 +81,9 @@ public:
 
     /// Hands the heap memory freed by then back to the system, on a worker
     /// thread started when the event loop next turns, once however often asked
-    /// before. For large drops: malloc keeps freed memory for reuse, where it
-    /// stays resident. GUI thread.
+    /// before, when the heap holds more than 24 MB freed since it last did.
+    /// For large drops: malloc keeps freed memory for reuse, where it stays
+    /// resident. GUI thread.
     static void releaseFreedMemorySoon();
     /// Until as many resumeFreedMemoryRelease() calls, releaseFreedMemorySoon()
     /// only notes that memory was freed; the last resume then gives it back

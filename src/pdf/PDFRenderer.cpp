@@ -91,6 +91,11 @@ bool PDFRenderer::hasOpened() const
     return isValid();
 }
 
+bool PDFRenderer::needsPassword() const
+{
+    return false;
+}
+
 PDFRenderer::~PDFRenderer()
 {
     const auto entry = renderers().constFind(m_fileUuid);
@@ -131,6 +136,11 @@ void PDFRenderer::releaseReference(const GraphicsPDFItem *item)
 void PDFRenderer::pageReleased(int pageNumber)
 {
     Q_UNUSED(pageNumber)
+}
+
+bool PDFRenderer::isPageReferenced(int pageNumber) const
+{
+    return m_items.contains(pageNumber);
 }
 
 bool PDFRenderer::isPageShownIn(int pageNumber, const QPaintDevice *viewport) const

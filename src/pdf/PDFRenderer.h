@@ -64,6 +64,8 @@ public:
     virtual bool isValid() const = 0;
     /// Whether the document could be read, with pages or without; isValid() by default.
     virtual bool hasOpened() const;
+    /// Whether the document did not open for want of its password; false by default.
+    virtual bool needsPassword() const;
     virtual int pageCount() const = 0;
     /// The page's size in points, width and height exchanged for a page
     /// turned by 90 or 270 degrees; (0, 0) for a page the document lacks.
@@ -93,6 +95,8 @@ public:
     void releaseReference(const GraphicsPDFItem *item);
     /// Whether an item of the page is shown by a visible view whose viewport is viewport.
     bool isPageShownIn(int pageNumber, const QPaintDevice *viewport) const;
+    /// Whether an item shows the page, in a view or not.
+    bool isPageReferenced(int pageNumber) const;
 
 Q_SIGNALS:
     void signalUpdateParent();

@@ -1,11 +1,12 @@
 #include "pdf/XPDFRenderer.h"
 
-#include "pdf/VqPdfRenderDeadline.h"
+#include "pdf/VqPdfPageRasterizer.h"
 
 #include "foundation/VqImageBudget.h"
 
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
+#include "foundation/VqWorkerGuard.h"
 
 #include <QColor>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRect>
+#include <QSize>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QStringDecoder>
@@ -22,14 +25,11 @@
 #include <QTransform>
 
 #include <GfxState.h>
+#include <ErrorCodes.h>
 #include <GlobalParams.h>
 #include <Object.h>
 #include <PDFDoc.h>
-#include <SplashOutputDev.h>
-#include <Stream.h>
 #include <goo/GooString.h>
-#include <goo/gmem.h>
-#include <splash/SplashBitmap.h>
 
 #include <algorithm>
 #include <array>
@@ -41,18 +41,13 @@ namespace {
 constexpr std::array<double, 7> levelRatios = {0.25, 0.5, 1.25, 2.5, 4.25, 6.5, 9.25}; // 0.25 + i * i * 0.25
 constexpr double levelTolerance = 0.1;
 constexpr int levelCount = int(levelRatios.size());
-constexpr int bytesPerPixel = 3; // RGB8 bitmaps
+constexpr int bytesPerPixel = 3; // RGB888 levels: a quarter smaller than 32 bits, and drawn without a copy
 
-// The holders of poppler: renderers whose document opened and other users; the
-// last one to go frees poppler's global parameters.
-std::atomic<int> popplerHolders{0};
-
-SplashColor paperColor = {255, 255, 255};
-
-QColor paper()
-{
-    return QColor(paperColor[0], paperColor[1], paperColor[2]);
-}
+// The holders of poppler: renderers whose document opened, renderings left
+// running and other users; the last one to go frees poppler's global
+// parameters. Guarded by popplerMutex, as holders come and go on any thread.
+int popplerHolders = 0;
+QMutex popplerMutex;
 
 int levelForZoom(double zoom)
 {
@@ -79,21 +74,6 @@ void ensureGlobalParams()
         globalParams->setupBaseFonts(QFile::encodeName(fonts).constData());
 }
 
-std::unique_ptr<SplashOutputDev> newDevice(PDFDoc *document)
-{
-    auto device = std::make_unique<SplashOutputDev>(splashModeRGB8, 1, false, paperColor, true,
-                                                    splashThinLineDefault, false);
-    device->startDoc(document);
-    return device;
-}
-
-// Shares the bitmap's memory: the image is valid while the bitmap lives.
-QImage wrappedBitmap(SplashBitmap &bitmap)
-{
-    return QImage(bitmap.getDataPtr(), bitmap.getWidth(), bitmap.getHeight(), bitmap.getRowSize(),
-                  QImage::Format_RGB888);
-}
-
 // PDF text strings are UTF-16BE behind a byte order mark (as Qt writes titles); others are taken as UTF-8.
 QString textString(const std::string &bytes)
 {
@@ -105,30 +85,43 @@ QString textString(const std::string &bytes)
     return QString::fromUtf8(text);
 }
 
+// A view paints its viewport, a widget; pictures painted elsewhere show nothing on screen.
+bool isViewport(const QPaintDevice *device)
+{
+    return device && device->devType() == QInternal::Widget;
+}
+
 double devicePixelRatio(const QPainter *painter)
 {
     return painter && painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
 }
 
-// White with "Processing..." in the middle, exposedRect's size at ratio.
-QImage placeholder(const QRectF &exposedRect, double ratio)
+// White with "Processing..." in the middle over exposedRect, as an image of
+// it at ratio would show, drawn without making one.
+void drawPlaceholder(QPainter *painter, const QRectF &exposedRect, double ratio)
 {
-    QImage image(int(exposedRect.width() * ratio), int(exposedRect.height() * ratio), QImage::Format_RGB888);
-    if (image.isNull())
-        return image;
-    image.fill(QColor(QStringLiteral("white")));
-    QPainter painter(&image);
-    QFont font = painter.font();
+    const QRect pixels(0, 0, int(exposedRect.width() * ratio), int(exposedRect.height() * ratio));
+    if (pixels.isEmpty())
+        return;
+    painter->save();
+    painter->scale(1 / ratio, 1 / ratio);
+    painter->translate(exposedRect.topLeft() * ratio);
+    painter->setClipRect(pixels, Qt::IntersectClip);
+    painter->fillRect(pixels, QColor(QStringLiteral("white")));
+    // The font and pen a painter on an image starts with.
+    QFont font;
     if (font.pixelSize() == -1)
         font.setPointSizeF(font.pointSizeF() * ratio);
     else
         font.setPixelSize(int(font.pixelSize() * ratio));
-    painter.setFont(font);
+    painter->setFont(font);
+    painter->setPen(QColor(Qt::black));
     const QString text = XPDFRenderer::tr("Processing...");
-    const QSize textSize = QFontMetrics(font, &image).size(0, text);
+    const QSize textSize = QFontMetrics(font, painter->device()).size(0, text);
     // The text's top left, and yet its baseline: the text sits above the middle.
-    painter.drawText(int((image.width() - textSize.width()) / 2), int((image.height() - textSize.height()) / 2), text);
-    return image;
+    painter->drawText(int((pixels.width() - textSize.width()) / 2), int((pixels.height() - textSize.height()) / 2),
+                      text);
+    painter->restore();
 }
 } // namespace
 
@@ -142,21 +135,6 @@ struct XPDFRenderer::ZoomCacheEntry final : public VqImageBudget::Image
     }
 
     bool needsRendering(int pageNumber) const { return page != pageNumber; }
-
-    // Takes the colours of the device's rendering of the page, paper alone
-    // for a plain page: the alpha plane poppler adds to each rendering, a
-    // third more, shows nothing on an opaque page.
-    void takeRendering(SplashOutputDev &device, bool plain)
-    {
-        const std::unique_ptr<SplashBitmap> bitmap(device.takeBitmap());
-        const int width = bitmap->getWidth();
-        const int height = bitmap->getHeight();
-        const int rowBytes = bitmap->getRowSize();
-        unsigned char *pixels = bitmap->takeData();
-        image = QImage(pixels, width, height, rowBytes, QImage::Format_RGB888, gfree, pixels);
-        if (plain)
-            image.fill(paper());
-    }
 
     void release()
     {
@@ -181,6 +159,7 @@ struct XPDFRenderer::CacheJob
     ZoomCacheEntry *entry = nullptr;
     int page = 0;
     double dpi = 0;
+    bool ahead = false; // for a page not shown yet, after those shown
 };
 
 // Renders one queued job a run, with a document and an output device of its
@@ -209,58 +188,52 @@ protected:
             if (jobs.isEmpty())
                 return;
             job = jobs.takeFirst();
-            // The bytes read may differ from the file the GUI thread opened; such a level stays a placeholder.
-            if (!openDocument())
-                return;
             job.entry->page = job.page;
         }
-        const double levelDpi = job.dpi * job.entry->ratio;
-        VqPdfRenderDeadline deadline(job.page, &abort);
-        m_document->displayPage(m_device.get(), job.page, levelDpi, levelDpi, 0, false, true, false,
-                                VqPdfRenderDeadline::abortCheck, &deadline);
+        // A level given up on, or one that failed, stays plain or a
+        // placeholder rather than being rendered again at each painting.
+        const QImage image = VqWorkerGuard::run(
+            "PDF page rendering", [this, &job] { return levelImage(job); }, [](const QString &) { return QImage(); });
         QMutexLocker lock(&mutex);
-        // A level given up on stays plain rather than being rendered again at each painting.
-        job.entry->takeRendering(*m_device, deadline.hasExpired());
+        job.entry->image = image;
         job.entry->busy = false;
         rendered.append(job.entry);
     }
 
 private:
-    // Opened in the worker on its first job; the bytes outlive it. Whether it opened.
-    bool openDocument()
+    // The level's own pixels, which the budget counts until it drops them;
+    // null when the bytes read differ from the file the GUI thread opened.
+    QImage levelImage(const CacheJob &job)
     {
-        if (!m_document) {
-            auto *stream = new MemStream(m_fileData.constData(), 0, m_fileData.size(), Object(objNull));
-            m_document = std::make_unique<PDFDoc>(stream); // owns the stream
-            if (m_document->isOk())
-                m_device = newDevice(m_document.get());
-        }
-        return m_document->isOk();
+        // Opened on the first job; the bytes outlive the rasterizer.
+        if (!m_rasterizer)
+            m_rasterizer = std::make_unique<VqPdfPageRasterizer>(QString(), m_fileData, QImage::Format_RGB888);
+        const double levelDpi = job.dpi * job.entry->ratio;
+        return m_rasterizer->render(job.page, levelDpi, levelDpi, QRect(), true, &abort).image;
     }
 
     const QByteArray m_fileData;
-    std::unique_ptr<PDFDoc> m_document;
-    std::unique_ptr<SplashOutputDev> m_device;
+    std::unique_ptr<VqPdfPageRasterizer> m_rasterizer;
 };
 
 XPDFRenderer::XPDFRenderer(const QString &fileName, const QByteArray &fileData, QObject *parent)
     : PDFRenderer(parent)
     , m_cacheThread(std::make_unique<CacheThread>(fileData))
 {
-    ensureGlobalParams();
-    m_document = std::make_unique<PDFDoc>(std::make_unique<GooString>(QFile::encodeName(fileName).toStdString()));
+    holdPoppler();
+    m_rasterizer = std::make_unique<VqPdfPageRasterizer>(fileName, QByteArray(), QImage::Format_RGB32);
     // A PDF without a page opens, but there is nothing in it to show.
-    m_valid = m_document->isOk() && m_document->getNumPages() > 0;
+    m_valid = document().isOk() && document().getNumPages() > 0;
     if (!m_valid) {
+        releasePoppler();
         qCWarning(lcPdf).noquote() << tr("an error occured while trying to open the PDF file");
         return;
     }
-    for (int page = 1; page <= m_document->getNumPages(); ++page) {
+    for (int page = 1; page <= document().getNumPages(); ++page) {
         ZoomLevels &levels = m_zoomCache[page];
         for (double ratio : levelRatios)
             levels.push_back(std::make_unique<ZoomCacheEntry>(*this, ratio));
     }
-    ++popplerHolders;
     connect(m_cacheThread.get(), &QThread::finished, this, &XPDFRenderer::OnThreadFinished);
 }
 
@@ -271,7 +244,8 @@ XPDFRenderer::~XPDFRenderer()
         QMutexLocker lock(&m_cacheThread->mutex);
         m_cacheThread->jobs.clear();
     }
-    // poppler stops at its next abort check; until the worker is done nothing it uses is freed.
+    // poppler stops at its next abort check, or the worker leaves the
+    // rendering within a second; until the worker is done nothing it uses is freed.
     m_cacheThread->abort = true;
     m_cacheThread->wait();
     for (const auto &levels : m_zoomCache) {
@@ -279,21 +253,22 @@ XPDFRenderer::~XPDFRenderer()
             imageBudget().remove(entry.get());
     }
     m_zoomCache.clear();
-    m_directDevice.reset();
     m_cacheThread.reset();
-    m_document.reset();
+    m_rasterizer.reset();
     if (m_valid)
         releasePoppler();
 }
 
 void XPDFRenderer::holdPoppler()
 {
+    QMutexLocker lock(&popplerMutex);
     ensureGlobalParams();
     ++popplerHolders;
 }
 
 void XPDFRenderer::releasePoppler()
 {
+    QMutexLocker lock(&popplerMutex);
     if (--popplerHolders == 0)
         globalParams.reset();
 }
@@ -305,33 +280,43 @@ bool XPDFRenderer::isValid() const
 
 bool XPDFRenderer::hasOpened() const
 {
-    return m_document->isOk();
+    return document().isOk();
+}
+
+bool XPDFRenderer::needsPassword() const
+{
+    return document().getErrorCode() == errEncrypted;
+}
+
+PDFDoc &XPDFRenderer::document() const
+{
+    return m_rasterizer->document();
 }
 
 int XPDFRenderer::pageCount() const
 {
-    return m_valid ? m_document->getNumPages() : 0;
+    return m_valid ? document().getNumPages() : 0;
 }
 
 QSizeF XPDFRenderer::pagePointSize(int pageNumber) const
 {
     if (!m_valid)
         return QSizeF(0, 0);
-    const QSizeF size(m_document->getPageCropWidth(pageNumber), m_document->getPageCropHeight(pageNumber));
+    const QSizeF size(document().getPageCropWidth(pageNumber), document().getPageCropHeight(pageNumber));
     const int rotation = pageRotation(pageNumber);
     return rotation == 90 || rotation == 270 ? size.transposed() : size;
 }
 
 int XPDFRenderer::pageRotation(int pageNumber) const
 {
-    return m_valid ? m_document->getPageRotate(pageNumber) : 0;
+    return m_valid ? document().getPageRotate(pageNumber) : 0;
 }
 
 QString XPDFRenderer::title() const
 {
     if (!m_valid)
         return QString();
-    const Object info = m_document->getDocInfo();
+    const Object info = document().getDocInfo();
     if (!info.isDict())
         return QString();
     const Object title = info.dictLookup("Title");
@@ -386,16 +371,44 @@ void XPDFRenderer::renderCached(QPainter *painter, int pageNumber, const QRectF 
     if (standIn) {
         drawImage(painter, image, standIn->ratio, QPointF(0, 0));
     } else {
-        const double ratio = levelRatios[chosen];
-        drawImage(painter, placeholder(exposedRect, ratio), ratio, exposedRect.topLeft() * ratio);
+        drawPlaceholder(painter, exposedRect, levelRatios[chosen]);
     }
     // The image shares the bitmap of a level the budget may drop from now on.
     image = QImage();
     noteDrawn(levels, standIn, painter->device());
-    if (queued) {
-        imageBudget().makeRoom(levelBytes(pageNumber, levelRatios[chosen]));
-        m_cacheThread->start(QThread::InheritPriority);
+    if (queued)
+        startRendering(pageNumber, chosen);
+    // The page shown is sharp: the next one is made ready for the turn to it.
+    if (standIn == levels[chosen].get() && isViewport(painter->device()))
+        renderAhead(pageNumber, chosen);
+}
+
+void XPDFRenderer::renderAhead(int shownPage, int level)
+{
+    const int nextPage = shownPage + 1;
+    const auto levels = m_zoomCache.find(nextPage);
+    // Only a page read ahead, which its item shows once turned to; its level goes with the item.
+    if (levels == m_zoomCache.end() || !isPageReferenced(nextPage))
+        return;
+    // Only where the budget holds both pages at that level: a level ahead
+    // must not push out what the views show, nor be pushed out itself and
+    // be rendered again at the next painting.
+    const double ratio = levelRatios[level];
+    if (levelBytes(shownPage, ratio) + levelBytes(nextPage, ratio) > imageBudget().limitBytes())
+        return;
+    bool queued = false;
+    {
+        QMutexLocker lock(&m_cacheThread->mutex);
+        queued = requestCachedImage(nextPage, *levels->second[level], true);
     }
+    if (queued)
+        startRendering(nextPage, level);
+}
+
+void XPDFRenderer::startRendering(int pageNumber, int level)
+{
+    imageBudget().makeRoom(levelBytes(pageNumber, levelRatios[level]));
+    m_cacheThread->start(QThread::InheritPriority);
 }
 
 void XPDFRenderer::drawImage(QPainter *painter, const QImage &image, double ratio, const QPointF &at)
@@ -408,8 +421,7 @@ void XPDFRenderer::drawImage(QPainter *painter, const QImage &image, double rati
 
 void XPDFRenderer::noteDrawn(const ZoomLevels &levels, ZoomCacheEntry *drawn, const QPaintDevice *device)
 {
-    // A view paints its viewport, a widget; pictures painted elsewhere show nothing on screen.
-    if (device && device->devType() == QInternal::Widget) {
+    if (isViewport(device)) {
         if (drawn && !drawn->shownIn.contains(device))
             qCDebug(lcPdf) << "page" << drawn->page << "shown from its image at ratio" << drawn->ratio;
         for (const std::unique_ptr<ZoomCacheEntry> &level : levels)
@@ -449,13 +461,15 @@ qint64 XPDFRenderer::levelBytes(int pageNumber, double ratio) const
     return qint64(std::ceil(pixels.width())) * qint64(std::ceil(pixels.height())) * bytesPerPixel;
 }
 
-bool XPDFRenderer::requestCachedImage(int pageNumber, ZoomCacheEntry &entry)
+bool XPDFRenderer::requestCachedImage(int pageNumber, ZoomCacheEntry &entry, bool ahead)
 {
     if (!entry.needsRendering(pageNumber) || entry.busy)
         return false;
     entry.busy = true;
     entry.image = QImage();
-    m_cacheThread->jobs.append({&entry, pageNumber, double(dpi())});
+    QList<CacheJob> &jobs = m_cacheThread->jobs;
+    const auto firstAhead = std::find_if(jobs.begin(), jobs.end(), [](const CacheJob &job) { return job.ahead; });
+    jobs.insert(ahead ? jobs.end() : firstAhead, {&entry, pageNumber, double(dpi()), ahead});
     return true;
 }
 
@@ -471,27 +485,16 @@ void XPDFRenderer::drawDirect(QPainter *painter, int pageNumber, const QRectF &e
 
 QImage XPDFRenderer::renderDirect(int pageNumber, double xScale, double yScale, const QRectF &exposedRect)
 {
-    // One device for every direct rendering keeps the fonts it loaded.
-    if (!m_directDevice)
-        m_directDevice = newDevice(m_document.get());
-    const double xDpi = dpi() * xScale;
-    const double yDpi = dpi() * yScale;
-    VqPdfRenderDeadline deadline(pageNumber);
+    QRect slice;
     if (exposedRect.isNull()) {
         m_slice = QPointF(0, 0);
-        m_document->displayPage(m_directDevice.get(), pageNumber, xDpi, yDpi, 0, false, true, false,
-                                VqPdfRenderDeadline::abortCheck, &deadline);
     } else {
         m_slice = QPointF(exposedRect.x() * xScale, exposedRect.y() * yScale);
-        m_document->displayPageSlice(m_directDevice.get(), pageNumber, xDpi, yDpi, 0, false, true, false,
-                                     int(m_slice.x()), int(m_slice.y()), int(exposedRect.width() * xScale),
-                                     int(exposedRect.height() * yScale), VqPdfRenderDeadline::abortCheck,
-                                     &deadline);
+        // At least a pixel: a null slice stands for the whole page.
+        slice = QRect(int(m_slice.x()), int(m_slice.y()), std::max(1, int(exposedRect.width() * xScale)),
+                      std::max(1, int(exposedRect.height() * yScale)));
     }
-    QImage image = wrappedBitmap(*m_directDevice->getBitmap());
-    if (deadline.hasExpired())
-        image.fill(paper());
-    return image;
+    return m_rasterizer->render(pageNumber, dpi() * xScale, dpi() * yScale, slice, false).image;
 }
 
 void XPDFRenderer::OnThreadFinished()

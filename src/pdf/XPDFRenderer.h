@@ -17,7 +17,7 @@ class PDFDoc;
 class QPaintDevice;
 class QPainter;
 class QThread;
-class SplashOutputDev;
+class VqPdfPageRasterizer;
 
 /// The renderer built on poppler. Pages are rasterised at dpi() times the
 /// painter's scale. With the cache allowed a page is drawn from the nearest
@@ -28,14 +28,21 @@ class SplashOutputDev;
 /// (imageBudget()), which drops the least recently drawn first but never a
 /// level that a view shows: the one its latest painting of a page drew, while
 /// the page is still shown there. A page's levels go with its last item.
+/// Once a view shows a page from the level it asked for, the next page's
+/// level is rendered as well when an item of that page exists (a page read
+/// ahead) and the budget holds both levels, after the levels views wait for:
+/// a turn to it shows it at once.
 /// Without the cache the exposed part is rendered at once at device
 /// resolution. A rendering that passes VqPdfRenderDeadline's time limit is
-/// stopped, and the page or level drawn plain instead.
+/// stopped, and the page or level drawn plain instead; a level whose rendering
+/// fails (VqWorkerGuard) is left unrendered.
 ///
-/// The worker renders with a document and an output device of its own, the
-/// document opened on the file's bytes, so no poppler object is used by two
-/// threads; the fonts each device loads serve all its renderings. Destruction stops a
-/// rendering under way and waits for the worker. GUI thread, but for the worker.
+/// The worker renders with a rasterizer (VqPdfPageRasterizer) of its own,
+/// its document opened on the file's bytes, so no poppler object is used by
+/// two threads; the fonts each rasterizer loads serve all its renderings.
+/// Destruction stops a rendering under way and waits for the worker, which
+/// leaves a rendering poppler does not stop within the rasterizer's grace.
+/// GUI thread, but for the worker.
 class XPDFRenderer final : public PDFRenderer
 {
     Q_OBJECT
@@ -47,6 +54,7 @@ public:
 
     bool isValid() const override;
     bool hasOpened() const override;
+    bool needsPassword() const override;
     int pageCount() const override;
     QSizeF pagePointSize(int pageNumber) const override;
     int pageRotation(int pageNumber) const override;
@@ -62,7 +70,7 @@ public:
 
     /// poppler's global parameters exist from holdPoppler() until the matching
     /// releasePoppler(), for code that uses poppler without a renderer. Every
-    /// thread using poppler must be done before the last release. GUI thread.
+    /// thread using poppler must be done before the last release. Any thread.
     static void holdPoppler();
     static void releasePoppler();
 
@@ -91,18 +99,25 @@ private:
     void dropImage(ZoomCacheEntry &entry);
     /// The bytes of the page's image at ratio.
     qint64 levelBytes(int pageNumber, double ratio) const;
-    /// Queues the entry's rendering unless it is rendered or queued; whether
-    /// it queued. Under the worker's mutex.
-    bool requestCachedImage(int pageNumber, ZoomCacheEntry &entry);
+    /// Queues the entry's rendering unless it is rendered or queued, after
+    /// the renderings of pages shown unless ahead; whether it queued. Under
+    /// the worker's mutex.
+    bool requestCachedImage(int pageNumber, ZoomCacheEntry &entry, bool ahead = false);
+    /// Queues the level of the page after shownPage, when an item shows that
+    /// page and the budget holds both levels, for a turn to it.
+    void renderAhead(int shownPage, int level);
+    /// Makes room for the page's level just queued, and starts the worker.
+    void startRendering(int pageNumber, int level);
     /// Renders the exposed part (all of the page for a null rect) at the
-    /// given scales; the image lives as long as the direct device.
+    /// given scales; the image lives until the next direct rendering.
     QImage renderDirect(int pageNumber, double xScale, double yScale, const QRectF &exposedRect);
     void drawDirect(QPainter *painter, int pageNumber, const QRectF &exposedRect);
+    /// The GUI thread's document.
+    PDFDoc &document() const;
 
     std::unique_ptr<CacheThread> m_cacheThread;
     std::map<int, ZoomLevels> m_zoomCache; // by page; the level entries never move
-    std::unique_ptr<SplashOutputDev> m_directDevice; // owns the last direct rendering's bitmap
-    std::unique_ptr<PDFDoc> m_document;              // the GUI thread's
+    std::unique_ptr<VqPdfPageRasterizer> m_rasterizer; // the GUI thread's: its document, and direct renderings
     bool m_valid = false;
     QPointF m_slice; // device pixels of the last direct rendering's top-left corner
 };

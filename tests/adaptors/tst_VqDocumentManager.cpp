@@ -29,6 +29,7 @@
 #include "gui/VqSpinningWheel.h"
 
 #include "pdf/GraphicsPDFItem.h"
+#include "pdf/PDFRenderer.h"
 #include "pdf/VqPdfRenderDeadline.h"
 
 #include "foundation/VqPageBackground.h"
@@ -36,11 +37,14 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -49,6 +53,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 namespace VqDocumentManagerTest {
@@ -132,7 +137,10 @@ private Q_SLOTS:
     void importFileForBoard_whatNeedsAPageToComeWaitsForIt();
     void addFilesToDocument_appendsPagesAndCountsFiles();
     void addFilesToDocument_leavesAPageWhoseFileCannotBeWrittenModified();
+    void importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed_data();
     void importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed();
+    void importFile_ofAPdfPageTooSlowToDraw_endsTellsAndCloses_data();
+    void importFile_ofAPdfPageTooSlowToDraw_endsTellsAndCloses();
     void addImageDirToDocument_followsTheNumbersInNames();
     void importDir_withNothingImportedGivesNoDocument();
 
@@ -221,6 +229,8 @@ void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument_data()
                                             << "the file is not a PDF or is damaged";
     QTest::newRow("PDF without a page") << "nothing.pdf" << VqTestPdf::pdfWithoutPages() << pdfWarning
                                         << "the PDF has no page";
+    QTest::newRow("PDF protected by a password") << "locked.pdf" << VqTestPdf::passwordProtectedPdf() << pdfWarning
+                                                 << "the PDF is protected by a password";
     QTest::newRow("empty file") << "empty.pdf" << QByteArray("") << QString() << "the file is empty";
     QTest::newRow("unreadable: a folder") << "folder.pdf" << QByteArray() << QString() << "the file cannot be read";
 }
@@ -475,10 +485,28 @@ void tst_VqDocumentManager::addFilesToDocument_leavesAPageWhoseFileCannotBeWritt
     }
 }
 
+void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("a page slow to render")
+        << VqTestPdf::slowFirstPagePdf(400000)
+        << QStringLiteral("PDF page 1 took longer than 250 ms to render; it is shown plain");
+    QTest::newRow("a page poppler does not finish")
+        << VqTestPdf::unfinishedFirstPagePdf()
+        << QStringLiteral("PDF page 1 could not be drawn: poppler does not stop rendering it");
+}
+
 void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed()
 {
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, warning);
+    // Far more than a page is given before it is drawn plain.
+    constexpr qint64 boundMs = 30000;
+    QElapsedTimer clock;
+    clock.start();
     const QString path = m_fixture->filePath("slow.pdf");
-    QVERIFY(VqTestFiles::writeFile(path, VqTestPdf::slowFirstPagePdf(400000)));
+    QVERIFY(VqTestFiles::writeFile(path, pdf));
     const std::shared_ptr<VqDocumentProxy> document
         = VqPersistenceManager::instance()->createDocument(QString(), "Slow", true);
     QVERIFY(document);
@@ -489,7 +517,7 @@ void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlai
         VqPdfRenderDeadline::setTimeLimitMs(limitMs);
     });
     VqPdfRenderDeadline::setTimeLimitMs(250);
-    QTest::ignoreMessage(QtWarningMsg, "PDF page 1 took longer than 250 ms to render; it is shown plain");
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
     QHash<int, QImage> thumbnails;
     {
         VqImportedPageWriter writer(400);
@@ -512,6 +540,47 @@ void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlai
     QVERIFY(!hasDarkPixels(thumbnails.value(1)));
     QVERIFY(hasDarkPixels(thumbnails.value(2)));
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Page 1 of the PDF took too long to render; it is shown plain"));
+    QVERIFY2(clock.elapsed() < boundMs, QByteArray::number(clock.elapsed()));
+}
+
+void tst_VqDocumentManager::importFile_ofAPdfPageTooSlowToDraw_endsTellsAndCloses_data()
+{
+    importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed_data();
+}
+
+void tst_VqDocumentManager::importFile_ofAPdfPageTooSlowToDraw_endsTellsAndCloses()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, warning);
+    // Far more than a page is given before it is drawn plain.
+    constexpr qint64 boundMs = 30000;
+    const QString path = m_fixture->filePath("lesson.pdf");
+    QVERIFY(VqTestFiles::writeFile(path, pdf));
+    const auto restoreTimeLimit = qScopeGuard([limitMs = VqPdfRenderDeadline::timeLimitMs()] {
+        VqPdfRenderDeadline::setTimeLimitMs(limitMs);
+    });
+    VqPdfRenderDeadline::setTimeLimitMs(250);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QElapsedTimer clock;
+    clock.start();
+
+    const std::shared_ptr<VqDocumentProxy> document = manager()->importFile(QFile(path), QString());
+
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), 2);
+    // The last message still tells of the page.
+    QCOMPARE(m_fixture->lastMessage(),
+             QStringLiteral("Import successful. Page 1 of the PDF took too long to render; it is shown plain"));
+    QVERIFY2(clock.elapsed() < boundMs, QByteArray::number(clock.elapsed()));
+
+    // Closed: the pages go, and the PDF's renderer with them.
+    QList<QPointer<PDFRenderer>> renderers = PDFRenderer::registry().values();
+    QVERIFY(!renderers.isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: "));
+    QVERIFY(VqPersistenceManager::instance()->deleteDocument(document));
+    QTRY_VERIFY(std::all_of(renderers.cbegin(), renderers.cend(),
+                            [](const QPointer<PDFRenderer> &renderer) { return renderer.isNull(); }));
+    QVERIFY2(clock.elapsed() < boundMs, QByteArray::number(clock.elapsed()));
 }
 
 void tst_VqDocumentManager::addImageDirToDocument_followsTheNumbersInNames()

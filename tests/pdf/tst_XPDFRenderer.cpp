@@ -7,8 +7,13 @@
 #include "pdf/VqPdfRenderDeadline.h"
 #include "pdf/XPDFRenderer.h"
 
+#include "foundation/VqImageBudget.h"
+
 #include <QColor>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -33,6 +38,11 @@ const QRectF squareScene(96, 192, 192, 192);
 constexpr int screenDpi = 96;
 
 const char *openFailure = "an error occured while trying to open the PDF file";
+const char *leftUnfinished = "PDF page 1 could not be drawn: poppler does not stop rendering it";
+
+// What the tests allow a renderer's destruction, far more than the second a
+// rendering that does not stop is given.
+constexpr qint64 destructionBoundMs = 20000;
 
 // The time limit the tests give a page's rendering: far beyond what the square's
 // page takes, and far below what the first page of slowFirstPagePdf() would.
@@ -139,11 +149,14 @@ private Q_SLOTS:
     void cacheRatioForZoom();
     void firstPaint_showsPlaceholderUntilLevelIsRendered();
     void zoomingIn_showsLowerLevelUntilHigherArrives();
+    void pageShownSharp_rendersTheNextPageAheadWhenLoadedAndWithinBudget_data();
+    void pageShownSharp_rendersTheNextPageAheadWhenLoadedAndWithinBudget();
     void cacheOff_rendersExposedPartAtOnce_data();
     void cacheOff_rendersExposedPartAtOnce();
     void cachedPage_afterPartialDirectRendering_staysInPlace();
     void guiThreadRenders_whileWorkerRenders();
     void fileChangedAfterReading_keepsPlaceholder();
+    void destroyedWhileWorkerRenders_stopsItFirst_data();
     void destroyedWhileWorkerRenders_stopsItFirst();
     void renderingPastTheTimeLimit_givesPlainPage_data();
     void renderingPastTheTimeLimit_givesPlainPage();
@@ -372,6 +385,55 @@ void tst_XPDFRenderer::zoomingIn_showsLowerLevelUntilHigherArrives()
     QVERIFY2(covers(sharp, doubled, 1), describe(sharp, doubled));
 }
 
+void tst_XPDFRenderer::pageShownSharp_rendersTheNextPageAheadWhenLoadedAndWithinBudget_data()
+{
+    QTest::addColumn<bool>("nextLoaded");
+    QTest::addColumn<double>("budgetLevels"); // how many levels of a page the image budget holds
+    QTest::addColumn<bool>("ahead");
+    QTest::newRow("the next page read ahead") << true << 8.0 << true;
+    QTest::newRow("the next page not loaded") << false << 8.0 << false;
+    QTest::newRow("a budget for both pages") << true << 2.0 << true;
+    QTest::newRow("a budget for one page and a half") << true << 1.5 << false;
+}
+
+void tst_XPDFRenderer::pageShownSharp_rendersTheNextPageAheadWhenLoadedAndWithinBudget()
+{
+    QFETCH(bool, nextLoaded);
+    QFETCH(double, budgetLevels);
+    QFETCH(bool, ahead);
+    std::unique_ptr<RepaintCountingItem> shown = squareItem();
+    QVERIFY(shown);
+    PDFRenderer *renderer = shown->renderer();
+    VqImageBudget &budget = PDFRenderer::imageBudget();
+    const auto restoreLimit = qScopeGuard([&budget, limit = budget.limitBytes()] { budget.setLimitBytes(limit); });
+    // The level at scale 1 of an A4 page: 1.25 times 794 x 1123 scene units, 3 bytes a pixel.
+    budget.setLimitBytes(qint64(budgetLevels * 992 * 1404 * 3));
+    const QThread *worker = qobject_cast<XPDFRenderer *>(renderer)->cacheThread();
+    // An item of page 2 in no view, as a page read ahead has.
+    std::unique_ptr<RepaintCountingItem> next
+        = nextLoaded ? std::make_unique<RepaintCountingItem>(renderer, 2) : nullptr;
+    QGraphicsScene scene;
+    scene.addItem(shown.get());
+    const auto leaveScene = qScopeGuard([&] { scene.removeItem(shown.get()); });
+    QGraphicsView view(&scene);
+    view.resize(900, 1200);
+    QSignalSpy levelsReady(renderer, &PDFRenderer::signalUpdateParent);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(levelsReady.wait(30000));
+
+    // Drawn from its own level now: the page after it is rendered meanwhile.
+    view.viewport()->repaint();
+
+    QCOMPARE(worker->isRunning(), ahead);
+    if (ahead) {
+        QVERIFY(levelsReady.wait(30000));
+        // Shown at once, not as a placeholder: the text at the top of page 2.
+        const QRect text = darkArea(painted(*next, 1, next->boundingRect()));
+        QVERIFY2(!text.isNull() && text.top() < 100, describe(text, QRectF(96, 80, 0, 0)));
+    }
+}
+
 void tst_XPDFRenderer::cacheOff_rendersExposedPartAtOnce_data()
 {
     QTest::addColumn<QRectF>("exposed");
@@ -449,16 +511,28 @@ void tst_XPDFRenderer::fileChangedAfterReading_keepsPlaceholder()
     QCOMPARE(painted(item, 1, item.boundingRect()), placeholder);
 }
 
+void tst_XPDFRenderer::destroyedWhileWorkerRenders_stopsItFirst_data()
+{
+    QTest::addColumn<bool>("unfinished");
+    QTest::newRow("a heavy page") << false;
+    QTest::newRow("a page poppler does not finish") << true;
+}
+
 void tst_XPDFRenderer::destroyedWhileWorkerRenders_stopsItFirst()
 {
+    QFETCH(bool, unfinished);
     const QString path = m_dir->filePath(QStringLiteral("heavy.pdf"));
-    QVERIFY(VqTestPdf::writePdf(path, 1, [](QPainter &painter, int) {
-        painter.setPen(Qt::NoPen);
-        for (int i = 0; i < 40000; ++i) {
-            painter.setBrush(QColor::fromHsv(i % 360, 200, 200));
-            painter.drawEllipse(QRectF(20 + (i * 7) % 540, 20 + (i * 13) % 780, 12, 9));
-        }
-    }));
+    if (unfinished) {
+        QVERIFY(VqTestFiles::writeFile(path, VqTestPdf::unfinishedFirstPagePdf()));
+    } else {
+        QVERIFY(VqTestPdf::writePdf(path, 1, [](QPainter &painter, int) {
+            painter.setPen(Qt::NoPen);
+            for (int i = 0; i < 40000; ++i) {
+                painter.setBrush(QColor::fromHsv(i % 360, 200, 200));
+                painter.drawEllipse(QRectF(20 + (i * 7) % 540, 20 + (i * 13) % 780, 12, 9));
+            }
+        }));
+    }
     auto item = std::make_unique<RepaintCountingItem>(rendererFor(path), 1);
     QPointer<PDFRenderer> renderer = item->renderer();
     const QThread *worker = qobject_cast<XPDFRenderer *>(renderer)->cacheThread();
@@ -469,30 +543,45 @@ void tst_XPDFRenderer::destroyedWhileWorkerRenders_stopsItFirst()
 
     painted(*item, 1, item->boundingRect());
     QTRY_VERIFY(started);
+    if (unfinished)
+        QTest::ignoreMessage(QtWarningMsg, leftUnfinished);
+    QElapsedTimer destruction;
+    destruction.start();
     item.reset();
 
     QVERIFY(renderer.isNull());
     QVERIFY(finished);
+    QVERIFY2(destruction.elapsed() < destructionBoundMs, QByteArray::number(destruction.elapsed()));
 }
 
 void tst_XPDFRenderer::renderingPastTheTimeLimit_givesPlainPage_data()
 {
+    QTest::addColumn<QByteArray>("pdf");
     QTest::addColumn<bool>("cacheAllowed");
     QTest::addColumn<int>("pageNumber");
-    QTest::addColumn<bool>("plain");
-    QTest::newRow("slow page, rendered at once") << false << 1 << true;
-    QTest::newRow("slow page, from the cache") << true << 1 << true;
-    QTest::newRow("ordinary page, rendered at once") << false << 2 << false;
-    QTest::newRow("ordinary page, from the cache") << true << 2 << false;
+    QTest::addColumn<QString>("warning"); // empty: the page is drawn
+    const QByteArray slow = VqTestPdf::slowFirstPagePdf(slowPageSquares);
+    const QString tooLong = QStringLiteral("PDF page 1 took longer than 250 ms to render; it is shown plain");
+    QTest::newRow("slow page, rendered at once") << slow << false << 1 << tooLong;
+    QTest::newRow("slow page, from the cache") << slow << true << 1 << tooLong;
+    QTest::newRow("ordinary page, rendered at once") << slow << false << 2 << QString();
+    QTest::newRow("ordinary page, from the cache") << slow << true << 2 << QString();
+    const QByteArray unfinished = VqTestPdf::unfinishedFirstPagePdf();
+    QTest::newRow("page poppler does not finish, rendered at once")
+        << unfinished << false << 1 << QString::fromLatin1(leftUnfinished);
+    QTest::newRow("page poppler does not finish, from the cache")
+        << unfinished << true << 1 << QString::fromLatin1(leftUnfinished);
 }
 
 void tst_XPDFRenderer::renderingPastTheTimeLimit_givesPlainPage()
 {
+    QFETCH(QByteArray, pdf);
     QFETCH(bool, cacheAllowed);
     QFETCH(int, pageNumber);
-    QFETCH(bool, plain);
+    QFETCH(QString, warning);
+    const bool plain = !warning.isEmpty();
     const QString path = m_dir->filePath(QStringLiteral("slow.pdf"));
-    QVERIFY(VqTestFiles::writeFile(path, VqTestPdf::slowFirstPagePdf(slowPageSquares)));
+    QVERIFY(VqTestFiles::writeFile(path, pdf));
     RepaintCountingItem item(rendererFor(path), pageNumber);
     item.setCacheAllowed(cacheAllowed);
     const auto restoreTimeLimit = qScopeGuard([limitMs = VqPdfRenderDeadline::timeLimitMs()] {
@@ -500,7 +589,7 @@ void tst_XPDFRenderer::renderingPastTheTimeLimit_givesPlainPage()
     });
     VqPdfRenderDeadline::setTimeLimitMs(renderTimeLimitMs);
     if (plain)
-        QTest::ignoreMessage(QtWarningMsg, "PDF page 1 took longer than 250 ms to render; it is shown plain");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
 
     if (cacheAllowed)
         QVERIFY(levelRendered(item, 1));
@@ -511,6 +600,13 @@ void tst_XPDFRenderer::renderingPastTheTimeLimit_givesPlainPage()
         QVERIFY(isWhite(page, QPoint(0, 0)));
         QVERIFY(isWhite(page, QPoint(page.width() - 3, page.height() - 3)));
         QCOMPARE(darkArea(page), QRect());
+        // The renderer goes on with the other pages.
+        RepaintCountingItem second(item.renderer(), 2);
+        second.setCacheAllowed(cacheAllowed);
+        if (cacheAllowed)
+            QVERIFY(levelRendered(second, 1));
+        const QRect square = darkArea(painted(second, 1, second.boundingRect()));
+        QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
     } else {
         const QRect square = darkArea(page);
         QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));

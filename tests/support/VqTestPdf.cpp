@@ -1,7 +1,9 @@
 #include "support/VqTestPdf.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QByteArray>
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
@@ -12,9 +14,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointF>
+#include <QProcess>
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -178,6 +182,17 @@ QByteArray contentStream(const QByteArray &operators)
     return "<< /Length " + QByteArray::number(deflated.size()) + " /Filter /FlateDecode >>\nstream\n" + deflated
          + "\nendstream";
 }
+
+// Two A4 pages: the first drawn by firstPage, the second holding the black
+// square 144 pt wide, 144 pt from the top and 72 pt from the left.
+QByteArray pdfWithSquareAfter(const QByteArray &firstPage)
+{
+    const QByteArray square("72 554 144 144 re f\n");
+    return pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R >>",
+                         contentStream(firstPage), contentStream(square)});
+}
 } // namespace
 
 bool writePdf(const QString &path, int pageCount, const PageDrawer &drawPage, const QString &title)
@@ -253,12 +268,30 @@ QByteArray slowFirstPagePdf(int squareCount)
     for (int i = 0; i < squareCount; ++i)
         squares += QByteArray::number(20 + (i % 20) * 26) + ' ' + QByteArray::number(20 + (i / 20 % 20) * 38)
                  + " 60 60 re f\n";
-    // 144 pt wide, 144 pt from the top and 72 pt from the left.
-    const QByteArray square("72 554 144 144 re f\n");
-    return pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R >>",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R >>",
-                         contentStream(squares), contentStream(square)});
+    return pdfWithSquareAfter(squares);
+}
+
+QByteArray unfinishedFirstPagePdf()
+{
+    // One operator: poppler reads the picture's million rows of a million
+    // pixels from the few bytes there are, asking its abort callback only after it.
+    return pdfWithSquareAfter("q 500 0 0 700 50 70 cm\nBI /W 1000000 /H 1000000 /BPC 8 /CS /RGB ID x EI\nQ\n");
+}
+
+QByteArray passwordProtectedPdf()
+{
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain.pdf"));
+    const QString encrypted = folder.filePath(QStringLiteral("encrypted.pdf"));
+    if (!folder.isValid() || !writeTextPdf(plain, 1))
+        return QByteArray();
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("reader"), QStringLiteral("owner"),
+                                        QStringLiteral("256"), QStringLiteral("--"), plain, encrypted});
+    if (!qpdf.waitForFinished(30000) || qpdf.exitStatus() != QProcess::NormalExit || qpdf.exitCode() != 0)
+        return QByteArray();
+    QFile file(encrypted);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray withFirstPageTurned(const QByteArray &pdf)

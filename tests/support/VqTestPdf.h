@@ -37,6 +37,12 @@ QByteArray pdfWithoutPages();
 /// after the other, slow to render for a large count; the second holds one black
 /// square 144 pt wide, 144 pt from the top and 72 pt from the left.
 QByteArray slowFirstPagePdf(int squareCount);
+/// The same with a first page that poppler takes hours to render and never
+/// stops for its abort callback: a picture far larger than its data.
+QByteArray unfinishedFirstPagePdf();
+/// A PDF of a page of text that opens only with the password "reader",
+/// encrypted by qpdf; empty when qpdf failed.
+QByteArray passwordProtectedPdf();
 /// pdf with its first page turned by /Rotate 90; every byte offset is kept.
 /// Empty when pdf has no A4 page as writePdf() writes it.
 QByteArray withFirstPageTurned(const QByteArray &pdf);

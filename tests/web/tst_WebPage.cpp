@@ -31,6 +31,7 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
 
 class tst_WebPage : public QObject
 {
@@ -74,14 +75,12 @@ bool load(QWebEnginePage &page, const QUrl &url)
 /// The value of script in page's main world; invalid when it gives none in time.
 QVariant scriptValue(QWebEnginePage &page, const QString &script)
 {
-    QVariant value;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant &result) {
-        value = result;
-        done = true;
-    });
-    QTest::qWaitFor([&done] { return done; }, 10000);
-    return value;
+    // Shared with the callback, which may still come after a wait given up.
+    const auto answer = std::make_shared<std::optional<QVariant>>();
+    page.runJavaScript(script, [answer](const QVariant &result) { *answer = result; });
+    if (!QTest::qWaitFor([answer] { return answer->has_value(); }, 10000))
+        return QVariant();
+    return **answer;
 }
 } // namespace tst_WebPageSite
 using namespace tst_WebPageSite;
