@@ -31,6 +31,7 @@
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqPictureDecoder.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -255,13 +256,21 @@ bool isImage(const QGraphicsItem *item)
     return item->type() == VqItemType::Pixmap || item->type() == VqItemType::Svg;
 }
 
+/// The encoded picture a copy of picture stores: its file's bytes, or for a
+/// picture made on the page its pixmap as imageData() of extension gives it.
+QByteArray pictureData(const VqGraphicsPixmapItem &picture, const QString &extension)
+{
+    const QByteArray fileData = picture.fileData();
+    return fileData.isEmpty() ? imageData(picture.pixmap(), extension) : fileData;
+}
+
 /// A new picture or SVG image (isImage()) on page made from source's content,
 /// with its own uuid and file and one undo step; null when the file cannot be
 /// stored (the page tells the user).
 QGraphicsItem *insertedImageCopy(VqGraphicsScene &page, const QGraphicsItem *source)
 {
     if (const auto *pixmap = dynamic_cast<const VqGraphicsPixmapItem *>(source))
-        return page.addPixmap(pixmap->pixmap(), nullptr);
+        return page.addImage(pictureData(*pixmap, QStringLiteral("png")), nullptr);
     const auto *svg = static_cast<const VqGraphicsSvgItem *>(source);
     return page.addSvg(svg->sourceUrl(), QPointF(), svg->fileData());
 }
@@ -273,8 +282,10 @@ bool storeImageFile(const QGraphicsItem *source, const QUuid &copyUuid, const QS
     QByteArray data;
     QString extension;
     if (const auto *pixmap = dynamic_cast<const VqGraphicsPixmapItem *>(source)) {
-        data = imageData(pixmap->pixmap(), QStringLiteral("png"));
-        extension = QStringLiteral("png");
+        data = pictureData(*pixmap, QStringLiteral("png"));
+        QByteArray format;
+        VqPictureDecoder::declaredSize(data, &format);
+        extension = VqItemFiles::imageExtension(QString::fromLatin1(format));
     } else if (const auto *svg = dynamic_cast<const VqGraphicsSvgItem *>(source)) {
         data = svg->fileData();
         extension = QStringLiteral("svg");
@@ -373,7 +384,7 @@ VqItem *VqBoardController::duplicateItem(VqItem *item)
         return nullptr;
     case VqMimeKind::RasterImage:
         if (const auto *pixmap = dynamic_cast<const VqGraphicsPixmapItem *>(source))
-            data = imageData(pixmap->pixmap(), VqFileSystemUtils::extension(sourceUrl.toString()));
+            data = pictureData(*pixmap, VqFileSystemUtils::extension(sourceUrl.toString()));
         break;
     case VqMimeKind::VectorImage:
         if (const auto *svg = dynamic_cast<const VqGraphicsSvgItem *>(source))

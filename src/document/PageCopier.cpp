@@ -5,8 +5,11 @@
 #include "document/VqRecursiveFileOperations.h"
 
 #include "formats/VqSvgItemWriter.h"
+
+#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 
+#include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFileInfo>
@@ -113,6 +116,11 @@ QString PageCopier::copyAsset(const QString &relativePath, bool renewIdentifier)
                                         << m_sourceFolder << "or no place for it inside" << m_targetFolder;
         return relativePath;
     }
-    cp_rf(source, target);
+    // A picture file is shared with the copy (a hard link): replacing either later parts them.
+    const QFileInfo sourceFile(source);
+    const bool sharable = relativePath.startsWith(QLatin1String("images/")) && sourceFile.isFile()
+        && !sourceFile.isSymLink() && !QFileInfo::exists(target);
+    if (!sharable || !QDir().mkpath(QFileInfo(target).path()) || !VqFileSystemUtils::shareFile(source, target))
+        cp_rf(source, target);
     return newPath;
 }

@@ -138,7 +138,8 @@ void duplicatePictureFile(VqItem *item, int type, const QString &folder)
         return;
     const QUuid identifier = QUuid::createUuid();
     const QString copyName = QString(matches.first()).replace(oldName, identifier.toString());
-    if (QFile::copy(images.filePath(matches.first()), images.filePath(copyName)))
+    // The copy's name shares the stored picture; replacing either file later parts them.
+    if (VqFileSystemUtils::shareFile(images.filePath(matches.first()), images.filePath(copyName)))
         item->setUuid(identifier);
 }
 

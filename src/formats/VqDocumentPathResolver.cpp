@@ -28,16 +28,23 @@ bool staysInside(const QString &documentFolder, const QString &path)
 QString VqDocumentPathResolver::resolve(const QString &documentFolder, const QString &subFolder,
                                         const QString &reference)
 {
-    const QStringList segments = VqFileSystemUtils::normalizeFilePath(reference).split(QLatin1Char('/'));
-    if (!documentFolder.isEmpty() && segments.size() == 2 && segments.first() == subFolder
-        && isPlainName(segments.last())) {
-        const QString path = documentFolder + QLatin1Char('/') + subFolder + QLatin1Char('/') + segments.last();
-        if (staysInside(documentFolder, path))
-            return path;
+    const QString path = resolveQuietly(documentFolder, subFolder, reference);
+    if (path.isEmpty()) {
+        qCWarning(lcFormats).noquote() << QStringLiteral("refused file reference outside the document folder: ")
+                                              + reference;
     }
-    qCWarning(lcFormats).noquote() << QStringLiteral("refused file reference outside the document folder: ")
-                                          + reference;
-    return {};
+    return path;
+}
+
+QString VqDocumentPathResolver::resolveQuietly(const QString &documentFolder, const QString &subFolder,
+                                               const QString &reference)
+{
+    const QStringList segments = VqFileSystemUtils::normalizeFilePath(reference).split(QLatin1Char('/'));
+    if (documentFolder.isEmpty() || segments.size() != 2 || segments.first() != subFolder
+        || !isPlainName(segments.last()))
+        return {};
+    const QString path = documentFolder + QLatin1Char('/') + subFolder + QLatin1Char('/') + segments.last();
+    return staysInside(documentFolder, path) ? path : QString();
 }
 
 bool VqDocumentPathResolver::isAbsolute(const QString &reference)

@@ -18,6 +18,8 @@ public:
     /// for any missing file. Anything else (absolute paths, URLs, "..", other
     /// folders, an empty documentFolder) gives "" with a warning.
     static QString resolve(const QString &documentFolder, const QString &subFolder, const QString &reference);
+    /// resolve() without the warning, for a reference looked at ahead of its reading.
+    static QString resolveQuietly(const QString &documentFolder, const QString &subFolder, const QString &reference);
     /// Whether reference (backslashes read as slashes) is an absolute path or
     /// one with a drive letter, as older versions wrote them.
     static bool isAbsolute(const QString &reference);

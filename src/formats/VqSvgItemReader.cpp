@@ -11,15 +11,15 @@
 #include "scene/VqGraphicsSvgItem.h"
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqPagePictures.h"
+#include "scene/VqPicture.h"
 #include "scene/VqResizableGraphicsItem.h"
 
 #include "pdf/PDFRenderer.h"
 
 #include "foundation/VqLog.h"
-#include "foundation/VqPictureDecoder.h"
 
 #include <QFileInfo>
-#include <QPixmap>
 #include <QUrl>
 
 namespace {
@@ -37,9 +37,11 @@ qreal realOf(QStringView text)
 }
 } // namespace
 
-VqSvgItemReader::VqSvgItemReader(const VqSvgAttributeSource &attributes, const QString &documentFolder)
+VqSvgItemReader::VqSvgItemReader(const VqSvgAttributeSource &attributes, const QString &documentFolder,
+                                 VqPagePictures &pictures)
     : m_attributes(attributes)
     , m_documentFolder(documentFolder)
+    , m_pictures(pictures)
 {
 }
 
@@ -90,7 +92,9 @@ std::unique_ptr<VqGraphicsPixmapItem> VqSvgItemReader::readImageElement() const
     if (path.isEmpty())
         return nullptr;
     auto item = std::make_unique<VqGraphicsPixmapItem>();
-    item->setPixmap(QPixmap::fromImage(VqPictureDecoder::decodeFile(path)));
+    const VqPicture picture = m_pictures.fileAt(path);
+    item->setPixmap(picture.pixmap);
+    item->setFileData(picture.bytes);
     applyItemAttributes(item.get());
     return item;
 }

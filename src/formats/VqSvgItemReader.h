@@ -11,6 +11,7 @@ class QTransform;
 class VqGraphicsPDFItem;
 class VqGraphicsPixmapItem;
 class VqGraphicsSvgItem;
+class VqPagePictures;
 class VqSvgAttributeSource;
 
 /// Reads what every item element of a page file carries (the common item
@@ -25,8 +26,9 @@ class VqSvgItemReader final
 {
 public:
     /// attributes: the page reader's (not owned, outlives this). documentFolder:
-    /// the folder file references resolve in.
-    VqSvgItemReader(const VqSvgAttributeSource &attributes, const QString &documentFolder);
+    /// the folder file references resolve in. pictures (not owned, outlives
+    /// this): where the page's raster pictures come from.
+    VqSvgItemReader(const VqSvgAttributeSource &attributes, const QString &documentFolder, VqPagePictures &pictures);
 
     /// Applies the common item attributes present on the element (transform,
     /// position by file version, size, z value, uuid, source, flags, layer
@@ -39,8 +41,9 @@ public:
     std::optional<qreal> readItemZValue() const;
 
     /// A pixmap item of the picture the "image" element refers to in the
-    /// document's "images" folder; an unreadable picture gives an empty one.
-    /// Null, with a warning, when the reference leads outside that folder.
+    /// document's "images" folder, as the page's pictures hand it out (shared,
+    /// reduced past the page's budget); an unreadable picture gives an empty
+    /// one. Null, with a warning, when the reference leads outside that folder.
     std::unique_ptr<VqGraphicsPixmapItem> readImageElement() const;
     /// As readImageElement(), for an "image" of an SVG file.
     std::unique_ptr<VqGraphicsSvgItem> readSvgImageElement() const;
@@ -65,4 +68,5 @@ private:
 
     const VqSvgAttributeSource &m_attributes;
     QString m_documentFolder;
+    VqPagePictures &m_pictures;
 };

@@ -1,5 +1,6 @@
 #include "formats/VqSvgSubsetReader.h"
 
+#include "formats/VqDocumentPathResolver.h"
 #include "formats/VqPageFileNumbers.h"
 #include "formats/VqSvgGroupsReader.h"
 #include "formats/VqSvgSubsetAdaptor.h"
@@ -31,6 +32,7 @@
 #include "foundation/VqSettings.h"
 #include "foundation/VqXmlDocumentTypeGuard.h"
 
+#include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QStringTokenizer>
 #include <QUrl>
@@ -92,12 +94,14 @@ std::optional<std::array<Number, Count>> leadingNumbers(QStringView text, char16
 
 VqSvgSubsetReader::VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, const QByteArray &pageBytes,
                                      double screenDpi)
-    : m_xml(pageBytes)
+    : m_pageBytes(pageBytes)
+    , m_xml(pageBytes)
     , m_document(std::move(document))
     , m_screenDpi(screenDpi)
     , m_documentFolder(folderOf(m_document))
     , m_attributes(m_xml)
-    , m_itemReader(m_attributes, m_documentFolder)
+    , m_pictures(QList<QPixmap>())
+    , m_itemReader(m_attributes, m_documentFolder, m_pictures)
     , m_strokeReader(m_attributes, m_itemReader)
     , m_mediaReader(m_xml, m_attributes, m_itemReader, m_documentFolder)
     , m_widgetReader(m_xml, m_attributes, m_itemReader, m_document, m_documentFolder)
@@ -136,6 +140,31 @@ void VqSvgSubsetReader::beginReading()
     m_scene.reset();
     m_sceneModifiedOnLoad = false;
     m_attributes.setFileVersion(VqSvgSubsetAdaptor::fileVersionNumber(QStringView()));
+    prefetchPictures();
+}
+
+void VqSvgSubsetReader::prefetchPictures()
+{
+    // A head start only, found without parsing: an element missed here is
+    // decoded when it is read, and the elements are read as the page's order says.
+    static const QByteArrayView imageTag("<image");
+    static const QByteArrayView hrefStart("xlink:href=\"");
+    for (qsizetype at = m_pageBytes.indexOf(imageTag); at >= 0; at = m_pageBytes.indexOf(imageTag, at + 1)) {
+        const qsizetype tagEnd = m_pageBytes.indexOf('>', at);
+        if (tagEnd < 0)
+            return;
+        const QByteArrayView tag = QByteArrayView(m_pageBytes).sliced(at, tagEnd - at);
+        const qsizetype valueStart = tag.indexOf(hrefStart);
+        const qsizetype valueEnd = valueStart < 0 ? -1 : tag.indexOf('"', valueStart + hrefStart.size());
+        if (valueEnd < 0)
+            continue;
+        const QString href = QString::fromUtf8(tag.sliced(valueStart + hrefStart.size(), valueEnd - valueStart - hrefStart.size()));
+        if (href.endsWith(QLatin1String(".svg")) || href.contains(QLatin1Char('&')))
+            continue;
+        const QString path = VqDocumentPathResolver::resolveQuietly(m_documentFolder, QStringLiteral("images"), href);
+        if (!path.isEmpty())
+            m_pictures.prefetchFile(path);
+    }
 }
 
 bool VqSvgSubsetReader::isFinished() const
@@ -177,6 +206,8 @@ std::shared_ptr<VqGraphicsScene> VqSvgSubsetReader::finishScene()
         m_strokesGroupOrder.clear();
         m_scene->setModified(m_sceneModifiedOnLoad);
         m_scene->enableUndoRedoStack();
+        if (m_pictures.hasReduced())
+            m_scene->tellReducedPictures();
         qCDebug(lcFormats) << "loadScene() : created scene and read file";
     }
     m_finished = false;

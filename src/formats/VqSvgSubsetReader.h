@@ -5,6 +5,8 @@
 #include "formats/VqSvgWidgetElementReader.h"
 #include "formats/VqSvgStrokeReader.h"
 
+#include "scene/VqPagePictures.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
@@ -62,7 +64,8 @@ public:
     /// The whole reading in one call: beginReading(), processNextToken() until
     /// the stream's end, then finishScene().
     std::shared_ptr<VqGraphicsScene> loadScene();
-    /// Starts a reading: no page yet, the oldest file version assumed.
+    /// Starts a reading: no page yet, the oldest file version assumed; the
+    /// page's raster pictures start decoding on worker threads.
     void beginReading();
     /// The stream is at its end (document end or error).
     bool isFinished() const;
@@ -75,7 +78,8 @@ public:
     /// are skipped.
     void processNextToken();
     /// Once the stream has ended: the completed page, its strokes groups added
-    /// and its undo recording on, modified only when reading changed an item;
+    /// and its undo recording on, modified only when reading changed an item
+    /// (pictures shown at a reduced resolution are told to the user);
     /// later calls return it as it is. Before the end: the page as built so
     /// far, not completed. Null when no root "svg" was met.
     std::shared_ptr<VqGraphicsScene> finishScene();
@@ -91,6 +95,8 @@ private:
     void readStrokePolygon(bool isLine);
     void readStrokePolyline();
     void readImage();
+    /// Asks the page's pictures ahead for the raster image files the page names.
+    void prefetchPictures();
     /// Source URL: the local-file URL of href; then placeItem(). Nothing for a null item.
     template <typename ImageItem>
     void placeImage(std::unique_ptr<ImageItem> item, const QString &href, bool asBackground);
@@ -137,11 +143,13 @@ private:
     /// uuid; no current strokes group afterwards.
     void discardRepeatedStrokesGroup();
 
+    QByteArray m_pageBytes;
     QXmlStreamReader m_xml;
     std::shared_ptr<VqDocumentProxy> m_document;
     double m_screenDpi;
     QString m_documentFolder;
     VqSvgAttributeSource m_attributes;     // over m_xml; holds the file version
+    VqPagePictures m_pictures;             // of the page being read, a new one
     VqSvgItemReader m_itemReader;
     VqSvgStrokeReader m_strokeReader;
     VqSvgMediaElementReader m_mediaReader;

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
@@ -599,6 +601,12 @@ bool VqFileSystemUtils::copyFile(const QString &source, const QString &destinati
         }
     }
     return QFile::copy(source, target);
+}
+
+bool VqFileSystemUtils::shareFile(const QString &source, const QString &destination)
+{
+    return ::link(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0
+        || QFile::copy(source, destination);
 }
 
 bool VqFileSystemUtils::copy(const QString &source, const QString &destination, bool overwrite)

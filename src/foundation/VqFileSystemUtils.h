@@ -74,6 +74,11 @@ public:
     /// destination is kept (true, nothing copied) unless overwrite. False for a
     /// missing source.
     static bool copyFile(const QString &source, const QString &destination, bool overwrite);
+    /// Makes destination, which must not exist, name the same stored file as
+    /// source (a hard link) where the file system allows it, else a copy of
+    /// it. A file later replaced under either name (QSaveFile) gets a stored
+    /// file of its own. False when neither works.
+    static bool shareFile(const QString &source, const QString &destination);
     /// copyDir() for a folder, copyFile() for anything else.
     static bool copy(const QString &source, const QString &destination, bool overwrite);
     /// Removes the file even when it is read-only; a link goes, its target stays

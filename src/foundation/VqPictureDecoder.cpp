@@ -110,6 +110,12 @@ QImage scaledDown(const QImage &picture, const QSize &bound)
     return fitted == picture.size() ? picture : picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// Whether the reader's orientation tag turns its picture by a quarter.
+bool isTurned(QImageReader &reader)
+{
+    return reader.autoTransform() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
 // Decoders that can (JPEG) decode straight at the smaller size, which spares
 // both the time and the memory of the whole picture.
 QImage readScaledDown(QImageReader &reader, const QSize &bound)
@@ -117,8 +123,7 @@ QImage readScaledDown(QImageReader &reader, const QSize &bound)
     const QSize stored = reader.size();
     if (stored.isValid()) {
         // The scaled size applies before the orientation tag turns the picture.
-        const bool turned = reader.autoTransform()
-            && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const bool turned = isTurned(reader);
         const QSize upright = turned ? stored.transposed() : stored;
         const QSize fitted = fittedSize(upright, bound);
         if (fitted != upright)
@@ -148,6 +153,21 @@ QImage decoded(const QByteArray &encoded, const QByteArray &formatHint, const QS
 QImage VqPictureDecoder::decode(const QByteArray &bytes, const QSize &bound, QByteArray *format)
 {
     return decoded(bytes, QByteArray(), bound, format);
+}
+
+QSize VqPictureDecoder::declaredSize(const QByteArray &bytes, QByteArray *format)
+{
+    QBuffer buffer;
+    // An SVG's header is its whole text: read as decode() would read it.
+    buffer.setData(VqSvgSanitizer::pictureBytes(bytes));
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (format)
+        *format = reader.format();
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return QSize();
+    return isTurned(reader) ? stored.transposed() : stored;
 }
 
 QImage VqPictureDecoder::decodeFile(const QString &path, const QSize &bound)

@@ -21,4 +21,8 @@ public:
     /// decode() of the file at path, read as its suffix names it first; null
     /// when the file cannot be read.
     static QImage decodeFile(const QString &path, const QSize &bound = QSize());
+    /// The upright size of the picture bytes encode, as their header declares
+    /// it, without decoding them; invalid when the header tells none. *format
+    /// as for decode().
+    static QSize declaredSize(const QByteArray &bytes, QByteArray *format = nullptr);
 };

@@ -32,17 +32,22 @@
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
 #include "scene/VqItemFiles.h"
+#include "scene/VqPagePictures.h"
+#include "scene/VqPicture.h"
 
 #include "widgets/VqGraphicsW3CWidgetItem.h"
 #include "widgets/VqGraphicsWidgetItem.h"
 
+#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
+#include "foundation/VqPictureDecoder.h"
 #include "foundation/VqWorkerGuard.h"
 
 #include <QBrush>
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QCryptographicHash>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNode>
@@ -181,18 +186,20 @@ VqGraphicsScene::DecodedPicture pictureFile(const QString &path)
     QFile file(path);
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    const VqGraphicsScene::DecodedPicture decoded = VqGraphicsScene::decodePicture(bytes);
+    VqGraphicsScene::DecodedPicture decoded = VqGraphicsScene::decodePicture(bytes);
     if (decoded.format == QLatin1String("png"))
         return decoded;
-    // In the layout a pixmap of it would have, so the PNG is the one the page would make of that pixmap.
-    const QImage picture = decoded.picture.convertToFormat(
-        decoded.picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // In the layout a pixmap of it would have, so the PNG is the one the page would make of that pixmap;
+    // converted in place, as the only holder of the decoded picture.
+    QImage picture = std::move(decoded.picture);
+    picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QByteArray png;
     QBuffer pngBuffer(&png);
     pngBuffer.open(QIODevice::WriteOnly);
     if (picture.isNull() || !picture.save(&pngBuffer, "PNG"))
         return noPicture();
-    return VqGraphicsScene::decodePicture(png);
+    // The PNG holds this very picture: decoding it again would only cost.
+    return {png, picture, QStringLiteral("png")};
 }
 
 // A missing or unreadable number reads as 0.
@@ -512,6 +519,7 @@ bool VqCFFImportReader::readPage(const QDomElement &element)
     startPage();
     if (!m_openPage)
         return false;
+    m_pagePictures = std::make_unique<VqPagePictures>(QList<QPixmap>(), &m_importBudget);
     startDecodingPictures(element);
     bool read = true;
     for (QDomElement child = element.firstChildElement(); read && !child.isNull();
@@ -521,6 +529,9 @@ bool VqCFFImportReader::readPage(const QDomElement &element)
     }
     m_openPage->setItemFileWriter({});
     m_decodedPictures.clear();
+    m_picturesToConvert.clear();
+    m_storedPictures.clear();
+    m_pagePictures.reset();
     writeFinishedPages();
     return read;
 }
@@ -532,12 +543,39 @@ void VqCFFImportReader::startDecodingPictures(const QDomElement &page)
         // Resolved as packageFile() does, which tells of a missing file when the picture is read.
         const QString path = VqAssetPaths::resolveInside(m_contentFolder, attr(images.at(i).toElement(),
                                                                                QStringLiteral("href")));
-        if (!path.isEmpty() && !m_decodedPictures.contains(path))
-            m_decodedPictures.insert(path, QtConcurrent::run(&m_pictureDecoders, [path] {
-                return VqWorkerGuard::run(
-                    "picture decoding", [&path] { return pictureFile(path); },
-                    [](const QString &) { return noPicture(); });
-            }));
+        if (path.isEmpty() || m_storedPictures.contains(path) || m_picturesToConvert.contains(path))
+            continue;
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QByteArray format;
+        VqPictureDecoder::declaredSize(bytes, &format);
+        if (format == "png") {
+            // Stored as it came; decoded once per import at most while the pixmap stays cached.
+            m_storedPictures.insert(path, bytes);
+            m_pagePictures->prefetch(bytes);
+        } else {
+            m_picturesToConvert.append(path);
+        }
+    }
+    convertPicturesAhead();
+}
+
+QFuture<VqGraphicsScene::DecodedPicture> VqCFFImportReader::pictureConversion(const QString &path)
+{
+    return QtConcurrent::run(&m_pictureDecoders, [path] {
+        return VqWorkerGuard::run(
+            "picture decoding", [&path] { return pictureFile(path); }, [](const QString &) { return noPicture(); });
+    });
+}
+
+void VqCFFImportReader::convertPicturesAhead()
+{
+    // Each conversion holds its whole decoded picture until the page takes it: three of
+    // 5,000 x 5,000 keep a page of 20 such JPEGs under 10 s and 1 GB (bench_picture_budget).
+    constexpr int conversionsAhead = 3;
+    while (m_decodedPictures.size() < conversionsAhead && !m_picturesToConvert.isEmpty()) {
+        const QString path = m_picturesToConvert.takeFirst();
+        m_decodedPictures.insert(path, pictureConversion(path));
     }
 }
 
@@ -558,21 +596,42 @@ void VqCFFImportReader::startPage()
     // Written beside the page's reading, and waited for before the page file is.
     m_openPage->setItemFileWriter([this](const QString &folder, const QUuid &uuid, const QString &extension,
                                          const QByteArray &data, QString *) {
-        m_pages.last().itemFiles.append(QtConcurrent::run(&m_itemFileWriters, [folder, uuid, extension, data] {
-            return VqWorkerGuard::run(
-                "picture file writing",
-                [&] {
-                    QString error;
-                    return VqItemFiles::writeImageFile(folder, uuid, extension, data, &error) ? QString() : error;
-                },
-                [](const QString &why) { return why; });
-        }));
+        m_pages.last().itemFiles.append(itemFileWriting(folder, uuid, extension, data));
         return true;
     });
     if (m_sourceBox.x() >= 0 || m_sourceBox.y() >= 0)
         m_offset = -m_sourceBox.center();
     const QRectF page = m_openPage->normalizedSceneRect(-1);
     m_fitScale = qMin(page.width() / m_centredSourceBox.width(), page.height() / m_centredSourceBox.height());
+}
+
+QFuture<QString> VqCFFImportReader::itemFileWriting(const QString &folder, const QUuid &uuid, const QString &extension,
+                                                    const QByteArray &data)
+{
+    const auto write = [folder, uuid, extension, data] {
+        QString error;
+        return VqItemFiles::writeImageFile(folder, uuid, extension, data, &error) ? QString() : error;
+    };
+    const auto guarded = [](auto work) {
+        return VqWorkerGuard::run("picture file writing", work, [](const QString &why) { return why; });
+    };
+    // Writings run at once: the same picture named again waits for its first file, and shares it.
+    const QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Sha256) + extension.toUtf8();
+    const auto first = m_firstItemFiles.constFind(key);
+    if (first == m_firstItemFiles.cend()) {
+        QFuture<QString> writing = QtConcurrent::run(&m_itemFileWriters, [guarded, write] { return guarded(write); });
+        m_firstItemFiles.insert(key, {VqItemFiles::imageFilePath(folder, uuid, extension), writing});
+        return writing;
+    }
+    const QString firstPath = first->path;
+    const QString path = VqItemFiles::imageFilePath(folder, uuid, extension);
+    return QtConcurrent::run(&m_itemFileWriters, [guarded, firstWriting = first->writing, firstPath, path, write] {
+        return guarded([&] {
+            // Started before this one, it runs now or is run here.
+            return firstWriting.result().isEmpty() && VqFileSystemUtils::shareFile(firstPath, path) ? QString()
+                                                                                                   : write();
+        });
+    });
 }
 
 bool VqCFFImportReader::dispatchElement(const QDomElement &element)
@@ -1229,12 +1288,28 @@ bool VqCFFImportReader::readImage(const QDomElement &element)
     return true;
 }
 
+VqPicture VqCFFImportReader::pictureAt(const QString &path)
+{
+    const auto stored = m_storedPictures.constFind(path);
+    if (stored != m_storedPictures.cend())
+        return m_pagePictures->of(*stored);
+    if (m_picturesToConvert.removeOne(path) || !m_decodedPictures.contains(path))
+        m_decodedPictures.insert(path, pictureConversion(path));
+    // Taken, not copied: the page's pixmap is then made of the only reference to the decoded picture.
+    const VqGraphicsScene::DecodedPicture converted = m_decodedPictures.take(path).takeResult();
+    m_storedPictures.insert(path, converted.bytes);
+    convertPicturesAhead();
+    return m_pagePictures->of(converted.bytes, converted.picture);
+}
+
 VqGraphicsPixmapItem *VqCFFImportReader::addPicture(const QString &path)
 {
-    const auto decoding = m_decodedPictures.constFind(path);
-    const VqGraphicsScene::DecodedPicture picture
-        = decoding != m_decodedPictures.cend() ? decoding->result() : pictureFile(path);
-    VqGraphicsPixmapItem *item = m_openPage->addDecodedImage(picture, nullptr, QPointF(), 1.0, false);
+    VqPicture picture = pictureAt(path);
+    // The import tells once of pictures past its budget, not each of its pages.
+    const bool firstReduced = picture.reduced && !m_reducedPicturesTold;
+    m_reducedPicturesTold = m_reducedPicturesTold || picture.reduced;
+    picture.reduced = firstReduced;
+    VqGraphicsPixmapItem *item = m_openPage->addPicture(picture, nullptr, QPointF(), 1.0, false);
     if (!path.isEmpty() && item && item->pixmap().isNull())
         qCDebug(lcInterchange) << "can't create pixmap for file" << path << "maybe format does not supported";
     return item;

@@ -5,6 +5,8 @@
 #include "adaptors/VqEventLoopTurns.h"
 
 #include "scene/VqGraphicsScene.h"
+#include "scene/VqPicture.h"
+#include "scene/VqPictureBudget.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -40,6 +42,7 @@ class VqGraphicsGroupContainerItem;
 class VqGraphicsPixmapItem;
 class VqGraphicsStroke;
 class VqImportedPageWriter;
+class VqPagePictures;
 
 /// Turns the "content.xml" of an unpacked IWB package, and the media files it
 /// names inside its folder, into pages appended to a document, and writes them
@@ -111,9 +114,14 @@ private:
     /// Lets go of document, a read page's DOM, on a worker; document is left empty.
     void releaseOnWorker(QDomDocument &document);
     bool readPage(const QDomElement &element);
-    /// Starts reading and decoding the pictures page's image elements name, on workers.
+    /// Starts decoding the pictures page's image elements name, on workers: a
+    /// PNG at the resolution the page's and the import's budgets grant, the
+    /// others as conversions to PNG (convertPicturesAhead()).
     void startDecodingPictures(const QDomElement &page);
     void startPage();
+    /// The writing, on a worker, of an item file a page of the import stores.
+    QFuture<QString> itemFileWriting(const QString &folder, const QUuid &uuid, const QString &extension,
+                                     const QByteArray &data);
     bool dispatchElement(const QDomElement &element);
     bool readSwitch(const QDomElement &element);
     /// Writes the pages not written yet and waits for all; false when a page file could not be written.
@@ -165,6 +173,13 @@ private:
     bool readImage(const QDomElement &element);
     /// The picture item of the file at path ("": an empty picture); null when the page cannot store it.
     VqGraphicsPixmapItem *addPicture(const QString &path);
+    /// The picture of the file at path as the page shows it, with the bytes to
+    /// store of it (a picture not PNG as a PNG of it).
+    VqPicture pictureAt(const QString &path);
+    /// The conversion of the picture in the file at path (pictureFile()), on a worker.
+    QFuture<VqGraphicsScene::DecodedPicture> pictureConversion(const QString &path);
+    /// Starts converting the page's next pictures that are not PNG, a few ahead of their use.
+    void convertPicturesAhead();
     bool readVideo(const QDomElement &element);
     bool readFlash(const QDomElement &element);
     bool readText(const QDomElement &element);
@@ -238,6 +253,17 @@ private:
     QThreadPool m_domReleaser; // the read pages' DOMs
     QThreadPool m_pictureDecoders; // the page's pictures, decoded while its other items are made
     QHash<QString, QFuture<VqGraphicsScene::DecodedPicture>> m_decodedPictures; // by path, of the page being read
+    QStringList m_picturesToConvert; // of the page being read, not PNG, not started yet
+    QHash<QString, QByteArray> m_storedPictures; // the bytes stored of each picture, by path, of the page being read
+    std::unique_ptr<VqPagePictures> m_pagePictures; // of the page being read
+    VqPictureBudget m_importBudget{VqPictureBudget::importPixels};
+    bool m_reducedPicturesTold = false;
+    struct FirstItemFile
+    {
+        QString path;
+        QFuture<QString> writing; // gives the error, "" once written
+    };
+    QHash<QByteArray, FirstItemFile> m_firstItemFiles; // by digest and extension of the bytes written
     std::unique_ptr<VqImportedPageWriter> m_writer;
     QList<int> m_writtenPages; // told written by m_writer, not let go yet
     bool m_pageWriteFailed = false;

@@ -7,7 +7,9 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QRectF>
 #include <QStyleOptionGraphicsItem>
+#include <QTransform>
 
 VqGraphicsPixmapItem::VqGraphicsPixmapItem(QGraphicsItem *parent)
     : QGraphicsPixmapItem(parent)
@@ -46,6 +48,7 @@ void VqGraphicsPixmapItem::copyParametersTo(VqItem *copy) const
     if (!pixmapCopy)
         return;
     pixmapCopy->setPixmap(pixmap());
+    pixmapCopy->m_fileData = m_fileData;
     copyPlacement(this, pixmapCopy,
                   {VqItemDataKey::LayerKind, VqItemDataKey::Locked, VqItemDataKey::HiddenOnDisplay,
                    VqItemDataKey::StoredZValue});
@@ -62,14 +65,44 @@ void VqGraphicsPixmapItem::deleteSourceFile(const QString &documentFolder)
     VqItemFiles::deleteImageFiles(documentFolder, uuid());
 }
 
+QByteArray VqGraphicsPixmapItem::fileData() const
+{
+    return m_fileData;
+}
+
+void VqGraphicsPixmapItem::setFileData(const QByteArray &bytes)
+{
+    m_fileData = bytes;
+}
+
 void VqGraphicsPixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     painter->setRenderHint(QPainter::Antialiasing, false);
-    QStyleOptionGraphicsItem unselected(*option);
-    unselected.state &= ~QStyle::State_Selected;
-    QGraphicsPixmapItem::paint(painter, &unselected, widget);
+    const QPixmap shown = pixmap();
+    if (shown.devicePixelRatio() < 1) {
+        // The raster engine draws a pixmap at a point in its own pixels, whatever its ratio.
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, transformationMode() == Qt::SmoothTransformation);
+        painter->drawPixmap(QRectF(offset(), shown.deviceIndependentSize()), shown, QRectF(shown.rect()));
+    } else {
+        QStyleOptionGraphicsItem unselected(*option);
+        unselected.state &= ~QStyle::State_Selected;
+        QGraphicsPixmapItem::paint(painter, &unselected, widget);
+    }
     delegate()->paintDecorations(painter, option, widget);
     painter->setRenderHint(QPainter::Antialiasing, true);
+}
+
+QPainterPath VqGraphicsPixmapItem::shape() const
+{
+    // Qt's shape is in the pixmap's own pixels.
+    const qreal ratio = pixmap().devicePixelRatio();
+    if (ratio >= 1)
+        return QGraphicsPixmapItem::shape();
+    QTransform toItem;
+    toItem.translate(offset().x(), offset().y());
+    toItem.scale(1 / ratio, 1 / ratio);
+    toItem.translate(-offset().x(), -offset().y());
+    return toItem.map(QGraphicsPixmapItem::shape());
 }
 
 void VqGraphicsPixmapItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -3,8 +3,10 @@
 #include "scene/VqItem.h"
 #include "scene/VqItemEnums.h"
 
+#include <QByteArray>
 #include <QGraphicsPixmapItem>
 #include <QObject>
+#include <QPainterPath>
 
 /// A raster image on a page. Its image file lives in the page's document as
 /// "images/{uuid}.<ext>"; copies keep the uuid and so name the same file. A
@@ -12,6 +14,10 @@
 /// makes it movable and selectable. Owned by its scene or group, never by a
 /// QObject parent. The QObject base serves the "opacity" property, which the
 /// page animates.
+///
+/// A pixmap whose device pixel ratio is below 1 is a picture shown at a
+/// reduced resolution: the item keeps the size of the whole picture (the
+/// pixmap's device-independent size), and draws and hit-tests it at that size.
 class VqGraphicsPixmapItem final : public QObject,
                                    public QGraphicsPixmapItem,
                                    public VqItem,
@@ -36,8 +42,15 @@ public:
     /// (VqItemFiles::deleteImageFiles); nothing for an empty folder.
     void deleteSourceFile(const QString &documentFolder) override;
 
+    /// The encoded picture the item's file holds, kept to copy the picture
+    /// whole and without encoding it again; empty for a picture made on the
+    /// page (a raster copy of another item).
+    QByteArray fileData() const;
+    void setFileData(const QByteArray &bytes);
+
     /// The pixmap without Qt's selection outline, then the delegate's selection mark.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    QPainterPath shape() const override;
 
 protected:
     /// Arms the delegate's drag with the picture, then hands it the press; the
@@ -46,4 +59,7 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+private:
+    QByteArray m_fileData;
 };

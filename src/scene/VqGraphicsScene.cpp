@@ -19,7 +19,9 @@
 #include "scene/VqPageGeometry.h"
 #include "scene/VqPageInput.h"
 #include "scene/VqPagePainter.h"
+#include "scene/VqPagePictures.h"
 #include "scene/VqPageTools.h"
+#include "scene/VqPicture.h"
 #include "scene/VqWidgetItemFactory.h"
 
 #include "delegates/VqGraphicsAudioItem.h"
@@ -1384,7 +1386,8 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
 {
     // Files always go to this page's own document, whatever the caller asks.
     Q_UNUSED(useProxyForDocumentPath)
-    return addDecodedImage(decodePicture(pData), replaceFor, pPos, scaleFactor, pUseAnimation);
+    VqPagePictures pictures(shownPixmaps());
+    return addPicture(pictures.of(pData), replaceFor, pPos, scaleFactor, pUseAnimation);
 }
 
 VqGraphicsScene::DecodedPicture VqGraphicsScene::decodePicture(const QByteArray &bytes)
@@ -1399,26 +1402,31 @@ VqGraphicsScene::DecodedPicture VqGraphicsScene::decodePicture(const QByteArray 
 VqGraphicsPixmapItem *VqGraphicsScene::addDecodedImage(const DecodedPicture &decoded, QGraphicsItem *replaceFor,
                                                        const QPointF &pPos, double scaleFactor, bool pUseAnimation)
 {
-    if (decoded.picture.isNull()) {
+    VqPagePictures pictures(shownPixmaps());
+    return addPicture(pictures.of(decoded.bytes, decoded.picture), replaceFor, pPos, scaleFactor, pUseAnimation);
+}
+
+VqGraphicsPixmapItem *VqGraphicsScene::addPicture(const VqPicture &picture, QGraphicsItem *replaceFor,
+                                                  const QPointF &pPos, double scaleFactor, bool pUseAnimation)
+{
+    if (picture.pixmap.isNull()) {
         refuseUnreadablePicture();
         return nullptr;
     }
-    const QPixmap pixmap = QPixmap::fromImage(decoded.picture);
-
     auto *item = new VqGraphicsPixmapItem;
     item->setFlag(QGraphicsItem::ItemIsMovable, true);
     item->setFlag(QGraphicsItem::ItemIsSelectable, true);
-    item->setPixmap(pixmap);
-    item->setPos(pPos.x() - pixmap.width() * scaleFactor / 2, pPos.y() - pixmap.height() * scaleFactor / 2);
+    item->setPixmap(picture.pixmap);
+    item->setFileData(picture.bytes);
+    const QSizeF size = picture.pixmap.deviceIndependentSize();
+    item->setPos(pPos.x() - size.width() * scaleFactor / 2, pPos.y() - size.height() * scaleFactor / 2);
     addItem(item);
     item->setTransform(QTransform::fromScale(scaleFactor, scaleFactor), true);
 
     // The file goes first: a page must never refer to an image it did not store.
     if (m_document) {
-        const QString extension
-            = decoded.format == QLatin1String("png") ? decoded.format : QStringLiteral("png.") + decoded.format;
         QString error;
-        if (!writeItemFile(item->uuid(), extension, decoded.bytes, &error)) {
+        if (!writeItemFile(item->uuid(), VqItemFiles::imageExtension(picture.format), picture.bytes, &error)) {
             qCWarning(lcScene) << "cannot store the image of the page in" << documentFolder() << ":" << error;
             dropItemWithoutFile(item);
             return nullptr;
@@ -1436,7 +1444,35 @@ VqGraphicsPixmapItem *VqGraphicsScene::addDecodedImage(const DecodedPicture &dec
     }
     item->show();
     setDocumentUpdated();
+    if (picture.reduced)
+        tellReducedPictures();
     return item;
+}
+
+QList<QPixmap> VqGraphicsScene::shownPixmaps() const
+{
+    QList<QPixmap> shown;
+    QSet<qint64> keys;
+    const QList<QGraphicsItem *> all = items();
+    for (const QGraphicsItem *item : all) {
+        if (item->type() != VqItemType::Pixmap)
+            continue;
+        const QPixmap pixmap = static_cast<const VqGraphicsPixmapItem *>(item)->pixmap();
+        if (!pixmap.isNull() && !keys.contains(pixmap.cacheKey())) {
+            keys.insert(pixmap.cacheKey());
+            shown.append(pixmap);
+        }
+    }
+    return shown;
+}
+
+void VqGraphicsScene::tellReducedPictures()
+{
+    if (m_reducedPicturesTold)
+        return;
+    m_reducedPicturesTold = true;
+    VqPageContext::current().showApplicationMessage(
+        tr("Pictures past this page's memory budget are shown at a reduced resolution; their files stay whole"));
 }
 
 void VqGraphicsScene::drawBackground(QPainter *painter, const QRectF &rect)

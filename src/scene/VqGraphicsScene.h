@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QPair>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointF>
 #include <QPolygonF>
@@ -35,6 +36,7 @@ class VqGraphicsCache;
 class VqGraphicsGroupContainerItem;
 class VqGraphicsMediaItem;
 class VqGraphicsPixmapItem;
+struct VqPicture;
 class VqGraphicsPolygonItem;
 class VqGraphicsSvgItem;
 class VqGraphicsTextItem;
@@ -281,6 +283,15 @@ public:
     VqGraphicsPixmapItem *addDecodedImage(const DecodedPicture &decoded, QGraphicsItem *replaceFor,
                                           const QPointF &pPos = QPointF(), double scaleFactor = 1.0,
                                           bool pUseAnimation = false);
+    /// addImage() of a picture this page's VqPagePictures handed out; the
+    /// first picture the page shows at a reduced resolution is told to the user.
+    VqGraphicsPixmapItem *addPicture(const VqPicture &picture, QGraphicsItem *replaceFor,
+                                     const QPointF &pPos = QPointF(), double scaleFactor = 1.0,
+                                     bool pUseAnimation = false);
+    /// The distinct pixmaps the page's pictures show, which its picture budget counts.
+    QList<QPixmap> shownPixmaps() const;
+    /// Tells the user, once for this page, that it shows pictures at a reduced resolution.
+    void tellReducedPictures();
     /// Stores an item file (VqItemFiles::writeImageFile()'s arguments); false with *error when it cannot.
     using ItemFileWriter = std::function<bool(const QString &documentFolder, const QUuid &uuid,
                                               const QString &extension, const QByteArray &data, QString *error)>;
@@ -483,6 +494,9 @@ public Q_SLOTS:
     /// first; when they cannot be, the item is deleted, the user is told and
     /// the result is null. Bytes that do not decode, or declare a picture too
     /// large for the image reader, add nothing, store nothing and are told to the user.
+    /// The item shares its pixmap with the items showing the same bytes, and
+    /// shows the picture at a reduced resolution past the page's picture
+    /// budget (VqPagePictures).
     /// The file always goes to the page's own document: useProxyForDocumentPath
     /// stays for the callers that pass it and changes nothing.
     VqGraphicsPixmapItem *addImage(const QByteArray &pData, QGraphicsItem *replaceFor,
@@ -527,6 +541,7 @@ private:
     int m_backgroundGridSize = 0;
     bool m_intermediateLines = false;
     bool m_desktopMode = false;
+    bool m_reducedPicturesTold = false;
     double m_backgroundZoomFactor = 1.0;
     QGraphicsItem *m_backgroundObject = nullptr; // an owned item of the page, or null
     ViewState m_viewState;

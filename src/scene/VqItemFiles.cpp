@@ -6,10 +6,33 @@
 #include "foundation/VqLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileInfoList>
 
 namespace {
 const QString imagesFolderName = QStringLiteral("images");
+
+// A regular file of folder named "*.extension" whose bytes are data; empty when none is.
+QString storedTwin(const QString &folder, const QString &extension, const QByteArray &data)
+{
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.") + extension},
+                                                          QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &file : files) {
+        if (file.size() != data.size())
+            continue;
+        QFile candidate(file.filePath());
+        if (candidate.open(QIODevice::ReadOnly) && candidate.readAll() == data)
+            return file.filePath();
+    }
+    return {};
+}
+} // namespace
+
+QString VqItemFiles::imageExtension(const QString &format)
+{
+    const QString png = QStringLiteral("png");
+    return format == png ? png : png + QLatin1Char('.') + format;
 }
 
 QString VqItemFiles::imagesFolder(const QString &documentFolder)
@@ -40,6 +63,10 @@ bool VqItemFiles::writeImageFile(const QString &documentFolder, const QUuid &uui
         *error = QStringLiteral("cannot create %1").arg(imagesFolder(documentFolder));
         return false;
     }
+    // One picture used many times is stored once; every later write of a name is a new file (QSaveFile).
+    const QString twin = storedTwin(imagesFolder(documentFolder), extension, data);
+    if (!twin.isEmpty() && VqFileSystemUtils::shareFile(twin, path))
+        return true;
     return VqDocumentFileWriter::write(path, data, error);
 }
 

@@ -1,5 +1,6 @@
 // The application controller: modes, tool bars, desktop state, signals, multi-screen, screen layout, import,
 // update check, captured pictures and embed codes.
+#include "support/VqTestPagePictures.h"
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestFiles.h"
@@ -815,18 +816,6 @@ VqActionPalette *tst_VqApplicationController::addItemPalette() const
 }
 
 namespace tst_VqApplicationControllerCaptures {
-// The pictures on page, as placed there.
-QList<VqGraphicsPixmapItem *> picturesOn(const VqGraphicsScene &page)
-{
-    QList<VqGraphicsPixmapItem *> pictures;
-    const QList<QGraphicsItem *> items = page.items();
-    for (QGraphicsItem *item : items) {
-        if (item->type() == VqItemType::Pixmap)
-            pictures.append(static_cast<VqGraphicsPixmapItem *>(item));
-    }
-    return pictures;
-}
-
 QRectF shownRect(const VqGraphicsPixmapItem &picture)
 {
     return picture.mapRectToScene(QRectF(picture.offset(), picture.pixmap().size()));
@@ -897,7 +886,7 @@ void tst_VqApplicationController::capturedPixmap_isOfferedSizedForThePage()
     QVERIFY(!palette->isHidden());
     m_mainWindow->window()->actionAddItemToCurrentPage->trigger();
 
-    const QList<VqGraphicsPixmapItem *> pictures = picturesOn(*board->activeScene());
+    const QList<VqGraphicsPixmapItem *> pictures = VqTestPagePictures::picturesOn(*board->activeScene());
     QCOMPARE(pictures.size(), 1);
     const QRectF placed = shownRect(*pictures.first());
     QVERIFY2(isNear(placed, expected), qPrintable(QStringLiteral("shown at %1,%2 %3x%4")
@@ -934,7 +923,7 @@ void tst_VqApplicationController::webPageCapture_landsWithItsTopOnThePageTop()
 
     QCOMPARE(m_controller->displayMode(), int(MainMode::Board));
     const std::shared_ptr<VqGraphicsScene> boardPage = VqApplication::boardController->activeScene();
-    const QList<VqGraphicsPixmapItem *> pictures = picturesOn(*boardPage);
+    const QList<VqGraphicsPixmapItem *> pictures = VqTestPagePictures::picturesOn(*boardPage);
     QCOMPARE(pictures.size(), 1);
     QCOMPARE(pictures.first()->pixmap().size(), contents);
     const QRectF shown = shownRect(*pictures.first());

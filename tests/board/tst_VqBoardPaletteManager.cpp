@@ -4,6 +4,7 @@
 // palette's place and its library action, and the downloads tab.
 #include "VqRunningBoard.h"
 
+#include "support/VqTestPagePictures.h"
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -106,17 +107,6 @@ QAbstractButton *buttonIn(const QWidget *container, const QAction *action)
             return button;
     }
     return nullptr;
-}
-
-QList<VqGraphicsPixmapItem *> picturesOn(const VqGraphicsScene &page)
-{
-    QList<VqGraphicsPixmapItem *> pictures;
-    const QList<QGraphicsItem *> items = page.items();
-    for (QGraphicsItem *item : items) {
-        if (item->type() == VqItemType::Pixmap)
-            pictures.append(static_cast<VqGraphicsPixmapItem *>(item));
-    }
-    return pictures;
 }
 
 // Where picture's pixmap lies on its page.
@@ -637,7 +627,7 @@ void tst_VqBoardPaletteManager::captureTool_offersThePictureToPutOnAPage()
     QVERIFY(!addItemPalette->isVisible());
     QCOMPARE(m_board->document()->pageCount(), pagesBefore + pagesAdded);
     const std::shared_ptr<VqGraphicsScene> page = board.activeScene();
-    const QList<VqGraphicsPixmapItem *> pictures = picturesOn(*page);
+    const QList<VqGraphicsPixmapItem *> pictures = VqTestPagePictures::picturesOn(*page);
     QCOMPARE(pictures.size(), 1);
     const VqGraphicsPixmapItem *picture = pictures.first();
     // Grabbed at twice the board's scale, shown at the size it had on the page.
@@ -692,8 +682,8 @@ void tst_VqBoardPaletteManager::addItemToCurrentPage_downloadsAnOfferedAddressTo
     m_board->window().actionAddItemToCurrentPage->trigger();
 
     const std::shared_ptr<VqGraphicsScene> page = m_board->board().activeScene();
-    QTRY_COMPARE(picturesOn(*page).size(), 1);
-    const QRectF shown = shownRect(*picturesOn(*page).first());
+    QTRY_COMPARE(VqTestPagePictures::picturesOn(*page).size(), 1);
+    const QRectF shown = shownRect(*VqTestPagePictures::picturesOn(*page).first());
     QCOMPARE(shown.size(), QSizeF(300, 200));
     QVERIFY(isNear(shown.center(), QPointF(0, 0)));
 }
