@@ -5,6 +5,7 @@
 
 #include "support/VqTestDocumentFiles.h"
 #include "support/VqTestFiles.h"
+#include "support/VqTestPng.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 #include "support/VqTestZip.h"
@@ -23,7 +24,6 @@
 
 #include "scene/VqGraphicsScene.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -46,13 +46,7 @@ const QColor drawingColour(Qt::blue);
 
 QByteArray png(const QColor &colour)
 {
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return VqTestPng::filledPng(QSize(16, 16), colour);
 }
 
 // A drawing of a small blue square beside a picture named by href.

@@ -3,6 +3,7 @@
 
 #include "support/VqResidentMemory.h"
 #include "support/VqTestPagePictures.h"
+#include "support/VqTestPng.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestZip.h"
 
@@ -20,12 +21,10 @@
 #include "scene/VqItemEnums.h"
 #include "scene/VqItemFiles.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QColor>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeData>
 #include <QSet>
 #include <QTest>
@@ -44,15 +43,7 @@ constexpr double boundMb = 8 * decodedCopyMb;
 
 const QByteArray &largePng()
 {
-    static const QByteArray png = [] {
-        QImage picture(pictureSide, pictureSide, QImage::Format_RGB32);
-        picture.fill(QColor(40, 120, 200));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return bytes;
-    }();
+    static const QByteArray png = VqTestPng::filledPng(QSize(pictureSide, pictureSide), QColor(40, 120, 200));
     return png;
 }
 

@@ -4,6 +4,7 @@
 #include "VqRunningBoard.h"
 
 #include "support/VqLoopbackHttpServer.h"
+#include "support/VqTestPng.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
@@ -24,12 +25,10 @@
 #include "web/VqNetworkAccessManager.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
 #include <QGraphicsItem>
 #include <QAuthenticator>
-#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QRegularExpression>
@@ -50,12 +49,8 @@ using End = VqLoopbackHttpServer::End;
 
 Reply picture(int delayMs = 0)
 {
-    QImage image(QSize(30, 20), QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
     Reply reply;
-    QBuffer buffer(&reply.body);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    reply.body = VqTestPng::filledPng(QSize(30, 20), Qt::darkCyan);
     reply.headers = {{"Content-Type", "image/png"}};
     reply.delayMs = delayMs;
     return reply;

@@ -3,9 +3,10 @@
 #include "../adaptors/VqImportFixture.h"
 
 #include "support/VqTestFiles.h"
+#include "support/VqTestPng.h"
 #include "support/VqTestRunner.h"
-#include "support/VqTestWebEngine.h"
 #include "support/VqTestWarnings.h"
+#include "support/VqTestWebEngine.h"
 #include "support/VqTestZip.h"
 
 #include "adaptors/VqDocumentManager.h"
@@ -68,12 +69,7 @@ const QString pictureName = QStringLiteral("images/{5e0f4c3a-1b2d-4e5f-8a9b-0c1d
 
 QByteArray png()
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data();
+    return VqTestPng::filledPng(QSize(40, 30), Qt::darkCyan);
 }
 
 // content.xml around one page's elements and an extension section.

@@ -1,5 +1,6 @@
 #include "support/VqTestPng.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QPainter>
 #include <QRect>
@@ -46,6 +47,17 @@ QByteArray deflated(const QByteArray &raw)
     return compressed;
 }
 } // namespace
+
+QByteArray VqTestPng::filledPng(const QSize &size, const QColor &colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
 
 QImage VqTestPng::keyedSample()
 {

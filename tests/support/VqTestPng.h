@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QMetaType>
+#include <QSize>
 #include <QString>
 
 /// PNG files that name a transparent colour (a tRNS chunk), written chunk by
@@ -9,6 +11,8 @@
 /// pictures they decode to.
 namespace VqTestPng {
 enum class Colour { Grey, Rgb };
+/// An opaque picture of size filled with colour, as Qt's writer saves it.
+QByteArray filledPng(const QSize &size, const QColor &colour);
 /// A small opaque picture in which white, keyedPng()'s transparent colour,
 /// fills some pixels and colours one step from white fill others.
 QImage keyedSample();
