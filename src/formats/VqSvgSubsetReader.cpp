@@ -140,7 +140,9 @@ void VqSvgSubsetReader::beginReading()
     m_scene.reset();
     m_sceneModifiedOnLoad = false;
     m_attributes.setFileVersion(VqSvgSubsetAdaptor::fileVersionNumber(QStringView()));
-    prefetchPictures();
+    // A page refused already shows no picture.
+    if (!m_xml.hasError())
+        prefetchPictures();
 }
 
 void VqSvgSubsetReader::prefetchPictures()

@@ -133,9 +133,12 @@ QImage readScaledDown(QImageReader &reader, const QSize &bound)
     return scaledDown(reader.read(), bound);
 }
 
-QImage decoded(const QByteArray &encoded, const QByteArray &formatHint, const QSize &bound, QByteArray *format)
+QImage decoded(const QByteArray &encoded, const QByteArray &formatHint, const QSize &bound, QByteArray *format,
+               QByteArray *read = nullptr)
 {
     const QByteArray bytes = VqSvgSanitizer::pictureBytes(encoded, formatHint);
+    if (read)
+        *read = bytes;
     const std::optional<SixteenBitKey> key = sixteenBitKey(bytes);
     QBuffer buffer;
     buffer.setData(key ? key->pngWithoutKey : bytes);
@@ -150,9 +153,9 @@ QImage decoded(const QByteArray &encoded, const QByteArray &formatHint, const QS
 }
 } // namespace
 
-QImage VqPictureDecoder::decode(const QByteArray &bytes, const QSize &bound, QByteArray *format)
+QImage VqPictureDecoder::decode(const QByteArray &bytes, const QSize &bound, QByteArray *format, QByteArray *read)
 {
-    return decoded(bytes, QByteArray(), bound, format);
+    return decoded(bytes, QByteArray(), bound, format, read);
 }
 
 QSize VqPictureDecoder::declaredSize(const QByteArray &bytes, QByteArray *format)

@@ -16,8 +16,10 @@ public:
     /// bound is valid, scaled down to fit within it, aspect kept. Null when the
     /// bytes do not decode or declare a picture larger than
     /// QImageReader::allocationLimit() allows. *format, when given, receives
-    /// the image reader's name of the format ("png"; empty when unknown).
-    static QImage decode(const QByteArray &bytes, const QSize &bound = QSize(), QByteArray *format = nullptr);
+    /// the image reader's name of the format ("png"; empty when unknown);
+    /// *read the bytes decoded: an SVG's sanitized ones (empty when refused).
+    static QImage decode(const QByteArray &bytes, const QSize &bound = QSize(), QByteArray *format = nullptr,
+                         QByteArray *read = nullptr);
     /// decode() of the file at path, read as its suffix names it first; null
     /// when the file cannot be read.
     static QImage decodeFile(const QString &path, const QSize &bound = QSize());

@@ -1299,7 +1299,7 @@ VqPicture VqCFFImportReader::pictureAt(const QString &path)
     const VqGraphicsScene::DecodedPicture converted = m_decodedPictures.take(path).takeResult();
     m_storedPictures.insert(path, converted.bytes);
     convertPicturesAhead();
-    return m_pagePictures->of(converted.bytes, converted.picture);
+    return m_pagePictures->of(converted.bytes, converted.picture, converted.format);
 }
 
 VqGraphicsPixmapItem *VqCFFImportReader::addPicture(const QString &path)

@@ -39,7 +39,6 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
-#include "foundation/VqSvgSanitizer.h"
 #include "foundation/VqTextUtils.h"
 
 #include <QBuffer>
@@ -1393,9 +1392,9 @@ VqGraphicsPixmapItem *VqGraphicsScene::addImage(const QByteArray &pData, QGraphi
 VqGraphicsScene::DecodedPicture VqGraphicsScene::decodePicture(const QByteArray &bytes)
 {
     // An SVG is stored as it is made safe to draw.
-    const QByteArray stored = VqSvgSanitizer::pictureBytes(bytes);
+    QByteArray stored;
     QByteArray format;
-    QImage picture = VqPictureDecoder::decode(stored, QSize(), &format);
+    QImage picture = VqPictureDecoder::decode(bytes, QSize(), &format, &stored);
     return {stored, std::move(picture), QString::fromLatin1(format)};
 }
 
@@ -1403,7 +1402,7 @@ VqGraphicsPixmapItem *VqGraphicsScene::addDecodedImage(const DecodedPicture &dec
                                                        const QPointF &pPos, double scaleFactor, bool pUseAnimation)
 {
     VqPagePictures pictures(shownPixmaps());
-    return addPicture(pictures.of(decoded.bytes, decoded.picture), replaceFor, pPos, scaleFactor, pUseAnimation);
+    return addPicture(pictures.of(decoded.bytes, decoded.picture, decoded.format), replaceFor, pPos, scaleFactor, pUseAnimation);
 }
 
 VqGraphicsPixmapItem *VqGraphicsScene::addPicture(const VqPicture &picture, QGraphicsItem *replaceFor,
@@ -1451,17 +1450,15 @@ VqGraphicsPixmapItem *VqGraphicsScene::addPicture(const VqPicture &picture, QGra
 
 QList<QPixmap> VqGraphicsScene::shownPixmaps() const
 {
+    // The pictures count once each however many items share them: VqPagePictures sees to it.
     QList<QPixmap> shown;
-    QSet<qint64> keys;
     const QList<QGraphicsItem *> all = items();
     for (const QGraphicsItem *item : all) {
         if (item->type() != VqItemType::Pixmap)
             continue;
         const QPixmap pixmap = static_cast<const VqGraphicsPixmapItem *>(item)->pixmap();
-        if (!pixmap.isNull() && !keys.contains(pixmap.cacheKey())) {
-            keys.insert(pixmap.cacheKey());
+        if (!pixmap.isNull())
             shown.append(pixmap);
-        }
     }
     return shown;
 }

@@ -14,11 +14,6 @@ namespace {
 // four times as fast as one (bench_picture_budget).
 constexpr int decodersAtOnce = 4;
 
-qint64 pixelsOf(const QSize &size)
-{
-    return qint64(size.width()) * size.height();
-}
-
 QImage scaledTo(const QImage &picture, const QSize &size)
 {
     if (picture.isNull() || !size.isValid() || size == picture.size())
@@ -82,9 +77,9 @@ VqPicture VqPagePictures::of(const QByteArray &bytes)
     return pictureOf(planned(bytes, nullptr));
 }
 
-VqPicture VqPagePictures::of(const QByteArray &bytes, const QImage &decoded)
+VqPicture VqPagePictures::of(const QByteArray &bytes, const QImage &decoded, const QString &format)
 {
-    return pictureOf(planned(bytes, &decoded));
+    return pictureOf(planned(bytes, &decoded, format));
 }
 
 bool VqPagePictures::hasReduced() const
@@ -92,22 +87,27 @@ bool VqPagePictures::hasReduced() const
     return m_reduced;
 }
 
-VqPagePictures::Slot &VqPagePictures::planned(const QByteArray &bytes, const QImage *decoded)
+VqPagePictures::Slot &VqPagePictures::planned(const QByteArray &bytes, const QImage *decoded, const QString &format)
 {
     auto known = m_slots.find(bytes);
     if (known != m_slots.end())
         return *known;
     Slot slot;
     slot.bytes = bytes;
-    QByteArray format;
-    slot.fullSize = VqPictureDecoder::declaredSize(bytes, &format);
-    slot.format = QString::fromLatin1(format);
-    if (decoded && !decoded->isNull())
-        slot.fullSize = decoded->size();
+    if (decoded) {
+        // Read already: the picture tells its size, unless it did not decode.
+        slot.format = format;
+        if (!decoded->isNull())
+            slot.fullSize = decoded->size();
+    } else {
+        QByteArray declaredFormat;
+        slot.fullSize = VqPictureDecoder::declaredSize(bytes, &declaredFormat);
+        slot.format = QString::fromLatin1(declaredFormat);
+    }
     const QSize size = granted(slot.fullSize);
     const QPixmap cached = VqPictureCache::shared().find(bytes);
     // A picture cached at a higher resolution than granted costs nothing more.
-    if (!cached.isNull() && pixelsOf(cached.size()) >= pixelsOf(size)) {
+    if (!cached.isNull() && VqPictureBudget::pixelsOf(cached.size()) >= VqPictureBudget::pixelsOf(size)) {
         slot.pixmap = cached;
         count(cached);
     } else if (decoded) {
@@ -129,7 +129,7 @@ QSize VqPagePictures::granted(const QSize &fullSize) const
     if (!m_importBudget)
         return size;
     const QSize importSize = m_importBudget->granted(fullSize);
-    return pixelsOf(importSize) < pixelsOf(size) ? importSize : size;
+    return VqPictureBudget::pixelsOf(importSize) < VqPictureBudget::pixelsOf(size) ? importSize : size;
 }
 
 void VqPagePictures::spend(const QSize &size)

@@ -39,9 +39,9 @@ public:
     VqPicture fileAt(const QString &path);
     /// The picture encoded in bytes.
     VqPicture of(const QByteArray &bytes);
-    /// The picture encoded in bytes, which decoded (on any thread, at full
-    /// resolution) gave; reduced here when the budget says so.
-    VqPicture of(const QByteArray &bytes, const QImage &decoded);
+    /// The picture encoded in bytes of format, which decoded (on any thread,
+    /// at full resolution) gave; reduced here when the budget says so.
+    VqPicture of(const QByteArray &bytes, const QImage &decoded, const QString &format);
     /// Whether a picture handed out is shown at a reduced resolution.
     bool hasReduced() const;
 
@@ -55,10 +55,10 @@ private:
         QPixmap pixmap;
     };
     /// The slot of bytes, planned: the cached pixmap when it has the
-    /// resolution granted; else decoded (when given: the picture decoded
-    /// elsewhere, null when it did not decode) scaled to it; else a decoding
-    /// started at that resolution.
-    Slot &planned(const QByteArray &bytes, const QImage *decoded);
+    /// resolution granted; else decoded (when given: the picture of format
+    /// decoded elsewhere, null when it did not decode) scaled to it; else a
+    /// decoding started at that resolution.
+    Slot &planned(const QByteArray &bytes, const QImage *decoded, const QString &format = QString());
     /// The granted size for a picture of fullSize, within the import's budget too.
     QSize granted(const QSize &fullSize) const;
     void spend(const QSize &size);

@@ -15,17 +15,14 @@ const qint64 VqPictureBudget::importPixels = 4 * pagePixels;
 // zoom, and 64 of them take no more than one page's budget.
 const qint64 VqPictureBudget::reducedPixels = pagePixels / 64;
 
-namespace {
-qint64 pixelsOf(const QSize &size)
+VqPictureBudget::VqPictureBudget(qint64 limitPixels)
+    : m_limitPixels(limitPixels)
+{
+}
+
+qint64 VqPictureBudget::pixelsOf(const QSize &size)
 {
     return qint64(size.width()) * size.height();
-}
-} // namespace
-
-VqPictureBudget::VqPictureBudget(qint64 limitPixels, qint64 spentPixels)
-    : m_limitPixels(limitPixels)
-    , m_spentPixels(spentPixels)
-{
 }
 
 QSize VqPictureBudget::granted(const QSize &fullSize) const
@@ -41,9 +38,4 @@ void VqPictureBudget::spend(const QSize &size)
 {
     if (size.isValid())
         m_spentPixels += pixelsOf(size);
-}
-
-qint64 VqPictureBudget::spentPixels() const
-{
-    return m_spentPixels;
 }

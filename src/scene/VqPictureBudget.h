@@ -15,8 +15,10 @@ public:
     /// A picture past the budget.
     static const qint64 reducedPixels;
 
-    /// spentPixels: taken already, by the pictures a page shows for one.
-    explicit VqPictureBudget(qint64 limitPixels, qint64 spentPixels = 0);
+    explicit VqPictureBudget(qint64 limitPixels);
+
+    /// The pixels of a picture of size.
+    static qint64 pixelsOf(const QSize &size);
 
     /// The size to decode a picture of fullSize (upright) at: fullSize when it
     /// fits in what is left, else fullSize scaled down, aspect kept, to
@@ -25,9 +27,8 @@ public:
     QSize granted(const QSize &fullSize) const;
     /// Counts a picture decoded at size.
     void spend(const QSize &size);
-    qint64 spentPixels() const;
 
 private:
     qint64 m_limitPixels;
-    qint64 m_spentPixels;
+    qint64 m_spentPixels = 0;
 };

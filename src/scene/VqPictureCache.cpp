@@ -49,21 +49,6 @@ void VqPictureCache::insert(const QByteArray &bytes, const QPixmap &pixmap)
     dropIdlePastLimit();
 }
 
-qint64 VqPictureCache::idleBytes() const
-{
-    qint64 bytes = 0;
-    for (const Entry &entry : m_entries) {
-        if (isIdle(entry.pixmap))
-            bytes += bytesOf(entry.pixmap);
-    }
-    return bytes;
-}
-
-qsizetype VqPictureCache::count() const
-{
-    return m_entries.size();
-}
-
 void VqPictureCache::dropIdlePastLimit()
 {
     struct Idle

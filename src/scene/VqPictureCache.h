@@ -24,10 +24,6 @@ public:
     /// Keeps pixmap for bytes in place of the one kept, then drops the least
     /// recently used idle pixmaps past the limit.
     void insert(const QByteArray &bytes, const QPixmap &pixmap);
-    /// The bytes of the idle pixmaps kept.
-    qint64 idleBytes() const;
-    /// The pixmaps kept, idle or held by items.
-    qsizetype count() const;
 
 private:
     struct Entry
