@@ -40,7 +40,6 @@
 
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
-#include "foundation/VqPictureDecoder.h"
 #include "foundation/VqWorkerGuard.h"
 
 #include <QBrush>
@@ -60,6 +59,7 @@
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QImage>
+#include <QImageReader>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -545,12 +545,11 @@ void VqCFFImportReader::startDecodingPictures(const QDomElement &page)
                                                                                QStringLiteral("href")));
         if (path.isEmpty() || m_storedPictures.contains(path) || m_picturesToConvert.contains(path))
             continue;
+        // Only a PNG is read here, whole; the others are read where they are converted.
         QFile file(path);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        QByteArray format;
-        VqPictureDecoder::declaredSize(bytes, &format);
-        if (format == "png") {
+        if (file.open(QIODevice::ReadOnly) && QImageReader(&file).format() == "png" && file.reset()) {
             // Stored as it came; decoded once per import at most while the pixmap stays cached.
+            const QByteArray bytes = file.readAll();
             m_storedPictures.insert(path, bytes);
             m_pagePictures->prefetch(bytes);
         } else {

@@ -96,7 +96,14 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    void decode(QByteArrayView bytes) { m_text.append(QString(m_decoder.decode(bytes))); }
+    void decode(QByteArrayView bytes)
+    {
+        // Decoded straight into the text, with no string of its own between.
+        const qsizetype decodedBefore = m_text.size();
+        m_text.resize(decodedBefore + m_decoder.requiredSpace(bytes.size()));
+        const QChar *end = m_decoder.appendToBuffer(m_text.data() + decodedBefore, bytes);
+        m_text.truncate(end - m_text.constData());
+    }
 
     QIODevice *m_content;
     qint64 m_left;
