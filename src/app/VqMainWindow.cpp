@@ -47,11 +47,9 @@ VqMainWindow::~VqMainWindow()
 
 void VqMainWindow::addBoardWidget(QWidget *widget)
 {
-    if (m_boardWidget || !widget)
-        return;
-    addModeWidget(m_boardWidget, widget);
     // It shows exactly while the board does: the board's one-key shortcuts act there only.
-    m_shortcutManager->addBoardWidget(widget);
+    if (addModeWidget(m_boardWidget, widget))
+        m_shortcutManager->addBoardWidget(widget);
 }
 
 void VqMainWindow::switchToBoardWidget()
@@ -176,12 +174,13 @@ void VqMainWindow::showNotice(const QString &windowTitle, const QString &text, Q
     box->exec();
 }
 
-void VqMainWindow::addModeWidget(QWidget *&slot, QWidget *widget)
+bool VqMainWindow::addModeWidget(QWidget *&slot, QWidget *widget)
 {
     if (slot || !widget)
-        return;
+        return false;
     slot = widget;
     m_stackedLayout->addWidget(widget);
+    return true;
 }
 
 void VqMainWindow::switchToModeWidget(QWidget *widget)

@@ -94,7 +94,8 @@ private:
     QMessageBox *createMessageBox(const QString &windowTitle, const QString &text);
     /// A modal box with icon and one button "Ok".
     void showNotice(const QString &windowTitle, const QString &text, QMessageBox::Icon icon);
-    void addModeWidget(QWidget *&slot, QWidget *widget);
+    /// Puts widget in the empty slot; whether it did.
+    bool addModeWidget(QWidget *&slot, QWidget *widget);
     void switchToModeWidget(QWidget *widget);
 
     VqShortcutManager *const m_shortcutManager; // not owned

@@ -65,7 +65,10 @@ VqKeyboardPopupGuard::VqKeyboardPopupGuard(VqKeyboardPalette *palette)
     : QObject(palette)
     , m_palette(palette)
 {
-    QCoreApplication::instance()->installEventFilter(this);
+    // The application's events are watched only while the palette shows.
+    palette->installEventFilter(this);
+    if (palette->isVisible())
+        QCoreApplication::instance()->installEventFilter(this);
 }
 
 VqKeyboardPopupGuard::~VqKeyboardPopupGuard() = default;
@@ -89,6 +92,13 @@ bool VqKeyboardPopupGuard::eventFilter(QObject *watched, QEvent *event)
     // The event's type is read before the object is touched: the filter also
     // sees objects of libraries built without type information.
     const QEvent::Type type = event->type();
+    if (watched == m_palette && (type == QEvent::Show || type == QEvent::Hide)) {
+        if (type == QEvent::Show)
+            QCoreApplication::instance()->installEventFilter(this);
+        else
+            QCoreApplication::instance()->removeEventFilter(this);
+        return false;
+    }
     const bool placed = type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize;
     const bool clicked = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
                          || type == QEvent::MouseButtonRelease;

@@ -13,7 +13,8 @@ class VqKeyboardPalette;
 /// Keeps the keyboard palette typing while a pop-up of the program is open (a
 /// completer's list, a menu): no pop-up lies over the shown palette, and a
 /// press on one of its keys types that key, where the open pop-up would
-/// otherwise take the press and close. Watches the application's events.
+/// otherwise take the press and close. Watches the application's events
+/// while the palette shows.
 class VqKeyboardPopupGuard final : public QObject
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSize>
+#include <QSizeF>
 #include <QWaitCondition>
 
 #include <Object.h>
@@ -209,36 +210,41 @@ VqPdfPageRasterizer::Rendering VqPdfPageRasterizer::render(int pageNumber, doubl
 {
     if (!document().isOk())
         return {};
-    if (m_givenUp.contains(pageNumber))
-        return {paper(slice.isNull() ? pagePixels(pageNumber, xDpi, yDpi) : slice.size()), true};
-    const auto call = std::make_shared<Call>(m_tools, pageNumber, xDpi, yDpi, slice);
-    std::thread rendering([call] { call->run(); });
-    if (!call->waitForEnd(stop)) {
+    if (!m_givenUp.contains(pageNumber)) {
+        const auto call = std::make_shared<Call>(m_tools, pageNumber, xDpi, yDpi, slice);
+        std::thread rendering([call] { call->run(); });
+        if (call->waitForEnd(stop)) {
+            rendering.join();
+            SplashOutputDev &device = m_tools->device();
+            Rendering result{owned ? taken(device.takeBitmap(), m_format) : wrapped(*device.getBitmap(), m_format),
+                             call->isPlain()};
+            if (result.plain)
+                result.image.fill(Qt::white);
+            return result;
+        }
         rendering.detach();
         m_givenUp.insert(pageNumber);
         m_tools = std::make_shared<Tools>(m_fileName, m_fileData, m_format);
         qCWarning(lcPdf).noquote()
             << QStringLiteral("PDF page %1 could not be drawn: poppler does not stop rendering it").arg(pageNumber);
-        return {paper(slice.isNull() ? pagePixels(pageNumber, xDpi, yDpi) : slice.size()), true};
     }
-    rendering.join();
-    SplashOutputDev &device = m_tools->device();
-    Rendering result{owned ? taken(device.takeBitmap(), m_format) : wrapped(*device.getBitmap(), m_format),
-                     call->isPlain()};
-    if (result.plain)
-        result.image.fill(Qt::white);
-    return result;
+    return {paper(slice.isNull() ? pagePixels(pageNumber, xDpi, yDpi) : slice.size()), true};
+}
+
+QSizeF VqPdfPageRasterizer::pagePointSize(int pageNumber) const
+{
+    PDFDoc &document = *m_tools->document;
+    const QSizeF size(document.getPageCropWidth(pageNumber), document.getPageCropHeight(pageNumber));
+    const int rotation = document.getPageRotate(pageNumber);
+    return rotation == 90 || rotation == 270 ? size.transposed() : size;
 }
 
 QSize VqPdfPageRasterizer::pagePixels(int pageNumber, double xDpi, double yDpi) const
 {
-    PDFDoc &document = *m_tools->document;
-    const int rotation = document.getPageRotate(pageNumber);
-    const bool turned = rotation == 90 || rotation == 270;
-    const double widthPt = turned ? document.getPageCropHeight(pageNumber) : document.getPageCropWidth(pageNumber);
-    const double heightPt = turned ? document.getPageCropWidth(pageNumber) : document.getPageCropHeight(pageNumber);
+    const QSizeF points = pagePointSize(pageNumber);
     // As poppler sizes its bitmaps.
-    return QSize(std::max(1, int(widthPt * xDpi / 72 + 0.5)), std::max(1, int(heightPt * yDpi / 72 + 0.5)));
+    return QSize(std::max(1, int(points.width() * xDpi / 72 + 0.5)),
+                 std::max(1, int(points.height() * yDpi / 72 + 0.5)));
 }
 
 QImage VqPdfPageRasterizer::paper(const QSize &size) const

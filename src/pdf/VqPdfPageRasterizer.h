@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSet>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <atomic>
@@ -35,6 +36,8 @@ public:
     /// The document pages are rendered from, for page queries between
     /// renderings; it may not be ok(). Another one after a rendering was left.
     PDFDoc &document();
+    /// The page's size in points, as it is shown: its crop box, turned by its rotation.
+    QSizeF pagePointSize(int pageNumber) const;
 
     struct Rendering
     {

@@ -300,11 +300,7 @@ int XPDFRenderer::pageCount() const
 
 QSizeF XPDFRenderer::pagePointSize(int pageNumber) const
 {
-    if (!m_valid)
-        return QSizeF(0, 0);
-    const QSizeF size(document().getPageCropWidth(pageNumber), document().getPageCropHeight(pageNumber));
-    const int rotation = pageRotation(pageNumber);
-    return rotation == 90 || rotation == 270 ? size.transposed() : size;
+    return m_valid ? m_rasterizer->pagePointSize(pageNumber) : QSizeF(0, 0);
 }
 
 int XPDFRenderer::pageRotation(int pageNumber) const
@@ -468,8 +464,10 @@ bool XPDFRenderer::requestCachedImage(int pageNumber, ZoomCacheEntry &entry, boo
     entry.busy = true;
     entry.image = QImage();
     QList<CacheJob> &jobs = m_cacheThread->jobs;
-    const auto firstAhead = std::find_if(jobs.begin(), jobs.end(), [](const CacheJob &job) { return job.ahead; });
-    jobs.insert(ahead ? jobs.end() : firstAhead, {&entry, pageNumber, double(dpi()), ahead});
+    // A page shown goes before the pages rendered ahead.
+    const auto at = ahead ? jobs.end()
+                          : std::find_if(jobs.begin(), jobs.end(), [](const CacheJob &job) { return job.ahead; });
+    jobs.insert(at, {&entry, pageNumber, double(dpi()), ahead});
     return true;
 }
 
