@@ -1,4 +1,4 @@
-#include "VqBenchPdf.h"
+#include "bench/VqBenchPdf.h"
 
 #include "support/VqTestPdf.h"
 

@@ -1,4 +1,4 @@
-#include "VqBenchRepositoryContext.h"
+#include "bench/VqBenchRepositoryContext.h"
 
 #include "documents/VqDocumentTreeModel.h"
 #include "documents/VqThumbnailScene.h"

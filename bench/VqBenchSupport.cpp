@@ -1,4 +1,4 @@
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"
 

@@ -5,7 +5,7 @@
 // appends the points to a QGraphicsPathItem.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_board_view_input
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "board/VqBoardController.h"
 #include "board/VqBoardView.h"

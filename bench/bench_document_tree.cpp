@@ -4,7 +4,7 @@
 // of the same rows behind a QSortFilterProxyModel in a QTreeView. The ratio of
 // the medians must stay under 2.
 // Run it on demand: build/bench/bench_document_tree [runs]
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "documents/VqDocumentTreeItemDelegate.h"
 #include "documents/VqDocumentTreeModel.h"

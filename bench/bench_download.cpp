@@ -12,7 +12,7 @@
 // machine costs far more than copying within memory already touched.
 // The ratio of the medians of 5 runs must stay within 1.3.
 // Run it on demand: build/bench/bench_download
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "support/VqLoopbackHttpServer.h"
 

@@ -3,7 +3,7 @@
 // QPdfWriter into a 100-page overlay plus `qpdf --overlay` onto the source
 // (bound 2x). Prints the medians of several runs of each (the first export also
 // reads the pages); exits 1 when the bound is exceeded.
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestPdf.h"

@@ -3,7 +3,7 @@
 // a bare QDataStream read of the same records into a list, in the same run.
 // The ratio of the medians of 5 runs must stay under 2.
 // Run it on demand: build/bench/bench_history_load
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "web/WBHistoryItem.h"
 #include "web/WBHistoryManager.h"

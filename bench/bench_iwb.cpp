@@ -14,8 +14,8 @@
 // 1.5x each. Exits 1 past a bound.
 // "bench_iwb scope" runs (3) alone; "bench_iwb scope plain|doctype|namespaces"
 // imports that one content and prints its time, to be watched from outside.
-#include "VqBenchRepositoryContext.h"
-#include "VqBenchSupport.h"
+#include "bench/VqBenchRepositoryContext.h"
+#include "bench/VqBenchSupport.h"
 
 #include "formats/VqSamplePage.h"
 #include "support/VqSceneTestEnvironment.h"

@@ -8,7 +8,7 @@
 // the scanned library at most 150 MB above that with an empty library.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_library_scan
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "library/VqFeaturesController.h"
 

@@ -3,7 +3,7 @@
 // pixmap. The refresh must stay within 1.5 times the bare rendering.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_magnifier
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "scene/VqMagnifier.h"
 

@@ -11,8 +11,8 @@
 // namespaces by entities, as Illustrator writes it), parameter-entities (a
 // widget description whose document type references a parameter entity 20,000 times).
 // Prints the milliseconds taken and whether the reader read the document.
-#include "VqBenchRepositoryContext.h"
-#include "VqBenchSupport.h"
+#include "bench/VqBenchRepositoryContext.h"
+#include "bench/VqBenchSupport.h"
 
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestDocumentFiles.h"

@@ -5,7 +5,7 @@
 // against a QXmlStreamReader pass that makes the same QGraphicsPolygonItems in
 // a QGraphicsScene (bound 3x). Prints medians of several runs and the ratios;
 // exits 1 when a bound is exceeded.
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"
 

@@ -11,9 +11,9 @@
 // Prints PASS when both hold, FAIL (exit 1) otherwise.
 //
 //   bench_pdf_first_page [book|pictures|file.pdf] [runs]   (default: book, 7 runs)
-#include "VqBenchPdf.h"
-#include "VqBenchRepositoryContext.h"
-#include "VqBenchSupport.h"
+#include "bench/VqBenchPdf.h"
+#include "bench/VqBenchRepositoryContext.h"
+#include "bench/VqBenchSupport.h"
 
 #include "board/VqRunningBoard.h"
 

@@ -7,7 +7,7 @@
 // does not turn. The repository is a temporary folder. Prints PASS when the
 // import stays within 1.5x of the bare pass and no stall exceeds 200 ms, FAIL
 // (exit 1) otherwise.
-#include "VqBenchRepositoryContext.h"
+#include "bench/VqBenchRepositoryContext.h"
 
 #include "adaptors/VqDocumentManager.h"
 

@@ -21,9 +21,9 @@
 //                                     from a run under heaptrack that stops there
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_pdf_memory
-#include "VqBenchPdf.h"
-#include "VqBenchRepositoryContext.h"
-#include "VqBenchSupport.h"
+#include "bench/VqBenchPdf.h"
+#include "bench/VqBenchRepositoryContext.h"
+#include "bench/VqBenchSupport.h"
 
 #include "board/VqRunningBoard.h"
 

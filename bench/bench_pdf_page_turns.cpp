@@ -18,9 +18,9 @@
 //                                              turns; the difference over 20 is a turn's, all threads
 // The book (352 pages of a book's running text) and the pictures (352 pages,
 // a picture on each) are written once into the build folder and kept there.
-#include "VqBenchPdf.h"
-#include "VqBenchRepositoryContext.h"
-#include "VqBenchSupport.h"
+#include "bench/VqBenchPdf.h"
+#include "bench/VqBenchRepositoryContext.h"
+#include "bench/VqBenchSupport.h"
 
 #include "board/VqRunningBoard.h"
 

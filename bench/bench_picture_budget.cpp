@@ -8,8 +8,8 @@
 // reading under 10 s and 1 GB resident. Exits 1 past a goal.
 //
 // bench_picture_budget [CASE...]: the cases named, or all of them.
-#include "VqBenchRepositoryContext.h"
-#include "VqBenchSupport.h"
+#include "bench/VqBenchRepositoryContext.h"
+#include "bench/VqBenchSupport.h"
 
 #include "support/VqResidentMemory.h"
 #include "support/VqSceneTestEnvironment.h"

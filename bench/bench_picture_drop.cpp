@@ -5,7 +5,7 @@
 // within 1.5 times the bare work.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_picture_drop
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "board/VqBoardController.h"
 

@@ -6,7 +6,7 @@
 // times the bare loop and under 100 ms.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_podcast
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "podcast/VqPodcastFixture.h"
 #include "support/VqTestAudioSource.h"

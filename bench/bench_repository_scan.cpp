@@ -15,7 +15,7 @@
 // Each figure is the minimum and the median of several runs. A case name
 // (nested, siblings, filing, scan) runs that case alone, for a profiler.
 // Run it on demand: build/bench/bench_repository_scan [runs [case]]
-#include "VqBenchRepositoryContext.h"
+#include "bench/VqBenchRepositoryContext.h"
 
 #include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"

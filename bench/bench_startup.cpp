@@ -4,7 +4,7 @@
 // of several runs of each and their ratio, which must stay under 3.
 //
 // Run it on demand: build/bench/bench_startup [runs]
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

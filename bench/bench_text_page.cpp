@@ -5,7 +5,7 @@
 // at twice the current pixels per point, so that every item is rescaled, is
 // recorded beside it. Prints medians of several runs and the ratios; exits 1
 // when the bound is exceeded.
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "formats/VqSvgSubsetAdaptor.h"
 

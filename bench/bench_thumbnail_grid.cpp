@@ -7,7 +7,7 @@
 // GUI thread (aim: under 50 ms).
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_thumbnail_grid
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "documents/VqThumbnail.h"
 #include "documents/VqThumbnailArranger.h"

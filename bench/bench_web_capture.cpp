@@ -5,7 +5,7 @@
 // the bare loop.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_web_capture
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "support/VqLoopbackHttpServer.h"
 

@@ -3,7 +3,7 @@
 // loopback page in the same run. Within 1.3 times the bare view.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_web_load
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "support/VqLoopbackHttpServer.h"
 

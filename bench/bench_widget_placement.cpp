@@ -3,7 +3,7 @@
 // same run. Within 1.5 times the bare views.
 //
 // Run it with its own settings folders: tests/isolated build/bench/bench_widget_placement
-#include "VqBenchSupport.h"
+#include "bench/VqBenchSupport.h"
 
 #include "widgets/VqGraphicsWidgetItem.h"
 #include "widgets/VqGraphicsWidgetItemFactory.h"

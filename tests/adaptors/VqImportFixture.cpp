@@ -1,6 +1,6 @@
-#include "VqImportFixture.h"
+#include "adaptors/VqImportFixture.h"
 
-#include "../board/VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "board/VqBoardController.h"
 #include "app/VqApplicationController.h"

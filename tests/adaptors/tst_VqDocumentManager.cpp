@@ -1,6 +1,6 @@
 // The document manager: the open-file filter, files into new documents,
 // files added to documents, folders of images, and imports that fail.
-#include "VqImportFixture.h"
+#include "adaptors/VqImportFixture.h"
 
 #include "support/VqTestFiles.h"
 #include "support/VqTestPdf.h"

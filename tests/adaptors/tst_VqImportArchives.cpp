@@ -1,6 +1,6 @@
 // Document archives and document-set archives read into the repository, and
 // hostile archives refused whole.
-#include "VqImportFixture.h"
+#include "adaptors/VqImportFixture.h"
 
 #include "support/VqFileSizeLimit.h"
 #include "support/VqTestFiles.h"

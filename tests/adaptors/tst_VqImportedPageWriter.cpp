@@ -1,7 +1,7 @@
 // The files the import's page writer makes of pages handed over to its worker threads.
-#include "VqImportFixture.h"
+#include "adaptors/VqImportFixture.h"
 
-#include "../formats/VqSamplePage.h"
+#include "formats/VqSamplePage.h"
 
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestFiles.h"

@@ -1,7 +1,7 @@
 // Every reader of XML from outside refuses a document type with an internal
 // subset, whose entities Qt's readers would expand without bound, before it
 // parses; SVG, which may carry a harmless one, is read within a bound.
-#include "VqImportFixture.h"
+#include "adaptors/VqImportFixture.h"
 
 #include "support/VqTestDocumentFiles.h"
 #include "support/VqTestFiles.h"

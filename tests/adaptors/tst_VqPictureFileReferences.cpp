@@ -1,7 +1,7 @@
 // An SVG from outside whose <image> names a file of the user's never brings
 // that file's picture onto a page, a thumbnail or the library; a picture
 // carried in a data: URL still shows.
-#include "VqImportFixture.h"
+#include "adaptors/VqImportFixture.h"
 
 #include "support/VqTestDocumentFiles.h"
 #include "support/VqTestFiles.h"

@@ -1,5 +1,5 @@
 // One large picture used many times on a page: imported, pasted, duplicated.
-#include "VqImportFixture.h"
+#include "adaptors/VqImportFixture.h"
 
 #include "support/VqResidentMemory.h"
 #include "support/VqTestPagePictures.h"

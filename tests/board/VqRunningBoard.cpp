@@ -1,4 +1,4 @@
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "board/VqBoardController.h"
 #include "board/VqDrawingController.h"

@@ -1,6 +1,6 @@
 // The board's clipboard: copies of items that outlive their page, stacking
 // order kept on paste, and pasted addresses and words.
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"

@@ -1,6 +1,6 @@
 // Content arriving on the board: dropped files and addresses, tools, data
 // addresses through the download manager, and what the board refuses.
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqTestFiles.h"
 #include "support/VqTestPdf.h"

@@ -1,6 +1,6 @@
 // Audio, video and widgets arriving on the board: files copied into the
 // document under the item's uuid, or media played from where they are.
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqTestWebEngine.h"
 #include "support/VqTestMedia.h"

@@ -1,6 +1,6 @@
 // The board's page navigation, by slot and by key, and page deletion, on a
 // board started as the program starts it.
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"

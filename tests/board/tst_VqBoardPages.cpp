@@ -1,5 +1,5 @@
 // Pages the board inserts, and widget packages it unpacks.
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"

@@ -2,7 +2,7 @@
 // clicks and long presses on the erase, pages, zoom and hand buttons, the
 // background choice, a capture offered through the add-item palette, that
 // palette's place and its library action, and the downloads tab.
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqTestPagePictures.h"
 #include "support/VqLoopbackHttpServer.h"

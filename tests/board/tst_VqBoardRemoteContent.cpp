@@ -1,7 +1,7 @@
 // Content the board fetches through the download manager: the queue and the
 // download window as the user sees them, local copies into the document, and
 // addresses that fail without leaving anything behind.
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestPng.h"

@@ -1,6 +1,6 @@
 // When the board writes the page shown, the autosave timer, what the exit save
 // keeps of the start-up document, the keyboard and the Sleep action.
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"

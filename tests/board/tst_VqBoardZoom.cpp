@@ -1,7 +1,7 @@
 // The board's zoom steps and their limits, the fitted page and the stylus
 // palette, the undoable page size, the angle and tool cursors, the letterbox
 // bands and the message window.
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"

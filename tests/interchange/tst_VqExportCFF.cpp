@@ -1,4 +1,4 @@
-#include "../formats/VqSamplePage.h"
+#include "formats/VqSamplePage.h"
 
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestMedia.h"

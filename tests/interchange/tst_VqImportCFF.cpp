@@ -1,6 +1,6 @@
 // IWB packages read into the repository as new documents or appended pages,
 // and hostile or broken packages refused without leaving anything behind.
-#include "../adaptors/VqImportFixture.h"
+#include "adaptors/VqImportFixture.h"
 
 #include "support/VqTestFiles.h"
 #include "support/VqTestPng.h"

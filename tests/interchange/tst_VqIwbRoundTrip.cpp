@@ -1,7 +1,7 @@
 // A document written by the program's own page writer, exported as an IWB
 // package and imported back, keeps its pages and what is on them.
-#include "../adaptors/VqImportFixture.h"
-#include "../formats/VqSamplePage.h"
+#include "adaptors/VqImportFixture.h"
+#include "formats/VqSamplePage.h"
 
 #include "support/VqTemporaryDocument.h"
 #include "support/VqTestRunner.h"

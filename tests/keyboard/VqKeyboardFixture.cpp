@@ -1,4 +1,4 @@
-#include "VqKeyboardFixture.h"
+#include "keyboard/VqKeyboardFixture.h"
 
 #include "support/VqTestSettings.h"
 

@@ -1,6 +1,6 @@
 // The keyboard palette: where its keys lie at each key size, what the
 // control keys send, and what it keeps in the settings file.
-#include "VqKeyboardFixture.h"
+#include "keyboard/VqKeyboardFixture.h"
 
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestRunner.h"

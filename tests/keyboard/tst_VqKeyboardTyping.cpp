@@ -1,6 +1,6 @@
 // Typing with the on-screen keyboard into a focused line edit of this
 // process: caps lock, the one-shot shift and dead keys in each layout.
-#include "VqKeyboardFixture.h"
+#include "keyboard/VqKeyboardFixture.h"
 
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"

@@ -1,4 +1,4 @@
-#include "VqLibraryFixture.h"
+#include "library/VqLibraryFixture.h"
 
 #include "foundation/VqSettings.h"
 

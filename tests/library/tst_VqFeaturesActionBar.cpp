@@ -4,7 +4,7 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
-#include "VqLibraryFixture.h"
+#include "library/VqLibraryFixture.h"
 
 #include "library/VqActionButton.h"
 #include "library/VqFeature.h"

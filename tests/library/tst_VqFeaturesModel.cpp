@@ -2,7 +2,7 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
-#include "VqLibraryFixture.h"
+#include "library/VqLibraryFixture.h"
 
 #include "foundation/VqSettings.h"
 #include "library/VqFeature.h"

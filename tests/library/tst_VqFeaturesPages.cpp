@@ -7,7 +7,7 @@
 #include "support/VqTestWarnings.h"
 #include "support/VqTestWebEngine.h"
 
-#include "VqLibraryFixture.h"
+#include "library/VqLibraryFixture.h"
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"

@@ -1,5 +1,5 @@
-#include "VqLibraryFixture.h"
-#include "VqRunningBoard.h"
+#include "library/VqLibraryFixture.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestFiles.h"

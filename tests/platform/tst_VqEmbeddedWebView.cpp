@@ -4,7 +4,7 @@
 // windows it manages back onto a screen, where nothing paints them: that
 // window must stay off the screens by itself. Run under an X server without
 // a window manager, where every window stands where it was put.
-#include "../board/VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestFiles.h"

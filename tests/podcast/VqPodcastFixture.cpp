@@ -1,4 +1,4 @@
-#include "VqPodcastFixture.h"
+#include "podcast/VqPodcastFixture.h"
 
 #include "podcast/VqPodcastController.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "VqTestVideoEncoder.h"
+#include "podcast/VqTestVideoEncoder.h"
 
 #include "board/VqRunningBoard.h"
 

@@ -1,4 +1,4 @@
-#include "VqPublishingDialogAnswer.h"
+#include "podcast/VqPublishingDialogAnswer.h"
 
 #include "podcast/VqIntranetPodcastPublishingDialog.h"
 

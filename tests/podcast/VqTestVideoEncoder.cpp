@@ -1,4 +1,4 @@
-#include "VqTestVideoEncoder.h"
+#include "podcast/VqTestVideoEncoder.h"
 
 #include <QFile>
 

@@ -6,7 +6,7 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 
-#include "VqPublishingDialogAnswer.h"
+#include "podcast/VqPublishingDialogAnswer.h"
 
 #include "podcast/VqIntranetPodcastPublisher.h"
 #include "podcast/VqIntranetPodcastPublishingDialog.h"

@@ -1,8 +1,8 @@
 // A podcast recording driven as the presenter drives it, through the record
 // and pause buttons, with a test encoder: its states, what the encoder is
 // told, the size and bit rate chosen, the file names and the failures.
-#include "VqPodcastFixture.h"
-#include "VqPublishingDialogAnswer.h"
+#include "podcast/VqPodcastFixture.h"
+#include "podcast/VqPublishingDialogAnswer.h"
 
 #include "support/VqTestRunner.h"
 #include "support/VqTestTimers.h"

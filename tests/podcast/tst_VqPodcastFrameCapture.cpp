@@ -1,7 +1,7 @@
 // What a board recording is made of: frames painted from the page scene,
 // laid into the frame as the view shows the page, and "Part" chapter marks
 // where the page changes.
-#include "VqPodcastFixture.h"
+#include "podcast/VqPodcastFixture.h"
 
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"

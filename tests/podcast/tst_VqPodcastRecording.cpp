@@ -1,7 +1,7 @@
 // Board recordings made with the program's own encoder, from the record
 // button to the file ffprobe reads: its streams and lengths, its name, the
 // recording without sound, and the failures that leave no file behind.
-#include "VqPodcastFixture.h"
+#include "podcast/VqPodcastFixture.h"
 
 #include "support/VqFileSizeLimit.h"
 #include "support/VqMediaProbe.h"

@@ -1,4 +1,4 @@
-#include "VqPreferencesFixture.h"
+#include "preferences/VqPreferencesFixture.h"
 
 #include "support/VqTestSettings.h"
 

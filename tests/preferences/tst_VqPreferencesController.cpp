@@ -1,5 +1,5 @@
 // The preferences dialog's controls: what opening shows, what a change stores.
-#include "VqPreferencesFixture.h"
+#include "preferences/VqPreferencesFixture.h"
 
 #include "support/VqSceneTestEnvironment.h"
 #include "support/VqTestRunner.h"

@@ -1,5 +1,5 @@
 // "Default Settings" restores the settings of the tab shown, and only those.
-#include "VqPreferencesFixture.h"
+#include "preferences/VqPreferencesFixture.h"
 
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"

@@ -1,7 +1,7 @@
 // Screen configurations on screens named by a screen file, "DP-2" and "HDMI 1".
 // The offscreen platform of Qt 6.4 orders the screens by name and makes the
 // first of that order ("DP-2") primary.
-#include "VqPreferencesFixture.h"
+#include "preferences/VqPreferencesFixture.h"
 
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"

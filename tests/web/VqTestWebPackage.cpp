@@ -1,4 +1,4 @@
-#include "VqTestWebPackage.h"
+#include "web/VqTestWebPackage.h"
 
 #include "support/VqTestFiles.h"
 

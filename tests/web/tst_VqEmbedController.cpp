@@ -2,7 +2,7 @@
 // makes of a page or an embedded content (the package in the Web folder, the
 // widget on the page, the library entry), the names it accepts and what it
 // does when the Web folder cannot be written.
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestRunner.h"

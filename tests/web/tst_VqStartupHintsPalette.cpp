@@ -5,7 +5,7 @@
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
 #include "support/VqTestWarnings.h"
-#include "VqTestWebPackage.h"
+#include "web/VqTestWebPackage.h"
 
 #include "app/VqAnswerProvider.h"
 #include "gui/VqStartupHintsPalette.h"

@@ -7,7 +7,7 @@
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
-#include "VqTestWebPackage.h"
+#include "web/VqTestWebPackage.h"
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"

@@ -1,4 +1,4 @@
-#include "VqWidgetTestFixture.h"
+#include "widgets/VqWidgetTestFixture.h"
 
 #include "support/VqTestFiles.h"
 

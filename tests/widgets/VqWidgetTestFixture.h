@@ -1,5 +1,5 @@
 #pragma once
-#include "VqRunningBoard.h"
+#include "board/VqRunningBoard.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // Widget items as a page and its user see them: what a package's description
 // gives, the live start page, freezing, and the files an item leaves behind.
-#include "../board/VqRunningBoard.h"
-#include "VqWidgetTestFixture.h"
+#include "board/VqRunningBoard.h"
+#include "widgets/VqWidgetTestFixture.h"
 #include "support/VqLoopbackHttpServer.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"

@@ -1,6 +1,6 @@
 // Messages between W3C widget pages by topic: only subscribers receive them,
 // as the texts sent, and a widget gone receives nothing.
-#include "VqWidgetTestFixture.h"
+#include "widgets/VqWidgetTestFixture.h"
 #include "support/VqTestWebEngine.h"
 
 #include "support/VqTestFiles.h"

@@ -1,6 +1,6 @@
 // The "pellam" object of widget pages: what a page's script may do on the
 // board, and what it may not do from content outside its package.
-#include "VqWidgetTestFixture.h"
+#include "widgets/VqWidgetTestFixture.h"
 #include "support/VqTestWebEngine.h"
 
 #include "support/VqLoopbackHttpServer.h"
