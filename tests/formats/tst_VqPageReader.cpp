@@ -376,7 +376,7 @@ void tst_VqPageReader::noRoot_noPage()
 
 void tst_VqPageReader::legacyDataFile_readInLegacyNamespace()
 {
-    const QByteArray bytes = VqTestFiles::readFile(QStringLiteral(VQ_TEST_DATA "/legacy-4.1.0-page.svg"));
+    const QByteArray bytes = VqTestFiles::readFile(VqTestFiles::sourceFile(QStringLiteral("tests/formats/data/legacy-4.1.0-page.svg")));
     QVERIFY(!bytes.isEmpty());
 
     const std::shared_ptr<VqGraphicsScene> page = read(bytes);

@@ -50,7 +50,7 @@ const QString legacyFile = QStringLiteral("legacy-4.1.0-page.svg");
 
 QByteArray dataFile(const QString &name)
 {
-    return VqTestFiles::readFile(QStringLiteral(VQ_TEST_DATA "/") + name);
+    return VqTestFiles::readFile(VqTestFiles::sourceFile(QStringLiteral("tests/formats/data/") + name));
 }
 
 QString pagePath(const QTemporaryDir &dir)

@@ -95,11 +95,16 @@ bool removeNamedByBytes(const QString &folder, const QByteArray &name)
     return std::filesystem::remove(pathByBytes(folder, name), error);
 }
 
+QString sourceFile(const QString &path)
+{
+    return QStringLiteral(VQ_SOURCE_ROOT "/") + path;
+}
+
 bool installEtcFiles()
 {
     const QString target = VqPlatformUtils::applicationEtcDirectory();
     QDir().mkpath(target);
-    const QDir source(QStringLiteral(VQ_ETC_SOURCE_DIR));
+    const QDir source(sourceFile(QStringLiteral("resources/etc")));
     for (const QString &name : source.entryList(QDir::Files)) {
         QFile::remove(target + QLatin1Char('/') + name);
         if (!QFile::copy(source.filePath(name), target + QLatin1Char('/') + name))

@@ -32,6 +32,8 @@ enum class NotABoundedFile {
 };
 /// Makes kind at path; bound is the size a LongerFile passes. False on failure.
 bool makeNotABoundedFile(const QString &path, NotABoundedFile kind, qint64 bound);
+/// The file at path, given relative to the source tree ("tests/formats/data/page.svg").
+QString sourceFile(const QString &path);
 /// Copies the program's etc files (scripts, wrapper templates) from the source
 /// tree into the etc folder the program reads (VELTRO_ETC_DIR); false on failure.
 bool installEtcFiles();
