@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -152,35 +153,44 @@ int main(int argc, char *argv[])
     const QString path = writtenPdf(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("500"), home);
     if (path.isEmpty())
         qFatal("no PDF: give a page count, bomb or a PDF file");
+    // The threads an import of an ordinary PDF starts and keeps are counted before.
+    const QString ordinary = home.filePath(QStringLiteral("ordinary.pdf"));
+    if (!VqTestPdf::writeTextPdf(ordinary, 2))
+        qFatal("no PDF written");
+    VqPersistenceManager::instance()->deleteDocument(
+        VqDocumentManager::instance()->importFile(QFile(ordinary), QString()));
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const int threadsBefore = threadCount();
     std::printf("%s, %.0f KB\n", qPrintable(QFileInfo(path).fileName()), QFileInfo(path).size() / 1024.0);
     Watch watch;
     QElapsedTimer clock;
     clock.start();
     watch.sample("before", 0);
+    // The import turns the event loop while it works.
+    QTimer sampling;
+    QObject::connect(&sampling, &QTimer::timeout, [&] {
+        if (!watch.sample("importing", clock.elapsed())) {
+            std::printf("over %.0f MB: stopped\nFAIL\n", spareMachineMb);
+            std::fflush(stdout);
+            _exit(1);
+        }
+    });
+    sampling.start(1000);
 
     std::shared_ptr<VqDocumentProxy> document = VqDocumentManager::instance()->importFile(QFile(path), QString());
     if (!document)
         qFatal("the import failed");
     const QString folder = document->persistencePath();
     const int pageCount = document->pageCount();
-    qint64 nextSampleMs = 1000;
-    bool spared = true;
-    while (!allPagesOnDisk(folder, pageCount) && clock.elapsed() < importBoundMs && spared) {
+    while (!allPagesOnDisk(folder, pageCount) && clock.elapsed() < importBoundMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (clock.elapsed() >= nextSampleMs) {
-            spared = watch.sample("importing", clock.elapsed());
-            nextSampleMs += 1000;
-        }
-    }
+    sampling.stop();
     const qint64 importMs = clock.elapsed();
     const bool imported = allPagesOnDisk(folder, pageCount);
     watch.sample(imported ? "imported" : "import not done", importMs);
-    if (!spared) {
-        std::printf("over %.0f MB: stopped\nFAIL\n", spareMachineMb);
-        std::fflush(stdout);
-        _exit(1);
-    }
 
     // Deleted: its pages go, and the PDF's renderers with them.
     QList<QPointer<PDFRenderer>> renderers = PDFRenderer::registry().values();

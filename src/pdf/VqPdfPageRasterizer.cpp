@@ -144,8 +144,9 @@ VqPdfPageRasterizer::Rendering VqPdfPageRasterizer::render(int pageNumber, doubl
         qCWarning(lcPdf).noquote() << page + QStringLiteral(" could not be drawn: the PDF does not open again; it is shown plain");
         break;
     case VqPdfRenderProcess::Outcome::Unfinished:
-        m_shared->unfinished = true;
-        qCWarning(lcPdf).noquote() << page
+        // Told once: the other renderings of the document under way then end alike.
+        if (!m_shared->unfinished.exchange(true))
+            qCWarning(lcPdf).noquote() << page
                 + QStringLiteral(" could not be drawn: poppler does not stop rendering it; the PDF is shown plain");
         break;
     }

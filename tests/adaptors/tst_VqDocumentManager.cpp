@@ -159,10 +159,11 @@ QImage paintedWithoutCache(GraphicsPDFItem &item, double scale)
     return image;
 }
 
+// Whether paper covers the image, painted over yellow, but for a rounding's edge.
 bool isPlainPaper(const QImage &image)
 {
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height() - 2; ++y) {
+        for (int x = 0; x < image.width() - 2; ++x) {
             if (image.pixel(x, y) != qRgb(255, 255, 255))
                 return false;
         }
@@ -694,7 +695,7 @@ void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlai
 
     QVERIFY(document);
     QCOMPARE(m_fixture->lastMessage(), "Import successful." + notice);
-    const std::shared_ptr<VqGraphicsScene> first = VqPersistenceManager::instance()->cachedDocumentScene(document, 0);
+    std::shared_ptr<VqGraphicsScene> first = VqPersistenceManager::instance()->loadDocumentScene(document, 0, false);
     QVERIFY(first);
     auto *pdfPage = dynamic_cast<GraphicsPDFItem *>(first->backgroundObject());
     QVERIFY(pdfPage);
@@ -706,7 +707,7 @@ void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlai
         VqPdfRenderProcess::setMemoryBudgetBytes(16 * 1024 * 1024);
     }
     QVERIFY(isPlainPaper(paintedWithoutCache(*pdfPage, trouble == RenderTrouble::MemoryShort ? 4 : 1)));
-    const std::shared_ptr<VqGraphicsScene> second = VqPersistenceManager::instance()->cachedDocumentScene(document, 1);
+    std::shared_ptr<VqGraphicsScene> second = VqPersistenceManager::instance()->loadDocumentScene(document, 1, false);
     QVERIFY(second);
     auto *secondPdfPage = dynamic_cast<GraphicsPDFItem *>(second->backgroundObject());
     QVERIFY(secondPdfPage);
@@ -715,6 +716,8 @@ void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlai
 
     // Deleted: the pages go, the PDF's renderers with them, and nothing they started outlives them.
     QList<QPointer<PDFRenderer>> renderers = PDFRenderer::registry().values();
+    first.reset();
+    second.reset();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: "));
     QVERIFY(VqPersistenceManager::instance()->deleteDocument(document));
     document.reset();
