@@ -5,9 +5,11 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -82,14 +84,14 @@ VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &req
         }
     }
     bool ended = false;
-    // A stop is passed on at once, and the process given the grace once it took the request.
+    // A stop is passed on at once; the grace runs once the process took the request.
     const std::optional<Server::Reply> started = receive(QDeadlineTimer(startLimitMs), stop, false, &ended);
     if (!started || started->outcome != Server::Outcome::Started) {
         end();
         return {ended ? Outcome::Failed : Outcome::Unfinished, QImage()};
     }
     const std::optional<Server::Reply> reply
-        = receive(QDeadlineTimer(request.timeLimitMs + graceMs), stop, true, &ended);
+        = receive(QDeadlineTimer(request.timeLimitMs), stop, true, &ended);
     if (!reply) {
         end();
         return {ended ? Outcome::Failed : Outcome::Unfinished, QImage()};
@@ -189,9 +191,11 @@ bool VqPdfRenderProcess::send(Server::Message message, const Server::Request *re
 }
 
 std::optional<Server::Reply> VqPdfRenderProcess::receive(QDeadlineTimer dueAt, const std::atomic<bool> *stop,
-                                                         bool graceOnStop, bool *ended)
+                                                         bool withGrace, bool *ended)
 {
     bool stopSent = false;
+    qint64 graceFromCpuMs = -1; // the process's processor time when the grace began
+    QDeadlineTimer graceEnd(QDeadlineTimer::Forever);
     while (m_partial.size() < qsizetype(sizeof(Server::Reply))) {
         if (!stopSent && stop && stop->load()) {
             stopSent = true;
@@ -200,14 +204,21 @@ std::optional<Server::Reply> VqPdfRenderProcess::receive(QDeadlineTimer dueAt, c
                 *ended = true;
                 return std::nullopt;
             }
-            if (graceOnStop)
-                dueAt = std::min(dueAt, QDeadlineTimer(graceMs));
         }
-        if (dueAt.hasExpired())
-            return std::nullopt;
+        if (dueAt.hasExpired() || (withGrace && stopSent)) {
+            if (!withGrace)
+                return std::nullopt;
+            // Counted in the processor time the process gets: on a busy machine a
+            // rendering that stops at poppler's next abort check may wait long for it.
+            if (graceFromCpuMs < 0) {
+                graceFromCpuMs = processorMs();
+                graceEnd = QDeadlineTimer(graceLimitMs);
+            }
+            if (processorMs() - graceFromCpuMs >= graceMs || graceEnd.hasExpired())
+                return std::nullopt;
+        }
         pollfd channel{m_channel, POLLIN, 0};
-        const int waitMs = int(std::min<qint64>(stopCheckMs, dueAt.remainingTime()));
-        const int ready = poll(&channel, 1, waitMs);
+        const int ready = poll(&channel, 1, stopCheckMs);
         if (ready < 0 && errno != EINTR) {
             *ended = true;
             return std::nullopt;
@@ -228,6 +239,20 @@ std::optional<Server::Reply> VqPdfRenderProcess::receive(QDeadlineTimer dueAt, c
     std::copy_n(m_partial.constData(), sizeof reply, reinterpret_cast<char *>(&reply));
     m_partial.clear();
     return reply;
+}
+
+qint64 VqPdfRenderProcess::processorMs() const
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::numeric_limits<qint64>::max();
+    const QByteArray line = stat.readAll();
+    // After the command's closing parenthesis: state is the first field, utime and stime the 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::numeric_limits<qint64>::max();
+    static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / ticksPerSecond;
 }
 
 QImage VqPdfRenderProcess::pixels(const Server::Reply &reply) const

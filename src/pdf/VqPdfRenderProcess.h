@@ -45,9 +45,11 @@ public:
     /// until the rendering ends, or the process is ended.
     Result render(const VqPdfRenderServer::Request &request, const std::atomic<bool> *stop = nullptr);
 
-    /// How long a rendering past its time limit, or stopped, may take to end
-    /// before its process is ended: poppler asks its abort callback every few operators.
+    /// The processor time a rendering past its time limit, or stopped, may
+    /// take to end before its process is ended: poppler asks its abort
+    /// callback every few operators. At most graceLimitMs go by meanwhile.
     static constexpr int graceMs = 1000;
+    static constexpr int graceLimitMs = 10000;
     /// How long a process may take to start and open its document.
     static constexpr int startLimitMs = 10000;
     /// The address space a process may take beyond what it holds once
@@ -63,10 +65,12 @@ private:
     void end();
     bool send(VqPdfRenderServer::Message message, const VqPdfRenderServer::Request *request = nullptr);
     /// The process's next reply; none when it ended (*ended set), or when it
-    /// did not come by dueAt, nor within the grace once stop was set when
-    /// graceOnStop. A stop is passed on as it comes.
+    /// did not come by dueAt, nor within the grace after it, or after stop
+    /// was set, when withGrace. A stop is passed on as it comes.
     std::optional<VqPdfRenderServer::Reply> receive(QDeadlineTimer dueAt, const std::atomic<bool> *stop,
-                                                    bool graceOnStop, bool *ended);
+                                                    bool withGrace, bool *ended);
+    /// The processor time the process took so far; the largest number when it cannot be read.
+    qint64 processorMs() const;
     /// The pixels of a rendering, read from the memory file.
     QImage pixels(const VqPdfRenderServer::Reply &reply) const;
 
