@@ -85,13 +85,13 @@ VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &req
     }
     bool ended = false;
     // A stop is passed on at once; the grace runs once the process took the request.
-    const std::optional<Server::Reply> started = receive(QDeadlineTimer(startLimitMs), stop, false, &ended);
+    const std::optional<Server::Reply> started = receive(QDeadlineTimer(0), startMs, stop, false, &ended);
     if (!started || started->outcome != Server::Outcome::Started) {
         end();
         return {ended ? Outcome::Failed : Outcome::Unfinished, QImage()};
     }
     const std::optional<Server::Reply> reply
-        = receive(QDeadlineTimer(request.timeLimitMs), stop, true, &ended);
+        = receive(QDeadlineTimer(request.timeLimitMs), graceMs, stop, true, &ended);
     if (!reply) {
         end();
         return {ended ? Outcome::Failed : Outcome::Unfinished, QImage()};
@@ -190,8 +190,9 @@ bool VqPdfRenderProcess::send(Server::Message message, const Server::Request *re
     return true;
 }
 
-std::optional<Server::Reply> VqPdfRenderProcess::receive(QDeadlineTimer dueAt, const std::atomic<bool> *stop,
-                                                         bool withGrace, bool *ended)
+std::optional<Server::Reply> VqPdfRenderProcess::receive(QDeadlineTimer dueAt, int graceProcessorMs,
+                                                         const std::atomic<bool> *stop, bool stopStartsGrace,
+                                                         bool *ended)
 {
     bool stopSent = false;
     qint64 graceFromCpuMs = -1; // the process's processor time when the grace began
@@ -205,16 +206,14 @@ std::optional<Server::Reply> VqPdfRenderProcess::receive(QDeadlineTimer dueAt, c
                 return std::nullopt;
             }
         }
-        if (dueAt.hasExpired() || (withGrace && stopSent)) {
-            if (!withGrace)
-                return std::nullopt;
+        if (dueAt.hasExpired() || (stopStartsGrace && stopSent)) {
             // Counted in the processor time the process gets: on a busy machine a
             // rendering that stops at poppler's next abort check may wait long for it.
             if (graceFromCpuMs < 0) {
                 graceFromCpuMs = processorMs();
-                graceEnd = QDeadlineTimer(graceLimitMs);
+                graceEnd = QDeadlineTimer(qint64(graceProcessorMs) * graceSpread);
             }
-            if (processorMs() - graceFromCpuMs >= graceMs || graceEnd.hasExpired())
+            if (processorMs() - graceFromCpuMs >= graceProcessorMs || graceEnd.hasExpired())
                 return std::nullopt;
         }
         pollfd channel{m_channel, POLLIN, 0};

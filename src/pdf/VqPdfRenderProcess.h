@@ -47,11 +47,14 @@ public:
 
     /// The processor time a rendering past its time limit, or stopped, may
     /// take to end before its process is ended: poppler asks its abort
-    /// callback every few operators. At most graceLimitMs go by meanwhile.
+    /// callback every few operators.
     static constexpr int graceMs = 1000;
-    static constexpr int graceLimitMs = 10000;
-    /// How long a process may take to start and open its document.
-    static constexpr int startLimitMs = 10000;
+    /// The processor time a process may take to start and open its document.
+    static constexpr int startMs = 5000;
+    /// How many times those processor times may go by on the clock, for a
+    /// process the machine gives little time.
+    static constexpr int graceSpread = 10;
+
     /// The address space a process may take beyond what it holds once
     /// started, 1 GB until set: far more than a page the program shows needs,
     /// and a bound on one that would take all memory. Any thread; holds for
@@ -64,11 +67,12 @@ private:
     /// Ends the process, at once.
     void end();
     bool send(VqPdfRenderServer::Message message, const VqPdfRenderServer::Request *request = nullptr);
-    /// The process's next reply; none when it ended (*ended set), or when it
-    /// did not come by dueAt, nor within the grace after it, or after stop
-    /// was set, when withGrace. A stop is passed on as it comes.
-    std::optional<VqPdfRenderServer::Reply> receive(QDeadlineTimer dueAt, const std::atomic<bool> *stop,
-                                                    bool withGrace, bool *ended);
+    /// The process's next reply: none when it ended (*ended set), or when it
+    /// did not come by dueAt, or after stop was set when stopStartsGrace, and
+    /// the process took graceProcessorMs more since without replying. A stop
+    /// is passed on as it comes.
+    std::optional<VqPdfRenderServer::Reply> receive(QDeadlineTimer dueAt, int graceProcessorMs,
+                                                    const std::atomic<bool> *stop, bool stopStartsGrace, bool *ended);
     /// The processor time the process took so far; the largest number when it cannot be read.
     qint64 processorMs() const;
     /// The pixels of a rendering, read from the memory file.

@@ -694,7 +694,6 @@ void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlai
     std::shared_ptr<VqDocumentProxy> document = manager()->importFile(QFile(path), QString());
 
     QVERIFY(document);
-    QCOMPARE(m_fixture->lastMessage(), "Import successful." + notice);
     std::shared_ptr<VqGraphicsScene> first = VqPersistenceManager::instance()->loadDocumentScene(document, 0, false);
     QVERIFY(first);
     auto *pdfPage = dynamic_cast<GraphicsPDFItem *>(first->backgroundObject());
@@ -713,6 +712,8 @@ void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlai
     QVERIFY(secondPdfPage);
     // A page poppler draws within its bounds still is drawn; the endless ones are plain.
     QCOMPARE(isPlainPaper(paintedWithoutCache(*secondPdfPage, 1)), trouble != RenderTrouble::MemoryShort);
+
+    QCOMPARE(m_fixture->lastMessage(), "Import successful." + notice);
 
     // Deleted: the pages go, the PDF's renderers with them, and nothing they started outlives them.
     QList<QPointer<PDFRenderer>> renderers = PDFRenderer::registry().values();
