@@ -2,6 +2,8 @@
 
 #include "pdf/XPDFRenderer.h"
 
+#include "foundation/VqLog.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -145,6 +147,8 @@ bool VqPdfRenderProcess::start()
     if (!started) {
         m_pid = 0;
         end();
+        qCWarning(lcPdf).noquote() << QStringLiteral("The PDF render program %1 could not be started")
+                                          .arg(QFile::decodeName(program));
     }
     return started;
 }
