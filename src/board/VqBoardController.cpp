@@ -1,5 +1,6 @@
 #include "board/VqBoardController.h"
 
+#include "board/VqBoardKeyRouter.h"
 #include "board/VqBoardPaletteManager.h"
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
@@ -715,6 +716,7 @@ void VqBoardController::setupViews()
     controlView->setMouseTracking(true);
     controlView->grabGesture(Qt::SwipeGesture);
     controlView->setTransformationAnchor(QGraphicsView::NoAnchor);
+    new VqBoardKeyRouter(controlView);
     connect(controlView, &VqBoardView::resized, this, &VqBoardController::boardViewResized);
     layout->addWidget(controlView);
     setControlView(controlView);

@@ -33,6 +33,7 @@
 #include <QGraphicsSvgItem>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QListView>
 #include <QMessageBox>
 #include <QMimeData>
@@ -646,21 +647,42 @@ void VqBoardView::wheelEvent(QWheelEvent *event)
         VqApplication::applicationController->adjustDisplayView();
 }
 
-VqBoardView::PageCommand VqBoardView::pageCommandForKey(int key)
+VqBoardView::KeyCommand VqBoardView::commandForKey(const QKeyEvent &event)
 {
-    switch (key) {
-    case Qt::Key_Home: return &VqBoardController::firstScene;
-    case Qt::Key_End: return &VqBoardController::lastScene;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_PageUp: return &VqBoardController::previousScene;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-    case Qt::Key_PageDown:
-    case Qt::Key_Space: return &VqBoardController::nextScene;
-    case Qt::Key_Insert: return &VqBoardController::addScene;
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (modifiers == Qt::NoModifier || modifiers == Qt::KeypadModifier) {
+        switch (event.key()) {
+        case Qt::Key_Home: return [](VqBoardController &board) { board.firstScene(); };
+        case Qt::Key_End: return [](VqBoardController &board) { board.lastScene(); };
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_PageUp: return [](VqBoardController &board) { board.previousScene(); };
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+        case Qt::Key_PageDown:
+        case Qt::Key_Space: return [](VqBoardController &board) { board.nextScene(); };
+        case Qt::Key_Insert: return [](VqBoardController &board) { board.addScene(); };
+        default: return nullptr;
+        }
+    }
+    if (!modifiers.testFlag(Qt::ControlModifier))
+        return nullptr;
+    switch (event.key()) {
+    case Qt::Key_Left: return [](VqBoardController &board) { board.handScroll(-keyScrollPx, 0); };
+    case Qt::Key_Right: return [](VqBoardController &board) { board.handScroll(keyScrollPx, 0); };
+    case Qt::Key_Up: return [](VqBoardController &board) { board.handScroll(0, -keyScrollPx); };
+    case Qt::Key_Down: return [](VqBoardController &board) { board.handScroll(0, keyScrollPx); };
+    case Qt::Key_Plus: return [](VqBoardController &board) { board.zoomIn(QPointF(0, 0)); };
+    case Qt::Key_Minus: return [](VqBoardController &board) { board.zoomOut(QPointF(0, 0)); };
+    case Qt::Key_0: return [](VqBoardController &board) { board.zoomRestore(); };
     default: return nullptr;
     }
+}
+
+bool VqBoardView::isBoardKey(const QKeyEvent &event)
+{
+    // The page acts on Delete and Select All at their release.
+    return commandForKey(event) || event.matches(QKeySequence::Delete) || event.matches(QKeySequence::SelectAll);
 }
 
 void VqBoardView::keyPressEvent(QKeyEvent *event)
@@ -674,25 +696,10 @@ void VqBoardView::keyPressEvent(QKeyEvent *event)
         if (event->isAccepted())
             return;
     }
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (modifiers == Qt::NoModifier || modifiers == Qt::KeypadModifier) {
-        if (const PageCommand command = pageCommandForKey(event->key()))
-            (m_controller->*command)();
-        return;
+    if (const KeyCommand command = commandForKey(*event)) {
+        command(*m_controller);
+        event->accept();
     }
-    if (!modifiers.testFlag(Qt::ControlModifier))
-        return;
-    switch (event->key()) {
-    case Qt::Key_Left: m_controller->handScroll(-keyScrollPx, 0); break;
-    case Qt::Key_Right: m_controller->handScroll(keyScrollPx, 0); break;
-    case Qt::Key_Up: m_controller->handScroll(0, -keyScrollPx); break;
-    case Qt::Key_Down: m_controller->handScroll(0, keyScrollPx); break;
-    case Qt::Key_Plus: m_controller->zoomIn(QPointF(0, 0)); break;
-    case Qt::Key_Minus: m_controller->zoomOut(QPointF(0, 0)); break;
-    case Qt::Key_0: m_controller->zoomRestore(); break;
-    default: return;
-    }
-    event->accept();
 }
 
 void VqBoardView::focusOutEvent(QFocusEvent *event)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QEvent;
+class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
 class VqBoardController;
@@ -70,6 +71,9 @@ public:
     static std::unique_ptr<QMimeData> webDropMimeData(const QMimeData *source);
     /// The long-press timer (350 ms, single shot).
     QTimer &longPressTimer();
+    /// Whether the board acts on event's key: a page key without modifiers, a
+    /// view key with Ctrl, or the page's Delete and Select All.
+    static bool isBoardKey(const QKeyEvent &event);
 
 Q_SIGNALS:
     void resized(QResizeEvent *event);
@@ -108,10 +112,10 @@ private Q_SLOTS:
     void movingItemDestroyed();
 
 private:
-    /// The board controller's page command for a navigation key pressed
-    /// without modifiers; null for other keys.
-    using PageCommand = void (VqBoardController::*)();
-    static PageCommand pageCommandForKey(int key);
+    /// What the board controller does for a page key pressed without
+    /// modifiers or a view key pressed with Ctrl; null for other keys.
+    using KeyCommand = void (*)(VqBoardController &board);
+    static KeyCommand commandForKey(const QKeyEvent &event);
     void init();
     bool handlesInput() const;
     QPointF clampedScenePos(const QPoint &viewPos) const;

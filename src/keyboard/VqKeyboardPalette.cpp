@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QEnterEvent>
+#include <QHideEvent>
 #include <QMargins>
 #include <QMoveEvent>
 #include <QPaintEvent>
@@ -279,6 +280,15 @@ void VqKeyboardPalette::leaveEvent(QEvent *)
     if (m_layoutMenuOpen || !m_activated || m_dragging)
         return;
     setActivated(false);
+}
+
+void VqKeyboardPalette::hideEvent(QHideEvent *event)
+{
+    VqActionPalette::hideEvent(event);
+    // Hidden under the pointer (by its close button, the board, a mode change)
+    // it gets no leave, and the views it made non-interactive would stay so.
+    if (m_activated)
+        setActivated(false);
 }
 
 void VqKeyboardPalette::moveEvent(QMoveEvent *event)

@@ -13,6 +13,7 @@
 
 class QEnterEvent;
 class QEvent;
+class QHideEvent;
 class QMoveEvent;
 class QPaintEvent;
 class QWidget;
@@ -92,11 +93,14 @@ public Q_SLOTS:
 Q_SIGNALS:
     void moved(QPoint position);
     void localeChanged(int index);
+    /// True when the pointer enters the palette; false when it leaves it or
+    /// the palette hides, however it was hidden.
     void keyboardActivated(bool activated);
 
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 

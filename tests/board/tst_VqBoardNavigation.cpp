@@ -9,6 +9,8 @@
 
 #include "formats/VqDocumentProxy.h"
 
+#include "scene/VqGraphicsScene.h"
+
 #include "formats/VqSvgSubsetAdaptor.h"
 
 #include "foundation/VqSettings.h"

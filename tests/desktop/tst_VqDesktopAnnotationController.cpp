@@ -1,7 +1,8 @@
 // The desktop layer driven as the application controller drives it: the
 // palette's first place, the long presses on the tool buttons, the input
 // region, the captures and the chooser they bring, erasing, the way back to
-// the board and what accessibility tools see of the palettes.
+// the board, what accessibility tools see of the palettes, and the
+// on-screen keyboard that leaves the layer drawing once it is hidden.
 #include "support/VqCaptureWindowUser.h"
 #include "support/VqRunningApplication.h"
 #include "support/VqTestRunner.h"
@@ -21,9 +22,13 @@
 #include "board/VqBoardController.h"
 #include "board/VqBoardView.h"
 #include "board/VqDrawingController.h"
+#include "board/VqBoardPaletteManager.h"
 #include "foundation/VqPlatformUtils.h"
+#include "foundation/VqSetting.h"
+#include "foundation/VqSettings.h"
 #include "foundation/VqStylusTool.h"
 #include "gui/VqActionPaletteButton.h"
+#include "keyboard/VqKeyboardPalette.h"
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsPolygonItem.h"
 #include "scene/VqGraphicsScene.h"
@@ -36,11 +41,13 @@
 #include <QApplication>
 #include <QColor>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointF>
 #include <QPolygonF>
 #include <QRect>
 #include <QRectF>
@@ -50,6 +57,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QVariant>
 #include <QWidget>
 
 #include <memory>
@@ -73,6 +81,8 @@ private Q_SLOTS:
     void showVeltroBringsTheBoardBack();
     void palettesButtonsAreListedByNameForAccessibility();
     void areaCaptureWithTheSelectorOffersTheChooserOnTheLayer();
+    void keyboardHiddenUnderThePointer_leavesTheLayerDrawing_data();
+    void keyboardHiddenUnderThePointer_leavesTheLayerDrawing();
 
 private:
     VqDesktopAnnotationController *desktop() const { return m_app->controller().desktopAnnotationController(); }
@@ -92,11 +102,15 @@ private:
 
     std::unique_ptr<VqRunningApplication> m_app;
     qint64 m_nowMs = 1000;
+    bool m_hadKeyboardLayouts = false;
+    QVariant m_usedSystemKeyboard;
 };
 
 void tst_VqDesktopAnnotationController::init()
 {
     QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    m_hadKeyboardLayouts = VqPlatformUtils::hasVirtualKeyboard();
+    m_usedSystemKeyboard = VqSettings::instance()->appUseSystemOnScreenKeyboard->get();
     m_app = std::make_unique<VqRunningApplication>();
     m_nowMs = 1000;
     desktop()->setClock([this] { return m_nowMs; });
@@ -105,6 +119,11 @@ void tst_VqDesktopAnnotationController::init()
 void tst_VqDesktopAnnotationController::cleanup()
 {
     m_app.reset();
+    if (m_hadKeyboardLayouts)
+        VqPlatformUtils::buildKeyboardLayouts();
+    else
+        VqPlatformUtils::freeKeyboardLayouts();
+    VqSettings::instance()->appUseSystemOnScreenKeyboard->set(m_usedSystemKeyboard);
 }
 
 void tst_VqDesktopAnnotationController::drawStroke(const QPoint &viewPos) const
@@ -463,6 +482,48 @@ void tst_VqDesktopAnnotationController::areaCaptureWithTheSelectorOffersTheChoos
     QCOMPARE(image.size(), area.size());
     const QColor atStroke = image.pixelColor(area.center() - area.topLeft());
     QVERIFY2(atStroke.red() > 150 && atStroke.green() < 100 && atStroke.blue() < 100, qPrintable(atStroke.name()));
+}
+
+void tst_VqDesktopAnnotationController::keyboardHiddenUnderThePointer_leavesTheLayerDrawing_data()
+{
+    QTest::addColumn<QString>("hiddenBy");
+    QTest::newRow("its close button") << "close button";
+    QTest::newRow("the keyboard action") << "action";
+    QTest::newRow("going to the desktop") << "mode change";
+}
+
+void tst_VqDesktopAnnotationController::keyboardHiddenUnderThePointer_leavesTheLayerDrawing()
+{
+    QFETCH(QString, hiddenBy);
+    // The program's own keyboard, which the platform's layouts make.
+    m_app.reset();
+    VqPlatformUtils::buildKeyboardLayouts();
+    VqSettings::instance()->appUseSystemOnScreenKeyboard->set(false);
+    m_app = std::make_unique<VqRunningApplication>();
+    VqMainWindow *window = VqApplication::mainWindow;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    VqKeyboardPalette *keyboard = VqApplication::boardController->paletteManager()->keyboardPalette();
+    QVERIFY(keyboard);
+    window->actionVirtualKeyboard->trigger();
+    QVERIFY(keyboard->isVisible());
+    // The pointer comes onto the keyboard, and stays there while it hides.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), keyboard->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(keyboard, &enter);
+
+    if (hiddenBy == QLatin1String("close button")) {
+        // The close picture lies in the top-left corner.
+        QTest::mouseClick(keyboard, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!keyboard->isVisible());
+    } else if (hiddenBy == QLatin1String("action")) {
+        window->actionVirtualKeyboard->trigger();
+        QVERIFY(!keyboard->isVisible());
+    }
+    m_app->controller().showDesktop(true);
+    QVERIFY(QTest::qWaitForWindowExposed(desktop()->drawingView()));
+    drawStroke(QPoint(300, 300));
+
+    QVERIFY(polygonCount(*desktop()->desktopScene()) > 0);
 }
 
 VQ_TEST_CLASS(tst_VqDesktopAnnotationController)
