@@ -1431,7 +1431,8 @@ bool VqPersistenceManager::addFileToDocument(const std::shared_ptr<VqDocumentPro
 
 void VqPersistenceManager::cleanupUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document)
 {
-    completePages(document);
+    // A page still queued would name files its file on disk does not yet.
+    waitUntilWritten(document);
     if (document->testAndResetCleanupNeeded())
         pruneUnreferencedFiles(document);
 }

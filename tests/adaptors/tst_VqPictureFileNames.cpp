@@ -112,6 +112,7 @@ QString tst_VqPictureFileNames::archiveOf(const QString &pictures)
     const std::shared_ptr<VqDocumentProxy> source = repository->createDocument(QString(), QStringLiteral("Lesson"), true);
     if (!source)
         return {};
+    repository->waitUntilWritten(source);
     const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(source, 0);
     VqGraphicsPixmapItem *item = page ? page->addImage(picture(pictures.front()), nullptr) : nullptr;
     if (!item)
@@ -131,9 +132,7 @@ QString tst_VqPictureFileNames::archiveOf(const QString &pictures)
     }
     const QString archive = m_fixture->filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".vqz");
     VqExportDocument exporter;
-    const bool exported = exporter.persistToFile(source, archive);
-    repository->deleteDocument(source);
-    return exported ? archive : QString();
+    return exporter.persistToFile(source, archive) ? archive : QString();
 }
 
 void tst_VqPictureFileNames::pagesFromOutside_keepTheirOwnPictureFiles_data()
@@ -199,6 +198,7 @@ void tst_VqPictureFileNames::pictureDeletedForGood_leavesNoFile()
     QVERIFY(item);
     const QString file = VqItemFiles::imageFilePath(document->persistencePath(), item->uuid(), QStringLiteral("png"));
     QVERIFY(QFileInfo::exists(file));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("Deleting unreferenced file images/" + QFileInfo(file).fileName()));
     board.addScene();
     board.setActiveDocumentScene(0);
 
@@ -271,7 +271,6 @@ void tst_VqPictureFileNames::pageOverTheReadBound_keepsTheFilesItNames()
     VqPersistenceManager::instance()->cleanupUnreferencedFiles(document);
 
     QVERIFY(QFileInfo::exists(folder + QLatin1Char('/') + file));
-    QFile::remove(pagePath);
 }
 
 VQ_TEST_CLASS(tst_VqPictureFileNames)
