@@ -1433,17 +1433,20 @@ void VqPersistenceManager::cleanupUnreferencedFiles(const std::shared_ptr<VqDocu
 {
     // A page still queued would name files its file on disk does not yet.
     waitUntilWritten(document);
-    if (document->testAndResetCleanupNeeded())
-        pruneUnreferencedFiles(document);
+    if (!document->testAndResetCleanupNeeded())
+        return;
+    if (pageFileNames(document->persistencePath()).isEmpty())
+        qCWarning(lcDocument).noquote() << QStringLiteral("could not find any pages for the document ")
+                + document->persistencePath();
+    pruneUnreferencedFiles(document);
 }
 
 void VqPersistenceManager::pruneUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document) const
 {
     const QString folder = document->persistencePath();
-    if (pageFileNames(folder).isEmpty()) {
-        qCWarning(lcDocument).noquote() << QStringLiteral("could not find any pages for the document ") + folder;
+    // Without a page nothing tells which files are in use.
+    if (pageFileNames(folder).isEmpty())
         return;
-    }
     const std::optional<QSet<QString>> referenced = referencedUuids(document);
     if (!referenced)
         return;

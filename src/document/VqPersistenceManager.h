@@ -329,7 +329,7 @@ private:
                           const VqItemUuidRenewal &renewal) const;
     /// Deletes the files and folders of the document folder, "audios",
     /// "videos", "objects" and "images" whose name holds a braced uuid that no
-    /// page names; nothing when a page cannot be read.
+    /// page names; nothing when the document has no page or one cannot be read.
     void pruneUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document) const;
     /// The braced uuids the document's pages name (lower-cased); nullopt when a page cannot be read.
     std::optional<QSet<QString>> referencedUuids(const std::shared_ptr<VqDocumentProxy> &document) const;
