@@ -91,6 +91,7 @@ private:
 
     std::unique_ptr<VqImportFixture> m_fixture;
     QUuid m_itemUuid;
+    std::shared_ptr<VqDocumentProxy> m_lesson; // the document archiveOf() made last
 };
 
 void tst_VqPictureFileNames::init()
@@ -103,6 +104,7 @@ void tst_VqPictureFileNames::init()
 
 void tst_VqPictureFileNames::cleanup()
 {
+    m_lesson.reset();
     m_fixture.reset();
 }
 
@@ -131,6 +133,7 @@ QString tst_VqPictureFileNames::archiveOf(const QString &pictures)
         source->incPageCount();
     }
     const QString archive = m_fixture->filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".vqz");
+    m_lesson = source;
     VqExportDocument exporter;
     return exporter.persistToFile(source, archive) ? archive : QString();
 }
@@ -138,13 +141,14 @@ QString tst_VqPictureFileNames::archiveOf(const QString &pictures)
 void tst_VqPictureFileNames::pagesFromOutside_keepTheirOwnPictureFiles_data()
 {
     QTest::addColumn<QString>("imported");      // the archive imported as a new document
-    QTest::addColumn<QStringList>("added");     // archives then added to it
+    QTest::addColumn<QStringList>("added");     // archives then added to it; "page": its first page copied
     QTest::addColumn<int>("deletedPage");       // whose picture is deleted for good
     QTest::addColumn<QString>("pagePictures");  // what each page shows after
     QTest::newRow("archive added twice, picture deleted on the added page") << "A" << QStringList{"A"} << 1 << "AA";
     QTest::newRow("archive added twice, picture deleted on the first page") << "A" << QStringList{"A"} << 0 << "AA";
     QTest::newRow("one archive whose two pages name one uuid") << "AA" << QStringList() << 1 << "AA";
     QTest::newRow("added archive names another picture by a uuid in use") << "A" << QStringList{"B"} << 0 << "AB";
+    QTest::newRow("page of a lesson copied twice") << "A" << QStringList{"page", "page"} << 1 << "AAA";
 }
 
 void tst_VqPictureFileNames::pagesFromOutside_keepTheirOwnPictureFiles()
@@ -155,14 +159,19 @@ void tst_VqPictureFileNames::pagesFromOutside_keepTheirOwnPictureFiles()
     QFETCH(QString, pagePictures);
     QStringList archives;
     for (const QString &pictures : QStringList{imported} + added) {
-        archives.append(archiveOf(pictures));
+        archives.append(pictures == QLatin1String("page") ? pictures : archiveOf(pictures));
         QVERIFY(!archives.last().isEmpty());
     }
 
     VqDocumentManager *manager = VqDocumentManager::instance();
     const std::shared_ptr<VqDocumentProxy> document = manager->importFile(QFile(archives.takeFirst()), QString());
     QVERIFY(document);
-    QCOMPARE(manager->addFilesToDocument(document, archives), int(archives.size()));
+    for (const QString &archive : std::as_const(archives)) {
+        if (QFileInfo(archive).fileName() == QLatin1String("page"))
+            VqPersistenceManager::instance()->copyDocumentScene(m_lesson, 0, document, document->pageCount());
+        else
+            QCOMPARE(manager->addFilesToDocument(document, {archive}), 1);
+    }
     QCOMPARE(document->pageCount(), int(pagePictures.size()));
 
     const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, deletedPage);
@@ -175,6 +184,9 @@ void tst_VqPictureFileNames::pagesFromOutside_keepTheirOwnPictureFiles()
     for (int pageIndex = 0; pageIndex < pagePictures.size(); ++pageIndex) {
         if (pageIndex == deletedPage)
             continue;
+        // What the page names once it has been shown and saved again.
+        const std::shared_ptr<VqGraphicsScene> shown = VqSvgSubsetAdaptor::loadScene(document, pageIndex);
+        QVERIFY(shown && VqSvgSubsetAdaptor::persistScene(document, shown, pageIndex));
         const QString file = pictureFileOf(document, pageIndex);
         QVERIFY2(QFileInfo::exists(file), qPrintable(QStringLiteral("page %1 names %2").arg(pageIndex).arg(file)));
         QCOMPARE(VqTestFiles::readFile(file), picture(pagePictures.at(pageIndex)));
