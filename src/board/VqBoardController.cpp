@@ -1542,6 +1542,8 @@ void VqBoardController::closing()
 {
     lastWindowClosed();
     clearUndoStack();
+    // No undo brings a deleted item back now: the files no page names go.
+    VqPersistenceManager::instance()->pruneEditedDocuments();
     showKeyboard(false);
 }
 

@@ -58,6 +58,7 @@
 #include <optional>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -248,7 +249,6 @@ VqPersistenceManager::VqPersistenceManager(QObject *parent)
 VqPersistenceManager::~VqPersistenceManager()
 {
     stopWorker();
-    pruneEditedDocuments();
 }
 
 void VqPersistenceManager::startWorker()
@@ -301,15 +301,18 @@ void VqPersistenceManager::noteEdited(const std::shared_ptr<VqDocumentProxy> &do
         m_editedDocuments[document.get()] = document;
 }
 
-// Every page is on disk once the writer has ended: a file that none names then
-// belonged to an item deleted for good, or to a page deleted.
-void VqPersistenceManager::pruneEditedDocuments() const
+// Once every page is written, a file that none names belonged to an item
+// deleted for good, or to a page deleted.
+void VqPersistenceManager::pruneEditedDocuments()
 {
-    for (const auto &[address, edited] : m_editedDocuments) {
-        const std::shared_ptr<VqDocumentProxy> document = edited.lock();
+    const auto edited = std::exchange(m_editedDocuments, {});
+    for (const auto &[address, record] : edited) {
+        const std::shared_ptr<VqDocumentProxy> document = record.lock();
         // Pages still to come may name files that no page names yet.
-        if (document && !hasPagesToCome(document) && QFileInfo(document->persistencePath()).isDir())
-            pruneUnreferencedFiles(document);
+        if (!document || hasPagesToCome(document) || !QFileInfo(document->persistencePath()).isDir())
+            continue;
+        waitUntilWritten(document);
+        pruneUnreferencedFiles(document);
     }
 }
 

@@ -243,6 +243,10 @@ public:
                            const QByteArray *data = nullptr);
     /// pruneUnreferencedFiles() when the record's clean-up flag was set.
     void cleanupUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document);
+    /// At the program's end, once the pages shown are saved and no undo can
+    /// bring an item back: waits for the pages queued, then prunes the files
+    /// that no page names from each document whose pages changed in this run.
+    void pruneEditedDocuments();
 
     // Folder listings: full paths, sorted by name; missing folders are created.
 
@@ -335,8 +339,6 @@ private:
     std::optional<QSet<QString>> referencedUuids(const std::shared_ptr<VqDocumentProxy> &document) const;
     /// Remembers that document's pages changed, for pruneEditedDocuments().
     void noteEdited(const std::shared_ptr<VqDocumentProxy> &document);
-    /// pruneUnreferencedFiles() for each document noted, once every page is written.
-    void pruneEditedDocuments() const;
     /// Prunes folder, relative to documentFolder.
     void pruneUnreferenced(const QString &documentFolder, const QString &folder,
                            const QSet<QString> &referenced) const;

@@ -219,6 +219,7 @@ void tst_VqPictureFileNames::pictureDeletedForGood_leavesNoFile()
     board.addScene();
 
     if (restart) {
+        board.closing();
         m_fixture.reset();
         QVERIFY(!QFileInfo::exists(file));
         return;
