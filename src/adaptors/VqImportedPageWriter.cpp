@@ -230,7 +230,7 @@ private:
 
 // Writes the queued pages' files, adding the PDF pages to their thumbnails,
 // until the queue closes. Its PDF rasterizer serves job after job (a page
-// poppler does not finish in time is left to it, drawn plain), and so does its picture when the thumbnail could not be written:
+// poppler does not finish in time is drawn plain), and so does its picture when the thumbnail could not be written:
 // a fresh picture's memory costs more than drawing into it.
 class VqImportedPageWriter::Worker final : public QThread
 {
@@ -345,7 +345,7 @@ private:
         const QRect wholePage(0, 0, std::max(1, int(job.pdfPageSize.width() * xScale)),
                               std::max(1, int(job.pdfPageSize.height() * yScale)));
         const VqPdfPageRasterizer::Rendering pdfPage
-            = m_rasterizer->render(job.pdfPage, job.dpi * xScale, job.dpi * yScale, wholePage, false);
+            = m_rasterizer->render(job.pdfPage, job.dpi * xScale, job.dpi * yScale, wholePage);
         QPainter painter(&m_picture);
         painter.setRenderHints(VqThumbnailAdaptor::pictureRenderHints);
         painter.drawImage(QPointF(job.itemToPicture.dx(), job.itemToPicture.dy()), pdfPage.image);
@@ -383,7 +383,7 @@ VqImportedPageWriter::~VqImportedPageWriter()
     m_queue->close();
     for (const std::unique_ptr<Worker> &worker : m_workers)
         worker->wait();
-    // The workers are done with poppler; renderings they left hold it on their own.
+    // The workers are done with poppler.
     if (m_holdsPoppler)
         XPDFRenderer::releasePoppler();
 }
@@ -514,7 +514,11 @@ void VqImportedPageWriter::finishJob(Written &written)
         VqApplication::showMessage(written.pageFileError);
     }
     if (written.plainPdfPage > 0) {
-        m_plainPdfPageNotice = tr("Page %1 of the PDF took too long to render; it is shown plain").arg(written.plainPdfPage);
+        ++m_plainPdfPages;
+        m_plainPdfPageNotice
+            = m_plainPdfPages == 1
+                ? tr("Page %1 of the PDF took too long to render; it is shown plain").arg(written.plainPdfPage)
+                : tr("%1 pages of the PDF took too long to render; they are shown plain").arg(m_plainPdfPages);
         VqApplication::showMessage(m_plainPdfPageNotice);
     }
     emit thumbnailWritten(written.pageIndex, written.picture);

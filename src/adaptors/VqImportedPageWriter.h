@@ -55,8 +55,9 @@ public:
     /// Whether the workers have enough to do: more pages queued now would
     /// only wait, holding their pictures.
     bool isFull() const;
-    /// What the user was last told of a PDF page drawn plain, as it took too
-    /// long to render; empty when none was.
+    /// What the user was last told of the PDF pages drawn plain, as they took
+    /// too long to render: the page when one was, how many when more were;
+    /// empty when none was.
     QString plainPdfPageNotice() const;
 
 Q_SIGNALS:
@@ -85,5 +86,6 @@ private:
     size_t m_lastWorker = 0;                        // given the last handed-over page
     bool m_holdsPoppler = false;                    // from the first PDF page until the workers are done
     int m_pending = 0;
+    int m_plainPdfPages = 0;
     QString m_plainPdfPageNotice;
 };

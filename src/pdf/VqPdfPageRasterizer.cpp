@@ -1,241 +1,172 @@
 #include "pdf/VqPdfPageRasterizer.h"
 
 #include "pdf/VqPdfRenderDeadline.h"
-#include "pdf/XPDFRenderer.h"
+#include "pdf/VqPdfRenderProcess.h"
 
 #include "foundation/VqLog.h"
 
 #include <QColor>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSize>
 #include <QSizeF>
-#include <QWaitCondition>
 
 #include <Object.h>
 #include <PDFDoc.h>
-#include <SplashOutputDev.h>
 #include <Stream.h>
 #include <goo/GooString.h>
-#include <goo/gmem.h>
-#include <splash/SplashBitmap.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
+#include <cerrno>
+#include <map>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+// What the rasterizers of one document share.
+struct VqPdfPageRasterizer::Document
+{
+    ~Document()
+    {
+        if (bytesFile >= 0)
+            close(bytesFile);
+    }
+
+    // A rendering of the document was ended, as poppler did not stop: its pages are plain.
+    std::atomic<bool> unfinished{false};
+    QMutex mutex;       // guards bytesFile
+    int bytesFile = -1; // the bytes as a memory file, which the render processes share
+};
+
 namespace {
-// How often a caller waiting for a rendering looks at its stop flag.
-constexpr int stopCheckMs = 20;
-
-std::atomic<int> runaways{0};
-std::once_flag exitHandlerRegistered;
-
-// exit() tears poppler down (its global parameters among the rest) after the
-// handlers registered later than poppler's, this one among them: a thread
-// still inside poppler would crash then. The program's own objects are gone
-// by now; what is written is flushed.
-void endAtOnceWhileRunawaysRender(int status, void *)
+// The memory file of bytes, from its start; -1 when it could not be made.
+int memoryFile(const QByteArray &bytes)
 {
-    if (runaways.load() == 0)
-        return;
-    std::fflush(nullptr);
-    _exit(status);
-}
-
-// poppler's XBGR8 bitmaps are QImage's 32-bit layout, the alpha byte opaque; its RGB8 ones are RGB888.
-QImage wrapped(SplashBitmap &bitmap, QImage::Format format)
-{
-    return QImage(bitmap.getDataPtr(), bitmap.getWidth(), bitmap.getHeight(), bitmap.getRowSize(), format);
-}
-
-// The colours alone: the alpha plane poppler adds to each rendering shows nothing on an opaque page.
-QImage taken(SplashBitmap *bitmap, QImage::Format format)
-{
-    const std::unique_ptr<SplashBitmap> owner(bitmap);
-    unsigned char *pixels = bitmap->takeData();
-    return QImage(pixels, bitmap->getWidth(), bitmap->getHeight(), bitmap->getRowSize(), format, gfree, pixels);
+    const int file = memfd_create("veltro-pdf", MFD_CLOEXEC);
+    for (qsizetype written = 0; file >= 0 && written < bytes.size();) {
+        const ssize_t n = write(file, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            close(file);
+            return -1;
+        }
+        written += n;
+    }
+    return file;
 }
 } // namespace
-
-// A document and the output device that renders its pages, with the bytes the document reads.
-struct VqPdfPageRasterizer::Tools
-{
-    Tools(const QString &fileName, const QByteArray &fileData, QImage::Format pixelFormat)
-        : bytes(fileData)
-        , format(pixelFormat)
-    {
-        if (!fileName.isEmpty()) {
-            document = std::make_unique<PDFDoc>(std::make_unique<GooString>(QFile::encodeName(fileName).toStdString()));
-        } else {
-            auto *stream = new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull));
-            document = std::make_unique<PDFDoc>(stream); // owns the stream
-        }
-    }
-
-    // Made at the first rendering, and kept: it keeps the fonts it loaded for the renderings after.
-    SplashOutputDev &device()
-    {
-        if (!outputDevice) {
-            SplashColor white = {255, 255, 255};
-            const bool wide = format == QImage::Format_RGB32;
-            outputDevice = std::make_unique<SplashOutputDev>(wide ? splashModeXBGR8 : splashModeRGB8, wide ? 4 : 1,
-                                                             false, white, true, splashThinLineDefault, false);
-            outputDevice->startDoc(document.get());
-        }
-        return *outputDevice;
-    }
-
-    const QByteArray bytes;
-    const QImage::Format format;
-    std::unique_ptr<PDFDoc> document;
-    std::unique_ptr<SplashOutputDev> outputDevice;
-};
-
-// One rendering, on a thread of its own, and the caller's wait for it.
-class VqPdfPageRasterizer::Call final
-{
-public:
-    Call(std::shared_ptr<Tools> tools, int pageNumber, double xDpi, double yDpi, const QRect &slice)
-        : m_tools(std::move(tools))
-        , m_deadline(pageNumber, &m_stop)
-        , m_pageNumber(pageNumber)
-        , m_xDpi(xDpi)
-        , m_yDpi(yDpi)
-        , m_slice(slice)
-    {
-    }
-
-    // The rendering thread's.
-    void run()
-    {
-        PDFDoc &document = *m_tools->document;
-        SplashOutputDev &device = m_tools->device();
-        if (m_slice.isNull()) {
-            document.displayPage(&device, m_pageNumber, m_xDpi, m_yDpi, 0, false, true, false,
-                                 VqPdfRenderDeadline::abortCheck, &m_deadline);
-        } else {
-            document.displayPageSlice(&device, m_pageNumber, m_xDpi, m_yDpi, 0, false, true, false, m_slice.x(),
-                                      m_slice.y(), m_slice.width(), m_slice.height(),
-                                      VqPdfRenderDeadline::abortCheck, &m_deadline);
-        }
-        QMutexLocker lock(&m_mutex);
-        m_ended = true;
-        if (!m_left) {
-            m_endedCondition.wakeAll();
-            return;
-        }
-        lock.unlock();
-        // Left: the document and device go here, and with them this thread's hold on poppler.
-        m_tools.reset();
-        XPDFRenderer::releasePoppler();
-        --runaways;
-    }
-
-    // The caller's: whether the rendering ended; otherwise it is left running.
-    bool waitForEnd(const std::atomic<bool> *stop)
-    {
-        const QDeadlineTimer due(VqPdfRenderDeadline::timeLimitMs());
-        QDeadlineTimer leaveAt(QDeadlineTimer::Forever);
-        QMutexLocker lock(&m_mutex);
-        while (!m_ended) {
-            const bool stopped = stop && stop->load();
-            if (leaveAt.isForever() && (stopped || due.hasExpired())) {
-                // The deadline stops the rendering at poppler's next abort check.
-                if (stopped)
-                    m_stop = true;
-                leaveAt = QDeadlineTimer(graceMs);
-            }
-            if (leaveAt.hasExpired()) {
-                leave();
-                return false;
-            }
-            const qint64 waitMs = leaveAt.isForever() ? stopCheckMs : std::min<qint64>(stopCheckMs, leaveAt.remainingTime());
-            m_endedCondition.wait(&m_mutex, QDeadlineTimer(waitMs));
-        }
-        return true;
-    }
-
-    bool isPlain() const { return m_deadline.hasExpired() || m_stop; }
-
-private:
-    void leave()
-    {
-        m_left = true;
-        m_stop = true; // should poppler ever ask, it stops at once
-        // The caller holds poppler, so it is set up.
-        XPDFRenderer::holdPoppler();
-        ++runaways;
-        std::call_once(exitHandlerRegistered, [] { on_exit(endAtOnceWhileRunawaysRender, nullptr); });
-    }
-
-    std::shared_ptr<Tools> m_tools;
-    std::atomic<bool> m_stop{false};
-    VqPdfRenderDeadline m_deadline;
-    const int m_pageNumber;
-    const double m_xDpi;
-    const double m_yDpi;
-    const QRect m_slice;
-    QMutex m_mutex; // guards m_ended and m_left
-    QWaitCondition m_endedCondition;
-    bool m_ended = false;
-    bool m_left = false;
-};
 
 VqPdfPageRasterizer::VqPdfPageRasterizer(const QString &fileName, const QByteArray &fileData, QImage::Format format)
     : m_fileName(fileName)
     , m_fileData(fileData)
     , m_format(format)
-    , m_tools(std::make_shared<Tools>(fileName, fileData, format))
 {
+    if (!fileName.isEmpty()) {
+        const QByteArray name = QFile::encodeName(fileName);
+        m_document = std::make_unique<PDFDoc>(std::make_unique<GooString>(name.toStdString()));
+        m_file = open(name.constData(), O_RDONLY | O_CLOEXEC);
+    } else {
+        auto *stream = new MemStream(m_fileData.constData(), 0, m_fileData.size(), Object(objNull));
+        m_document = std::make_unique<PDFDoc>(stream); // owns the stream
+    }
+    m_shared = sharedDocument(fileName, m_fileData);
 }
 
-VqPdfPageRasterizer::~VqPdfPageRasterizer() = default;
+VqPdfPageRasterizer::~VqPdfPageRasterizer()
+{
+    // The process reads the file until it ends.
+    m_process.reset();
+    if (m_file >= 0)
+        close(m_file);
+}
+
+std::shared_ptr<VqPdfPageRasterizer::Document> VqPdfPageRasterizer::sharedDocument(const QString &fileName,
+                                                                                 const QByteArray &fileData)
+{
+    // By the bytes' address while a rasterizer holds them, or by file name for a rasterizer given no bytes.
+    using Key = std::pair<const char *, QString>;
+    static QMutex mutex;
+    static std::map<Key, std::weak_ptr<Document>> documents;
+    const Key key = fileData.isEmpty() ? Key(nullptr, fileName) : Key(fileData.constData(), QString());
+    QMutexLocker lock(&mutex);
+    for (auto entry = documents.begin(); entry != documents.end();)
+        entry = entry->second.expired() ? documents.erase(entry) : std::next(entry);
+    std::weak_ptr<Document> &known = documents[key];
+    std::shared_ptr<Document> document = known.lock();
+    if (!document) {
+        document = std::make_shared<Document>();
+        known = document;
+    }
+    return document;
+}
 
 PDFDoc &VqPdfPageRasterizer::document()
 {
-    return *m_tools->document;
+    return *m_document;
 }
 
 VqPdfPageRasterizer::Rendering VqPdfPageRasterizer::render(int pageNumber, double xDpi, double yDpi,
-                                                           const QRect &slice, bool owned,
-                                                           const std::atomic<bool> *stop)
+                                                           const QRect &slice, const std::atomic<bool> *stop)
 {
     if (!document().isOk())
         return {};
-    if (!m_givenUp.contains(pageNumber)) {
-        const auto call = std::make_shared<Call>(m_tools, pageNumber, xDpi, yDpi, slice);
-        std::thread rendering([call] { call->run(); });
-        if (call->waitForEnd(stop)) {
-            rendering.join();
-            SplashOutputDev &device = m_tools->device();
-            Rendering result{owned ? taken(device.takeBitmap(), m_format) : wrapped(*device.getBitmap(), m_format),
-                             call->isPlain()};
-            if (result.plain)
-                result.image.fill(Qt::white);
-            return result;
-        }
-        rendering.detach();
-        m_givenUp.insert(pageNumber);
-        m_tools = std::make_shared<Tools>(m_fileName, m_fileData, m_format);
-        qCWarning(lcPdf).noquote()
-            << QStringLiteral("PDF page %1 could not be drawn: poppler does not stop rendering it").arg(pageNumber);
+    const QSize size = slice.isNull() ? pagePixels(pageNumber, xDpi, yDpi) : slice.size();
+    if (m_shared->unfinished)
+        return {paper(size), true};
+    if (!m_process)
+        m_process = std::make_unique<VqPdfRenderProcess>(documentFd(), m_format);
+    const VqPdfRenderServer::Request request{pageNumber,     xDpi,          yDpi,
+                                             slice.x(),      slice.y(),     slice.width(),
+                                             slice.height(), VqPdfRenderDeadline::timeLimitMs()};
+    VqPdfRenderProcess::Result result = m_process->render(request, stop);
+    const QString page = QStringLiteral("PDF page %1").arg(pageNumber);
+    switch (result.outcome) {
+    case VqPdfRenderProcess::Outcome::Rendered:
+        // poppler draws on a single pixel a page whose bitmap it could not allocate.
+        if (!result.image.isNull() && (result.image.size() != QSize(1, 1) || size == QSize(1, 1)))
+            return {std::move(result.image), false};
+        qCWarning(lcPdf).noquote() << page + QStringLiteral(" could not be drawn: memory ran short; it is shown plain");
+        break;
+    case VqPdfRenderProcess::Outcome::TimedOut:
+        qCWarning(lcPdf).noquote() << page
+                + QStringLiteral(" took longer than %1 ms to render; it is shown plain").arg(request.timeLimitMs);
+        break;
+    case VqPdfRenderProcess::Outcome::Stopped:
+        break;
+    case VqPdfRenderProcess::Outcome::Failed:
+        qCWarning(lcPdf).noquote() << page + QStringLiteral(" could not be drawn: poppler failed; it is shown plain");
+        break;
+    case VqPdfRenderProcess::Outcome::NotOpened:
+        qCWarning(lcPdf).noquote() << page + QStringLiteral(" could not be drawn: the PDF does not open again; it is shown plain");
+        break;
+    case VqPdfRenderProcess::Outcome::Unfinished:
+        // Told once: the other renderings of the document under way then end alike.
+        if (!m_shared->unfinished.exchange(true))
+            qCWarning(lcPdf).noquote() << page
+                + QStringLiteral(" could not be drawn: poppler does not stop rendering it; the PDF is shown plain");
+        break;
     }
-    return {paper(slice.isNull() ? pagePixels(pageNumber, xDpi, yDpi) : slice.size()), true};
+    return {paper(size), true};
+}
+
+int VqPdfPageRasterizer::documentFd()
+{
+    if (!m_fileName.isEmpty())
+        return m_file;
+    QMutexLocker lock(&m_shared->mutex);
+    if (m_shared->bytesFile < 0)
+        m_shared->bytesFile = memoryFile(m_fileData);
+    return m_shared->bytesFile;
 }
 
 QSizeF VqPdfPageRasterizer::pagePointSize(int pageNumber) const
 {
-    PDFDoc &document = *m_tools->document;
-    const QSizeF size(document.getPageCropWidth(pageNumber), document.getPageCropHeight(pageNumber));
-    const int rotation = document.getPageRotate(pageNumber);
+    const QSizeF size(m_document->getPageCropWidth(pageNumber), m_document->getPageCropHeight(pageNumber));
+    const int rotation = m_document->getPageRotate(pageNumber);
     return rotation == 90 || rotation == 270 ? size.transposed() : size;
 }
 

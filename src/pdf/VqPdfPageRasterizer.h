@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
-#include <QSet>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -11,30 +10,28 @@
 #include <memory>
 
 class PDFDoc;
+class VqPdfRenderProcess;
 
 /// Renders the pages of one PDF with poppler into images of one format, each
-/// rendering bounded in time whatever the page holds. VqPdfRenderDeadline
-/// stops a rendering through poppler's abort callback, which poppler asks only
-/// between a page's operators. A rendering still running a grace after its
-/// deadline, or after stop is set, is left to end on a thread of its own,
-/// which keeps the document and output device it renders with and holds
-/// poppler (XPDFRenderer::holdPoppler()) until then; a process that ends
-/// meanwhile ends without running poppler's teardown. The rasterizer goes on
-/// with the document opened anew and gives that page plain from then on. Used
-/// by one thread at a time; the one that renders waits for the rendering.
+/// rendering bounded in time and memory whatever the page holds: poppler
+/// renders in a process of its own (VqPdfRenderProcess), which a rendering
+/// poppler does not stop ends. From then on the document's pages are given
+/// plain, by every rasterizer of the document, without poppler's work: a
+/// document with one such page often has many. Page queries read a document
+/// opened here. Used by one thread at a time.
 class VqPdfPageRasterizer final
 {
     Q_DISABLE_COPY_MOVE(VqPdfPageRasterizer)
 public:
     /// Reads the PDF file at fileName, or fileData when fileName is empty;
-    /// the bytes must stay unchanged (a QByteArray's copies share them).
+    /// the bytes must stay unchanged. Rasterizers given the same bytes (copies
+    /// of one QByteArray) render one document, whichever they read.
     /// format is Format_RGB32, which a painter blends without converting, or
     /// Format_RGB888, a quarter smaller; poppler renders either.
     VqPdfPageRasterizer(const QString &fileName, const QByteArray &fileData, QImage::Format format);
     ~VqPdfPageRasterizer();
 
-    /// The document pages are rendered from, for page queries between
-    /// renderings; it may not be ok(). Another one after a rendering was left.
+    /// The document, for page queries; it may not be ok().
     PDFDoc &document();
     /// The page's size in points, as it is shown: its crop box, turned by its rotation.
     QSizeF pagePointSize(int pageNumber) const;
@@ -42,31 +39,31 @@ public:
     struct Rendering
     {
         QImage image; ///< null when the document is not ok
-        bool plain = false; ///< paper only: the page took too long, or could not be drawn before
+        bool plain = false; ///< paper only: the page took too long, or could not be drawn
     };
     /// The page at the resolutions given, of slice (device pixels of the whole
-    /// page; all of it for a null rect). The image shares the rasterizer's
-    /// memory, valid until the next rendering, unless owned is true. stop, not
-    /// owned, ends the rendering early when set.
-    Rendering render(int pageNumber, double xDpi, double yDpi, const QRect &slice, bool owned,
+    /// page; all of it for a null rect), its pixels owned. stop ends the
+    /// rendering early when set.
+    Rendering render(int pageNumber, double xDpi, double yDpi, const QRect &slice,
                      const std::atomic<bool> *stop = nullptr);
 
-    /// How long a rendering past its deadline, or stopped, may take to end
-    /// before it is left: poppler asks its abort callback every few operators.
-    static constexpr int graceMs = 1000;
-
 private:
-    struct Tools;
-    class Call;
+    struct Document;
 
+    /// What the rasterizers of the document of fileData, or of fileName without bytes, share.
+    static std::shared_ptr<Document> sharedDocument(const QString &fileName, const QByteArray &fileData);
     /// The size poppler gives the page's image.
     QSize pagePixels(int pageNumber, double xDpi, double yDpi) const;
     /// Paper of size, the pixels owned.
     QImage paper(const QSize &size) const;
+    /// The file the render process reads the document from; -1 when there is none.
+    int documentFd();
 
     const QString m_fileName;
     const QByteArray m_fileData;
     const QImage::Format m_format;
-    std::shared_ptr<Tools> m_tools; // handed to a rendering left running
-    QSet<int> m_givenUp;            // pages whose rendering was left
+    std::unique_ptr<PDFDoc> m_document;
+    std::shared_ptr<Document> m_shared; // what every rasterizer of the document shares
+    int m_file = -1; // the file at fileName, opened with the document: it may be gone when a process starts
+    std::unique_ptr<VqPdfRenderProcess> m_process; // made at the first rendering
 };

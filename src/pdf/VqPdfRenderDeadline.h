@@ -6,14 +6,13 @@
 /// Bounds one rendering of a PDF page through poppler's abort callback: the
 /// rendering stops once timeLimitMs() have passed since construction, or once
 /// stop (when given) is set. A page the limit cut short is to be shown plain,
-/// paper-coloured at its size; the deadline logs a warning naming it. Used on
-/// the thread that renders.
+/// paper-coloured at its size. Used on the thread that renders.
 class VqPdfRenderDeadline final
 {
     Q_DISABLE_COPY_MOVE(VqPdfRenderDeadline)
 public:
-    /// pageNumber names the page in the warning; stop is not owned and outlives the rendering.
-    explicit VqPdfRenderDeadline(int pageNumber, const std::atomic<bool> *stop = nullptr);
+    /// stop is not owned and outlives the rendering.
+    explicit VqPdfRenderDeadline(const std::atomic<bool> *stop = nullptr);
 
     /// poppler's abortCheckCbk; data is the deadline.
     static bool abortCheck(void *data);
@@ -29,6 +28,5 @@ private:
 
     QDeadlineTimer m_deadline;
     const std::atomic<bool> *m_stop;
-    const int m_pageNumber;
     bool m_expired = false;
 };

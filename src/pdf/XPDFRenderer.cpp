@@ -1,6 +1,7 @@
 #include "pdf/XPDFRenderer.h"
 
 #include "pdf/VqPdfPageRasterizer.h"
+#include "pdf/VqPopplerParameters.h"
 
 #include "foundation/VqImageBudget.h"
 
@@ -9,8 +10,6 @@
 #include "foundation/VqWorkerGuard.h"
 
 #include <QColor>
-#include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QList>
@@ -24,9 +23,7 @@
 #include <QThread>
 #include <QTransform>
 
-#include <GfxState.h>
 #include <ErrorCodes.h>
-#include <GlobalParams.h>
 #include <Object.h>
 #include <PDFDoc.h>
 #include <goo/GooString.h>
@@ -56,22 +53,6 @@ int levelForZoom(double zoom)
             return level;
     }
     return levelCount - 1;
-}
-
-void ensureGlobalParams()
-{
-    if (globalParams)
-        return;
-    globalParams = std::make_unique<GlobalParams>();
-    // The first page state poppler makes sets up its colour profiles, which
-    // it keeps for good, unguarded: made here first, not by several
-    // rendering threads at once, which free one another's.
-    const PDFRectangle anyPage(0, 0, 1, 1);
-    const GfxState firstState(72, 72, &anyPage, 0, false);
-    // Without a font folder of the program's own, poppler finds its base fonts through fontconfig.
-    const QString fonts = VqPlatformUtils::applicationResourcesDirectory() + QStringLiteral("/fonts");
-    if (QFileInfo(fonts).isDir())
-        globalParams->setupBaseFonts(QFile::encodeName(fonts).constData());
 }
 
 // PDF text strings are UTF-16BE behind a byte order mark (as Qt writes titles); others are taken as UTF-8.
@@ -209,7 +190,7 @@ private:
         if (!m_rasterizer)
             m_rasterizer = std::make_unique<VqPdfPageRasterizer>(QString(), m_fileData, QImage::Format_RGB888);
         const double levelDpi = job.dpi * job.entry->ratio;
-        return m_rasterizer->render(job.page, levelDpi, levelDpi, QRect(), true, &abort).image;
+        return m_rasterizer->render(job.page, levelDpi, levelDpi, QRect(), &abort).image;
     }
 
     const QByteArray m_fileData;
@@ -221,7 +202,7 @@ XPDFRenderer::XPDFRenderer(const QString &fileName, const QByteArray &fileData, 
     , m_cacheThread(std::make_unique<CacheThread>(fileData))
 {
     holdPoppler();
-    m_rasterizer = std::make_unique<VqPdfPageRasterizer>(fileName, QByteArray(), QImage::Format_RGB32);
+    m_rasterizer = std::make_unique<VqPdfPageRasterizer>(fileName, fileData, QImage::Format_RGB32);
     // A PDF without a page opens, but there is nothing in it to show.
     m_valid = document().isOk() && document().getNumPages() > 0;
     if (!m_valid) {
@@ -244,8 +225,8 @@ XPDFRenderer::~XPDFRenderer()
         QMutexLocker lock(&m_cacheThread->mutex);
         m_cacheThread->jobs.clear();
     }
-    // poppler stops at its next abort check, or the worker leaves the
-    // rendering within a second; until the worker is done nothing it uses is freed.
+    // poppler stops at its next abort check, or the worker ends its render
+    // process within a second; until the worker is done nothing it uses is freed.
     m_cacheThread->abort = true;
     m_cacheThread->wait();
     for (const auto &levels : m_zoomCache) {
@@ -262,15 +243,20 @@ XPDFRenderer::~XPDFRenderer()
 void XPDFRenderer::holdPoppler()
 {
     QMutexLocker lock(&popplerMutex);
-    ensureGlobalParams();
+    VqPopplerParameters::ensure(baseFontsFolder());
     ++popplerHolders;
+}
+
+QString XPDFRenderer::baseFontsFolder()
+{
+    return VqPlatformUtils::applicationResourcesDirectory() + QStringLiteral("/fonts");
 }
 
 void XPDFRenderer::releasePoppler()
 {
     QMutexLocker lock(&popplerMutex);
     if (--popplerHolders == 0)
-        globalParams.reset();
+        VqPopplerParameters::free();
 }
 
 bool XPDFRenderer::isValid() const
@@ -492,7 +478,7 @@ QImage XPDFRenderer::renderDirect(int pageNumber, double xScale, double yScale, 
         slice = QRect(int(m_slice.x()), int(m_slice.y()), std::max(1, int(exposedRect.width() * xScale)),
                       std::max(1, int(exposedRect.height() * yScale)));
     }
-    return m_rasterizer->render(pageNumber, dpi() * xScale, dpi() * yScale, slice, false).image;
+    return m_rasterizer->render(pageNumber, dpi() * xScale, dpi() * yScale, slice).image;
 }
 
 void XPDFRenderer::OnThreadFinished()

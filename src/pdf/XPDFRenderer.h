@@ -41,7 +41,7 @@ class VqPdfPageRasterizer;
 /// its document opened on the file's bytes, so no poppler object is used by
 /// two threads; the fonts each rasterizer loads serve all its renderings.
 /// Destruction stops a rendering under way and waits for the worker, which
-/// leaves a rendering poppler does not stop within the rasterizer's grace.
+/// ends a rendering poppler does not stop within the render process's grace.
 /// GUI thread, but for the worker.
 class XPDFRenderer final : public PDFRenderer
 {
@@ -73,6 +73,8 @@ public:
     /// thread using poppler must be done before the last release. Any thread.
     static void holdPoppler();
     static void releasePoppler();
+    /// The program's own folder of poppler's base fonts, which may not exist.
+    static QString baseFontsFolder();
 
 protected:
     /// Drops the page's rendered levels; a page loaded again has them rendered anew.

@@ -31,12 +31,14 @@
 #include "pdf/GraphicsPDFItem.h"
 #include "pdf/PDFRenderer.h"
 #include "pdf/VqPdfRenderDeadline.h"
+#include "pdf/VqPdfRenderProcess.h"
 
 #include "foundation/VqPageBackground.h"
 #include "foundation/VqSettings.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -44,10 +46,13 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSizeF>
+#include <QStyleOptionGraphicsItem>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -110,9 +115,66 @@ qreal backgroundWidth(const std::shared_ptr<VqDocumentProxy> &document, int inde
     const auto page = VqPersistenceManager::instance()->loadDocumentScene(document, index, false);
     return page && page->backgroundObject() ? page->backgroundObject()->boundingRect().width() : -1;
 }
+// What befalls a PDF's rendering after its import.
+enum class RenderTrouble {
+    None,
+    FileGone,    // the PDF file of the document is removed
+    MemoryShort, // a render process may take little more than it holds at start
+};
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The processes this one started that still run.
+int childProcessCount()
+{
+    int children = 0;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // After the command's closing parenthesis: its state, then its parent.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1).toLongLong() == QCoreApplication::applicationPid())
+            ++children;
+    }
+    return children;
+}
+
+// The item painted whole at scale, with the cache off, as a raster copy of its page draws it.
+QImage paintedWithoutCache(GraphicsPDFItem &item, double scale)
+{
+    item.setCacheAllowed(false);
+    const QSizeF size = item.boundingRect().size() * scale;
+    QImage image(size.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = item.boundingRect();
+    item.paint(&painter, &option, nullptr);
+    return image;
+}
+
+// Whether paper covers the image, painted over yellow, but for a rounding's edge.
+bool isPlainPaper(const QImage &image)
+{
+    for (int y = 0; y < image.height() - 2; ++y) {
+        for (int x = 0; x < image.width() - 2; ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+        }
+    }
+    return true;
+}
 } // namespace VqDocumentManagerTest
 
 using namespace VqDocumentManagerTest;
+
+Q_DECLARE_METATYPE(VqDocumentManagerTest::RenderTrouble)
 
 class tst_VqDocumentManager final : public QObject
 {
@@ -141,6 +203,8 @@ private Q_SLOTS:
     void importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed();
     void importFile_ofAPdfPageTooSlowToDraw_endsTellsAndCloses_data();
     void importFile_ofAPdfPageTooSlowToDraw_endsTellsAndCloses();
+    void importFile_ofPdfPagesPopplerCannotDraw_givesThemPlainAndLeavesNothingRunning_data();
+    void importFile_ofPdfPagesPopplerCannotDraw_givesThemPlainAndLeavesNothingRunning();
     void addImageDirToDocument_followsTheNumbersInNames();
     void importDir_withNothingImportedGivesNoDocument();
 
@@ -494,7 +558,7 @@ void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlai
         << QStringLiteral("PDF page 1 took longer than 250 ms to render; it is shown plain");
     QTest::newRow("a page poppler does not finish")
         << VqTestPdf::unfinishedFirstPagePdf()
-        << QStringLiteral("PDF page 1 could not be drawn: poppler does not stop rendering it");
+        << QStringLiteral("PDF page 1 could not be drawn: poppler does not stop rendering it; the PDF is shown plain");
 }
 
 void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed()
@@ -581,6 +645,87 @@ void tst_VqDocumentManager::importFile_ofAPdfPageTooSlowToDraw_endsTellsAndClose
     QTRY_VERIFY(std::all_of(renderers.cbegin(), renderers.cend(),
                             [](const QPointer<PDFRenderer> &renderer) { return renderer.isNull(); }));
     QVERIFY2(clock.elapsed() < boundMs, QByteArray::number(clock.elapsed()));
+}
+
+void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlainAndLeavesNothingRunning_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<RenderTrouble>("trouble");
+    QTest::addColumn<QString>("notice"); // after "Import successful."
+    QTest::addColumn<QString>("warning"); // a pattern; empty for none
+    const QString unfinished = QStringLiteral(
+        "^PDF page \\d+ could not be drawn: poppler does not stop rendering it; the PDF is shown plain$");
+    QTest::newRow("500 endless pages: none left rendering, the rest plain, the import says how many are plain")
+        << VqTestPdf::unfinishedPagesPdf(500) << RenderTrouble::None
+        << QStringLiteral(" 500 pages of the PDF took too long to render; they are shown plain") << unfinished;
+    QTest::newRow("40 endless pages: no thread outlives the renderer")
+        << VqTestPdf::unfinishedPagesPdf(40) << RenderTrouble::None
+        << QStringLiteral(" 40 pages of the PDF took too long to render; they are shown plain") << unfinished;
+    QTest::newRow("allocation failure in a rendering gives a plain page")
+        << VqTestPdf::slowFirstPagePdf(1) << RenderTrouble::MemoryShort << QString()
+        << QStringLiteral("^PDF page 1 could not be drawn: .*; it is shown plain$");
+    QTest::newRow("file gone before the reopen gives plain pages, no crash")
+        << VqTestPdf::unfinishedPagesPdf(2) << RenderTrouble::FileGone
+        << QStringLiteral(" 2 pages of the PDF took too long to render; they are shown plain") << unfinished;
+}
+
+void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlainAndLeavesNothingRunning()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(RenderTrouble, trouble);
+    QFETCH(QString, notice);
+    QFETCH(QString, warning);
+#if defined(__SANITIZE_ADDRESS__)
+    if (trouble == RenderTrouble::MemoryShort)
+        QSKIP("AddressSanitizer's reserved shadow memory holds no address-space limit");
+#endif
+    const QString path = m_fixture->filePath("lesson.pdf");
+    QVERIFY(VqTestFiles::writeFile(path, pdf));
+    const auto restoreLimits = qScopeGuard([limitMs = VqPdfRenderDeadline::timeLimitMs(),
+                                            budget = VqPdfRenderProcess::memoryBudgetBytes()] {
+        VqPdfRenderDeadline::setTimeLimitMs(limitMs);
+        VqPdfRenderProcess::setMemoryBudgetBytes(budget);
+    });
+    VqPdfRenderDeadline::setTimeLimitMs(250);
+    const int threadsBefore = threadCount();
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+
+    std::shared_ptr<VqDocumentProxy> document = manager()->importFile(QFile(path), QString());
+
+    QVERIFY(document);
+    std::shared_ptr<VqGraphicsScene> first = VqPersistenceManager::instance()->loadDocumentScene(document, 0, false);
+    QVERIFY(first);
+    auto *pdfPage = dynamic_cast<GraphicsPDFItem *>(first->backgroundObject());
+    QVERIFY(pdfPage);
+    if (trouble == RenderTrouble::FileGone) {
+        const QStringList stored = QDir(objectsFolder(document)).entryList(QDir::Files);
+        QCOMPARE(stored.size(), 1);
+        QVERIFY(QFile::remove(objectsFolder(document) + '/' + stored.first()));
+    } else if (trouble == RenderTrouble::MemoryShort) {
+        VqPdfRenderProcess::setMemoryBudgetBytes(16 * 1024 * 1024);
+    }
+    QVERIFY(isPlainPaper(paintedWithoutCache(*pdfPage, trouble == RenderTrouble::MemoryShort ? 4 : 1)));
+    std::shared_ptr<VqGraphicsScene> second = VqPersistenceManager::instance()->loadDocumentScene(document, 1, false);
+    QVERIFY(second);
+    auto *secondPdfPage = dynamic_cast<GraphicsPDFItem *>(second->backgroundObject());
+    QVERIFY(secondPdfPage);
+    // A page poppler draws within its bounds still is drawn; the endless ones are plain.
+    QCOMPARE(isPlainPaper(paintedWithoutCache(*secondPdfPage, 1)), trouble != RenderTrouble::MemoryShort);
+
+    QCOMPARE(m_fixture->lastMessage(), "Import successful." + notice);
+
+    // Deleted: the pages go, the PDF's renderers with them, and nothing they started outlives them.
+    QList<QPointer<PDFRenderer>> renderers = PDFRenderer::registry().values();
+    first.reset();
+    second.reset();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^deleting dir with path: "));
+    QVERIFY(VqPersistenceManager::instance()->deleteDocument(document));
+    document.reset();
+    QTRY_VERIFY(std::all_of(renderers.cbegin(), renderers.cend(),
+                            [](const QPointer<PDFRenderer> &renderer) { return renderer.isNull(); }));
+    QTRY_COMPARE(childProcessCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(threadCount() <= threadsBefore, 40000);
 }
 
 void tst_VqDocumentManager::addImageDirToDocument_followsTheNumbersInNames()

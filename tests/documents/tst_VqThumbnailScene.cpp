@@ -322,8 +322,11 @@ void tst_VqThumbnailScene::pictures_pastTheirBudgetAreFreedAndReadAgainWhenShown
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QTRY_COMPARE_WITH_TIMEOUT(thumbnailItemCount(scene), pageCount, 5000);
     // As the program's thumbnail views do once shown: pictures read before the
-    // view was visible were placed without an arranger.
+    // view was visible were placed without an arranger. The paint that follows
+    // tells the budget which pictures are in view now; on a slow machine every
+    // picture may have come before the view's first paint.
     scene->arrangeThumbnails(0);
+    view.viewport()->repaint();
 
     const auto heldPictures = [scene] {
         int held = 0;

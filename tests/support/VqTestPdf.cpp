@@ -183,6 +183,10 @@ QByteArray contentStream(const QByteArray &operators)
          + "\nendstream";
 }
 
+// One operator: poppler reads the picture's million rows of a million pixels
+// from the few bytes there are, asking its abort callback only after it.
+constexpr char unfinishedPage[] = "q 500 0 0 700 50 70 cm\nBI /W 1000000 /H 1000000 /BPC 8 /CS /RGB ID x EI\nQ\n";
+
 // Two A4 pages: the first drawn by firstPage, the second holding the black
 // square 144 pt wide, 144 pt from the top and 72 pt from the left.
 QByteArray pdfWithSquareAfter(const QByteArray &firstPage)
@@ -273,9 +277,20 @@ QByteArray slowFirstPagePdf(int squareCount)
 
 QByteArray unfinishedFirstPagePdf()
 {
-    // One operator: poppler reads the picture's million rows of a million
-    // pixels from the few bytes there are, asking its abort callback only after it.
-    return pdfWithSquareAfter("q 500 0 0 700 50 70 cm\nBI /W 1000000 /H 1000000 /BPC 8 /CS /RGB ID x EI\nQ\n");
+    return pdfWithSquareAfter(unfinishedPage);
+}
+
+QByteArray unfinishedPagesPdf(int pageCount)
+{
+    QByteArray kids;
+    for (int page = 0; page < pageCount; ++page)
+        kids += QByteArray::number(page + 4) + " 0 R ";
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                              "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageCount) + " >>",
+                              contentStream(unfinishedPage)};
+    for (int page = 0; page < pageCount; ++page)
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R >>");
+    return pdfOfObjects(objects);
 }
 
 QByteArray passwordProtectedPdf()

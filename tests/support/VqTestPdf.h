@@ -40,6 +40,8 @@ QByteArray slowFirstPagePdf(int squareCount);
 /// The same with a first page that poppler takes hours to render and never
 /// stops for its abort callback: a picture far larger than its data.
 QByteArray unfinishedFirstPagePdf();
+/// A PDF of pageCount A4 pages, each the first page of unfinishedFirstPagePdf().
+QByteArray unfinishedPagesPdf(int pageCount);
 /// A PDF of a page of text that opens only with the password "reader",
 /// encrypted by qpdf; empty when qpdf failed.
 QByteArray passwordProtectedPdf();

@@ -1,0 +1,6 @@
+#include "pdf/VqPdfRenderServer.h"
+
+int main(int argc, char *argv[])
+{
+    return VqPdfRenderServer::exec(argc, argv);
+}
