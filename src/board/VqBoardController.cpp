@@ -1544,6 +1544,8 @@ void VqBoardController::closing()
 {
     lastWindowClosed();
     clearUndoStack();
+    // No undo brings a deleted item back now: the files no page names go.
+    VqPersistenceManager::instance()->pruneEditedDocuments();
     showKeyboard(false);
 }
 

@@ -199,7 +199,8 @@ public:
     /// Null before init().
     VqBoardPaletteManager *paletteManager() const;
     /// At application closing: the exit save (once per run), then empties the
-    /// undo stack and hides the keyboard.
+    /// undo stack, has the repository prune the files no page names
+    /// (VqPersistenceManager::pruneEditedDocuments()) and hides the keyboard.
     void closing();
     /// Deletes the start-up document, with its row in the documents tree, when
     /// another page has taken its place on the board and it was never used (as

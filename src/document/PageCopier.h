@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 
 class QDomDocument;
@@ -6,8 +7,11 @@ class QDomElement;
 class QUrl;
 
 /// Copies one page file into another document together with the assets it
-/// names, each under a new "{uuid}" name, so the two documents share no file.
-/// A PDF keeps its name: pages of both documents may show the same PDF file.
+/// names, each under a new "{uuid}" name, so the two documents share no file,
+/// and gives the page's items new uuids: an item's files take its new uuid,
+/// and the page's references to the item follow. Copied twice, a page's items
+/// stay distinct in the target. A PDF keeps its name: pages of both documents
+/// may show the same PDF file. The page's own uuid is left to the caller.
 ///
 /// Asset paths come from the page file and are not trusted: one that is not a
 /// plain relative path to an existing file or folder of the source document,
@@ -26,14 +30,20 @@ public:
     void copyPage(const QUrl &from, int fromIndex, const QUrl &to, int toIndex);
 
 private:
-    void renewAssets(QDomDocument &document) const;
-    void renewElementAssets(const QString &tagName, QDomElement &element) const;
-    void renewForeignObjectAssets(QDomElement &element) const;
-    void renewAttribute(QDomElement &element, const QString &name) const;
+    /// Gives every "vq:uuid" below the root a new uuid, to be written by
+    /// renameItemReferences().
+    void renewItemUuids(const QDomDocument &document);
+    void renewAssets(QDomDocument &document);
+    void renewElementAssets(const QString &tagName, QDomElement &element);
+    void renewForeignObjectAssets(QDomElement &element);
+    void renewAttribute(QDomElement &element, const QString &name);
+    /// Writes the new uuids wherever an attribute below the root names an old one.
+    void renameItemReferences(QDomDocument &document) const;
     /// The path to store in place of relativePath: a renewed name when
     /// renewIdentifier and the asset could be copied, else relativePath.
-    QString copyAsset(const QString &relativePath, bool renewIdentifier) const;
+    QString copyAsset(const QString &relativePath, bool renewIdentifier);
 
     QString m_sourceFolder;
     QString m_targetFolder;
+    QHash<QString, QString> m_newIdentifiers; // old uuid -> new one, lower-case, without braces
 };

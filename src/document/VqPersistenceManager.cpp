@@ -4,6 +4,8 @@
 #include "document/PageCopier.h"
 #include "document/VqAssetPaths.h"
 #include "document/VqDocumentFolderTree.h"
+#include "document/VqItemUuidRenewal.h"
+#include "document/VqPageUuids.h"
 #include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceWorker.h"
 #include "document/VqRecursiveFileOperations.h"
@@ -13,6 +15,7 @@
 #include "formats/VqSvgSubsetAdaptor.h"
 #include "formats/VqThumbnailAdaptor.h"
 
+#include "foundation/VqDocumentFileWriter.h"
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
@@ -55,6 +58,7 @@
 #include <optional>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -289,6 +293,27 @@ void VqPersistenceManager::documentRepositoryChanged(const QString &)
 void VqPersistenceManager::errorString(const QString &error)
 {
     qCWarning(lcDocument).noquote() << QStringLiteral("An error occured in the peristence thread ") + error;
+}
+
+void VqPersistenceManager::noteEdited(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    if (document)
+        m_editedDocuments[document.get()] = document;
+}
+
+// Once every page is written, a file that none names belonged to an item
+// deleted for good, or to a page deleted.
+void VqPersistenceManager::pruneEditedDocuments()
+{
+    const auto edited = std::exchange(m_editedDocuments, {});
+    for (const auto &[address, record] : edited) {
+        const std::shared_ptr<VqDocumentProxy> document = record.lock();
+        // Pages still to come may name files that no page names yet.
+        if (!document || hasPagesToCome(document) || !QFileInfo(document->persistencePath()).isDir())
+            continue;
+        waitUntilWritten(document);
+        pruneUnreferencedFiles(document);
+    }
 }
 
 void VqPersistenceManager::onWorkerFinished()
@@ -768,6 +793,7 @@ void VqPersistenceManager::persistDocumentScene(const std::shared_ptr<VqDocument
 {
     if (!prepareSceneWrite(document, scene, isAutomaticBackup))
         return;
+    noteEdited(document);
     QString error;
     bool written = true;
     if (forceImmediateSaving) {
@@ -1001,6 +1027,7 @@ bool VqPersistenceManager::deleteDocumentScenes(const std::shared_ptr<VqDocument
     }
     if (removed.isEmpty() || !ensureRepositoryExists())
         return false;
+    noteEdited(document);
     m_worker->waitUntilWritten(document);
     // The user asked for the pages in the trash: a document without pages goes there whole.
     if (removed.size() == document->pageCount())
@@ -1126,12 +1153,6 @@ bool hasEntries(const QString &folder, QDir::Filters filters, const QStringList 
     return dir.exists() && !dir.entryList(filters | QDir::NoDotAndDotDot).isEmpty();
 }
 
-const QRegularExpression &bracedUuidPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        "\\{[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\}"));
-    return pattern;
-}
 } // namespace
 
 std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocument(const QString &groupName, const QString &name,
@@ -1220,13 +1241,38 @@ std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentFromDir(con
     document->setUuid(QUuid::createUuid());
     document->setPageCount(sceneCount(document));
     // The pages must differ from those of the document the folder came from.
-    if (!pagesAreNew)
+    if (!pagesAreNew) {
+        renewRepeatedUuids(document);
         renewPageUuids(document, document->pageCount());
+    }
     if (!fileNewDocument(document, promptIfNameClash, false))
         return nullptr;
     persistDocumentMetadata(document, false);
     emit documentCreated(document);
     return document;
+}
+
+// An item that two pages name has one file for both, which deleting either takes:
+// the later page's gets a fresh uuid, and its files a name of their own.
+void VqPersistenceManager::renewRepeatedUuids(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    const QString folder = document->persistencePath();
+    VqItemUuidRenewal renewal(folder, folder);
+    QSet<QString> named;
+    const auto isNamedEarlier = [&named](const QString &uuid) { return named.contains(uuid); };
+    for (int pageIndex = 0; pageIndex < document->pageCount(); ++pageIndex) {
+        // A page that cannot be read is left as it is.
+        VqDocumentFileWriter::rewrite(
+            pagePath(document, pageIndex), VqSvgSubsetAdaptor::maximumPageFileBytes,
+            [&](const QByteArray &page) -> std::optional<QByteArray> {
+                const QSet<QString> identities = renewal.identitiesIn(page);
+                std::optional<QByteArray> renewed;
+                if (identities.intersects(named))
+                    renewed = renewal.renewed(page, isNamedEarlier);
+                named.unite(identities);
+                return renewed;
+            });
+    }
 }
 
 void VqPersistenceManager::renewPageUuids(const std::shared_ptr<VqDocumentProxy> &document, int pageCount) const
@@ -1260,6 +1306,8 @@ std::shared_ptr<VqDocumentProxy> VqPersistenceManager::duplicateDocument(const s
         return nullptr;
     }
     renewPageUuids(copy, source->pageCount());
+    // A file no page names (an item deleted for good) is not carried into the copy.
+    pruneUnreferencedFiles(copy);
     const QMap<QString, QVariant> metadata = source->allMetaData();
     for (auto entry = metadata.cbegin(); entry != metadata.cend(); ++entry)
         copy->setMetaData(entry.key(), entry.value());
@@ -1284,26 +1332,34 @@ bool VqPersistenceManager::addDirectoryContentToDocument(const QString &sourceFo
     const QStringList pages = pageFileNames(sourceFolder);
     if (pages.isEmpty())
         return false;
+    // The pages take fresh item uuids, their files new names: an item of
+    // theirs must not share a file with one the document has already.
+    VqItemUuidRenewal renewal(sourceFolder, document->persistencePath());
     const int offset = document->pageCount();
     int copied = 0;
     for (; copied < pages.size(); ++copied) {
-        if (!copyPageWithThumbnail(sourceFolder, pages.at(copied), copied, document, offset + copied))
+        if (!copyPageWithThumbnail(sourceFolder, pages.at(copied), copied, document, offset + copied, renewal))
             break;
     }
     document->setPageCount(offset + copied);
-    return copied == pages.size() && copyMediaFolders(sourceFolder, document);
+    return copied == pages.size() && copyMediaFolders(sourceFolder, document, renewal);
 }
 
 // The thumbnail goes with the page's position in the source list, not the number in its name.
 bool VqPersistenceManager::copyPageWithThumbnail(const QString &sourceFolder, const QString &pageName, int position,
-                                                 const std::shared_ptr<VqDocumentProxy> &document,
-                                                 int targetIndex) const
+                                                 const std::shared_ptr<VqDocumentProxy> &document, int targetIndex,
+                                                 VqItemUuidRenewal &renewal) const
 {
     const QString folder = document->persistencePath();
     const QString target = VqSvgSubsetAdaptor::pageFilePath(folder, targetIndex);
+    const QString source = sourceFolder + QLatin1Char('/') + pageName;
+    // A page too large to read comes as it is: it will not load either.
+    const std::optional<QByteArray> page
+        = VqFileSystemUtils::readBoundedFile(source, VqSvgSubsetAdaptor::maximumPageFileBytes);
+    const auto renewed = [&renewal](const QString &) { return true; };
     // A page file left there would be overwritten, and it belongs to nobody we know.
     if (QFileInfo::exists(target) || !VqAssetPaths::liesInside(target, folder)
-        || !QFile::copy(sourceFolder + QLatin1Char('/') + pageName, target)) {
+        || !(page ? VqDocumentFileWriter::write(target, renewal.renewed(*page, renewed)) : QFile::copy(source, target))) {
         qCWarning(lcDocument).noquote() << QStringLiteral("cannot copy ") + pageName + QStringLiteral(" to ") + target;
         return false;
     }
@@ -1314,7 +1370,8 @@ bool VqPersistenceManager::copyPageWithThumbnail(const QString &sourceFolder, co
 }
 
 bool VqPersistenceManager::copyMediaFolders(const QString &sourceFolder,
-                                            const std::shared_ptr<VqDocumentProxy> &document) const
+                                            const std::shared_ptr<VqDocumentProxy> &document,
+                                            const VqItemUuidRenewal &renewal) const
 {
     const QString folder = document->persistencePath();
     for (const QString &name : documentSubFolders) {
@@ -1324,8 +1381,17 @@ bool VqPersistenceManager::copyMediaFolders(const QString &sourceFolder,
         if (!QFileInfo(source).isDir())
             continue;
         // A sub-folder that is a link would carry the copy out of the document.
-        if (VqAssetPaths::resolveInside(folder, name).isEmpty() || !VqFileSystemUtils::copyDir(source, target, false))
+        if (VqAssetPaths::resolveInside(folder, name).isEmpty() || !QDir().mkpath(target))
             return false;
+        const QFileInfoList entries = QDir(source).entryInfoList(
+            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            // The pages name a renewed file by its new name, which it has already.
+            if (entry.isSymLink() || renewal.isRenewedName(entry.fileName()))
+                continue;
+            if (!VqFileSystemUtils::copy(entry.filePath(), target + QLatin1Char('/') + entry.fileName(), false))
+                return false;
+        }
     }
     return true;
 }
@@ -1368,46 +1434,59 @@ bool VqPersistenceManager::addFileToDocument(const std::shared_ptr<VqDocumentPro
 
 void VqPersistenceManager::cleanupUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document)
 {
-    completePages(document);
+    // A page still queued would name files its file on disk does not yet.
+    waitUntilWritten(document);
     if (!document->testAndResetCleanupNeeded())
         return;
-    const QString folder = document->persistencePath();
-    if (pageFileNames(folder).isEmpty()) {
-        qCWarning(lcDocument).noquote() << QStringLiteral("could not find any pages for the document ") + folder;
-        return;
-    }
-    const QSet<QString> referenced = referencedUuids(document);
-    for (const QString &name : {QStringLiteral("."), QStringLiteral("audios"), QStringLiteral("videos"),
-                                QStringLiteral("objects")})
-        pruneUnreferenced(folder, name, referenced);
+    if (pageFileNames(document->persistencePath()).isEmpty())
+        qCWarning(lcDocument).noquote() << QStringLiteral("could not find any pages for the document ")
+                + document->persistencePath();
+    pruneUnreferencedFiles(document);
 }
 
-QSet<QString> VqPersistenceManager::referencedUuids(const std::shared_ptr<VqDocumentProxy> &document) const
+void VqPersistenceManager::pruneUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document) const
+{
+    const QString folder = document->persistencePath();
+    // Without a page nothing tells which files are in use.
+    if (pageFileNames(folder).isEmpty())
+        return;
+    const std::optional<QSet<QString>> referenced = referencedUuids(document);
+    if (!referenced)
+        return;
+    for (const QString &name : {QStringLiteral("."), QStringLiteral("audios"), QStringLiteral("videos"),
+                                QStringLiteral("objects"), QStringLiteral("images")})
+        pruneUnreferenced(folder, name, *referenced);
+}
+
+std::optional<QSet<QString>> VqPersistenceManager::referencedUuids(
+    const std::shared_ptr<VqDocumentProxy> &document) const
 {
     QSet<QString> referenced;
     const QString folder = document->persistencePath();
     const QStringList pages = pageFileNames(folder);
     for (const QString &page : pages) {
-        const std::optional<QByteArray> bytes = VqFileSystemUtils::readBoundedFile(
-            folder + QLatin1Char('/') + page, VqSvgSubsetAdaptor::maximumPageFileBytes);
-        if (!bytes)
-            continue;
-        const QString text = QString::fromUtf8(*bytes);
-        for (const QRegularExpressionMatch &match : bracedUuidPattern().globalMatch(text))
-            referenced.insert(match.captured());
+        // Read a part at a time, a page of any size counts. One that cannot be
+        // read at all may name any file: then none goes.
+        const std::optional<QSet<QString>> named = VqPageUuids::bracedInFile(folder + QLatin1Char('/') + page);
+        if (!named) {
+            qCWarning(lcDocument).noquote() << QStringLiteral("keeping every file of ") + folder
+                    + QStringLiteral(": cannot read ") + page;
+            return std::nullopt;
+        }
+        referenced.unite(*named);
     }
     return referenced;
 }
 
-// "images" and "widgets" carry no braced uuid in their own names, so they are never pruned.
+// "widgets" carries no braced uuid in its own name, so it is never pruned.
 void VqPersistenceManager::pruneUnreferenced(const QString &documentFolder, const QString &folder,
                                              const QSet<QString> &referenced) const
 {
     const QFileInfoList entries = QDir(documentFolder + QLatin1Char('/') + folder)
                                       .entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        const QRegularExpressionMatch match = bracedUuidPattern().match(entry.fileName());
-        if (!match.hasMatch() || referenced.contains(match.captured()))
+        const QSet<QString> named = VqPageUuids::bracedIn(entry.fileName());
+        if (named.isEmpty() || named.intersects(referenced))
             continue;
         const QString shown = folder + QLatin1Char('/') + entry.fileName();
         if (entry.isDir() && !entry.isSymLink()) {

@@ -28,6 +28,7 @@ class QXmlStreamWriter;
 class VqDocumentFolderTree;
 class VqDocumentProxy;
 class VqGraphicsScene;
+class VqItemUuidRenewal;
 class VqPersistenceWorker;
 
 // Signal and slot arguments must be whole types to moc.
@@ -207,13 +208,15 @@ public:
     /// new page uuids, filed as createDocument() files it; emits
     /// documentCreated(). A folder the caller gave is never deleted. Pages the
     /// caller has just made (pagesAreNew) keep the uuids they were written with:
-    /// no other document holds them.
+    /// no other document holds them. Other pages' items that an earlier page
+    /// names too get new uuids (renewRepeatedUuids()).
     std::shared_ptr<VqDocumentProxy> createDocumentFromDir(const QString &folder, const QString &groupName,
                                                            const QString &name, bool withEmptyPage,
                                                            bool addTitlePage, bool promptIfNameClash,
                                                            bool pagesAreNew = false);
     /// A copy of source's folder named "<name> (copy)", with a new identifier
-    /// and new page uuids; not filed into the tree. Emits documentCreated().
+    /// and new page uuids, without the files no page names, its pictures
+    /// shared as in source; not filed into the tree. Emits documentCreated().
     /// Empty, with a warning, when source's folder is gone.
     std::shared_ptr<VqDocumentProxy> duplicateDocument(const std::shared_ptr<VqDocumentProxy> &source);
     /// Returns once every page of document is made and the writes queued for
@@ -222,8 +225,10 @@ public:
     void waitUntilWritten(const std::shared_ptr<VqDocumentProxy> &document);
 
     /// Appends the "page???.svg" pages of sourceFolder (with their thumbnails
-    /// and new page uuids) and its media sub-folders to document; existing
-    /// files are never overwritten. False when it has no page or a copy fails.
+    /// and new page uuids) and its media sub-folders to document; the pages'
+    /// items get new uuids and their files new names (VqItemUuidRenewal), and
+    /// existing files are never overwritten. False when it has no page or a
+    /// copy fails.
     bool addDirectoryContentToDocument(const QString &sourceFolder, const std::shared_ptr<VqDocumentProxy> &document);
     /// Copies the widget package folder to "widgets/{uuid}.<suffix>" in the
     /// document; *destinationPath names it. False when it exists already.
@@ -236,10 +241,12 @@ public:
     bool addFileToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QString &sourcePath,
                            const QString &subFolder, const QUuid &uuid, QString &destinationPath,
                            const QByteArray *data = nullptr);
-    /// Deletes the files and folders of the document folder, "audios",
-    /// "videos" and "objects" whose name holds a braced uuid no page names,
-    /// when the record's clean-up flag was set.
+    /// pruneUnreferencedFiles() when the record's clean-up flag was set.
     void cleanupUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document);
+    /// At the program's end, once the pages shown are saved and no undo can
+    /// bring an item back: waits for the pages queued, then prunes the files
+    /// that no page names from each document whose pages changed in this run.
+    void pruneEditedDocuments();
 
     // Folder listings: full paths, sorted by name; missing folders are created.
 
@@ -315,10 +322,23 @@ private:
     bool fileNewDocument(const std::shared_ptr<VqDocumentProxy> &document, bool promptIfNameClash, bool ownsFolder);
     /// Gives page files 0..pageCount-1 of document new page uuids.
     void renewPageUuids(const std::shared_ptr<VqDocumentProxy> &document, int pageCount) const;
+    /// Gives each uuid of an item or a file that a page of document names and
+    /// an earlier page names too a new one on the later page.
+    void renewRepeatedUuids(const std::shared_ptr<VqDocumentProxy> &document) const;
     bool copyPageWithThumbnail(const QString &sourceFolder, const QString &pageName, int position,
-                               const std::shared_ptr<VqDocumentProxy> &document, int targetIndex) const;
-    bool copyMediaFolders(const QString &sourceFolder, const std::shared_ptr<VqDocumentProxy> &document) const;
-    QSet<QString> referencedUuids(const std::shared_ptr<VqDocumentProxy> &document) const;
+                               const std::shared_ptr<VqDocumentProxy> &document, int targetIndex,
+                               VqItemUuidRenewal &renewal) const;
+    /// Copies what of sourceFolder's media folders the renewal has not given a new name.
+    bool copyMediaFolders(const QString &sourceFolder, const std::shared_ptr<VqDocumentProxy> &document,
+                          const VqItemUuidRenewal &renewal) const;
+    /// Deletes the files and folders of the document folder, "audios",
+    /// "videos", "objects" and "images" whose name holds a braced uuid that no
+    /// page names; nothing when the document has no page or one cannot be read.
+    void pruneUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document) const;
+    /// The braced uuids the document's pages name (lower-cased); nullopt when a page cannot be read.
+    std::optional<QSet<QString>> referencedUuids(const std::shared_ptr<VqDocumentProxy> &document) const;
+    /// Remembers that document's pages changed, for pruneEditedDocuments().
+    void noteEdited(const std::shared_ptr<VqDocumentProxy> &document);
     /// Prunes folder, relative to documentFolder.
     void pruneUnreferenced(const QString &documentFolder, const QString &folder,
                            const QSet<QString> &referenced) const;
@@ -351,4 +371,5 @@ private:
     // Page copies queued for the worker, kept alive here until it reports them written.
     QList<std::shared_ptr<VqGraphicsScene>> m_scenesBeingSaved;
     std::map<const VqDocumentProxy *, std::function<void()>> m_pagesToCome; // see setPagesToCome()
+    std::map<const VqDocumentProxy *, std::weak_ptr<VqDocumentProxy>> m_editedDocuments; // see noteEdited()
 };

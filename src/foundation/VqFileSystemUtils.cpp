@@ -15,7 +15,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <quazip.h>
@@ -49,6 +53,17 @@ QString tempLocation()
 void warnLinkSkipped(const QString &path)
 {
     qCWarning(lcFoundation).noquote() << "Skipping symbolic link" << path;
+}
+
+// The stored file (device and inode) a name of several leads to; none for a
+// file of one name, which no other name of a copied tree can share.
+std::optional<std::pair<dev_t, ino_t>> sharedStoredFile(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_nlink < 2)
+        return std::nullopt;
+    return std::make_pair(status.st_dev, status.st_ino);
 }
 
 bool isInside(const QString &path, const QString &root)
@@ -545,7 +560,13 @@ bool VqFileSystemUtils::deleteDir(const QString &folder)
     return dir.rmdir(dir.absolutePath());
 }
 
-bool VqFileSystemUtils::copyDir(const QString &source, const QString &destination, bool overwrite)
+namespace {
+// The copy made of each stored file that several names of the source tree share, by that file.
+using StoredFileCopies = std::map<std::pair<dev_t, ino_t>, QString>;
+
+// Names that share one stored file in source share one in the copy too: a
+// picture used under many names is copied once.
+bool copyTree(const QString &source, const QString &destination, bool overwrite, StoredFileCopies &copies)
 {
     if (isDotPath(source) || !QDir().mkpath(destination))
         return false;
@@ -558,11 +579,30 @@ bool VqFileSystemUtils::copyDir(const QString &source, const QString &destinatio
             warnLinkSkipped(from);
             continue;
         }
-        const bool copied = entry.isDir() ? copyDir(from, to, overwrite) : copyFile(from, to, overwrite);
-        if (!copied)
+        if (entry.isDir()) {
+            if (!copyTree(from, to, overwrite, copies))
+                return false;
+            continue;
+        }
+        const std::optional<std::pair<dev_t, ino_t>> stored = sharedStoredFile(from);
+        const auto copy = stored ? copies.find(*stored) : copies.end();
+        if (copy != copies.end() && !QFileInfo::exists(to) && VqFileSystemUtils::shareFile(copy->second, to))
+            continue;
+        const bool existed = QFileInfo::exists(to);
+        if (!VqFileSystemUtils::copyFile(from, to, overwrite))
             return false;
+        // A file kept in place holds other bytes maybe: nothing may share it.
+        if (stored && (overwrite || !existed))
+            copies.emplace(*stored, to);
     }
     return true;
+}
+} // namespace
+
+bool VqFileSystemUtils::copyDir(const QString &source, const QString &destination, bool overwrite)
+{
+    StoredFileCopies copies;
+    return copyTree(source, destination, overwrite, copies);
 }
 
 bool VqFileSystemUtils::moveDir(const QString &source, const QString &destination)

@@ -63,8 +63,9 @@ public:
     /// Copies source's tree into destination (created as needed), hidden
     /// entries included, links and system entries left out. Existing files are
     /// replaced only with overwrite; without it they are kept and count as
-    /// copied. Stops at the first failure, keeping what was copied. False for
-    /// "", "." and "..".
+    /// copied. Names of source that share one stored file (hard links) share
+    /// one copy of it. Stops at the first failure, keeping what was copied.
+    /// False for "", "." and "..".
     static bool copyDir(const QString &source, const QString &destination, bool overwrite);
     /// Moves source's tree into destination. False with a warning, and nothing
     /// touched, when a file of source exists in destination already, so no

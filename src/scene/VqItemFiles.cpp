@@ -1,32 +1,17 @@
 #include "scene/VqItemFiles.h"
 
-#include "foundation/VqDocumentFileWriter.h"
+#include "scene/VqPictureTwins.h"
 
+#include "foundation/VqDocumentFileWriter.h"
 #include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileInfoList>
 
 namespace {
 const QString imagesFolderName = QStringLiteral("images");
-
-// A regular file of folder named "*.extension" whose bytes are data; empty when none is.
-QString storedTwin(const QString &folder, const QString &extension, const QByteArray &data)
-{
-    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.") + extension},
-                                                          QDir::Files | QDir::NoSymLinks);
-    for (const QFileInfo &file : files) {
-        if (file.size() != data.size())
-            continue;
-        QFile candidate(file.filePath());
-        if (candidate.open(QIODevice::ReadOnly) && candidate.readAll() == data)
-            return file.filePath();
-    }
-    return {};
-}
 } // namespace
 
 QString VqItemFiles::imageExtension(const QString &format)
@@ -64,10 +49,12 @@ bool VqItemFiles::writeImageFile(const QString &documentFolder, const QUuid &uui
         return false;
     }
     // One picture used many times is stored once; every later write of a name is a new file (QSaveFile).
-    const QString twin = storedTwin(imagesFolder(documentFolder), extension, data);
-    if (!twin.isEmpty() && VqFileSystemUtils::shareFile(twin, path))
-        return true;
-    return VqDocumentFileWriter::write(path, data, error);
+    const QString folder = imagesFolder(documentFolder);
+    const QString twin = VqPictureTwins::find(folder, extension, data);
+    if ((twin.isEmpty() || !VqFileSystemUtils::shareFile(twin, path)) && !VqDocumentFileWriter::write(path, data, error))
+        return false;
+    VqPictureTwins::stored(folder, QFileInfo(path).fileName(), extension, data);
+    return true;
 }
 
 void VqItemFiles::deleteImageFiles(const QString &documentFolder, const QUuid &uuid)

@@ -24,8 +24,8 @@ public:
                                  const QString &extension);
     /// Writes data atomically to imageFilePath(), creating the images folder,
     /// unless that file exists already (then true, the file untouched). Where
-    /// the folder holds a file of the same extension and bytes already, the
-    /// new name is given to that stored file instead
+    /// the folder holds a file of the same extension and bytes already
+    /// (VqPictureTwins), the new name is given to that stored file instead
     /// (VqFileSystemUtils::shareFile()). False with *error set when the folder
     /// or the file cannot be written; an empty documentFolder is a caller's
     /// error and also false.

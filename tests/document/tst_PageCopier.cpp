@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QUuid>
 
 using VqAssetPageFiles::newIdentifier;
 using VqAssetPageFiles::writePage;
@@ -60,7 +61,7 @@ private Q_SLOTS:
 
     void assetIsCopiedUnderNewName_data();
     void assetIsCopiedUnderNewName();
-    void pageKeepsEverythingElse();
+    void pageKeepsAllButItsAssetNamesAndItemUuids();
     void pdfKeepsItsReference_data();
     void pdfKeepsItsReference();
     void referenceLeavingTheDocumentIsKept_data();
@@ -133,7 +134,7 @@ void tst_PageCopier::assetIsCopiedUnderNewName()
     QCOMPARE(readFile(copy), readFile(asset));
 }
 
-void tst_PageCopier::pageKeepsEverythingElse()
+void tst_PageCopier::pageKeepsAllButItsAssetNamesAndItemUuids()
 {
     const CopierFolders folders;
     QVERIFY(folders.make());
@@ -148,8 +149,11 @@ void tst_PageCopier::pageKeepsEverythingElse()
     QVERIFY(!copied.isNull());
     QCOMPARE(copied.documentElement().attribute(QStringLiteral("vq:uuid")),
              QStringLiteral("5e6f7a8b-0000-4000-8000-000000000300"));
-    QCOMPARE(copied.documentElement().firstChildElement(QStringLiteral("g")).attribute(QStringLiteral("vq:uuid")),
-             QStringLiteral("5e6f7a8b-0000-4000-8000-000000000301"));
+    // An item of the copy is an item of its own.
+    const QString strokesUuid
+        = copied.documentElement().firstChildElement(QStringLiteral("g")).attribute(QStringLiteral("vq:uuid"));
+    QVERIFY(!QUuid::fromString(strokesUuid).isNull());
+    QVERIFY(strokesUuid != QStringLiteral("5e6f7a8b-0000-4000-8000-000000000301"));
     QCOMPARE(readFile(folders.source + QStringLiteral("/page000.svg")), sourcePage);
 }
 

@@ -296,17 +296,20 @@ void tst_VqDocumentOperations::cleanupUnreferencedFiles_prunesOnlyUnnamedUuids()
     QVERIFY(folder.isValid());
     const QString named = VqAssetPageFiles::newIdentifier();
     const QString unnamed = VqAssetPageFiles::newIdentifier();
-    QVERIFY(VqAssetPageFiles::writePage(folder.path(), 0, QStringLiteral("<g vq:src=\"objects/%1.pdf\"/>").arg(named)));
-    for (const QString &file : {"objects/" + named + ".pdf", "objects/" + unnamed + ".pdf", "images/" + unnamed + ".png"})
+    QVERIFY(VqAssetPageFiles::writePage(
+        folder.path(), 0, QStringLiteral("<g vq:src=\"objects/%1.pdf\"/><image xlink:href=\"images/%1.png\"/>").arg(named)));
+    for (const QString &file : {"objects/" + named + ".pdf", "objects/" + unnamed + ".pdf", "images/" + named + ".png",
+                                "images/" + unnamed + ".png"})
         QVERIFY(VqTestFiles::writeFile(folder.filePath(file)));
     const std::shared_ptr<VqDocumentProxy> document = writtenDocument(folder.path(), 0);
     QVERIFY(document);
     QTest::ignoreMessage(QtWarningMsg, qPrintable("Deleting unreferenced file objects/" + unnamed + ".pdf"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("Deleting unreferenced file images/" + unnamed + ".png"));
 
     VqPersistenceManager::instance()->cleanupUnreferencedFiles(document);
 
     QCOMPARE(VqTestFiles::namesIn(folder.filePath("objects")), QStringList{named + ".pdf"});
-    QCOMPARE(VqTestFiles::namesIn(folder.filePath("images")), QStringList{unnamed + ".png"});
+    QCOMPARE(VqTestFiles::namesIn(folder.filePath("images")), QStringList{named + ".png"});
 }
 
 void tst_VqDocumentOperations::normalizeGroupPath_putsPathsBelowATopFolder_data()
