@@ -83,9 +83,10 @@ QByteArray pageFile(const QByteArray &prolog, const QByteArray &points)
 // declared so).
 using Form = QByteArray (*)(const QByteArray &document);
 
+// Without a line end: the reader reads on in the encoding named from the character after it.
 QByteArray declaration(const QByteArray &encoding)
 {
-    return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n";
+    return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>";
 }
 
 // What follows document's XML declaration.
@@ -119,11 +120,13 @@ QByteArray utf16BigEndianHeadDeclaringLittleEndian(const QByteArray &document)
 }
 
 // The reader decodes the bytes again as UTF-32 and reads on at the character
-// where the UTF-16 declaration ended: four bytes a character from the start.
+// where the UTF-16 declaration ended, which the declaration's bytes, made
+// whole, take as UTF-32 too.
 QByteArray utf32AfterUtf16Head(const QByteArray &document)
 {
-    const QByteArray head = encoded("UTF-16LE", declaration("UTF-32"));
-    return head + QByteArray(head.size(), ' ') + encoded("UTF-32LE", body(document));
+    QByteArray head = encoded("UTF-16LE", declaration("UTF-32"));
+    head.append(-head.size() & 3, '\0');
+    return head + encoded("UTF-32LE", body(document));
 }
 
 QByteArray documentTypeAfterTheRoot(const QByteArray &document)
@@ -349,10 +352,11 @@ void tst_VqOutsideDocumentTypes::everyReader_refusesWhatItWouldDecodeOrReadPastT
     QTest::addColumn<bool>("read");
     QTest::addColumn<QStringList>("warnings");
 
-    const QByteArray references = QByteArray("&e;").repeated(1000);
+    // A subset, harmless but for what it would let in: a reader that reads the document did not see it.
+    const QByteArray subset = "<!DOCTYPE root [<!ENTITY e \"x\">]>\n";
     const QHash<QString, QStringList> refusalWarnings = readersRefusing(".*not read\\.");
-    // The readers decode the body in the encoding named, and so read the document type the entity comes from.
-    const QStringList expanding{"IBM037 declared over an EBCDIC body", "IBM500 declared over an EBCDIC body",
+    // Forms in which the reader reads the document type, its body in the encoding named.
+    const QStringList encodings{"IBM037 declared over an EBCDIC body", "IBM500 declared over an EBCDIC body",
                                 "cp1026 declared over an EBCDIC body", "UTF-16BE head declaring UTF-16LE",
                                 "UTF-32 after a UTF-16 head", "UTF-16 declared on ASCII bytes",
                                 "UTF-32 declared on ASCII bytes"};
@@ -361,8 +365,8 @@ void tst_VqOutsideDocumentTypes::everyReader_refusesWhatItWouldDecodeOrReadPastT
         const QString name = reader.key();
         const QByteArray row = name.toUtf8() + ": ";
         const QStringList warnings = refusalWarnings.value(name);
-        for (const QString &form : expanding)
-            QTest::newRow(row + form.toUtf8()) << name << form << entityDocumentType << references << false << warnings;
+        for (const QString &form : encodings)
+            QTest::newRow(row + form.toUtf8()) << name << form << subset << plainText << false << warnings;
         QTest::newRow(row + "document type after the root")
             << name << "document type after the root" << QByteArray() << plainText << false << warnings;
         // An archive unpacks to 100 times its size at most: a prolog that runs on is for a file read as it stands.
