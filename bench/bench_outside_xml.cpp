@@ -12,13 +12,15 @@
 // widget description whose document type references a parameter entity 20,000 times).
 // The document type hidden from a check that decodes the whole head in the
 // encoding the declaration names: an ASCII declaration of IBM037 over an
-// EBCDIC body, in a document archive's metadata title referenced 100,000 times
-// (ebcdic-archive), a widget's config.xml (ebcdic-widget), a page added to a
-// document (ebcdic-added-page) and the repository's folders.xml at start
-// (ebcdic-folders). After the root, a parameter entity referenced 20,000 times
-// in a document archive's metadata (after-root-archive) and 100,000 times in
-// a bare IWB content.xml of 300 KB (after-root-iwb). A comment that runs to
-// the end of a bare IWB content.xml of 1,000 MB, sparse (sparse-prolog-iwb).
+// EBCDIC body, in a document archive's metadata title referenced 100,000
+// times (ebcdic-archive), a widget's config.xml (ebcdic-widget) and the
+// repository's folders.xml at start (ebcdic-folders); UTF-16 declared over
+// ASCII in a page added to a document, whose uuid is read from its text as
+// UTF-8, a parameter entity referenced 20,000 times (utf16-declared-added-page).
+// After the root, a parameter entity referenced 20,000 times in a document
+// archive's metadata (after-root-archive) and 100,000 times in a bare IWB
+// content.xml of 300 KB (after-root-iwb). A comment that runs to the end of a
+// bare IWB content.xml of 1,000 MB, sparse (sparse-prolog-iwb).
 // Prints the milliseconds taken and whether the reader read the document.
 #include "bench/VqBenchRepositoryContext.h"
 #include "bench/VqBenchSupport.h"
@@ -201,16 +203,17 @@ std::function<bool()> caseReading(const QString &name, const QString &folder)
                                       + QByteArray("&e;").repeated(100000) + "</name></widget>\n"));
         return [package] { return !VqGraphicsWidgetItem::widgetName(QUrl::fromLocalFile(package)).isEmpty(); };
     }
-    if (name == QLatin1String("ebcdic-added-page")) {
+    if (name == QLatin1String("utf16-declared-added-page")) {
         const QString lesson = folder + QStringLiteral("/lesson.vqz");
         const QString added = folder + QStringLiteral("/added.vqz");
         VqTestZip::writeZip(lesson, {{QStringLiteral("metadata.rdf"), VqTestDocumentFiles::metadataFile("Lesson")},
                                      {QStringLiteral("page000.svg"), VqTestDocumentFiles::pageFile(QByteArray())}});
         VqTestZip::writeZip(added, {{QStringLiteral("metadata.rdf"), VqTestDocumentFiles::metadataFile("Lesson")},
                                     {QStringLiteral("page000.svg"),
-                                     ebcdic(VqTestDocumentFiles::pageFile(
-                                         "<g><polygon points=\"" + QByteArray("&e;").repeated(51000) + "\"/></g>",
-                                         documentType("svg", points)))},
+                                     VqTestDocumentFiles::pageFile(QByteArray(), "<!DOCTYPE svg [" + parameterEntity
+                                                                                     + QByteArray("%p;").repeated(20000)
+                                                                                     + "]>\n")
+                                         .replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"")},
                                     {QStringLiteral("images/noise.bin"), VqTestFiles::noise(32 * 1024)}});
         std::printf("added archive of %lld bytes\n", qlonglong(QFileInfo(added).size()));
         return [lesson, added] {
@@ -284,7 +287,7 @@ int main(int argc, char *argv[])
     if (!root.isValid() || !reading) {
         std::fprintf(stderr, "usage: bench_outside_xml iwb-text|iwb-polyline|embed|vqz-page|metadata|svg-94k|"
                              "svg-900k|svg-illustrator|parameter-entities|ebcdic-archive|ebcdic-widget|"
-                             "ebcdic-added-page|ebcdic-folders|after-root-archive|after-root-iwb|sparse-prolog-iwb\n");
+                             "utf16-declared-added-page|ebcdic-folders|after-root-archive|after-root-iwb|sparse-prolog-iwb\n");
         return 2;
     }
     QElapsedTimer clock;
