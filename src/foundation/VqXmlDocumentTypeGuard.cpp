@@ -188,8 +188,8 @@ void VqXmlDocumentTypeGuard::chooseDecoder(bool whole, QString *text)
 bool VqXmlDocumentTypeGuard::acceptDeclaration(const Declaration &declaration)
 {
     if (declaration.state == Declaration::State::Unterminated)
-        refuse(QStringLiteral("The XML declaration does not end within %1 bytes; the document is not read.")
-                   .arg(declarationBound));
+        refuse(QStringLiteral("The XML declaration does not end within the first %1 KB; the document is not read.")
+                   .arg(declarationBound / 1024));
     else if (!declaration.encoding.isEmpty() && !isReadEncoding(declaration.encoding))
         refuse(QStringLiteral("The document declares the encoding %1, which is not read.").arg(declaration.encoding));
     return !isRefused();
@@ -222,7 +222,8 @@ void VqXmlDocumentTypeGuard::acceptProlog(const VqXmlProlog &prolog, QStringView
     if (subsetRefused)
         refuse(QStringLiteral("The document type declares an internal subset, which is not read."));
     else if ((prolog.isComplete() ? prolog.length() : text.size()) > prologBound)
-        refuse(QStringLiteral("The prolog runs past %1 characters; the document is not read.").arg(prologBound));
+        refuse(QStringLiteral("The prolog does not end within the first %1 MB; the document is not read.")
+                   .arg(prologBound / (1024 * 1024)));
     if (isRefused() || !prolog.isComplete())
         return;
     m_prolog = prolog;
