@@ -10,6 +10,17 @@
 // 30,000 and 300,000 references), svg-illustrator (a 900 KB drawing naming its
 // namespaces by entities, as Illustrator writes it), parameter-entities (a
 // widget description whose document type references a parameter entity 20,000 times).
+// The document type hidden from a check that decodes the whole head in the
+// encoding the declaration names: an ASCII declaration of IBM037 over an
+// EBCDIC body, in a document archive's metadata title referenced 100,000
+// times (ebcdic-archive), a widget's config.xml (ebcdic-widget) and the
+// repository's folders.xml at start (ebcdic-folders); UTF-16 declared over
+// ASCII in a page added to a document, whose uuid is read from its text as
+// UTF-8, a parameter entity referenced 20,000 times (utf16-declared-added-page).
+// After the root, a parameter entity referenced 20,000 times in a document
+// archive's metadata (after-root-archive) and 100,000 times in a bare IWB
+// content.xml of 300 KB (after-root-iwb). A comment that runs to the end of a
+// bare IWB content.xml of 1,000 MB, sparse (sparse-prolog-iwb).
 // Prints the milliseconds taken and whether the reader read the document.
 #include "bench/VqBenchRepositoryContext.h"
 #include "bench/VqBenchSupport.h"
@@ -20,6 +31,9 @@
 #include "support/VqTestZip.h"
 
 #include "adaptors/VqDocumentManager.h"
+
+#include "document/VqDocumentFolderTree.h"
+#include "document/VqPersistenceManager.h"
 
 #include "formats/VqDocumentProxy.h"
 #include "formats/VqMetadataDcSubsetAdaptor.h"
@@ -41,6 +55,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -87,6 +102,27 @@ QByteArray illustratorSvg()
            "\t<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n\t<!ENTITY ns_xlink \"http://www.w3.org/1999/xlink\">\n"
            "]>\n<svg version=\"1.1\" xmlns=\"&ns_svg;\" xmlns:xlink=\"&ns_xlink;\" width=\"500\" height=\"60\">\n"
         + paths + "</svg>\n";
+}
+
+// document, declared "UTF-8", declared IBM037 in ASCII instead over its body in EBCDIC.
+QByteArray ebcdic(const QByteArray &document)
+{
+    const QByteArray body = document.mid(document.indexOf("?>") + 2);
+    return "<?xml version=\"1.0\" encoding=\"IBM037\"?>" + QStringEncoder("IBM037")(QString::fromUtf8(body));
+}
+
+const QByteArray parameterEntity = "<!ENTITY % p \"<!ENTITY q '" + word + "'>\">";
+
+// A document archive below folder whose metadata is metadata.
+QString metadataArchive(const QString &folder, const QByteArray &metadata)
+{
+    const QString archive = folder + QStringLiteral("/lesson.vqz");
+    // Bytes that do not compress keep the archive within the ratio imports accept.
+    VqTestZip::writeZip(archive, {{QStringLiteral("metadata.rdf"), metadata},
+                                  {QStringLiteral("page000.svg"), VqTestDocumentFiles::pageFile(QByteArray())},
+                                  {QStringLiteral("images/noise.bin"), VqTestFiles::noise(20 * 1024)}});
+    std::printf("archive of %lld bytes\n", qlonglong(QFileInfo(archive).size()));
+    return archive;
 }
 
 bool importedFile(const QString &path)
@@ -154,6 +190,72 @@ std::function<bool()> caseReading(const QString &name, const QString &folder)
             return !VqMetadataDcSubsetAdaptor::load(folder).value(VqSettings::documentNameKey).toString().isEmpty();
         };
     }
+    if (name == QLatin1String("ebcdic-archive")) {
+        const QString archive = metadataArchive(
+            folder, ebcdic(VqTestDocumentFiles::metadataFile(QByteArray("&e;").repeated(100000), documentType("RDF", word))));
+        return [archive] { return importedFile(archive); };
+    }
+    if (name == QLatin1String("ebcdic-widget")) {
+        const QString package = folder + QStringLiteral("/clock.wgt");
+        VqTestFiles::writeFile(package + QStringLiteral("/config.xml"),
+                               ebcdic("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + documentType("widget", word)
+                                      + "<widget xmlns=\"http://www.w3.org/ns/widgets\"><name>"
+                                      + QByteArray("&e;").repeated(100000) + "</name></widget>\n"));
+        return [package] { return !VqGraphicsWidgetItem::widgetName(QUrl::fromLocalFile(package)).isEmpty(); };
+    }
+    if (name == QLatin1String("utf16-declared-added-page")) {
+        const QString lesson = folder + QStringLiteral("/lesson.vqz");
+        const QString added = folder + QStringLiteral("/added.vqz");
+        VqTestZip::writeZip(lesson, {{QStringLiteral("metadata.rdf"), VqTestDocumentFiles::metadataFile("Lesson")},
+                                     {QStringLiteral("page000.svg"), VqTestDocumentFiles::pageFile(QByteArray())}});
+        VqTestZip::writeZip(added, {{QStringLiteral("metadata.rdf"), VqTestDocumentFiles::metadataFile("Lesson")},
+                                    {QStringLiteral("page000.svg"),
+                                     VqTestDocumentFiles::pageFile(QByteArray(), "<!DOCTYPE svg [" + parameterEntity
+                                                                                     + QByteArray("%p;").repeated(20000)
+                                                                                     + "]>\n")
+                                         .replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"")},
+                                    {QStringLiteral("images/noise.bin"), VqTestFiles::noise(32 * 1024)}});
+        std::printf("added archive of %lld bytes\n", qlonglong(QFileInfo(added).size()));
+        return [lesson, added] {
+            VqDocumentManager *manager = VqDocumentManager::instance();
+            const std::shared_ptr<VqDocumentProxy> document = manager->importFile(QFile(lesson), QString());
+            return document && manager->addFilesToDocument(document, {added}) > 0
+                && VqSvgSubsetAdaptor::loadScene(document, document->pageCount() - 1);
+        };
+    }
+    if (name == QLatin1String("ebcdic-folders")) {
+        VqTestFiles::writeFile(VqSettings::userDocumentDirectory() + QStringLiteral("/folders.xml"),
+                               ebcdic("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + documentType("content", word)
+                                      + "<content><folder name=\"" + QByteArray("&e;").repeated(50000)
+                                      + "\"/></content>\n"));
+        return [] {
+            VqDocumentFolderTree *tree = VqPersistenceManager::instance()->documentTreeModel();
+            return tree->rowCount(tree->index(0, 0)) > 0;
+        };
+    }
+    if (name == QLatin1String("after-root-archive")) {
+        const QByteArray metadata = VqTestDocumentFiles::metadataFile("Lesson") + "<!DOCTYPE RDF ["
+            + parameterEntity + QByteArray("%p;").repeated(20000) + "]>\n";
+        const QString archive = metadataArchive(folder, metadata);
+        return [archive] { return importedFile(archive); };
+    }
+    if (name == QLatin1String("after-root-iwb")) {
+        const QString path = folder + QStringLiteral("/lesson.iwb");
+        QByteArray content = iwbContent("<svg:rect x=\"0\" y=\"0\" width=\"20\" height=\"10\"/>", word);
+        content.remove(content.indexOf("<!DOCTYPE"), documentType("iwb", word).size());
+        content += "<!DOCTYPE iwb [" + parameterEntity + QByteArray("%p;").repeated(100000) + "]>\n";
+        VqTestFiles::writeFile(path, content);
+        std::printf("content of %lld bytes\n", qlonglong(content.size()));
+        return [path] { return importedFile(path); };
+    }
+    if (name == QLatin1String("sparse-prolog-iwb")) {
+        const QString path = folder + QStringLiteral("/lesson.iwb");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--") < 0
+            || !file.resize(qint64(1000) << 20))
+            return {};
+        return [path] { return importedFile(path); };
+    }
     if (name == QLatin1String("svg-94k"))
         return [folder] { return placedSvg(folder, svgPicture(30000)); };
     if (name == QLatin1String("svg-900k"))
@@ -184,7 +286,8 @@ int main(int argc, char *argv[])
     const std::function<bool()> reading = QDir().mkpath(folder) ? caseReading(name, folder) : nullptr;
     if (!root.isValid() || !reading) {
         std::fprintf(stderr, "usage: bench_outside_xml iwb-text|iwb-polyline|embed|vqz-page|metadata|svg-94k|"
-                             "svg-900k|svg-illustrator|parameter-entities\n");
+                             "svg-900k|svg-illustrator|parameter-entities|ebcdic-archive|ebcdic-widget|"
+                             "utf16-declared-added-page|ebcdic-folders|after-root-archive|after-root-iwb|sparse-prolog-iwb\n");
         return 2;
     }
     QElapsedTimer clock;

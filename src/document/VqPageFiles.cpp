@@ -30,10 +30,10 @@ QDomDocument loadSvgDocument(const QString &path)
     }
     const QString text = QString::fromUtf8(*bytes);
     QDomDocument document;
-    QString message = VqXmlDocumentTypeGuard::refusal();
+    QString message;
     int line = 0;
     int column = 0;
-    if (VqXmlDocumentTypeGuard::allows(text) && document.setContent(text, false, &message, &line, &column))
+    if (VqXmlDocumentTypeGuard::allows(text, &message) && document.setContent(text, false, &message, &line, &column))
         return document;
     qCDebug(lcDocument).noquote() << "Error reading content of " << path << "\nError:" << message
                                   << "Line:" << line << "Column:" << column;

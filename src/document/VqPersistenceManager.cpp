@@ -21,7 +21,7 @@
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
 #include "foundation/VqWorkerGuard.h"
-#include "foundation/VqXmlDocumentTypeGuard.h"
+#include "foundation/VqXmlGuardDevice.h"
 
 #include "delegates/VqGraphicsMediaItem.h"
 
@@ -91,9 +91,8 @@ bool isWellFormedXml(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (!VqXmlDocumentTypeGuard::allows(&file))
-        return false;
-    QXmlStreamReader xml(&file);
+    VqXmlGuardDevice checked(&file);
+    QXmlStreamReader xml(&checked);
     while (!xml.atEnd())
         xml.readNext();
     return !xml.hasError();
@@ -597,12 +596,13 @@ void VqPersistenceManager::readFolderTreeFile()
     }
     // Read from the file as it goes: a deep tree's file is mostly indentation,
     // and held whole it cost more in fresh memory than in reading.
-    QXmlStreamReader xml(&file);
+    VqXmlGuardDevice checked(&file);
+    QXmlStreamReader xml(&checked);
     xml.setNamespaceProcessing(false);
-    if (!VqXmlDocumentTypeGuard::allows(&file))
-        xml.raiseError(VqXmlDocumentTypeGuard::refusal());
     // Read whole before the tree changes, so that a malformed file changes nothing.
     const std::vector<FolderEntry> folders = readFolderEntries(xml);
+    if (checked.isRefused())
+        xml.raiseError(checked.errorString());
     if (xml.hasError()) {
         qCDebug(lcDocument).noquote() << "Error reading content of " << m_foldersXmlPath
                                       << "\nError:" << xml.errorString() << "Line:" << xml.lineNumber()

@@ -8,7 +8,7 @@
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
-#include "foundation/VqXmlDocumentTypeGuard.h"
+#include "foundation/VqXmlGuardDevice.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -131,13 +131,14 @@ void readStartElement(QXmlStreamReader &xml, MetadataFileContent &content)
 MetadataFileContent readMetadataFile(QFile &file)
 {
     MetadataFileContent content;
-    QXmlStreamReader xml(&file);
-    if (!VqXmlDocumentTypeGuard::allows(&file))
-        xml.raiseError(VqXmlDocumentTypeGuard::refusal());
+    VqXmlGuardDevice checked(&file);
+    QXmlStreamReader xml(&checked);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement)
             readStartElement(xml, content);
     }
+    if (checked.isRefused())
+        xml.raiseError(checked.errorString());
     if (xml.hasError())
         qCWarning(lcFormats).noquote() << QStringLiteral("error parsing metadata.rdf file ") + xml.errorString();
     return content;

@@ -91,9 +91,10 @@ std::optional<std::pair<qsizetype, qsizetype>> attributeValueSpan(const QString 
 // namespace replaced by uuid; nullopt when the root or that attribute is missing.
 std::optional<QByteArray> withRootUuid(const QByteArray &content, const QUuid &uuid)
 {
-    if (!VqXmlDocumentTypeGuard::allows(content))
-        return std::nullopt;
+    // Checked as the reader takes it: as a string, in no encoding it may declare.
     const QString text = QString::fromUtf8(content);
+    if (!VqXmlDocumentTypeGuard::allows(text))
+        return std::nullopt;
     QXmlStreamReader xml(text);
     qsizetype tagStart = 0;
     while (!xml.atEnd()) {

@@ -107,8 +107,9 @@ VqSvgSubsetReader::VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, 
     , m_widgetReader(m_xml, m_attributes, m_itemReader, m_document, m_documentFolder)
 {
     // Refused as a page that breaks off before its root.
-    if (!VqXmlDocumentTypeGuard::allows(pageBytes)) {
-        m_xml.raiseError(VqXmlDocumentTypeGuard::refusal());
+    QString refusal;
+    if (!VqXmlDocumentTypeGuard::allows(pageBytes, &refusal)) {
+        m_xml.raiseError(refusal);
         m_finished = true;
     }
 }

@@ -1,12 +1,11 @@
 #include "foundation/VqSvgSanitizer.h"
 
-#include "foundation/VqXmlProlog.h"
+#include "foundation/VqXmlDocumentTypeGuard.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
 #include <QString>
-#include <QStringDecoder>
 #include <QXmlStreamAttribute>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -212,20 +211,23 @@ std::optional<QByteArray> VqSvgSanitizer::sanitized(const QByteArray &svg)
     if (!plain)
         return std::nullopt;
     const qint64 limit = textBound(plain->size());
-    const VqXmlProlog prolog = VqXmlProlog::read(*plain);
-    if (prolog.subset() == VqXmlProlog::Subset::Expanding)
+    using Subset = VqXmlDocumentTypeGuard::Subset;
+    VqXmlDocumentTypeGuard guard(Subset::Declarations);
+    if (!guard.check(*plain))
         return std::nullopt;
-    if (!prolog.entityLengths().isEmpty()) {
-        QStringDecoder decoder = VqXmlProlog::decoderFor(*plain);
-        const QString text = decoder.isValid() ? QString(decoder(*plain)) : QString();
-        if (addedByReferences(text, prolog.entityLengths(), limit) > limit)
+    const QHash<QString, qsizetype> &entityLengths = guard.prolog().entityLengths();
+    if (!entityLengths.isEmpty()) {
+        const std::optional<QString> text = VqXmlDocumentTypeGuard::text(*plain, Subset::Declarations);
+        if (!text || addedByReferences(*text, entityLengths, limit) > limit)
             return std::nullopt;
     }
     const Reading reading = readThrough(*plain, limit, nullptr);
-    if (!reading.withinBound)
+    // QtSvg opens the files its <image> elements name as it meets them, before
+    // it meets an error further on: a malformed drawing would have it open
+    // them all.
+    if (!reading.withinBound || !reading.wellFormed)
         return std::nullopt;
-    // QtSvg discards what it read of a document that breaks off, and says why.
-    if (!reading.namesFiles || !reading.wellFormed)
+    if (!reading.namesFiles)
         return plain;
     QByteArray written;
     QXmlStreamWriter writer(&written);

@@ -16,10 +16,11 @@ public:
     VqSvgSanitizer() = delete;
 
     /// svg, plain or gzip-compressed, as QtSvg may read it: uncompressed, its
-    /// <image> elements that name anything but a data: URL left out (a
-    /// malformed one is left as it is: QtSvg draws nothing of it). Nothing when
-    /// its internal subset refers to entities, when it does not inflate, or
-    /// when its text, entities expanded, passes a bound proportional to its size.
+    /// <image> elements that name anything but a data: URL left out. Nothing
+    /// when it does not inflate, when VqXmlDocumentTypeGuard refuses it (an
+    /// internal subset may declare entities but not refer to any), when it is
+    /// not well-formed to its root's end, or when its text, entities
+    /// expanded, passes a bound proportional to its size.
     static std::optional<QByteArray> sanitized(const QByteArray &svg);
     /// The bytes of a picture of any format, for an image reader told to try
     /// formatHint first ("" for none): an SVG's sanitized() ones (empty when

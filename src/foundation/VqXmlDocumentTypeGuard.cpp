@@ -1,26 +1,319 @@
 #include "foundation/VqXmlDocumentTypeGuard.h"
 
-#include "foundation/VqXmlProlog.h"
+#include <QChar>
+#include <QLatin1StringView>
+#include <QStringConverter>
+#include <QXmlStreamReader>
 
-#include <QIODevice>
-#include <QString>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
-bool VqXmlDocumentTypeGuard::allows(QByteArrayView document)
+namespace {
+// Qt's readers read the XML declaration from the first 8 KB they take and
+// then decode those bytes again from the start: a declaration that ends
+// within this many bytes is one they read whole in the encoding they guessed.
+constexpr qsizetype declarationBound = 4 * 1024;
+// Characters; far more than the prolog of any of the program's files or of a drawing.
+constexpr qsizetype prologBound = 4 * 1024 * 1024;
+// A whole document is checked in pieces, so that only one piece's text is held.
+constexpr qsizetype pieceBytes = 64 * 1024;
+// More than the longest markup start the content check waits for.
+constexpr qsizetype joinedLength = 16;
+
+const QLatin1StringView commentStart("<!--");
+const QLatin1StringView cdataStart("<![CDATA[");
+
+bool isReadEncoding(const QString &name)
 {
-    return VqXmlProlog::read(document).subset() == VqXmlProlog::Subset::None;
+    // Qt's own names for these encodings: "utf8" is UTF-8, "latin1" ISO-8859-1.
+    const std::optional<QStringConverter::Encoding> encoding
+        = QStringConverter::encodingForName(name.toLatin1().constData());
+    if (encoding)
+        return *encoding == QStringConverter::Utf8 || *encoding == QStringConverter::Utf16
+            || *encoding == QStringConverter::Latin1;
+    return name.compare(QLatin1StringView("US-ASCII"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+// The XML declaration at the start of a text, as Qt's reader reads it.
+struct VqXmlDocumentTypeGuard::Declaration
+{
+    enum class State {
+        Cut,          ///< the text may end before the declaration does
+        Unterminated, ///< it does not end within the text
+        Absent,
+        Read,
+    };
+    State state = State::Absent;
+    qsizetype length = 0; // characters, when read
+    QString encoding;     // the encoding it names, when read; empty for none
+};
+
+VqXmlDocumentTypeGuard::Declaration VqXmlDocumentTypeGuard::readDeclaration(QStringView text, bool more)
+{
+    const QLatin1StringView opening("<?xml");
+    if (!text.startsWith(opening))
+        return {more && opening.startsWith(text) ? Declaration::State::Cut : Declaration::State::Absent, 0, QString()};
+    const qsizetype end = text.indexOf(QLatin1StringView("?>"));
+    if (end < 0)
+        return {more ? Declaration::State::Cut : Declaration::State::Unterminated, 0, QString()};
+    // The reader itself reads the declaration and reports the encoding with
+    // it; a malformed one it refuses, whatever it names, before reading on.
+    QXmlStreamReader reader(text.first(end + 2).toString());
+    const bool read = reader.readNext() == QXmlStreamReader::StartDocument;
+    return {Declaration::State::Read, end + 2, read ? reader.documentEncoding().toString() : QString()};
 }
 
-bool VqXmlDocumentTypeGuard::allows(QStringView document)
+VqXmlDocumentTypeGuard::VqXmlDocumentTypeGuard(Subset allowed)
+    : m_allowed(allowed)
 {
-    return VqXmlProlog::read(document).subset() == VqXmlProlog::Subset::None;
 }
 
-bool VqXmlDocumentTypeGuard::allows(QIODevice *device)
+bool VqXmlDocumentTypeGuard::add(QByteArrayView bytes, QString *text)
 {
-    return VqXmlProlog::read(device).subset() == VqXmlProlog::Subset::None;
+    if (isRefused())
+        return false;
+    m_addedBytes += bytes.size();
+    switch (m_phase) {
+    case Phase::Head:
+        m_head.append(bytes);
+        chooseDecoder(false, text);
+        break;
+    case Phase::Prolog:
+        decodeOnto(m_prologText, bytes);
+        readProlog(false, text);
+        break;
+    case Phase::Content: {
+        if (!text)
+            m_scratch.truncate(0);
+        QString &target = text ? *text : m_scratch;
+        const qsizetype before = target.size();
+        decodeOnto(target, bytes);
+        checkContent(QStringView(target).sliced(before));
+        if (!isRefused())
+            m_checkedBytes = m_addedBytes;
+        break;
+    }
+    }
+    return !isRefused();
 }
 
-QString VqXmlDocumentTypeGuard::refusal()
+bool VqXmlDocumentTypeGuard::finish(QString *text)
 {
-    return QStringLiteral("The document type declares an internal subset, which is not read.");
+    if (m_phase == Phase::Head && !isRefused())
+        chooseDecoder(true, text);
+    else if (m_phase == Phase::Prolog && !isRefused())
+        readProlog(true, text);
+    return !isRefused();
+}
+
+bool VqXmlDocumentTypeGuard::check(QByteArrayView document, QString *text)
+{
+    for (qsizetype at = 0; at < document.size(); at += pieceBytes) {
+        if (!add(document.sliced(at, std::min(pieceBytes, document.size() - at)), text))
+            return false;
+    }
+    return finish(text);
+}
+
+bool VqXmlDocumentTypeGuard::hasDecodingError() const
+{
+    return m_decoder.isValid() && m_decoder.hasError();
+}
+
+bool VqXmlDocumentTypeGuard::allows(QByteArrayView document, QString *refusal)
+{
+    VqXmlDocumentTypeGuard guard;
+    const bool allowed = guard.check(document);
+    if (refusal)
+        *refusal = guard.refusal();
+    return allowed;
+}
+
+bool VqXmlDocumentTypeGuard::allows(QStringView text, QString *refusal)
+{
+    VqXmlDocumentTypeGuard guard;
+    // Read as a string, the document is taken in no encoding but its own.
+    const QStringView body = text.startsWith(QChar(QChar::ByteOrderMark)) ? text.sliced(1) : text;
+    if (guard.acceptDeclaration(readDeclaration(body.first(std::min(body.size(), declarationBound)), false)))
+        guard.acceptProlog(VqXmlProlog::read(text), text);
+    if (refusal)
+        *refusal = guard.refusal();
+    return !guard.isRefused();
+}
+
+std::optional<QString> VqXmlDocumentTypeGuard::text(QByteArrayView document, Subset allowed)
+{
+    VqXmlDocumentTypeGuard guard(allowed);
+    QString text;
+    if (!guard.check(document, &text))
+        return std::nullopt;
+    return text;
+}
+
+// Decides the decoder as Qt's reader does: guessed from the first bytes (a
+// byte order mark, or UTF-16 or UTF-32 by how '<' is written, else UTF-8),
+// then the one the declaration names, which decodes the bytes again from the start.
+void VqXmlDocumentTypeGuard::chooseDecoder(bool whole, QString *text)
+{
+    if (m_head.size() < 4 && !whole)
+        return;
+    const QStringConverter::Encoding guessed
+        = QStringConverter::encodingForData(m_head, u'<').value_or(QStringConverter::Utf8);
+    const QByteArrayView start = QByteArrayView(m_head).first(std::min(m_head.size(), declarationBound));
+    const QString guessedStart = QStringDecoder(guessed)(start);
+    const Declaration declaration = readDeclaration(guessedStart, !whole && m_head.size() < declarationBound);
+    if (declaration.state == Declaration::State::Cut || !acceptDeclaration(declaration))
+        return;
+    if (declaration.encoding.isEmpty()) {
+        m_decoder = QStringDecoder(guessed);
+    } else {
+        const QByteArray name = declaration.encoding.toLatin1();
+        // The reader goes on where the declaration ended, in text decoded afresh.
+        const QString declaredStart = QStringDecoder(name.constData())(start);
+        if (!declaredStart.startsWith(QStringView(guessedStart).first(declaration.length))) {
+            refuse(QStringLiteral("The document is not in the encoding %1 it declares, and is not read.")
+                       .arg(declaration.encoding));
+            return;
+        }
+        m_decoder = QStringDecoder(name.constData());
+    }
+    m_phase = Phase::Prolog;
+    decodeOnto(m_prologText, std::exchange(m_head, QByteArray()));
+    readProlog(whole, text);
+}
+
+// False, the document refused, for a declaration that does not end or names an encoding not read.
+bool VqXmlDocumentTypeGuard::acceptDeclaration(const Declaration &declaration)
+{
+    if (declaration.state == Declaration::State::Unterminated)
+        refuse(QStringLiteral("The XML declaration does not end within the first %1 KB; the document is not read.")
+                   .arg(declarationBound / 1024));
+    else if (!declaration.encoding.isEmpty() && !isReadEncoding(declaration.encoding))
+        refuse(QStringLiteral("The document declares the encoding %1, which is not read.").arg(declaration.encoding));
+    return !isRefused();
+}
+
+void VqXmlDocumentTypeGuard::readProlog(bool whole, QString *text)
+{
+    // Read again each time the text has doubled: a long prolog costs a few readings, not one a piece.
+    if (!whole && m_prologText.size() < m_nextPrologRead)
+        return;
+    acceptProlog(VqXmlProlog::read(m_prologText, whole), m_prologText);
+    if (isRefused())
+        return;
+    if (m_phase == Phase::Prolog) {
+        m_nextPrologRead = std::min(2 * m_prologText.size(), prologBound + 1);
+        return;
+    }
+    if (text)
+        text->append(m_prologText);
+    m_prologText = QString();
+    m_checkedBytes = m_addedBytes;
+}
+
+// Checks the prolog read from the start of text and, once it is complete, the rest of text.
+void VqXmlDocumentTypeGuard::acceptProlog(const VqXmlProlog &prolog, QStringView text)
+{
+    const bool subsetRefused = m_allowed == Subset::Refused
+        ? prolog.subset() != VqXmlProlog::Subset::None
+        : prolog.isComplete() && prolog.subset() == VqXmlProlog::Subset::Expanding;
+    if (subsetRefused)
+        refuse(QStringLiteral("The document type declares an internal subset, which is not read."));
+    else if ((prolog.isComplete() ? prolog.length() : text.size()) > prologBound)
+        refuse(QStringLiteral("The prolog does not end within the first %1 MB; the document is not read.")
+                   .arg(prologBound / (1024 * 1024)));
+    if (isRefused() || !prolog.isComplete())
+        return;
+    m_prolog = prolog;
+    m_phase = Phase::Content;
+    checkContent(text.sliced(prolog.length()));
+}
+
+// Qt's reader reads comments, CDATA sections and processing instructions to
+// the first end they can have, and '<' stands nowhere else but at the start
+// of a tag; so any other markup that starts with "<!" is a document type or a
+// declaration, which it would read.
+void VqXmlDocumentTypeGuard::checkContent(QStringView text)
+{
+    qsizetype from = 0;
+    if (!m_tail.isEmpty()) {
+        // The start of text completes the markup the text checked last ended in.
+        const QString joined = m_tail + text.first(std::min(text.size(), joinedLength)).toString();
+        const qsizetype stop = advance(joined);
+        if (stop < m_tail.size()) {
+            m_tail = joined.sliced(stop);
+            return;
+        }
+        from = stop - m_tail.size();
+    }
+    const qsizetype stop = from + advance(text.sliced(from));
+    m_tail = text.sliced(stop).toString();
+}
+
+// Checks text from its start; returns where it stops: its end, or the start
+// of what only more text decides.
+qsizetype VqXmlDocumentTypeGuard::advance(QStringView text)
+{
+    qsizetype pos = 0;
+    while (!isRefused()) {
+        QLatin1StringView end;
+        switch (m_markup) {
+        case Markup::None: {
+            const qsizetype open = text.indexOf(u'<', pos);
+            if (open < 0)
+                return text.size();
+            const QStringView rest = text.sliced(open);
+            if (rest.size() < 2)
+                return open;
+            pos = open + 2;
+            if (rest[1] == u'?') {
+                m_markup = Markup::Instruction;
+            } else if (rest[1] != u'!') {
+                pos = open + 1;
+            } else if (rest.startsWith(commentStart)) {
+                m_markup = Markup::Comment;
+                pos = open + commentStart.size();
+            } else if (rest.startsWith(cdataStart)) {
+                m_markup = Markup::CData;
+                pos = open + cdataStart.size();
+            } else if (commentStart.startsWith(rest) || cdataStart.startsWith(rest)) {
+                return open;
+            } else {
+                refuse(QStringLiteral("A document type or a declaration follows the prolog, which is not read."));
+            }
+            continue;
+        }
+        case Markup::Comment:
+            end = QLatin1StringView("-->");
+            break;
+        case Markup::CData:
+            end = QLatin1StringView("]]>");
+            break;
+        case Markup::Instruction:
+            end = QLatin1StringView("?>");
+            break;
+        }
+        const qsizetype found = text.indexOf(end, pos);
+        if (found < 0)
+            return std::max(pos, text.size() - (end.size() - 1));
+        pos = found + end.size();
+        m_markup = Markup::None;
+    }
+    return text.size();
+}
+
+void VqXmlDocumentTypeGuard::decodeOnto(QString &target, QByteArrayView bytes)
+{
+    // Straight into the target, with no string of its own between.
+    const qsizetype before = target.size();
+    target.resize(before + m_decoder.requiredSpace(bytes.size()));
+    const QChar *end = m_decoder.appendToBuffer(target.data() + before, bytes);
+    target.truncate(end - target.constData());
+}
+
+void VqXmlDocumentTypeGuard::refuse(const QString &why)
+{
+    m_refusal = why;
 }

@@ -1,26 +1,98 @@
 #pragma once
 
+#include "foundation/VqXmlProlog.h"
+
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 
-class QIODevice;
-class QString;
+#include <optional>
 
-/// The rule for the document type of XML that comes from outside: none of the
-/// program's formats needs an internal subset, and Qt's readers expand the
-/// entities one declares with no bound on the total (kilobytes become
-/// gigabytes), so a document whose document type has one is refused. Every
-/// reader of outside XML asks before it parses; only the prolog is read.
+/// The rule for XML that comes from outside. Qt's readers expand the entities
+/// an internal subset declares with no bound on the total (kilobytes become
+/// gigabytes), and read a document type wherever it stands, after the root
+/// too. So the guard decodes a document exactly as they do, guessing from its
+/// first bytes and switching to the encoding its declaration names, and
+/// checks that text before they parse it. Refused: a document type before the
+/// root with an internal subset (or, where subsets are allowed, one that
+/// refers to entities); any other document type or declaration wherever it
+/// stands; a declared encoding other than UTF-8, UTF-16, US-ASCII and
+/// ISO-8859-1, or one that does not read the declaration as the first guess
+/// did; an XML declaration or a prolog that does not end within a bound.
+/// Fed piece by piece (as VqXmlGuardDevice does for a reader of a device), or
+/// whole through the static functions.
 class VqXmlDocumentTypeGuard final
 {
 public:
-    VqXmlDocumentTypeGuard() = delete;
+    /// What the document type before the root may hold.
+    enum class Subset {
+        Refused,      ///< no internal subset: none of the program's formats needs one
+        Declarations, ///< declarations that refer to no entity (SVG pictures); the reader bounds what they expand to
+    };
 
-    /// Whether document may be parsed: false when its document type has an internal subset.
-    static bool allows(QByteArrayView document);
-    static bool allows(QStringView document);
-    /// allows() of what device holds from its position, which does not move.
-    static bool allows(QIODevice *device);
-    /// Why a refused document counts as damaged, for the reader's own message.
-    static QString refusal();
+    explicit VqXmlDocumentTypeGuard(Subset allowed = Subset::Refused);
+
+    /// Decodes bytes, the document's next, and checks them. The text goes on
+    /// the end of *text, when given, from when the prolog is checked: the
+    /// prolog's first. False once the document is refused.
+    bool add(QByteArrayView bytes, QString *text = nullptr);
+    /// The document has ended: checks what was held back; false when refused.
+    bool finish(QString *text = nullptr);
+    /// The whole document: add() in pieces, then finish().
+    bool check(QByteArrayView document, QString *text = nullptr);
+    /// How many of the bytes added a reader may parse: all of them once the
+    /// prolog is checked, none before.
+    qint64 checkedBytes() const { return m_checkedBytes; }
+    bool isRefused() const { return !m_refusal.isEmpty(); }
+    /// Why the document is refused, as the reader's error; empty while it is not.
+    QString refusal() const { return m_refusal; }
+    /// Whether the bytes decoded so far hold a sequence their encoding does not allow.
+    bool hasDecodingError() const;
+    /// The prolog read; meaningful once checkedBytes() is not 0.
+    const VqXmlProlog &prolog() const { return m_prolog; }
+
+    /// Whether document may be parsed from its bytes, as QXmlStreamReader and
+    /// QDomDocument::setContent() read a QByteArray; *refusal, when given, receives why not.
+    static bool allows(QByteArrayView document, QString *refusal = nullptr);
+    /// Whether text may be parsed as a string, which Qt's readers take as it
+    /// stands whatever encoding it declares.
+    static bool allows(QStringView text, QString *refusal = nullptr);
+    /// document decoded as Qt's readers decode it; nothing when refused.
+    static std::optional<QString> text(QByteArrayView document, Subset allowed = Subset::Refused);
+
+private:
+    enum class Phase {
+        Head,    ///< the first bytes, until the encoding is known
+        Prolog,  ///< decoded, until the prolog ends
+        Content, ///< after the prolog
+    };
+    // Markup whose end the content check looks for.
+    enum class Markup { None, Comment, CData, Instruction };
+
+    struct Declaration;
+    static Declaration readDeclaration(QStringView text, bool more);
+    void chooseDecoder(bool whole, QString *text);
+    bool acceptDeclaration(const Declaration &declaration);
+    void readProlog(bool whole, QString *text);
+    void acceptProlog(const VqXmlProlog &prolog, QStringView text);
+    void checkContent(QStringView text);
+    qsizetype advance(QStringView text);
+    void decodeOnto(QString &target, QByteArrayView bytes);
+    void refuse(const QString &why);
+
+    Subset m_allowed;
+    Phase m_phase = Phase::Head;
+    QByteArray m_head;           // the bytes of the head phase
+    QStringDecoder m_decoder;    // invalid in the head phase
+    QString m_prologText;        // the text of the prolog phase
+    qsizetype m_nextPrologRead = 0;
+    VqXmlProlog m_prolog;
+    Markup m_markup = Markup::None;
+    QString m_tail;              // the end of the text checked last, which the next decides
+    QString m_scratch;           // decoded text when the caller takes none
+    qint64 m_addedBytes = 0;
+    qint64 m_checkedBytes = 0;
+    QString m_refusal;
 };

@@ -1,17 +1,11 @@
 #include "foundation/VqXmlProlog.h"
 
-#include <QByteArray>
-#include <QIODevice>
+#include <QChar>
 #include <QLatin1StringView>
-#include <QStringConverter>
-#include <QXmlStreamReader>
 
-#include <optional>
 #include <utility>
 
 namespace {
-// Bytes decoded for a first look: far more than a prolog takes, little of a large document.
-constexpr qsizetype firstLookBytes = 16 * 1024;
 // Positions a scanning step returns instead of where it ended.
 constexpr qsizetype textEnded = -1; // the text ends first
 constexpr qsizetype expands = -2;   // the subset expands entities: the verdict is in
@@ -35,33 +29,36 @@ public:
     bool run()
     {
         qsizetype pos = !m_text.isEmpty() && m_text.front() == QChar(QChar::ByteOrderMark) ? 1 : 0;
+        bool typed = false;
         for (;;) {
             pos = skipSpace(pos);
-            if (startsWith(pos, QLatin1StringView("<?")))
+            m_end = pos;
+            if (startsWith(pos, QLatin1StringView("<?"))) {
                 pos = pastNext(pos + 2, QLatin1StringView("?>"));
-            else if (startsWith(pos, QLatin1StringView("<!--")))
+            } else if (startsWith(pos, QLatin1StringView("<!--"))) {
                 pos = pastNext(pos + 4, QLatin1StringView("-->"));
-            else if (startsWith(pos, QLatin1StringView("<!DOCTYPE")))
+            } else if (!typed && startsWith(pos, QLatin1StringView("<!DOCTYPE"))) {
+                typed = true;
                 pos = pastDocumentType(pos + 9);
-            else if (isCutPrologMarkup(pos))
+            } else if (isCutPrologMarkup(pos)) {
                 pos = textEnded;
-            else
-                return true; // the root element, or what the parser refuses
+            } else {
+                return true; // the root element, a second document type, or what the parser refuses
+            }
             if (pos == expands) {
                 m_subset = VqXmlProlog::Subset::Expanding;
                 return true;
             }
-            if (pos == textEnded)
+            if (pos == textEnded) {
+                m_end = m_text.size();
                 return m_whole;
+            }
         }
     }
 
-    struct Result
-    {
-        VqXmlProlog::Subset subset;
-        QHash<QString, qsizetype> entityLengths;
-    };
-    Result result() const { return {m_subset, m_entityLengths}; }
+    VqXmlProlog::Subset subset() const { return m_subset; }
+    qsizetype end() const { return m_end; }
+    QHash<QString, qsizetype> takeEntityLengths() { return std::move(m_entityLengths); }
 
 private:
     bool startsWith(qsizetype pos, QLatin1StringView prefix) const
@@ -203,75 +200,20 @@ private:
 
     QStringView m_text;
     bool m_whole;
+    qsizetype m_end = 0; // where the prolog stops
     VqXmlProlog::Subset m_subset = VqXmlProlog::Subset::None;
     QHash<QString, qsizetype> m_entityLengths;
 };
 
-// An XML declaration that the head cuts off: the encoding it names may lie beyond.
-bool cutsDeclaration(QByteArrayView head)
-{
-    return head.startsWith("<?xml") && !head.contains("?>");
-}
-
-// Scans the document whose first length bytes headOf(length) gives, decoding
-// a longer head until the prolog ends within it.
-template<typename HeadOf>
-PrologScanner::Result scannedHead(const HeadOf &headOf)
-{
-    for (qsizetype length = firstLookBytes;; length *= 4) {
-        const QByteArray head = headOf(length);
-        const bool whole = head.size() < length;
-        if (!whole && cutsDeclaration(head))
-            continue;
-        QStringDecoder decoder = VqXmlProlog::decoderFor(head);
-        // The parser refuses an encoding it does not know before any document type.
-        const QString text = decoder.isValid() ? QString(decoder(head)) : QString();
-        PrologScanner scanner(text, whole || !decoder.isValid());
-        if (scanner.run())
-            return scanner.result();
-    }
-}
 } // namespace
 
-VqXmlProlog::VqXmlProlog(Subset subset, QHash<QString, qsizetype> entityLengths)
-    : m_subset(subset)
-    , m_entityLengths(std::move(entityLengths))
+VqXmlProlog VqXmlProlog::read(QStringView text, bool whole)
 {
-}
-
-VqXmlProlog VqXmlProlog::read(QByteArrayView bytes)
-{
-    PrologScanner::Result result
-        = scannedHead([bytes](qsizetype length) { return bytes.first(qMin(length, bytes.size())).toByteArray(); });
-    return VqXmlProlog(result.subset, std::move(result.entityLengths));
-}
-
-VqXmlProlog VqXmlProlog::read(QStringView text)
-{
-    PrologScanner scanner(text, true);
-    scanner.run();
-    PrologScanner::Result result = scanner.result();
-    return VqXmlProlog(result.subset, std::move(result.entityLengths));
-}
-
-VqXmlProlog VqXmlProlog::read(QIODevice *device)
-{
-    PrologScanner::Result result = scannedHead([device](qsizetype length) { return device->peek(length); });
-    return VqXmlProlog(result.subset, std::move(result.entityLengths));
-}
-
-QStringDecoder VqXmlProlog::decoderFor(QByteArrayView head)
-{
-    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(head, u'<'))
-        return QStringDecoder(*marked);
-    const qsizetype declarationEnd = head.startsWith("<?xml") ? head.indexOf("?>") : -1;
-    if (declarationEnd >= 0) {
-        // The reader itself reads the declaration: it alone says what counts as its encoding.
-        QXmlStreamReader declaration(head.first(declarationEnd + 2).toByteArray());
-        declaration.readNext();
-        const QByteArray name = declaration.documentEncoding().toLatin1();
-        if (!name.isEmpty())
-            return QStringDecoder(name.constData());
-    }
-    return QStringDecoder(QStringConverter::Utf8);
+    PrologScanner scanner(text, whole);
+    VqXmlProlog prolog;
+    prolog.m_complete = scanner.run();
+    prolog.m_subset = scanner.subset();
+    prolog.m_length = scanner.end();
+    prolog.m_entityLengths = scanner.takeEntityLengths();
+    return prolog;
 }

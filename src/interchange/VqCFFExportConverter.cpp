@@ -8,6 +8,7 @@
 #include "foundation/VqWorkerGuard.h"
 #include "foundation/VqXmlDepth.h"
 #include "foundation/VqXmlDocumentTypeGuard.h"
+#include "foundation/VqXmlGuardDevice.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -265,11 +266,16 @@ bool VqCFFExportConverter::parseMetadata()
         qCDebug(lcInterchange).noquote() << m_errorCode;
         return false;
     }
-    QString message = VqXmlDocumentTypeGuard::refusal();
+    VqXmlGuardDevice checked(&metadataFile);
+    QString message;
     int line = 0;
     int column = 0;
-    if (!VqXmlDocumentTypeGuard::allows(&metadataFile)
-        || !m_domDocument->setContent(&metadataFile, true, &message, &line, &column)) {
+    if (!m_domDocument->setContent(&checked, true, &message, &line, &column)) {
+        if (checked.isRefused()) {
+            message = checked.errorString();
+            line = 0;
+            column = 0;
+        }
         m_errorCode = message;
         logParseError(message, line, column);
         return false;
@@ -406,9 +412,8 @@ QRect VqCFFExportConverter::pageViewBox(const QString &pageFileName) const
     QFile pageFile(m_contentFolder + QLatin1Char('/') + pageFileName);
     if (!pageFile.open(QIODevice::ReadOnly))
         return {};
-    if (!VqXmlDocumentTypeGuard::allows(&pageFile))
-        return {};
-    QXmlStreamReader page(&pageFile);
+    VqXmlGuardDevice checked(&pageFile);
+    QXmlStreamReader page(&checked);
     while (!page.atEnd() && page.readNext() != QXmlStreamReader::StartElement) {
     }
     if (page.tokenType() != QXmlStreamReader::StartElement || page.name() != u"svg")
@@ -431,8 +436,7 @@ QDomElement VqCFFExportConverter::parsePage(const QString &pageFileName)
     }
     const QByteArray text = pageFile.readAll();
     // Before any reader runs through the page: each expands the subset's entities.
-    if (!VqXmlDocumentTypeGuard::allows(text)) {
-        m_errorCode = VqXmlDocumentTypeGuard::refusal();
+    if (!VqXmlDocumentTypeGuard::allows(text, &m_errorCode)) {
         logParseError(m_errorCode, 0, 0);
         return {};
     }

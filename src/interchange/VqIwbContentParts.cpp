@@ -2,17 +2,13 @@
 
 #include "foundation/VqLog.h"
 #include "foundation/VqWorkerGuard.h"
-#include "foundation/VqXmlDocumentTypeGuard.h"
+#include "foundation/VqXmlGuardDevice.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QIODevice>
 #include <QMutexLocker>
 #include <QSet>
-#include <QStringConverter>
-#include <QStringDecoder>
 #include <QStringView>
 #include <QThread>
 #include <QXmlStreamAttribute>
@@ -49,68 +45,6 @@ QString incorrectlyEncoded()
 {
     return QStringLiteral("Encountered incorrectly encoded content.");
 }
-
-// Reads the first length bytes of content for the reader as it asks for them,
-// decoding each piece onto the end of text: the text always reaches as far as
-// the reader has read. The bytes read before the decoder is set are decoded
-// when it is.
-class DecodingDevice final : public QIODevice
-{
-public:
-    // A file that grows meanwhile is read no further than it was long.
-    DecodingDevice(QIODevice *content, qint64 length, QString &text)
-        : m_content(content)
-        , m_left(length)
-        , m_text(text)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-    // The bytes read while no decoder is set.
-    QByteArrayView undecoded() const { return m_undecoded; }
-
-    void setDecoder(QStringDecoder decoder)
-    {
-        m_decoder = std::move(decoder);
-        decode(std::exchange(m_undecoded, QByteArray()));
-    }
-
-    bool hasDecodingError() const { return !m_decoder.isValid() || m_decoder.hasError(); }
-
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 count = m_content->read(data, std::min(maxSize, m_left));
-        if (count > 0) {
-            m_left -= count;
-            if (m_decoder.isValid())
-                decode(QByteArrayView(data, count));
-            else
-                m_undecoded.append(data, count);
-        }
-        return count;
-    }
-
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    void decode(QByteArrayView bytes)
-    {
-        // Decoded straight into the text, with no string of its own between.
-        const qsizetype decodedBefore = m_text.size();
-        m_text.resize(decodedBefore + m_decoder.requiredSpace(bytes.size()));
-        const QChar *end = m_decoder.appendToBuffer(m_text.data() + decodedBefore, bytes);
-        m_text.truncate(end - m_text.constData());
-    }
-
-    QIODevice *m_content;
-    qint64 m_left;
-    QString &m_text;
-    QStringDecoder m_decoder; // invalid until set
-    QByteArray m_undecoded;
-};
 
 // The namespace declarations in scope of the part being cut, by prefix ("":
 // the default namespace).
@@ -168,16 +102,17 @@ private:
 // character offset may stop just before the '>' that ends a token, so an
 // element's text is found from its '<' to the '>' at or after the offset where
 // its end tag was read. The text is held from the start of the part being cut
-// on, and only what the reader has decoded: an offset it does not hold ends
-// the scan as incorrectly encoded content.
+// on, as far as it is decoded: an offset it does not hold ends the scan as
+// incorrectly encoded content.
 class VqIwbContentParts::Scanner final
 {
 public:
     // The reader reads the bytes as it goes: given them whole, it would decode
-    // all of them before the first part.
+    // all of them before the first part. The guard decodes them as it does,
+    // into the text, before the reader has them.
     Scanner(VqIwbContentParts &parts, QIODevice *content)
         : m_parts(parts)
-        , m_content(content, content->bytesAvailable(), m_text)
+        , m_content(content, &m_text)
     {
         m_xml.setDevice(&m_content);
     }
@@ -185,10 +120,8 @@ public:
 
     void run()
     {
-        // The reader tells its encoding once it has read the whole declaration.
-        m_xml.readNext();
-        m_content.setDecoder(readersDecoder());
-        for (; !m_xml.atEnd() && m_xml.tokenType() != QXmlStreamReader::StartElement; m_xml.readNext()) {
+        for (m_xml.readNext(); !m_xml.atEnd() && m_xml.tokenType() != QXmlStreamReader::StartElement;
+             m_xml.readNext()) {
             if (m_xml.tokenType() == QXmlStreamReader::DTD)
                 m_prologue = partPrologue();
         }
@@ -203,7 +136,9 @@ public:
             m_xml.readNext();
             releaseRead();
         }
-        if (m_xml.hasError())
+        if (m_content.isRefused())
+            m_parts.endScan(m_content.errorString());
+        else if (m_xml.hasError())
             m_parts.endScan(m_xml.errorString(), int(m_xml.lineNumber()), int(m_xml.columnNumber()));
         else if (m_content.hasDecodingError())
             m_parts.endScan(incorrectlyEncoded());
@@ -217,18 +152,6 @@ private:
         qint64 offset = 0; // in the whole decoded content
         int line = 1;
     };
-
-    // The decoder the reader uses: the encoding its declaration names, else
-    // the one the first bytes show (a byte order mark, or UTF-16 or UTF-32 by
-    // how '<' is written), else UTF-8.
-    QStringDecoder readersDecoder() const
-    {
-        const QByteArray declared = m_xml.documentEncoding().toLatin1();
-        if (!declared.isEmpty())
-            return QStringDecoder(declared.constData());
-        return QStringDecoder(
-            QStringConverter::encodingForData(m_content.undecoded(), u'<').value_or(QStringConverter::Utf8));
-    }
 
     // What each part's text starts with: a document type with an external
     // subset when the content's has one, whereupon the entities such a subset
@@ -483,7 +406,7 @@ private:
     VqIwbContentParts &m_parts;
     QString m_text; // the decoded content from m_textStart to as far as read
     qint64 m_textStart = 0;
-    DecodingDevice m_content;
+    VqXmlGuardDevice m_content;
     QXmlStreamReader m_xml;
     QString m_prologue; // put before each part's text
     NamespaceScope m_namespaces; // of the elements around the current part
@@ -499,13 +422,7 @@ VqIwbContentParts::VqIwbContentParts(QIODevice *content, EntryScanned entryScann
     m_scanThread.reset(QThread::create([this, content] {
         VqWorkerGuard::run(
             "content reader",
-            [this, content] {
-                // Before any reading: the reader expands the subset's entities while it reads the document type.
-                if (VqXmlDocumentTypeGuard::allows(content))
-                    Scanner(*this, content).run();
-                else
-                    endScan(VqXmlDocumentTypeGuard::refusal());
-            },
+            [this, content] { Scanner(*this, content).run(); },
             [this](const QString &why) { fail(why); });
     }));
     m_scanThread->start();

@@ -275,8 +275,9 @@ VqEmbedContent VqEmbedParser::readXmlDescription(const QString &text)
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
     // Refused before the reader takes up the document type, whose entities it would expand on this thread.
-    if (!VqXmlDocumentTypeGuard::allows(text))
-        xml.raiseError(VqXmlDocumentTypeGuard::refusal());
+    QString refusal;
+    if (!VqXmlDocumentTypeGuard::allows(text, &refusal))
+        xml.raiseError(refusal);
     int depth = 0;
     QString field;
     QString value;

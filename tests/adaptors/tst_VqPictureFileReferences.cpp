@@ -1,6 +1,8 @@
 // An SVG from outside whose <image> names a file of the user's never brings
 // that file's picture onto a page, a thumbnail or the library; a picture
-// carried in a data: URL still shows.
+// carried in a data: URL still shows. QtSvg opens what such an element names
+// while it parses, before it meets an error further on: a malformed SVG is
+// refused before QtSvg sees it.
 #include "adaptors/VqImportFixture.h"
 
 #include "support/VqTestDocumentFiles.h"
@@ -34,8 +36,14 @@
 #include <QTest>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace VqPictureFileReferencesTest {
@@ -91,6 +99,70 @@ int pixelsOf(const QImage &picture, const QColor &colour)
     return count;
 }
 
+// Tells whether anyone has opened a file since the watch began.
+class OpenWatch final
+{
+public:
+    explicit OpenWatch(const QString &path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        m_valid = m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) >= 0;
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    Q_DISABLE_COPY_MOVE(OpenWatch)
+
+    bool isValid() const { return m_valid; }
+    bool wasOpened() const
+    {
+        alignas(inotify_event) char events[4096];
+        return read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+    bool m_valid = false;
+};
+
+// Opens a named pipe for writing each time a reader opens it, and closes it
+// at once, so that a reader sees an empty file instead of waiting for ever.
+class PipeWriter final
+{
+public:
+    explicit PipeWriter(const QString &path)
+        : m_path(QFile::encodeName(path))
+        , m_thread([this] { writeWhileWanted(); })
+    {
+    }
+    ~PipeWriter()
+    {
+        m_stopped = true;
+        // A reader of its own lets the writer's waiting open return.
+        const int reader = open(m_path.constData(), O_RDONLY | O_NONBLOCK);
+        m_thread.join();
+        if (reader >= 0)
+            close(reader);
+    }
+    Q_DISABLE_COPY_MOVE(PipeWriter)
+
+private:
+    void writeWhileWanted()
+    {
+        while (!m_stopped) {
+            const int writer = open(m_path.constData(), O_WRONLY);
+            if (writer >= 0)
+                close(writer);
+        }
+    }
+
+    const QByteArray m_path;
+    std::atomic_bool m_stopped{false};
+    std::thread m_thread;
+};
+
 QImage rendered(QGraphicsScene &page)
 {
     QImage image(600, 400, QImage::Format_ARGB32);
@@ -111,6 +183,8 @@ private Q_SLOTS:
     void cleanup();
     void svgFromOutside_neverShowsTheFilesItNames_data();
     void svgFromOutside_neverShowsTheFilesItNames();
+    void malformedSvg_opensNoFileItNames_data();
+    void malformedSvg_opensNoFileItNames();
 
 private:
     // The page, thumbnail or library picture that svg, placed by way of route, makes.
@@ -173,6 +247,40 @@ void tst_VqPictureFileReferences::svgFromOutside_neverShowsTheFilesItNames()
 
     QVERIFY(pixelsOf(picture, drawingColour) > 0);
     QCOMPARE(pixelsOf(picture, secretColour) > 0, shown);
+}
+
+void tst_VqPictureFileReferences::malformedSvg_opensNoFileItNames_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("pipe"); // the <image> names a named pipe, else the secret picture
+    for (const QString route : {"SVG item on a page", "SVG decoded as a picture"}) {
+        QTest::newRow(qPrintable(route + ": picture file")) << route << false;
+        QTest::newRow(qPrintable(route + ": named pipe")) << route << true;
+    }
+}
+
+void tst_VqPictureFileReferences::malformedSvg_opensNoFileItNames()
+{
+    QFETCH(QString, route);
+    QFETCH(bool, pipe);
+    const QString named = m_userFiles->filePath(pipe ? "pipe.png" : "secret.png");
+    if (pipe)
+        QVERIFY(VqTestFiles::makeNotABoundedFile(named, VqTestFiles::NotABoundedFile::Pipe, 0));
+    // A reader of the pipe finds it empty rather than waiting for a writer.
+    std::optional<PipeWriter> writer;
+    if (pipe)
+        writer.emplace(named);
+    const OpenWatch watch(named);
+    QVERIFY(watch.isValid());
+    // An element left open after the picture: the error comes once the picture is read.
+    const QByteArray svg = svgNaming(named).replace("</svg>", "<g></svg>");
+
+    const bool read = route == "SVG item on a page"
+        ? m_fixture->board().activeScene()->addSvg(QUrl(), QPointF(), svg) != nullptr
+        : !VqGraphicsScene::decodePicture(svg).picture.isNull();
+
+    QVERIFY(!read);
+    QVERIFY(!watch.wasOpened());
 }
 
 QImage tst_VqPictureFileReferences::placedThrough(const QString &route, const QByteArray &svg)

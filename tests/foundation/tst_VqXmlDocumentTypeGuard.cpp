@@ -1,22 +1,30 @@
-// The document type rule finds an internal subset however the prolog is
-// written or encoded, without leaving it to Qt's reader, and reads a device
-// without moving it.
+// The document type rule decides on the text exactly as Qt's reader decodes
+// it, wherever a document type stands, and a reader that takes a device
+// through the guard parses nothing the guard has not checked.
 #include "support/VqTestRunner.h"
 
 #include "foundation/VqXmlDocumentTypeGuard.h"
+#include "foundation/VqXmlGuardDevice.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QStringEncoder>
+#include <QStringList>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 const QByteArray subset = "<!DOCTYPE a [<!ENTITY e \"x\">]>";
 
-
-QByteArray encoded(QStringEncoder::Encoding encoding, QStringEncoder::Flags flags, const QByteArray &text)
+QByteArray encoded(const char *encoding, const QByteArray &text)
 {
-    return QStringEncoder(encoding, flags)(QString::fromLatin1(text));
+    return QStringEncoder(encoding)(QString::fromLatin1(text));
+}
+
+QByteArray declaration(const QByteArray &encoding)
+{
+    return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>";
 }
 } // namespace
 
@@ -26,14 +34,15 @@ class tst_VqXmlDocumentTypeGuard final : public QObject
 private Q_SLOTS:
     void allows_onlyADocumentWithoutInternalSubset_data();
     void allows_onlyADocumentWithoutInternalSubset();
-    void device_isReadWhereItStandsAndLeftThere();
+    void device_givesTheReaderOnlyCheckedText_data();
+    void device_givesTheReaderOnlyCheckedText();
+    void device_readsNoFurtherThanABoundIntoAPrologWithoutEnd();
 };
 
 void tst_VqXmlDocumentTypeGuard::allows_onlyADocumentWithoutInternalSubset_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<bool>("allowed");
-    using Flag = QStringEncoder::Flag;
     QTest::newRow("no document type") << QByteArray("<?xml version=\"1.0\"?><a>[x]</a>") << true;
     QTest::newRow("public and system identifiers")
         << QByteArray("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"PropertyList-1.0.dtd\"><plist/>")
@@ -41,25 +50,46 @@ void tst_VqXmlDocumentTypeGuard::allows_onlyADocumentWithoutInternalSubset_data(
     QTest::newRow("bracket in the system identifier") << QByteArray("<!DOCTYPE a SYSTEM 'a[1].dtd'><a/>") << true;
     QTest::newRow("document type in a comment")
         << QByteArray("<!-- <!DOCTYPE a [<!ENTITY e 'x'>]> --><a/>") << true;
-    QTest::newRow("document type after the root") << "<a/>" + subset << true;
+    QTest::newRow("document type in a comment of the content")
+        << QByteArray("<a><!-- <!DOCTYPE a [<!ENTITY e 'x'>]> --></a>") << true;
+    QTest::newRow("document type in a CDATA section") << "<a><![CDATA[" + subset + "]]></a>" << true;
     QTest::newRow("internal subset") << subset + "<a/>" << false;
     QTest::newRow("declarations only") << QByteArray("<!DOCTYPE a [<!ELEMENT a ANY>]><a/>") << false;
     QTest::newRow("after a declaration, a comment and an instruction")
         << "<?xml version=\"1.0\"?>\n<!-- ] -->\n<?style x?>\n" + subset + "<a/>" << false;
     QTest::newRow("subset that never ends") << QByteArray("<!DOCTYPE a [<!ENTITY e 'x'>") << false;
-    QTest::newRow("declaration longer than the first look")
+    QTest::newRow("document type after the root") << "<a/>" + subset << false;
+    QTest::newRow("document type inside the root") << "<a>" + subset + "&e;</a>" << false;
+    QTest::newRow("second document type") << "<!DOCTYPE a>" + subset + "<a/>" << false;
+    QTest::newRow("comment start in an instruction, then a document type")
+        << "<a><?x <!-- ?>" + subset + "--></a>" << false;
+    QTest::newRow("entity declaration after the root") << QByteArray("<a/><!ENTITY e 'x'>") << false;
+    QTest::newRow("declaration longer than 4 KB")
         << "<?xml version=\"1.0\"" + QByteArray(40000, ' ') + "?>" + subset + "<a/>" << false;
-    QTest::newRow("comment longer than the first look")
+    QTest::newRow("comment of 100 KB before the document type")
         << "<!--" + QByteArray(100000, '-').replace("--", "- ") + "-->" + subset + "<a/>" << false;
+    QTest::newRow("prolog longer than 4 MB")
+        << "<!--" + QByteArray(5 * 1024 * 1024, ' ') + "--><a/>" << false;
     QTest::newRow("UTF-16 with byte order mark")
-        << encoded(QStringEncoder::Utf16LE, Flag::WriteBom, subset + "<a/>") << false;
-    QTest::newRow("UTF-16 without byte order mark")
-        << encoded(QStringEncoder::Utf16BE, Flag::Default, subset + "<a/>") << false;
-    QTest::newRow("UTF-32 with byte order mark")
-        << encoded(QStringEncoder::Utf32LE, Flag::WriteBom, subset + "<a/>") << false;
+        << "\xff\xfe" + encoded("UTF-16LE", subset + "<a/>") << false;
+    QTest::newRow("UTF-16 without byte order mark") << encoded("UTF-16BE", subset + "<a/>") << false;
+    QTest::newRow("UTF-32 without byte order mark") << encoded("UTF-32LE", subset + "<a/>") << false;
     QTest::newRow("declared ISO-8859-1")
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE \xe9 [<!ENTITY e 'x'>]><\xe9/>")
         << false;
+    QTest::newRow("declared ISO-8859-1, no document type")
+        << declaration("ISO-8859-1") + "<\xe9>\xe9</\xe9>" << true;
+    QTest::newRow("declared US-ASCII, no document type") << declaration("US-ASCII") + "<a>x</a>" << true;
+    QTest::newRow("declared utf-8 in lower case") << declaration("utf-8") + "<a>x</a>" << true;
+    QTest::newRow("UTF-16 declared after its byte order mark")
+        << "\xff\xfe" + encoded("UTF-16LE", declaration("UTF-16") + "<a>x</a>") << true;
+    QTest::newRow("IBM037 declared over EBCDIC")
+        << declaration("IBM037") + encoded("IBM037", "<a>x</a>") << false;
+    QTest::newRow("windows-1252 declared") << declaration("windows-1252") + "<a>x</a>" << false;
+    QTest::newRow("UTF-16BE head declaring UTF-16LE")
+        << encoded("UTF-16BE", declaration("UTF-16LE")) + encoded("UTF-16LE", subset + "<a/>") << false;
+    QTest::newRow("UTF-16 declared on ASCII bytes") << declaration("UTF-16") + subset + "<a/>" << false;
+    QTest::newRow("UTF-32 declared on ASCII bytes") << declaration("UTF-32") + "<a/>" << false;
     // What Qt's reader takes 48 s to report as a document type.
     QTest::newRow("parameter entity referenced 20,000 times")
         << "<!DOCTYPE a [<!ENTITY % p \"<!ENTITY q '" + QByteArray(4000, 'q') + "'>\">"
@@ -75,18 +105,68 @@ void tst_VqXmlDocumentTypeGuard::allows_onlyADocumentWithoutInternalSubset()
     QCOMPARE(VqXmlDocumentTypeGuard::allows(document), allowed);
 }
 
-void tst_VqXmlDocumentTypeGuard::device_isReadWhereItStandsAndLeftThere()
+void tst_VqXmlDocumentTypeGuard::device_givesTheReaderOnlyCheckedText_data()
 {
-    QBuffer device;
-    device.setData("<a/>" + subset + "<a/>");
-    QVERIFY(device.open(QIODevice::ReadOnly));
-    QVERIFY(VqXmlDocumentTypeGuard::allows(&device));
-    QVERIFY(device.seek(4));
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("text"); // the decoded text the device gives
+    QTest::addColumn<QStringList>("tokens");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("UTF-16 with byte order mark")
+        << "\xff\xfe" + encoded("UTF-16LE", declaration("UTF-16") + "<a>x</a>")
+        << QString::fromLatin1(declaration("UTF-16") + "<a>x</a>")
+        << QStringList{"StartDocument", "StartElement", "Characters", "EndElement", "EndDocument"} << false;
+    // The piece the document type stands in is held back whole.
+    QTest::newRow("document type after the root") << "<a>x</a>" + subset << QString() << QStringList() << true;
+    QTest::newRow("document type 100 KB after the root")
+        << "<a>" + QByteArray(100 * 1024, 'x') + "</a>" + subset << QString()
+        << QStringList{"StartDocument", "StartElement"} << true;
+}
 
-    QVERIFY(!VqXmlDocumentTypeGuard::allows(&device));
+void tst_VqXmlDocumentTypeGuard::device_givesTheReaderOnlyCheckedText()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, text);
+    QFETCH(QStringList, tokens);
+    QFETCH(bool, refused);
+    QBuffer source;
+    source.setData(document);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QString decoded;
+    VqXmlGuardDevice device(&source, &decoded);
 
-    QCOMPARE(device.pos(), 4);
-    QCOMPARE(device.readAll(), subset + "<a/>");
+    QXmlStreamReader reader(&device);
+    QStringList read;
+    while (reader.readNext() != QXmlStreamReader::Invalid) {
+        read.append(reader.tokenString());
+        if (reader.atEnd())
+            break;
+    }
+
+    QCOMPARE(read, tokens);
+    QCOMPARE(device.isRefused(), refused);
+    QCOMPARE(reader.hasError(), refused);
+    if (refused)
+        QVERIFY(device.errorString().endsWith(QStringLiteral("not read.")));
+    else
+        QCOMPARE(decoded, text);
+}
+
+void tst_VqXmlDocumentTypeGuard::device_readsNoFurtherThanABoundIntoAPrologWithoutEnd()
+{
+    // 1,000 MB, a few kilobytes on disk.
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    QVERIFY(file.write("<?xml version=\"1.0\"?><!--") > 0);
+    QVERIFY(file.resize(qint64(1000) * 1024 * 1024));
+    QVERIFY(file.seek(0));
+    VqXmlGuardDevice device(&file);
+
+    QXmlStreamReader reader(&device);
+    while (!reader.atEnd())
+        reader.readNext();
+
+    QVERIFY(device.isRefused());
+    QVERIFY2(file.pos() < 8 * 1024 * 1024, qPrintable(QString::number(file.pos())));
 }
 
 VQ_TEST_CLASS(tst_VqXmlDocumentTypeGuard)
