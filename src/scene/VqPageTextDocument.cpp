@@ -11,6 +11,7 @@
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextFrameFormat>
+#include <QTextOption>
 
 namespace {
 // A picture that shows nothing. An image resource must never come back empty:
