@@ -11,9 +11,13 @@
 // (3) what a page costs beside what is in scope of it: importing a bare
 // content.xml of 2,000 one-shape pages under a document type of 1 MB, and under
 // 10,000 namespace declarations, against the same pages with neither. Bound
-// 1.5x each. Exits 1 past a bound.
+// 1.5x each;
+// (4) importing a bare content.xml of one page whose textarea holds a word of
+// 200,000 characters, and reading that page back, against the same characters
+// as ordinary words. Bound 3x each. Exits 1 past a bound.
 // "bench_iwb scope" runs (3) alone; "bench_iwb scope plain|doctype|namespaces"
 // imports that one content and prints its time, to be watched from outside.
+// "bench_iwb word" runs (4) alone.
 #include "bench/VqBenchRepositoryContext.h"
 #include "bench/VqBenchSupport.h"
 
@@ -69,6 +73,8 @@ constexpr int scopedPageCount = 2000;
 constexpr qsizetype documentTypeBytes = 1024 * 1024;
 constexpr int namespaceDeclarationCount = 10000;
 constexpr double scopeBound = 1.5;
+constexpr int wordCharacters = 200000;
+constexpr double wordBound = 3.0;
 constexpr qint64 probeTickMs = 5;
 constexpr qint64 settleMs = 4 * probeTickMs; // after an import, quiet for a few of the stall probe's ticks
 int polygonsDrawn = 0; // by the last bare import
@@ -283,6 +289,64 @@ bool scopeCostWithinBounds(const QString &folder, const QString &only)
     return within;
 }
 
+// A bare content.xml of one page whose textarea holds wordCharacters
+// characters: one unbroken word, or words of nine letters.
+QByteArray textareaContent(bool unbroken)
+{
+    QByteArray text(wordCharacters, 'w');
+    if (!unbroken) {
+        for (int i = 9; i < wordCharacters; i += 10)
+            text[i] = ' ';
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<iwb xmlns=\"" + VqIwbNamespaces::iwb.toUtf8()
+        + "\" xmlns:svg=\"" + VqIwbNamespaces::svg.toUtf8()
+        + "\">\n<svg:svg viewbox=\"0 0 800 600\"><svg:pageset><svg:page>"
+          "<svg:textarea x=\"10\" y=\"10\" width=\"300\" height=\"100\">"
+        + text + "</svg:textarea></svg:page></svg:pageset></svg:svg>\n</iwb>\n";
+}
+
+struct TextareaTimes
+{
+    double importMs = -1;
+    double pageReadMs = -1;
+};
+
+// The import of the textarea content from a bare file in folder, and a read
+// of the page it made; -1 for what failed.
+TextareaTimes textareaTimes(const QString &folder, bool unbroken)
+{
+    TextareaTimes times;
+    const QString path = folder + (unbroken ? QStringLiteral("/word.iwb") : QStringLiteral("/words.iwb"));
+    QFile file(path);
+    const QByteArray content = textareaContent(unbroken);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return times;
+    file.close();
+    QElapsedTimer timer;
+    timer.start();
+    const std::shared_ptr<VqDocumentProxy> imported = VqDocumentManager::instance()->importFile(file, QString());
+    if (!imported || imported->pageCount() != 1)
+        return times;
+    times.importMs = double(timer.elapsed());
+    timer.restart();
+    if (VqSvgSubsetAdaptor::loadScene(imported, 0))
+        times.pageReadMs = double(timer.elapsed());
+    return times;
+}
+
+// Part (4); whether both stayed within their bounds.
+bool wordCostWithinBounds(const QString &folder)
+{
+    const TextareaTimes word = textareaTimes(folder, true);
+    const TextareaTimes words = textareaTimes(folder, false);
+    std::printf("a textarea of one %d-character word: import %.0f ms, page read %.0f ms; the same characters as "
+                "ordinary words: import %.0f ms, page read %.0f ms; ratios %.2f and %.2f (bound %.1f)\n",
+                wordCharacters, word.importMs, word.pageReadMs, words.importMs, words.pageReadMs,
+                word.importMs / words.importMs, word.pageReadMs / words.pageReadMs, wordBound);
+    return word.importMs >= 0 && word.pageReadMs >= 0 && words.importMs > 0 && words.pageReadMs > 0
+        && word.importMs <= wordBound * words.importMs && word.pageReadMs <= wordBound * words.pageReadMs;
+}
+
 bool allPagesOnDisk(const QString &folder)
 {
     for (int page = 0; page < pageCount; ++page) {
@@ -302,9 +366,11 @@ int main(int argc, char *argv[])
     const VqBenchRepositoryContext repositoryContext;
     bool sound = root.isValid();
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.value(1) == QLatin1String("scope")) {
+    if (arguments.value(1) == QLatin1String("scope") || arguments.value(1) == QLatin1String("word")) {
         const VqSceneTestEnvironment environment;
-        sound = sound && scopeCostWithinBounds(root.path(), arguments.value(2));
+        sound = sound
+            && (arguments.value(1) == QLatin1String("scope") ? scopeCostWithinBounds(root.path(), arguments.value(2))
+                                                              : wordCostWithinBounds(root.path()));
         std::printf("%s\n", sound ? "PASS" : "FAIL");
         VqPersistenceManager::destroy();
         return sound ? 0 : 1;
@@ -380,6 +446,7 @@ int main(int argc, char *argv[])
                     stallGoalMs);
         sound = exportRatio <= bound && importRatio <= bound && importStallMs <= stallGoalMs;
         sound = scopeCostWithinBounds(root.path(), QString()) && sound;
+        sound = wordCostWithinBounds(root.path()) && sound;
         std::printf("%s\n", sound ? "PASS" : "FAIL");
     }
     VqPersistenceManager::destroy();

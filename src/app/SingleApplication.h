@@ -55,7 +55,9 @@ public:
     /// comes as soon as the primary has the whole message, before its
     /// receivers of receivedMessage() run.
     /// False at once in the primary and for an empty message; false when no
-    /// primary can be reached within timeoutMs or none acknowledges in time.
+    /// primary can be reached within timeoutMs or none acknowledges in time,
+    /// and when the primary refuses the message because too many wait for its
+    /// receivers.
     bool sendMessage(const QByteArray &message, int timeoutMs);
 
 Q_SIGNALS:

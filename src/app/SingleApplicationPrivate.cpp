@@ -280,11 +280,18 @@ void SingleApplicationPrivate::slotDataAvailable(QLocalSocket *socket, quint32 i
     if (m_connections.value(socket).stage != ConnectionStage::AwaitMessageBody || !isFrameComplete(socket))
         return;
     const auto record = m_connections.find(socket);
+    if (!hasRoomToWait(record->frameLength)) {
+        refuse(socket, QStringLiteral("sent a message while %1 messages of %2 bytes wait")
+                           .arg(m_receivedMessages.size())
+                           .arg(m_receivedBytes));
+        return;
+    }
     record->frameDeadline->stop();
     const QByteArray message = socket->read(qint64(record->frameLength));
     record->stage = ConnectionStage::AwaitMessageHeader;
     acknowledge(socket);
     m_receivedMessages.enqueue({instanceId, message});
+    m_receivedBytes += message.size();
     // Not from inside the socket's signal: a receiver may turn the event loop
     // (an import), during which the peer may leave and its socket be deleted
     // while Qt is still emitting that signal.
@@ -502,8 +509,15 @@ void SingleApplicationPrivate::deliverReceivedMessages()
     const QScopedValueRollback delivering(m_deliveringMessages, true);
     while (!m_receivedMessages.isEmpty()) {
         const ReceivedMessage next = m_receivedMessages.dequeue();
+        m_receivedBytes -= next.message.size();
         emit receivedMessage(next.instanceId, next.message);
     }
+}
+
+bool SingleApplicationPrivate::hasRoomToWait(quint64 lengthBytes) const
+{
+    return m_receivedMessages.size() < maxWaitingMessages
+        && m_receivedBytes + qint64(lengthBytes) <= maxWaitingBytes;
 }
 
 int SingleApplicationPrivate::connectionsInProgress() const

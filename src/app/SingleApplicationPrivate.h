@@ -38,6 +38,12 @@ class VqInstanceBlock;
 /// A header announcing 0 bytes or more than maxFrameLengthBytes, or an invalid
 /// opening body, closes the connection without an acknowledgement.
 ///
+/// Acknowledged messages wait for their receivers, which may take long (an
+/// import turns the event loop meanwhile). So that a flood of messages cannot
+/// fill the primary's memory, at most maxWaitingMessages messages of together
+/// maxWaitingBytes bytes wait: a message past either bound closes its
+/// connection without an acknowledgement, and its sender's sendMessage() fails.
+///
 /// So that a flood of peers cannot use up its descriptors, the primary closes
 /// a connection that owes a frame (from its acceptance until its opening is
 /// acknowledged, and from the first byte of a message header until the whole
@@ -51,6 +57,8 @@ class SingleApplicationPrivate final : public QObject
 public:
     static constexpr quint64 maxFrameLengthBytes = 64 * 1024;
     static constexpr int maxConnectionsInProgress = 16;
+    static constexpr int maxWaitingMessages = 256;
+    static constexpr qint64 maxWaitingBytes = 4 * 1024 * 1024;
 
     /// What the channel asks of the system; tests replace parts of it.
     struct Environment
@@ -164,6 +172,8 @@ private:
     void dispatch(QLocalSocket *socket);
     // Emits receivedMessage() for each acknowledged message, in order.
     void deliverReceivedMessages();
+    // Whether a message of lengthBytes may join the messages that wait for their receivers.
+    bool hasRoomToWait(quint64 lengthBytes) const;
     int connectionsInProgress() const;
     void readHeader(QLocalSocket *socket, ConnectionStage nextStage);
     void readOpeningBody(QLocalSocket *socket);
@@ -183,5 +193,6 @@ private:
     quint32 m_instanceId = 0;
     QHash<QLocalSocket *, ConnectionInfo> m_connections; // the primary's accepted connections
     QQueue<ReceivedMessage> m_receivedMessages; // acknowledged, not yet emitted
+    qint64 m_receivedBytes = 0;                 // the bytes of m_receivedMessages
     bool m_deliveringMessages = false;         // a receivedMessage() emission is running
 };

@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextFrameFormat>
+#include <QTextOption>
 
 namespace {
 // A picture that shows nothing. An image resource must never come back empty:
@@ -19,11 +22,40 @@ QImage blankPicture()
     blank.fill(Qt::transparent);
     return blank;
 }
+
+// The characters of the longest run of text between two line-break
+// opportunities, without the spaces that end it (the layout passes spaces
+// cheaply).
+qsizetype longestWord(const QString &text)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype longest = 0;
+    qsizetype previous = 0;
+    for (qsizetype next = breaks.toNextBoundary(); next >= 0; next = breaks.toNextBoundary()) {
+        qsizetype end = next;
+        while (end > previous && text.at(end - 1).isSpace())
+            --end;
+        longest = qMax(longest, end - previous);
+        previous = next;
+    }
+    return longest;
+}
+
+bool holdsWordLongerThan(const QTextDocument &document, qsizetype characters)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() > characters && longestWord(block.text()) > characters)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 VqPageTextDocument::VqPageTextDocument(QObject *parent)
     : QTextDocument(parent)
 {
+    // Before the layout hears of the change: a long word is never laid out word by word.
+    connect(this, &QTextDocument::contentsChange, this, &VqPageTextDocument::fitWrapModeToWords);
 }
 
 VqPageTextDocument::~VqPageTextDocument() = default;
@@ -66,6 +98,20 @@ QVariant VqPageTextDocument::loadResource(int type, const QUrl &name)
     if (type == ImageResource && !resource.isValid())
         return blankPicture();
     return resource;
+}
+
+void VqPageTextDocument::fitWrapModeToWords()
+{
+    // Qt's word wrap looks for the end of a word that does not fit on every
+    // line it breaks that word into: the square of the word's length.
+    const QTextOption::WrapMode mode = holdsWordLongerThan(*this, maxWordCharacters)
+        ? QTextOption::WrapAnywhere
+        : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    QTextOption option = defaultTextOption();
+    if (option.wrapMode() == mode)
+        return;
+    option.setWrapMode(mode);
+    setDefaultTextOption(option);
 }
 
 bool VqPageTextDocument::isInsideDocumentFolder(const QUrl &url) const

@@ -10,11 +10,17 @@
 /// may name any file: it loads resources only from its document folder (by
 /// paths relative to it or inside it) and from data: URIs. A picture it
 /// refuses, or cannot find, shows nothing.
+///
+/// While it holds a word (a run with no line-break opportunity) of more than
+/// maxWordCharacters, its lines break anywhere, not only between words; the
+/// text itself is left whole.
 class VqPageTextDocument final : public QTextDocument
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VqPageTextDocument)
 public:
+    static constexpr qsizetype maxWordCharacters = 1000;
+
     explicit VqPageTextDocument(QObject *parent = nullptr);
     ~VqPageTextDocument() override;
 
@@ -33,6 +39,7 @@ protected:
 
 private:
     bool isInsideDocumentFolder(const QUrl &url) const;
+    void fitWrapModeToWords();
 
     QString m_documentFolder;
 };

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -174,6 +175,8 @@ private Q_SLOTS:
     void userNameIsCutTo127Bytes();
     void messagesAreAcknowledgedBeforeTheirReceiversRun();
     void receiverOutlivesItsSenderLeaving();
+    void messagesWaitingForTheirReceiversAreBounded_data();
+    void messagesWaitingForTheirReceiversAreBounded();
     void wireFormatSendsTheOpeningOncePerConnection();
     void unansweredMessageFails();
     void frames_data();
@@ -473,6 +476,69 @@ void tst_VqSingleApplicationChannel::receiverOutlivesItsSenderLeaving()
     QVERIFY(firstDelivered);
     QVERIFY(secondDelivered);
     QCOMPARE(messages, QByteArrayList({"first", "second"}));
+}
+
+void tst_VqSingleApplicationChannel::messagesWaitingForTheirReceiversAreBounded_data()
+{
+    QTest::addColumn<int>("messageBytes");
+    QTest::addColumn<int>("messageCount");
+    QTest::addColumn<int>("acceptedCount");
+
+    const int largest = int(SingleApplicationPrivate::maxFrameLengthBytes);
+    const int largestWithinBytes = int(SingleApplicationPrivate::maxWaitingBytes / largest);
+    const int countBound = SingleApplicationPrivate::maxWaitingMessages;
+    QTest::newRow("flood past the count bound is refused") << 16 << countBound + 1 << countBound;
+    QTest::newRow("flood past the byte bound is refused") << largest << largestWithinBytes + 1 << largestWithinBytes;
+    QTest::newRow("messages within the bounds all arrive in order") << 1024 << 10 << 10;
+}
+
+void tst_VqSingleApplicationChannel::messagesWaitingForTheirReceiversAreBounded()
+{
+    QFETCH(int, messageBytes);
+    QFETCH(int, messageCount);
+    QFETCH(int, acceptedCount);
+
+    Channel primary = makeChannel(m_environment);
+    QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
+    QByteArrayList flood;
+    for (int n = 0; n < messageCount; ++n)
+        flood << QByteArray::number(n).leftJustified(messageBytes, '.');
+    QSemaphore firstIsBeingReceived;
+    QList<bool> results;
+    SenderThread sender([&] {
+        Channel secondary = makeChannel(m_environment);
+        if (secondary->startUp(true, 1000) != InstanceRole::Secondary || !secondary->sendMessage("first", channelTimeoutMs)
+            || !firstIsBeingReceived.tryAcquire(1, channelTimeoutMs))
+            return;
+        for (const QByteArray &message : std::as_const(flood)) {
+            results << secondary->sendMessage(message, channelTimeoutMs);
+            if (!results.last())
+                return;
+        }
+    });
+    QByteArrayList messages;
+    connect(primary.get(), &SingleApplicationPrivate::receivedMessage, this, [&](quint32, const QByteArray &message) {
+        messages << message;
+        // Turns the event loop, as an import does, while the flood comes.
+        if (message == "first") {
+            firstIsBeingReceived.release();
+            QVERIFY(QTest::qWaitFor([&sender] { return sender.isFinished(); }, channelTimeoutMs));
+        }
+    });
+    if (acceptedCount < messageCount)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^SingleApplication: closing a connection that sent a message while")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1 + acceptedCount, channelTimeoutMs);
+
+    QList<bool> expectedResults(acceptedCount, true);
+    if (acceptedCount < messageCount)
+        expectedResults << false;
+    QCOMPARE(results, expectedResults);
+    QCOMPARE(messages, QByteArrayList{"first"} + flood.first(acceptedCount));
+    // Once the receivers have taken what waited, a message is welcome again.
+    QVERIFY(secondarySends("after"));
+    QTRY_COMPARE_WITH_TIMEOUT(messages.last(), QByteArray("after"), channelTimeoutMs);
 }
 
 void tst_VqSingleApplicationChannel::wireFormatSendsTheOpeningOncePerConnection()

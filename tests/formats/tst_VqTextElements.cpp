@@ -13,6 +13,7 @@
 #include "scene/VqGraphicsTextItem.h"
 #include "scene/VqItemEnums.h"
 #include "scene/VqPageContext.h"
+#include "scene/VqPageTextDocument.h"
 
 #include "formats/VqDocumentProxy.h"
 
@@ -21,6 +22,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,6 +30,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <memory>
 
@@ -87,6 +91,20 @@ QString pngDataUri(const QColor &color)
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
+/// The wrap modes the document's blocks are laid out in, each once.
+QList<QTextOption::WrapMode> layoutWrapModes(const QTextDocument &document)
+{
+    // Lays every block out.
+    document.size();
+    QList<QTextOption::WrapMode> modes;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextOption::WrapMode mode = block.layout()->textOption().wrapMode();
+        if (!modes.contains(mode))
+            modes.append(mode);
+    }
+    return modes;
+}
+
 bool savePicture(const QString &path, const QColor &color)
 {
     QImage picture(20, 20, QImage::Format_ARGB32);
@@ -131,6 +149,8 @@ private Q_SLOTS:
     void olderFontElement_readAsStyledPlainText();
     void textWithoutVisibleText_givesNoItem();
     void pictures_loadOnlyFromTheDocument();
+    void longWord_breaksAnywhereAndIsKeptWhole_data();
+    void longWord_breaksAnywhereAndIsKeptWhole();
 
 private:
     std::shared_ptr<VqGraphicsScene> read(const QByteArray &bytes);
@@ -305,6 +325,45 @@ void tst_VqTextElements::pictures_loadOnlyFromTheDocument()
     QVERIFY(shows(*page, texts.first(), QColor(Qt::green)));
     QVERIFY(shows(*page, texts.first(), QColor(Qt::blue)));
     QVERIFY(!shows(*page, texts.first(), QColor(Qt::red)));
+}
+
+void tst_VqTextElements::longWord_breaksAnywhereAndIsKeptWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("breaksAnywhere");
+
+    const qsizetype bound = VqPageTextDocument::maxWordCharacters;
+    const QString words = QStringLiteral("ordinary words wrap between them ");
+    QTest::newRow("one word of 200,000 characters") << QString(200000, u'w') << true;
+    QTest::newRow("a word one past the bound among words") << words + QString(bound + 1, u'w') + u' ' + words << true;
+    QTest::newRow("a word of the bound among words") << words + QString(bound, u'w') + u' ' + words << false;
+    QTest::newRow("a long word in the second paragraph") << words + u'\n' + QString(20000, u'w') << true;
+    QTest::newRow("200,000 characters of ordinary words") << words.repeated(200000 / words.size()) << false;
+}
+
+void tst_VqTextElements::longWord_breaksAnywhereAndIsKeptWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, breaksAnywhere);
+    // Word wrap looks for the end of a word that does not fit on every line it breaks it into.
+    const QList<QTextOption::WrapMode> modes{breaksAnywhere ? QTextOption::WrapAnywhere
+                                                           : QTextOption::WrapAtWordBoundaryOrAnywhere};
+    const std::shared_ptr<VqGraphicsScene> page = VqGraphicsScene::create(m_document, false);
+    auto *item = new VqGraphicsTextItem;
+    item->setPlainText(text);
+    item->resize(300, 0);
+    page->addItem(item);
+    QCOMPARE(layoutWrapModes(*item->document()), modes);
+
+    QString error;
+    QVERIFY2(VqSvgSubsetAdaptor::persistScene(m_document, page, 0, &error), qPrintable(error));
+    const std::shared_ptr<VqGraphicsScene> reread = VqSvgSubsetAdaptor::loadScene(m_document, 0);
+
+    QVERIFY(reread);
+    const QList<VqGraphicsTextItem *> texts = textItemsOf(*reread);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first()->toPlainText(), text);
+    QCOMPARE(layoutWrapModes(*texts.first()->document()), modes);
 }
 
 VQ_TEST_CLASS(tst_VqTextElements)
