@@ -1,8 +1,8 @@
 #include "foundation/VqSettings.h"
 
 #include "foundation/VqColorListSetting.h"
-#include "foundation/VqFolderSetting.h"
 #include "foundation/VqCryptoUtils.h"
+#include "foundation/VqFolderSetting.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
