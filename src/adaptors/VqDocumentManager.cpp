@@ -217,6 +217,11 @@ QFileInfoList VqDocumentManager::importDocumentSet(const QString &filePath, cons
     return {};
 }
 
+bool VqDocumentManager::importsKindOf(const QString &path) const
+{
+    return !adaptorsFor(path).isEmpty();
+}
+
 QList<VqImportAdaptor *> VqDocumentManager::adaptorsFor(const QString &path) const
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -260,8 +265,10 @@ std::shared_ptr<VqDocumentProxy> VqDocumentManager::importNewDocument(const QFil
         return nullptr;
     const std::shared_ptr<VqDocumentProxy> document = VqPersistenceManager::instance()->createDocument(
         group, QFileInfo(file).completeBaseName(), false, QString(), 0, true);
-    if (!document)
+    if (!document) {
+        showImportFailure(path, tr("no document was made for it"));
         return nullptr;
+    }
     auto running = std::make_unique<ImportRunning>(this);
     VqEventLoopTurns turns;
     auto pages = std::make_unique<VqPageImport>(pageBased, document);

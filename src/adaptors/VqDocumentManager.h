@@ -52,8 +52,11 @@ public:
     /// count and thumbnails grow (pagesMade() tells), and what needs all its
     /// pages has them made first (VqPersistenceManager::completePages()).
     std::shared_ptr<VqDocumentProxy> importFileForBoard(const QFile &file);
+    /// Whether an import adaptor takes files of path's kind (its suffix).
+    bool importsKindOf(const QString &path) const;
     /// Imports each file onto the end of document; the number of files that
-    /// brought pages.
+    /// brought pages. A file of a kind no adaptor takes is passed over; for
+    /// any other that brings no pages the message names the file and the reason.
     int addFilesToDocument(const std::shared_ptr<VqDocumentProxy> &document, const QStringList &files);
     /// addFilesToDocument() of folder's visible files, by the last number in their names.
     int addImageDirToDocument(const QDir &folder, const std::shared_ptr<VqDocumentProxy> &document);

@@ -1016,10 +1016,9 @@ void VqDocumentController::importFile()
                 if (selected.isValid())
                     group = groupPathFor(selected);
                 VqApplication::showMessage(tr("Importing file %1...").arg(info.baseName()), true);
+                // A failed import has told the user why.
                 const std::shared_ptr<VqDocumentProxy> document = manager->importFile(QFile(filePath), group);
-                if (!document) {
-                    VqApplication::showMessage(tr("Failed to import file ... "), false);
-                } else if (!several) {
+                if (document && !several) {
                     selectDocument(document, true, true, true);
                     pageSelectionChanged();
                 }
@@ -1047,14 +1046,19 @@ bool VqDocumentController::importFileIntoDocument(const std::shared_ptr<VqDocume
     QCoreApplication::processEvents();
     VqApplication::showMessage(tr("Importing file %1...").arg(QFileInfo(path).baseName()), true);
     const int added = VqDocumentManager::instance()->addFilesToDocument(document, {path});
-    return pagesAdded(document, added, tr("Failed to import file ... "), false);
+    return pagesAdded(document, {path}, added, tr("Failed to import file ... "), false);
 }
 
-bool VqDocumentController::pagesAdded(const std::shared_ptr<VqDocumentProxy> &document, int added,
-                                      const QString &failureText, bool backToDocuments)
+bool VqDocumentController::pagesAdded(const std::shared_ptr<VqDocumentProxy> &document, const QStringList &files,
+                                      int added, const QString &noneImportableText, bool backToDocuments)
 {
     if (added < 1) {
-        VqApplication::showMessage(failureText, false);
+        // The import names the reason for each file of a kind it takes; that
+        // message stays.
+        const VqDocumentManager *manager = VqDocumentManager::instance();
+        if (std::none_of(files.cbegin(), files.cend(),
+                         [manager](const QString &file) { return manager->importsKindOf(file); }))
+            VqApplication::showMessage(noneImportableText, false);
         if (backToDocuments && applicationController())
             applicationController()->showDocument();
         return false;
@@ -1081,7 +1085,8 @@ void VqDocumentController::addFolderOfImages()
     lastFolder->set(QFileInfo(QDir(folder).absolutePath()).absolutePath());
     if (folder.isEmpty())
         return;
-    pagesAdded(document, VqDocumentManager::instance()->addImageDirToDocument(QDir(folder), document),
+    pagesAdded(document, QDir(folder).entryList(QDir::Files),
+               VqDocumentManager::instance()->addImageDirToDocument(QDir(folder), document),
                tr("Folder does not contain any image files"), true);
 }
 
@@ -1100,7 +1105,7 @@ void VqDocumentController::addImages()
     if (files.isEmpty())
         return;
     lastFolder->set(QFileInfo(files.first()).absolutePath());
-    pagesAdded(document, VqDocumentManager::instance()->addFilesToDocument(document, files),
+    pagesAdded(document, files, VqDocumentManager::instance()->addFilesToDocument(document, files),
                tr("Selection does not contain any image files!"), true);
 }
 

@@ -8,6 +8,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -218,11 +219,12 @@ private:
     bool openOnBoard(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex, bool boardFirst);
     /// Stamps document's "UpdatedAt" with now and writes its metadata at once.
     static void stampUpdated(const std::shared_ptr<VqDocumentProxy> &document);
-    /// After pages were added to document: stamps it and follows the new pages;
-    /// with none added, shows failureText (and, when backToDocuments, the
-    /// documents mode again) and returns false.
-    bool pagesAdded(const std::shared_ptr<VqDocumentProxy> &document, int added, const QString &failureText,
-                    bool backToDocuments);
+    /// After pages were added to document from files: stamps it and follows
+    /// the new pages; with none added, shows noneImportableText unless the
+    /// import already told why a file brought none (and, when backToDocuments,
+    /// the documents mode again) and returns false.
+    bool pagesAdded(const std::shared_ptr<VqDocumentProxy> &document, const QStringList &files, int added,
+                    const QString &noneImportableText, bool backToDocuments);
     /// The page index of a thumbnail item; -1 for any other item.
     static int thumbnailPageIndex(const QGraphicsItem *item);
     bool yesNo(const QString &title, const QString &text, const QString &iconPath) const;

@@ -2,6 +2,7 @@
 
 #include "foundation/VqColorListSetting.h"
 #include "foundation/VqCryptoUtils.h"
+#include "foundation/VqFolderSetting.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
@@ -304,7 +305,11 @@ void VqSettings::init()
     const auto colorList = [this, &board](const char *key, const QStringList &names, double alpha) {
         return new VqColorListSetting(this, board, QLatin1String(key), names, alpha);
     };
-    const QString documents = standardLocation(QStandardPaths::DocumentsLocation);
+    // Folders of the user who runs the program: seeded as placeholders, so
+    // that the machine file does not hand one user's folders to the others.
+    const auto folder = [this](const QString &domain, const char *key, const char *placeholder) {
+        return new VqFolderSetting(this, domain, QLatin1String(key), QLatin1String(placeholder));
+    };
 
     appProductWebAddress = setting(app, "ProductWebAddress", kProductWebAddress);
     // The home page follows a changed web-site address.
@@ -425,14 +430,14 @@ void VqSettings::init()
         boardZoomFactor->set(1.41);
 
     mirroringRefreshRateInFramePerSecond = setting(QStringLiteral("Mirroring"), "RefreshRateInFramePerSecond", 8);
-    importLastImportFilePath = setting(QStringLiteral("Import"), "LastImportFilePath", documents);
-    importLastImportFolderPath = setting(QStringLiteral("Import"), "LastImportFolderPath", documents);
-    exportLastExportFilePath = setting(QStringLiteral("Export"), "LastExportFilePath", documents);
-    exportLastExportDirPath = setting(QStringLiteral("Export"), "LastExportDirPath", documents);
-    libraryLastImportToLibraryPath = setting(library, "LastImportToLibraryPath", documents);
-    libraryLastPicturePath = setting(library, "LastPicturePath", standardLocation(QStandardPaths::PicturesLocation));
-    libraryLastWidgetPath = setting(library, "LastWidgetPath", documents);
-    libraryLastVideoPath = setting(library, "LastVideoPath", standardLocation(QStandardPaths::MoviesLocation));
+    importLastImportFilePath = folder(QStringLiteral("Import"), "LastImportFilePath", "{Documents}");
+    importLastImportFolderPath = folder(QStringLiteral("Import"), "LastImportFolderPath", "{Documents}");
+    exportLastExportFilePath = folder(QStringLiteral("Export"), "LastExportFilePath", "{Documents}");
+    exportLastExportDirPath = folder(QStringLiteral("Export"), "LastExportDirPath", "{Documents}");
+    libraryLastImportToLibraryPath = folder(library, "LastImportToLibraryPath", "{Documents}");
+    libraryLastPicturePath = folder(library, "LastPicturePath", "{Pictures}");
+    libraryLastWidgetPath = folder(library, "LastWidgetPath", "{Documents}");
+    libraryLastVideoPath = folder(library, "LastVideoPath", "{Movies}");
     boardShowToolsPalette = setting(board, "ShowToolsPalette", QStringLiteral("false"));
     boardMagnifierDrawingMode = setting(board, "MagnifierDrawingMode", QStringLiteral("0"));
     boardAutoSaveIntervalInMinutes = setting(board, "AutoSaveIntervalInMinutes", QStringLiteral("3"));
@@ -1085,6 +1090,8 @@ QString VqSettings::replaceWildcard(const QString &path)
         {QLatin1String("{Documents}"), QStandardPaths::DocumentsLocation},
         {QLatin1String("{Home}"), QStandardPaths::HomeLocation},
         {QLatin1String("{Desktop}"), QStandardPaths::DesktopLocation},
+        {QLatin1String("{Pictures}"), QStandardPaths::PicturesLocation},
+        {QLatin1String("{Movies}"), QStandardPaths::MoviesLocation},
     };
     QString result = path;
     for (const auto &leading : leadingPlaceholders) {

@@ -187,9 +187,9 @@ public:
     QString customFontDirectory() const;
     /// True when path is a folder or could be created with its parents.
     static bool checkDirectory(const QString &path);
-    /// Expands the first of "{Documents}", "{Home}", "{Desktop}" that starts
-    /// path (every occurrence of that one), then every "{UserLoginName}" when
-    /// the login name is known.
+    /// Expands the first of "{Documents}", "{Home}", "{Desktop}", "{Pictures}",
+    /// "{Movies}" that starts path (every occurrence of that one) to the current
+    /// user's folder, then every "{UserLoginName}" when the login name is known.
     static QString replaceWildcard(const QString &path);
 
     QMap<VqDocumentSizeRatio, QSize> documentSizes;

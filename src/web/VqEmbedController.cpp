@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,6 +39,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSize>
+#include <QStringConverter>
+#include <QStringDecoder>
 #include <QToolTip>
 #include <QWebEngineView>
 #include <QWidget>
@@ -163,7 +166,7 @@ void VqEmbedController::updateEmbeddedContentList(const QList<VqEmbedContent> &c
 void VqEmbedController::selectFlash(int pFlashIndex)
 {
     if (pFlashIndex == 0) {
-        m_form->webView->setHtml(generateFullPageHtml(m_pageUrl, QString(), false), QUrl());
+        m_form->webView->setHtml(generatePageHtml(m_pageUrl, QString(), false), QUrl());
         m_form->widgetNameLineEdit->setText(m_pageTitle.trimmed());
     } else if (pFlashIndex > 0 && pFlashIndex <= m_contents.size()) {
         const VqEmbedContent &content = m_contents.at(pFlashIndex - 1);
@@ -219,7 +222,7 @@ bool VqEmbedController::buildAndImport(QString *error)
     VqEmbedContent content;
     QString page;
     if (index == 0) {
-        page = generateFullPageHtml(m_pageUrl, package, true);
+        page = generatePageHtml(m_pageUrl, package, true);
     } else if (index > 0 && index <= m_contents.size()) {
         content = m_contents.at(index - 1);
         page = generateEmbedContentHtml(content, package, true);
@@ -323,22 +326,44 @@ QString VqEmbedController::generateFullPageHtml(const QUrl &url, const QString &
     return toFile ? writePage(text, folder) : text;
 }
 
+QString VqEmbedController::generatePageHtml(const QUrl &url, const QString &folder, bool toFile) const
+{
+    if (!url.isLocalFile())
+        return generateFullPageHtml(url, folder, toFile);
+    // Neither the preview nor the application's page, which keeps to its
+    // package, may send the view on to a local file: the page comes along
+    // instead, run like other captured content, away from the program's
+    // script objects and from every other local file.
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcWeb).noquote() << QStringLiteral("Cannot read the local page ") + file.fileName();
+        return QString();
+    }
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
+    return sandboxedFramePage(decoder.decode(bytes), 0, 0, folder, toFile);
+}
+
 QString VqEmbedController::generateEmbedContentHtml(const VqEmbedContent &content, const QString &folder,
                                                     bool toFile) const
 {
     if (content.type() == VqEmbedContent::IFRAME)
-        return generateFullPageHtml(content.url(), folder, toFile);
+        return generatePageHtml(content.url(), folder, toFile);
+    return sandboxedFramePage(QLatin1String("<style>body{margin:0}</style>") + content.html(), content.width(),
+                              content.height(), folder, toFile);
+}
 
+QString VqEmbedController::sandboxedFramePage(const QString &frameDocument, int width, int height,
+                                              const QString &folder, bool toFile) const
+{
     // Third-party markup runs in a frame of its own origin, away from the
     // widget page and the board's script objects.
-    const QString width = content.width() > 0 ? QString::number(content.width()) + QLatin1String("px")
-                                              : QStringLiteral("100%");
-    const QString height = content.height() > 0 ? QString::number(content.height()) + QLatin1String("px")
-                                                : QStringLiteral("calc(100vh - 24px)");
-    const QString frameDocument = QLatin1String("<style>body{margin:0}</style>") + content.html();
+    const QString frameWidth = width > 0 ? QString::number(width) + QLatin1String("px") : QStringLiteral("100%");
+    const QString frameHeight
+        = height > 0 ? QString::number(height) + QLatin1String("px") : QStringLiteral("calc(100vh - 24px)");
     const QString frame = QLatin1String("<iframe sandbox=\"") + sandboxFlags + QLatin1String("\" srcdoc=\"")
-        + frameDocument.toHtmlEscaped() + QLatin1String("\" style=\"border:0;width:") + width
-        + QLatin1String(";height:") + height + QLatin1String("\"></iframe>");
+        + frameDocument.toHtmlEscaped() + QLatin1String("\" style=\"border:0;width:") + frameWidth
+        + QLatin1String(";height:") + frameHeight + QLatin1String("\"></iframe>");
     const QString text =
         QLatin1String("<!DOCTYPE html>\n")
         + QLatin1String("<html>\n")

@@ -44,9 +44,13 @@ public:
     /// written into folder and its path returned. Empty for an empty url or a
     /// failed write.
     QString generateFullPageHtml(const QUrl &url, const QString &folder, bool toFile) const;
-    /// The page that shows content: the redirect page for an iframe, else the
-    /// content's HTML in a sandboxed frame (on grey for the preview, without
-    /// toFile). Empty on a failed write.
+    /// The page that shows the page at url: for a web address the redirect
+    /// page, for a local file a copy of its HTML in a sandboxed frame. Empty
+    /// when the local file cannot be read or on a failed write.
+    QString generatePageHtml(const QUrl &url, const QString &folder, bool toFile) const;
+    /// The page that shows content: generatePageHtml() of an iframe's address,
+    /// else the content's HTML in a sandboxed frame (on grey for the preview,
+    /// without toFile). Empty on a failed write.
     QString generateEmbedContentHtml(const VqEmbedContent &content, const QString &folder, bool toFile) const;
     /// Writes the 75 x 75 "icon.png" of what the preview shows into folder;
     /// its path, empty when it could not be written.
@@ -80,6 +84,10 @@ private:
     QString widgetName() const;
     /// Writes text as folder/<name>.html; its path, empty on failure.
     QString writePage(const QString &text, const QString &folder) const;
+    /// The page that runs frameDocument in a sandboxed frame of width x height
+    /// pixels (0: as wide or as high as the page allows); see generateEmbedContentHtml().
+    QString sandboxedFramePage(const QString &frameDocument, int width, int height, const QString &folder,
+                               bool toFile) const;
     /// Builds the package in a temporary folder and installs it; false with
     /// the reason in error.
     bool buildAndImport(QString *error);

@@ -2,7 +2,9 @@
 // documents, the page grid, the trash, the settings it keeps, and imports and exports, with
 // the dialogs answered by the test and the files of the test's repository read back.
 #include "support/VqTemporaryDocument.h"
+#include "support/VqTestFiles.h"
 #include "support/VqTestMainWindow.h"
+#include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
 #include "support/VqTestWarnings.h"
@@ -103,6 +105,8 @@ private Q_SLOTS:
     void importDialog_offersDocumentSetsOnlyForNewDocuments();
     void importArchive_filesIntoTheSelectedFolder_data();
     void importArchive_filesIntoTheSelectedFolder();
+    void failedImport_showsTheReasonTheImportFound_data();
+    void failedImport_showsTheReasonTheImportFound();
     void exportMenu_listsTheAdaptorsInOrder();
     void addFolderOfImages_addsOnePagePerImage_data();
     void addFolderOfImages_addsOnePagePerImage();
@@ -573,7 +577,61 @@ void tst_VqDocumentController::importArchive_filesIntoTheSelectedFolder()
     m_controller->importFile();
 
     QCOMPARE(tree()->rowCount(folder), valid ? 1 : 0);
-    QCOMPARE(lastMessage(), valid ? QStringLiteral("Import successful.") : QStringLiteral("Failed to import file ... "));
+    QCOMPARE(lastMessage(),
+             valid ? QStringLiteral("Import successful.") : QStringLiteral("Import of file lesson failed."));
+}
+
+void tst_VqDocumentController::failedImport_showsTheReasonTheImportFound_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    const QByteArray locked = VqTestPdf::passwordProtectedPdf();
+    const QByteArray damaged("%PDF-1.4 torn");
+    for (const char *road : {"Import", "Add Pages from File", "board's Import Page", "board's added file",
+                             "file opened with the program"}) {
+        QTest::addRow("%s, PDF protected by a password", road)
+            << road << locked << QStringLiteral("the PDF is protected by a password");
+        QTest::addRow("%s, damaged PDF", road)
+            << road << damaged << QStringLiteral("the file is not a PDF or is damaged");
+    }
+}
+
+void tst_VqDocumentController::failedImport_showsTheReasonTheImportFound()
+{
+    QFETCH(QString, road);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QVERIFY2(!content.isEmpty(), "qpdf could not write the protected PDF");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lesson.pdf"));
+    QVERIFY(VqTestFiles::writeFile(path, content));
+    const auto document = newDocument(QStringLiteral("MyDocuments"), QStringLiteral("Target"));
+    QVERIFY(document);
+    selectTreeRows({tree()->indexForProxy(document)});
+    QTest::ignoreMessage(QtWarningMsg, "an error occured while trying to open the PDF file");
+    VqBoardController *board = VqApplication::boardController;
+
+    if (road == QLatin1String("Import")) {
+        // The new document made for the file goes again.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^deleting dir with path: ")));
+        m_answers->queueAnswers({QStringList{path}});
+        m_mainWindow->window()->actionImport->trigger();
+    } else if (road == QLatin1String("Add Pages from File")) {
+        m_answers->queueAnswers({path});
+        addAction(QStringLiteral("Add Pages from File"))->trigger();
+    } else if (road == QLatin1String("board's Import Page")) {
+        m_answers->queueAnswers({path});
+        board->importPage();
+    } else if (road == QLatin1String("board's added file")) {
+        board->downloadURL(QUrl::fromLocalFile(path));
+    } else {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^deleting dir with path: ")));
+        VqApplication::applicationController->importFile(path);
+    }
+
+    QCOMPARE(lastMessage(), QStringLiteral("Import of file lesson.pdf failed: %1.").arg(reason));
 }
 
 void tst_VqDocumentController::exportMenu_listsTheAdaptorsInOrder()
@@ -601,14 +659,18 @@ void tst_VqDocumentController::exportMenu_listsTheAdaptorsInOrder()
 void tst_VqDocumentController::addFolderOfImages_addsOnePagePerImage_data()
 {
     QTest::addColumn<int>("images");
+    QTest::addColumn<bool>("damagedImage");
     QTest::addColumn<QString>("message");
-    QTest::newRow("two images") << 2 << "";
-    QTest::newRow("no image") << 0 << "Folder does not contain any image files";
+    QTest::newRow("two images") << 2 << false << "";
+    QTest::newRow("no image") << 0 << false << "Folder does not contain any image files";
+    QTest::newRow("a damaged image only")
+        << 0 << true << "Import of file broken.png failed: the file is not an image that can be read.";
 }
 
 void tst_VqDocumentController::addFolderOfImages_addsOnePagePerImage()
 {
     QFETCH(int, images);
+    QFETCH(bool, damagedImage);
     QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -617,6 +679,8 @@ void tst_VqDocumentController::addFolderOfImages_addsOnePagePerImage()
         picture.fill(Qt::darkGreen);
         QVERIFY(picture.save(dir.filePath(QStringLiteral("picture%1.png").arg(i))));
     }
+    if (damagedImage)
+        QVERIFY(VqTestFiles::writeFile(dir.filePath(QStringLiteral("broken.png")), "not a picture"));
     const auto document = newDocument(QStringLiteral("MyDocuments"), QStringLiteral("Album"));
     QVERIFY(document);
     const int pagesBefore = document->pageCount();

@@ -1,17 +1,27 @@
+#include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
 #include "foundation/VqColorListSetting.h"
 #include "foundation/VqCryptoUtils.h"
+#include "foundation/VqFolderSetting.h"
 #include "foundation/VqPlatformUtils.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -284,6 +294,59 @@ bool startRound(int round)
     return true;
 }
 
+// The folder settings, each with the placeholder of the user's folder it
+// starts at.
+const QList<std::pair<QString, QString>> folderSettings = {
+    {QStringLiteral("Import/LastImportFilePath"), QStringLiteral("{Documents}")},
+    {QStringLiteral("Import/LastImportFolderPath"), QStringLiteral("{Documents}")},
+    {QStringLiteral("Export/LastExportFilePath"), QStringLiteral("{Documents}")},
+    {QStringLiteral("Export/LastExportDirPath"), QStringLiteral("{Documents}")},
+    {QStringLiteral("Library/LastImportToLibraryPath"), QStringLiteral("{Documents}")},
+    {QStringLiteral("Library/LastPicturePath"), QStringLiteral("{Pictures}")},
+    {QStringLiteral("Library/LastWidgetPath"), QStringLiteral("{Documents}")},
+    {QStringLiteral("Library/LastVideoPath"), QStringLiteral("{Movies}")},
+};
+
+// The folder of the user running the process that placeholder stands for.
+QString usersOwnFolder(const QString &placeholder)
+{
+    const QHash<QString, QStandardPaths::StandardLocation> locations = {
+        {QStringLiteral("{Documents}"), QStandardPaths::DocumentsLocation},
+        {QStringLiteral("{Pictures}"), QStandardPaths::PicturesLocation},
+        {QStringLiteral("{Movies}"), QStandardPaths::MoviesLocation},
+    };
+    return QStandardPaths::writableLocation(locations.value(placeholder));
+}
+
+VqSetting *settingAt(const QString &path)
+{
+    const QList<VqSetting *> catalogue
+        = VqSettings::instance()->findChildren<VqSetting *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto found = std::find_if(catalogue.cbegin(), catalogue.cend(),
+                                    [&path](const VqSetting *setting) { return setting->path() == path; });
+    return found == catalogue.cend() ? nullptr : *found;
+}
+
+// Runs this program's function as another user would: with a home folder of
+// their own, on the same machine file unless etcFolder names another.
+void runAsAnotherUser(const char *function, const QString &home, const QString &etcFolder = QString())
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        environment.remove(QLatin1String(variable));
+    if (!etcFolder.isEmpty())
+        environment.insert(QStringLiteral("VELTRO_ETC_DIR"), etcFolder);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("tst_VqSettingsStartup"), QLatin1String(function)});
+    QVERIFY2(process.waitForFinished(60000), qPrintable(process.errorString()));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             qPrintable(QString::fromLocal8Bit(process.readAll())));
+}
+
 } // namespace
 
 class tst_VqSettingsStartup final : public QObject
@@ -293,6 +356,8 @@ private Q_SLOTS:
     void init();
 
     void firstStart();
+    void folderSettingsAreTheUsersOwn();
+    void eachUserFindsTheirOwnFolders();
 
     void storedValuesRoundOne_data();
     void storedValuesRoundOne();
@@ -327,7 +392,9 @@ void tst_VqSettingsStartup::firstStart()
     for (VqSetting *setting : catalogue) {
         defaults.insert(setting->path(), setting->defaultValue());
         const QString actual = asText(setting->get());
-        const QString expected = asText(correctedAtStart.value(setting->path(), setting->defaultValue()));
+        QString expected = asText(correctedAtStart.value(setting->path(), setting->defaultValue()));
+        if (qobject_cast<VqFolderSetting *>(setting))
+            expected = VqSettings::replaceWildcard(expected);
         QVERIFY2(actual == expected, qPrintable(setting->path() + QStringLiteral(": ") + actual));
     }
     const QStringList tools = settings->appFavoriteToolURIs->get().toStringList();
@@ -386,6 +453,48 @@ void tst_VqSettingsStartup::firstStart()
     QCOMPARE(machine->value(QStringLiteral("Board/EraserMediumWidth")).toString(), QStringLiteral("64"));
     QCOMPARE(machine->value(QStringLiteral("Board/FontFamily")).toString(), QStringLiteral("Arial"));
     QCOMPARE(machine->value(QStringLiteral("Board/PointerDiameter")).toString(), QStringLiteral("40"));
+}
+
+// Whoever starts the program, and whoever seeded the machine file, the file
+// dialogs start in that user's own folders.
+void tst_VqSettingsStartup::folderSettingsAreTheUsersOwn()
+{
+    if (storeExists())
+        QSKIP(kFreshProcess);
+    VqSettings::instance();
+    for (const auto &[path, placeholder] : folderSettings) {
+        VqSetting *setting = settingAt(path);
+        QVERIFY2(setting, qPrintable(path));
+        QVERIFY(usersOwnFolder(placeholder).startsWith(QDir::homePath() + QLatin1Char('/')));
+        QCOMPARE(setting->get().toString(), usersOwnFolder(placeholder));
+    }
+}
+
+void tst_VqSettingsStartup::eachUserFindsTheirOwnFolders()
+{
+    if (storeExists())
+        QSKIP(kFreshProcess);
+    // The first user starts the program, which seeds the machine file, and
+    // picks a folder of their own.
+    VqSettings *settings = VqSettings::instance();
+    settings->importLastImportFilePath->set(QDir::homePath() + QStringLiteral("/lessons"));
+    settings->save();
+    VqSettings::destroy();
+    const std::unique_ptr<QSettings> machine = onDisk(machineFilePath());
+    for (const auto &[path, placeholder] : folderSettings)
+        QCOMPARE(machine->value(path).toString(), placeholder);
+
+    QTemporaryDir users;
+    QVERIFY(users.isValid());
+    // The second user, with a home of their own, on the same machine file.
+    QVERIFY(QDir().mkpath(users.filePath(QStringLiteral("second"))));
+    runAsAnotherUser("folderSettingsAreTheUsersOwn", users.filePath(QStringLiteral("second")));
+    // A machine file that cannot be written, as an installation owned by
+    // another user has it: a folder below a file is one for every user.
+    QVERIFY(QDir().mkpath(users.filePath(QStringLiteral("third"))));
+    QVERIFY(VqTestFiles::writeFile(users.filePath(QStringLiteral("not a folder")), "x"));
+    runAsAnotherUser("folderSettingsAreTheUsersOwn", users.filePath(QStringLiteral("third")),
+                     users.filePath(QStringLiteral("not a folder/etc")));
 }
 
 void tst_VqSettingsStartup::addRows(int round)

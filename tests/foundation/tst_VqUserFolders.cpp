@@ -177,6 +177,9 @@ void tst_VqUserFolders::replaceWildcard_data()
         << QStringLiteral("{Home}/a/{Documents}/{Desktop}") << home + QStringLiteral("/a/{Documents}/{Desktop}");
     QTest::newRow("desktop not at the start") << QStringLiteral("/srv/{Desktop}") << QStringLiteral("/srv/{Desktop}");
     QTest::newRow("other letter case") << QStringLiteral("{home}/a") << QStringLiteral("{home}/a");
+    QTest::newRow("pictures") << QStringLiteral("{Pictures}/a")
+                              << location(QStandardPaths::PicturesLocation) + QStringLiteral("/a");
+    QTest::newRow("movies") << QStringLiteral("{Movies}") << location(QStandardPaths::MoviesLocation);
     QTest::newRow("login name anywhere") << QStringLiteral("/srv/{UserLoginName}/x/{UserLoginName}")
                                          << QStringLiteral("/srv/%1/x/%1").arg(expectedLogin());
     QTest::newRow("login name after a placeholder")

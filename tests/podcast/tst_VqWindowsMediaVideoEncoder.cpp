@@ -11,7 +11,6 @@
 
 #include <QAudioDevice>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -27,11 +26,12 @@
 namespace tst_VqWindowsMediaVideoEncoderHelpers {
 std::atomic<int> liveSources{0};
 
-// Test sources of the given peak, counted while they live.
-void useTestSource(qint16 peak)
+// Test sources of the given peak, counted while they live; they make sound in
+// real time, or as soundMadeMs says.
+void useTestSource(qint16 peak, const VqTestAudioSource::SoundClock &soundMadeMs = {})
 {
-    VqWaveRecorder::setSourceFactory([peak] {
-        auto *source = new VqTestAudioSource(peak);
+    VqWaveRecorder::setSourceFactory([peak, soundMadeMs] {
+        auto *source = new VqTestAudioSource(peak, soundMadeMs);
         ++liveSources;
         QObject::connect(source, &QObject::destroyed, [] { --liveSources; });
         return source;
@@ -208,41 +208,56 @@ void tst_VqWindowsMediaVideoEncoder::keepsChaptersAlsoWhilePausedAndDropsPausedF
 
 void tst_VqWindowsMediaVideoEncoder::soundStaysAsLongAsVideoAcrossAPause()
 {
-    useTestSource(8000);
+    // The microphone hears as much as the test makes, whatever the time that takes.
+    std::atomic<qint64> soundMadeMs{0};
+    useTestSource(8000, [&soundMadeMs] { return soundMadeMs.load(); });
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("cast.wmv"));
     VqWindowsMediaVideoEncoder encoder;
     prepare(encoder, path);
     QVERIFY(encoder.start());
-    // Recording time, pauses excluded, as the controller keeps it.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 pausedMs = 0;
-    int frameIndex = 0;
-    const auto recordUntil = [&](qint64 endMs) {
-        while (frameIndex * 100 < endMs) {
-            QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() - pausedMs >= frameIndex * 100, 5000);
-            encoder.newPixmap(testFrame(frameIndex), frameIndex * 100);
-            ++frameIndex;
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() - pausedMs >= endMs, 5000);
+    // The sound the recorder hands on: where it placed the first of it (by
+    // when the device began to deliver, which depends on the machine's
+    // speed) and how much there is.
+    const auto *recorder = encoder.findChild<VqWaveRecorder *>();
+    QVERIFY(recorder);
+    std::atomic<long> soundStartMs{-1};
+    std::atomic<qint64> soundBytes{0};
+    connect(recorder, &VqWaveRecorder::newWaveBuffer, this,
+            [&](const VqWaveRecorder::Buffer *buffer, long timestampMs) {
+                long unplaced = -1;
+                soundStartMs.compare_exchange_strong(unplaced, timestampMs);
+                soundBytes += buffer->bytesRecorded;
+            },
+            Qt::DirectConnection);
+    // Pictures at recording times, pauses excluded, as the controller gives
+    // them, and the sound heard meanwhile.
+    const auto record = [&](int fromMs, int toMs) {
+        for (int ms = fromMs; ms < toMs; ms += 100)
+            encoder.newPixmap(testFrame(ms / 100), ms);
+        soundMadeMs += toMs - fromMs;
     };
-    recordUntil(600);
+    record(0, 600);
     QVERIFY(encoder.pause());
-    const qint64 pauseStart = clock.elapsed();
-    QTest::qWait(1000);
+    soundMadeMs += 1000; // heard during the pause
     QVERIFY(encoder.unpause());
-    pausedMs = clock.elapsed() - pauseStart;
-    recordUntil(1200);
+    record(600, 1200);
     QVERIFY(encoder.stop());
 
+    // 1.2 s of sound, 4 bytes a sample frame: none of the pause's, none lost to it.
+    QCOMPARE(soundBytes.load(), qint64(44100 * 12 / 10 * 4));
     const QJsonObject probe = VqMediaProbe::probe(path);
-    const double videoEnd = VqMediaProbe::streamEndSeconds(probe, QStringLiteral("wmv2"));
-    const double audioEnd = VqMediaProbe::streamEndSeconds(probe, QStringLiteral("wmav2"));
-    // Both streams are moved by the sound encoder's delay (46 ms).
-    QVERIFY2(videoEnd >= 1.2 && videoEnd < 1.3, qPrintable(QString::number(videoEnd)));
-    QVERIFY2(qAbs(audioEnd - videoEnd) < 0.1, qPrintable(QStringLiteral("%1 against %2").arg(audioEnd).arg(videoEnd)));
+    const double videoSeconds = VqMediaProbe::streamEndSeconds(probe, QStringLiteral("wmv2"))
+                                - VqMediaProbe::streamStartSeconds(probe, QStringLiteral("wmv2"));
+    QVERIFY2(qAbs(videoSeconds - 1.2) < 0.001, qPrintable(QString::number(videoSeconds)));
+    // The sound stream runs from the file's start, silent up to where the
+    // sound was placed, and then as long as the video, up to the end of the
+    // sound encoder's last 2048 samples.
+    const double soundSeconds
+        = VqMediaProbe::streamEndSeconds(probe, QStringLiteral("wmav2")) - soundStartMs.load() / 1000.0;
+    QVERIFY2(soundSeconds > 1.2 - 0.001 && soundSeconds < 1.2 + 2048.0 / 44100 + 0.001,
+             qPrintable(QStringLiteral("%1 from %2 ms").arg(soundSeconds).arg(soundStartMs.load())));
 }
 
 void tst_VqWindowsMediaVideoEncoder::fileThatCannotBeOpenedFailsAndClosesTheMicrophone()

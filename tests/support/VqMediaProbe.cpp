@@ -48,6 +48,16 @@ void forEachPacket(const QJsonObject &probe, const QString &codecName, Visit vis
 }
 } // namespace
 
+double streamStartSeconds(const QJsonObject &probe, const QString &codecName)
+{
+    double start = -1;
+    forEachPacket(probe, codecName, [&start](const QJsonObject &packet) {
+        const double pts = packet.value(QStringLiteral("pts_time")).toString().toDouble();
+        start = start < 0 ? pts : std::min(start, pts);
+    });
+    return start;
+}
+
 double streamEndSeconds(const QJsonObject &probe, const QString &codecName)
 {
     // ASF keeps no frame durations: a video frame lasts one frame period.

@@ -1,6 +1,7 @@
 #include "support/VqTestAudioSource.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int SampleRate = 44100;
@@ -9,8 +10,14 @@ constexpr int HalfPeriodFrames = 50;
 } // namespace
 
 VqTestAudioSource::VqTestAudioSource(qint16 peak, QObject *parent)
+    : VqTestAudioSource(peak, SoundClock(), parent)
+{
+}
+
+VqTestAudioSource::VqTestAudioSource(qint16 peak, SoundClock soundMadeMs, QObject *parent)
     : QIODevice(parent)
     , m_peak(peak)
+    , m_soundMadeMs(soundMadeMs ? std::move(soundMadeMs) : [this] { return m_clock.elapsed(); })
 {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_clock.start();
@@ -26,7 +33,7 @@ bool VqTestAudioSource::isSequential() const
 
 qint64 VqTestAudioSource::framesMade() const
 {
-    return m_clock.elapsed() * SampleRate / 1000;
+    return m_soundMadeMs() * SampleRate / 1000;
 }
 
 qint64 VqTestAudioSource::bytesAvailable() const

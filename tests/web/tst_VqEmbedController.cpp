@@ -5,6 +5,7 @@
 #include "board/VqRunningBoard.h"
 
 #include "support/VqLoopbackHttpServer.h"
+#include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
 #include "support/VqTestWebEngine.h"
@@ -23,6 +24,7 @@
 #include "web/VqEmbedContent.h"
 #include "web/VqEmbedController.h"
 #include "widgets/VqGraphicsW3CWidgetItem.h"
+#include "widgets/VqWebEngineView.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QVariant>
@@ -115,6 +118,7 @@ private Q_SLOTS:
     void createApplication_writesPlacesAndListsThePackage_data();
     void createApplication_writesPlacesAndListsThePackage();
     void richContentPreview_keepsItsHtmlInASandboxedFrame();
+    void localPage_showsInThePreviewAndTheApplication();
     void newList_returnsToWholePageAndItsName();
     void typedName_losesWhatAFileNameCannotHold_data();
     void typedName_losesWhatAFileNameCannotHold();
@@ -273,6 +277,36 @@ void tst_VqEmbedController::richContentPreview_keepsItsHtmlInASandboxedFrame()
         [&found](const QVariant &result) { found = result; });
     QTRY_VERIFY_WITH_TIMEOUT(found.isValid(), 10000);
     QCOMPARE(found.toString(), QStringLiteral("true|allow-scripts allow-popups allow-presentation|true"));
+}
+
+void tst_VqEmbedController::localPage_showsInThePreviewAndTheApplication()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lesson.html"));
+    QVERIFY(VqTestFiles::writeFile(path, "<!DOCTYPE html><html><head><title>Lesson</title></head>"
+                                         "<body style='margin:0;background:rgb(0,0,200)'>Local lesson</body></html>"));
+    const QColor pageColor(0, 0, 200);
+    auto *controller = new VqEmbedController(&m_board->window());
+    controller->pageTitleChanged(QStringLiteral("Lesson"));
+    controller->pageUrlChanged(QUrl::fromLocalFile(path));
+    controller->showEmbedDialog();
+    auto *preview = controller->dialog()->findChild<QWebEngineView *>(QStringLiteral("webView"));
+
+    controller->updateEmbeddedContentList({});
+
+    const QPoint middle(preview->width() / 2, preview->height() / 2);
+    QTRY_COMPARE_WITH_TIMEOUT(preview->grab().toImage().pixelColor(middle), pageColor, 10000);
+
+    createApplication(controller, 0, QStringLiteral("Lesson"));
+
+    const QList<VqGraphicsW3CWidgetItem *> widgets = m_board->widgetsOnThePage();
+    QCOMPARE(widgets.size(), 1);
+    QWidget *application = widgets.first()->webView();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        application->grab().toImage().pixelColor(application->width() / 2, application->height() / 2), pageColor,
+        10000);
+    QVERIFY(m_answers->askedBoxes().isEmpty());
 }
 
 void tst_VqEmbedController::newList_returnsToWholePageAndItsName()
