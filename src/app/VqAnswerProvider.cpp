@@ -1,12 +1,27 @@
 #include "app/VqAnswerProvider.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
 namespace {
 VqAnswerProvider *installedProvider = nullptr;
+
+// The folder a dialog was last left in may be gone, and a user's own folder
+// ("Documents") may never have been made; Qt's dialog takes a path that does
+// not exist for a file name to fill in. It opens in the nearest folder that does.
+QString existingStart(const QString &startFolder)
+{
+    if (startFolder.isEmpty() || QFileInfo::exists(startFolder))
+        return startFolder;
+    QString folder = QFileInfo(startFolder).absoluteFilePath();
+    while (!QFileInfo(folder).isDir() && folder != QDir::rootPath())
+        folder = QFileInfo(folder).absolutePath();
+    return folder;
+}
 } // namespace
 
 VqAnswerProvider::VqAnswerProvider(const QVariant &defaultAnswer)
@@ -57,7 +72,7 @@ QString VqAnswerProvider::existingFolder(QWidget *parent, const QString &title, 
     if (VqAnswerProvider *answers = installed()) {
         return pathAnswer(answers->answer(BoxKind::FolderDialog, title, startFolder));
     }
-    return QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(parent, title, existingStart(startFolder), QFileDialog::ShowDirsOnly);
 }
 
 QString VqAnswerProvider::openFileName(QWidget *parent, const QString &title, const QString &startFolder,
@@ -65,7 +80,7 @@ QString VqAnswerProvider::openFileName(QWidget *parent, const QString &title, co
 {
     if (VqAnswerProvider *answers = installed())
         return pathAnswer(answers->answer(BoxKind::OpenFileDialog, title, filter));
-    return QFileDialog::getOpenFileName(parent, title, startFolder, filter, nullptr,
+    return QFileDialog::getOpenFileName(parent, title, existingStart(startFolder), filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }
 
@@ -79,6 +94,6 @@ QStringList VqAnswerProvider::openFileNames(QWidget *parent, const QString &titl
         const QString path = pathAnswer(answer);
         return path.isEmpty() ? QStringList() : QStringList{path};
     }
-    return QFileDialog::getOpenFileNames(parent, title, startFolder, filter, nullptr,
+    return QFileDialog::getOpenFileNames(parent, title, existingStart(startFolder), filter, nullptr,
                                          QFileDialog::DontUseNativeDialog);
 }

@@ -39,6 +39,9 @@ public:
 
     /// The installed provider; null when the real boxes are to show.
     static VqAnswerProvider *installed();
+    /// The real dialogs below open in startFolder, or in the nearest folder
+    /// above it that exists.
+
     /// The folder the user picks in the folder dialog (the installed
     /// provider's answer when there is one), or "" when cancelled.
     static QString existingFolder(QWidget *parent, const QString &title, const QString &startFolder);

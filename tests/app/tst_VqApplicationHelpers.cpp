@@ -1,7 +1,9 @@
 // The application object's pure helpers: language choice, importable hand-off messages, HTML source URLs,
 // remote URLs, tool-bar spacers, the application menu and the program's own drag-and-drop types.
 #include "support/VqTestRunner.h"
+#include "support/VqTestWarnings.h"
 
+#include "app/VqAnswerProvider.h"
 #include "app/VqApplication.h"
 #include "app/VqMainWindow.h"
 #include "app/VqShortcutManager.h"
@@ -10,14 +12,21 @@
 #include "foundation/VqSettings.h"
 
 #include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class tst_VqApplicationHelpers : public QObject
@@ -44,6 +53,8 @@ private Q_SLOTS:
     void attachMainMenu();
     void attachMainMenuLeavesAButtonWithAMenu();
     void otherProgramsData_hasNoProgramType();
+    void fileDialog_opensInTheNearestFolderThatExists_data();
+    void fileDialog_opensInTheNearestFolderThatExists();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -95,7 +106,7 @@ void tst_VqApplicationHelpers::initTestCase()
 
 void tst_VqApplicationHelpers::init()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
 }
 
 void tst_VqApplicationHelpers::availableLanguage_data()
@@ -362,3 +373,43 @@ void tst_VqApplicationHelpers::otherProgramsData_hasNoProgramType()
 
 VQ_TEST_CLASS(tst_VqApplicationHelpers)
 #include "tst_VqApplicationHelpers.moc"
+
+void tst_VqApplicationHelpers::fileDialog_opensInTheNearestFolderThatExists_data()
+{
+    QTest::addColumn<QString>("startBelowTemporary");
+    QTest::addColumn<QString>("shownBelowTemporary");
+    QTest::newRow("existing folder") << "folder" << "folder";
+    QTest::newRow("user's folder never made") << "folder/Documents" << "folder";
+    QTest::newRow("last folder gone with its parent") << "gone/lessons" << "";
+}
+
+// The folder dialog and the open-file dialogs show the folder, with no file
+// name filled in from a folder that is missing.
+void tst_VqApplicationHelpers::fileDialog_opensInTheNearestFolderThatExists()
+{
+    QFETCH(QString, startBelowTemporary);
+    QFETCH(QString, shownBelowTemporary);
+    const QString expected = QDir::cleanPath(m_dir->filePath(shownBelowTemporary));
+    const QList<std::function<void()>> dialogs = {
+        [&] { VqAnswerProvider::openFileName(nullptr, QString(), m_dir->filePath(startBelowTemporary), QString()); },
+        [&] { VqAnswerProvider::openFileNames(nullptr, QString(), m_dir->filePath(startBelowTemporary), QString()); },
+    };
+    for (const auto &open : dialogs) {
+        QString shown;
+        QString fileName = QStringLiteral("not seen");
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = dialog->directory().absolutePath();
+            const auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            fileName = nameField ? nameField->text() : QString();
+            dialog->reject();
+        });
+        watch.start(10);
+        open();
+        QCOMPARE(shown, expected);
+        QCOMPARE(fileName, QString());
+    }
+}
