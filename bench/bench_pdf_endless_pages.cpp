@@ -17,6 +17,7 @@
 //
 // Run it with /usr/bin/time -v for the peak of the whole run.
 #include "bench/VqBenchRepositoryContext.h"
+#include "bench/VqBenchSupport.h"
 
 #include "adaptors/VqDocumentManager.h"
 
@@ -28,6 +29,7 @@
 
 #include "pdf/PDFRenderer.h"
 
+#include "support/VqChildProcesses.h"
 #include "support/VqTestPdf.h"
 
 #include <QApplication>
@@ -62,23 +64,6 @@ double statusMb(const QString &statusPath, const QByteArray &field)
     return 0;
 }
 
-// The processes this one started that still run.
-QList<qint64> childProcesses()
-{
-    QList<qint64> children;
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // After the command's closing parenthesis: state, then parent.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1).toLongLong() == getpid())
-            children.append(pid.toLongLong());
-    }
-    return children;
-}
-
 int threadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
@@ -92,7 +77,7 @@ struct Watch
     // Prints what runs now; false when this process passed what spares the machine.
     bool sample(const char *when, qint64 ms)
     {
-        const QList<qint64> children = childProcesses();
+        const QList<qint64> children = VqChildProcesses::running();
         double childrenMb = 0;
         for (const qint64 child : children) {
             const double mb = statusMb(QStringLiteral("/proc/%1/status").arg(child), "VmRSS");
@@ -143,12 +128,9 @@ int main(int argc, char *argv[])
     if (!home.isValid())
         qFatal("no temporary folder");
     // The repository lives in the user data folder: a throw-away one.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    VqBenchSupport::useFreshUserFolders(home);
+    const auto application = VqBenchSupport::application(argc, argv);
     const VqBenchRepositoryContext repositoryContext;
-    QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
 
     const QString path = writtenPdf(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("500"), home);
     if (path.isEmpty())
@@ -206,7 +188,7 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     watch.sample("2 s later", clock.elapsed());
     const int threadsLeft = threadCount() - threadsBefore;
-    const int processesLeft = int(childProcesses().size());
+    const int processesLeft = int(VqChildProcesses::running().size());
 
     const double peakMb = statusMb(QStringLiteral("/proc/self/status"), "VmHWM");
     std::printf("%d pages: import %s in %.1f s; peak resident %.0f MB, largest render process %.0f MB; "

@@ -8,6 +8,7 @@
 // import stays within 1.5x of the bare pass and no stall exceeds 200 ms, FAIL
 // (exit 1) otherwise.
 #include "bench/VqBenchRepositoryContext.h"
+#include "bench/VqBenchSupport.h"
 
 #include "adaptors/VqDocumentManager.h"
 
@@ -167,12 +168,9 @@ int main(int argc, char *argv[])
     if (!home.isValid())
         qFatal("no temporary folder");
     // The repository lives in the user data folder: a throw-away one.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    VqBenchSupport::useFreshUserFolders(home);
+    const auto application = VqBenchSupport::application(argc, argv);
     const VqBenchRepositoryContext repositoryContext;
-    QCoreApplication::setApplicationName(QStringLiteral("Veltro"));
 
     const QString path = home.filePath(QStringLiteral("pictures.pdf"));
     if (!VqTestPdf::writePicturePdf(path, pageCount))

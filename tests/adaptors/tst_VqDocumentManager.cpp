@@ -2,6 +2,7 @@
 // files added to documents, folders of images, and imports that fail.
 #include "adaptors/VqImportFixture.h"
 
+#include "support/VqChildProcesses.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"
@@ -125,23 +126,6 @@ enum class RenderTrouble {
 int threadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
-// The processes this one started that still run.
-int childProcessCount()
-{
-    int children = 0;
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // After the command's closing parenthesis: its state, then its parent.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1).toLongLong() == QCoreApplication::applicationPid())
-            ++children;
-    }
-    return children;
 }
 
 // The item painted whole at scale, with the cache off, as a raster copy of its page draws it.
@@ -724,7 +708,7 @@ void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlai
     document.reset();
     QTRY_VERIFY(std::all_of(renderers.cbegin(), renderers.cend(),
                             [](const QPointer<PDFRenderer> &renderer) { return renderer.isNull(); }));
-    QTRY_COMPARE(childProcessCount(), 0);
+    QTRY_COMPARE(VqChildProcesses::running().size(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(threadCount() <= threadsBefore, 40000);
 }
 
