@@ -36,7 +36,17 @@ void VqImageBudget::makeRoom(qint64 bytes)
 
 void VqImageBudget::add(Image *image, qint64 bytes)
 {
-    m_images.append({image, bytes});
+    countAt(m_images.size(), image, bytes);
+}
+
+void VqImageBudget::addAhead(Image *image, qint64 bytes)
+{
+    countAt(0, image, bytes);
+}
+
+void VqImageBudget::countAt(qsizetype index, Image *image, qint64 bytes)
+{
+    m_images.insert(index, {image, bytes});
     m_usedBytes += bytes;
     makeRoom(0);
 }

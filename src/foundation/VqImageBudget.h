@@ -37,6 +37,9 @@ public:
     /// Counts an image not counted yet, of bytes, as the most recently drawn,
     /// and drops others past the limit.
     void add(Image *image, qint64 bytes);
+    /// Counts an image made ahead of its use, not drawn yet, as the least
+    /// recently drawn: past the limit it goes first.
+    void addAhead(Image *image, qint64 bytes);
     /// The image was drawn: it becomes the most recently drawn, and others are
     /// dropped past the limit (the view may show other images now). Nothing
     /// for an image not counted.
@@ -56,6 +59,8 @@ private:
         qint64 bytes;
     };
     qsizetype indexOf(const Image *image) const;
+    /// Counts the image at index of the order of use, and drops others past the limit.
+    void countAt(qsizetype index, Image *image, qint64 bytes);
     /// Stops counting the image at index and drops it.
     void dropAt(qsizetype index);
 

@@ -46,6 +46,29 @@ constexpr int bytesPerPixel = 3; // RGB888 levels: a quarter smaller than 32 bit
 int popplerHolders = 0;
 QMutex popplerMutex;
 
+// The level's pixels that rect (scene units, page coordinates) covers, within pagePixels.
+QRect levelPixels(const QRectF &rect, double ratio, const QRect &pagePixels)
+{
+    return QRectF(rect.topLeft() * ratio, rect.size() * ratio).toAlignedRect() & pagePixels;
+}
+
+// The part of page that the painter's device shows; a repaint of a strip of it draws from it as well.
+QRectF shownPart(const QPainter *painter, const QRectF &page)
+{
+    const QPaintDevice *device = painter->device();
+    bool invertible = false;
+    const QTransform toPage = painter->worldTransform().inverted(&invertible);
+    if (!invertible || !device || device->width() <= 0 || device->height() <= 0)
+        return page;
+    return toPage.mapRect(QRectF(0, 0, device->width(), device->height())) & page;
+}
+
+// Whether an image of a level holding held (null: the whole page) has the pixels of wanted.
+bool holds(const QRect &held, const QRect &wanted)
+{
+    return held.isNull() || (!wanted.isNull() && held.contains(wanted));
+}
+
 int levelForZoom(double zoom)
 {
     for (int level = 0; level < levelCount; ++level) {
@@ -115,11 +138,15 @@ struct XPDFRenderer::ZoomCacheEntry final : public VqImageBudget::Image
     {
     }
 
-    bool needsRendering(int pageNumber) const { return page != pageNumber; }
+    // A level given up on, or one that failed, is not rendered again for the same part.
+    bool needsRendering(int pageNumber, const QRect &part) const { return page != pageNumber || !holds(area, part); }
+    // Whether the image shows the part of the page.
+    bool shows(const QRect &part) const { return !image.isNull() && holds(area, part); }
 
     void release()
     {
         image = QImage();
+        area = QRect();
         page = -1;
     }
 
@@ -128,9 +155,11 @@ struct XPDFRenderer::ZoomCacheEntry final : public VqImageBudget::Image
 
     XPDFRenderer &owner;
     QImage image; // null until rendered; owns the rendering's pixels
+    QRect area; // the level's pixels the image holds; null for the whole page
     int page = -1; // the page rendered or being rendered
     const double ratio;
     bool busy = false; // queued and not rendered yet
+    bool ahead = false; // rendered for a page not shown yet
     // The viewports whose last painting of the page drew this level. GUI thread only.
     QList<const QPaintDevice *> shownIn;
 };
@@ -139,6 +168,7 @@ struct XPDFRenderer::CacheJob
 {
     ZoomCacheEntry *entry = nullptr;
     int page = 0;
+    QRect area; // the level's pixels to render; null for the whole page
     double dpi = 0;
     bool ahead = false; // for a page not shown yet, after those shown
 };
@@ -176,8 +206,13 @@ protected:
         const QImage image = VqWorkerGuard::run(
             "PDF page rendering", [this, &job] { return levelImage(job); }, [](const QString &) { return QImage(); });
         QMutexLocker lock(&mutex);
-        job.entry->image = image;
         job.entry->busy = false;
+        // Unless the budget dropped the level's former part meanwhile.
+        if (job.entry->page != job.page)
+            return;
+        job.entry->image = image;
+        job.entry->area = job.area;
+        job.entry->ahead = job.ahead;
         rendered.append(job.entry);
     }
 
@@ -190,7 +225,7 @@ private:
         if (!m_rasterizer)
             m_rasterizer = std::make_unique<VqPdfPageRasterizer>(QString(), m_fileData, QImage::Format_RGB888);
         const double levelDpi = job.dpi * job.entry->ratio;
-        return m_rasterizer->render(job.page, levelDpi, levelDpi, QRect(), &abort).image;
+        return m_rasterizer->render(job.page, levelDpi, levelDpi, job.area, &abort).image;
     }
 
     const QByteArray m_fileData;
@@ -330,39 +365,65 @@ void XPDFRenderer::renderCached(QPainter *painter, int pageNumber, const QRectF 
                                 const ZoomLevels &levels)
 {
     const int chosen = levelForZoom(painter->worldTransform().m11() * devicePixelRatio(painter));
+    const QRectF shown = shownPart(painter, QRectF(QPointF(0, 0), pageSize(pageNumber)));
+    // Items are given their whole bounds as exposed unless they ask for more.
+    const QRectF exposed = exposedRect.isNull() ? shown : exposedRect & shown;
+    if (exposed.isEmpty())
+        return;
+    const QRect wanted = wantedPart(pageNumber, shown, levelRatios[chosen]);
     bool queued = false;
-    ZoomCacheEntry *standIn = nullptr;
-    QImage image;
+    QList<ZoomCacheEntry *> drawn; // the stand-in, then the chosen level's part
+    QList<QImage> images;
     {
         QMutexLocker lock(&m_cacheThread->mutex);
-        queued = requestCachedImage(pageNumber, *levels[chosen]);
-        // The nearest level rendered stands in, a higher one first.
+        queued = requestCachedImage(pageNumber, *levels[chosen], wanted);
+        // The nearest level showing the exposed part stands in, a higher one first.
+        ZoomCacheEntry *standIn = nullptr;
         for (int level = chosen; level < levelCount && !standIn; ++level) {
-            if (!levels[level]->image.isNull())
+            if (levels[level]->shows(pagePixels(pageNumber, exposed, levelRatios[level])))
                 standIn = levels[level].get();
         }
         for (int level = chosen - 1; level >= 0 && !standIn; --level) {
-            if (!levels[level]->image.isNull())
+            if (levels[level]->shows(pagePixels(pageNumber, exposed, levelRatios[level])))
                 standIn = levels[level].get();
         }
         if (standIn)
-            image = standIn->image;
+            drawn.append(standIn);
+        // A part of the chosen level, being rendered anew for another part, is
+        // sharp where it reaches.
+        ZoomCacheEntry &part = *levels[chosen];
+        if (&part != standIn && !part.image.isNull() && !part.area.isNull())
+            drawn.append(&part);
+        for (const ZoomCacheEntry *entry : std::as_const(drawn))
+            images.append(entry->image);
     }
 
-    // Level images are whole pages, drawn from the page's origin; the placeholder covers the exposed part.
-    if (standIn) {
-        drawImage(painter, image, standIn->ratio, QPointF(0, 0));
-    } else {
+    if (drawn.isEmpty())
         drawPlaceholder(painter, exposedRect, levelRatios[chosen]);
-    }
-    // The image shares the bitmap of a level the budget may drop from now on.
-    image = QImage();
-    noteDrawn(levels, standIn, painter->device());
+    for (qsizetype index = 0; index < drawn.size(); ++index)
+        drawImage(painter, images.at(index), drawn.at(index)->ratio, drawn.at(index)->area.topLeft());
+    // The images share the bitmaps of levels the budget may drop from now on.
+    images.clear();
+    noteDrawn(levels, drawn, painter->device());
     if (queued)
-        startRendering(pageNumber, chosen);
+        startRendering(wanted.isNull() ? levelBytes(pageNumber, levelRatios[chosen])
+                                       : qint64(wanted.width()) * wanted.height() * bytesPerPixel);
     // The page shown is sharp: the next one is made ready for the turn to it.
-    if (standIn == levels[chosen].get() && isViewport(painter->device()))
+    if (drawn.value(0) == levels[chosen].get() && isViewport(painter->device()))
         renderAhead(pageNumber, chosen);
+}
+
+QRect XPDFRenderer::pagePixels(int pageNumber, const QRectF &rect, double ratio) const
+{
+    const QSizeF pixels = pageSize(pageNumber) * ratio;
+    return levelPixels(rect, ratio, QRect(0, 0, int(std::ceil(pixels.width())), int(std::ceil(pixels.height()))));
+}
+
+QRect XPDFRenderer::wantedPart(int pageNumber, const QRectF &shown, double ratio) const
+{
+    if (2 * levelBytes(pageNumber, ratio) <= imageBudget().limitBytes())
+        return QRect();
+    return pagePixels(pageNumber, shown, ratio);
 }
 
 void XPDFRenderer::renderAhead(int shownPage, int level)
@@ -381,15 +442,15 @@ void XPDFRenderer::renderAhead(int shownPage, int level)
     bool queued = false;
     {
         QMutexLocker lock(&m_cacheThread->mutex);
-        queued = requestCachedImage(nextPage, *levels->second[level], true);
+        queued = requestCachedImage(nextPage, *levels->second[level], QRect(), true);
     }
     if (queued)
-        startRendering(nextPage, level);
+        startRendering(levelBytes(nextPage, ratio));
 }
 
-void XPDFRenderer::startRendering(int pageNumber, int level)
+void XPDFRenderer::startRendering(qint64 bytes)
 {
-    imageBudget().makeRoom(levelBytes(pageNumber, levelRatios[level]));
+    imageBudget().makeRoom(bytes);
     m_cacheThread->start(QThread::InheritPriority);
 }
 
@@ -401,18 +462,18 @@ void XPDFRenderer::drawImage(QPainter *painter, const QImage &image, double rati
     painter->setWorldTransform(transform);
 }
 
-void XPDFRenderer::noteDrawn(const ZoomLevels &levels, ZoomCacheEntry *drawn, const QPaintDevice *device)
+void XPDFRenderer::noteDrawn(const ZoomLevels &levels, const QList<ZoomCacheEntry *> &drawn,
+                             const QPaintDevice *device)
 {
     if (isViewport(device)) {
-        if (drawn && !drawn->shownIn.contains(device))
-            qCDebug(lcPdf) << "page" << drawn->page << "shown from its image at ratio" << drawn->ratio;
+        if (!drawn.isEmpty() && !drawn.first()->shownIn.contains(device))
+            qCDebug(lcPdf) << "page" << drawn.first()->page << "shown from its image at ratio" << drawn.first()->ratio;
         for (const std::unique_ptr<ZoomCacheEntry> &level : levels)
             level->shownIn.removeAll(device);
-        if (drawn)
-            drawn->shownIn.append(device);
+        for (ZoomCacheEntry *entry : drawn)
+            entry->shownIn.append(device);
     }
-    if (drawn)
-        imageBudget().markDrawn(drawn);
+    imageBudget().markDrawn(QList<VqImageBudget::Image *>(drawn.cbegin(), drawn.cend()));
 }
 
 bool XPDFRenderer::isShownInAny(int pageNumber, const QList<const QPaintDevice *> &viewports) const
@@ -443,17 +504,16 @@ qint64 XPDFRenderer::levelBytes(int pageNumber, double ratio) const
     return qint64(std::ceil(pixels.width())) * qint64(std::ceil(pixels.height())) * bytesPerPixel;
 }
 
-bool XPDFRenderer::requestCachedImage(int pageNumber, ZoomCacheEntry &entry, bool ahead)
+bool XPDFRenderer::requestCachedImage(int pageNumber, ZoomCacheEntry &entry, const QRect &area, bool ahead)
 {
-    if (!entry.needsRendering(pageNumber) || entry.busy)
+    if (!entry.needsRendering(pageNumber, area) || entry.busy)
         return false;
     entry.busy = true;
-    entry.image = QImage();
     QList<CacheJob> &jobs = m_cacheThread->jobs;
     // A page shown goes before the pages rendered ahead.
     const auto at = ahead ? jobs.end()
                           : std::find_if(jobs.begin(), jobs.end(), [](const CacheJob &job) { return job.ahead; });
-    jobs.insert(at, {&entry, pageNumber, double(dpi()), ahead});
+    jobs.insert(at, {&entry, pageNumber, area, double(dpi()), ahead});
     return true;
 }
 
@@ -491,8 +551,14 @@ void XPDFRenderer::OnThreadFinished()
         jobsWait = !m_cacheThread->jobs.isEmpty();
     }
     // Counted on this thread, which alone drops images; the worker leaves rendered levels alone.
-    for (ZoomCacheEntry *entry : std::as_const(rendered))
-        imageBudget().add(entry, entry->image.sizeInBytes());
+    for (ZoomCacheEntry *entry : std::as_const(rendered)) {
+        // A part rendered anew replaces the one counted.
+        imageBudget().remove(entry);
+        if (entry->ahead)
+            imageBudget().addAhead(entry, entry->image.sizeInBytes());
+        else
+            imageBudget().add(entry, entry->image.sizeInBytes());
+    }
     emit signalUpdateParent();
     if (jobsWait)
         m_cacheThread->start(QThread::InheritPriority);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -28,10 +29,14 @@ class VqPdfPageRasterizer;
 /// (imageBudget()), which drops the least recently drawn first but never a
 /// level that a view shows: the one its latest painting of a page drew, while
 /// the page is still shown there. A page's levels go with its last item.
+/// A level whose whole page would take more than half the budget holds only
+/// the part of the page the painter's device shows, rendered anew for another
+/// part; meanwhile the part it holds is drawn over the nearest level's.
 /// Once a view shows a page from the level it asked for, the next page's
 /// level is rendered as well when an item of that page exists (a page read
 /// ahead) and the budget holds both levels, after the levels views wait for:
-/// a turn to it shows it at once.
+/// a turn to it shows it at once. Until drawn, such a level is the first the
+/// budget drops.
 /// Without the cache the exposed part is rendered at once at device
 /// resolution. A rendering that passes VqPdfRenderDeadline's time limit is
 /// stopped, and the page or level drawn plain instead; a level whose rendering
@@ -92,24 +97,30 @@ private:
     void renderCached(QPainter *painter, int pageNumber, const QRectF &exposedRect, const ZoomLevels &levels);
     /// Draws image, rendered at ratio times the painter's scale, at the point at of the scaled painter.
     static void drawImage(QPainter *painter, const QImage &image, double ratio, const QPointF &at);
-    /// The page was painted on device with drawn (null for the placeholder):
-    /// the views it shows the page in, and the budget's order of use.
-    void noteDrawn(const ZoomLevels &levels, ZoomCacheEntry *drawn, const QPaintDevice *device);
+    /// The page was painted on device with the levels drawn (none for the
+    /// placeholder): the views they show the page in, and the budget's order of use.
+    void noteDrawn(const ZoomLevels &levels, const QList<ZoomCacheEntry *> &drawn, const QPaintDevice *device);
     /// Whether the page is shown in one of the viewports.
     bool isShownInAny(int pageNumber, const QList<const QPaintDevice *> &viewports) const;
     /// Frees a level's image for the budget.
     void dropImage(ZoomCacheEntry &entry);
     /// The bytes of the page's image at ratio.
     qint64 levelBytes(int pageNumber, double ratio) const;
-    /// Queues the entry's rendering unless it is rendered or queued, after
-    /// the renderings of pages shown unless ahead; whether it queued. Under
-    /// the worker's mutex.
-    bool requestCachedImage(int pageNumber, ZoomCacheEntry &entry, bool ahead = false);
+    /// The pixels of the page's image at ratio that rect (page coordinates) covers.
+    QRect pagePixels(int pageNumber, const QRectF &rect, double ratio) const;
+    /// The pixels of the page's image at ratio to render: null for the whole
+    /// page, or for a level past half the budget those of the part shown
+    /// (page coordinates).
+    QRect wantedPart(int pageNumber, const QRectF &shown, double ratio) const;
+    /// Queues the rendering of the entry's area (null for the whole page)
+    /// unless it is rendered or queued, after the renderings of pages shown
+    /// unless ahead; whether it queued. Under the worker's mutex.
+    bool requestCachedImage(int pageNumber, ZoomCacheEntry &entry, const QRect &area, bool ahead = false);
     /// Queues the level of the page after shownPage, when an item shows that
     /// page and the budget holds both levels, for a turn to it.
     void renderAhead(int shownPage, int level);
-    /// Makes room for the page's level just queued, and starts the worker.
-    void startRendering(int pageNumber, int level);
+    /// Makes room for the bytes of the image just queued, and starts the worker.
+    void startRendering(qint64 bytes);
     /// Renders the exposed part (all of the page for a null rect) at the
     /// given scales; the image lives until the next direct rendering.
     QImage renderDirect(int pageNumber, double xScale, double yScale, const QRectF &exposedRect);

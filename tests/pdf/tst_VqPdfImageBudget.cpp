@@ -26,6 +26,9 @@ constexpr int screenDpi = 96;
 // The black square on every page, in points; its centre at 96 dpi in scene units.
 const QRectF squarePt(72, 144, 144, 144);
 const QPoint squareCentre(192, 288);
+// Its top-left and bottom-right corners in scene units.
+const QPointF squareTopLeft(96, 192);
+const QPointF squareBottomRight(288, 384);
 
 class PageItem final : public GraphicsPDFItem
 {
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void pastTheBudget_leastRecentlyDrawnImageGoes();
     void pageInView_keepsItsImageUntilItLeavesTheView();
     void lastItemOfPage_takesItsImagesAlong();
+    void pageZoomedPastTheBudget_holdsThePartShownSharp();
 
 private:
     /// Items on pages 1 .. pageCount of a new PDF with the square on every page.
@@ -191,6 +195,33 @@ void tst_VqPdfImageBudget::lastItemOfPage_takesItsImagesAlong()
     QCOMPARE(PDFRenderer::imageBudget().usedBytes(), 0);
     PageItem reloaded(renderer, 1);
     QVERIFY(!drawnFromCache(reloaded));
+}
+
+void tst_VqPdfImageBudget::pageZoomedPastTheBudget_holdsThePartShownSharp()
+{
+    QVERIFY(makePages(1));
+    QGraphicsScene scene;
+    scene.addItem(new PageItem(m_pages.front()->renderer(), 1));
+    QGraphicsView view(&scene);
+    view.resize(400, 300);
+    // The whole page at scale 2.5 takes 1985 x 2807 pixels, 16 MB.
+    view.scale(2.5, 2.5);
+    VqImageBudget &budget = PDFRenderer::imageBudget();
+    budget.setLimitBytes(4 * 1024 * 1024);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    // The square's corner at the middle of the view, white on one side, black on the other.
+    for (const QPointF &corner : {squareTopLeft, squareBottomRight}) {
+        view.centerOn(corner);
+        const QPoint at = view.mapFromScene(corner);
+        const QPoint inside = corner == squareTopLeft ? QPoint(2, 2) : QPoint(-3, -3);
+        // Each painting asks for the part shown, once the worker is done with the one before.
+        QTRY_VERIFY_WITH_TIMEOUT(qGray(view.viewport()->grab().toImage().pixel(at + inside)) < 64, 30000);
+
+        QVERIFY2(budget.usedBytes() <= budget.limitBytes(), qPrintable(QString::number(budget.usedBytes())));
+        QVERIFY(qGray(view.viewport()->grab().toImage().pixel(at - inside)) > 192);
+    }
 }
 
 VQ_TEST_CLASS(tst_VqPdfImageBudget)

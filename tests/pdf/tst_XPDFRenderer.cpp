@@ -48,6 +48,8 @@ constexpr qint64 destructionBoundMs = 20000;
 // page takes, and far below what the first page of slowFirstPagePdf() would.
 constexpr int renderTimeLimitMs = 250;
 constexpr int slowPageSquares = 150000;
+// A time limit no rendering here reaches, however busy the machine.
+constexpr int unreachedTimeLimitMs = 3600 * 1000;
 
 class RepaintCountingItem final : public GraphicsPDFItem
 {
@@ -476,23 +478,30 @@ void tst_XPDFRenderer::cachedPage_afterPartialDirectRendering_staysInPlace()
 
 void tst_XPDFRenderer::guiThreadRenders_whileWorkerRenders()
 {
-    const QString path = m_dir->filePath(QStringLiteral("text.pdf"));
-    QVERIFY(VqTestPdf::writeTextPdf(path, 2, QStringLiteral("Reading")));
+    const QString path = m_dir->filePath(QStringLiteral("slow.pdf"));
+    QVERIFY(VqTestFiles::writeFile(path, VqTestPdf::slowFirstPagePdf(slowPageSquares)));
+    const auto restoreTimeLimit = qScopeGuard([limitMs = VqPdfRenderDeadline::timeLimitMs()] {
+        VqPdfRenderDeadline::setTimeLimitMs(limitMs);
+    });
+    VqPdfRenderDeadline::setTimeLimitMs(unreachedTimeLimitMs);
+    // Destroyed last: its renderer then stops the worker.
     RepaintCountingItem cached(rendererFor(path), 1);
     RepaintCountingItem direct(cached.renderer(), 2);
     direct.setCacheAllowed(false);
-    QSignalSpy levelsReady(cached.renderer(), &PDFRenderer::signalUpdateParent);
-    const QRectF page = cached.boundingRect();
+    const QThread *worker = qobject_cast<XPDFRenderer *>(cached.renderer())->cacheThread();
+    const QRectF page = direct.boundingRect();
     const QImage reference = painted(direct, 1, page);
+    const QString title = direct.renderer()->title();
 
-    // Queues the 4.25 level of page 1: the worker is busy for a while.
-    painted(cached, 4, QRectF(0, 0, 10, 10));
-    while (levelsReady.isEmpty()) {
-        QCOMPARE(painted(direct, 1, page), reference);
-        QCOMPARE(direct.renderer()->title(), QStringLiteral("Reading"));
-        QCOMPARE(direct.pagePointSize(), QSizeF(595, 842));
-        QCoreApplication::processEvents();
-    }
+    // The worker takes the slow page 1, far more work than what the GUI thread renders meanwhile.
+    painted(cached, 1, QRectF(0, 0, 10, 10));
+    QVERIFY(worker->isRunning());
+    QCOMPARE(painted(direct, 1, page), reference);
+    QCOMPARE(direct.renderer()->title(), title);
+    QCOMPARE(direct.pagePointSize(), QSizeF(595, 842));
+
+    // Its rendering did not end before the GUI thread's did: both went on at once.
+    QVERIFY(worker->isRunning());
 }
 
 void tst_XPDFRenderer::fileChangedAfterReading_keepsPlaceholder()
