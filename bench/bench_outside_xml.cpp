@@ -294,5 +294,9 @@ int main(int argc, char *argv[])
     clock.start();
     const bool read = reading();
     std::printf("%s: %s in %lld ms\n", qPrintable(name), read ? "read" : "refused", qlonglong(clock.elapsed()));
+    // An import leaves the document's metadata to the repository's writer
+    // thread, which must end before the folders, the application and the
+    // process's statics go.
+    VqPersistenceManager::destroy();
     return 0;
 }
