@@ -8,7 +8,8 @@
 
 namespace {
 constexpr double pointsPerInch = 72.0;
-constexpr qint64 imageBudgetBytes = qint64(48) * 1024 * 1024;
+// About six pages as a full-HD screen shows them: the pages turned back to are ready.
+constexpr qint64 imageBudgetBytes = qint64(24) * 1024 * 1024;
 
 PDFRenderer::Factory &factory()
 {

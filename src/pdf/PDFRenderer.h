@@ -52,7 +52,7 @@ public:
     static void setFactory(Factory factory);
     /// The living renderers by file uuid.
     static const QHash<QUuid, QPointer<PDFRenderer>> &registry();
-    /// The budget that every renderer's cached page images share, 48 MB.
+    /// The budget that every renderer's cached page images share, 24 MB.
     static VqImageBudget &imageBudget();
     /// The registry key; null for a renderer rendererForUuid() did not make.
     QUuid fileUuid() const;
