@@ -289,5 +289,7 @@ int main(int argc, char *argv[])
     const int failures = measureBoard(pdf, arguments.first() == QLatin1String("pictures") ? picturesBoundMb
                                                                                          : bookBoundMb);
     std::printf("%s\n", failures == 0 ? "PASS" : "FAIL");
+    // The import's metadata is written by the repository's writer thread, which must end before the process's statics go.
+    VqPersistenceManager::destroy();
     return failures == 0 ? 0 : 1;
 }

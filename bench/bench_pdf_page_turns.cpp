@@ -22,6 +22,8 @@
 #include "bench/VqBenchRepositoryContext.h"
 #include "bench/VqBenchSupport.h"
 
+#include "document/VqPersistenceManager.h"
+
 #include "board/VqRunningBoard.h"
 
 #include "board/VqBoardController.h"
@@ -303,5 +305,7 @@ int main(int argc, char *argv[])
     const int turns = std::max(1, arguments.value(1, QString::number(defaultTurns)).toInt());
     const bool within = measure(pdf, turns, only);
     std::printf("%s\n", within ? "PASS" : "FAIL");
+    // The import's metadata is written by the repository's writer thread, which must end before the process's statics go.
+    VqPersistenceManager::destroy();
     return within ? 0 : 1;
 }
