@@ -189,6 +189,7 @@ struct ScannedFolder
     std::shared_ptr<VqDocumentProxy> record;
     std::filesystem::file_time_type modified;
     QString name;
+    QStringList warnings;
 };
 
 // Makes the folders' records in parallel under the modal dialog, which the
@@ -211,8 +212,11 @@ QList<ScannedFolder> scanFolders(QProgressDialog &dialog, const VqPersistenceMan
             [manager, &folder] {
                 const std::filesystem::path path(QFile::encodeName(folder.absoluteFilePath()).toStdString());
                 std::error_code error; // a folder gone meanwhile sorts first, and its record is broken
-                return ScannedFolder{manager->createDocumentProxyForFolder(folder),
-                                     std::filesystem::last_write_time(path, error), folder.fileName()};
+                ScannedFolder scannedFolder;
+                scannedFolder.record = manager->createDocumentProxyForFolder(folder, &scannedFolder.warnings);
+                scannedFolder.modified = std::filesystem::last_write_time(path, error);
+                scannedFolder.name = folder.fileName();
+                return scannedFolder;
             },
             [](const QString &) { return ScannedFolder(); });
     });
@@ -220,7 +224,14 @@ QList<ScannedFolder> scanFolders(QProgressDialog &dialog, const VqPersistenceMan
     // The watcher's signals arrive through this loop; its finished() closes the dialog.
     dialog.exec();
     scanned.waitForFinished();
-    return scanned.results();
+    QList<ScannedFolder> results = scanned.results();
+    // Logged here, not on the pool threads: a message handler (a test's
+    // above all) may act on a warning, with objects of this thread.
+    for (const ScannedFolder &folder : std::as_const(results)) {
+        for (const QString &warning : folder.warnings)
+            qCWarning(lcDocument).noquote() << warning;
+    }
+    return results;
 }
 
 QList<std::shared_ptr<VqDocumentProxy>> recordsOf(const QList<ScannedFolder> &folders)
@@ -241,7 +252,6 @@ VqPersistenceManager::VqPersistenceManager(QObject *parent)
 {
     m_repositoryPath = VqSettings::userDocumentDirectory();
     m_foldersXmlPath = m_repositoryPath + QLatin1Char('/') + folderTreeFileName;
-    loadDocumentRepository(false);
     startWorker();
 }
 
@@ -382,10 +392,15 @@ VqDocumentFolderTree *VqPersistenceManager::documentTreeModel() const
     return m_documentTreeModel;
 }
 
+// The scan's progress dialog turns the event loop, where anything queued may
+// ask for the manager again: it gets this one, never a second that nobody
+// would stop, whose page writes nobody would wait for.
 VqPersistenceManager *VqPersistenceManager::instance()
 {
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = new VqPersistenceManager(VqRepositoryContext::current().managerParent());
+        s_instance->loadDocumentRepository(false);
+    }
     return s_instance;
 }
 
@@ -452,19 +467,20 @@ void VqPersistenceManager::fileScannedDocuments(const QList<std::shared_ptr<VqDo
     m_skipAllClashes = false;
 }
 
-std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentProxyForFolder(const QFileInfo &folder) const
+std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentProxyForFolder(const QFileInfo &folder,
+                                                                                  QStringList *warnings) const
 {
     const QString path = folder.absoluteFilePath();
     auto document = std::make_shared<VqDocumentProxy>(path);
     // Generated folder names end in milliseconds after a '.', which the name leaves out.
     const QString folderName = folder.baseName();
     if (document->allMetaData().value(VqSettings::documentNameKey).toString().isEmpty()) {
-        qCWarning(lcDocument).noquote() << QStringLiteral("Could not find a document name: ") + path;
+        warnings->append(QStringLiteral("Could not find a document name: ") + path);
         document->setMetaData(VqSettings::documentNameKey, tr("Retrieved - %1").arg(folderName));
     }
     document->setPageCount(sceneCount(document));
     if (document->isBroken()) {
-        qCWarning(lcDocument).noquote() << QStringLiteral("No pages found - ") + path;
+        warnings->append(QStringLiteral("No pages found - ") + path);
         document->setMetaData(VqSettings::documentNameKey, tr("Broken - %1").arg(folderName));
     }
     return document;

@@ -48,6 +48,8 @@ class VqPersistenceManager final : public QObject
 public:
     /// Created on the first call as a child of the repository context's managerParent()
     /// (without parent when there is none); the first call scans the repository.
+    /// A call made while that scan turns the event loop gets the same manager,
+    /// its tree still being filled.
     static VqPersistenceManager *instance();
     /// Deletes the manager; the next instance() makes a new one.
     static void destroy();
@@ -65,8 +67,11 @@ public:
     void createDocumentProxies(const QFileInfoList &folders, bool interactive);
     /// The record of a document folder, never empty: one without a name is
     /// called "Retrieved - <folder name up to its first '.'>", a broken one
-    /// "Broken - …". Thread-safe: it reads only that folder.
-    std::shared_ptr<VqDocumentProxy> createDocumentProxyForFolder(const QFileInfo &folder) const;
+    /// "Broken - …"; what the log should say of the folder is appended to
+    /// warnings, for the caller to log on the GUI thread. Thread-safe: it
+    /// reads only that folder.
+    std::shared_ptr<VqDocumentProxy> createDocumentProxyForFolder(const QFileInfo &folder,
+                                                                  QStringList *warnings) const;
     /// Files document into the folder its "Subject" names; 1 when filed, 0
     /// when not. A clash of names asks the user through the documents view;
     /// without that view the document takes the next free name.

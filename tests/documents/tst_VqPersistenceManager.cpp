@@ -26,7 +26,9 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <chrono>
 #include <filesystem>
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void scan_namesDocumentsWithoutNameOrPages_data();
     void scan_namesDocumentsWithoutNameOrPages();
     void scan_filesDocumentsBySubject();
+    void scan_warnsOfABrokenDocumentOnTheGuiThread();
+    void instance_askedForDuringItsScan_isTheSameManager();
     void saveFolderTree_writesFoldersOnly();
     void folderTree_readsBackAfterRestart();
     void folderTree_unknownTopFolderLandsInMyDocuments();
@@ -205,6 +209,36 @@ void tst_VqPersistenceManager::scan_filesDocumentsBySubject()
     const VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
     QCOMPARE(tree->findDocumentByFolderName("three")->name(), QStringLiteral("Loose"));
     QVERIFY(!tree->findDocumentByFolderName("two"));
+}
+
+void tst_VqPersistenceManager::scan_warnsOfABrokenDocumentOnTheGuiThread()
+{
+    QVERIFY(writeRepositoryDocument(QStringLiteral("broken"), QStringLiteral("Maths"), QStringLiteral("4.8.0"), 0));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No pages found - .*/broken$")));
+    static QThread *warnedFrom = nullptr;
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (message.startsWith(QStringLiteral("No pages found - ")))
+            warnedFrom = QThread::currentThread();
+        previous(type, context, message);
+    });
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+
+    VqPersistenceManager::instance();
+
+    QCOMPARE(warnedFrom, QThread::currentThread());
+}
+
+void tst_VqPersistenceManager::instance_askedForDuringItsScan_isTheSameManager()
+{
+    // Queued before the first call: the scan's progress dialog runs it.
+    VqPersistenceManager *askedDuringScan = nullptr;
+    QMetaObject::invokeMethod(
+        qApp, [&askedDuringScan] { askedDuringScan = VqPersistenceManager::instance(); }, Qt::QueuedConnection);
+
+    VqPersistenceManager *manager = VqPersistenceManager::instance();
+
+    QCOMPARE(askedDuringScan, manager);
 }
 
 void tst_VqPersistenceManager::saveFolderTree_writesFoldersOnly()

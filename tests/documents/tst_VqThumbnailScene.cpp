@@ -428,6 +428,8 @@ void tst_VqThumbnailScene::closeButton_deletesThePressedPageOrNothing()
     view.show();
     QTRY_COMPARE_WITH_TIMEOUT(thumbnailItemCount(scene), 4, 5000);
     VqAnswerProvider answers(true);
+    // The first call scans, and its progress dialog would run the deletion before the move.
+    VqPersistenceManager::instance();
     const VqThumbnail *pressed = scene->thumbnail(1);
     const QPoint onClose = view.mapFromScene(pressed->mapToScene(pressed->imageItem()->pos() + QPointF(10, 10)));
 
