@@ -130,6 +130,10 @@ SingleApplicationPrivate::SingleApplicationPrivate(SingleApplication::Options op
     if (!identityText.isEmpty())
         m_identityTexts << identityText;
     m_blockName = computeBlockName();
+    // A peer that leaves before its acknowledgement is written, or a primary
+    // that ends during a send, would otherwise end this process with SIGPIPE:
+    // the write fails with EPIPE and the connection is dropped instead.
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 SingleApplicationPrivate::~SingleApplicationPrivate()

@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+#include <signal.h>
+
 namespace {
 using InstanceRole = SingleApplicationPrivate::Role;
 using Channel = std::unique_ptr<SingleApplicationPrivate>;
@@ -650,6 +652,11 @@ void tst_VqSingleApplicationChannel::messageOfASenderThatLeftIsDelivered()
 {
     Channel primary = makeChannel(m_environment);
     QCOMPARE(primary->startUp(true, 1000), InstanceRole::Primary);
+    // The acknowledgement may be written after the peer left: a broken pipe
+    // must not end the running program, as SIGPIPE's default action would.
+    struct sigaction brokenPipe = {};
+    QCOMPARE(::sigaction(SIGPIPE, nullptr, &brokenPipe), 0);
+    QVERIFY(brokenPipe.sa_handler == SIG_IGN);
     QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
     const QByteArray opening = SingleApplicationPrivate::openingBody(
         primary->blockName(), SingleApplicationPrivate::ConnectionKind::MessageSender, 2);
