@@ -408,8 +408,9 @@ int main(int argc, char *argv[])
         });
     });
     QList<std::shared_ptr<VqDocumentProxy>> records;
+    QStringList warnings;
     for (const QFileInfo &folder : folders)
-        records.append(VqPersistenceManager::instance()->createDocumentProxyForFolder(folder));
+        records.append(VqPersistenceManager::instance()->createDocumentProxyForFolder(folder, &warnings));
     VqPersistenceManager::destroy();
     const Figure filing = measure(runs, [&records] { return filingMs(records); });
     if (!valid(bare) || !valid(scan) || !valid(filing)) {
