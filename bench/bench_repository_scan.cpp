@@ -37,6 +37,7 @@
 #include <QList>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtConcurrentMap>
