@@ -1,5 +1,7 @@
 #include "bench/VqBenchSupport.h"
 
+#include "interchange/VqIwbNamespaces.h"
+
 #include "formats/VqSvgSubsetAdaptor.h"
 
 #include "scene/VqGraphicsScene.h"
@@ -133,6 +135,26 @@ std::optional<AlternatingMedians> alternatingMedians(int runs, const std::functi
         bareMs.push_back(double(bareRun));
     }
     return AlternatingMedians{median(programMs), median(bareMs)};
+}
+
+QByteArray iwbPicturesContent(int pages, int usesPerPage, const std::function<QString(int, int)> &href)
+{
+    QString content;
+    for (int page = 0; page < pages; ++page) {
+        content += QStringLiteral("<svg:page id=\"%1\">\n").arg(page + 1);
+        for (int use = 0; use < usesPerPage; ++use) {
+            content += QStringLiteral("<svg:image xlink:href=\"%1\" x=\"%2\" y=\"%3\" width=\"50\" height=\"50\"/>\n")
+                           .arg(href(page, use))
+                           .arg(-400 + use % 10 * 60)
+                           .arg(-300 + use / 10 * 60);
+        }
+        content += QStringLiteral("</svg:page>\n");
+    }
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<iwb xmlns=\"%1\" xmlns:iwb=\"%1\" xmlns:svg=\"%2\" xmlns:xlink=\"%3\" version=\"1.0\">\n"
+                          "<svg:svg viewbox=\"-400 -300 800 600\"><svg:pageset>\n%4</svg:pageset></svg:svg>\n</iwb>\n")
+        .arg(VqIwbNamespaces::iwb, VqIwbNamespaces::svg, VqIwbNamespaces::xlink, content)
+        .toUtf8();
 }
 
 double median(std::vector<double> values)

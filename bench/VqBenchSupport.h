@@ -60,6 +60,9 @@ struct PageDocument
     QString pagePath;
 };
 QByteArray readFile(const QString &path);
+/// A bare IWB content.xml of pages pages, each showing usesPerPage pictures
+/// 50 x 50 in rows of ten; href(page, use) names the picture of each use.
+QByteArray iwbPicturesContent(int pages, int usesPerPage, const std::function<QString(int, int)> &href);
 
 /// The middle value (the upper one of an even count); values must not be empty.
 double median(std::vector<double> values);

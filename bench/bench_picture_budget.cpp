@@ -22,8 +22,6 @@
 #include "formats/VqDocumentProxy.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 
-#include "interchange/VqIwbNamespaces.h"
-
 #include "scene/VqGraphicsScene.h"
 
 #include <QBuffer>
@@ -94,23 +92,9 @@ QString pictureName(int index, const char *format)
 
 QByteArray contentXml(const Case &benchCase)
 {
-    QString pages;
-    for (int page = 0; page < benchCase.pages; ++page) {
-        pages += QStringLiteral("<svg:page id=\"%1\">\n").arg(page + 1);
-        for (int use = 0; use < benchCase.usesPerPage; ++use) {
-            const int picture = benchCase.distinctPictures == 1 ? 0 : use % benchCase.distinctPictures;
-            pages += QStringLiteral("<svg:image xlink:href=\"%1\" x=\"%2\" y=\"%3\" width=\"50\" height=\"50\"/>\n")
-                         .arg(pictureName(picture, benchCase.format))
-                         .arg(-400 + use % 10 * 60)
-                         .arg(-300 + use / 10 * 60);
-        }
-        pages += QStringLiteral("</svg:page>\n");
-    }
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<iwb xmlns=\"%1\" xmlns:iwb=\"%1\" xmlns:svg=\"%2\" xmlns:xlink=\"%3\" version=\"1.0\">\n"
-                          "<svg:svg viewbox=\"-400 -300 800 600\"><svg:pageset>\n%4</svg:pageset></svg:svg>\n</iwb>\n")
-        .arg(VqIwbNamespaces::iwb, VqIwbNamespaces::svg, VqIwbNamespaces::xlink, pages)
-        .toUtf8();
+    return VqBenchSupport::iwbPicturesContent(benchCase.pages, benchCase.usesPerPage, [&benchCase](int, int use) {
+        return pictureName(benchCase.distinctPictures == 1 ? 0 : use % benchCase.distinctPictures, benchCase.format);
+    });
 }
 
 bool writePackage(const Case &benchCase, const QString &path)

@@ -20,8 +20,6 @@
 
 #include "formats/VqDocumentProxy.h"
 
-#include "interchange/VqIwbNamespaces.h"
-
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,23 +62,9 @@ QByteArray encodedPicture(int index, bool sameSize)
 
 QByteArray contentXml()
 {
-    QString content;
-    for (int page = 0; page < pages; ++page) {
-        content += QStringLiteral("<svg:page id=\"%1\">\n").arg(page + 1);
-        for (int use = 0; use < picturesPerPage; ++use) {
-            content += QStringLiteral("<svg:image xlink:href=\"images/p%1.png\" x=\"%2\" y=\"%3\" width=\"50\" "
-                                      "height=\"50\"/>\n")
-                           .arg(page * picturesPerPage + use)
-                           .arg(-400 + use % 10 * 60)
-                           .arg(-300 + use / 10 * 60);
-        }
-        content += QStringLiteral("</svg:page>\n");
-    }
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<iwb xmlns=\"%1\" xmlns:iwb=\"%1\" xmlns:svg=\"%2\" xmlns:xlink=\"%3\" version=\"1.0\">\n"
-                          "<svg:svg viewbox=\"-400 -300 800 600\"><svg:pageset>\n%4</svg:pageset></svg:svg>\n</iwb>\n")
-        .arg(VqIwbNamespaces::iwb, VqIwbNamespaces::svg, VqIwbNamespaces::xlink, content)
-        .toUtf8();
+    return VqBenchSupport::iwbPicturesContent(pages, picturesPerPage, [](int page, int use) {
+        return QStringLiteral("images/p%1.png").arg(page * picturesPerPage + use);
+    });
 }
 
 // Imports the package into the repository of the user folders set; prints "import MS MB".
