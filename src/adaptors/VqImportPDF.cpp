@@ -59,8 +59,9 @@ QList<VqGraphicsItem *> VqImportPDF::importItems(const QUuid &uuid, const QStrin
 
 QString VqImportPDF::openFailure(const PDFRenderer *renderer)
 {
+    // A file cut short may still open, but without the pages it had.
     if (renderer && renderer->hasOpened())
-        return tr("the PDF has no page");
+        return renderer->isDamaged() ? tr("the PDF is damaged") : tr("the PDF has no page");
     if (renderer && renderer->needsPassword())
         return tr("the PDF is protected by a password");
     return tr("the file is not a PDF or is damaged");

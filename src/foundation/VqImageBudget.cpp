@@ -22,6 +22,16 @@ qint64 VqImageBudget::usedBytes() const
     return m_usedBytes;
 }
 
+qint64 VqImageBudget::inViewBytes() const
+{
+    qint64 bytes = 0;
+    for (const Counted &counted : m_images) {
+        if (counted.image->isInView())
+            bytes += counted.bytes;
+    }
+    return bytes;
+}
+
 void VqImageBudget::makeRoom(qint64 bytes)
 {
     // The newest image stays: dropping what was just rendered or drawn would only have it rendered again.

@@ -30,6 +30,8 @@ public:
     qint64 limitBytes() const;
     /// The bytes of the images counted.
     qint64 usedBytes() const;
+    /// The bytes of the images counted that a view shows now.
+    qint64 inViewBytes() const;
 
     /// Drops the least recently drawn images until bytes more fit in the
     /// limit, or none but those that stay is left.

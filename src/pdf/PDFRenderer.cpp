@@ -97,6 +97,11 @@ bool PDFRenderer::needsPassword() const
     return false;
 }
 
+bool PDFRenderer::isDamaged() const
+{
+    return false;
+}
+
 PDFRenderer::~PDFRenderer()
 {
     const auto entry = renderers().constFind(m_fileUuid);

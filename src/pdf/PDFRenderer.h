@@ -66,6 +66,8 @@ public:
     virtual bool hasOpened() const;
     /// Whether the document did not open for want of its password; false by default.
     virtual bool needsPassword() const;
+    /// Whether the file had to be repaired to be read, as one cut short is; false by default.
+    virtual bool isDamaged() const;
     virtual int pageCount() const = 0;
     /// The page's size in points, width and height exchanged for a page
     /// turned by 90 or 270 degrees; (0, 0) for a page the document lacks.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -35,8 +36,10 @@ struct VqPdfPageRasterizer::Document
             close(bytesFile);
     }
 
-    // A rendering of the document was ended, as poppler did not stop: its pages are plain.
-    std::atomic<bool> unfinished{false};
+    // The renderings ended in a row as poppler did not stop them, the others in between ending in time.
+    std::atomic<int> endedInARow{0};
+    // So many were: the document's pages are plain.
+    std::atomic<bool> givenUp{false};
     QMutex mutex;       // guards bytesFile
     int bytesFile = -1; // the bytes as a memory file, which the render processes share
 };
@@ -65,13 +68,15 @@ VqPdfPageRasterizer::VqPdfPageRasterizer(const QString &fileName, const QByteArr
     , m_fileData(fileData)
     , m_format(format)
 {
+    const auto repaired = [this] { m_damaged = true; };
     if (!fileName.isEmpty()) {
         const QByteArray name = QFile::encodeName(fileName);
-        m_document = std::make_unique<PDFDoc>(std::make_unique<GooString>(name.toStdString()));
+        m_document = std::make_unique<PDFDoc>(std::make_unique<GooString>(name.toStdString()), std::nullopt,
+                                              std::nullopt, nullptr, repaired);
         m_file = open(name.constData(), O_RDONLY | O_CLOEXEC);
     } else {
         auto *stream = new MemStream(m_fileData.constData(), 0, m_fileData.size(), Object(objNull));
-        m_document = std::make_unique<PDFDoc>(stream); // owns the stream
+        m_document = std::make_unique<PDFDoc>(stream, std::nullopt, std::nullopt, nullptr, repaired); // owns the stream
     }
     m_shared = sharedDocument(fileName, m_fileData);
 }
@@ -109,33 +114,44 @@ PDFDoc &VqPdfPageRasterizer::document()
     return *m_document;
 }
 
+bool VqPdfPageRasterizer::isDamaged() const
+{
+    return m_damaged;
+}
+
 VqPdfPageRasterizer::Rendering VqPdfPageRasterizer::render(int pageNumber, double xDpi, double yDpi,
                                                            const QRect &slice, const std::atomic<bool> *stop)
 {
     if (!document().isOk())
         return {};
     const QSize size = slice.isNull() ? pagePixels(pageNumber, xDpi, yDpi) : slice.size();
-    if (m_shared->unfinished)
-        return {paper(size), true};
+    if (m_shared->givenUp)
+        return {paper(size), true, false};
     if (!m_process)
         m_process = std::make_unique<VqPdfRenderProcess>(documentFd(), m_format);
     const VqPdfRenderServer::Request request{pageNumber,     xDpi,          yDpi,
                                              slice.x(),      slice.y(),     slice.width(),
                                              slice.height(), VqPdfRenderDeadline::timeLimitMs()};
-    VqPdfRenderProcess::Result result = m_process->render(request, stop);
+    VqPdfRenderProcess::Result result = m_process->render(request, size, stop);
+    // A rendering that ends, in time or not, breaks a row of ended ones.
+    if (result.outcome != VqPdfRenderProcess::Outcome::Unfinished
+        && result.outcome != VqPdfRenderProcess::Outcome::Stopped)
+        m_shared->endedInARow = 0;
     const QString page = QStringLiteral("PDF page %1").arg(pageNumber);
     switch (result.outcome) {
     case VqPdfRenderProcess::Outcome::Rendered:
-        // poppler draws on a single pixel a page whose bitmap it could not allocate.
-        if (!result.image.isNull() && (result.image.size() != QSize(1, 1) || size == QSize(1, 1)))
-            return {std::move(result.image), false};
-        qCWarning(lcPdf).noquote() << page + QStringLiteral(" could not be drawn: memory ran short; it is shown plain");
-        break;
+        return {std::move(result.image), false, false};
     case VqPdfRenderProcess::Outcome::TimedOut:
         qCWarning(lcPdf).noquote() << page
                 + QStringLiteral(" took longer than %1 ms to render; it is shown plain").arg(request.timeLimitMs);
-        break;
+        return {paper(size), true, true};
+    case VqPdfRenderProcess::Outcome::Unfinished:
+        noteEnded(pageNumber);
+        return {paper(size), true, true};
     case VqPdfRenderProcess::Outcome::Stopped:
+        break;
+    case VqPdfRenderProcess::Outcome::MemoryShort:
+        qCWarning(lcPdf).noquote() << page + QStringLiteral(" could not be drawn: memory ran short; it is shown plain");
         break;
     case VqPdfRenderProcess::Outcome::Failed:
         qCWarning(lcPdf).noquote() << page + QStringLiteral(" could not be drawn: poppler failed; it is shown plain");
@@ -143,14 +159,25 @@ VqPdfPageRasterizer::Rendering VqPdfPageRasterizer::render(int pageNumber, doubl
     case VqPdfRenderProcess::Outcome::NotOpened:
         qCWarning(lcPdf).noquote() << page + QStringLiteral(" could not be drawn: the PDF does not open again; it is shown plain");
         break;
-    case VqPdfRenderProcess::Outcome::Unfinished:
-        // Told once: the other renderings of the document under way then end alike.
-        if (!m_shared->unfinished.exchange(true))
-            qCWarning(lcPdf).noquote() << page
-                + QStringLiteral(" could not be drawn: poppler does not stop rendering it; the PDF is shown plain");
+    case VqPdfRenderProcess::Outcome::WrongAnswer:
+        qCWarning(lcPdf).noquote() << page
+                + QStringLiteral(" could not be drawn: its render process answered with another image; it is shown plain");
         break;
     }
-    return {paper(size), true};
+    return {paper(size), true, false};
+}
+
+void VqPdfPageRasterizer::noteEnded(int pageNumber)
+{
+    const QString page = QStringLiteral("PDF page %1 could not be drawn: poppler does not stop rendering it").arg(pageNumber);
+    const int inARow = ++m_shared->endedInARow;
+    if (inARow < endedInARowToGiveUp) {
+        qCWarning(lcPdf).noquote() << page + QStringLiteral("; it is shown plain");
+    } else if (!m_shared->givenUp.exchange(true)) {
+        qCWarning(lcPdf).noquote() << page
+                + QStringLiteral(", as %1 pages in a row; the PDF is shown plain").arg(inARow);
+    }
+    // Renderings of the document under way when it was given up end alike, untold.
 }
 
 int VqPdfPageRasterizer::documentFd()
@@ -173,9 +200,9 @@ QSizeF VqPdfPageRasterizer::pagePointSize(int pageNumber) const
 QSize VqPdfPageRasterizer::pagePixels(int pageNumber, double xDpi, double yDpi) const
 {
     const QSizeF points = pagePointSize(pageNumber);
-    // As poppler sizes its bitmaps.
-    return QSize(std::max(1, int(points.width() * xDpi / 72 + 0.5)),
-                 std::max(1, int(points.height() * yDpi / 72 + 0.5)));
+    // As poppler sizes its bitmaps, to the bit: its render process answers with that size.
+    return QSize(std::max(1, int(xDpi / 72.0 * points.width() + 0.5)),
+                 std::max(1, int(yDpi / 72.0 * points.height() + 0.5)));
 }
 
 QImage VqPdfPageRasterizer::paper(const QSize &size) const

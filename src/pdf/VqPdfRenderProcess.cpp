@@ -1,29 +1,34 @@
 #include "pdf/VqPdfRenderProcess.h"
 
+#include "pdf/VqPdfRenderDeadline.h"
+#include "pdf/VqPdfRenderReaper.h"
 #include "pdf/XPDFRenderer.h"
 
 #include "foundation/VqLog.h"
 
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QString>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QScopeGuard>
 
 #include <algorithm>
-#include <limits>
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -31,22 +36,26 @@ extern char **environ;
 namespace {
 using Server = VqPdfRenderServer;
 
-// How often a wait for the process looks at its stop flag.
+// How often a wait for the process looks at its stop flag and its processor time.
 constexpr int stopCheckMs = 20;
 
 std::atomic<qint64> memoryBudget{qint64(1) << 30};
 
-// The render program lies beside the library this code is part of.
+QMutex programMutex;
+QByteArray programOverride; // under programMutex
+
+// The render program lies beside the library this code is part of, unless set.
 QByteArray programPath()
 {
-    static const QByteArray path = [] {
+    static const QByteArray besideLibrary = [] {
         Dl_info self{};
         if (!dladdr(reinterpret_cast<void *>(&VqPdfRenderProcess::memoryBudgetBytes), &self) || !self.dli_fname)
             return QByteArray();
         return QFile::encodeName(QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + QLatin1Char('/')
                                  + QLatin1String(Server::programName));
     }();
-    return path;
+    QMutexLocker lock(&programMutex);
+    return programOverride.isEmpty() ? besideLibrary : programOverride;
 }
 
 // A copy of fd above the ones the process is given, so that no one of them
@@ -62,58 +71,120 @@ void closeIfOpen(int *fd)
         close(*fd);
     *fd = -1;
 }
+
+// What a QImage of pixels mapped from a memory file frees.
+struct Mapping
+{
+    void *address;
+    size_t bytes;
+};
+
+void unmap(void *mapping)
+{
+    const std::unique_ptr<Mapping> owned(static_cast<Mapping *>(mapping));
+    munmap(owned->address, owned->bytes);
+}
 } // namespace
 
 VqPdfRenderProcess::VqPdfRenderProcess(int documentFd, QImage::Format format)
     : m_documentFd(documentFd)
     , m_format(format)
+    , m_reaper(VqPdfRenderReaper::shared())
 {
 }
 
 VqPdfRenderProcess::~VqPdfRenderProcess()
 {
+    resume();
     end();
 }
 
-VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &request, const std::atomic<bool> *stop)
+VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &request, const QSize &size,
+                                                      const std::atomic<bool> *stop)
 {
+    resume();
+    // Each rendering's own: the image mapped from it stays as it is while the process renders on.
+    int pixels = memfd_create("veltro-pdf-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    const auto closePixels = qScopeGuard([&pixels] { closeIfOpen(&pixels); });
+    if (pixels < 0)
+        return {Outcome::MemoryShort, QImage()};
     // A process that ended between renderings (memory ran short) is started again.
-    if (!send(Server::Message::Render, &request)) {
+    if (!send(Server::Message::Render, &request, pixels)) {
         end();
-        if (!start() || !send(Server::Message::Render, &request)) {
+        if (!start() || !send(Server::Message::Render, &request, pixels)) {
             end();
             return {};
         }
     }
     bool ended = false;
     // A stop is passed on at once; the grace runs once the process took the request.
-    const std::optional<Server::Reply> started = receive(QDeadlineTimer(0), startMs, stop, false, &ended);
+    const std::optional<Server::Reply> started = receive(startMs, stop, false, &ended);
     if (!started || started->outcome != Server::Outcome::Started) {
         end();
         return {ended ? Outcome::Failed : Outcome::Unfinished, QImage()};
     }
-    const std::optional<Server::Reply> reply
-        = receive(QDeadlineTimer(request.timeLimitMs), graceMs, stop, true, &ended);
+    const std::optional<Server::Reply> reply = receive(qint64(request.timeLimitMs) + graceMs, stop, true, &ended);
     if (!reply) {
         end();
         return {ended ? Outcome::Failed : Outcome::Unfinished, QImage()};
     }
+    Result result;
     switch (reply->outcome) {
     case Server::Outcome::Rendered:
-        return {Outcome::Rendered, pixels(*reply)};
+        result.outcome = accepted(*reply, pixels, size, &result.image);
+        break;
     case Server::Outcome::TimedOut:
-        return {Outcome::TimedOut, QImage()};
+        result.outcome = Outcome::TimedOut;
+        break;
     case Server::Outcome::Stopped:
-        return {Outcome::Stopped, QImage()};
+        result.outcome = Outcome::Stopped;
+        break;
     case Server::Outcome::NotOpened:
-        return {Outcome::NotOpened, QImage()};
+        result.outcome = Outcome::NotOpened;
+        break;
     case Server::Outcome::Started:
     case Server::Outcome::Failed:
+        // The process ends after a failure.
+        result.outcome = Outcome::Failed;
         break;
     }
-    // The process ends after a failure.
-    end();
-    return {};
+    // A process that answers what it was not asked is not asked again.
+    if (result.outcome == Outcome::Failed || result.outcome == Outcome::WrongAnswer)
+        end();
+    else
+        rest();
+    return result;
+}
+
+VqPdfRenderProcess::Outcome VqPdfRenderProcess::accepted(const Server::Reply &reply, int pixels, const QSize &size,
+                                                         QImage *image) const
+{
+    // poppler draws on a single pixel a page whose bitmap it could not allocate.
+    if (reply.width == 1 && reply.height == 1 && size != QSize(1, 1))
+        return Outcome::MemoryShort;
+    const qint64 bytesPerLine = qint64(size.width()) * (m_format == QImage::Format_RGB32 ? 4 : 3);
+    const qint64 bytes = bytesPerLine * size.height();
+    struct stat file = {};
+    // Sealed before its size is read: the process can neither shrink the
+    // file under the mapping nor change the pixels once they are taken.
+    if (QSize(reply.width, reply.height) != size || reply.bytesPerLine != bytesPerLine
+        || fcntl(pixels, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0
+        || fstat(pixels, &file) != 0 || file.st_size < bytes)
+        return Outcome::WrongAnswer;
+    // Mapped, not copied; its pages read in at once rather than one fault at a time as the image is drawn.
+    void *address = mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED | MAP_POPULATE, pixels, 0);
+    if (address == MAP_FAILED)
+        return Outcome::MemoryShort;
+    auto mapping = std::make_unique<Mapping>(Mapping{address, size_t(bytes)});
+    // Read-only: a painter that writes into the image copies it first.
+    *image = QImage(static_cast<const uchar *>(address), size.width(), size.height(), bytesPerLine, m_format, unmap,
+                    mapping.get());
+    if (image->isNull()) {
+        munmap(address, size_t(bytes));
+        return Outcome::MemoryShort;
+    }
+    mapping.release(); // the image's now
+    return Outcome::Rendered;
 }
 
 bool VqPdfRenderProcess::start()
@@ -123,8 +194,7 @@ bool VqPdfRenderProcess::start()
     if (program.isEmpty() || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return false;
     m_channel = sockets[0];
-    m_pixels = memfd_create("veltro-pdf-pixels", MFD_CLOEXEC);
-    int given[] = {raised(sockets[1]), raised(m_pixels), raised(m_documentFd)};
+    int given[] = {raised(sockets[1]), raised(m_documentFd)};
     close(sockets[1]);
     const QByteArray fonts = QFile::encodeName(XPDFRenderer::baseFontsFolder());
     const QByteArray pixelFormat = m_format == QImage::Format_RGB32 ? "wide" : "narrow";
@@ -137,8 +207,7 @@ bool VqPdfRenderProcess::start()
     if (allGiven && posix_spawn_file_actions_init(&actions) == 0) {
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, given[0], Server::channelFd);
-        posix_spawn_file_actions_adddup2(&actions, given[1], Server::pixelsFd);
-        posix_spawn_file_actions_adddup2(&actions, given[2], Server::documentFd);
+        posix_spawn_file_actions_adddup2(&actions, given[1], Server::documentFd);
         started = posix_spawn(&m_pid, program.constData(), &actions, nullptr, arguments, environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -163,28 +232,62 @@ void VqPdfRenderProcess::setMemoryBudgetBytes(qint64 bytes)
     memoryBudget = bytes;
 }
 
+void VqPdfRenderProcess::setProgramPath(const QString &path)
+{
+    QMutexLocker lock(&programMutex);
+    programOverride = QFile::encodeName(path);
+}
+
 void VqPdfRenderProcess::end()
 {
-    if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = 0;
-    }
-    closeIfOpen(&m_channel);
-    closeIfOpen(&m_pixels);
+    VqPdfRenderReaper::end({m_pid, m_channel});
+    m_pid = 0;
+    m_channel = -1;
     m_partial.clear();
 }
 
-bool VqPdfRenderProcess::send(Server::Message message, const Server::Request *request)
+void VqPdfRenderProcess::resume()
+{
+    if (m_restKey == 0)
+        return;
+    const std::optional<VqPdfRenderReaper::Process> process = m_reaper->reclaim(std::exchange(m_restKey, 0));
+    m_pid = process ? process->pid : 0;
+    m_channel = process ? process->channel : -1;
+}
+
+void VqPdfRenderProcess::rest()
+{
+    if (m_pid <= 0)
+        return;
+    m_restKey = m_reaper->hold({m_pid, m_channel});
+    m_pid = 0;
+    m_channel = -1;
+}
+
+bool VqPdfRenderProcess::send(Server::Message message, const Server::Request *request, int fd)
 {
     if (m_channel < 0)
         return false;
     QByteArray bytes(1, char(message));
     if (request)
         bytes.append(reinterpret_cast<const char *>(request), sizeof *request);
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
     for (qsizetype sent = 0; sent < bytes.size();) {
-        const ssize_t n = ::send(m_channel, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        iovec part{bytes.data() + sent, size_t(bytes.size() - sent)};
+        msghdr header{};
+        header.msg_iov = &part;
+        header.msg_iovlen = 1;
+        // The file goes with the message's first byte.
+        if (fd >= 0 && sent == 0) {
+            header.msg_control = control;
+            header.msg_controllen = sizeof control;
+            cmsghdr *file = CMSG_FIRSTHDR(&header);
+            file->cmsg_level = SOL_SOCKET;
+            file->cmsg_type = SCM_RIGHTS;
+            file->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(file), &fd, sizeof fd);
+        }
+        const ssize_t n = sendmsg(m_channel, &header, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -194,32 +297,37 @@ bool VqPdfRenderProcess::send(Server::Message message, const Server::Request *re
     return true;
 }
 
-std::optional<Server::Reply> VqPdfRenderProcess::receive(QDeadlineTimer dueAt, int graceProcessorMs,
-                                                         const std::atomic<bool> *stop, bool stopStartsGrace,
-                                                         bool *ended)
+std::optional<Server::Reply> VqPdfRenderProcess::receive(qint64 allowanceMs, const std::atomic<bool> *stop,
+                                                         bool stopStartsGrace, bool *ended)
 {
     bool stopSent = false;
-    qint64 graceFromCpuMs = -1; // the process's processor time when the grace began
-    QDeadlineTimer graceEnd(QDeadlineTimer::Forever);
+    // Counted in the processor time the process gets: on a busy machine a
+    // rendering may wait long for it, and a stop for poppler's next abort check.
+    const qint64 fromMs = processorMs();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 stoppedAtMs = -1; // the process's processor time when the grace after a stop began
+    QElapsedTimer sinceStop;
     while (m_partial.size() < qsizetype(sizeof(Server::Reply))) {
         if (!stopSent && stop && stop->load()) {
             stopSent = true;
-            // poppler stops at its next abort check.
             if (!send(Server::Message::Stop)) {
                 *ended = true;
                 return std::nullopt;
             }
-        }
-        if (dueAt.hasExpired() || (stopStartsGrace && stopSent)) {
-            // Counted in the processor time the process gets: on a busy machine a
-            // rendering that stops at poppler's next abort check may wait long for it.
-            if (graceFromCpuMs < 0) {
-                graceFromCpuMs = processorMs();
-                graceEnd = QDeadlineTimer(qint64(graceProcessorMs) * graceSpread);
+            if (stopStartsGrace) {
+                stoppedAtMs = processorMs();
+                sinceStop.start();
             }
-            if (processorMs() - graceFromCpuMs >= graceProcessorMs || graceEnd.hasExpired())
-                return std::nullopt;
         }
+        const qint64 nowMs = processorMs();
+        const bool pastAllowance = nowMs - fromMs >= allowanceMs
+                                || clock.elapsed() >= allowanceMs * VqPdfRenderDeadline::clockSpread;
+        const bool pastGrace = stoppedAtMs >= 0
+                            && (nowMs - stoppedAtMs >= graceMs
+                                || sinceStop.elapsed() >= qint64(graceMs) * VqPdfRenderDeadline::clockSpread);
+        if (pastAllowance || pastGrace)
+            return std::nullopt;
         pollfd channel{m_channel, POLLIN, 0};
         const int ready = poll(&channel, 1, stopCheckMs);
         if (ready < 0 && errno != EINTR) {
@@ -256,26 +364,4 @@ qint64 VqPdfRenderProcess::processorMs() const
         return std::numeric_limits<qint64>::max();
     static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / ticksPerSecond;
-}
-
-QImage VqPdfRenderProcess::pixels(const Server::Reply &reply) const
-{
-    const size_t size = size_t(reply.bytesPerLine) * size_t(reply.height);
-    if (reply.width <= 0 || reply.height <= 0 || reply.bytesPerLine <= 0)
-        return QImage();
-    auto *bytes = static_cast<uchar *>(std::malloc(size));
-    if (!bytes)
-        return QImage();
-    for (size_t read = 0; read < size;) {
-        const ssize_t n = pread(m_pixels, bytes + read, size - read, off_t(read));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            std::free(bytes);
-            return QImage();
-        }
-        read += size_t(n);
-    }
-    // poppler's XBGR8 bitmaps are QImage's 32-bit layout, the alpha byte opaque; its RGB8 ones are RGB888.
-    return QImage(bytes, reply.width, reply.height, reply.bytesPerLine, m_format, std::free, bytes);
 }

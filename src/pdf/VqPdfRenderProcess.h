@@ -3,21 +3,27 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
+#include <QString>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 #include <sys/types.h>
 
-class QDeadlineTimer;
+class VqPdfRenderReaper;
 
 /// A process of the PDF render program (VqPdfRenderServer) that renders the
 /// pages of one document, and the program's hold on it: a rendering that
 /// does not end within its time limit and a grace ends with its process,
 /// whatever poppler does. The process starts at the first rendering, again
-/// at the one after a rendering that ended it, and ends with this object. Its
+/// at the one after a rendering that ended it, and ends with this object;
+/// one that dies while idle is reaped at once (VqPdfRenderReaper). Its
 /// address space is bounded (memoryBudgetBytes()), and a process whose
-/// program is gone ends by itself. Used by one thread at a time.
+/// program is gone ends by itself. Its answers are checked before use: the
+/// pixels of a rendering are mapped from a memory file of its own, which the
+/// process can no longer change. Used by one thread at a time.
 class VqPdfRenderProcess final
 {
     Q_DISABLE_COPY_MOVE(VqPdfRenderProcess)
@@ -28,22 +34,26 @@ public:
     ~VqPdfRenderProcess();
 
     enum class Outcome {
-        Rendered,   ///< image holds the page
-        TimedOut,   ///< the time limit stopped poppler
-        Stopped,    ///< stop was set
-        Failed,     ///< poppler failed, or the process could not start or ended
-        NotOpened,  ///< the process could not open the document, or it has no such page
-        Unfinished, ///< poppler went on past the time limit and grace: the process was ended
+        Rendered,    ///< image holds the page
+        TimedOut,    ///< the time limit stopped poppler
+        Stopped,     ///< stop was set
+        Failed,      ///< poppler failed, or the process could not start or ended
+        NotOpened,   ///< the process could not open the document, or it has no such page
+        Unfinished,  ///< poppler went on past the time limit and grace: the process was ended
+        MemoryShort, ///< poppler, or this program, could not allocate the image
+        WrongAnswer, ///< the process answered another image than asked for: it was ended
     };
     struct Result
     {
         Outcome outcome = Outcome::Failed;
-        QImage image; ///< its pixels owned; null unless Rendered
+        QImage image; ///< read-only, its pixels owned; null unless Rendered
     };
-    /// Renders as request says. The time limit counts from when the process
-    /// takes the request; stop, when set, ends the rendering early. Blocks
-    /// until the rendering ends, or the process is ended.
-    Result render(const VqPdfRenderServer::Request &request, const std::atomic<bool> *stop = nullptr);
+    /// Renders as request says an image of size pixels. The time limit counts
+    /// the processor time the process takes from when it takes the request;
+    /// stop, when set, ends the rendering early. Blocks until the rendering
+    /// ends, or the process is ended.
+    Result render(const VqPdfRenderServer::Request &request, const QSize &size,
+                  const std::atomic<bool> *stop = nullptr);
 
     /// The processor time a rendering past its time limit, or stopped, may
     /// take to end before its process is ended: poppler asks its abort
@@ -51,9 +61,6 @@ public:
     static constexpr int graceMs = 1000;
     /// The processor time a process may take to start and open its document.
     static constexpr int startMs = 5000;
-    /// How many times those processor times may go by on the clock, for a
-    /// process the machine gives little time.
-    static constexpr int graceSpread = 10;
 
     /// The address space a process may take beyond what it holds once
     /// started, 1 GB until set: far more than a page the program shows needs,
@@ -61,27 +68,38 @@ public:
     /// the processes started after.
     static qint64 memoryBudgetBytes();
     static void setMemoryBudgetBytes(qint64 bytes);
+    /// The render program the processes started after run, for tests; the
+    /// one beside the PDF library for an empty path. Any thread.
+    static void setProgramPath(const QString &path);
 
 private:
     bool start();
     /// Ends the process, at once.
     void end();
-    bool send(VqPdfRenderServer::Message message, const VqPdfRenderServer::Request *request = nullptr);
+    /// Takes back the process from the reaper, unless it was ended meanwhile.
+    void resume();
+    /// Hands the process to the reaper until the next rendering.
+    void rest();
+    /// Sends message, with the request and file descriptor fd when given.
+    bool send(VqPdfRenderServer::Message message, const VqPdfRenderServer::Request *request = nullptr,
+              int fd = -1);
     /// The process's next reply: none when it ended (*ended set), or when it
-    /// did not come by dueAt, or after stop was set when stopStartsGrace, and
-    /// the process took graceProcessorMs more since without replying. A stop
-    /// is passed on as it comes.
-    std::optional<VqPdfRenderServer::Reply> receive(QDeadlineTimer dueAt, int graceProcessorMs,
-                                                    const std::atomic<bool> *stop, bool stopStartsGrace, bool *ended);
+    /// took allowanceMs of processor time since the call without replying, or
+    /// VqPdfRenderDeadline::clockSpread times as long on the clock. A stop is
+    /// passed on as it comes; with stopStartsGrace, graceMs more at most are then given.
+    std::optional<VqPdfRenderServer::Reply> receive(qint64 allowanceMs, const std::atomic<bool> *stop,
+                                                    bool stopStartsGrace, bool *ended);
     /// The processor time the process took so far; the largest number when it cannot be read.
     qint64 processorMs() const;
-    /// The pixels of a rendering, read from the memory file.
-    QImage pixels(const VqPdfRenderServer::Reply &reply) const;
+    /// How a rendering's answer of reply and the memory file pixels holds
+    /// up: Rendered with *image mapped from the file, or why it is refused.
+    Outcome accepted(const VqPdfRenderServer::Reply &reply, int pixels, const QSize &size, QImage *image) const;
 
     const int m_documentFd;
     const QImage::Format m_format;
-    pid_t m_pid = 0;     // 0: no process
-    int m_channel = -1;  // the socket to the process
-    int m_pixels = -1;   // the memory file the process writes each rendering's pixels to
+    const std::shared_ptr<VqPdfRenderReaper> m_reaper;
+    pid_t m_pid = 0;      // 0: no process, or one the reaper holds
+    int m_channel = -1;   // the socket to the process
+    quint64 m_restKey = 0; // the reaper's key to the idle process; 0: none
     QByteArray m_partial; // the part of a reply received so far
 };

@@ -24,6 +24,7 @@
 
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -36,17 +37,10 @@ using Server = VqPdfRenderServer;
     _exit(0);
 }
 
-void send(const Server::Reply &reply)
+void sendOrEnd(const Server::Reply &reply)
 {
-    const char *bytes = reinterpret_cast<const char *>(&reply);
-    for (size_t sent = 0; sent < sizeof reply;) {
-        const ssize_t n = ::send(Server::channelFd, bytes + sent, sizeof reply - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            endNow();
-        sent += size_t(n);
-    }
+    if (!Server::send(reply))
+        endNow();
 }
 
 Server::Reply told(Server::Outcome outcome)
@@ -56,15 +50,37 @@ Server::Reply told(Server::Outcome outcome)
     return reply;
 }
 
-bool receive(void *data, size_t size)
+// Reads size bytes from the channel; *fd (when given, and -1 before) takes a
+// file descriptor that comes with them, and any other that comes is closed.
+bool receiveBytes(void *data, size_t size, int *fd)
 {
     char *bytes = static_cast<char *>(data);
     for (size_t received = 0; received < size;) {
-        const ssize_t n = ::recv(Server::channelFd, bytes + received, size - received, 0);
+        iovec part{bytes + received, size - received};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+        msghdr header{};
+        header.msg_iov = &part;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        const ssize_t n = recvmsg(Server::channelFd, &header, MSG_CMSG_CLOEXEC);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
+        for (cmsghdr *entry = CMSG_FIRSTHDR(&header); entry; entry = CMSG_NXTHDR(&header, entry)) {
+            if (entry->cmsg_level != SOL_SOCKET || entry->cmsg_type != SCM_RIGHTS)
+                continue;
+            const size_t count = (entry->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (size_t index = 0; index < count; ++index) {
+                int given = -1;
+                std::memcpy(&given, CMSG_DATA(entry) + index * sizeof(int), sizeof given);
+                if (fd && *fd < 0)
+                    *fd = given;
+                else
+                    close(given);
+            }
+        }
         received += size_t(n);
     }
     return true;
@@ -93,15 +109,14 @@ void limitAddressSpace(rlim_t budgetBytes)
 #endif
 }
 
-bool writePixels(const SplashBitmap &bitmap)
+bool writePixels(SplashBitmap &bitmap, int file)
 {
     const off_t size = off_t(bitmap.getRowSize()) * bitmap.getHeight();
-    // Truncated first: pages of a larger image before go back to the system.
-    if (ftruncate(Server::pixelsFd, 0) != 0 || ftruncate(Server::pixelsFd, size) != 0)
+    if (ftruncate(file, size) != 0)
         return false;
-    const char *pixels = reinterpret_cast<const char *>(const_cast<SplashBitmap &>(bitmap).getDataPtr());
+    const char *pixels = reinterpret_cast<const char *>(bitmap.getDataPtr());
     for (off_t written = 0; written < size;) {
-        const ssize_t n = pwrite(Server::pixelsFd, pixels + written, size_t(size - written), written);
+        const ssize_t n = pwrite(file, pixels + written, size_t(size - written), written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -110,6 +125,13 @@ bool writePixels(const SplashBitmap &bitmap)
     }
     return true;
 }
+
+// A rendering asked for, with the memory file its pixels go to.
+struct Job
+{
+    Server::Request request;
+    int pixelsFd = -1;
+};
 
 // The requests the channel brings, taken one at a time; a stop reaches the
 // rendering under way at once.
@@ -122,13 +144,13 @@ public:
         m_reader.detach();
     }
 
-    Server::Request next()
+    Job next()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_requested.wait(lock, [this] { return m_request.has_value(); });
-        const Server::Request request = *m_request;
-        m_request.reset();
-        return request;
+        m_requested.wait(lock, [this] { return m_job.has_value(); });
+        const Job job = *m_job;
+        m_job.reset();
+        return job;
     }
 
     const std::atomic<bool> &stop() const { return m_stop; }
@@ -138,26 +160,26 @@ private:
     {
         for (;;) {
             Server::Message message;
-            if (!receive(&message, sizeof message))
+            Job job;
+            if (!Server::receive(&message, &job.request, &job.pixelsFd))
                 endNow();
             if (message == Server::Message::Stop) {
                 m_stop = true;
                 continue;
             }
-            Server::Request request;
-            if (message != Server::Message::Render || !receive(&request, sizeof request))
-                endNow();
             std::lock_guard<std::mutex> lock(m_mutex);
             // A stop that came after the rendering it was for ended is for no one.
             m_stop = false;
-            m_request = request;
+            if (m_job)
+                close(m_job->pixelsFd);
+            m_job = job;
             m_requested.notify_one();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_requested;
-    std::optional<Server::Request> m_request; // under m_mutex
+    std::optional<Job> m_job; // under m_mutex
     std::atomic<bool> m_stop{false};
     std::thread m_reader;
 };
@@ -166,12 +188,13 @@ class Renderer final
 {
 public:
     explicit Renderer(bool wide)
-        : m_wide(wide)
+        : m_mode(wide ? splashModeXBGR8 : splashModeRGB8)
         , m_document(std::make_unique<GooString>("/proc/self/fd/" + std::to_string(Server::documentFd)))
     {
     }
 
-    Server::Reply render(const Server::Request &request, const std::atomic<bool> &stop)
+    // Renders into the memory file pixelsFd.
+    Server::Reply render(const Server::Request &request, const std::atomic<bool> &stop, int pixelsFd)
     {
         if (!m_document.isOk() || request.page < 1 || request.page > m_document.getNumPages())
             return told(Server::Outcome::NotOpened);
@@ -186,17 +209,23 @@ public:
                                         request.sliceX, request.sliceY, request.sliceWidth, request.sliceHeight,
                                         VqPdfRenderDeadline::abortCheck, &deadline);
         }
+        // The page's bitmap is freed with the rendering: an idle process holds no image.
+        const std::unique_ptr<SplashBitmap> bitmap(device.takeBitmap());
+        // poppler leaves the device's colour mode changed after some soft masks
+        // in Type 3 glyphs, which the bitmap it puts in place shows: its next
+        // page would come in another pixel format.
+        if (device.getBitmap()->getMode() != m_mode)
+            m_device.reset();
         if (deadline.hasExpired())
             return told(Server::Outcome::TimedOut);
         if (stop)
             return told(Server::Outcome::Stopped);
-        SplashBitmap &bitmap = *device.getBitmap();
-        if (!writePixels(bitmap))
+        if (!writePixels(*bitmap, pixelsFd))
             return told(Server::Outcome::Failed);
         Server::Reply rendered = told(Server::Outcome::Rendered);
-        rendered.width = bitmap.getWidth();
-        rendered.height = bitmap.getHeight();
-        rendered.bytesPerLine = bitmap.getRowSize();
+        rendered.width = bitmap->getWidth();
+        rendered.height = bitmap->getHeight();
+        rendered.bytesPerLine = bitmap->getRowSize();
         return rendered;
     }
 
@@ -206,18 +235,47 @@ private:
     {
         if (!m_device) {
             SplashColor white = {255, 255, 255};
-            m_device = std::make_unique<SplashOutputDev>(m_wide ? splashModeXBGR8 : splashModeRGB8, m_wide ? 4 : 1,
-                                                         false, white, true, splashThinLineDefault, false);
+            m_device = std::make_unique<SplashOutputDev>(m_mode, m_mode == splashModeXBGR8 ? 4 : 1, false, white,
+                                                         true, splashThinLineDefault, false);
             m_device->startDoc(&m_document);
         }
         return *m_device;
     }
 
-    const bool m_wide;
+    const SplashColorMode m_mode;
     PDFDoc m_document;
     std::unique_ptr<SplashOutputDev> m_device;
 };
 } // namespace
+
+bool VqPdfRenderServer::receive(Message *message, Request *request, int *pixelsFd)
+{
+    *pixelsFd = -1;
+    if (!receiveBytes(message, sizeof *message, pixelsFd))
+        return false;
+    if (*message == Message::Stop && *pixelsFd < 0)
+        return true;
+    if (*message == Message::Render && *pixelsFd >= 0 && receiveBytes(request, sizeof *request, nullptr))
+        return true;
+    if (*pixelsFd >= 0)
+        close(*pixelsFd);
+    *pixelsFd = -1;
+    return false;
+}
+
+bool VqPdfRenderServer::send(const Reply &reply)
+{
+    const char *bytes = reinterpret_cast<const char *>(&reply);
+    for (size_t sent = 0; sent < sizeof reply;) {
+        const ssize_t n = ::send(channelFd, bytes + sent, sizeof reply - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += size_t(n);
+    }
+    return true;
+}
 
 int VqPdfRenderServer::exec(int argc, char *argv[])
 {
@@ -228,16 +286,18 @@ int VqPdfRenderServer::exec(int argc, char *argv[])
     Renderer renderer(std::strcmp(argv[2], "wide") == 0);
     Channel channel;
     for (;;) {
-        const Request request = channel.next();
-        send(told(Outcome::Started));
+        const Job job = channel.next();
+        sendOrEnd(told(Outcome::Started));
         Reply reply;
         try {
-            reply = renderer.render(request, channel.stop());
+            reply = renderer.render(job.request, channel.stop(), job.pixelsFd);
         } catch (...) {
             // poppler's state is not to be trusted after a throw: a fresh process takes the next rendering.
-            send(told(Outcome::Failed));
+            sendOrEnd(told(Outcome::Failed));
             endNow();
         }
-        send(reply);
+        // The program has the pixels from here on.
+        close(job.pixelsFd);
+        sendOrEnd(reply);
     }
 }

@@ -33,6 +33,7 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 constexpr std::array<double, 7> levelRatios = {0.25, 0.5, 1.25, 2.5, 4.25, 6.5, 9.25}; // 0.25 + i * i * 0.25
@@ -129,7 +130,7 @@ void drawPlaceholder(QPainter *painter, const QRectF &exposedRect, double ratio)
 }
 } // namespace
 
-// One zoom level of one page; counted by the image budget while rendered.
+// One zoom level of one page; counted by the image budget while it holds an image.
 struct XPDFRenderer::ZoomCacheEntry final : public VqImageBudget::Image
 {
     ZoomCacheEntry(XPDFRenderer &renderer, double levelRatio)
@@ -140,28 +141,41 @@ struct XPDFRenderer::ZoomCacheEntry final : public VqImageBudget::Image
 
     // A level given up on, or one that failed, is not rendered again for the same part.
     bool needsRendering(int pageNumber, const QRect &part) const { return page != pageNumber || !holds(area, part); }
-    // Whether the image shows the part of the page.
-    bool shows(const QRect &part) const { return !image.isNull() && holds(area, part); }
+    // Whether the level shows the part of the page, from its image or plain.
+    bool shows(const QRect &part) const { return (!image.isNull() || plain) && holds(area, part); }
 
     void release()
     {
         image = QImage();
         area = QRect();
         page = -1;
+        plain = false;
     }
 
     bool isInView() const override { return owner.isShownInAny(page, shownIn); }
     void drop() override { owner.dropImage(*this); }
 
     XPDFRenderer &owner;
-    QImage image; // null until rendered; owns the rendering's pixels
+    QImage image; // null until rendered, or when plain; owns the rendering's pixels
     QRect area; // the level's pixels the image holds; null for the whole page
     int page = -1; // the page rendered or being rendered
     const double ratio;
     bool busy = false; // queued and not rendered yet
     bool ahead = false; // rendered for a page not shown yet
-    // The viewports whose last painting of the page drew this level. GUI thread only.
-    QList<const QPaintDevice *> shownIn;
+    bool plain = false; // drawn as paper: the rendering took too long, or failed
+    int tookTooLong = 0; // renderings of the level that took too long, whichever page part
+    // GUI thread only:
+    QList<const QPaintDevice *> shownIn; // the viewports whose last painting of the page drew this level
+    bool unusedAhead = false; // rendered ahead and not drawn since
+    qint64 droppedUnusedAt = -1; // the view change during which the budget dropped it unused; -1 for none
+};
+
+// What one painting draws of a level, copied while the worker cannot change it.
+struct XPDFRenderer::LevelPart
+{
+    QImage image; // null for paper
+    QRect area;   // the level's pixels; null for the whole page
+    double ratio = 1;
 };
 
 struct XPDFRenderer::CacheJob
@@ -203,14 +217,18 @@ protected:
         }
         // A level given up on, or one that failed, stays plain or a
         // placeholder rather than being rendered again at each painting.
-        const QImage image = VqWorkerGuard::run(
-            "PDF page rendering", [this, &job] { return levelImage(job); }, [](const QString &) { return QImage(); });
+        const VqPdfPageRasterizer::Rendering rendering = VqWorkerGuard::run(
+            "PDF page rendering", [this, &job] { return levelImage(job); },
+            [](const QString &) { return VqPdfPageRasterizer::Rendering(); });
         QMutexLocker lock(&mutex);
         job.entry->busy = false;
         // Unless the budget dropped the level's former part meanwhile.
         if (job.entry->page != job.page)
             return;
-        job.entry->image = image;
+        // Paper is drawn without an image.
+        job.entry->image = rendering.plain ? QImage() : rendering.image;
+        job.entry->plain = rendering.plain;
+        job.entry->tookTooLong += rendering.tookTooLong ? 1 : 0;
         job.entry->area = job.area;
         job.entry->ahead = job.ahead;
         rendered.append(job.entry);
@@ -218,14 +236,14 @@ protected:
 
 private:
     // The level's own pixels, which the budget counts until it drops them;
-    // null when the bytes read differ from the file the GUI thread opened.
-    QImage levelImage(const CacheJob &job)
+    // a null image when the bytes read differ from the file the GUI thread opened.
+    VqPdfPageRasterizer::Rendering levelImage(const CacheJob &job)
     {
         // Opened on the first job; the bytes outlive the rasterizer.
         if (!m_rasterizer)
             m_rasterizer = std::make_unique<VqPdfPageRasterizer>(QString(), m_fileData, QImage::Format_RGB888);
         const double levelDpi = job.dpi * job.entry->ratio;
-        return m_rasterizer->render(job.page, levelDpi, levelDpi, job.area, &abort).image;
+        return m_rasterizer->render(job.page, levelDpi, levelDpi, job.area, &abort);
     }
 
     const QByteArray m_fileData;
@@ -309,6 +327,11 @@ bool XPDFRenderer::needsPassword() const
     return document().getErrorCode() == errEncrypted;
 }
 
+bool XPDFRenderer::isDamaged() const
+{
+    return m_rasterizer->isDamaged();
+}
+
 PDFDoc &XPDFRenderer::document() const
 {
     return m_rasterizer->document();
@@ -373,7 +396,7 @@ void XPDFRenderer::renderCached(QPainter *painter, int pageNumber, const QRectF 
     const QRect wanted = wantedPart(pageNumber, shown, levelRatios[chosen]);
     bool queued = false;
     QList<ZoomCacheEntry *> drawn; // the stand-in, then the chosen level's part
-    QList<QImage> images;
+    QList<LevelPart> parts; // what they hold now
     {
         QMutexLocker lock(&m_cacheThread->mutex);
         queued = requestCachedImage(pageNumber, *levels[chosen], wanted);
@@ -392,18 +415,19 @@ void XPDFRenderer::renderCached(QPainter *painter, int pageNumber, const QRectF 
         // A part of the chosen level, being rendered anew for another part, is
         // sharp where it reaches.
         ZoomCacheEntry &part = *levels[chosen];
-        if (&part != standIn && !part.image.isNull() && !part.area.isNull())
+        if (&part != standIn && (!part.image.isNull() || part.plain) && !part.area.isNull())
             drawn.append(&part);
+        // The worker may put another part in place as soon as the lock is gone.
         for (const ZoomCacheEntry *entry : std::as_const(drawn))
-            images.append(entry->image);
+            parts.append({entry->image, entry->area, entry->ratio});
     }
 
     if (drawn.isEmpty())
         drawPlaceholder(painter, exposedRect, levelRatios[chosen]);
-    for (qsizetype index = 0; index < drawn.size(); ++index)
-        drawImage(painter, images.at(index), drawn.at(index)->ratio, drawn.at(index)->area.topLeft());
+    for (const LevelPart &part : std::as_const(parts))
+        drawPart(painter, part, pageNumber);
     // The images share the bitmaps of levels the budget may drop from now on.
-    images.clear();
+    parts.clear();
     noteDrawn(levels, drawn, painter->device());
     if (queued)
         startRendering(wanted.isNull() ? levelBytes(pageNumber, levelRatios[chosen])
@@ -411,6 +435,17 @@ void XPDFRenderer::renderCached(QPainter *painter, int pageNumber, const QRectF 
     // The page shown is sharp: the next one is made ready for the turn to it.
     if (drawn.value(0) == levels[chosen].get() && isViewport(painter->device()))
         renderAhead(pageNumber, chosen);
+}
+
+void XPDFRenderer::drawPart(QPainter *painter, const LevelPart &part, int pageNumber) const
+{
+    if (!part.image.isNull()) {
+        drawImage(painter, part.image, part.ratio, part.area.topLeft());
+        return;
+    }
+    const QRectF page(QPointF(0, 0), pageSize(pageNumber));
+    const QRectF area(QPointF(part.area.topLeft()) / part.ratio, QSizeF(part.area.size()) / part.ratio);
+    painter->fillRect(part.area.isNull() ? page : area & page, QColor(Qt::white));
 }
 
 QRect XPDFRenderer::pagePixels(int pageNumber, const QRectF &rect, double ratio) const
@@ -433,16 +468,19 @@ void XPDFRenderer::renderAhead(int shownPage, int level)
     // Only a page read ahead, which its item shows once turned to; its level goes with the item.
     if (levels == m_zoomCache.end() || !isPageReferenced(nextPage))
         return;
-    // Only where the budget holds both pages at that level: a level ahead
-    // must not push out what the views show, nor be pushed out itself and
-    // be rendered again at the next painting.
+    // Only where the budget holds it beside all the views show: a level ahead
+    // must not push out what they show, nor be pushed out itself and be
+    // rendered again at the next painting. One the budget dropped unused waits
+    // for the views to change.
     const double ratio = levelRatios[level];
-    if (levelBytes(shownPage, ratio) + levelBytes(nextPage, ratio) > imageBudget().limitBytes())
+    ZoomCacheEntry &entry = *levels->second[level];
+    if (imageBudget().inViewBytes() + levelBytes(nextPage, ratio) > imageBudget().limitBytes()
+        || entry.droppedUnusedAt == m_viewChanges)
         return;
     bool queued = false;
     {
         QMutexLocker lock(&m_cacheThread->mutex);
-        queued = requestCachedImage(nextPage, *levels->second[level], QRect(), true);
+        queued = requestCachedImage(nextPage, entry, QRect(), true);
     }
     if (queued)
         startRendering(levelBytes(nextPage, ratio));
@@ -468,10 +506,17 @@ void XPDFRenderer::noteDrawn(const ZoomLevels &levels, const QList<ZoomCacheEntr
     if (isViewport(device)) {
         if (!drawn.isEmpty() && !drawn.first()->shownIn.contains(device))
             qCDebug(lcPdf) << "page" << drawn.first()->page << "shown from its image at ratio" << drawn.first()->ratio;
+        // A view shows a level it did not show before: the views changed.
+        if (std::any_of(drawn.cbegin(), drawn.cend(),
+                        [device](const ZoomCacheEntry *entry) { return !entry->shownIn.contains(device); }))
+            ++m_viewChanges;
         for (const std::unique_ptr<ZoomCacheEntry> &level : levels)
             level->shownIn.removeAll(device);
-        for (ZoomCacheEntry *entry : drawn)
+        for (ZoomCacheEntry *entry : drawn) {
             entry->shownIn.append(device);
+            entry->unusedAhead = false;
+        }
+        retryLevelsLeftPlain();
     }
     imageBudget().markDrawn(QList<VqImageBudget::Image *>(drawn.cbegin(), drawn.cend()));
 }
@@ -482,20 +527,46 @@ bool XPDFRenderer::isShownInAny(int pageNumber, const QList<const QPaintDevice *
                        [this, pageNumber](const QPaintDevice *viewport) { return isPageShownIn(pageNumber, viewport); });
 }
 
+void XPDFRenderer::retryLevelsLeftPlain()
+{
+    QList<ZoomCacheEntry *> left;
+    {
+        QMutexLocker lock(&m_cacheThread->mutex);
+        m_plainForTime.removeIf([&left](ZoomCacheEntry *entry) {
+            // Dropped meanwhile.
+            if (!entry->plain)
+                return true;
+            if (entry->shownIn.isEmpty() || entry->isInView())
+                return false;
+            left.append(entry);
+            return true;
+        });
+    }
+    for (ZoomCacheEntry *entry : std::as_const(left))
+        dropImage(*entry);
+}
+
 void XPDFRenderer::pageReleased(int pageNumber)
 {
     const auto levels = m_zoomCache.find(pageNumber);
     if (levels == m_zoomCache.end())
         return;
-    for (const std::unique_ptr<ZoomCacheEntry> &entry : levels->second)
+    for (const std::unique_ptr<ZoomCacheEntry> &entry : levels->second) {
         imageBudget().drop(entry.get());
+        // Paper too, and a rendering under way, which the budget does not count.
+        dropImage(*entry);
+    }
 }
 
 void XPDFRenderer::dropImage(ZoomCacheEntry &entry)
 {
-    QMutexLocker lock(&m_cacheThread->mutex);
-    entry.release();
+    {
+        QMutexLocker lock(&m_cacheThread->mutex);
+        entry.release();
+    }
     entry.shownIn.clear();
+    if (std::exchange(entry.unusedAhead, false))
+        entry.droppedUnusedAt = m_viewChanges;
 }
 
 qint64 XPDFRenderer::levelBytes(int pageNumber, double ratio) const
@@ -508,6 +579,13 @@ bool XPDFRenderer::requestCachedImage(int pageNumber, ZoomCacheEntry &entry, con
 {
     if (!entry.needsRendering(pageNumber, area) || entry.busy)
         return false;
+    // Tried once more after it took too long: it stays plain.
+    if (entry.tookTooLong >= 2) {
+        entry.page = pageNumber;
+        entry.area = area;
+        entry.plain = true;
+        return false;
+    }
     entry.busy = true;
     QList<CacheJob> &jobs = m_cacheThread->jobs;
     // A page shown goes before the pages rendered ahead.
@@ -554,10 +632,16 @@ void XPDFRenderer::OnThreadFinished()
     for (ZoomCacheEntry *entry : std::as_const(rendered)) {
         // A part rendered anew replaces the one counted.
         imageBudget().remove(entry);
-        if (entry->ahead)
+        entry->unusedAhead = entry->ahead;
+        if (entry->plain) {
+            // Tried once more when its page is shown anew.
+            if (entry->tookTooLong == 1 && !m_plainForTime.contains(entry))
+                m_plainForTime.append(entry);
+        } else if (entry->ahead) {
             imageBudget().addAhead(entry, entry->image.sizeInBytes());
-        else
+        } else {
             imageBudget().add(entry, entry->image.sizeInBytes());
+        }
     }
     emit signalUpdateParent();
     if (jobsWait)

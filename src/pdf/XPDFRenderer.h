@@ -34,13 +34,15 @@ class VqPdfPageRasterizer;
 /// part; meanwhile the part it holds is drawn over the nearest level's.
 /// Once a view shows a page from the level it asked for, the next page's
 /// level is rendered as well when an item of that page exists (a page read
-/// ahead) and the budget holds both levels, after the levels views wait for:
-/// a turn to it shows it at once. Until drawn, such a level is the first the
-/// budget drops.
+/// ahead) and the budget holds it beside every level in view, after the
+/// levels views wait for: a turn to it shows it at once. Until drawn, such a
+/// level is the first the budget drops, and once dropped unused it is not
+/// asked for again until a view shows a level it did not show before.
 /// Without the cache the exposed part is rendered at once at device
 /// resolution. A rendering that passes VqPdfRenderDeadline's time limit is
-/// stopped, and the page or level drawn plain instead; a level whose rendering
-/// fails (VqWorkerGuard) is left unrendered.
+/// stopped, and the page or level drawn plain instead; such a level is
+/// rendered once more when its page is shown again after it left every view.
+/// A level whose rendering fails (VqWorkerGuard) is left unrendered.
 ///
 /// The worker renders with a rasterizer (VqPdfPageRasterizer) of its own,
 /// its document opened on the file's bytes, so no poppler object is used by
@@ -60,6 +62,7 @@ public:
     bool isValid() const override;
     bool hasOpened() const override;
     bool needsPassword() const override;
+    bool isDamaged() const override;
     int pageCount() const override;
     QSizeF pagePointSize(int pageNumber) const override;
     int pageRotation(int pageNumber) const override;
@@ -90,6 +93,7 @@ private Q_SLOTS:
 
 private:
     struct ZoomCacheEntry;
+    struct LevelPart;
     struct CacheJob;
     class CacheThread;
     using ZoomLevels = std::vector<std::unique_ptr<ZoomCacheEntry>>;
@@ -97,13 +101,19 @@ private:
     void renderCached(QPainter *painter, int pageNumber, const QRectF &exposedRect, const ZoomLevels &levels);
     /// Draws image, rendered at ratio times the painter's scale, at the point at of the scaled painter.
     static void drawImage(QPainter *painter, const QImage &image, double ratio, const QPointF &at);
+    /// Draws a level's part of the page: its image, or paper.
+    void drawPart(QPainter *painter, const LevelPart &part, int pageNumber) const;
     /// The page was painted on device with the levels drawn (none for the
     /// placeholder): the views they show the page in, and the budget's order of use.
     void noteDrawn(const ZoomLevels &levels, const QList<ZoomCacheEntry *> &drawn, const QPaintDevice *device);
     /// Whether the page is shown in one of the viewports.
     bool isShownInAny(int pageNumber, const QList<const QPaintDevice *> &viewports) const;
-    /// Frees a level's image for the budget.
+    /// Frees a level's image for the budget, or its paper: it is rendered anew when next drawn.
     void dropImage(ZoomCacheEntry &entry);
+    /// Drops the levels drawn plain as they took too long once, whose page
+    /// has left every view it was shown in: the page is tried once more when
+    /// shown again.
+    void retryLevelsLeftPlain();
     /// The bytes of the page's image at ratio.
     qint64 levelBytes(int pageNumber, double ratio) const;
     /// The pixels of the page's image at ratio that rect (page coordinates) covers.
@@ -133,4 +143,6 @@ private:
     std::unique_ptr<VqPdfPageRasterizer> m_rasterizer; // the GUI thread's: its document, and direct renderings
     bool m_valid = false;
     QPointF m_slice; // device pixels of the last direct rendering's top-left corner
+    qint64 m_viewChanges = 0; // how many times a view showed a level it did not show before
+    QList<ZoomCacheEntry *> m_plainForTime; // levels plain as they took too long once, until tried again
 };

@@ -53,6 +53,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSizeF>
+#include <QStringList>
 #include <QStyleOptionGraphicsItem>
 #include <QTest>
 #include <QThread>
@@ -277,6 +278,12 @@ void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument_data()
                                             << "the file is not a PDF or is damaged";
     QTest::newRow("PDF without a page") << "nothing.pdf" << VqTestPdf::pdfWithoutPages() << pdfWarning
                                         << "the PDF has no page";
+    // Laid out for the web, its page tree at the end: cut short, it opens without pages.
+    const QByteArray webPdf = VqTestPdf::linearizedTextPdf(3);
+    QTest::newRow("PDF cut off at half its length") << "half.pdf" << webPdf.left(webPdf.size() / 2) << pdfWarning
+                                                    << "the PDF is damaged";
+    QTest::newRow("PDF cut off after 1,000 bytes") << "start.pdf" << webPdf.left(1000) << pdfWarning
+                                                   << "the PDF is damaged";
     QTest::newRow("PDF protected by a password") << "locked.pdf" << VqTestPdf::passwordProtectedPdf() << pdfWarning
                                                  << "the PDF is protected by a password";
     QTest::newRow("empty file") << "empty.pdf" << QByteArray("") << QString() << "the file is empty";
@@ -542,7 +549,7 @@ void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlai
         << QStringLiteral("PDF page 1 took longer than 250 ms to render; it is shown plain");
     QTest::newRow("a page poppler does not finish")
         << VqTestPdf::unfinishedFirstPagePdf()
-        << QStringLiteral("PDF page 1 could not be drawn: poppler does not stop rendering it; the PDF is shown plain");
+        << QStringLiteral("PDF page 1 could not be drawn: poppler does not stop rendering it; it is shown plain");
 }
 
 void tst_VqDocumentManager::importedPdfPage_thatTakesTooLongToRender_isDrawnPlainAndNamed()
@@ -636,21 +643,26 @@ void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlai
     QTest::addColumn<QByteArray>("pdf");
     QTest::addColumn<RenderTrouble>("trouble");
     QTest::addColumn<QString>("notice"); // after "Import successful."
-    QTest::addColumn<QString>("warning"); // a pattern; empty for none
-    const QString unfinished = QStringLiteral(
-        "^PDF page \\d+ could not be drawn: poppler does not stop rendering it; the PDF is shown plain$");
+    QTest::addColumn<QStringList>("warnings"); // patterns, each told once
+    // Two pages in a row are shown plain, the third gives up the PDF: the pages under way then end untold.
+    const QString endedPage = QStringLiteral(
+        "^PDF page \\d+ could not be drawn: poppler does not stop rendering it; it is shown plain$");
+    const QStringList givenUp{endedPage, endedPage,
+                              QStringLiteral("^PDF page \\d+ could not be drawn: poppler does not stop rendering it, "
+                                             "as \\d+ pages in a row; the PDF is shown plain$")};
     QTest::newRow("500 endless pages: none left rendering, the rest plain, the import says how many are plain")
         << VqTestPdf::unfinishedPagesPdf(500) << RenderTrouble::None
-        << QStringLiteral(" 500 pages of the PDF took too long to render; they are shown plain") << unfinished;
+        << QStringLiteral(" 500 pages of the PDF took too long to render; they are shown plain") << givenUp;
     QTest::newRow("40 endless pages: no thread outlives the renderer")
         << VqTestPdf::unfinishedPagesPdf(40) << RenderTrouble::None
-        << QStringLiteral(" 40 pages of the PDF took too long to render; they are shown plain") << unfinished;
+        << QStringLiteral(" 40 pages of the PDF took too long to render; they are shown plain") << givenUp;
     QTest::newRow("allocation failure in a rendering gives a plain page")
         << VqTestPdf::slowFirstPagePdf(1) << RenderTrouble::MemoryShort << QString()
-        << QStringLiteral("^PDF page 1 could not be drawn: .*; it is shown plain$");
+        << QStringList{QStringLiteral("^PDF page 1 could not be drawn: .*; it is shown plain$")};
+    // Its first page, drawn again, is the third in a row.
     QTest::newRow("file gone before the reopen gives plain pages, no crash")
         << VqTestPdf::unfinishedPagesPdf(2) << RenderTrouble::FileGone
-        << QStringLiteral(" 2 pages of the PDF took too long to render; they are shown plain") << unfinished;
+        << QStringLiteral(" 2 pages of the PDF took too long to render; they are shown plain") << givenUp;
 }
 
 void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlainAndLeavesNothingRunning()
@@ -658,7 +670,7 @@ void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlai
     QFETCH(QByteArray, pdf);
     QFETCH(RenderTrouble, trouble);
     QFETCH(QString, notice);
-    QFETCH(QString, warning);
+    QFETCH(QStringList, warnings);
 #if defined(__SANITIZE_ADDRESS__)
     if (trouble == RenderTrouble::MemoryShort)
         QSKIP("AddressSanitizer's reserved shadow memory holds no address-space limit");
@@ -672,7 +684,7 @@ void tst_VqDocumentManager::importFile_ofPdfPagesPopplerCannotDraw_givesThemPlai
     });
     VqPdfRenderDeadline::setTimeLimitMs(250);
     const int threadsBefore = threadCount();
-    if (!warning.isEmpty())
+    for (const QString &warning : std::as_const(warnings))
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
 
     std::shared_ptr<VqDocumentProxy> document = manager()->importFile(QFile(path), QString());

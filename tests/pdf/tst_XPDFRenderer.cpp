@@ -38,7 +38,7 @@ const QRectF squareScene(96, 192, 192, 192);
 constexpr int screenDpi = 96;
 
 const char *openFailure = "an error occured while trying to open the PDF file";
-const char *leftUnfinished = "PDF page 1 could not be drawn: poppler does not stop rendering it; the PDF is shown plain";
+const char *leftUnfinished = "PDF page 1 could not be drawn: poppler does not stop rendering it; it is shown plain";
 
 // What the tests allow a renderer's destruction, far more than the second a
 // rendering that does not stop is given.
@@ -609,16 +609,13 @@ void tst_XPDFRenderer::renderingPastTheTimeLimit_givesPlainPage()
         QVERIFY(isWhite(page, QPoint(0, 0)));
         QVERIFY(isWhite(page, QPoint(page.width() - 3, page.height() - 3)));
         QCOMPARE(darkArea(page), QRect());
-        // The renderer goes on with the other pages, unless poppler did not stop: then they are plain too.
+        // The renderer goes on with the other pages, also after poppler did not stop: in a process anew.
         RepaintCountingItem second(item.renderer(), 2);
         second.setCacheAllowed(cacheAllowed);
         if (cacheAllowed)
             QVERIFY(levelRendered(second, 1));
         const QRect square = darkArea(painted(second, 1, second.boundingRect()));
-        if (warning == QLatin1String(leftUnfinished))
-            QCOMPARE(square, QRect());
-        else
-            QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
+        QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
     } else {
         const QRect square = darkArea(page);
         QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));

@@ -197,6 +197,21 @@ QByteArray pdfWithSquareAfter(const QByteArray &firstPage)
                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R >>",
                          contentStream(firstPage), contentStream(square)});
 }
+// A text PDF of pageCount pages that `qpdf <options> in out` rewrote; empty when qpdf failed.
+QByteArray qpdfOfTextPdf(const QStringList &options, int pageCount)
+{
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain.pdf"));
+    const QString rewritten = folder.filePath(QStringLiteral("rewritten.pdf"));
+    if (!folder.isValid() || !writeTextPdf(plain, pageCount))
+        return QByteArray();
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), QStringList(options) << plain << rewritten);
+    if (!qpdf.waitForFinished(30000) || qpdf.exitStatus() != QProcess::NormalExit || qpdf.exitCode() != 0)
+        return QByteArray();
+    QFile file(rewritten);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 } // namespace
 
 bool writePdf(const QString &path, int pageCount, const PageDrawer &drawPage, const QString &title)
@@ -295,18 +310,14 @@ QByteArray unfinishedPagesPdf(int pageCount)
 
 QByteArray passwordProtectedPdf()
 {
-    QTemporaryDir folder;
-    const QString plain = folder.filePath(QStringLiteral("plain.pdf"));
-    const QString encrypted = folder.filePath(QStringLiteral("encrypted.pdf"));
-    if (!folder.isValid() || !writeTextPdf(plain, 1))
-        return QByteArray();
-    QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("reader"), QStringLiteral("owner"),
-                                        QStringLiteral("256"), QStringLiteral("--"), plain, encrypted});
-    if (!qpdf.waitForFinished(30000) || qpdf.exitStatus() != QProcess::NormalExit || qpdf.exitCode() != 0)
-        return QByteArray();
-    QFile file(encrypted);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return qpdfOfTextPdf({QStringLiteral("--encrypt"), QStringLiteral("reader"), QStringLiteral("owner"),
+                          QStringLiteral("256"), QStringLiteral("--")},
+                         1);
+}
+
+QByteArray linearizedTextPdf(int pageCount)
+{
+    return qpdfOfTextPdf({QStringLiteral("--linearize")}, pageCount);
 }
 
 QByteArray withFirstPageTurned(const QByteArray &pdf)

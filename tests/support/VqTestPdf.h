@@ -45,6 +45,10 @@ QByteArray unfinishedPagesPdf(int pageCount);
 /// A PDF of a page of text that opens only with the password "reader",
 /// encrypted by qpdf; empty when qpdf failed.
 QByteArray passwordProtectedPdf();
+/// A PDF of pageCount pages of running text laid out for the web by qpdf
+/// (linearized): its catalogue comes first and its page tree last. Empty when
+/// qpdf failed.
+QByteArray linearizedTextPdf(int pageCount);
 /// pdf with its first page turned by /Rotate 90; every byte offset is kept.
 /// Empty when pdf has no A4 page as writePdf() writes it.
 QByteArray withFirstPageTurned(const QByteArray &pdf);
