@@ -11,11 +11,9 @@ std::atomic<int> timeLimit{defaultTimeLimitMs};
 } // namespace
 
 VqPdfRenderDeadline::VqPdfRenderDeadline(const std::atomic<bool> *stop)
-    : m_limitMs(timeLimit.load())
-    , m_startProcessorMs(processorMs())
+    : m_limit(CLOCK_THREAD_CPUTIME_ID, timeLimit.load())
     , m_stop(stop)
 {
-    m_clock.start();
 }
 
 bool VqPdfRenderDeadline::abortCheck(void *data)
@@ -28,10 +26,7 @@ bool VqPdfRenderDeadline::shouldAbort()
     if (m_stop && m_stop->load())
         return true;
     // poppler asks again for the annotations after stopping the page's content.
-    if (!m_expired) {
-        m_expired = processorMs() - m_startProcessorMs >= m_limitMs
-                 || m_clock.elapsed() >= m_limitMs * clockSpread;
-    }
+    m_expired = m_limit.isSpent();
     return m_expired;
 }
 
@@ -48,11 +43,4 @@ int VqPdfRenderDeadline::timeLimitMs()
 void VqPdfRenderDeadline::setTimeLimitMs(int limitMs)
 {
     timeLimit = limitMs;
-}
-
-qint64 VqPdfRenderDeadline::processorMs()
-{
-    timespec used{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
 }

@@ -1,15 +1,13 @@
 #include "pdf/VqPdfRenderProcess.h"
 
-#include "pdf/VqPdfRenderDeadline.h"
+#include "pdf/VqProcessorTimeAllowance.h"
 #include "pdf/VqPdfRenderReaper.h"
 #include "pdf/XPDFRenderer.h"
 
 #include "foundation/VqLog.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QScopeGuard>
@@ -17,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -208,7 +205,8 @@ bool VqPdfRenderProcess::start()
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, given[0], Server::channelFd);
         posix_spawn_file_actions_adddup2(&actions, given[1], Server::documentFd);
-        started = posix_spawn(&m_pid, program.constData(), &actions, nullptr, arguments, environ) == 0;
+        started = posix_spawn(&m_pid, program.constData(), &actions, nullptr, arguments, environ) == 0
+               && clock_getcpuclockid(m_pid, &m_processorClock) == 0;
         posix_spawn_file_actions_destroy(&actions);
     }
     for (int &fd : given)
@@ -303,11 +301,8 @@ std::optional<Server::Reply> VqPdfRenderProcess::receive(qint64 allowanceMs, con
     bool stopSent = false;
     // Counted in the processor time the process gets: on a busy machine a
     // rendering may wait long for it, and a stop for poppler's next abort check.
-    const qint64 fromMs = processorMs();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 stoppedAtMs = -1; // the process's processor time when the grace after a stop began
-    QElapsedTimer sinceStop;
+    VqProcessorTimeAllowance allowance(m_processorClock, allowanceMs);
+    std::optional<VqProcessorTimeAllowance> grace; // once a stop was sent
     while (m_partial.size() < qsizetype(sizeof(Server::Reply))) {
         if (!stopSent && stop && stop->load()) {
             stopSent = true;
@@ -315,18 +310,10 @@ std::optional<Server::Reply> VqPdfRenderProcess::receive(qint64 allowanceMs, con
                 *ended = true;
                 return std::nullopt;
             }
-            if (stopStartsGrace) {
-                stoppedAtMs = processorMs();
-                sinceStop.start();
-            }
+            if (stopStartsGrace)
+                grace.emplace(m_processorClock, graceMs);
         }
-        const qint64 nowMs = processorMs();
-        const bool pastAllowance = nowMs - fromMs >= allowanceMs
-                                || clock.elapsed() >= allowanceMs * VqPdfRenderDeadline::clockSpread;
-        const bool pastGrace = stoppedAtMs >= 0
-                            && (nowMs - stoppedAtMs >= graceMs
-                                || sinceStop.elapsed() >= qint64(graceMs) * VqPdfRenderDeadline::clockSpread);
-        if (pastAllowance || pastGrace)
+        if (allowance.isSpent() || (grace && grace->isSpent()))
             return std::nullopt;
         pollfd channel{m_channel, POLLIN, 0};
         const int ready = poll(&channel, 1, stopCheckMs);
@@ -350,18 +337,4 @@ std::optional<Server::Reply> VqPdfRenderProcess::receive(qint64 allowanceMs, con
     std::copy_n(m_partial.constData(), sizeof reply, reinterpret_cast<char *>(&reply));
     m_partial.clear();
     return reply;
-}
-
-qint64 VqPdfRenderProcess::processorMs() const
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::numeric_limits<qint64>::max();
-    const QByteArray line = stat.readAll();
-    // After the command's closing parenthesis: state is the first field, utime and stime the 12th and 13th.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return std::numeric_limits<qint64>::max();
-    static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / ticksPerSecond;
 }

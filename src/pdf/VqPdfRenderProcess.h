@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include <ctime>
+
 #include <sys/types.h>
 
 class VqPdfRenderReaper;
@@ -84,13 +86,11 @@ private:
     bool send(VqPdfRenderServer::Message message, const VqPdfRenderServer::Request *request = nullptr,
               int fd = -1);
     /// The process's next reply: none when it ended (*ended set), or when it
-    /// took allowanceMs of processor time since the call without replying, or
-    /// VqPdfRenderDeadline::clockSpread times as long on the clock. A stop is
-    /// passed on as it comes; with stopStartsGrace, graceMs more at most are then given.
+    /// took allowanceMs of processor time since the call without replying
+    /// (VqProcessorTimeAllowance). A stop is passed on as it comes; with
+    /// stopStartsGrace, graceMs more at most are then given.
     std::optional<VqPdfRenderServer::Reply> receive(qint64 allowanceMs, const std::atomic<bool> *stop,
                                                     bool stopStartsGrace, bool *ended);
-    /// The processor time the process took so far; the largest number when it cannot be read.
-    qint64 processorMs() const;
     /// How a rendering's answer of reply and the memory file pixels holds
     /// up: Rendered with *image mapped from the file, or why it is refused.
     Outcome accepted(const VqPdfRenderServer::Reply &reply, int pixels, const QSize &size, QImage *image) const;
@@ -99,6 +99,7 @@ private:
     const QImage::Format m_format;
     const std::shared_ptr<VqPdfRenderReaper> m_reaper;
     pid_t m_pid = 0;      // 0: no process, or one the reaper holds
+    clockid_t m_processorClock = {}; // the process's processor time
     int m_channel = -1;   // the socket to the process
     quint64 m_restKey = 0; // the reaper's key to the idle process; 0: none
     QByteArray m_partial; // the part of a reply received so far
