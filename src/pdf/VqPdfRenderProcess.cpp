@@ -105,22 +105,20 @@ VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &req
     const auto closePixels = qScopeGuard([&pixels] { closeIfOpen(&pixels); });
     if (pixels < 0)
         return {Outcome::MemoryShort, QImage()};
-    // A process that ended between renderings (memory ran short) is started again.
+    // A process that ended between renderings (memory ran short) is started
+    // again, and given the processor time it takes to start and open its
+    // document before the rendering's.
+    qint64 allowanceMs = qint64(request.timeLimitMs) + graceMs;
     if (!send(Server::Message::Render, &request, pixels)) {
         end();
         if (!start() || !send(Server::Message::Render, &request, pixels)) {
             end();
             return {};
         }
+        allowanceMs += startMs;
     }
     bool ended = false;
-    // A stop is passed on at once; the grace runs once the process took the request.
-    const std::optional<Server::Reply> started = receive(startMs, stop, false, &ended);
-    if (!started || started->outcome != Server::Outcome::Started) {
-        end();
-        return {ended ? Outcome::Failed : Outcome::Unfinished, QImage()};
-    }
-    const std::optional<Server::Reply> reply = receive(qint64(request.timeLimitMs) + graceMs, stop, true, &ended);
+    const std::optional<Server::Reply> reply = receive(allowanceMs, stop, &ended);
     if (!reply) {
         end();
         return {ended ? Outcome::Failed : Outcome::Unfinished, QImage()};
@@ -139,7 +137,6 @@ VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &req
     case Server::Outcome::NotOpened:
         result.outcome = Outcome::NotOpened;
         break;
-    case Server::Outcome::Started:
     case Server::Outcome::Failed:
         // The process ends after a failure.
         result.outcome = Outcome::Failed;
@@ -296,7 +293,7 @@ bool VqPdfRenderProcess::send(Server::Message message, const Server::Request *re
 }
 
 std::optional<Server::Reply> VqPdfRenderProcess::receive(qint64 allowanceMs, const std::atomic<bool> *stop,
-                                                         bool stopStartsGrace, bool *ended)
+                                                         bool *ended)
 {
     bool stopSent = false;
     // Counted in the processor time the process gets: on a busy machine a
@@ -310,8 +307,7 @@ std::optional<Server::Reply> VqPdfRenderProcess::receive(qint64 allowanceMs, con
                 *ended = true;
                 return std::nullopt;
             }
-            if (stopStartsGrace)
-                grace.emplace(m_processorClock, graceMs);
+            grace.emplace(m_processorClock, graceMs);
         }
         if (allowance.isSpent() || (grace && grace->isSpent()))
             return std::nullopt;

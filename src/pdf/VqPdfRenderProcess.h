@@ -51,9 +51,9 @@ public:
         QImage image; ///< read-only, its pixels owned; null unless Rendered
     };
     /// Renders as request says an image of size pixels. The time limit counts
-    /// the processor time the process takes from when it takes the request;
-    /// stop, when set, ends the rendering early. Blocks until the rendering
-    /// ends, or the process is ended.
+    /// the processor time the process takes for the rendering; stop, when set,
+    /// ends the rendering early. Blocks until the rendering ends, or the
+    /// process is ended.
     Result render(const VqPdfRenderServer::Request &request, const QSize &size,
                   const std::atomic<bool> *stop = nullptr);
 
@@ -87,10 +87,9 @@ private:
               int fd = -1);
     /// The process's next reply: none when it ended (*ended set), or when it
     /// took allowanceMs of processor time since the call without replying
-    /// (VqProcessorTimeAllowance). A stop is passed on as it comes; with
-    /// stopStartsGrace, graceMs more at most are then given.
-    std::optional<VqPdfRenderServer::Reply> receive(qint64 allowanceMs, const std::atomic<bool> *stop,
-                                                    bool stopStartsGrace, bool *ended);
+    /// (VqProcessorTimeAllowance). A stop is passed on as it comes, and
+    /// graceMs more at most are then given.
+    std::optional<VqPdfRenderServer::Reply> receive(qint64 allowanceMs, const std::atomic<bool> *stop, bool *ended);
     /// How a rendering's answer of reply and the memory file pixels holds
     /// up: Rendered with *image mapped from the file, or why it is refused.
     Outcome accepted(const VqPdfRenderServer::Reply &reply, int pixels, const QSize &size, QImage *image) const;

@@ -11,16 +11,21 @@
 #include <splash/SplashBitmap.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+
+#include <malloc.h>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -109,6 +114,18 @@ void limitAddressSpace(rlim_t budgetBytes)
 #endif
 }
 
+// A page's bitmap is freed after each rendering; the next one takes the same
+// memory again rather than pages fresh from the system, each of which costs
+// a fault, until the process is idle.
+void keepFreedMemory()
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
+
+// How long the process waits for a rendering before it gives its memory back.
+constexpr std::chrono::milliseconds idleAfter(1000);
+
 bool writePixels(SplashBitmap &bitmap, int file)
 {
     const off_t size = off_t(bitmap.getRowSize()) * bitmap.getHeight();
@@ -144,13 +161,13 @@ public:
         m_reader.detach();
     }
 
-    Job next()
+    // The next job; none when none came within wait.
+    std::optional<Job> next(std::chrono::milliseconds wait)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_requested.wait(lock, [this] { return m_job.has_value(); });
-        const Job job = *m_job;
-        m_job.reset();
-        return job;
+        if (!m_requested.wait_for(lock, wait, [this] { return m_job.has_value(); }))
+            return std::nullopt;
+        return std::exchange(m_job, std::nullopt);
     }
 
     const std::atomic<bool> &stop() const { return m_stop; }
@@ -282,12 +299,19 @@ int VqPdfRenderServer::exec(int argc, char *argv[])
     if (argc != 4)
         return 2;
     limitAddressSpace(std::strtoull(argv[3], nullptr, 10));
+    keepFreedMemory();
     VqPopplerParameters::ensure(QString::fromLocal8Bit(argv[1]));
     Renderer renderer(std::strcmp(argv[2], "wide") == 0);
     Channel channel;
     for (;;) {
-        const Job job = channel.next();
-        sendOrEnd(told(Outcome::Started));
+        std::optional<Job> next = channel.next(idleAfter);
+        if (!next) {
+            // Idle: the memory the renderings took goes back to the system.
+            malloc_trim(0);
+            while (!next)
+                next = channel.next(std::chrono::hours(1));
+        }
+        const Job job = *next;
         Reply reply;
         try {
             reply = renderer.render(job.request, channel.stop(), job.pixelsFd);

@@ -33,9 +33,8 @@ public:
         qint32 timeLimitMs = 0; ///< processor time
     };
 
-    /// What the process answers: Started as it takes a request, then how it ended.
+    /// How a rendering ended, which the process answers.
     enum class Outcome : qint32 {
-        Started,
         Rendered,  ///< the pixels are in the request's memory file, rows of bytesPerLine from offset 0
         TimedOut,  ///< the time limit stopped poppler
         Stopped,   ///< a stop ended it
@@ -44,7 +43,7 @@ public:
     };
     struct Reply
     {
-        Outcome outcome = Outcome::Started;
+        Outcome outcome = Outcome::Failed;
         qint32 width = 0;
         qint32 height = 0;
         qint32 bytesPerLine = 0;
