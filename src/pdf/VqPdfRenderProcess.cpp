@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +23,6 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -69,19 +67,50 @@ void closeIfOpen(int *fd)
     *fd = -1;
 }
 
-// What a QImage of pixels mapped from a memory file frees.
-struct Mapping
+// Lets go of the pixel file an image showed.
+void releasePixelFile(void *held)
 {
-    void *address;
-    size_t bytes;
-};
-
-void unmap(void *mapping)
-{
-    const std::unique_ptr<Mapping> owned(static_cast<Mapping *>(mapping));
-    munmap(owned->address, owned->bytes);
+    delete static_cast<std::shared_ptr<void> *>(held);
 }
 } // namespace
+
+// A memory file the process writes a rendering's pixels to, mapped read-only
+// here. Sealed at its size before the process sees it, so no answer can shrink
+// it under the mapping.
+class VqPdfRenderProcess::PixelFile final
+{
+    Q_DISABLE_COPY_MOVE(PixelFile)
+public:
+    explicit PixelFile(qint64 bytes)
+        : m_bytes(size_t(bytes))
+        , m_fd(memfd_create("veltro-pdf-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING))
+    {
+        if (m_fd < 0 || ftruncate(m_fd, off_t(bytes)) != 0
+            || fcntl(m_fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
+            return;
+        m_address = mmap(nullptr, m_bytes, PROT_READ, MAP_SHARED, m_fd, 0);
+        if (m_address == MAP_FAILED)
+            m_address = nullptr;
+    }
+
+    ~PixelFile()
+    {
+        if (m_address)
+            munmap(m_address, m_bytes);
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    bool isMapped() const { return m_address != nullptr; }
+    size_t bytes() const { return m_bytes; }
+    int fd() const { return m_fd; }
+    const uchar *pixels() const { return static_cast<const uchar *>(m_address); }
+
+private:
+    const size_t m_bytes;
+    const int m_fd;
+    void *m_address = nullptr;
+};
 
 VqPdfRenderProcess::VqPdfRenderProcess(int documentFd, QImage::Format format)
     : m_documentFd(documentFd)
@@ -100,18 +129,16 @@ VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &req
                                                       const std::atomic<bool> *stop)
 {
     resume();
-    // Each rendering's own: the image mapped from it stays as it is while the process renders on.
-    int pixels = memfd_create("veltro-pdf-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    const auto closePixels = qScopeGuard([&pixels] { closeIfOpen(&pixels); });
-    if (pixels < 0)
+    std::shared_ptr<PixelFile> pixels = pixelFile(size);
+    if (!pixels)
         return {Outcome::MemoryShort, QImage()};
     // A process that ended between renderings (memory ran short) is started
     // again, and given the processor time it takes to start and open its
     // document before the rendering's.
     qint64 allowanceMs = qint64(request.timeLimitMs) + graceMs;
-    if (!send(Server::Message::Render, &request, pixels)) {
+    if (!send(Server::Message::Render, &request, pixels->fd())) {
         end();
-        if (!start() || !send(Server::Message::Render, &request, pixels)) {
+        if (!start() || !send(Server::Message::Render, &request, pixels->fd())) {
             end();
             return {};
         }
@@ -127,6 +154,7 @@ VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &req
     switch (reply->outcome) {
     case Server::Outcome::Rendered:
         result.outcome = accepted(*reply, pixels, size, &result.image);
+        m_spare = std::move(pixels);
         break;
     case Server::Outcome::TimedOut:
         result.outcome = Outcome::TimedOut;
@@ -150,34 +178,39 @@ VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &req
     return result;
 }
 
-VqPdfRenderProcess::Outcome VqPdfRenderProcess::accepted(const Server::Reply &reply, int pixels, const QSize &size,
+std::shared_ptr<VqPdfRenderProcess::PixelFile> VqPdfRenderProcess::pixelFile(const QSize &size)
+{
+    const qint64 bytes = bytesPerLine(size.width()) * size.height();
+    // The last one again, unless its image is still shown: its pages are ready, which fresh ones are not.
+    if (m_spare && m_spare.use_count() == 1 && m_spare->bytes() == size_t(bytes))
+        return std::exchange(m_spare, nullptr);
+    m_spare.reset();
+    auto file = std::make_shared<PixelFile>(bytes);
+    return file->isMapped() ? file : nullptr;
+}
+
+qint64 VqPdfRenderProcess::bytesPerLine(int width) const
+{
+    return qint64(width) * (m_format == QImage::Format_RGB32 ? 4 : 3);
+}
+
+VqPdfRenderProcess::Outcome VqPdfRenderProcess::accepted(const Server::Reply &reply,
+                                                         const std::shared_ptr<PixelFile> &pixels, const QSize &size,
                                                          QImage *image) const
 {
     // poppler draws on a single pixel a page whose bitmap it could not allocate.
     if (reply.width == 1 && reply.height == 1 && size != QSize(1, 1))
         return Outcome::MemoryShort;
-    const qint64 bytesPerLine = qint64(size.width()) * (m_format == QImage::Format_RGB32 ? 4 : 3);
-    const qint64 bytes = bytesPerLine * size.height();
-    struct stat file = {};
-    // Sealed before its size is read: the process can neither shrink the
-    // file under the mapping nor change the pixels once they are taken.
-    if (QSize(reply.width, reply.height) != size || reply.bytesPerLine != bytesPerLine
-        || fcntl(pixels, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0
-        || fstat(pixels, &file) != 0 || file.st_size < bytes)
+    // The file holds that much: it was made for the size asked.
+    if (QSize(reply.width, reply.height) != size || reply.bytesPerLine != bytesPerLine(size.width()))
         return Outcome::WrongAnswer;
-    // Mapped, not copied; its pages read in at once rather than one fault at a time as the image is drawn.
-    void *address = mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED | MAP_POPULATE, pixels, 0);
-    if (address == MAP_FAILED)
+    // Read-only, and not copied: a painter that would write into the image copies it first.
+    auto held = std::make_unique<std::shared_ptr<void>>(pixels);
+    *image = QImage(pixels->pixels(), size.width(), size.height(), reply.bytesPerLine, m_format, releasePixelFile,
+                    held.get());
+    if (image->isNull())
         return Outcome::MemoryShort;
-    auto mapping = std::make_unique<Mapping>(Mapping{address, size_t(bytes)});
-    // Read-only: a painter that writes into the image copies it first.
-    *image = QImage(static_cast<const uchar *>(address), size.width(), size.height(), bytesPerLine, m_format, unmap,
-                    mapping.get());
-    if (image->isNull()) {
-        munmap(address, size_t(bytes));
-        return Outcome::MemoryShort;
-    }
-    mapping.release(); // the image's now
+    held.release(); // the image's now
     return Outcome::Rendered;
 }
 
@@ -235,7 +268,7 @@ void VqPdfRenderProcess::setProgramPath(const QString &path)
 
 void VqPdfRenderProcess::end()
 {
-    VqPdfRenderReaper::end({m_pid, m_channel});
+    VqPdfRenderReaper::end(m_pid, m_channel);
     m_pid = 0;
     m_channel = -1;
     m_partial.clear();
@@ -248,13 +281,14 @@ void VqPdfRenderProcess::resume()
     const std::optional<VqPdfRenderReaper::Process> process = m_reaper->reclaim(std::exchange(m_restKey, 0));
     m_pid = process ? process->pid : 0;
     m_channel = process ? process->channel : -1;
+    m_spare = process ? std::static_pointer_cast<PixelFile>(process->spare) : nullptr;
 }
 
 void VqPdfRenderProcess::rest()
 {
     if (m_pid <= 0)
         return;
-    m_restKey = m_reaper->hold({m_pid, m_channel});
+    m_restKey = m_reaper->hold({m_pid, m_channel, std::move(m_spare)});
     m_pid = 0;
     m_channel = -1;
 }

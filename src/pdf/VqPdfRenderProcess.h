@@ -23,9 +23,11 @@ class VqPdfRenderReaper;
 /// at the one after a rendering that ended it, and ends with this object;
 /// one that dies while idle is reaped at once (VqPdfRenderReaper). Its
 /// address space is bounded (memoryBudgetBytes()), and a process whose
-/// program is gone ends by itself. Its answers are checked before use: the
-/// pixels of a rendering are mapped from a memory file of its own, which the
-/// process can no longer change. Used by one thread at a time.
+/// program is gone ends by itself. Its answers are checked before use, and
+/// the pixels of a rendering are not copied: the image maps the memory file
+/// the process wrote them to, one that no answer can shrink, which serves
+/// the next rendering again once the image is gone (while the process rests
+/// no longer than VqPdfRenderReaper::restMs). Used by one thread at a time.
 class VqPdfRenderProcess final
 {
     Q_DISABLE_COPY_MOVE(VqPdfRenderProcess)
@@ -75,6 +77,13 @@ public:
     static void setProgramPath(const QString &path);
 
 private:
+    class PixelFile;
+
+    /// The memory file for an image of size: the spare when free and as
+    /// large, else a new one; null when none could be made.
+    std::shared_ptr<PixelFile> pixelFile(const QSize &size);
+    /// The bytes of a row of the image format, as the process writes it.
+    qint64 bytesPerLine(int width) const;
     bool start();
     /// Ends the process, at once.
     void end();
@@ -90,9 +99,10 @@ private:
     /// (VqProcessorTimeAllowance). A stop is passed on as it comes, and
     /// graceMs more at most are then given.
     std::optional<VqPdfRenderServer::Reply> receive(qint64 allowanceMs, const std::atomic<bool> *stop, bool *ended);
-    /// How a rendering's answer of reply and the memory file pixels holds
+    /// How a rendering's answer of reply, an image of size in pixels, holds
     /// up: Rendered with *image mapped from the file, or why it is refused.
-    Outcome accepted(const VqPdfRenderServer::Reply &reply, int pixels, const QSize &size, QImage *image) const;
+    Outcome accepted(const VqPdfRenderServer::Reply &reply, const std::shared_ptr<PixelFile> &pixels,
+                     const QSize &size, QImage *image) const;
 
     const int m_documentFd;
     const QImage::Format m_format;
@@ -101,5 +111,6 @@ private:
     clockid_t m_processorClock = {}; // the process's processor time
     int m_channel = -1;   // the socket to the process
     quint64 m_restKey = 0; // the reaper's key to the idle process; 0: none
+    std::shared_ptr<PixelFile> m_spare; // the last rendering's, unless the reaper holds it
     QByteArray m_partial; // the part of a reply received so far
 };

@@ -1,5 +1,6 @@
 #include "pdf/VqPdfRenderReaper.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -46,7 +47,7 @@ quint64 VqPdfRenderReaper::hold(const Process &process)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         key = m_nextKey++;
-        m_held.emplace(key, process);
+        m_held.emplace(key, Held{process, std::chrono::steady_clock::now() + restMs});
     }
     wake();
     return key;
@@ -58,21 +59,21 @@ std::optional<VqPdfRenderReaper::Process> VqPdfRenderReaper::reclaim(quint64 key
     const auto held = m_held.find(key);
     if (held == m_held.end())
         return std::nullopt;
-    const Process process = held->second;
+    const Process process = held->second.process;
     m_held.erase(held);
     // The thread may go on watching the channel until it next looks: a hang-up there is no longer its business.
     return process;
 }
 
-void VqPdfRenderReaper::end(const Process &process)
+void VqPdfRenderReaper::end(pid_t pid, int channel)
 {
-    if (process.pid > 0) {
-        kill(process.pid, SIGKILL);
-        while (waitpid(process.pid, nullptr, 0) < 0 && errno == EINTR) {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
-    if (process.channel >= 0)
-        close(process.channel);
+    if (channel >= 0)
+        close(channel);
 }
 
 void VqPdfRenderReaper::wake()
@@ -83,6 +84,23 @@ void VqPdfRenderReaper::wake()
     }
 }
 
+std::chrono::milliseconds VqPdfRenderReaper::letRestedSparesGo()
+{
+    const auto now = std::chrono::steady_clock::now();
+    auto next = std::chrono::steady_clock::time_point::max();
+    for (auto &[key, held] : m_held) {
+        if (!held.process.spare)
+            continue;
+        if (held.restsUntil <= now)
+            held.process.spare.reset();
+        else
+            next = std::min(next, held.restsUntil);
+    }
+    if (next == std::chrono::steady_clock::time_point::max())
+        return std::chrono::milliseconds(-1);
+    return std::chrono::ceil<std::chrono::milliseconds>(next - now);
+}
+
 void VqPdfRenderReaper::watch()
 {
     std::vector<pollfd> watched;
@@ -90,17 +108,19 @@ void VqPdfRenderReaper::watch()
     for (;;) {
         watched.assign(1, pollfd{m_wake, POLLIN, 0});
         keys.clear();
+        std::chrono::milliseconds timeout(-1);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_quit || m_wake < 0)
                 return;
-            for (const auto &[key, process] : m_held) {
+            timeout = letRestedSparesGo();
+            for (const auto &[key, held] : m_held) {
                 // No events asked for: poll tells hang-ups and errors alone, never the replies of a rendering.
-                watched.push_back(pollfd{process.channel, 0, 0});
+                watched.push_back(pollfd{held.process.channel, 0, 0});
                 keys.push_back(key);
             }
         }
-        if (poll(watched.data(), nfds_t(watched.size()), -1) < 0)
+        if (poll(watched.data(), nfds_t(watched.size()), int(timeout.count())) <= 0)
             continue;
         quint64 wakes = 0;
         if (watched.front().revents && read(m_wake, &wakes, sizeof wakes) < 0) {
@@ -112,7 +132,7 @@ void VqPdfRenderReaper::watch()
             // A channel reclaimed meanwhile is its owner's again, whatever poll says of it.
             if (watched.at(index + 1).revents == 0 || held == m_held.end())
                 continue;
-            end(held->second);
+            end(held->second.process.pid, held->second.process.channel);
             m_held.erase(held);
         }
     }

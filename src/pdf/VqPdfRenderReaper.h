@@ -1,6 +1,7 @@
 #pragma once
 #include <QtGlobal>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,7 +13,8 @@
 /// Holds the render processes (VqPdfRenderProcess) that wait idle for their
 /// next rendering, and watches their channels from a thread of its own: a
 /// process whose channel hangs up meanwhile, as it died, is ended and reaped
-/// at once instead of staying a zombie until its next rendering. Any thread.
+/// at once instead of staying a zombie until its next rendering; the memory
+/// kept for its next rendering is let go once it rested restMs. Any thread.
 class VqPdfRenderReaper final
 {
     Q_DISABLE_COPY_MOVE(VqPdfRenderReaper)
@@ -22,6 +24,7 @@ public:
     {
         pid_t pid = 0;
         int channel = -1;
+        std::shared_ptr<void> spare; ///< kept for the process's next rendering; may be null
     };
 
     /// The reaper the render processes share: it and its thread live while someone holds it.
@@ -33,17 +36,29 @@ public:
     /// The process held under key, handed back; none when it was ended meanwhile.
     std::optional<Process> reclaim(quint64 key);
 
-    /// Ends the process at once, reaps it and closes its channel.
-    static void end(const Process &process);
+    /// Ends the process pid at once, reaps it and closes channel; nothing for what is 0 or -1.
+    static void end(pid_t pid, int channel);
+
+    /// How long a process rests before the memory kept for it goes.
+    static constexpr std::chrono::milliseconds restMs{1000};
 
 private:
+    struct Held
+    {
+        Process process;
+        std::chrono::steady_clock::time_point restsUntil; // when its spare goes
+    };
+
     VqPdfRenderReaper();
-    /// The thread: waits for a hang-up on the channels held, until quit.
+    /// The thread: waits for a hang-up on the channels held, and lets the
+    /// spares of the processes rested go, until quit.
     void watch();
     void wake();
+    /// Lets the spares of the processes rested go; the time until the next one does. Under m_mutex.
+    std::chrono::milliseconds letRestedSparesGo();
 
     std::mutex m_mutex;
-    std::map<quint64, Process> m_held; // under m_mutex
+    std::map<quint64, Held> m_held; // under m_mutex
     quint64 m_nextKey = 1;              // under m_mutex
     bool m_quit = false;                // under m_mutex
     const int m_wake;                   // an event file that turns the thread's wait

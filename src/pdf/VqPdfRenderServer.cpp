@@ -126,11 +126,10 @@ void keepFreedMemory()
 // How long the process waits for a rendering before it gives its memory back.
 constexpr std::chrono::milliseconds idleAfter(1000);
 
+// Into the file the program made for them, at the size it asked for.
 bool writePixels(SplashBitmap &bitmap, int file)
 {
     const off_t size = off_t(bitmap.getRowSize()) * bitmap.getHeight();
-    if (ftruncate(file, size) != 0)
-        return false;
     const char *pixels = reinterpret_cast<const char *>(bitmap.getDataPtr());
     for (off_t written = 0; written < size;) {
         const ssize_t n = pwrite(file, pixels + written, size_t(size - written), written);

@@ -5,8 +5,8 @@
 /// process, so that a page poppler does not finish, or that takes all memory,
 /// ends with the process instead of staying in the program's. It reads the
 /// document from documentFd, serves one rendering at a time and writes each
-/// image's pixels to the memory file that came with its request, which it
-/// keeps no longer. It ends when the channel closes.
+/// image's pixels to the memory file that came with its request, made for
+/// their size, which it keeps no longer. It ends when the channel closes.
 class VqPdfRenderServer final
 {
 public:
