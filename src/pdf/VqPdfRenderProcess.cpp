@@ -132,20 +132,16 @@ VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &req
     std::shared_ptr<PixelFile> pixels = pixelFile(size);
     if (!pixels)
         return {Outcome::MemoryShort, QImage()};
-    // A process that ended between renderings (memory ran short) is started
-    // again, and given the processor time it takes to start and open its
-    // document before the rendering's.
-    qint64 allowanceMs = qint64(request.timeLimitMs) + graceMs;
+    // A process that ended between renderings (memory ran short) is started again.
     if (!send(Server::Message::Render, &request, pixels->fd())) {
         end();
         if (!start() || !send(Server::Message::Render, &request, pixels->fd())) {
             end();
             return {};
         }
-        allowanceMs += startMs;
     }
     bool ended = false;
-    const std::optional<Server::Reply> reply = receive(allowanceMs, stop, &ended);
+    const std::optional<Server::Reply> reply = receive(qint64(request.timeLimitMs) + graceMs, stop, &ended);
     if (!reply) {
         end();
         return {ended ? Outcome::Failed : Outcome::Unfinished, QImage()};
@@ -154,7 +150,6 @@ VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &req
     switch (reply->outcome) {
     case Server::Outcome::Rendered:
         result.outcome = accepted(*reply, pixels, size, &result.image);
-        m_spare = std::move(pixels);
         break;
     case Server::Outcome::TimedOut:
         result.outcome = Outcome::TimedOut;
@@ -165,16 +160,19 @@ VqPdfRenderProcess::Result VqPdfRenderProcess::render(const Server::Request &req
     case Server::Outcome::NotOpened:
         result.outcome = Outcome::NotOpened;
         break;
+    case Server::Outcome::Ready:
     case Server::Outcome::Failed:
         // The process ends after a failure.
         result.outcome = Outcome::Failed;
         break;
     }
     // A process that answers what it was not asked is not asked again.
-    if (result.outcome == Outcome::Failed || result.outcome == Outcome::WrongAnswer)
+    if (result.outcome == Outcome::Failed || result.outcome == Outcome::WrongAnswer) {
         end();
-    else
+    } else {
+        m_spare = std::move(pixels);
         rest();
+    }
     return result;
 }
 
@@ -235,8 +233,7 @@ bool VqPdfRenderProcess::start()
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, given[0], Server::channelFd);
         posix_spawn_file_actions_adddup2(&actions, given[1], Server::documentFd);
-        started = posix_spawn(&m_pid, program.constData(), &actions, nullptr, arguments, environ) == 0
-               && clock_getcpuclockid(m_pid, &m_processorClock) == 0;
+        started = posix_spawn(&m_pid, program.constData(), &actions, nullptr, arguments, environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
     }
     for (int &fd : given)
@@ -246,8 +243,18 @@ bool VqPdfRenderProcess::start()
         end();
         qCWarning(lcPdf).noquote() << QStringLiteral("The PDF render program %1 could not be started")
                                           .arg(QFile::decodeName(program));
+        return false;
     }
-    return started;
+    // Its start is not counted in the time of its first rendering.
+    bool ended = false;
+    const std::optional<Server::Reply> ready = clock_getcpuclockid(m_pid, &m_processorClock) == 0
+                                                   ? receive(startMs, nullptr, &ended)
+                                                   : std::nullopt;
+    if (!ready || ready->outcome != Server::Outcome::Ready) {
+        end();
+        return false;
+    }
+    return true;
 }
 
 qint64 VqPdfRenderProcess::memoryBudgetBytes()
@@ -272,6 +279,7 @@ void VqPdfRenderProcess::end()
     m_pid = 0;
     m_channel = -1;
     m_partial.clear();
+    m_spare.reset();
 }
 
 void VqPdfRenderProcess::resume()

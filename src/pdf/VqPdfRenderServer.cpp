@@ -302,6 +302,7 @@ int VqPdfRenderServer::exec(int argc, char *argv[])
     VqPopplerParameters::ensure(QString::fromLocal8Bit(argv[1]));
     Renderer renderer(std::strcmp(argv[2], "wide") == 0);
     Channel channel;
+    sendOrEnd(told(Outcome::Ready));
     for (;;) {
         std::optional<Job> next = channel.next(idleAfter);
         if (!next) {

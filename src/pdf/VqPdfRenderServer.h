@@ -33,8 +33,10 @@ public:
         qint32 timeLimitMs = 0; ///< processor time
     };
 
-    /// How a rendering ended, which the process answers.
+    /// What the process answers: Ready once it started and read the
+    /// document, then how each rendering ended.
     enum class Outcome : qint32 {
+        Ready,
         Rendered,  ///< the pixels are in the request's memory file, rows of bytesPerLine from offset 0
         TimedOut,  ///< the time limit stopped poppler
         Stopped,   ///< a stop ended it

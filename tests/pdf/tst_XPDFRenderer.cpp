@@ -78,24 +78,6 @@ QImage painted(GraphicsPDFItem &item, double scale, const QRectF &exposedRect,
     return image;
 }
 
-// The bounding box of the image's dark pixels.
-QRect darkArea(const QImage &image)
-{
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(line[x]) < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 // Whether area's edges lie within tolerance pixels of expected's.
 bool covers(const QRect &area, const QRectF &expected, double tolerance)
 {
@@ -362,11 +344,11 @@ void tst_XPDFRenderer::firstPaint_showsPlaceholderUntilLevelIsRendered()
     QVERIFY(isWhite(placeholder, QPoint(placeholder.width() - 3, placeholder.height() - 3)));
     QVERIFY(isWhite(placeholder, squareScene.center().toPoint()));
     // "Processing..." stands above the middle.
-    QVERIFY(!darkArea(placeholder.copy(0, 0, placeholder.width(), placeholder.height() / 2)).isNull());
+    QVERIFY(!VqTestPdf::darkArea(placeholder.copy(0, 0, placeholder.width(), placeholder.height() / 2)).isNull());
 
     QVERIFY(levelsReady.wait(30000));
     QCOMPARE(item->repaintRequests, 1);
-    const QRect square = darkArea(painted(*item, 1, page));
+    const QRect square = VqTestPdf::darkArea(painted(*item, 1, page));
     QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
 }
 
@@ -379,11 +361,11 @@ void tst_XPDFRenderer::zoomingIn_showsLowerLevelUntilHigherArrives()
 
     // At zoom 2 the 2.5 level is asked for; the 1.25 level stands in, scaled up.
     const QRectF doubled(squareScene.topLeft() * 2, squareScene.size() * 2);
-    const QRect standIn = darkArea(painted(*item, 2, item->boundingRect()));
+    const QRect standIn = VqTestPdf::darkArea(painted(*item, 2, item->boundingRect()));
     QVERIFY2(covers(standIn, doubled, 2), describe(standIn, doubled));
 
     QVERIFY(levelsReady.wait(30000));
-    const QRect sharp = darkArea(painted(*item, 2, item->boundingRect()));
+    const QRect sharp = VqTestPdf::darkArea(painted(*item, 2, item->boundingRect()));
     QVERIFY2(covers(sharp, doubled, 1), describe(sharp, doubled));
 }
 
@@ -431,7 +413,7 @@ void tst_XPDFRenderer::pageShownSharp_rendersTheNextPageAheadWhenLoadedAndWithin
     if (ahead) {
         QVERIFY(levelsReady.wait(30000));
         // Shown at once, not as a placeholder: the text at the top of page 2.
-        const QRect text = darkArea(painted(*next, 1, next->boundingRect()));
+        const QRect text = VqTestPdf::darkArea(painted(*next, 1, next->boundingRect()));
         QVERIFY2(!text.isNull() && text.top() < 100, describe(text, QRectF(96, 80, 0, 0)));
     }
 }
@@ -455,7 +437,7 @@ void tst_XPDFRenderer::cacheOff_rendersExposedPartAtOnce()
     item->setCacheAllowed(false);
     QSignalSpy levelsReady(item->renderer(), &PDFRenderer::signalUpdateParent);
 
-    const QRect square = XPDFRendererTest::darkArea(painted(*item, 1, exposed));
+    const QRect square = VqTestPdf::darkArea(painted(*item, 1, exposed));
 
     QVERIFY2(covers(square, darkArea, 1), describe(square, darkArea));
     QCoreApplication::processEvents();
@@ -471,7 +453,7 @@ void tst_XPDFRenderer::cachedPage_afterPartialDirectRendering_staysInPlace()
     QVERIFY(levelRendered(*cached, 1));
 
     painted(direct, 1, QRectF(150, 250, 100, 100));
-    const QRect square = darkArea(painted(*cached, 1, cached->boundingRect()));
+    const QRect square = VqTestPdf::darkArea(painted(*cached, 1, cached->boundingRect()));
 
     QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
 }
@@ -608,16 +590,16 @@ void tst_XPDFRenderer::renderingPastTheTimeLimit_givesPlainPage()
         // Paper over the whole page, over the yellow beneath.
         QVERIFY(isWhite(page, QPoint(0, 0)));
         QVERIFY(isWhite(page, QPoint(page.width() - 3, page.height() - 3)));
-        QCOMPARE(darkArea(page), QRect());
+        QCOMPARE(VqTestPdf::darkArea(page), QRect());
         // The renderer goes on with the other pages, also after poppler did not stop: in a process anew.
         RepaintCountingItem second(item.renderer(), 2);
         second.setCacheAllowed(cacheAllowed);
         if (cacheAllowed)
             QVERIFY(levelRendered(second, 1));
-        const QRect square = darkArea(painted(second, 1, second.boundingRect()));
+        const QRect square = VqTestPdf::darkArea(painted(second, 1, second.boundingRect()));
         QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
     } else {
-        const QRect square = darkArea(page);
+        const QRect square = VqTestPdf::darkArea(page);
         QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
     }
 }

@@ -24,6 +24,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -295,6 +296,23 @@ QByteArray unfinishedFirstPagePdf()
     return pdfWithSquareAfter(unfinishedPage);
 }
 
+QByteArray softMaskedGlyphPdf()
+{
+    const QByteArray form = contentStream("1 g 0 0 1000 1000 re f\n");
+    const QByteArray group("/Type /XObject /Subtype /Form /BBox [0 0 1000 1000] "
+                           "/Group << /S /Transparency /CS /DeviceGray /I true >> ");
+    return pdfOfObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+         contentStream("0 0 1 rg 20 20 60 60 re f BT /F1 50 Tf 100 100 Td (a) Tj ET\n"),
+         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+         "/CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+         "/LastChar 97 /Widths [1000] /Resources << /ExtGState << /G1 7 0 R >> >> >>",
+         contentStream("1000 0 0 0 1000 1000 d1 /G1 gs 0 0 1000 1000 re f\n"),
+         "<< /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G 8 0 R >> >>",
+         QByteArray(form).insert(form.indexOf("<<") + 2, " " + group)});
+}
+
 QByteArray unfinishedPagesPdf(int pageCount)
 {
     QByteArray kids;
@@ -318,6 +336,22 @@ QByteArray passwordProtectedPdf()
 QByteArray linearizedTextPdf(int pageCount)
 {
     return qpdfOfTextPdf({QStringLiteral("--linearize")}, pageCount);
+}
+
+QRect darkArea(const QImage &image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QByteArray withFirstPageTurned(const QByteArray &pdf)

@@ -1,10 +1,12 @@
 #pragma once
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
 
+class QImage;
 class QPageSize;
 class QPainter;
 
@@ -42,6 +44,12 @@ QByteArray slowFirstPagePdf(int squareCount);
 QByteArray unfinishedFirstPagePdf();
 /// A PDF of pageCount A4 pages, each the first page of unfinishedFirstPagePdf().
 QByteArray unfinishedPagesPdf(int pageCount);
+/// A PDF of one page 200 pt wide and high: a blue square 60 pt wide, 20 pt
+/// from its bottom-left corner, and beside it a glyph of a Type 3 font that
+/// draws itself under a soft mask, as Skia writes text. poppler's output
+/// device draws such a page once, then its next pages in a pixel format of
+/// one byte.
+QByteArray softMaskedGlyphPdf();
 /// A PDF of a page of text that opens only with the password "reader",
 /// encrypted by qpdf; empty when qpdf failed.
 QByteArray passwordProtectedPdf();
@@ -49,6 +57,8 @@ QByteArray passwordProtectedPdf();
 /// (linearized): its catalogue comes first and its page tree last. Empty when
 /// qpdf failed.
 QByteArray linearizedTextPdf(int pageCount);
+/// The bounding box of the image's dark pixels, as the tests find what a page drew; null for none.
+QRect darkArea(const QImage &image);
 /// pdf with its first page turned by /Rotate 90; every byte offset is kept.
 /// Empty when pdf has no A4 page as writePdf() writes it.
 QByteArray withFirstPageTurned(const QByteArray &pdf);
