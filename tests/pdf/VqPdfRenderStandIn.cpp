@@ -20,6 +20,10 @@ int main(int argc, char *argv[])
     using Server = VqPdfRenderServer;
     const int bytesPerPixel = argc > 2 && std::strcmp(argv[2], "wide") == 0 ? 4 : 3;
     const QByteArray answer = qgetenv("VQ_STAND_IN_ANSWER");
+    Server::Reply ready;
+    ready.outcome = Server::Outcome::Ready;
+    if (!Server::send(ready))
+        return 0;
     Server::Message message;
     Server::Request request;
     int pixels = -1;
