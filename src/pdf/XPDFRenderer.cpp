@@ -429,9 +429,13 @@ void XPDFRenderer::renderCached(QPainter *painter, int pageNumber, const QRectF 
     // The images share the bitmaps of levels the budget may drop from now on.
     parts.clear();
     noteDrawn(levels, drawn, painter->device());
-    if (queued)
+    if (queued) {
+        // A view asks for a level it has not got: the views changed.
+        if (isViewport(painter->device()))
+            ++m_viewChanges;
         startRendering(wanted.isNull() ? levelBytes(pageNumber, levelRatios[chosen])
                                        : qint64(wanted.width()) * wanted.height() * bytesPerPixel);
+    }
     // The page shown is sharp: the next one is made ready for the turn to it.
     if (drawn.value(0) == levels[chosen].get() && isViewport(painter->device()))
         renderAhead(pageNumber, chosen);
@@ -480,7 +484,9 @@ void XPDFRenderer::renderAhead(int shownPage, int level)
     bool queued = false;
     {
         QMutexLocker lock(&m_cacheThread->mutex);
-        queued = requestCachedImage(nextPage, entry, QRect(), true);
+        // Levels drawn already but not counted yet would be missed: the painting after they are asks again.
+        if (m_cacheThread->rendered.isEmpty())
+            queued = requestCachedImage(nextPage, entry, QRect(), true);
     }
     if (queued)
         startRendering(levelBytes(nextPage, ratio));
@@ -506,10 +512,6 @@ void XPDFRenderer::noteDrawn(const ZoomLevels &levels, const QList<ZoomCacheEntr
     if (isViewport(device)) {
         if (!drawn.isEmpty() && !drawn.first()->shownIn.contains(device))
             qCDebug(lcPdf) << "page" << drawn.first()->page << "shown from its image at ratio" << drawn.first()->ratio;
-        // A view shows a level it did not show before: the views changed.
-        if (std::any_of(drawn.cbegin(), drawn.cend(),
-                        [device](const ZoomCacheEntry *entry) { return !entry->shownIn.contains(device); }))
-            ++m_viewChanges;
         for (const std::unique_ptr<ZoomCacheEntry> &level : levels)
             level->shownIn.removeAll(device);
         for (ZoomCacheEntry *entry : drawn) {

@@ -37,7 +37,7 @@ class VqPdfPageRasterizer;
 /// ahead) and the budget holds it beside every level in view, after the
 /// levels views wait for: a turn to it shows it at once. Until drawn, such a
 /// level is the first the budget drops, and once dropped unused it is not
-/// asked for again until a view shows a level it did not show before.
+/// asked for again until a view asks for a level it has not got.
 /// Without the cache the exposed part is rendered at once at device
 /// resolution. A rendering that passes VqPdfRenderDeadline's time limit is
 /// stopped, and the page or level drawn plain instead; such a level is
@@ -143,6 +143,6 @@ private:
     std::unique_ptr<VqPdfPageRasterizer> m_rasterizer; // the GUI thread's: its document, and direct renderings
     bool m_valid = false;
     QPointF m_slice; // device pixels of the last direct rendering's top-left corner
-    qint64 m_viewChanges = 0; // how many times a view showed a level it did not show before
+    qint64 m_viewChanges = 0; // how many times a view asked for a level it had not got
     QList<ZoomCacheEntry *> m_plainForTime; // levels plain as they took too long once, until tried again
 };

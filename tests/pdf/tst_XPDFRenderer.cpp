@@ -15,6 +15,9 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
+#include <QPageSize>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QRect>
@@ -28,7 +31,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace XPDFRendererTest {
 
@@ -109,6 +115,146 @@ bool isWhite(const QImage &image, const QPoint &at)
     return image.pixelColor(at) == QColor(Qt::white);
 }
 
+// Counts the renderings of a renderer's worker, as it tells of each on the GUI thread.
+class RenderingCount final
+{
+public:
+    explicit RenderingCount(const PDFRenderer *renderer)
+        : m_renderer(renderer)
+        , m_worker(qobject_cast<const XPDFRenderer *>(renderer)->cacheThread())
+    {
+        QObject::connect(renderer, &PDFRenderer::signalUpdateParent, renderer, [this] { ++m_rendered; });
+    }
+    int rendered() const { return m_rendered; }
+    const PDFRenderer *renderer() const { return m_renderer; }
+    const QThread *worker() const { return m_worker; }
+
+private:
+    const PDFRenderer *m_renderer;
+    const QThread *m_worker;
+    int m_rendered = 0;
+};
+
+// Repaints the view after each rendering until a repaint starts none; false
+// when the renderings counted pass bound first.
+bool cameToRest(QGraphicsView &view, const RenderingCount &renderings, int bound)
+{
+    for (;;) {
+        view.viewport()->repaint();
+        if (renderings.worker()->isRunning()) {
+            QSignalSpy rendered(renderings.renderer(), &PDFRenderer::signalUpdateParent);
+            if (renderings.rendered() > bound || !rendered.wait(30000))
+                return false;
+            continue;
+        }
+        // A rendering that ended meanwhile is told of, and may start the next.
+        const int renderedBefore = renderings.rendered();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (renderings.rendered() == renderedBefore && !renderings.worker()->isRunning())
+            return true;
+    }
+}
+
+// A picture that a painter draws images into through an engine of its own,
+// which, once armed, waits for the worker to end its rendering before the
+// first image it draws: the worker puts another part of a level in place
+// while the painting draws the part it had.
+class WaitingPicture final : public QPaintDevice
+{
+public:
+    WaitingPicture(const QSize &size, const QThread *worker)
+        : m_picture(size, QImage::Format_RGB32)
+        , m_engine(m_picture, worker)
+    {
+        m_picture.fill(Qt::white);
+    }
+    ~WaitingPicture() override = default;
+
+    QPaintEngine *paintEngine() const override { return const_cast<Engine *>(&m_engine); }
+    void armWait() { m_engine.armWait(); }
+    const QImage &picture() const { return m_picture; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_picture.width();
+        case PdmHeight:
+            return m_picture.height();
+        case PdmWidthMM:
+            return m_picture.width() * 254 / (10 * screenDpi);
+        case PdmHeightMM:
+            return m_picture.height() * 254 / (10 * screenDpi);
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return screenDpi;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine final : public QPaintEngine
+    {
+    public:
+        Engine(QImage &picture, const QThread *worker)
+            : m_picture(picture)
+            , m_worker(worker)
+        {
+        }
+        void armWait() { m_wait = true; }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & QPaintEngine::DirtyTransform)
+                m_transform = state.transform();
+        }
+        void drawPixmap(const QRectF &rect, const QPixmap &pixmap, const QRectF &part) override
+        {
+            drawImage(rect, pixmap.toImage(), part, Qt::AutoColor);
+        }
+        void drawImage(const QRectF &rect, const QImage &image, const QRectF &part, Qt::ImageConversionFlags) override
+        {
+            if (std::exchange(m_wait, false))
+                const_cast<QThread *>(m_worker)->wait();
+            QPainter painter(&m_picture);
+            painter.setTransform(m_transform);
+            painter.drawImage(rect, image, part);
+        }
+        Type type() const override { return User; }
+
+    private:
+        QImage &m_picture;
+        const QThread *m_worker;
+        QTransform m_transform;
+        bool m_wait = false;
+    };
+
+    QImage m_picture;
+    Engine m_engine;
+};
+
+// Paints the item's page onto device at scale 1, device showing the page from topLeft (scene units).
+void paintShowing(GraphicsPDFItem &item, QPaintDevice &device, const QPointF &topLeft)
+{
+    QPainter painter(&device);
+    painter.translate(-topLeft);
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = item.boundingRect();
+    item.paint(&painter, &option, nullptr);
+}
+
 } // namespace XPDFRendererTest
 
 using namespace XPDFRendererTest;
@@ -144,13 +290,26 @@ private Q_SLOTS:
     void destroyedWhileWorkerRenders_stopsItFirst();
     void renderingPastTheTimeLimit_givesPlainPage_data();
     void renderingPastTheTimeLimit_givesPlainPage();
+    void pagePlainForTime_isTriedOnceMoreWhenShownAgain_data();
+    void pagePlainForTime_isTriedOnceMoreWhenShownAgain();
+    void stillView_comesToRest_data();
+    void stillView_comesToRest();
+    void pageReadAheadDroppedUnused_isNotRenderedAgainInAStillView();
+    void partRenderedAnewWhileDrawn_staysAtItsPlace();
 
 private:
     PDFRenderer *rendererFor(const QString &path);
+    /// Three pages of running text of pageSize side by side in a new view at
+    /// scale 1.2, not shown yet, the first two in view; the third's item in
+    /// none, as a page read ahead. Their renderer.
+    const PDFRenderer *twoPagesOfThree(const QPageSize &pageSize);
     /// An item on page 1 of a PDF with the black square; null when the PDF could not be written.
     std::unique_ptr<RepaintCountingItem> squareItem();
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::vector<std::unique_ptr<RepaintCountingItem>> m_pages; // of twoPagesOfThree()
+    std::unique_ptr<QGraphicsScene> m_scene;
+    std::unique_ptr<QGraphicsView> m_view;
 };
 
 void tst_XPDFRenderer::init()
@@ -163,7 +322,35 @@ void tst_XPDFRenderer::init()
 
 void tst_XPDFRenderer::cleanup()
 {
+    m_view.reset();
+    // The scene does not own the items.
+    for (const std::unique_ptr<RepaintCountingItem> &page : m_pages) {
+        if (page->scene())
+            page->scene()->removeItem(page.get());
+    }
+    m_scene.reset();
+    m_pages.clear();
     m_dir.reset();
+}
+
+const PDFRenderer *tst_XPDFRenderer::twoPagesOfThree(const QPageSize &pageSize)
+{
+    const QString path = m_dir->filePath(QStringLiteral("pages.pdf"));
+    if (!VqTestPdf::writePdf(path, 3, pageSize,
+                             [](QPainter &painter, int pageIndex) { VqTestPdf::drawRunningText(painter, pageIndex, 30, 17); }))
+        return nullptr;
+    PDFRenderer *renderer = rendererFor(path);
+    m_scene = std::make_unique<QGraphicsScene>();
+    for (int page = 1; page <= 3; ++page)
+        m_pages.push_back(std::make_unique<RepaintCountingItem>(renderer, page));
+    const QSizeF size = m_pages.front()->boundingRect().size();
+    m_pages.at(1)->setPos(size.width() + 20, 0);
+    m_scene->addItem(m_pages.at(0).get());
+    m_scene->addItem(m_pages.at(1).get());
+    m_view = std::make_unique<QGraphicsView>(m_scene.get());
+    m_view->scale(1.2, 1.2);
+    m_view->resize(int((2 * size.width() + 60) * 1.2), int((size.height() + 40) * 1.2));
+    return renderer;
 }
 
 PDFRenderer *tst_XPDFRenderer::rendererFor(const QString &path)
@@ -602,6 +789,145 @@ void tst_XPDFRenderer::renderingPastTheTimeLimit_givesPlainPage()
         const QRect square = VqTestPdf::darkArea(page);
         QVERIFY2(covers(square, squareScene, 1), describe(square, squareScene));
     }
+}
+
+void tst_XPDFRenderer::pagePlainForTime_isTriedOnceMoreWhenShownAgain_data()
+{
+    QTest::addColumn<bool>("inTimeAgain");
+    QTest::newRow("drawn in time when tried again") << true;
+    QTest::newRow("too long again: not tried a third time") << false;
+}
+
+void tst_XPDFRenderer::pagePlainForTime_isTriedOnceMoreWhenShownAgain()
+{
+    QFETCH(bool, inTimeAgain);
+    const QString path = m_dir->filePath(QStringLiteral("slow.pdf"));
+    QVERIFY(VqTestFiles::writeFile(path, VqTestPdf::slowFirstPagePdf(slowPageSquares)));
+    RepaintCountingItem slow(rendererFor(path), 1);
+    RepaintCountingItem other(slow.renderer(), 2);
+    const RenderingCount renderings(slow.renderer());
+    QGraphicsScene slowPage;
+    QGraphicsScene otherPage;
+    slowPage.addItem(&slow);
+    otherPage.addItem(&other);
+    const auto leaveScenes = qScopeGuard([&] {
+        slowPage.removeItem(&slow);
+        otherPage.removeItem(&other);
+    });
+    QGraphicsView view(&slowPage);
+    view.resize(900, 1200);
+    const auto restoreTimeLimit = qScopeGuard([limitMs = VqPdfRenderDeadline::timeLimitMs()] {
+        VqPdfRenderDeadline::setTimeLimitMs(limitMs);
+    });
+    VqPdfRenderDeadline::setTimeLimitMs(renderTimeLimitMs);
+    const char *tooLong = "PDF page 1 took longer than 250 ms to render; it is shown plain";
+    QTest::ignoreMessage(QtWarningMsg, tooLong);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(cameToRest(view, renderings, 4));
+    QCOMPARE(VqTestPdf::darkArea(painted(slow, 1, slow.boundingRect())), QRect());
+
+    // Turned to the other page and back.
+    view.setScene(&otherPage);
+    QVERIFY(cameToRest(view, renderings, 4));
+    const int renderingsBefore = renderings.rendered();
+    if (inTimeAgain)
+        VqPdfRenderDeadline::setTimeLimitMs(unreachedTimeLimitMs);
+    else
+        QTest::ignoreMessage(QtWarningMsg, tooLong);
+    view.setScene(&slowPage);
+    QVERIFY(cameToRest(view, renderings, 4));
+
+    QCOMPARE(renderings.rendered(), renderingsBefore + 1);
+    QCOMPARE(VqTestPdf::darkArea(painted(slow, 1, slow.boundingRect())).isNull(), !inTimeAgain);
+    // Turned away and back once more: the page drawn, or given up, is not rendered again.
+    view.setScene(&otherPage);
+    QVERIFY(cameToRest(view, renderings, 4));
+    view.setScene(&slowPage);
+    QVERIFY(cameToRest(view, renderings, 4));
+    QCOMPARE(renderings.rendered(), renderingsBefore + 1);
+}
+
+void tst_XPDFRenderer::stillView_comesToRest_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("pageSize");
+    QTest::addColumn<int>("budgetMb");
+    QTest::addColumn<int>("renderings");
+    QTest::newRow("A4 pages, a budget too small for a page beside them") << QPageSize::A4 << 10 << 2;
+    QTest::newRow("B3 pages, the program's budget") << QPageSize::B3 << 24 << 2;
+    QTest::newRow("A4 pages, a budget for a page beside them") << QPageSize::A4 << 24 << 3;
+}
+
+void tst_XPDFRenderer::stillView_comesToRest()
+{
+    QFETCH(QPageSize::PageSizeId, pageSize);
+    QFETCH(int, budgetMb);
+    QFETCH(int, renderings);
+    VqImageBudget &budget = PDFRenderer::imageBudget();
+    const auto restoreLimit = qScopeGuard([&budget, limit = budget.limitBytes()] { budget.setLimitBytes(limit); });
+    budget.setLimitBytes(qint64(budgetMb) * 1024 * 1024);
+
+    const PDFRenderer *renderer = twoPagesOfThree(QPageSize(pageSize));
+    QVERIFY(renderer);
+    const RenderingCount count(renderer);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+
+    // The two pages in view, then the third when it fits beside them.
+    QVERIFY(cameToRest(*m_view, count, 10));
+    QCOMPARE(count.rendered(), renderings);
+}
+
+void tst_XPDFRenderer::pageReadAheadDroppedUnused_isNotRenderedAgainInAStillView()
+{
+    VqImageBudget &budget = PDFRenderer::imageBudget();
+    const auto restoreLimit = qScopeGuard([&budget, limit = budget.limitBytes()] { budget.setLimitBytes(limit); });
+    budget.setLimitBytes(qint64(24) * 1024 * 1024);
+    const PDFRenderer *renderer = twoPagesOfThree(QPageSize(QPageSize::A4));
+    QVERIFY(renderer);
+    const RenderingCount count(renderer);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QVERIFY(cameToRest(*m_view, count, 10));
+    QCOMPARE(count.rendered(), 3);
+
+    // Dropped for room before it was drawn, as a busier budget does.
+    const qint64 limit = budget.limitBytes();
+    budget.setLimitBytes(budget.inViewBytes());
+    budget.makeRoom(0);
+    budget.setLimitBytes(limit);
+
+    QVERIFY(cameToRest(*m_view, count, 10));
+    QCOMPARE(count.rendered(), 3);
+}
+
+void tst_XPDFRenderer::partRenderedAnewWhileDrawn_staysAtItsPlace()
+{
+    const std::unique_ptr<RepaintCountingItem> item = squareItem();
+    QVERIFY(item);
+    VqImageBudget &budget = PDFRenderer::imageBudget();
+    const auto restoreLimit = qScopeGuard([&budget, limit = budget.limitBytes()] { budget.setLimitBytes(limit); });
+    // Past half of it, the level at scale 1 holds the part shown alone.
+    budget.setLimitBytes(qint64(6) * 1024 * 1024);
+    // The level that stands in for it.
+    QVERIFY(levelRendered(*item, 0.5));
+    const QThread *worker = qobject_cast<XPDFRenderer *>(item->renderer())->cacheThread();
+    WaitingPicture picture(QSize(300, 300), worker);
+    // The foot of the page, white: the part the level holds.
+    QSignalSpy levelsReady(item->renderer(), &PDFRenderer::signalUpdateParent);
+    paintShowing(*item, picture, QPointF(0, 800));
+    QVERIFY(levelsReady.wait(30000));
+    // The square: a part rendered anew.
+    const QPointF square(50, 150);
+    paintShowing(*item, picture, square);
+
+    // Drawn meanwhile: the worker puts the new part in place while the stand-in is drawn.
+    picture.armWait();
+    paintShowing(*item, picture, square);
+
+    const QRectF shown = squareScene.translated(-square);
+    const QRect dark = VqTestPdf::darkArea(picture.picture());
+    QVERIFY2(covers(dark, shown, 3), describe(dark, shown));
 }
 
 VQ_TEST_CLASS(tst_XPDFRenderer)
