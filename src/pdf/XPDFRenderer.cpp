@@ -484,7 +484,7 @@ void XPDFRenderer::renderAhead(int shownPage, int level)
     bool queued = false;
     {
         QMutexLocker lock(&m_cacheThread->mutex);
-        // Levels drawn already but not counted yet would be missed: the painting after they are asks again.
+        // Levels rendered but not counted yet are missing from what is in view: the painting after they are asks again.
         if (m_cacheThread->rendered.isEmpty())
             queued = requestCachedImage(nextPage, entry, QRect(), true);
     }
