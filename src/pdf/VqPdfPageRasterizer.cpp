@@ -160,8 +160,9 @@ VqPdfPageRasterizer::Rendering VqPdfPageRasterizer::render(int pageNumber, doubl
         qCWarning(lcPdf).noquote() << page + QStringLiteral(" could not be drawn: the PDF does not open again; it is shown plain");
         break;
     case VqPdfRenderProcess::Outcome::WrongAnswer:
-        qCWarning(lcPdf).noquote() << page
-                + QStringLiteral(" could not be drawn: its render process answered with another image; it is shown plain");
+        qCWarning(lcPdf).noquote()
+            << page + QStringLiteral(" could not be drawn: its render process answered with another image; "
+                                     "it is shown plain");
         break;
     }
     return {paper(size), true, false};
@@ -169,7 +170,8 @@ VqPdfPageRasterizer::Rendering VqPdfPageRasterizer::render(int pageNumber, doubl
 
 void VqPdfPageRasterizer::noteEnded(int pageNumber)
 {
-    const QString page = QStringLiteral("PDF page %1 could not be drawn: poppler does not stop rendering it").arg(pageNumber);
+    const QString page
+        = QStringLiteral("PDF page %1 could not be drawn: poppler does not stop rendering it").arg(pageNumber);
     const int inARow = ++m_shared->endedInARow;
     if (inARow < endedInARowToGiveUp) {
         qCWarning(lcPdf).noquote() << page + QStringLiteral("; it is shown plain");

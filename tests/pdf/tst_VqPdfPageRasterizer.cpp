@@ -45,12 +45,10 @@ bool isPlainPaper(const QImage &image)
     return !image.isNull() && VqTestPdf::darkArea(image).isNull() && image.pixelColor(0, 0) == QColor(Qt::white);
 }
 
-// The render processes this one started, as running now; the test's own other children left out.
-QList<qint64> renderProcesses(const QList<qint64> &others = {})
+// The render processes this one started, as running now.
+QList<qint64> renderProcesses()
 {
-    QList<qint64> processes = VqChildProcesses::running();
-    processes.removeIf([&others](qint64 pid) { return others.contains(pid); });
-    return processes;
+    return VqChildProcesses::running();
 }
 
 // The sizes of the memory files the process holds open.
@@ -94,23 +92,27 @@ qint64 processorMs(qint64 pid)
     return qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
 }
 
-// Processes that take all of one processor, the one this thread and what it starts run on, until destroyed.
+// Processes that take all of one processor, the one that process is moved to, until destroyed.
 class BusyProcessor final
 {
     Q_DISABLE_COPY_MOVE(BusyProcessor)
 public:
-    explicit BusyProcessor(int loops)
+    BusyProcessor(qint64 process, int loops)
     {
-        sched_getaffinity(0, sizeof m_formerProcessors, &m_formerProcessors);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(sched_getcpu(), &one);
-        sched_setaffinity(0, sizeof one, &one);
+        cpu_set_t allowed;
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        int last = CPU_SETSIZE - 1;
+        while (last > 0 && !CPU_ISSET(last, &allowed))
+            --last;
+        CPU_ZERO(&m_processor);
+        CPU_SET(last, &m_processor);
+        sched_setaffinity(pid_t(process), sizeof m_processor, &m_processor);
         for (int loop = 0; loop < loops; ++loop) {
             auto busy = std::make_unique<QProcess>();
             busy->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
             if (busy->waitForStarted())
-                m_loops.push_back(std::move(busy));
+                sched_setaffinity(pid_t(busy->processId()), sizeof m_processor, &m_processor);
+            m_loops.push_back(std::move(busy));
         }
     }
 
@@ -120,19 +122,10 @@ public:
             busy->kill();
             busy->waitForFinished();
         }
-        sched_setaffinity(0, sizeof m_formerProcessors, &m_formerProcessors);
-    }
-
-    QList<qint64> pids() const
-    {
-        QList<qint64> pids;
-        for (const std::unique_ptr<QProcess> &busy : m_loops)
-            pids.append(busy->processId());
-        return pids;
     }
 
 private:
-    cpu_set_t m_formerProcessors{};
+    cpu_set_t m_processor{};
     std::vector<std::unique_ptr<QProcess>> m_loops;
 };
 
@@ -220,7 +213,8 @@ void tst_VqPdfPageRasterizer::pagePopplerDoesNotFinish_leavesTheOtherPagesDrawn(
 
 void tst_VqPdfPageRasterizer::threePagesInARowPopplerDoesNotFinish_giveUpThePdf()
 {
-    const std::unique_ptr<VqPdfPageRasterizer> pages = rasterizer(VqTestPdf::unfinishedPagesPdf(4), QImage::Format_RGB888);
+    const std::unique_ptr<VqPdfPageRasterizer> pages
+        = rasterizer(VqTestPdf::unfinishedPagesPdf(4), QImage::Format_RGB888);
     VqPdfRenderDeadline::setTimeLimitMs(RasterizerTest::shortTimeLimitMs);
     for (int page : {1, 2}) {
         QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
@@ -242,14 +236,14 @@ void tst_VqPdfPageRasterizer::threePagesInARowPopplerDoesNotFinish_giveUpThePdf(
 
 void tst_VqPdfPageRasterizer::pageWithinItsProcessorTime_isDrawnOnABusyProcessor()
 {
-    const QByteArray pdf = VqTestPdf::slowFirstPagePdf(10000);
-    // Three processes beside the rendering on its processor: it gets a quarter of the clock.
-    const RasterizerTest::BusyProcessor busy(3);
+    const QByteArray pdf = VqTestPdf::slowFirstPagePdf(3000);
     const std::unique_ptr<VqPdfPageRasterizer> pages = rasterizer(pdf, QImage::Format_RGB888);
     VqPdfRenderDeadline::setTimeLimitMs(RasterizerTest::unreachedTimeLimitMs);
     QVERIFY(!pages->render(2, 72, 72, QRect()).plain);
-    const QList<qint64> render = RasterizerTest::renderProcesses(busy.pids());
+    const QList<qint64> render = RasterizerTest::renderProcesses();
     QCOMPARE(render.size(), 1);
+    // Three processes beside the rendering on its processor: it gets a quarter of the clock.
+    const RasterizerTest::BusyProcessor busy(render.first(), 3);
     const qint64 processorBeforeMs = RasterizerTest::processorMs(render.first());
     QElapsedTimer clock;
     clock.start();
@@ -345,14 +339,18 @@ void tst_VqPdfPageRasterizer::idleRenderer_holdsNoPageImage()
     // The process holds no file of the page's pixels, and once idle no memory of them.
     for (qint64 bytes : RasterizerTest::memoryFileSizes(render.first()))
         QVERIFY2(bytes <= pdf.size(), qPrintable(QString::number(bytes)));
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's allocator keeps freed memory for itself.
     QTRY_VERIFY_WITH_TIMEOUT(RasterizerTest::residentBytes(render.first()) < imageBytes / 2, 20000);
+#endif
     // Nor does this one, for the next rendering, once the process rested.
     QTRY_COMPARE_WITH_TIMEOUT(RasterizerTest::pixelFileMappings(), 0, 20000);
 }
 
 void tst_VqPdfPageRasterizer::renderProcessThatDiesWhileIdle_isReaped()
 {
-    const std::unique_ptr<VqPdfPageRasterizer> pages = rasterizer(VqTestPdf::slowFirstPagePdf(1), QImage::Format_RGB888);
+    const std::unique_ptr<VqPdfPageRasterizer> pages
+        = rasterizer(VqTestPdf::slowFirstPagePdf(1), QImage::Format_RGB888);
     QVERIFY(!pages->render(2, 72, 72, QRect()).plain);
     const QList<qint64> render = RasterizerTest::renderProcesses();
     QCOMPARE(render.size(), 1);

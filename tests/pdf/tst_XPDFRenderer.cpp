@@ -336,8 +336,10 @@ void tst_XPDFRenderer::cleanup()
 const PDFRenderer *tst_XPDFRenderer::twoPagesOfThree(const QPageSize &pageSize)
 {
     const QString path = m_dir->filePath(QStringLiteral("pages.pdf"));
-    if (!VqTestPdf::writePdf(path, 3, pageSize,
-                             [](QPainter &painter, int pageIndex) { VqTestPdf::drawRunningText(painter, pageIndex, 30, 17); }))
+    const auto drawPage = [](QPainter &painter, int pageIndex) {
+        VqTestPdf::drawRunningText(painter, pageIndex, 30, 17);
+    };
+    if (!VqTestPdf::writePdf(path, 3, pageSize, drawPage))
         return nullptr;
     PDFRenderer *renderer = rendererFor(path);
     m_scene = std::make_unique<QGraphicsScene>();
