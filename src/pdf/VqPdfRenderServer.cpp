@@ -225,11 +225,11 @@ public:
                                         request.sliceX, request.sliceY, request.sliceWidth, request.sliceHeight,
                                         VqPdfRenderDeadline::abortCheck, &deadline);
         }
-        // The page's bitmap is freed with the rendering: an idle process holds no image.
+        // Taken, and freed with the rendering: the bitmap the device puts in its
+        // place shows the device's colour mode, which poppler leaves changed
+        // after some soft masks in Type 3 glyphs. Its next page would come in
+        // another pixel format, and its colours packed for that.
         const std::unique_ptr<SplashBitmap> bitmap(device.takeBitmap());
-        // poppler leaves the device's colour mode changed after some soft masks
-        // in Type 3 glyphs, which the bitmap it puts in place shows: its next
-        // page would come in another pixel format.
         if (device.getBitmap()->getMode() != m_mode)
             m_device.reset();
         if (deadline.hasExpired())
