@@ -28,6 +28,7 @@
 #include "board/VqDrawingController.h"
 
 #include "gui/VqMessageWindow.h"
+#include "gui/VqPageNavigationWidget.h"
 #include "gui/VqResources.h"
 #include "gui/VqToolbarButtonGroup.h"
 
@@ -38,6 +39,8 @@
 #include <QToolBar>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
+#include <QList>
 #include <QMargins>
 #include <QPointF>
 #include <QRect>
@@ -80,6 +83,7 @@ private Q_SLOTS:
     void backgroundGridSize_staysWithoutAControlScreen();
     void showMessage_staysWhileInProgressElseFades_data();
     void showMessage_staysWhileInProgressElseFades();
+    void importMessage_liesClearOfThePageNavigatorsFooter();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -412,6 +416,36 @@ void tst_VqBoardZoom::showMessage_staysWhileInProgressElseFades()
         QVERIFY(!window->isVisible());
     } else {
         QTRY_VERIFY(!window->isVisible());
+    }
+}
+
+void tst_VqBoardZoom::importMessage_liesClearOfThePageNavigatorsFooter()
+{
+    VqBoardController &board = m_board->board();
+    // Opened as a drag on its tab strip opens it: the dock starts collapsed to width 0.
+    QWidget *dock = board.paletteManager()->leftPalette();
+    dock->resize(300, dock->height());
+    const auto *navigator = m_board->window().findChild<VqPageNavigationWidget *>();
+    QVERIFY(navigator);
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    const QString picture = files.filePath(QStringLiteral("sun.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    QVERIFY(image.save(picture));
+
+    QVERIFY(VqDocumentManager::instance()->importFileForBoard(QFile(picture)));
+
+    const auto *window = board.controlContainer()->findChild<VqMessageWindow *>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->text(), QStringLiteral("Import successful."));
+    const auto onScreen = [](const QWidget *widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+    // The footer: the page counter and the clock.
+    const QList<QLabel *> footer = navigator->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(footer.size(), 2);
+    for (const QLabel *label : footer) {
+        QVERIFY(label->isVisible());
+        QVERIFY2(!onScreen(window).intersects(onScreen(label)), qPrintable(label->text()));
     }
 }
 
