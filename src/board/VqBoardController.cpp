@@ -1995,13 +1995,21 @@ void VqBoardController::placeMessageWindow()
 {
     if (!m_messageWindow || !m_controlContainer)
         return;
-    // The page navigator's footer, its page counter and clock, lies along the
-    // bottom-left corner too, and would cover the message's first words.
+    // The page navigator's footer, its page counter and clock, lies in the
+    // bottom-left corner too and would cover the message's first words; the
+    // stylus palette often lies along the bottom right of the dock.
     int left = paletteMargin;
-    const VqLeftPalette *dock = m_paletteManager ? m_paletteManager->leftPalette() : nullptr;
-    if (dock && dock->parentWidget() == m_controlContainer && dock->isVisibleTo(m_controlContainer))
-        left += dock->geometry().united(dock->tabPaletteRect()).right() + 1;
-    m_messageWindow->move(left, m_controlContainer->height() - paletteMargin - m_messageWindow->height());
+    int bottom = m_controlContainer->height() - paletteMargin;
+    if (m_paletteManager) {
+        const VqLeftPalette *dock = m_paletteManager->leftPalette();
+        if (dock && dock->parentWidget() == m_controlContainer && dock->isVisibleTo(m_controlContainer))
+            left += dock->geometry().united(dock->tabPaletteRect()).right() + 1;
+        const QRect stylus = m_paletteManager->stylusPaletteRect(m_controlContainer);
+        const int top = bottom - m_messageWindow->height();
+        if (!stylus.isEmpty() && stylus.right() >= left && stylus.bottom() >= top && stylus.top() <= bottom)
+            bottom = stylus.top() - paletteMargin;
+    }
+    m_messageWindow->move(left, bottom - m_messageWindow->height());
 }
 
 void VqBoardController::hideMessage()

@@ -473,7 +473,7 @@ private:
     void stampSelectedDocument() const;
     void boardViewResized();
     /// Moves the message window to the board's bottom-left corner, right of
-    /// the left dock and its tabs when they are shown.
+    /// the left dock and its tabs and above the stylus palette where they lie.
     void placeMessageWindow();
     bool pageFitsControlView() const;
     /// Whether the start-up document is still as init() made it: one empty page, never updated.

@@ -30,6 +30,7 @@
 #include "gui/VqMessageWindow.h"
 #include "gui/VqPageNavigationWidget.h"
 #include "gui/VqResources.h"
+#include "gui/VqStylusPalette.h"
 #include "gui/VqToolbarButtonGroup.h"
 
 #include <QAction>
@@ -439,7 +440,9 @@ void tst_VqBoardZoom::importMessage_liesClearOfThePageNavigatorsFooter()
     const auto *window = board.controlContainer()->findChild<VqMessageWindow *>();
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->text(), QStringLiteral("Import successful."));
-    const auto onScreen = [](const QWidget *widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+    const auto onScreen = [](const QWidget *widget) {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
     // The footer: the page counter and the clock.
     const QList<QLabel *> footer = navigator->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(footer.size(), 2);
@@ -447,6 +450,10 @@ void tst_VqBoardZoom::importMessage_liesClearOfThePageNavigatorsFooter()
         QVERIFY(label->isVisible());
         QVERIFY2(!onScreen(window).intersects(onScreen(label)), qPrintable(label->text()));
     }
+    // Nor does it cover the tools along the bottom.
+    const auto *stylus = board.controlContainer()->findChild<VqStylusPalette *>();
+    QVERIFY(stylus && stylus->isVisible());
+    QVERIFY(!onScreen(window).intersects(onScreen(stylus)));
 }
 
 VQ_TEST_CLASS(tst_VqBoardZoom)
