@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 const QString VqSvgSubsetAdaptor::svgNamespaceUri = QStringLiteral("http://www.w3.org/2000/svg");
@@ -334,11 +336,12 @@ int VqSvgSubsetAdaptor::fileVersionNumber(QStringView versionText)
     if (versionText.isEmpty())
         return versionWithoutText;
     const QList<QStringView> pieces = versionText.split(u'.');
-    const int weights[] = {10000, 100, 1};
-    int number = 0;
+    const qint64 weights[] = {10000, 100, 1};
+    // Summed in 64 bits, which hold it from any pieces an int holds.
+    qint64 number = 0;
     for (int i = 0; i < 3 && i < pieces.size(); ++i)
         number += weights[i] * VqPageFileNumbers::toInt(pieces.at(i));
-    return number;
+    return int(std::clamp<qint64>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QString VqSvgSubsetAdaptor::namespaceUriForVersion(int fileVersionNumber)

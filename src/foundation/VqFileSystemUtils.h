@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QObject>
 #include <QStringList>
 
@@ -121,6 +122,13 @@ public:
     /// reason in *errorMessage when given; nothing endless is read or waited for.
     static std::optional<QByteArray> readBoundedFile(const QString &path, qint64 maximumBytes,
                                                      QString *errorMessage = nullptr);
+    /// Opens file, not open, in mode (read only, perhaps as text) on the
+    /// regular file at path (or the one a link names) when it holds at most
+    /// maximumBytes; file.size() bytes are then what a reader reads of it.
+    /// Anything else gives false with the reason in *errorMessage when given,
+    /// as readBoundedFile() does: a pipe is opened without waiting for a writer.
+    static bool openBoundedFile(QFile &file, const QString &path, qint64 maximumBytes,
+                                QIODevice::OpenMode mode = QIODevice::ReadOnly, QString *errorMessage = nullptr);
 
     // Zip archives
 
