@@ -80,16 +80,13 @@ bool VqXmlDocumentTypeGuard::add(QByteArrayView bytes, QString *text)
         QString &target = text ? *text : m_scratch;
         const qsizetype before = target.size();
         decodeOnto(target, bytes);
-        m_commentBodies.clear();
-        m_findsCommentBodies = m_comments == Comments::BodiesDropped;
+        findCommentBodies(true);
         checkContent(QStringView(target).sliced(before));
-        m_findsCommentBodies = false;
+        findCommentBodies(false);
         if (!isRefused()) {
             dropCommentBodies(target, before);
             m_checkedBytes = m_addedBytes;
         }
-        if (target.size() > before)
-            m_lastGiven = target.back();
         break;
     }
     }
@@ -204,13 +201,16 @@ void VqXmlDocumentTypeGuard::readProlog(bool whole, QString *text)
     // Read again each time the text has doubled: a long prolog costs a few readings, not one a piece.
     if (!whole && m_prologText.size() < m_nextPrologRead)
         return;
+    findCommentBodies(true);
     acceptProlog(VqXmlProlog::read(m_prologText, whole), m_prologText);
+    findCommentBodies(false);
     if (isRefused())
         return;
     if (m_phase == Phase::Prolog) {
         m_nextPrologRead = std::min(2 * m_prologText.size(), prologBound + 1);
         return;
     }
+    dropCommentBodies(m_prologText, m_prolog.length());
     if (text)
         text->append(m_prologText);
     m_prologText = QString();
@@ -312,6 +312,15 @@ qsizetype VqXmlDocumentTypeGuard::advance(QStringView text, qsizetype offset)
     return text.size();
 }
 
+// Whether the content check, until told otherwise, notes the comment bodies
+// it finds, which dropCommentBodies() then drops.
+void VqXmlDocumentTypeGuard::findCommentBodies(bool finding)
+{
+    if (finding)
+        m_commentBodies.clear();
+    m_findsCommentBodies = finding && m_comments == Comments::BodiesDropped;
+}
+
 // Drops from target, past from, the comment bodies the content check found,
 // all but their line ends, which keep the reader's line numbers, and but what
 // the reader refuses in a comment ("--" before anything but '>', a character
@@ -319,38 +328,41 @@ qsizetype VqXmlDocumentTypeGuard::advance(QStringView text, qsizetype offset)
 // "--" is made where two kept pieces meet.
 void VqXmlDocumentTypeGuard::dropCommentBodies(QString &target, qsizetype from)
 {
-    if (m_commentBodies.empty())
-        return;
-    QChar *data = target.data();
-    const qsizetype size = target.size();
-    const auto refusedAt = [data, size](qsizetype at) {
-        const char16_t c = data[at].unicode();
-        if (c < 0x20)
-            return c != u'\t' && c != u'\n' && c != u'\r';
-        return c == 0xfffe || c == 0xffff || (c == u'-' && at + 1 < size && data[at + 1] == u'-');
-    };
-    qsizetype write = from;
-    qsizetype read = from;
-    for (const auto &[start, end] : m_commentBodies) {
-        const qsizetype bodyStart = from + start;
-        const qsizetype bodyEnd = from + end;
-        std::copy(data + read, data + bodyStart, data + write);
-        write += bodyStart - read;
-        qsizetype stop = bodyStart;
-        while (stop < bodyEnd && !refusedAt(stop))
-            ++stop;
-        QChar previous = write > 0 ? data[write - 1] : m_lastGiven;
-        for (qsizetype at = bodyStart; at < stop; ++at) {
-            const QChar c = data[at];
-            if (previous == u'-' || c == u'\n' || c == u'\r') {
-                data[write++] = c;
-                previous = c;
+    if (!m_commentBodies.empty()) {
+        QChar *data = target.data();
+        const qsizetype size = target.size();
+        const auto refusedAt = [data, size](qsizetype at) {
+            const char16_t c = data[at].unicode();
+            if (c < 0x20)
+                return c != u'\t' && c != u'\n' && c != u'\r';
+            return c == 0xfffe || c == 0xffff || (c == u'-' && at + 1 < size && data[at + 1] == u'-');
+        };
+        qsizetype write = from;
+        qsizetype read = from;
+        for (const auto &[start, end] : m_commentBodies) {
+            const qsizetype bodyStart = from + start;
+            const qsizetype bodyEnd = from + end;
+            std::copy(data + read, data + bodyStart, data + write);
+            write += bodyStart - read;
+            qsizetype stop = bodyStart;
+            while (stop < bodyEnd && !refusedAt(stop))
+                ++stop;
+            // What is kept after a dash is kept until what is kept is no dash.
+            QChar previous = write > 0 ? data[write - 1] : m_lastGiven;
+            for (qsizetype at = bodyStart; at < stop; ++at) {
+                const QChar c = data[at];
+                if (previous == u'-' || c == u'\n' || c == u'\r') {
+                    data[write++] = c;
+                    previous = c;
+                }
             }
+            read = stop;
         }
-        read = stop;
+        std::copy(data + read, data + size, data + write);
+        target.truncate(write + (size - read));
     }
-    std::copy(data + read, data + size, data + write);
-    target.truncate(write + (size - read));
+    if (target.size() > from)
+        m_lastGiven = target.back();
 }
 
 void VqXmlDocumentTypeGuard::decodeOnto(QString &target, QByteArrayView bytes)

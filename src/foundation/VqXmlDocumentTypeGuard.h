@@ -87,6 +87,7 @@ private:
     void acceptProlog(const VqXmlProlog &prolog, QStringView text);
     void checkContent(QStringView text);
     qsizetype advance(QStringView text, qsizetype offset);
+    void findCommentBodies(bool finding);
     void dropCommentBodies(QString &target, qsizetype from);
     void decodeOnto(QString &target, QByteArrayView bytes);
     void refuse(const QString &why);

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void device_readsNoFurtherThanABoundIntoAPrologWithoutEnd();
     void everyEncodingTheReaderDecodes_isReadAndChecked_data();
     void everyEncodingTheReaderDecodes_isReadAndChecked();
+    void device_withoutCommentBodies_readsAsTheReaderReadsTheWhole_data();
+    void device_withoutCommentBodies_readsAsTheReaderReadsTheWhole();
 };
 
 void tst_VqXmlDocumentTypeGuard::allows_onlyADocumentWithoutInternalSubset_data()
@@ -227,6 +229,50 @@ void tst_VqXmlDocumentTypeGuard::everyEncodingTheReaderDecodes_isReadAndChecked(
     QVERIFY(!VqXmlDocumentTypeGuard::allows(document(QString::fromLatin1(subset))));
     QVERIFY(!VqXmlDocumentTypeGuard::allows(legitimate
                                             + QStringEncoder(encoding.constData())(QString::fromLatin1(subset))));
+}
+
+void tst_VqXmlDocumentTypeGuard::device_withoutCommentBodies_readsAsTheReaderReadsTheWhole_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    // 400 KB over pieces of 64 KB that the device reads, a line every 1,000 characters.
+    const QByteArray large = (QByteArray("a-b ").repeated(250) + "\n").repeated(400);
+    // "--" whose dashes stand in two pieces.
+    const QByteArray splitDashes = "<a><!--" + QByteArray(64 * 1024 - 8, 'x') + "-- y --></a>";
+    QTest::newRow("comments on several lines") << QByteArray("<a>\n<!-- one\ntwo -->\n<b/><!---x-->\n<c/></a>\n");
+    QTest::newRow("comment of 400 KB, past a piece") << "<a><!--" + large + "--><b/>\n<!--" + large + "--></a>";
+    QTest::newRow("comment ending on a dash") << QByteArray("<a><!-- x ---><b/></a>");
+    QTest::newRow("double dash inside") << QByteArray("<a><!-- x -- y --><b/></a>");
+    QTest::newRow("double dash across pieces") << splitDashes;
+    QTest::newRow("character XML refuses") << QByteArray("<a><!-- x \x01 y --><b/></a>");
+    QTest::newRow("comment without end") << "<a><!--" + large;
+    QTest::newRow("comment after the root") << "<a/>\n<!--\n" + large + "-->\n";
+}
+
+// A reader given the text without comment bodies reads the same tokens, the
+// same errors on the same lines, as one given the whole.
+void tst_VqXmlDocumentTypeGuard::device_withoutCommentBodies_readsAsTheReaderReadsTheWhole()
+{
+    QFETCH(QByteArray, document);
+    const auto readThrough = [](QXmlStreamReader &reader) {
+        QStringList read;
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::Invalid && reader.tokenType() != QXmlStreamReader::Comment)
+                read.append(reader.tokenString() + reader.name().toString() + "@" + QString::number(reader.lineNumber()));
+        }
+        read.append(reader.hasError() ? reader.errorString() : QString());
+        read.append(QString::number(reader.lineNumber()));
+        return read;
+    };
+    QXmlStreamReader whole(document);
+    QBuffer source;
+    source.setData(document);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QString text;
+    VqXmlGuardDevice device(&source, &text, VqXmlGuardDevice::Comments::BodiesDropped);
+    QXmlStreamReader throughDevice(&device);
+
+    QCOMPARE(readThrough(throughDevice), readThrough(whole));
+    QVERIFY2(text.size() < 2048, qPrintable(QString::number(text.size())));
 }
 
 VQ_TEST_CLASS(tst_VqXmlDocumentTypeGuard)
