@@ -363,10 +363,10 @@ void tst_VqHostilePageFiles::numbersPastAnInt_areKeptWithinOneOnLoadAndRewrite_d
     QTest::newRow("audio 1e10 wide") << "4.8.0"
                                      << "<audio xlink:href=\"audios/a.wav\" width=\"1e10\" height=\"40\"/>"
                                      << 35000 << kept.arg("1e\\+10", "35000");
-    // Kept to 0, then to the least width a video item takes.
-    QTest::newRow("video -1e300 wide") << "4.8.0"
-                                       << "<video xlink:href=\"videos/v.webm\" width=\"-1e300\" height=\"240\"/>"
-                                       << 320 << kept.arg("-1e\\+300", "0");
+    QTest::newRow("video 1e20 tall") << "4.8.0"
+                                      << "<video xlink:href=\"videos/v.webm\" width=\"320\" height=\"1e20\"/>"
+                                      << 320 << "^A media item of 320 x 1e\\+20 reaches beyond what a page can show; "
+                                                "kept to 320 x 35000$";
     QTest::newRow("version whose parts overflow") << "10000001.10000001.10000001" << "" << -1 << "";
     QTest::newRow("version of the largest parts") << "2147483647.2147483647.2147483647" << "" << -1 << "";
 }
