@@ -137,6 +137,7 @@ public:
     /// numbers, and 0 for a piece that is no number.
     static QTransform transformFromMatrixText(QStringView text);
 
-    /// UTF-8 bytes without NUL characters, which XML cannot carry.
+    /// bytes as they are when the text a reader decodes of them holds no NUL
+    /// character, which XML cannot carry; else that text without them, in UTF-8.
     static QByteArray withoutNullCharacters(const QByteArray &bytes);
 };

@@ -2,6 +2,8 @@
 
 #include <QChar>
 #include <QLatin1StringView>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
 #include <QStringConverter>
 #include <QXmlStreamReader>
 
@@ -144,6 +146,21 @@ std::optional<QString> VqXmlDocumentTypeGuard::text(QByteArrayView document, Sub
     if (!guard.check(document, &text))
         return std::nullopt;
     return text;
+}
+
+void VqXmlDocumentTypeGuard::unnameEncoding(QString &text)
+{
+    // Only after a version, where a reader takes an encoding.
+    static const QRegularExpression declaration(QStringLiteral(
+        "^<\\?xml\\s+version\\s*=\\s*(?:\"[^\"]*\"|'[^']*')(\\s+encoding\\s*=\\s*(?:\"[^\"]*\"|'[^']*'))"));
+    const QRegularExpressionMatch match = declaration.match(text);
+    if (match.hasMatch())
+        text.replace(match.capturedStart(1), match.capturedLength(1), QString(match.capturedLength(1), u' '));
+}
+
+bool VqXmlDocumentTypeGuard::readsUtf8() const
+{
+    return m_decoder && qstrcmp(m_decoder->name(), "UTF-8") == 0;
 }
 
 // Decides the decoder as Qt's reader does: guessed from the first bytes (a

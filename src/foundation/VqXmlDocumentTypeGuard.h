@@ -69,6 +69,12 @@ public:
     static bool allows(QStringView text, QString *refusal = nullptr);
     /// document decoded as Qt's readers decode it; nothing when refused.
     static std::optional<QString> text(QByteArrayView document, Subset allowed = Subset::Refused);
+    /// Blanks the encoding that text's XML declaration names, the declaration
+    /// as long as it was, so that a reader of text handed on in UTF-8 or
+    /// UTF-16 does not decode it again in that encoding.
+    static void unnameEncoding(QString &text);
+    /// Whether the decoder chosen is UTF-8's: the text is read from bytes of its own.
+    bool readsUtf8() const;
 
 private:
     enum class Phase {

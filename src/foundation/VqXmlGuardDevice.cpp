@@ -1,8 +1,6 @@
 #include "foundation/VqXmlGuardDevice.h"
 
 #include <QChar>
-#include <QRegularExpression>
-#include <QRegularExpressionMatch>
 
 #include <algorithm>
 #include <cstring>
@@ -39,7 +37,7 @@ qint64 VqXmlGuardDevice::readData(char *data, qint64 maxSize)
         if (ready > 0 && maxSize >= charBytes) {
             qint64 given = 0;
             if (!m_started) {
-                unnameEncoding();
+                VqXmlDocumentTypeGuard::unnameEncoding(m_checked);
                 const QChar mark(QChar::ByteOrderMark);
                 std::memcpy(data, &mark, sizeof(mark));
                 given = charBytes;
@@ -83,15 +81,4 @@ bool VqXmlGuardDevice::readSource()
     m_left -= piece.size();
     m_guard.add(piece, &m_checked);
     return true;
-}
-
-// The text is handed in UTF-16: the encoding its declaration names, which the
-// reader would decode it again in, is blanked, the declaration as long as it was.
-void VqXmlGuardDevice::unnameEncoding()
-{
-    static const QRegularExpression declaration(
-        QStringLiteral("^<\\?xml\\s+version\\s*=\\s*(?:\"[^\"]*\"|'[^']*')(\\s+encoding\\s*=\\s*(?:\"[^\"]*\"|'[^']*'))"));
-    const QRegularExpressionMatch match = declaration.match(m_checked);
-    if (match.hasMatch())
-        m_checked.replace(match.capturedStart(1), match.capturedLength(1), QString(match.capturedLength(1), u' '));
 }

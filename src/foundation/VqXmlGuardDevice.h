@@ -35,7 +35,6 @@ protected:
 
 private:
     bool readSource();
-    void unnameEncoding();
 
     QIODevice *m_source; // not owned
     qint64 m_left;       // bytes of the source still to read
