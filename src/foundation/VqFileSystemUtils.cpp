@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -871,10 +872,8 @@ bool VqFileSystemUtils::expandZipToDir(const QFile &zipFile, const QString &targ
 
 bool VqFileSystemUtils::isZipArchive(const QString &path)
 {
-    if (QFileInfo(path).isDir())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!openBoundedFile(file, path, std::numeric_limits<qint64>::max(), QIODevice::ReadOnly | QIODevice::Text))
         return false;
     return file.readLine(10).toLower().startsWith("pk");
 }

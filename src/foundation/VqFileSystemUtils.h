@@ -160,7 +160,7 @@ public:
     /// that starts with "Import failed." for an import, else "ZIP expand failed.".
     static bool expandZipToDir(const QFile &zipFile, const QString &targetFolder,
                                ExpansionUse use = ExpansionUse::Expand, const TreeCheck &check = {});
-    /// Whether path is a file that opens and starts with "pk", ignoring case.
+    /// Whether path is a regular file that opens and starts with "pk", ignoring case.
     static bool isZipArchive(const QString &path);
 
     // MIME types
