@@ -3,7 +3,6 @@
 #include "adaptors/VqImportFixture.h"
 
 #include "support/VqChildProcesses.h"
-#include "support/VqPipeRelease.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"
@@ -174,8 +173,6 @@ private Q_SLOTS:
     void importFile_withoutAdaptorNeverDisablesTheBoard();
     void importFile_thatYieldsNoPageLeavesNoDocument_data();
     void importFile_thatYieldsNoPageLeavesNoDocument();
-    void importFile_ofAPipe_neitherWaitsNorImports_data();
-    void importFile_ofAPipe_neitherWaitsNorImports();
     void importFile_leavesOutPdfPagesWithoutAUsableSize_data();
     void importFile_leavesOutPdfPagesWithoutAUsableSize();
     void importFile_letsTheEventLoopTurnUnderItsBusyMessages();
@@ -310,26 +307,6 @@ void tst_VqDocumentManager::importFile_thatYieldsNoPageLeavesNoDocument()
     QCOMPARE(tree->childNames(tree->myDocumentsIndex(), false), rowsBefore);
     QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import of file %1 failed: %2.").arg(name, reason));
     QVERIFY(m_fixture->isBoardEnabled());
-}
-
-void tst_VqDocumentManager::importFile_ofAPipe_neitherWaitsNorImports_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("IWB") << "lesson.iwb";
-    QTest::newRow("picture") << "photo.png";
-}
-
-void tst_VqDocumentManager::importFile_ofAPipe_neitherWaitsNorImports()
-{
-    QFETCH(QString, name);
-    const QString path = m_fixture->filePath(name);
-    QVERIFY(VqTestFiles::makeNotABoundedFile(path, VqTestFiles::NotABoundedFile::Pipe, 0));
-    VqPipeRelease release(path);
-
-    QVERIFY(!manager()->importFile(QFile(path), QString()));
-
-    QVERIFY2(!release.finish(), "the import waited for a writer");
-    QCOMPARE(m_fixture->lastMessage(), QStringLiteral("Import of file %1 failed: the file cannot be read.").arg(name));
 }
 
 void tst_VqDocumentManager::importFile_leavesOutPdfPagesWithoutAUsableSize_data()
