@@ -106,10 +106,9 @@ bool VqTocJsonSerializer::load(QVersionNumber &version, QList<QVariantMap> &entr
     }
     // Far more than the table of contents of any document.
     constexpr qint64 maximumFileBytes = qint64(64) << 20;
-    QString reason;
-    const std::optional<QByteArray> bytes = VqFileSystemUtils::readBoundedFile(filePath(), maximumFileBytes, &reason);
+    const std::optional<QByteArray> bytes = VqFileSystemUtils::readBoundedFile(filePath(), maximumFileBytes);
     if (!bytes) {
-        qCDebug(lcDocument) << "Cannot load TOC: Cannot open file" << filePath() << reason;
+        qCDebug(lcDocument) << "Cannot load TOC: Cannot open file" << filePath();
         return false;
     }
     QJsonParseError error;
