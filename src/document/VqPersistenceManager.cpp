@@ -68,6 +68,8 @@ const QString folderElement = QStringLiteral("folder");
 const QString nameAttribute = QStringLiteral("name");
 // The user's folder tree, beside the document folders in the repository's root.
 const QString folderTreeFileName = QStringLiteral("folders.xml");
+// A longer tree file is not read; one of thousands of nested folders, indented as written, holds far less.
+constexpr qint64 maximumFoldersFileBytes = qint64(256) << 20;
 
 QString pagePath(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
@@ -88,8 +90,8 @@ QString parkedPath(const std::shared_ptr<VqDocumentProxy> &document, int pageInd
 
 bool isWellFormedXml(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!VqFileSystemUtils::openBoundedFile(file, path, VqSvgSubsetAdaptor::maximumPageFileBytes))
         return false;
     VqXmlGuardDevice checked(&file);
     QXmlStreamReader xml(&checked);
@@ -603,11 +605,13 @@ void VqPersistenceManager::discardDocument(const std::shared_ptr<VqDocumentProxy
 
 void VqPersistenceManager::readFolderTreeFile()
 {
-    QFile file(m_foldersXmlPath);
-    if (!file.exists())
+    if (!QFileInfo::exists(m_foldersXmlPath))
         return;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qCDebug(lcDocument).noquote() << "Error reading" << m_foldersXmlPath << "\nError:" << file.errorString();
+    QFile file;
+    QString error;
+    if (!VqFileSystemUtils::openBoundedFile(file, m_foldersXmlPath, maximumFoldersFileBytes,
+                                            QIODevice::ReadOnly | QIODevice::Text, &error)) {
+        qCWarning(lcDocument).noquote() << "Error reading" << m_foldersXmlPath << "\nError:" << error;
         return;
     }
     // Read from the file as it goes: a deep tree's file is mostly indentation,

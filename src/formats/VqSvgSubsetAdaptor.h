@@ -125,8 +125,8 @@ public:
                                          QString *errorMessage = nullptr);
 
     /// 10000 x major + 100 x minor + patch of a "4.8.0"-style text, pieces
-    /// that are no number counting 0; 40100 (4.1.0), the oldest format, for an
-    /// empty text.
+    /// that are no number counting 0, kept within an int; 40100 (4.1.0), the
+    /// oldest format, for an empty text.
     static int fileVersionNumber(QStringView versionText);
     /// The legacy namespace below 40200, else VqSettings::documentNamespaceUri.
     static QString namespaceUriForVersion(int fileVersionNumber);
@@ -137,6 +137,7 @@ public:
     /// numbers, and 0 for a piece that is no number.
     static QTransform transformFromMatrixText(QStringView text);
 
-    /// UTF-8 bytes without NUL characters, which XML cannot carry.
+    /// bytes as they are when the text a reader decodes of them holds no NUL
+    /// character, which XML cannot carry; else that text without them, in UTF-8.
     static QByteArray withoutNullCharacters(const QByteArray &bytes);
 };
