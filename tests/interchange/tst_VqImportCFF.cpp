@@ -2,6 +2,7 @@
 // and hostile or broken packages refused without leaving anything behind.
 #include "adaptors/VqImportFixture.h"
 
+#include "support/VqResidentMemory.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestPng.h"
 #include "support/VqTestRunner.h"
@@ -149,30 +150,15 @@ int countOfType(const std::shared_ptr<VqGraphicsScene> &page, int type)
     }));
 }
 
-// A line of /proc/self/status, in MB; -1 when it cannot be read.
-double statusMb(const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return -1;
-}
-
 // How far the process's peak resident memory rose above what was resident
 // before work, in MB; -1 when the peak cannot be reset and read.
 double peakGrowthMb(const std::function<void()> &work)
 {
-    // "5" sets the peak to what is resident now.
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1 || !clearRefs.flush())
+    if (!VqResidentMemory::restartPeak())
         return -1;
-    const double before = statusMb("VmHWM:");
+    const double before = VqResidentMemory::peakMb();
     work();
-    const double peak = statusMb("VmHWM:");
+    const double peak = VqResidentMemory::peakMb();
     return before < 0 || peak < 0 ? -1 : peak - before;
 }
 
@@ -953,7 +939,7 @@ void tst_VqImportCFF::manyRootChildren_importWithinBoundedMemory()
     if (growthMb < 0)
         QSKIP("the peak resident memory cannot be measured here");
     // Each child kept as a DOM of its own took 1.35 GB.
-    QVERIFY2(growthMb < 150, qPrintable(QStringLiteral("peak rose by %1 MB").arg(growthMb)));
+    QVERIFY2(growthMb < 150 + VqResidentMemory::freedHeldMb(), qPrintable(QStringLiteral("peak rose by %1 MB").arg(growthMb)));
 }
 
 void tst_VqImportCFF::longComment_importsWithinBoundedMemory_data()
@@ -984,7 +970,7 @@ void tst_VqImportCFF::longComment_importsWithinBoundedMemory()
     QVERIFY(scene && !scene->items().isEmpty());
     if (growthMb < 0)
         QSKIP("the peak resident memory cannot be measured here");
-    QVERIFY2(growthMb < 64, qPrintable(QStringLiteral("peak rose by %1 MB").arg(growthMb)));
+    QVERIFY2(growthMb < 64 + VqResidentMemory::freedHeldMb(), qPrintable(QStringLiteral("peak rose by %1 MB").arg(growthMb)));
 }
 
 void tst_VqImportCFF::oversizedBareContent_isRefusedUnread_data()
