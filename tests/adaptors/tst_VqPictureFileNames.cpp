@@ -280,6 +280,8 @@ void tst_VqPictureFileNames::pageOverTheReadBound_keepsTheFilesItNames()
     page.close();
     document->incPageCount();
     QVERIFY(VqTestFiles::writeFile(folder + QLatin1Char('/') + file));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("Cannot open file " + pagePath + " for reading ..."));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("keeping every file of " + folder + ": cannot read page001.svg"));
 
     VqPersistenceManager::instance()->cleanupUnreferencedFiles(document);
 
