@@ -514,7 +514,14 @@ void VqPersistenceManager::prepareProgressDialog(int folderCount)
 
 void VqPersistenceManager::createDocumentProxies(const QFileInfoList &folders, bool interactive)
 {
-    fileScannedDocuments(recordsOf(scanFolders(m_progressDialog, this, folders)), interactive);
+    const QList<std::shared_ptr<VqDocumentProxy>> records = recordsOf(scanFolders(m_progressDialog, this, folders));
+    // Documents brought in whole, from outside: their items' uuids are made
+    // unique as those of a document imported from an archive.
+    for (const std::shared_ptr<VqDocumentProxy> &record : records) {
+        renewRepeatedUuids(record);
+        renewUuidsRepeatedWithinPages(record, 0, record->pageCount());
+    }
+    fileScannedDocuments(records, interactive);
 }
 
 // Without clash tests the records go in as one batch, which files them in

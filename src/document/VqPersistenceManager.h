@@ -61,9 +61,11 @@ public:
     /// Files every document folder of the repository (oldest first) into the
     /// tree under a modal progress dialog, then the folders of "folders.xml".
     void loadDocumentRepository(bool interactive);
-    /// Makes records of folders in parallel and files them in the order of
-    /// folders, by their "Subject"; interactive resolves name clashes. A record
-    /// left out stays on disk for the next scan.
+    /// Makes records of folders, documents brought in whole, in parallel and
+    /// files them in the order of folders, by their "Subject"; interactive
+    /// resolves name clashes. Their items' uuids are first made unique within
+    /// each document (renewRepeatedUuids(), renewUuidsRepeatedWithinPages()).
+    /// A record left out stays on disk for the next scan.
     void createDocumentProxies(const QFileInfoList &folders, bool interactive);
     /// The record of a document folder, never empty: one without a name is
     /// called "Retrieved - <folder name up to its first '.'>", a broken one

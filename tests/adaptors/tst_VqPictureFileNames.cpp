@@ -10,6 +10,7 @@
 #include "support/VqTestPng.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
+#include "support/VqTestZip.h"
 
 #include "adaptors/VqDocumentManager.h"
 #include "adaptors/VqExportDocument.h"
@@ -21,6 +22,8 @@
 #include "formats/VqDocumentProxy.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 
+#include "foundation/VqSettings.h"
+
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemFiles.h"
@@ -29,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileInfoList>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringEncoder>
@@ -418,6 +422,7 @@ void tst_VqPictureFileNames::pictureDeletedForGood_leavesTheOneThatRepeatedItsUu
     QTest::newRow("archive imported as a document") << "imported";
     QTest::newRow("archive added to a document") << "added";
     QTest::newRow("page copied into another document") << "copied";
+    QTest::newRow("document set imported") << "set";
 }
 
 void tst_VqPictureFileNames::pictureDeletedForGood_leavesTheOneThatRepeatedItsUuid()
@@ -426,26 +431,35 @@ void tst_VqPictureFileNames::pictureDeletedForGood_leavesTheOneThatRepeatedItsUu
     // A page made elsewhere whose two pictures carry one item uuid, and so name one file.
     const QByteArray uuid = m_itemUuid.toString(QUuid::WithoutBraces).toLatin1();
     const QByteArray twice = VqTestDocumentFiles::pictureElement(uuid, "images/{" + uuid + "}.png").repeated(2);
-    const QString folder = VqPersistenceManager::generateUniqueDocumentPath();
-    QVERIFY(VqTestDocumentFiles::writeDocumentFolder(folder, "Lesson", {twice}));
-    QVERIFY(VqTestFiles::writeFile(VqItemFiles::imageFilePath(folder, m_itemUuid, QStringLiteral("png")), picture('A')));
     VqPersistenceManager *repository = VqPersistenceManager::instance();
-    const std::shared_ptr<VqDocumentProxy> lesson = repository->createDocument(QString(), "Lesson", false, folder, 1);
-    QVERIFY(lesson);
-    std::shared_ptr<VqDocumentProxy> document = lesson;
-    if (road == "copied") {
-        document = repository->createDocument(QString(), "Target", true);
-        QVERIFY(document);
-        repository->copyDocumentScene(lesson, 0, document, 1);
+    VqDocumentManager *documents = VqDocumentManager::instance();
+    std::shared_ptr<VqDocumentProxy> document;
+    if (road == "set") {
+        const QString archive = m_fixture->filePath("lessons.vqx");
+        QVERIFY(VqTestZip::writeZip(archive, {{"Set/metadata.rdf", VqTestDocumentFiles::metadataFile("Set lesson")},
+                                              {"Set/page000.svg", VqTestDocumentFiles::pageFile(twice)},
+                                              {"Set/images/{" + uuid + "}.png", picture('A')}}));
+        const QFileInfoList folders = documents->importDocumentSet(archive, VqSettings::userDocumentDirectory());
+        QCOMPARE(folders.size(), 1);
+        repository->createDocumentProxies(folders, true);
+        document = std::make_shared<VqDocumentProxy>(folders.first().filePath());
+        document->setPageCount(1);
     } else {
+        const QString folder = VqPersistenceManager::generateUniqueDocumentPath();
+        QVERIFY(VqTestDocumentFiles::writeDocumentFolder(folder, "Lesson", {twice}));
+        QVERIFY(VqTestFiles::writeFile(VqItemFiles::imageFilePath(folder, m_itemUuid, QStringLiteral("png")), picture('A')));
+        const std::shared_ptr<VqDocumentProxy> lesson = repository->createDocument(QString(), "Lesson", false, folder, 1);
+        QVERIFY(lesson);
         const QString archive = m_fixture->filePath("lesson.vqz");
         repository->waitUntilWritten(lesson);
         QVERIFY(VqExportDocument().persistToFile(lesson, archive));
-        document = road == "added" ? repository->createDocument(QString(), "Target", true)
-                                   : VqDocumentManager::instance()->importFile(QFile(archive), QString());
+        document = road == "imported" ? documents->importFile(QFile(archive), QString())
+                                      : repository->createDocument(QString(), "Target", true);
         QVERIFY(document);
         if (road == "added")
-            QCOMPARE(VqDocumentManager::instance()->addFilesToDocument(document, {archive}), 1);
+            QCOMPARE(documents->addFilesToDocument(document, {archive}), 1);
+        else if (road == "copied")
+            repository->copyDocumentScene(lesson, 0, document, 1);
     }
     const int pageIndex = document->pageCount() - 1;
 
