@@ -1,7 +1,8 @@
 // The files a document keeps for its items, as its pages name them: pages
-// added from outside never take a name a page of the document holds, a file
-// goes only once no page names it, and a duplicate keeps the sharing of its
-// source's pictures.
+// added from outside never take a name a page of the document holds, nor two
+// items of one page one uuid, a file goes only once no page names it as the
+// page reader reads it (page1000.svg and on included), and a duplicate keeps
+// the sharing of its source's pictures.
 #include "adaptors/VqImportFixture.h"
 
 #include "support/VqTestDocumentFiles.h"
@@ -405,10 +406,12 @@ void tst_VqPictureFileNames::closing_keepsTheFilesAPageNamesAsItsReaderReadsIt()
         = VqPersistenceManager::instance()->createDocument(QString(), "Lesson", false, folder, 2);
     QVERIFY(document);
     // A page its reader cannot read may name any file: then none goes.
-    if (!VqSvgSubsetAdaptor::readPageElements(pagePath, [](const QXmlStreamReader &) {}))
-        QTest::ignoreMessage(QtWarningMsg, qPrintable("keeping every file of " + folder + ": cannot read page001.svg"));
-    else
+    const bool readable = VqSvgSubsetAdaptor::readPageElements(pagePath, [](const QXmlStreamReader &) {});
+    QVERIFY(readable || inUtf16);
+    if (readable)
         QCOMPARE(VqTestPagePictures::picturesOn(*VqSvgSubsetAdaptor::loadScene(document, 1)).size(), 2);
+    else
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("keeping every file of " + folder + ": cannot read page001.svg"));
 
     closeAfterEditing(document);
 
