@@ -221,6 +221,27 @@ QByteArray VqSvgSubsetAdaptor::readPageFile(const std::shared_ptr<VqDocumentProx
     return pageFileBytes(path).value_or(QByteArray());
 }
 
+bool VqSvgSubsetAdaptor::readPageElements(const QString &path,
+                                          const std::function<void(const QXmlStreamReader &)> &atStartElement)
+{
+    const std::optional<QByteArray> bytes = pageFileBytes(path);
+    if (!bytes)
+        return false;
+    const QByteArray page = withoutNullCharacters(*bytes);
+    QXmlStreamReader xml(page);
+    bool hasRoot = false;
+    if (VqSvgSubsetReader::admitPage(xml, page)) {
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            // The reader makes the page at the first "svg" element, wherever it stands.
+            hasRoot = hasRoot || xml.name() == u"svg";
+            atStartElement(xml);
+        }
+    }
+    return hasRoot && !xml.hasError();
+}
+
 std::shared_ptr<VqGraphicsScene> VqSvgSubsetAdaptor::loadSceneFromData(const std::shared_ptr<VqDocumentProxy> &document,
                                                                        const QByteArray &bytes)
 {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QDomDocument;
+class QXmlStreamReader;
 class VqDocumentProxy;
 class VqGraphicsScene;
 class VqSvgReaderContext;
@@ -59,6 +60,13 @@ public:
     /// The page file's bytes; empty for a missing file and, with a warning, for
     /// one that cannot be opened.
     static QByteArray readPageFile(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);
+    /// Calls atStartElement with the stream at each start element of the page
+    /// file at path, read as loadScene() reads it. False, after the calls for
+    /// what was read, when loadScene() would give no page or only part of one:
+    /// the file is missing or cannot be read (with a warning), is refused,
+    /// breaks off or holds no "svg" element.
+    static bool readPageElements(const QString &path,
+                                 const std::function<void(const QXmlStreamReader &xml)> &atStartElement);
     /// The page built from bytes, NUL characters dropped; null when they hold
     /// no root "svg" element. The page records undo and is not modified. GUI
     /// thread.

@@ -186,7 +186,8 @@ QHash<QString, QStringList> readersRefusing(const QString &refusal)
         {"IWB content.xml", {iwb}},
         {"bare IWB content.xml", {iwb}},
         {"page file of a document archive", archivedPage},
-        {"page added to a document", archivedPage},
+        // The page added is read once more to draw its thumbnail.
+        {"page added to a document", archivedPage + QStringList{"^error parsing file " + refusal}},
         {"page file exported to IWB", {"^Error:Parseerroratline 0 , column 0 : " + refusal}},
         {"metadata.rdf",
          {"^error parsing metadata\\.rdf file " + refusal, "^Document size not found, using default view size"}},
