@@ -20,7 +20,9 @@
 // After the root, a parameter entity referenced 20,000 times in a document
 // archive's metadata (after-root-archive) and 100,000 times in a bare IWB
 // content.xml of 300 KB (after-root-iwb). A comment that runs to the end of a
-// bare IWB content.xml of 1,000 MB, sparse (sparse-prolog-iwb).
+// bare IWB content.xml of 1,000 MB, sparse (sparse-prolog-iwb). One page and a
+// comment of 450 MB of text lines after it in a bare IWB content.xml
+// (comment-iwb; comment-iwb-900 for 900 MB).
 // Prints the milliseconds taken and whether the reader read the document.
 #include "bench/VqBenchRepositoryContext.h"
 #include "bench/VqBenchSupport.h"
@@ -256,6 +258,27 @@ std::function<bool()> caseReading(const QString &name, const QString &folder)
             return {};
         return [path] { return importedFile(path); };
     }
+    if (name == QLatin1String("comment-iwb") || name == QLatin1String("comment-iwb-900")) {
+        const QString path = folder + QStringLiteral("/lesson.iwb");
+        QByteArray content = iwbContent("<svg:rect x=\"0\" y=\"0\" width=\"20\" height=\"10\"/>", word);
+        content.remove(content.indexOf("<!DOCTYPE"), documentType("iwb", word).size());
+        const qsizetype end = content.indexOf("</iwb>");
+        const QByteArray line = QByteArray("A line of a long comment, as a tool might leave one. ").repeated(2) + '\n';
+        const qint64 commentBytes = (name == QLatin1String("comment-iwb") ? 450 : 900) * (qint64(1) << 20);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content.first(end) + "<!--") < 0)
+            return {};
+        const QByteArray block = line.repeated((1 << 20) / line.size());
+        for (qint64 written = 0; written < commentBytes; written += block.size()) {
+            if (file.write(block) != block.size())
+                return {};
+        }
+        if (file.write("-->\n" + content.sliced(end)) < 0)
+            return {};
+        std::printf("content of %lld bytes\n", qlonglong(file.size()));
+        file.close();
+        return [path] { return importedFile(path); };
+    }
     if (name == QLatin1String("svg-94k"))
         return [folder] { return placedSvg(folder, svgPicture(30000)); };
     if (name == QLatin1String("svg-900k"))
@@ -287,7 +310,8 @@ int main(int argc, char *argv[])
     if (!root.isValid() || !reading) {
         std::fprintf(stderr, "usage: bench_outside_xml iwb-text|iwb-polyline|embed|vqz-page|metadata|svg-94k|"
                              "svg-900k|svg-illustrator|parameter-entities|ebcdic-archive|ebcdic-widget|"
-                             "utf16-declared-added-page|ebcdic-folders|after-root-archive|after-root-iwb|sparse-prolog-iwb\n");
+                             "utf16-declared-added-page|ebcdic-folders|after-root-archive|after-root-iwb|sparse-prolog-iwb|"
+                             "comment-iwb|comment-iwb-900\n");
         return 2;
     }
     QElapsedTimer clock;

@@ -23,6 +23,7 @@
 #include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceManager.h"
 
+#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqSettings.h"
 #include "foundation/VqTextUtils.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -352,8 +354,8 @@ bool VqDocumentManager::appendPages(VqPageBasedImportAdaptor *adaptor, const std
 
 QString VqDocumentManager::unreadableReason(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!VqFileSystemUtils::openBoundedFile(file, path, std::numeric_limits<qint64>::max()))
         return tr("the file cannot be read");
     if (file.size() == 0)
         return tr("the file is empty");

@@ -3,8 +3,10 @@
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 
+#include "foundation/VqFileSystemUtils.h"
+#include "foundation/VqPictureDecoder.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -35,8 +37,8 @@ QString VqImportImage::importFileFilter() const
 QList<VqGraphicsItem *> VqImportImage::importItems(const QUuid &uuid, const QString &path)
 {
     Q_UNUSED(uuid)
-    QFile file(path);
-    m_lastPicture = VqGraphicsScene::decodePicture(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    m_lastPicture = VqGraphicsScene::decodePicture(
+        VqFileSystemUtils::readBoundedFile(path, VqPictureDecoder::maximumFileBytes).value_or(QByteArray()));
     if (m_lastPicture.picture.isNull()) {
         setFailureReason(tr("the file is not an image that can be read"));
         return {};

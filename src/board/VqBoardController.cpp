@@ -45,6 +45,7 @@
 #include "app/VqDisplayManager.h"
 #include "app/VqMainWindow.h"
 
+#include "gui/VqLeftPalette.h"
 #include "gui/VqMessageWindow.h"
 #include "gui/VqResources.h"
 #include "gui/VqToolWidget.h"
@@ -92,6 +93,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRandomGenerator>
+#include <QRect>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
@@ -732,6 +734,8 @@ void VqBoardController::setupViews()
 
     m_paletteManager = new VqBoardPaletteManager(container, this);
     m_messageWindow = new VqMessageWindow(container);
+    // Placed by the board, which keeps it clear of the left dock, rather than snapped to the left edge.
+    m_messageWindow->setUserPositioned(true);
     m_messageWindow->hide();
     connect(this, &VqBoardController::activeSceneChanged, m_paletteManager,
             &VqBoardPaletteManager::activeSceneChanged);
@@ -1408,11 +1412,9 @@ void VqBoardController::adjustDisplayViews()
 
 void VqBoardController::boardViewResized()
 {
-    if (m_messageWindow && m_controlContainer) {
-        m_messageWindow->move(paletteMargin,
-                              m_controlContainer->height() - paletteMargin - m_messageWindow->height());
+    placeMessageWindow();
+    if (m_messageWindow)
         m_messageWindow->adjustSizeToContents(true);
-    }
     updateSystemScaleFactor();
     if (m_controlView)
         m_controlView->centerOn(0, 0);
@@ -1983,8 +1985,31 @@ void VqBoardController::setLetterboxMargins(const QRect &displayRect)
 
 void VqBoardController::showMessage(const QString &message, bool showSpinningWheel)
 {
-    if (m_messageWindow)
-        m_messageWindow->showMessage(message, showSpinningWheel);
+    if (!m_messageWindow)
+        return;
+    placeMessageWindow();
+    m_messageWindow->showMessage(message, showSpinningWheel);
+}
+
+void VqBoardController::placeMessageWindow()
+{
+    if (!m_messageWindow || !m_controlContainer)
+        return;
+    // The page navigator's footer, its page counter and clock, lies in the
+    // bottom-left corner too and would cover the message's first words; the
+    // stylus palette often lies along the bottom right of the dock.
+    int left = paletteMargin;
+    int bottom = m_controlContainer->height() - paletteMargin;
+    if (m_paletteManager) {
+        const VqLeftPalette *dock = m_paletteManager->leftPalette();
+        if (dock && dock->parentWidget() == m_controlContainer && dock->isVisibleTo(m_controlContainer))
+            left += dock->geometry().united(dock->tabPaletteRect()).right() + 1;
+        const QRect stylus = m_paletteManager->stylusPaletteRect(m_controlContainer);
+        const int top = bottom - m_messageWindow->height();
+        if (!stylus.isEmpty() && stylus.right() >= left && stylus.bottom() >= top && stylus.top() <= bottom)
+            bottom = stylus.top() - paletteMargin;
+    }
+    m_messageWindow->move(left, bottom - m_messageWindow->height());
 }
 
 void VqBoardController::hideMessage()

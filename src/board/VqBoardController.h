@@ -472,6 +472,9 @@ private:
     void navigateTo(int index, bool moves);
     void stampSelectedDocument() const;
     void boardViewResized();
+    /// Moves the message window to the board's bottom-left corner, right of
+    /// the left dock and its tabs and above the stylus palette where they lie.
+    void placeMessageWindow();
     bool pageFitsControlView() const;
     /// Whether the start-up document is still as init() made it: one empty page, never updated.
     bool isStartupDocumentUnused() const;

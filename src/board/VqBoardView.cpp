@@ -38,9 +38,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QPointingDevice>
+#include <QRect>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyleOptionGraphicsItem>
@@ -806,8 +808,21 @@ void VqBoardView::drawForeground(QPainter *painter, const QRectF &)
 void VqBoardView::paintEvent(QPaintEvent *event)
 {
     QGraphicsView::paintEvent(event);
-    if (handlesInput())
+    if (handlesInput() && !liesUnderPageNavigator(event->rect()))
         Q_EMIT painted(mapToScene(event->rect()).boundingRect());
+}
+
+bool VqBoardView::liesUnderPageNavigator(const QRect &viewportRect) const
+{
+    // The navigator's live thumbnail repaints on painted(), and the board
+    // under the half-transparent dock repaints with it: told of that repaint,
+    // the thumbnail and the board would repaint each other for ever.
+    const VqBoardPaletteManager *palettes = m_controller ? m_controller->paletteManager() : nullptr;
+    const QWidget *dock = palettes ? palettes->leftPalette() : nullptr;
+    if (!dock || !dock->isVisible() || dock->window() != window())
+        return false;
+    const QPoint dockOrigin = viewport()->mapFrom(window(), dock->mapTo(window(), QPoint(0, 0)));
+    return QRect(dockOrigin, dock->size()).contains(viewportRect);
 }
 
 void VqBoardView::resizeEvent(QResizeEvent *event)

@@ -14,6 +14,7 @@ class QEvent;
 class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
+class QRect;
 class VqBoardController;
 class VqGraphicsScene;
 class VqRubberBand;
@@ -79,7 +80,8 @@ Q_SIGNALS:
     void resized(QResizeEvent *event);
     void shown();
     void mouseReleased();
-    /// Scene rectangle repainted.
+    /// Scene rectangle repainted; not emitted for a repaint that lies wholly
+    /// under the page navigator's dock.
     void painted(const QRectF &region);
 
 public Q_SLOTS:
@@ -118,6 +120,8 @@ private:
     static KeyCommand commandForKey(const QKeyEvent &event);
     void init();
     bool handlesInput() const;
+    /// Whether viewportRect (viewport coordinates) lies wholly under the shown left dock.
+    bool liesUnderPageNavigator(const QRect &viewportRect) const;
     QPointF clampedScenePos(const QPoint &viewPos) const;
     bool pointOnScreen(const QPoint &viewPos) const;
     void pressWithTool(QMouseEvent *event, int tool);
@@ -148,7 +152,7 @@ private:
     static bool isBoardItem(const QGraphicsItem *item);
     static bool isToolItem(const QGraphicsItem *item);
 
-    VqBoardController *m_controller = nullptr; // not owned
+    QPointer<VqBoardController> m_controller; // not owned; the container outlives the controller
     int m_startLayer = 0;
     int m_endLayer = 0;
     bool m_filterByLayer = false;

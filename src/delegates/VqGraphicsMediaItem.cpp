@@ -9,6 +9,8 @@
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqPageContext.h"
 
+#include "tools/VqAbstractDrawRuler.h"
+
 #include "formats/VqDocumentProxy.h"
 
 #include "formats/VqDocumentPathResolver.h"
@@ -25,6 +27,12 @@
 #include <QMediaDevices>
 #include <QMetaEnum>
 #include <QPainter>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
 
 bool VqGraphicsMediaItem::s_lastMuteState = false;
 
@@ -334,7 +342,22 @@ void VqGraphicsMediaItem::paint(QPainter *painter, const QStyleOptionGraphicsIte
 
 void VqGraphicsMediaItem::resize(qreal width, qreal height)
 {
-    setSize(int(width), int(height));
+    // Sizes come from page files: a side past what a page can show is kept to
+    // it, as an instrument's is, and so within an int.
+    constexpr qreal extent = VqAbstractDrawRuler::maximumExtent;
+    const auto bounded = [extent](qreal side, qreal current) {
+        return std::isfinite(side) ? int(std::clamp(side, qreal(0), extent)) : int(current);
+    };
+    const int boundedWidth = bounded(width, rect().width());
+    const int boundedHeight = bounded(height, rect().height());
+    if (!(std::abs(width) <= extent && std::abs(height) <= extent))
+        qCWarning(lcDelegates).noquote() << QStringLiteral("A media item of %1 x %2 reaches beyond what a page can "
+                                                           "show; kept to %3 x %4")
+                                                .arg(width)
+                                                .arg(height)
+                                                .arg(boundedWidth)
+                                                .arg(boundedHeight);
+    setSize(boundedWidth, boundedHeight);
 }
 
 QSizeF VqGraphicsMediaItem::size() const

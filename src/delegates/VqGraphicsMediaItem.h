@@ -98,7 +98,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     using VqResizableGraphicsItem::resize;
-    /// setSize() with both values truncated.
+    /// setSize() with both values truncated, each kept within
+    /// VqAbstractDrawRuler::maximumExtent with a warning; a side that is no
+    /// number stays as it is.
     void resize(qreal width, qreal height) override;
     QSizeF size() const override;
 

@@ -2,6 +2,7 @@
 
 #include "document/VqAssetPaths.h"
 #include "document/VqPageFiles.h"
+#include "document/VqPersistenceManager.h"
 #include "document/VqRecursiveFileOperations.h"
 
 #include "foundation/VqLog.h"
@@ -68,7 +69,8 @@ void DocumentCleaner::cleanFolder(const QUrl &folder)
     if (m_documentFolder.isEmpty() || !QFileInfo(m_documentFolder).isDir())
         return;
     removeFlashFiles();
-    collectReferences();
+    if (!collectReferences())
+        return;
     collectPresentAssets();
     removeUnreferencedAssets();
     qCDebug(lcDocument) << "Ok on cure";
@@ -81,11 +83,19 @@ void DocumentCleaner::removeFlashFiles() const
         rm_rf(file.absoluteFilePath());
 }
 
-void DocumentCleaner::collectReferences()
+bool DocumentCleaner::collectReferences()
 {
-    const QFileInfoList pages = QDir(m_documentFolder).entryInfoList({QStringLiteral("*.svg")}, QDir::Files);
-    for (const QFileInfo &page : pages)
-        collectPageReferences(loadSvgDocument(page.absoluteFilePath()).documentElement());
+    const QStringList pages = VqPersistenceManager::pageFileNames(m_documentFolder);
+    for (const QString &page : pages) {
+        const QDomElement root = loadSvgDocument(m_documentFolder + QLatin1Char('/') + page).documentElement();
+        // A page that cannot be read may name any asset.
+        if (root.isNull()) {
+            qCDebug(lcDocument).noquote() << "Not cleaning" << m_documentFolder << ": cannot read" << page;
+            return false;
+        }
+        collectPageReferences(root);
+    }
+    return true;
 }
 
 void DocumentCleaner::collectPageReferences(const QDomElement &root)

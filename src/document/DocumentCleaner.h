@@ -9,9 +9,10 @@ class QUrl;
 /// Repairs document folders from their page files on disk: deletes Flash
 /// files, the files of a widget's "objects" folder that none of its
 /// preferences names, and every asset in "audios", "images", "videos",
-/// "teacherGuideObjects" and "widgets" whose "{identifier}" no page mentions.
-/// An asset without an identifier is never deleted, and nothing outside the
-/// document folder is touched whatever a page says. Failures are debug lines.
+/// "teacherGuideObjects" and "widgets" whose "{identifier}" no page mentions,
+/// unless a page cannot be read. An asset without an identifier is never
+/// deleted, and nothing outside the document folder is touched whatever a page
+/// says. Failures are debug lines.
 class DocumentCleaner final
 {
 public:
@@ -24,7 +25,8 @@ public:
 
 private:
     void removeFlashFiles() const;
-    void collectReferences();
+    /// False when a page cannot be read: then no asset is known to be unused.
+    bool collectReferences();
     void collectPageReferences(const QDomElement &root);
     void recordElementReferences(const QDomElement &element);
     void recordForeignObjectReferences(const QDomElement &element);

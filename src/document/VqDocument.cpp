@@ -60,6 +60,15 @@ VqDocument::VqDocument(const std::shared_ptr<VqDocumentProxy> &document)
 
 VqDocument::~VqDocument() = default;
 
+void VqDocument::showAddedPages(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex, int count)
+{
+    const std::shared_ptr<VqDocument> companion = findDocument(document);
+    if (!companion)
+        return;
+    for (int index = firstIndex; index < firstIndex + count; ++index)
+        companion->m_thumbnails->insertThumbnail(index);
+}
+
 std::shared_ptr<VqDocumentProxy> VqDocument::proxy() const
 {
     return m_document;
@@ -118,8 +127,6 @@ void VqDocument::duplicatePage(int index)
 {
     VqPersistenceManager *manager = VqPersistenceManager::instance();
     manager->duplicateDocumentScene(m_document, index);
-    // The thumbnail is read from the file the duplication wrote.
-    m_thumbnails->insertThumbnail(index + 1, nullptr);
     stampUpdated();
     emit manager->documentSceneDuplicated(m_document, index + 1);
 }
@@ -135,22 +142,16 @@ void VqDocument::movePage(int fromIndex, int toIndex)
 void VqDocument::copyPage(int fromIndex, const std::shared_ptr<VqDocumentProxy> &target, int targetIndex)
 {
     VqPersistenceManager::instance()->copyDocumentScene(m_document, fromIndex, target, targetIndex);
-    if (std::shared_ptr<VqDocument> targetCompanion = findDocument(target))
-        targetCompanion->m_thumbnails->insertThumbnail(targetIndex, nullptr);
 }
 
 void VqDocument::insertPage(const std::shared_ptr<VqGraphicsScene> &scene, int index, bool persist)
 {
     VqPersistenceManager::instance()->insertDocumentSceneAt(m_document, scene, index, persist);
-    m_thumbnails->insertThumbnail(index, nullptr);
 }
 
 std::shared_ptr<VqGraphicsScene> VqDocument::createPage(int index, bool useUndoRedoStack, bool persist)
 {
-    std::shared_ptr<VqGraphicsScene> scene
-        = VqPersistenceManager::instance()->createDocumentSceneAt(m_document, index, useUndoRedoStack, persist);
-    m_thumbnails->insertThumbnail(index, persist ? scene : nullptr);
-    return scene;
+    return VqPersistenceManager::instance()->createDocumentSceneAt(m_document, index, useUndoRedoStack, persist);
 }
 
 void VqDocument::persistPage(const std::shared_ptr<VqGraphicsScene> &scene, int index, bool isAutomaticBackup,

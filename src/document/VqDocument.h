@@ -23,6 +23,10 @@ public:
     static std::shared_ptr<VqDocument> getDocument(const std::shared_ptr<VqDocumentProxy> &document);
     /// The registered companion of document, or null; makes none.
     static std::shared_ptr<VqDocument> findDocument(const std::shared_ptr<VqDocumentProxy> &document);
+    /// Pages firstIndex..firstIndex + count - 1 of document are new: the
+    /// thumbnails of its companion, when it has one, take them. The persistence
+    /// manager's documentScenesAdded() reaches it, whatever road the pages came by.
+    static void showAddedPages(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex, int count);
 
     ~VqDocument();
     Q_DISABLE_COPY_MOVE(VqDocument)

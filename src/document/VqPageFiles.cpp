@@ -28,12 +28,13 @@ QDomDocument loadSvgDocument(const QString &path)
         qCDebug(lcDocument).noquote() << "Error reading" << path << "\nError:" << error;
         return {};
     }
-    const QString text = QString::fromUtf8(*bytes);
+    // Read in the encoding the page declares, as the page reader reads it.
     QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
-    if (VqXmlDocumentTypeGuard::allows(text, &message) && document.setContent(text, false, &message, &line, &column))
+    if (VqXmlDocumentTypeGuard::allows(*bytes, &message)
+        && document.setContent(*bytes, false, &message, &line, &column))
         return document;
     qCDebug(lcDocument).noquote() << "Error reading content of " << path << "\nError:" << message
                                   << "Line:" << line << "Column:" << column;

@@ -1,7 +1,5 @@
 #pragma once
-#include <memory>
 
-class VqGraphicsScene;
 class VqThumbnailScene;
 
 /// The page thumbnails of one open document, which its companion keeps in
@@ -19,9 +17,8 @@ public:
     virtual VqThumbnailScene *thumbnailScene() = 0;
     /// Starts reading the missing thumbnails, from the first one at or after fromIndex.
     virtual void loadThumbnails(int fromIndex) = 0;
-    /// With page, first writes that page's thumbnail file from it; then
-    /// inserts page index's thumbnail read from its file (index == count appends).
-    virtual void insertThumbnail(int index, const std::shared_ptr<VqGraphicsScene> &page) = 0;
+    /// Inserts page index's thumbnail read from its file (index == count appends).
+    virtual void insertThumbnail(int index) = 0;
     /// rearrange renumbers and lays out from index.
     virtual void deleteThumbnail(int index, bool rearrange) = 0;
     virtual void moveThumbnail(int fromIndex, int toIndex) = 0;

@@ -1,13 +1,7 @@
 #include "document/VqPageUuids.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace {
 constexpr qsizetype uuidLength = 36;
-// A braced uuid split between two parts is read whole with the next one.
-constexpr qsizetype carriedBytes = uuidLength + 1;
-constexpr qint64 partBytes = qint64(1) << 20;
 
 bool isHexDigit(char c)
 {
@@ -60,32 +54,11 @@ QString VqPageUuids::at(const QByteArray &bytes, qsizetype offset)
     return QString::fromLatin1(bytes.mid(offset, uuidLength)).toLower();
 }
 
-std::optional<QSet<QString>> VqPageUuids::bracedInFile(const QString &path)
-{
-    // Opening a pipe or a device named as a page would wait or read without end.
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QSet<QString> uuids;
-    QByteArray window;
-    while (!file.atEnd()) {
-        const QByteArray part = file.read(partBytes);
-        if (part.isEmpty())
-            return std::nullopt;
-        window = window.right(carriedBytes) + part;
-        collectBraced(window, uuids);
-    }
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return uuids;
-}
-
-QSet<QString> VqPageUuids::bracedIn(const QString &text)
+QSet<QString> VqPageUuids::bracedIn(QStringView text)
 {
     QSet<QString> uuids;
-    collectBraced(text.toLatin1(), uuids);
+    // Most values a page holds (points, colours, numbers) have no brace.
+    if (text.contains(u'{'))
+        collectBraced(text.toLatin1(), uuids);
     return uuids;
 }

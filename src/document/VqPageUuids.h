@@ -2,9 +2,9 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
-#include <optional>
 
 /// The uuids written in page files, as text: 8-4-4-4-12 hexadecimal digits,
 /// with or without braces. Item uuids ("vq:uuid" values), the references of
@@ -18,10 +18,7 @@ public:
     static void forEach(const QByteArray &bytes, const std::function<void(qsizetype offset)> &found);
     /// The uuid text at offset of bytes, lower-cased, without braces.
     static QString at(const QByteArray &bytes, qsizetype offset);
-    /// Every uuid in braces that the file at path names anywhere, lower-cased
-    /// and with its braces, read a part at a time whatever the file's size;
-    /// nullopt when it is no regular file or cannot be read to its end.
-    static std::optional<QSet<QString>> bracedInFile(const QString &path);
-    /// Every uuid in braces in text (a file name), lower-cased, with braces.
-    static QSet<QString> bracedIn(const QString &text);
+    /// Every uuid in braces in text (a file name, an attribute's value),
+    /// lower-cased, with braces.
+    static QSet<QString> bracedIn(QStringView text);
 };

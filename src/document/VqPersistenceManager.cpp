@@ -1,10 +1,12 @@
 #include "document/VqPersistenceManager.h"
 
+#include "document/VqDocument.h"
 #include "document/VqDocumentContainer.h"
 #include "document/PageCopier.h"
 #include "document/VqAssetPaths.h"
 #include "document/VqDocumentFolderTree.h"
 #include "document/VqItemUuidRenewal.h"
+#include "document/VqPageFiles.h"
 #include "document/VqPageUuids.h"
 #include "formats/VqDocumentProxy.h"
 #include "document/VqPersistenceWorker.h"
@@ -39,6 +41,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
+#include <QGraphicsItem>
 #include <QGuiApplication>
 #include <QModelIndex>
 #include <QPointer>
@@ -49,6 +52,8 @@
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
+#include <QXmlStreamAttribute>
+#include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtConcurrentMap>
@@ -68,6 +73,8 @@ const QString folderElement = QStringLiteral("folder");
 const QString nameAttribute = QStringLiteral("name");
 // The user's folder tree, beside the document folders in the repository's root.
 const QString folderTreeFileName = QStringLiteral("folders.xml");
+// A longer tree file is not read; one of thousands of nested folders, indented as written, holds far less.
+constexpr qint64 maximumFoldersFileBytes = qint64(256) << 20;
 
 QString pagePath(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex)
 {
@@ -88,8 +95,8 @@ QString parkedPath(const std::shared_ptr<VqDocumentProxy> &document, int pageInd
 
 bool isWellFormedXml(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!VqFileSystemUtils::openBoundedFile(file, path, VqSvgSubsetAdaptor::maximumPageFileBytes))
         return false;
     VqXmlGuardDevice checked(&file);
     QXmlStreamReader xml(&checked);
@@ -167,6 +174,72 @@ void duplicateWidgetFiles(VqAbstractWidgetItem *widget, const QString &folder)
     widget->setWidgetUrl(QUrl::fromLocalFile(packageCopy));
     widget->setDocumentWidgetUrl(QUrl::fromLocalFile(packageCopy));
     widget->setSnapshotUrl(QUrl::fromLocalFile(snapshotCopy));
+}
+
+// Gives the item's files a new name, copied or shared, which the item takes
+// (a media item keeps its uuid and names its copy).
+void duplicateFilesOf(QGraphicsItem *graphicsItem, const QString &folder)
+{
+    const int type = graphicsItem->type();
+    if (type == VqItemType::Audio || type == VqItemType::Video) {
+        if (auto *media = dynamic_cast<VqGraphicsMediaItem *>(graphicsItem))
+            duplicateMediaFile(media, folder);
+    } else if (type == VqItemType::Pixmap || type == VqItemType::Svg) {
+        if (auto *item = dynamic_cast<VqItem *>(graphicsItem))
+            duplicatePictureFile(item, type, folder);
+    } else if (type == VqItemType::Widget) {
+        if (auto *widget = dynamic_cast<VqAbstractWidgetItem *>(graphicsItem))
+            duplicateWidgetFiles(widget, folder);
+    }
+}
+
+// Whether two elements below the root of the page file at path name one uuid
+// as theirs, which the page reader may make two items of. A page it cannot
+// read whole is never written again, so it counts as none.
+bool repeatsAnItemUuid(const QString &path)
+{
+    QSet<QUuid> named;
+    bool atRoot = true;
+    bool repeated = false;
+    const bool read = VqSvgSubsetAdaptor::readPageElements(path, [&](const QXmlStreamReader &xml) {
+        if (std::exchange(atRoot, false))
+            return; // the page's own uuid
+        const QXmlStreamAttributes attributes = xml.attributes();
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            const QUuid uuid = attribute.name() == u"uuid" ? QUuid::fromString(attribute.value()) : QUuid();
+            if (uuid.isNull())
+                continue;
+            repeated = repeated || named.contains(uuid);
+            named.insert(uuid);
+        }
+    });
+    return read && repeated;
+}
+
+// Each item of page whose uuid an item below it holds already takes one of its
+// own, with its files: deleting it would otherwise take the other's files.
+// Whether an item did.
+bool giveRepeatedItemsUuidsOfTheirOwn(VqGraphicsScene &page, const QString &folder)
+{
+    QSet<QUuid> held;
+    bool renewed = false;
+    const QList<QGraphicsItem *> items = page.items(Qt::AscendingOrder);
+    for (QGraphicsItem *graphicsItem : items) {
+        auto *item = dynamic_cast<VqItem *>(graphicsItem);
+        if (!item || item->uuid().isNull())
+            continue;
+        const QUuid repeated = item->uuid();
+        if (!held.contains(repeated)) {
+            held.insert(repeated);
+            continue;
+        }
+        duplicateFilesOf(graphicsItem, folder);
+        if (item->uuid() == repeated)
+            item->setUuid(QUuid::createUuid());
+        held.insert(item->uuid());
+        renewed = true;
+    }
+    return renewed;
 }
 
 QModelIndex indexOfDocument(const VqDocumentFolderTree *tree, const std::shared_ptr<VqDocumentProxy> &document,
@@ -252,6 +325,7 @@ VqPersistenceManager::VqPersistenceManager(QObject *parent)
 {
     m_repositoryPath = VqSettings::userDocumentDirectory();
     m_foldersXmlPath = m_repositoryPath + QLatin1Char('/') + folderTreeFileName;
+    connect(this, &VqPersistenceManager::documentScenesAdded, this, &VqDocument::showAddedPages);
     startWorker();
 }
 
@@ -442,7 +516,14 @@ void VqPersistenceManager::prepareProgressDialog(int folderCount)
 
 void VqPersistenceManager::createDocumentProxies(const QFileInfoList &folders, bool interactive)
 {
-    fileScannedDocuments(recordsOf(scanFolders(m_progressDialog, this, folders)), interactive);
+    const QList<std::shared_ptr<VqDocumentProxy>> records = recordsOf(scanFolders(m_progressDialog, this, folders));
+    // Documents brought in whole, from outside: their items' uuids are made
+    // unique as those of a document imported from an archive.
+    for (const std::shared_ptr<VqDocumentProxy> &record : records) {
+        renewRepeatedUuids(record);
+        renewUuidsRepeatedWithinPages(record, 0, record->pageCount());
+    }
+    fileScannedDocuments(records, interactive);
 }
 
 // Without clash tests the records go in as one batch, which files them in
@@ -603,11 +684,13 @@ void VqPersistenceManager::discardDocument(const std::shared_ptr<VqDocumentProxy
 
 void VqPersistenceManager::readFolderTreeFile()
 {
-    QFile file(m_foldersXmlPath);
-    if (!file.exists())
+    if (!QFileInfo::exists(m_foldersXmlPath))
         return;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qCDebug(lcDocument).noquote() << "Error reading" << m_foldersXmlPath << "\nError:" << file.errorString();
+    QFile file;
+    QString error;
+    if (!VqFileSystemUtils::openBoundedFile(file, m_foldersXmlPath, maximumFoldersFileBytes,
+                                            QIODevice::ReadOnly | QIODevice::Text, &error)) {
+        qCWarning(lcDocument).noquote() << "Error reading" << m_foldersXmlPath << "\nError:" << error;
         return;
     }
     // Read from the file as it goes: a deep tree's file is mostly indentation,
@@ -762,9 +845,27 @@ bool VqPersistenceManager::isPageIndex(const std::shared_ptr<VqDocumentProxy> &d
     return document && pageIndex >= 0 && pageIndex < document->pageCount();
 }
 
+// Names are compared with the one pageFileName() gives the number: page999.svg
+// is followed by page1000.svg, which a pattern of three digits misses and an
+// order by name puts first, and page0007.svg is no page's file.
 QStringList VqPersistenceManager::pageFileNames(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral("page???.svg")}, QDir::Files, QDir::Name);
+    static const QRegularExpression pageName(QStringLiteral("^page([0-9]{3,})\\.svg$"));
+    std::vector<std::pair<int, QString>> pages;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("page*.svg")}, QDir::Files | QDir::CaseSensitive);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = pageName.match(name);
+        bool isNumber = false;
+        const int number = match.hasMatch() ? match.capturedView(1).toInt(&isNumber) : -1;
+        if (isNumber && pageFileName(number) == name)
+            pages.emplace_back(number, name);
+    }
+    std::sort(pages.begin(), pages.end());
+    QStringList ordered;
+    ordered.reserve(qsizetype(pages.size()));
+    for (const auto &[number, name] : pages)
+        ordered.append(name);
+    return ordered;
 }
 
 bool VqPersistenceManager::renamePage(const std::shared_ptr<VqDocumentProxy> &document, int fromIndex, int toIndex)
@@ -895,6 +996,7 @@ std::shared_ptr<VqGraphicsScene> VqPersistenceManager::createDocumentSceneAt(
     document->incPageCount();
     if (persist)
         persistDocumentScene(document, scene, pageIndex, false, false);
+    emit documentScenesAdded(document, pageIndex, 1);
     return scene;
 }
 
@@ -912,6 +1014,7 @@ void VqPersistenceManager::insertDocumentSceneAt(const std::shared_ptr<VqDocumen
     document->incPageCount();
     if (persist)
         persistDocumentScene(document, scene, pageIndex, false, false);
+    emit documentScenesAdded(document, pageIndex, 1);
 }
 
 std::shared_ptr<VqGraphicsScene> VqPersistenceManager::loadDocumentScene(
@@ -984,6 +1087,7 @@ void VqPersistenceManager::duplicateDocumentScene(const std::shared_ptr<VqDocume
         persistDocumentScene(document, scene, copyIndex, false, true);
     }
     persistDocumentMetadata(document, false);
+    emit documentScenesAdded(document, copyIndex, 1);
 }
 
 // The copy's items must not share a file with the page they were copied from:
@@ -992,18 +1096,23 @@ void VqPersistenceManager::duplicateItemFiles(const std::shared_ptr<VqGraphicsSc
 {
     const QString folder = scene->document()->persistencePath();
     const QList<QGraphicsItem *> items = scene->items();
-    for (QGraphicsItem *graphicsItem : items) {
-        const int type = graphicsItem->type();
-        if (type == VqItemType::Audio || type == VqItemType::Video) {
-            if (auto *media = dynamic_cast<VqGraphicsMediaItem *>(graphicsItem))
-                duplicateMediaFile(media, folder);
-        } else if (type == VqItemType::Pixmap || type == VqItemType::Svg) {
-            if (auto *item = dynamic_cast<VqItem *>(graphicsItem))
-                duplicatePictureFile(item, type, folder);
-        } else if (type == VqItemType::Widget) {
-            if (auto *widget = dynamic_cast<VqAbstractWidgetItem *>(graphicsItem))
-                duplicateWidgetFiles(widget, folder);
-        }
+    for (QGraphicsItem *graphicsItem : items)
+        duplicateFilesOf(graphicsItem, folder);
+}
+
+void VqPersistenceManager::renewUuidsRepeatedWithinPages(const std::shared_ptr<VqDocumentProxy> &document,
+                                                         int firstIndex, int endIndex) const
+{
+    for (int pageIndex = firstIndex; pageIndex < endIndex; ++pageIndex) {
+        if (!repeatsAnItemUuid(pagePath(document, pageIndex)))
+            continue;
+        const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, pageIndex);
+        if (!page || !giveRepeatedItemsUuidsOfTheirOwn(*page, document->persistencePath()))
+            continue;
+        QString error;
+        if (!VqSvgSubsetAdaptor::persistScene(document, page, pageIndex, &error))
+            qCWarning(lcDocument).noquote() << QStringLiteral("cannot give the items of ") + pagePath(document, pageIndex)
+                    + QStringLiteral(" uuids of their own: ") + error;
     }
 }
 
@@ -1026,9 +1135,11 @@ void VqPersistenceManager::copyDocumentScene(const std::shared_ptr<VqDocumentPro
     PageCopier().copyPage(QUrl::fromLocalFile(from->persistencePath()), fromIndex,
                           QUrl::fromLocalFile(to->persistencePath()), toIndex);
     VqSvgSubsetAdaptor::setSceneUuid(to, toIndex, QUuid::createUuid());
+    renewUuidsRepeatedWithinPages(to, toIndex, toIndex + 1);
     to->incPageCount();
     QFile::remove(thumbnailPath(to, toIndex));
     QFile::copy(thumbnailPath(from, fromIndex), thumbnailPath(to, toIndex));
+    emit documentScenesAdded(to, toIndex, 1);
     VqRepositoryContext::current().refreshDocumentsView();
 }
 
@@ -1261,6 +1372,7 @@ std::shared_ptr<VqDocumentProxy> VqPersistenceManager::createDocumentFromDir(con
         renewRepeatedUuids(document);
         renewPageUuids(document, document->pageCount());
     }
+    renewUuidsRepeatedWithinPages(document, 0, document->pageCount());
     if (!fileNewDocument(document, promptIfNameClash, false))
         return nullptr;
     persistDocumentMetadata(document, false);
@@ -1358,7 +1470,11 @@ bool VqPersistenceManager::addDirectoryContentToDocument(const QString &sourceFo
             break;
     }
     document->setPageCount(offset + copied);
-    return copied == pages.size() && copyMediaFolders(sourceFolder, document, renewal);
+    const bool complete = copied == pages.size() && copyMediaFolders(sourceFolder, document, renewal);
+    renewUuidsRepeatedWithinPages(document, offset, offset + copied);
+    if (copied > 0)
+        emit documentScenesAdded(document, offset, copied);
+    return complete;
 }
 
 // The thumbnail goes with the page's position in the source list, not the number in its name.
@@ -1481,15 +1597,20 @@ std::optional<QSet<QString>> VqPersistenceManager::referencedUuids(
     const QString folder = document->persistencePath();
     const QStringList pages = pageFileNames(folder);
     for (const QString &page : pages) {
-        // Read a part at a time, a page of any size counts. One that cannot be
-        // read at all may name any file: then none goes.
-        const std::optional<QSet<QString>> named = VqPageUuids::bracedInFile(folder + QLatin1Char('/') + page);
-        if (!named) {
+        // The names as the page reader reads them: attribute values, their
+        // character references resolved. A page it cannot read whole may name
+        // any file: then none goes.
+        const bool read = VqSvgSubsetAdaptor::readPageElements(
+            folder + QLatin1Char('/') + page, [&referenced](const QXmlStreamReader &xml) {
+                const QXmlStreamAttributes attributes = xml.attributes();
+                for (const QXmlStreamAttribute &attribute : attributes)
+                    referenced.unite(VqPageUuids::bracedIn(attribute.value()));
+            });
+        if (!read) {
             qCWarning(lcDocument).noquote() << QStringLiteral("keeping every file of ") + folder
                     + QStringLiteral(": cannot read ") + page;
             return std::nullopt;
         }
-        referenced.unite(*named);
     }
     return referenced;
 }

@@ -61,9 +61,11 @@ public:
     /// Files every document folder of the repository (oldest first) into the
     /// tree under a modal progress dialog, then the folders of "folders.xml".
     void loadDocumentRepository(bool interactive);
-    /// Makes records of folders in parallel and files them in the order of
-    /// folders, by their "Subject"; interactive resolves name clashes. A record
-    /// left out stays on disk for the next scan.
+    /// Makes records of folders, documents brought in whole, in parallel and
+    /// files them in the order of folders, by their "Subject"; interactive
+    /// resolves name clashes. Their items' uuids are first made unique within
+    /// each document (renewRepeatedUuids(), renewUuidsRepeatedWithinPages()).
+    /// A record left out stays on disk for the next scan.
     void createDocumentProxies(const QFileInfoList &folders, bool interactive);
     /// The record of a document folder, never empty: one without a name is
     /// called "Retrieved - <folder name up to its first '.'>", a broken one
@@ -184,7 +186,9 @@ public:
     /// same folder (VqSceneCache::reassignDocument()).
     void reassignDocumentScenes(const std::shared_ptr<VqDocumentProxy> &newDocument,
                                 const std::shared_ptr<VqDocumentProxy> &oldDocument);
-    /// The names of folder's files matching "page???.svg", sorted by name.
+    /// The names of folder's page files, in the order of their numbers: every
+    /// "page" + a number of at least three digits + ".svg" as pageFilePath()
+    /// names page files. Every list of a document's pages is this one.
     static QStringList pageFileNames(const QString &folder);
     /// Renames the page file and thumbnail of fromIndex to toIndex; an existing
     /// target stays. Shows the progress to the user. True when the page file,
@@ -229,8 +233,8 @@ public:
     /// under way has a temporary file there that may vanish).
     void waitUntilWritten(const std::shared_ptr<VqDocumentProxy> &document);
 
-    /// Appends the "page???.svg" pages of sourceFolder (with their thumbnails
-    /// and new page uuids) and its media sub-folders to document; the pages'
+    /// Appends the pages of sourceFolder (pageFileNames(), with their
+    /// thumbnails and new page uuids) and its media sub-folders to document; the pages'
     /// items get new uuids and their files new names (VqItemUuidRenewal), and
     /// existing files are never overwritten. False when it has no page or a
     /// copy fails.
@@ -277,6 +281,10 @@ public:
 Q_SIGNALS:
     void documentMetadataChanged(std::shared_ptr<VqDocumentProxy> pDocumentProxy);
     void documentCreated(std::shared_ptr<VqDocumentProxy> document);
+    /// Pages firstIndex..firstIndex + count - 1 of document are new, their
+    /// files written or coming, the pages from firstIndex on moved behind them.
+    /// Every page the manager adds to a document is told here.
+    void documentScenesAdded(std::shared_ptr<VqDocumentProxy> document, int firstIndex, int count);
     // Emitted by VqDocument, which runs the page operations views take part in.
     void documentSceneDuplicated(std::shared_ptr<VqDocumentProxy> document, int pageIndex);
     void documentSceneMoved(std::shared_ptr<VqDocumentProxy> document, int fromIndex, int toIndex);
@@ -330,6 +338,11 @@ private:
     /// Gives each uuid of an item or a file that a page of document names and
     /// an earlier page names too a new one on the later page.
     void renewRepeatedUuids(const std::shared_ptr<VqDocumentProxy> &document) const;
+    /// Gives each item of pages firstIndex..endIndex - 1 whose uuid an item of
+    /// its page has too a uuid of its own, its files copies under that name,
+    /// and writes those pages again; a page the reader cannot read whole stays.
+    void renewUuidsRepeatedWithinPages(const std::shared_ptr<VqDocumentProxy> &document, int firstIndex,
+                                       int endIndex) const;
     bool copyPageWithThumbnail(const QString &sourceFolder, const QString &pageName, int position,
                                const std::shared_ptr<VqDocumentProxy> &document, int targetIndex,
                                VqItemUuidRenewal &renewal) const;
@@ -340,7 +353,8 @@ private:
     /// "videos", "objects" and "images" whose name holds a braced uuid that no
     /// page names; nothing when the document has no page or one cannot be read.
     void pruneUnreferencedFiles(const std::shared_ptr<VqDocumentProxy> &document) const;
-    /// The braced uuids the document's pages name (lower-cased); nullopt when a page cannot be read.
+    /// The braced uuids in the attribute values of the document's pages
+    /// (lower-cased); nullopt when the page reader cannot read a page whole.
     std::optional<QSet<QString>> referencedUuids(const std::shared_ptr<VqDocumentProxy> &document) const;
     /// Remembers that document's pages changed, for pruneEditedDocuments().
     void noteEdited(const std::shared_ptr<VqDocumentProxy> &document);

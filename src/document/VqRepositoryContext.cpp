@@ -19,7 +19,7 @@ class NoPageThumbnails final : public VqPageThumbnails
 public:
     VqThumbnailScene *thumbnailScene() override { return nullptr; }
     void loadThumbnails(int) override {}
-    void insertThumbnail(int, const std::shared_ptr<VqGraphicsScene> &) override {}
+    void insertThumbnail(int) override {}
     void deleteThumbnail(int, bool) override {}
     void moveThumbnail(int, int) override {}
     void reloadThumbnail(int) override {}

@@ -1,8 +1,8 @@
 #include "document/VqTocJsonSerializer.h"
 
+#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <iterator>
+#include <optional>
 
 namespace {
 const QString pagesMember = QStringLiteral("pages");
@@ -103,13 +104,15 @@ bool VqTocJsonSerializer::load(QVersionNumber &version, QList<QVariantMap> &entr
         qCWarning(lcDocument) << "Refused to load non-empty TOC";
         return false;
     }
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcDocument) << "Cannot load TOC: Cannot open file" << file.fileName();
+    // Far more than the table of contents of any document.
+    constexpr qint64 maximumFileBytes = qint64(64) << 20;
+    const std::optional<QByteArray> bytes = VqFileSystemUtils::readBoundedFile(filePath(), maximumFileBytes);
+    if (!bytes) {
+        qCDebug(lcDocument) << "Cannot load TOC: Cannot open file" << filePath();
         return false;
     }
     QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument json = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         qCWarning(lcDocument) << "Parse error reading TOC:" << error.errorString() << "at" << error.offset;
         return false;

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 constexpr qint64 pictureBudgetBytes = qint64(12) * 1024 * 1024;
@@ -259,10 +260,8 @@ void VqThumbnailScene::processLoaderResults()
     QTimer::singleShot(pollWhileResultsMs, m_loader, [this] { processLoaderResults(); });
 }
 
-void VqThumbnailScene::insertThumbnail(int index, const std::shared_ptr<VqGraphicsScene> &page)
+void VqThumbnailScene::insertThumbnail(int index)
 {
-    if (page)
-        VqThumbnailAdaptor::persistScene(m_document->proxy(), page, index, false);
     if (index >= 0 && index <= thumbnailCount()) {
         setSingleThumbnailDeletable(true);
         // Read, not rendered: an import inserts its pages before their files are

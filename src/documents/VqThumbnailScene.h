@@ -5,14 +5,11 @@
 #include <QList>
 #include <QSet>
 
-#include <memory>
-
 class QImage;
 class QRectF;
 class VqBackgroundLoader;
 class VqImageBudget;
 class VqDocument;
-class VqGraphicsScene;
 class VqThumbnail;
 class VqThumbnailArranger;
 
@@ -64,10 +61,9 @@ public:
     void loadThumbnails(int fromIndex) override;
     /// One poll of the running pass: turns up to 10 files read into thumbnails, then polls again.
     void processLoaderResults();
-    /// With page, first writes that page's thumbnail file from it; then
-    /// inserts the thumbnail of page index read from its file, empty when the
+    /// Inserts the thumbnail of page index read from its file, empty when the
     /// file is missing (index == count appends).
-    void insertThumbnail(int index, const std::shared_ptr<VqGraphicsScene> &page) override;
+    void insertThumbnail(int index) override;
     /// Nothing outside the list; rearrange renumbers and lays out from index.
     void deleteThumbnail(int index, bool rearrange) override;
     void moveThumbnail(int fromIndex, int toIndex) override;

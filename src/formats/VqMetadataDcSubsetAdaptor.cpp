@@ -4,6 +4,7 @@
 
 #include "formats/VqDocumentProxy.h"
 
+#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
@@ -171,10 +172,11 @@ QHash<QString, QVariant> VqMetadataDcSubsetAdaptor::load(const QString &document
     const QString path = metadataPath(documentFolder);
     MetadataFileContent content;
     if (QFile::exists(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        QString error;
+        if (!VqFileSystemUtils::openBoundedFile(file, path, maximumFileBytes, QIODevice::ReadOnly, &error)) {
             qCWarning(lcFormats).noquote() << QStringLiteral("Cannot open file ") + path
-                    + QStringLiteral(" for reading ...");
+                    + QStringLiteral(" for reading: ") + error;
             return {};
         }
         content = readMetadataFile(file);

@@ -21,6 +21,8 @@ public:
     static const QString metadataFileName;       ///< "metadata.rdf"
     static const QString dcElementsNamespaceUri; ///< Dublin Core elements 1.1, prefix "dc"
     static const QString rdfSyntaxNamespaceUri;  ///< RDF syntax, the default namespace
+    /// A longer metadata file is not read; the program's hold a few hundred bytes.
+    static constexpr qint64 maximumFileBytes = qint64(16) << 20;
 
     /// Replaces the document's metadata file atomically, stamped with the
     /// current file version and the current UTC time as its update time. False
@@ -33,6 +35,7 @@ public:
     /// Board/DefaultPageSize with a warning; the old default size 1024x768 also
     /// reads as Board/DefaultPageSize. An unreadable size is left out with a
     /// warning. A missing file gives only the fallbacks, one that cannot be
-    /// opened an empty map; an XML error keeps what was read before it.
+    /// opened (not a regular file, longer than maximumFileBytes) an empty map
+    /// with a warning; an XML error keeps what was read before it.
     static QHash<QString, QVariant> load(const QString &documentFolder);
 };

@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 const QString VqSvgSubsetAdaptor::svgNamespaceUri = QStringLiteral("http://www.w3.org/2000/svg");
@@ -89,12 +91,17 @@ std::optional<std::pair<qsizetype, qsizetype>> attributeValueSpan(const QString 
 
 // content with the value of the root's "uuid" in the file's attribute
 // namespace replaced by uuid; nullopt when the root or that attribute is missing.
+// Read as UTF-8, the bytes around the value are kept as they were; read in
+// another encoding, the page comes back in UTF-8, as the program writes pages.
 std::optional<QByteArray> withRootUuid(const QByteArray &content, const QUuid &uuid)
 {
-    // Checked as the reader takes it: as a string, in no encoding it may declare.
-    const QString text = QString::fromUtf8(content);
-    if (!VqXmlDocumentTypeGuard::allows(text))
+    VqXmlDocumentTypeGuard guard;
+    if (!guard.check(content))
         return std::nullopt;
+    const bool keepsBytes = guard.readsUtf8();
+    // A byte order mark is kept as a character, so that offsets count what precedes it too.
+    QString text = keepsBytes ? QString::fromUtf8(content) : VqXmlDocumentTypeGuard::text(content).value_or(QString());
+    // Read as a string, in no encoding it may declare.
     QXmlStreamReader xml(text);
     qsizetype tagStart = 0;
     while (!xml.atEnd()) {
@@ -110,11 +117,16 @@ std::optional<QByteArray> withRootUuid(const QByteArray &content, const QUuid &u
             const auto span = attributeValueSpan(text, tagStart, xml.characterOffset(), attribute.qualifiedName());
             if (!span)
                 return std::nullopt;
-            // Offsets count characters; the bytes around the value are kept as they were.
+            const QString value = VqTextUtils::uuidWithoutBraces(uuid);
+            if (!keepsBytes) {
+                text.replace(span->first, span->second, value);
+                VqXmlDocumentTypeGuard::unnameEncoding(text);
+                return text.toUtf8();
+            }
+            // Offsets count characters.
             const qsizetype valueStart = text.left(span->first).toUtf8().size();
             const qsizetype valueEnd = text.left(span->first + span->second).toUtf8().size();
-            return content.left(valueStart) + VqTextUtils::uuidWithoutBraces(uuid).toUtf8()
-                + content.mid(valueEnd);
+            return content.left(valueStart) + value.toUtf8() + content.mid(valueEnd);
         }
         return std::nullopt;
     }
@@ -207,6 +219,27 @@ QByteArray VqSvgSubsetAdaptor::readPageFile(const std::shared_ptr<VqDocumentProx
     const QString path = pagePath(document, pageIndex);
     qCDebug(lcFormats).noquote() << QStringLiteral("reading page file ") + path;
     return pageFileBytes(path).value_or(QByteArray());
+}
+
+bool VqSvgSubsetAdaptor::readPageElements(const QString &path,
+                                          const std::function<void(const QXmlStreamReader &)> &atStartElement)
+{
+    const std::optional<QByteArray> bytes = pageFileBytes(path);
+    if (!bytes)
+        return false;
+    const QByteArray page = withoutNullCharacters(*bytes);
+    QXmlStreamReader xml(page);
+    bool hasRoot = false;
+    if (VqSvgSubsetReader::admitPage(xml, page)) {
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            // The reader makes the page at the first "svg" element, wherever it stands.
+            hasRoot = hasRoot || xml.name() == u"svg";
+            atStartElement(xml);
+        }
+    }
+    return hasRoot && !xml.hasError();
 }
 
 std::shared_ptr<VqGraphicsScene> VqSvgSubsetAdaptor::loadSceneFromData(const std::shared_ptr<VqDocumentProxy> &document,
@@ -334,11 +367,12 @@ int VqSvgSubsetAdaptor::fileVersionNumber(QStringView versionText)
     if (versionText.isEmpty())
         return versionWithoutText;
     const QList<QStringView> pieces = versionText.split(u'.');
-    const int weights[] = {10000, 100, 1};
-    int number = 0;
+    const qint64 weights[] = {10000, 100, 1};
+    // Summed in 64 bits, which hold it from any pieces an int holds.
+    qint64 number = 0;
     for (int i = 0; i < 3 && i < pieces.size(); ++i)
         number += weights[i] * VqPageFileNumbers::toInt(pieces.at(i));
-    return number;
+    return int(std::clamp<qint64>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QString VqSvgSubsetAdaptor::namespaceUriForVersion(int fileVersionNumber)
@@ -374,5 +408,11 @@ QByteArray VqSvgSubsetAdaptor::withoutNullCharacters(const QByteArray &bytes)
     // UTF-8 without a zero byte holds no NUL and comes back unchanged.
     if (!bytes.contains('\0') && bytes.isValidUtf8())
         return bytes;
-    return stripNullCharacters(QString::fromUtf8(bytes)).toUtf8();
+    // The characters as the reader decodes them: UTF-16 has zero bytes and no NUL.
+    const std::optional<QString> text = VqXmlDocumentTypeGuard::text(bytes);
+    if (!text || !text->contains(QChar(0)))
+        return bytes;
+    QString stripped = stripNullCharacters(*text);
+    VqXmlDocumentTypeGuard::unnameEncoding(stripped);
+    return stripped.toUtf8();
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QDomDocument;
+class QXmlStreamReader;
 class VqDocumentProxy;
 class VqGraphicsScene;
 class VqSvgReaderContext;
@@ -59,6 +60,13 @@ public:
     /// The page file's bytes; empty for a missing file and, with a warning, for
     /// one that cannot be opened.
     static QByteArray readPageFile(const std::shared_ptr<VqDocumentProxy> &document, int pageIndex);
+    /// Calls atStartElement with the stream at each start element of the page
+    /// file at path, read as loadScene() reads it. False, after the calls for
+    /// what was read, when loadScene() would give no page or only part of one:
+    /// the file is missing or cannot be read (with a warning), is refused,
+    /// breaks off or holds no "svg" element.
+    static bool readPageElements(const QString &path,
+                                 const std::function<void(const QXmlStreamReader &xml)> &atStartElement);
     /// The page built from bytes, NUL characters dropped; null when they hold
     /// no root "svg" element. The page records undo and is not modified. GUI
     /// thread.
@@ -125,8 +133,8 @@ public:
                                          QString *errorMessage = nullptr);
 
     /// 10000 x major + 100 x minor + patch of a "4.8.0"-style text, pieces
-    /// that are no number counting 0; 40100 (4.1.0), the oldest format, for an
-    /// empty text.
+    /// that are no number counting 0, kept within an int; 40100 (4.1.0), the
+    /// oldest format, for an empty text.
     static int fileVersionNumber(QStringView versionText);
     /// The legacy namespace below 40200, else VqSettings::documentNamespaceUri.
     static QString namespaceUriForVersion(int fileVersionNumber);
@@ -137,6 +145,7 @@ public:
     /// numbers, and 0 for a piece that is no number.
     static QTransform transformFromMatrixText(QStringView text);
 
-    /// UTF-8 bytes without NUL characters, which XML cannot carry.
+    /// bytes as they are when the text a reader decodes of them holds no NUL
+    /// character, which XML cannot carry; else that text without them, in UTF-8.
     static QByteArray withoutNullCharacters(const QByteArray &bytes);
 };

@@ -106,12 +106,17 @@ VqSvgSubsetReader::VqSvgSubsetReader(std::shared_ptr<VqDocumentProxy> document, 
     , m_mediaReader(m_xml, m_attributes, m_itemReader, m_documentFolder)
     , m_widgetReader(m_xml, m_attributes, m_itemReader, m_document, m_documentFolder)
 {
-    // Refused as a page that breaks off before its root.
-    QString refusal;
-    if (!VqXmlDocumentTypeGuard::allows(pageBytes, &refusal)) {
-        m_xml.raiseError(refusal);
+    if (!admitPage(m_xml, pageBytes))
         m_finished = true;
-    }
+}
+
+bool VqSvgSubsetReader::admitPage(QXmlStreamReader &xml, const QByteArray &pageBytes)
+{
+    QString refusal;
+    if (VqXmlDocumentTypeGuard::allows(pageBytes, &refusal))
+        return true;
+    xml.raiseError(refusal);
+    return false;
 }
 
 VqSvgSubsetReader::~VqSvgSubsetReader()

@@ -61,6 +61,12 @@ public:
     ~VqSvgSubsetReader();
     Q_DISABLE_COPY_MOVE(VqSvgSubsetReader)
 
+    /// Whether xml, a new stream over pageBytes, may read them: when the
+    /// document type guard refuses them (VqXmlDocumentTypeGuard), xml fails as
+    /// on a page that breaks off before its root. Every reading of a page
+    /// file's elements starts so.
+    static bool admitPage(QXmlStreamReader &xml, const QByteArray &pageBytes);
+
     /// The whole reading in one call: beginReading(), processNextToken() until
     /// the stream's end, then finishScene().
     std::shared_ptr<VqGraphicsScene> loadScene();

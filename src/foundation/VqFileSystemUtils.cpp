@@ -15,10 +15,14 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -758,28 +762,46 @@ QString VqFileSystemUtils::readTextFile(const QString &path)
 std::optional<QByteArray> VqFileSystemUtils::readBoundedFile(const QString &path, qint64 maximumBytes,
                                                              QString *errorMessage)
 {
+    QFile file;
+    if (!openBoundedFile(file, path, maximumBytes, QIODevice::ReadOnly, errorMessage))
+        return std::nullopt;
+    // No more than the size read above, should the file grow meanwhile.
+    QByteArray bytes = file.read(file.size());
+    if (file.error() != QFileDevice::NoError) {
+        if (errorMessage)
+            *errorMessage = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool VqFileSystemUtils::openBoundedFile(QFile &file, const QString &path, qint64 maximumBytes,
+                                        QIODevice::OpenMode mode, QString *errorMessage)
+{
     const auto refuse = [errorMessage](const QString &reason) {
         if (errorMessage)
             *errorMessage = reason;
-        return std::nullopt;
+        return false;
     };
-    // Checked before opening: opening a pipe waits for a writer.
-    if (!QFileInfo(path).isFile())
+    // Opened before it is checked, so that what is checked is what is read;
+    // opening a pipe would wait for a writer without O_NONBLOCK.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
         return refuse(QStringLiteral("not a regular file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(file.errorString());
-    // The file may have been replaced since: what was opened counts.
-    if (file.isSequential())
-        return refuse(QStringLiteral("not a regular file"));
-    const qint64 size = file.size();
-    if (size > maximumBytes)
+    }
+    if (status.st_size > maximumBytes) {
+        ::close(descriptor);
         return refuse(QStringLiteral("larger than %1 bytes").arg(maximumBytes));
-    // No more than the size read above, should the file grow meanwhile.
-    QByteArray bytes = file.read(size);
-    if (file.error() != QFileDevice::NoError)
+    }
+    if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         return refuse(file.errorString());
-    return bytes;
+    }
+    return true;
 }
 
 // Zip archives
@@ -850,10 +872,8 @@ bool VqFileSystemUtils::expandZipToDir(const QFile &zipFile, const QString &targ
 
 bool VqFileSystemUtils::isZipArchive(const QString &path)
 {
-    if (QFileInfo(path).isDir())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!openBoundedFile(file, path, std::numeric_limits<qint64>::max(), QIODevice::ReadOnly | QIODevice::Text))
         return false;
     return file.readLine(10).toLower().startsWith("pk");
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QObject>
 #include <QStringList>
 
@@ -121,6 +122,13 @@ public:
     /// reason in *errorMessage when given; nothing endless is read or waited for.
     static std::optional<QByteArray> readBoundedFile(const QString &path, qint64 maximumBytes,
                                                      QString *errorMessage = nullptr);
+    /// Opens file, not open, in mode (read only, perhaps as text) on the
+    /// regular file at path (or the one a link names) when it holds at most
+    /// maximumBytes; file.size() bytes are then what a reader reads of it.
+    /// Anything else gives false with the reason in *errorMessage when given,
+    /// as readBoundedFile() does: a pipe is opened without waiting for a writer.
+    static bool openBoundedFile(QFile &file, const QString &path, qint64 maximumBytes,
+                                QIODevice::OpenMode mode = QIODevice::ReadOnly, QString *errorMessage = nullptr);
 
     // Zip archives
 
@@ -152,7 +160,7 @@ public:
     /// that starts with "Import failed." for an import, else "ZIP expand failed.".
     static bool expandZipToDir(const QFile &zipFile, const QString &targetFolder,
                                ExpansionUse use = ExpansionUse::Expand, const TreeCheck &check = {});
-    /// Whether path is a file that opens and starts with "pk", ignoring case.
+    /// Whether path is a regular file that opens and starts with "pk", ignoring case.
     static bool isZipArchive(const QString &path);
 
     // MIME types

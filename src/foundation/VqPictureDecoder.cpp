@@ -1,9 +1,9 @@
 #include "foundation/VqPictureDecoder.h"
 
+#include "foundation/VqFileSystemUtils.h"
 #include "foundation/VqSvgSanitizer.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -175,8 +175,8 @@ QSize VqPictureDecoder::declaredSize(const QByteArray &bytes, QByteArray *format
 
 QImage VqPictureDecoder::decodeFile(const QString &path, const QSize &bound)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = VqFileSystemUtils::readBoundedFile(path, maximumFileBytes);
+    if (!bytes)
         return QImage();
-    return decoded(file.readAll(), QFileInfo(path).suffix().toLower().toLatin1(), bound, nullptr);
+    return decoded(*bytes, QFileInfo(path).suffix().toLower().toLatin1(), bound, nullptr);
 }

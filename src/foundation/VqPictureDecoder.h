@@ -20,8 +20,13 @@ public:
     /// *read the bytes decoded: an SVG's sanitized ones (empty when refused).
     static QImage decode(const QByteArray &bytes, const QSize &bound = QSize(), QByteArray *format = nullptr,
                          QByteArray *read = nullptr);
+    /// A longer picture file is not read: as much as QImageReader's default
+    /// allocation limit lets one picture take decoded.
+    static constexpr qint64 maximumFileBytes = qint64(256) << 20;
+
     /// decode() of the file at path, read as its suffix names it first; null
-    /// when the file cannot be read.
+    /// when the file cannot be read, is not a regular file or holds more than
+    /// maximumFileBytes.
     static QImage decodeFile(const QString &path, const QSize &bound = QSize());
     /// The upright size of the picture bytes encode, as their header declares
     /// it, without decoding them; invalid when the header tells none. *format

@@ -2,6 +2,8 @@
 
 #include <QChar>
 #include <QLatin1StringView>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
 #include <QStringConverter>
 #include <QXmlStreamReader>
 
@@ -23,17 +25,6 @@ constexpr qsizetype joinedLength = 16;
 
 const QLatin1StringView commentStart("<!--");
 const QLatin1StringView cdataStart("<![CDATA[");
-
-bool isReadEncoding(const QString &name)
-{
-    // Qt's own names for these encodings: "utf8" is UTF-8, "latin1" ISO-8859-1.
-    const std::optional<QStringConverter::Encoding> encoding
-        = QStringConverter::encodingForName(name.toLatin1().constData());
-    if (encoding)
-        return *encoding == QStringConverter::Utf8 || *encoding == QStringConverter::Utf16
-            || *encoding == QStringConverter::Latin1;
-    return name.compare(QLatin1StringView("US-ASCII"), Qt::CaseInsensitive) == 0;
-}
 } // namespace
 
 // The XML declaration at the start of a text, as Qt's reader reads it.
@@ -65,8 +56,9 @@ VqXmlDocumentTypeGuard::Declaration VqXmlDocumentTypeGuard::readDeclaration(QStr
     return {Declaration::State::Read, end + 2, read ? reader.documentEncoding().toString() : QString()};
 }
 
-VqXmlDocumentTypeGuard::VqXmlDocumentTypeGuard(Subset allowed)
+VqXmlDocumentTypeGuard::VqXmlDocumentTypeGuard(Subset allowed, Comments comments)
     : m_allowed(allowed)
+    , m_comments(comments)
 {
 }
 
@@ -90,9 +82,13 @@ bool VqXmlDocumentTypeGuard::add(QByteArrayView bytes, QString *text)
         QString &target = text ? *text : m_scratch;
         const qsizetype before = target.size();
         decodeOnto(target, bytes);
+        findCommentBodies(true);
         checkContent(QStringView(target).sliced(before));
-        if (!isRefused())
+        findCommentBodies(false);
+        if (!isRefused()) {
+            dropCommentBodies(target, before);
             m_checkedBytes = m_addedBytes;
+        }
         break;
     }
     }
@@ -119,7 +115,7 @@ bool VqXmlDocumentTypeGuard::check(QByteArrayView document, QString *text)
 
 bool VqXmlDocumentTypeGuard::hasDecodingError() const
 {
-    return m_decoder.isValid() && m_decoder.hasError();
+    return m_decoder && m_decoder->hasError();
 }
 
 bool VqXmlDocumentTypeGuard::allows(QByteArrayView document, QString *refusal)
@@ -152,9 +148,26 @@ std::optional<QString> VqXmlDocumentTypeGuard::text(QByteArrayView document, Sub
     return text;
 }
 
+void VqXmlDocumentTypeGuard::unnameEncoding(QString &text)
+{
+    // Only after a version, where a reader takes an encoding.
+    static const QRegularExpression declaration(QStringLiteral(
+        "^<\\?xml\\s+version\\s*=\\s*(?:\"[^\"]*\"|'[^']*')(\\s+encoding\\s*=\\s*(?:\"[^\"]*\"|'[^']*'))"));
+    const QRegularExpressionMatch match = declaration.match(text);
+    if (match.hasMatch())
+        text.replace(match.capturedStart(1), match.capturedLength(1), QString(match.capturedLength(1), u' '));
+}
+
+bool VqXmlDocumentTypeGuard::readsUtf8() const
+{
+    return m_decoder && qstrcmp(m_decoder->name(), "UTF-8") == 0;
+}
+
 // Decides the decoder as Qt's reader does: guessed from the first bytes (a
 // byte order mark, or UTF-16 or UTF-32 by how '<' is written, else UTF-8),
-// then the one the declaration names, which decodes the bytes again from the start.
+// then the one the declaration names, which decodes the bytes again from the
+// start: Qt's own or, for any other name, ICU's, both made by QStringDecoder
+// from the name as the reader makes them.
 void VqXmlDocumentTypeGuard::chooseDecoder(bool whole, QString *text)
 {
     if (m_head.size() < 4 && !whole)
@@ -167,9 +180,17 @@ void VqXmlDocumentTypeGuard::chooseDecoder(bool whole, QString *text)
     if (declaration.state == Declaration::State::Cut || !acceptDeclaration(declaration))
         return;
     if (declaration.encoding.isEmpty()) {
-        m_decoder = QStringDecoder(guessed);
+        m_decoder.emplace(guessed);
     } else {
         const QByteArray name = declaration.encoding.toLatin1();
+        // Made in place: Qt 6.4's ICU decoders lose count of the sequences
+        // they cannot decode once moved.
+        m_decoder.emplace(name.constData());
+        if (!m_decoder->isValid()) {
+            refuse(QStringLiteral("The document declares the encoding %1, which is not read.")
+                       .arg(declaration.encoding));
+            return;
+        }
         // The reader goes on where the declaration ended, in text decoded afresh.
         const QString declaredStart = QStringDecoder(name.constData())(start);
         if (!declaredStart.startsWith(QStringView(guessedStart).first(declaration.length))) {
@@ -177,21 +198,18 @@ void VqXmlDocumentTypeGuard::chooseDecoder(bool whole, QString *text)
                        .arg(declaration.encoding));
             return;
         }
-        m_decoder = QStringDecoder(name.constData());
     }
     m_phase = Phase::Prolog;
     decodeOnto(m_prologText, std::exchange(m_head, QByteArray()));
     readProlog(whole, text);
 }
 
-// False, the document refused, for a declaration that does not end or names an encoding not read.
+// False, the document refused, for a declaration that does not end.
 bool VqXmlDocumentTypeGuard::acceptDeclaration(const Declaration &declaration)
 {
     if (declaration.state == Declaration::State::Unterminated)
         refuse(QStringLiteral("The XML declaration does not end within the first %1 KB; the document is not read.")
                    .arg(declarationBound / 1024));
-    else if (!declaration.encoding.isEmpty() && !isReadEncoding(declaration.encoding))
-        refuse(QStringLiteral("The document declares the encoding %1, which is not read.").arg(declaration.encoding));
     return !isRefused();
 }
 
@@ -200,13 +218,16 @@ void VqXmlDocumentTypeGuard::readProlog(bool whole, QString *text)
     // Read again each time the text has doubled: a long prolog costs a few readings, not one a piece.
     if (!whole && m_prologText.size() < m_nextPrologRead)
         return;
+    findCommentBodies(true);
     acceptProlog(VqXmlProlog::read(m_prologText, whole), m_prologText);
+    findCommentBodies(false);
     if (isRefused())
         return;
     if (m_phase == Phase::Prolog) {
         m_nextPrologRead = std::min(2 * m_prologText.size(), prologBound + 1);
         return;
     }
+    dropCommentBodies(m_prologText, m_prolog.length());
     if (text)
         text->append(m_prologText);
     m_prologText = QString();
@@ -241,20 +262,21 @@ void VqXmlDocumentTypeGuard::checkContent(QStringView text)
     if (!m_tail.isEmpty()) {
         // The start of text completes the markup the text checked last ended in.
         const QString joined = m_tail + text.first(std::min(text.size(), joinedLength)).toString();
-        const qsizetype stop = advance(joined);
+        const qsizetype stop = advance(joined, -1);
         if (stop < m_tail.size()) {
             m_tail = joined.sliced(stop);
             return;
         }
         from = stop - m_tail.size();
     }
-    const qsizetype stop = from + advance(text.sliced(from));
+    const qsizetype stop = from + advance(text.sliced(from), from);
     m_tail = text.sliced(stop).toString();
 }
 
-// Checks text from its start; returns where it stops: its end, or the start
-// of what only more text decides.
-qsizetype VqXmlDocumentTypeGuard::advance(QStringView text)
+// Checks text, which starts at offset in the text checkContent() checks (-1:
+// text of its own), from its start; returns where it stops: its end, or the
+// start of what only more text decides.
+qsizetype VqXmlDocumentTypeGuard::advance(QStringView text, qsizetype offset)
 {
     qsizetype pos = 0;
     while (!isRefused()) {
@@ -296,20 +318,76 @@ qsizetype VqXmlDocumentTypeGuard::advance(QStringView text)
             break;
         }
         const qsizetype found = text.indexOf(end, pos);
+        const qsizetype stop = found < 0 ? std::max(pos, text.size() - (end.size() - 1)) : found;
+        if (m_markup == Markup::Comment && m_findsCommentBodies && offset >= 0 && stop > pos)
+            m_commentBodies.emplace_back(offset + pos, offset + stop);
         if (found < 0)
-            return std::max(pos, text.size() - (end.size() - 1));
+            return stop;
         pos = found + end.size();
         m_markup = Markup::None;
     }
     return text.size();
 }
 
+// Whether the content check, until told otherwise, notes the comment bodies
+// it finds, which dropCommentBodies() then drops.
+void VqXmlDocumentTypeGuard::findCommentBodies(bool finding)
+{
+    if (finding)
+        m_commentBodies.clear();
+    m_findsCommentBodies = finding && m_comments == Comments::BodiesDropped;
+}
+
+// Drops from target, past from, the comment bodies the content check found,
+// all but their line ends, which keep the reader's line numbers, and but what
+// the reader refuses in a comment ("--" before anything but '>', a character
+// XML does not allow), so that it refuses the comment as it would have. No
+// "--" is made where two kept pieces meet.
+void VqXmlDocumentTypeGuard::dropCommentBodies(QString &target, qsizetype from)
+{
+    if (!m_commentBodies.empty()) {
+        QChar *data = target.data();
+        const qsizetype size = target.size();
+        const auto refusedAt = [data, size](qsizetype at) {
+            const char16_t c = data[at].unicode();
+            if (c < 0x20)
+                return c != u'\t' && c != u'\n' && c != u'\r';
+            return c == 0xfffe || c == 0xffff || (c == u'-' && at + 1 < size && data[at + 1] == u'-');
+        };
+        qsizetype write = from;
+        qsizetype read = from;
+        for (const auto &[start, end] : m_commentBodies) {
+            const qsizetype bodyStart = from + start;
+            const qsizetype bodyEnd = from + end;
+            std::copy(data + read, data + bodyStart, data + write);
+            write += bodyStart - read;
+            qsizetype stop = bodyStart;
+            while (stop < bodyEnd && !refusedAt(stop))
+                ++stop;
+            // What is kept after a dash is kept until what is kept is no dash.
+            QChar previous = write > 0 ? data[write - 1] : m_lastGiven;
+            for (qsizetype at = bodyStart; at < stop; ++at) {
+                const QChar c = data[at];
+                if (previous == u'-' || c == u'\n' || c == u'\r') {
+                    data[write++] = c;
+                    previous = c;
+                }
+            }
+            read = stop;
+        }
+        std::copy(data + read, data + size, data + write);
+        target.truncate(write + (size - read));
+    }
+    if (target.size() > from)
+        m_lastGiven = target.back();
+}
+
 void VqXmlDocumentTypeGuard::decodeOnto(QString &target, QByteArrayView bytes)
 {
     // Straight into the target, with no string of its own between.
     const qsizetype before = target.size();
-    target.resize(before + m_decoder.requiredSpace(bytes.size()));
-    const QChar *end = m_decoder.appendToBuffer(target.data() + before, bytes);
+    target.resize(before + m_decoder->requiredSpace(bytes.size()));
+    const QChar *end = m_decoder->appendToBuffer(target.data() + before, bytes);
     target.truncate(end - target.constData());
 }
 

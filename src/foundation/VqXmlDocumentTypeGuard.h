@@ -9,6 +9,8 @@
 #include <QStringView>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 /// The rule for XML that comes from outside. Qt's readers expand the entities
 /// an internal subset declares with no bound on the total (kilobytes become
@@ -18,9 +20,9 @@
 /// checks that text before they parse it. Refused: a document type before the
 /// root with an internal subset (or, where subsets are allowed, one that
 /// refers to entities); any other document type or declaration wherever it
-/// stands; a declared encoding other than UTF-8, UTF-16, US-ASCII and
-/// ISO-8859-1, or one that does not read the declaration as the first guess
-/// did; an XML declaration or a prolog that does not end within a bound.
+/// stands; a declared encoding the reader cannot decode, or one that does not
+/// read the declaration as the first guess did; an XML declaration or a
+/// prolog that does not end within a bound.
 /// Fed piece by piece (as VqXmlGuardDevice does for a reader of a device), or
 /// whole through the static functions.
 class VqXmlDocumentTypeGuard final
@@ -32,7 +34,13 @@ public:
         Declarations, ///< declarations that refer to no entity (SVG pictures); the reader bounds what they expand to
     };
 
-    explicit VqXmlDocumentTypeGuard(Subset allowed = Subset::Refused);
+    /// What the text given by add() holds of a comment after the prolog.
+    enum class Comments {
+        Kept,
+        BodiesDropped, ///< "<!--" and "-->" and the body's line ends: a reader takes in no more
+    };
+
+    explicit VqXmlDocumentTypeGuard(Subset allowed = Subset::Refused, Comments comments = Comments::Kept);
 
     /// Decodes bytes, the document's next, and checks them. The text goes on
     /// the end of *text, when given, from when the prolog is checked: the
@@ -61,6 +69,12 @@ public:
     static bool allows(QStringView text, QString *refusal = nullptr);
     /// document decoded as Qt's readers decode it; nothing when refused.
     static std::optional<QString> text(QByteArrayView document, Subset allowed = Subset::Refused);
+    /// Blanks the encoding that text's XML declaration names, the declaration
+    /// as long as it was, so that a reader of text handed on in UTF-8 or
+    /// UTF-16 does not decode it again in that encoding.
+    static void unnameEncoding(QString &text);
+    /// Whether the decoder chosen is UTF-8's: the text is read from bytes of its own.
+    bool readsUtf8() const;
 
 private:
     enum class Phase {
@@ -78,20 +92,27 @@ private:
     void readProlog(bool whole, QString *text);
     void acceptProlog(const VqXmlProlog &prolog, QStringView text);
     void checkContent(QStringView text);
-    qsizetype advance(QStringView text);
+    qsizetype advance(QStringView text, qsizetype offset);
+    void findCommentBodies(bool finding);
+    void dropCommentBodies(QString &target, qsizetype from);
     void decodeOnto(QString &target, QByteArrayView bytes);
     void refuse(const QString &why);
 
     Subset m_allowed;
+    Comments m_comments;
     Phase m_phase = Phase::Head;
     QByteArray m_head;           // the bytes of the head phase
-    QStringDecoder m_decoder;    // invalid in the head phase
+    std::optional<QStringDecoder> m_decoder; // none in the head phase
     QString m_prologText;        // the text of the prolog phase
     qsizetype m_nextPrologRead = 0;
     VqXmlProlog m_prolog;
     Markup m_markup = Markup::None;
     QString m_tail;              // the end of the text checked last, which the next decides
     QString m_scratch;           // decoded text when the caller takes none
+    // The comment bodies found in the text added last, as offsets from its start.
+    std::vector<std::pair<qsizetype, qsizetype>> m_commentBodies;
+    bool m_findsCommentBodies = false;
+    QChar m_lastGiven;           // the last character of the text given
     qint64 m_addedBytes = 0;
     qint64 m_checkedBytes = 0;
     QString m_refusal;

@@ -2,22 +2,24 @@
 
 #include "foundation/VqXmlDocumentTypeGuard.h"
 
-#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
 /// What a device holds, as an XML reader takes it through
-/// VqXmlDocumentTypeGuard: the reader parses only bytes whose text the guard
-/// has checked, and once the guard refuses the document, reading fails with
-/// its refusal as errorString(), before the reader has seen what it refused.
+/// VqXmlDocumentTypeGuard: the reader parses the text the guard decoded and
+/// checked, handed on in UTF-16, and once the guard refuses the document,
+/// reading fails with its refusal as errorString(), before the reader has
+/// seen what it refused.
 class VqXmlGuardDevice final : public QIODevice
 {
 public:
+    using Comments = VqXmlDocumentTypeGuard::Comments;
+
     /// Opens for reading what source, open for reading, holds from its
     /// position to where it ends now: a file that grows meanwhile is read as
-    /// it was. *text, when given, receives the document's text as Qt's readers
-    /// decode it, as far as checked. source and text must outlive this.
-    explicit VqXmlGuardDevice(QIODevice *source, QString *text = nullptr);
+    /// it was. *text, when given, receives the document's text as the reader
+    /// reads it, as far as checked. source and text must outlive this.
+    explicit VqXmlGuardDevice(QIODevice *source, QString *text = nullptr, Comments comments = Comments::Kept);
     ~VqXmlGuardDevice() override;
     Q_DISABLE_COPY_MOVE(VqXmlGuardDevice)
 
@@ -38,8 +40,8 @@ private:
     qint64 m_left;       // bytes of the source still to read
     QString *m_text;     // not owned; may be null
     VqXmlDocumentTypeGuard m_guard;
-    QByteArray m_held;   // read from the source, from m_heldStart on not yet taken by the reader
-    qsizetype m_heldStart = 0;
-    qint64 m_taken = 0;  // bytes the reader has taken
+    QString m_checked;   // checked text, from m_checkedStart on not yet handed to the reader
+    qsizetype m_checkedStart = 0;
+    bool m_started = false; // the byte order mark is handed
     bool m_sourceEnded = false;
 };

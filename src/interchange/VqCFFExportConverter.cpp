@@ -3,6 +3,7 @@
 #include "interchange/VqIwbNamespaces.h"
 
 #include "document/VqAssetPaths.h"
+#include "document/VqPersistenceManager.h"
 #include "foundation/VqLog.h"
 #include "foundation/VqSvgSanitizer.h"
 #include "foundation/VqWorkerGuard.h"
@@ -322,10 +323,7 @@ bool VqCFFExportConverter::parseMetadata()
 
 bool VqCFFExportConverter::parseContent()
 {
-    const QStringList pageFiles =
-        QDir(m_contentFolder)
-            .entryList({QStringLiteral("page") + QStringLiteral("???.") + QStringLiteral("svg")}, QDir::Files,
-                       QDir::Name | QDir::IgnoreCase);
+    const QStringList pageFiles = VqPersistenceManager::pageFileNames(m_contentFolder);
     if (pageFiles.isEmpty()) {
         qCDebug(lcInterchange) << "can't find any content file";
         m_errorCode = QStringLiteral("ErrorContentFile");

@@ -15,7 +15,7 @@
 class QSizeF;
 class QXmlStreamWriter;
 
-/// Turns one document folder (page???.svg files and metadata.rdf) into the
+/// Turns one document folder (its page files and metadata.rdf) into the
 /// files of an IWB package inside a destination folder: content.xml and the
 /// media folders "images", "video" and "audio". Construct, check isValid(),
 /// run parse() once, then read conversionMessages() and lastError().

@@ -268,9 +268,10 @@ QUuid uuidIn(QStringView text)
 bool VqCFFImportReader::convertContentFile(const QString &contentPath, const QString &packageFolder,
                                            const std::shared_ptr<VqDocumentProxy> &document, bool *mediaLeftOut)
 {
-    QFile file(contentPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcInterchange).noquote() << "Cannot open file " << contentPath << " for reading ...";
+    QFile file;
+    QString error;
+    if (!VqFileSystemUtils::openBoundedFile(file, contentPath, maximumContentBytes, QIODevice::ReadOnly, &error)) {
+        qCWarning(lcInterchange).noquote() << "Cannot open file " << contentPath << " for reading: " << error;
         return false;
     }
     // The file is read on a thread of the reader's until the reader is gone: it closes after.

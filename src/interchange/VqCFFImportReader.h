@@ -57,10 +57,14 @@ class VqPagePictures;
 class VqCFFImportReader final
 {
 public:
+    /// A longer content file is not read.
+    static constexpr qint64 maximumContentBytes = qint64(1) << 30;
+
     /// True when at least one page was made and written into document's folder.
     /// Media references resolve inside packageFolder; with none ("": content
     /// outside a package) the elements that need a file are left out, and
-    /// *mediaLeftOut (when given) tells whether any was.
+    /// *mediaLeftOut (when given) tells whether any was. A content file that
+    /// is not a regular file or holds more than maximumContentBytes is not read.
     static bool convertContentFile(const QString &contentPath, const QString &packageFolder,
                                    const std::shared_ptr<VqDocumentProxy> &document, bool *mediaLeftOut = nullptr);
 

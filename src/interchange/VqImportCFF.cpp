@@ -20,8 +20,8 @@
 #include <QTemporaryDir>
 
 namespace {
-// An archive is bounded by what it may unpack to; a bare content file by this.
-constexpr qint64 maxBareContentBytes = qint64(1) << 30;
+// An archive is bounded by what it may unpack to; a bare content file by what the reader reads.
+constexpr qint64 maxBareContentBytes = VqCFFImportReader::maximumContentBytes;
 
 QTemporaryDir makeScratchFolder()
 {

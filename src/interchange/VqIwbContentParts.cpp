@@ -108,11 +108,12 @@ class VqIwbContentParts::Scanner final
 {
 public:
     // The reader reads the bytes as it goes: given them whole, it would decode
-    // all of them before the first part. The guard decodes them as it does,
-    // into the text, before the reader has them.
+    // all of them before the first part. The guard decodes them into the
+    // text, which the reader then reads. Comments are read without their
+    // bodies, which no part needs: a long one would be held whole twice.
     Scanner(VqIwbContentParts &parts, QIODevice *content)
         : m_parts(parts)
-        , m_content(content, &m_text)
+        , m_content(content, &m_text, VqXmlGuardDevice::Comments::BodiesDropped)
     {
         m_xml.setDevice(&m_content);
     }

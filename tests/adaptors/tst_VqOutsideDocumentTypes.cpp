@@ -114,6 +114,13 @@ QByteArray declaredOnAscii(const QByteArray &document)
     return declaration(encoding) + body(document);
 }
 
+// Written whole, declaration too, in the encoding named.
+template<const char *encoding>
+QByteArray wholeIn(const QByteArray &document)
+{
+    return encoded(encoding, declaration(encoding) + body(document));
+}
+
 QByteArray utf16BigEndianHeadDeclaringLittleEndian(const QByteArray &document)
 {
     return encoded("UTF-16BE", declaration("UTF-16LE")) + encoded("UTF-16LE", body(document));
@@ -151,6 +158,22 @@ const char cp1026[] = "cp1026";
 const char utf16[] = "UTF-16";
 const char utf32[] = "UTF-32";
 const char latin1[] = "ISO-8859-1";
+// Encodings documents come in, which Qt's reader decodes, one of each kind:
+// of one byte, of several, named by an alias, of two bytes each way round.
+// The guard's own test takes more of each.
+const char windows1252[] = "windows-1252";
+const char shiftJis[] = "Shift_JIS";
+const char ascii[] = "ASCII";
+const char utf16le[] = "UTF-16LE";
+const char utf16be[] = "UTF-16BE";
+const QHash<QString, Form> &encodingForms()
+{
+    static const QHash<QString, Form> forms{
+        {"windows-1252", &wholeIn<windows1252>}, {"Shift_JIS", &wholeIn<shiftJis>}, {"ASCII", &wholeIn<ascii>},
+        {"UTF-16LE", &wholeIn<utf16le>},         {"UTF-16BE", &wholeIn<utf16be>},
+    };
+    return forms;
+}
 
 // What each reader that tells says of a file it refuses, the refusal (a
 // pattern) given as the parser's error.
@@ -163,7 +186,8 @@ QHash<QString, QStringList> readersRefusing(const QString &refusal)
         {"IWB content.xml", {iwb}},
         {"bare IWB content.xml", {iwb}},
         {"page file of a document archive", archivedPage},
-        {"page added to a document", archivedPage},
+        // The page added is read once more to draw its thumbnail.
+        {"page added to a document", archivedPage + QStringList{"^error parsing file " + refusal}},
         {"page file exported to IWB", {"^Error:Parseerroratline 0 , column 0 : " + refusal}},
         {"metadata.rdf",
          {"^error parsing metadata\\.rdf file " + refusal, "^Document size not found, using default view size"}},
@@ -214,6 +238,8 @@ private Q_SLOTS:
     void everyReader_refusesAnInternalSubset();
     void everyReader_refusesWhatItWouldDecodeOrReadPastTheGuard_data();
     void everyReader_refusesWhatItWouldDecodeOrReadPastTheGuard();
+    void everyReader_readsTheEncodingItsDocumentDeclares_data();
+    void everyReader_readsTheEncodingItsDocumentDeclares();
 
 private:
     // Whether the reader read a document of prolog with text where it takes text in.
@@ -406,6 +432,55 @@ void tst_VqOutsideDocumentTypes::everyReader_refusesWhatItWouldDecodeOrReadPastT
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
 
     QCOMPARE((this->*readers().value(reader))(prolog, text), read);
+}
+
+void tst_VqOutsideDocumentTypes::everyReader_readsTheEncodingItsDocumentDeclares_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("prolog");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QByteArray subset = "<!DOCTYPE root [<!ENTITY e \"x\">]>\n";
+    // What an SVG reader refuses of a subset, which it may otherwise carry.
+    const QByteArray svgSubset = "<!DOCTYPE svg [<!ENTITY % p \"<!ENTITY q 'q'>\">%p;]>\n";
+    const QStringList svgReaders{"SVG picture on a page", "SVG decoded as a picture", "SVG in the library"};
+    const QHash<QString, QStringList> refusalWarnings = readersRefusing(".*not read\\.");
+    // Readers of a string, which no encoding names.
+    const QStringList textReaders{"embedded-content description", "dropped HTML"};
+    // In these, no byte of the document type is the ASCII of its markup.
+    const QStringList hidingEncodings{"UTF-16LE", "UTF-16BE"};
+    for (auto reader = readers().cbegin(); reader != readers().cend(); ++reader) {
+        const QString name = reader.key();
+        if (textReaders.contains(name))
+            continue;
+        const QByteArray row = name.toUtf8() + ": ";
+        for (auto form = encodingForms().cbegin(); form != encodingForms().cend(); ++form) {
+            const QString encoding = form.key();
+            // Qt's image reader, given bytes alone, knows an SVG by markup in ASCII.
+            const bool read = !(name == QLatin1String("SVG decoded as a picture") && hidingEncodings.contains(encoding));
+            QTest::newRow(row + encoding.toUtf8()) << name << encoding << QByteArray() << read << QStringList();
+            if (hidingEncodings.contains(encoding) || encoding == QLatin1String("Shift_JIS"))
+                QTest::newRow(row + encoding.toUtf8() + ", internal subset")
+                    << name << encoding << (svgReaders.contains(name) ? svgSubset : subset) << false
+                    << refusalWarnings.value(name);
+        }
+    }
+}
+
+void tst_VqOutsideDocumentTypes::everyReader_readsTheEncodingItsDocumentDeclares()
+{
+    QFETCH(QString, reader);
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, prolog);
+    QFETCH(bool, read);
+    QFETCH(QStringList, warnings);
+    m_form = encodingForms().value(encoding);
+    for (const QString &warning : std::as_const(warnings))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+
+    QCOMPARE((this->*readers().value(reader))(prolog, plainText), read);
 }
 
 bool tst_VqOutsideDocumentTypes::readIwbContent(const QByteArray &prolog, const QByteArray &text)

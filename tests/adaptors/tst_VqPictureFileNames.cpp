@@ -1,14 +1,17 @@
 // The files a document keeps for its items, as its pages name them: pages
-// added from outside never take a name a page of the document holds, a file
-// goes only once no page names it, and a duplicate keeps the sharing of its
-// source's pictures.
+// added from outside never take a name a page of the document holds, nor two
+// items of one page one uuid, a file goes only once no page names it as the
+// page reader reads it (page1000.svg and on included), and a duplicate keeps
+// the sharing of its source's pictures.
 #include "adaptors/VqImportFixture.h"
 
+#include "support/VqTestDocumentFiles.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestPagePictures.h"
 #include "support/VqTestPng.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
+#include "support/VqTestZip.h"
 
 #include "adaptors/VqDocumentManager.h"
 #include "adaptors/VqExportDocument.h"
@@ -20,6 +23,8 @@
 #include "formats/VqDocumentProxy.h"
 #include "formats/VqSvgSubsetAdaptor.h"
 
+#include "foundation/VqSettings.h"
+
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemFiles.h"
@@ -28,10 +33,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileInfoList>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringEncoder>
 #include <QTest>
 #include <QUuid>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <filesystem>
@@ -51,6 +59,19 @@ QString pictureFileOf(const std::shared_ptr<VqDocumentProxy> &document, int page
     const QByteArray page = VqTestFiles::readFile(VqSvgSubsetAdaptor::pageFilePath(document->persistencePath(), pageIndex));
     const QRegularExpressionMatch match = href.match(QString::fromUtf8(page));
     return match.hasMatch() ? document->persistencePath() + QLatin1Char('/') + match.captured(1) : QString();
+}
+
+// A year of lessons: pageCount pages, the last of them alone showing a picture,
+// named by uuid, in a new folder of the repository.
+QString writeLongDocument(int pageCount, const QUuid &uuid)
+{
+    const QString folder = VqPersistenceManager::generateUniqueDocumentPath();
+    const QByteArray name = uuid.toString(QUuid::WithoutBraces).toLatin1();
+    QList<QByteArray> bodies(pageCount);
+    bodies.last() = VqTestDocumentFiles::pictureElement(name, "images/{" + name + "}.png");
+    const bool written = VqTestDocumentFiles::writeDocumentFolder(folder, "Year", bodies)
+        && VqTestFiles::writeFile(VqItemFiles::imageFilePath(folder, uuid, QStringLiteral("png")), picture('A'));
+    return written ? folder : QString();
 }
 
 // The distinct stored files the names in folder lead to (hard links are one).
@@ -83,11 +104,19 @@ private Q_SLOTS:
     void duplicate_sharesOnePictureAsItsSourceDoes();
     void pageOverTheReadBound_keepsTheFilesItNames_data();
     void pageOverTheReadBound_keepsTheFilesItNames();
+    void pagePastTheThousandth_keepsItsPicture_data();
+    void pagePastTheThousandth_keepsItsPicture();
+    void closing_keepsTheFilesAPageNamesAsItsReaderReadsIt_data();
+    void closing_keepsTheFilesAPageNamesAsItsReaderReadsIt();
+    void pictureDeletedForGood_leavesTheOneThatRepeatedItsUuid_data();
+    void pictureDeletedForGood_leavesTheOneThatRepeatedItsUuid();
 
 private:
     /// An archive of pictures.size() pages, each with one picture, all named by
     /// one item uuid: pictures[i] is the picture of page i.
     QString archiveOf(const QString &pictures);
+    /// The program's close, once the pages of document have changed in this run.
+    void closeAfterEditing(const std::shared_ptr<VqDocumentProxy> &document);
 
     std::unique_ptr<VqImportFixture> m_fixture;
     QUuid m_itemUuid;
@@ -136,6 +165,18 @@ QString tst_VqPictureFileNames::archiveOf(const QString &pictures)
     m_lesson = source;
     VqExportDocument exporter;
     return exporter.persistToFile(source, archive) ? archive : QString();
+}
+
+void tst_VqPictureFileNames::closeAfterEditing(const std::shared_ptr<VqDocumentProxy> &document)
+{
+    // Its first page shown and saved again.
+    VqPersistenceManager *repository = VqPersistenceManager::instance();
+    repository->persistDocumentScene(document, repository->loadDocumentScene(document, 0, false), 0, false, true);
+    // The board's own document, left empty, goes at the close.
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable("deleting dir with path: " + m_fixture->board().selectedDocument()->persistencePath()));
+    m_fixture->board().closing();
+    m_fixture.reset();
 }
 
 void tst_VqPictureFileNames::pagesFromOutside_keepTheirOwnPictureFiles_data()
@@ -280,10 +321,165 @@ void tst_VqPictureFileNames::pageOverTheReadBound_keepsTheFilesItNames()
     page.close();
     document->incPageCount();
     QVERIFY(VqTestFiles::writeFile(folder + QLatin1Char('/') + file));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("Cannot open file " + pagePath + " for reading ..."));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("keeping every file of " + folder + ": cannot read page001.svg"));
 
     VqPersistenceManager::instance()->cleanupUnreferencedFiles(document);
 
     QVERIFY(QFileInfo::exists(folder + QLatin1Char('/') + file));
+}
+
+void tst_VqPictureFileNames::pagePastTheThousandth_keepsItsPicture_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("program closed") << "closed";
+    QTest::newRow("program closed, the document from an archive") << "archive closed";
+    QTest::newRow("duplicate") << "duplicate";
+    QTest::newRow("archive added to a document") << "added";
+}
+
+void tst_VqPictureFileNames::pagePastTheThousandth_keepsItsPicture()
+{
+    QFETCH(QString, road);
+    constexpr int pageCount = 1001;
+    VqPersistenceManager *repository = VqPersistenceManager::instance();
+    const QString folder = writeLongDocument(pageCount, m_itemUuid);
+    QVERIFY(!folder.isEmpty());
+    std::shared_ptr<VqDocumentProxy> document = repository->createDocument(QString(), "Year", false, folder, pageCount);
+    QVERIFY(document);
+    if (road.startsWith("archive") || road == "added") {
+        const QString archive = m_fixture->filePath("year.vqz");
+        repository->waitUntilWritten(document);
+        QVERIFY(VqExportDocument().persistToFile(document, archive));
+        const std::shared_ptr<VqDocumentProxy> imported = road == "added"
+            ? repository->createDocument(QString(), "Target", true)
+            : VqDocumentManager::instance()->importFile(QFile(archive), QString());
+        QVERIFY(imported);
+        if (road == "added")
+            QCOMPARE(VqDocumentManager::instance()->addFilesToDocument(imported, {archive}), 1);
+        document = imported;
+    }
+    const int lastPage = document->pageCount() - 1;
+    QCOMPARE(lastPage, road == "added" ? pageCount : pageCount - 1);
+
+    if (road.endsWith("closed")) {
+        closeAfterEditing(document);
+    } else if (road == "duplicate") {
+        document = repository->duplicateDocument(document);
+        QVERIFY(document);
+    }
+
+    const QString file = pictureFileOf(document, lastPage);
+    QVERIFY2(QFileInfo::exists(file), qPrintable(QStringLiteral("the last page names %1").arg(file)));
+    QCOMPARE(VqTestFiles::readFile(file), picture('A'));
+}
+
+void tst_VqPictureFileNames::closing_keepsTheFilesAPageNamesAsItsReaderReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("page"); // page 1; %1 and %2 stand for two uuids
+    QTest::addColumn<bool>("inUtf16");
+    const QByteArray referenced = VqTestDocumentFiles::pictureElement("%1", "images/&#x7B;%1&#x7D;.png")
+        + VqTestDocumentFiles::pictureElement("%2", "images/&#x7B;%2&#x7D;.png");
+    QTest::newRow("names written with character references") << VqTestDocumentFiles::pageFile(referenced) << false;
+    const QByteArray plain = VqTestDocumentFiles::pictureElement("%1", "images/{%1}.png")
+        + VqTestDocumentFiles::pictureElement("%2", "images/{%2}.png");
+    QTest::newRow("a page in UTF-16") << VqTestDocumentFiles::pageFile(plain).replace("UTF-8", "UTF-16") << true;
+}
+
+void tst_VqPictureFileNames::closing_keepsTheFilesAPageNamesAsItsReaderReadsIt()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(bool, inUtf16);
+    const QString folder = VqPersistenceManager::generateUniqueDocumentPath();
+    const QString pagePath = VqSvgSubsetAdaptor::pageFilePath(folder, 1);
+    QStringList kept;
+    for (const QString &placeholder : {QStringLiteral("%1"), QStringLiteral("%2")}) {
+        const QUuid uuid = QUuid::createUuid();
+        page.replace(placeholder.toLatin1(), uuid.toString(QUuid::WithoutBraces).toLatin1());
+        kept.append(VqItemFiles::imageFilePath(folder, uuid, QStringLiteral("png")));
+        QVERIFY(VqTestFiles::writeFile(kept.last(), picture('A')));
+    }
+    QVERIFY(VqTestDocumentFiles::writeDocumentFolder(folder, "Lesson", {QByteArray(), QByteArray()}));
+    QStringEncoder utf16(QStringConverter::Utf16, QStringConverter::Flag::WriteBom);
+    QVERIFY(VqTestFiles::writeFile(pagePath, inUtf16 ? QByteArray(utf16(QString::fromUtf8(page))) : page));
+    const std::shared_ptr<VqDocumentProxy> document
+        = VqPersistenceManager::instance()->createDocument(QString(), "Lesson", false, folder, 2);
+    QVERIFY(document);
+    // A page its reader cannot read may name any file: then none goes.
+    const bool readable = VqSvgSubsetAdaptor::readPageElements(pagePath, [](const QXmlStreamReader &) {});
+    QVERIFY(readable || inUtf16);
+    if (readable)
+        QCOMPARE(VqTestPagePictures::picturesOn(*VqSvgSubsetAdaptor::loadScene(document, 1)).size(), 2);
+    else
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("keeping every file of " + folder + ": cannot read page001.svg"));
+
+    closeAfterEditing(document);
+
+    for (const QString &file : std::as_const(kept))
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+}
+
+void tst_VqPictureFileNames::pictureDeletedForGood_leavesTheOneThatRepeatedItsUuid_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("archive imported as a document") << "imported";
+    QTest::newRow("archive added to a document") << "added";
+    QTest::newRow("page copied into another document") << "copied";
+    QTest::newRow("document set imported") << "set";
+}
+
+void tst_VqPictureFileNames::pictureDeletedForGood_leavesTheOneThatRepeatedItsUuid()
+{
+    QFETCH(QString, road);
+    // A page made elsewhere whose two pictures carry one item uuid, and so name one file.
+    const QByteArray uuid = m_itemUuid.toString(QUuid::WithoutBraces).toLatin1();
+    const QByteArray twice = VqTestDocumentFiles::pictureElement(uuid, "images/{" + uuid + "}.png").repeated(2);
+    VqPersistenceManager *repository = VqPersistenceManager::instance();
+    VqDocumentManager *documents = VqDocumentManager::instance();
+    std::shared_ptr<VqDocumentProxy> document;
+    if (road == "set") {
+        const QString archive = m_fixture->filePath("lessons.vqx");
+        QVERIFY(VqTestZip::writeZip(archive, {{"Set/metadata.rdf", VqTestDocumentFiles::metadataFile("Set lesson")},
+                                              {"Set/page000.svg", VqTestDocumentFiles::pageFile(twice)},
+                                              {"Set/images/{" + uuid + "}.png", picture('A')}}));
+        const QFileInfoList folders = documents->importDocumentSet(archive, VqSettings::userDocumentDirectory());
+        QCOMPARE(folders.size(), 1);
+        repository->createDocumentProxies(folders, true);
+        document = std::make_shared<VqDocumentProxy>(folders.first().filePath());
+        document->setPageCount(1);
+    } else {
+        const QString folder = VqPersistenceManager::generateUniqueDocumentPath();
+        QVERIFY(VqTestDocumentFiles::writeDocumentFolder(folder, "Lesson", {twice}));
+        QVERIFY(VqTestFiles::writeFile(VqItemFiles::imageFilePath(folder, m_itemUuid, QStringLiteral("png")), picture('A')));
+        const std::shared_ptr<VqDocumentProxy> lesson = repository->createDocument(QString(), "Lesson", false, folder, 1);
+        QVERIFY(lesson);
+        const QString archive = m_fixture->filePath("lesson.vqz");
+        repository->waitUntilWritten(lesson);
+        QVERIFY(VqExportDocument().persistToFile(lesson, archive));
+        document = road == "imported" ? documents->importFile(QFile(archive), QString())
+                                      : repository->createDocument(QString(), "Target", true);
+        QVERIFY(document);
+        if (road == "added")
+            QCOMPARE(documents->addFilesToDocument(document, {archive}), 1);
+        else if (road == "copied")
+            repository->copyDocumentScene(lesson, 0, document, 1);
+    }
+    const int pageIndex = document->pageCount() - 1;
+
+    const std::shared_ptr<VqGraphicsScene> page = VqSvgSubsetAdaptor::loadScene(document, pageIndex);
+    QVERIFY(page);
+    const QList<VqGraphicsPixmapItem *> pictures = VqTestPagePictures::picturesOn(*page);
+    QCOMPARE(pictures.size(), 2);
+    page->removeItem(pictures.first());
+    QVERIFY(page->deleteItem(pictures.first()));
+    QVERIFY(VqSvgSubsetAdaptor::persistScene(document, page, pageIndex));
+
+    const std::shared_ptr<VqGraphicsScene> saved = VqSvgSubsetAdaptor::loadScene(document, pageIndex);
+    QVERIFY(saved);
+    QCOMPARE(VqTestPagePictures::picturesOn(*saved).size(), 1);
+    const QString file = pictureFileOf(document, pageIndex);
+    QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    QCOMPARE(VqTestFiles::readFile(file), picture('A'));
 }
 
 VQ_TEST_CLASS(tst_VqPictureFileNames)

@@ -33,6 +33,17 @@ QString logFilePath()
     return VqSettings::userDataDirectory() + QStringLiteral("/log/Veltro.log");
 }
 
+// Kills process unless it has ended by itself; true once it has ended either
+// way. Qt's waitForFinished answers false for a process already known to have
+// ended, so that case is not waited for.
+bool endProcess(QProcess *process)
+{
+    if (process->state() == QProcess::NotRunning)
+        return true;
+    process->kill();
+    return process->waitForFinished(processTimeoutMs);
+}
+
 bool containsImportOf(const QString &log, const QString &path)
 {
     const QRegularExpression line(QStringLiteral("importing file ") + QRegularExpression::escape(path) + QLatin1Char('$'),
@@ -127,12 +138,8 @@ void tst_VqSingleInstanceProcesses::init()
 
 void tst_VqSingleInstanceProcesses::cleanup()
 {
-    for (const std::unique_ptr<QProcess> &process : m_processes) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(processTimeoutMs);
-        }
-    }
+    for (const std::unique_ptr<QProcess> &process : m_processes)
+        endProcess(process.get());
     m_processes.clear();
     m_files.reset();
     m_runtime.reset();
@@ -171,8 +178,7 @@ void tst_VqSingleInstanceProcesses::startLeavingWhileItsFileImportsLeavesTheFirs
     QProcess *second = start({longLesson});
     QTRY_VERIFY_WITH_TIMEOUT(containsImportOf(newLog(), longLesson), processTimeoutMs);
     // Stopped by the user while the first imports its file, unless it has already gone.
-    second->kill();
-    QVERIFY(second->waitForFinished(processTimeoutMs));
+    QVERIFY(endProcess(second));
 
     // A further start, usually while the import still runs, is answered; its
     // file follows the first one's.

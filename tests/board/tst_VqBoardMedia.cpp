@@ -1,5 +1,6 @@
 // Audio, video and widgets arriving on the board: files copied into the
-// document under the item's uuid, or media played from where they are.
+// document under the item's uuid, or media played from where they are; a
+// video played, then paused or ended, leaves the board at rest.
 #include "board/VqRunningBoard.h"
 
 #include "support/VqTestWebEngine.h"
@@ -8,8 +9,15 @@
 #include "support/VqTestWarnings.h"
 
 #include "board/VqBoardController.h"
+#include "board/VqBoardPaletteManager.h"
+#include "board/VqDrawingController.h"
 
 #include "delegates/VqGraphicsMediaItem.h"
+
+#include "documents/VqThumbnail.h"
+#include "documents/VqThumbnailScene.h"
+
+#include "document/VqDocument.h"
 
 #include "widgets/VqGraphicsWidgetItem.h"
 
@@ -20,6 +28,7 @@
 
 #include "foundation/VqSetting.h"
 #include "foundation/VqSettings.h"
+#include "foundation/VqStylusTool.h"
 
 #include "app/VqAnswerProvider.h"
 #include "app/VqApplicationController.h"
@@ -28,10 +37,15 @@
 #include "gui/VqActionPalette.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsView>
 #include <QImage>
+#include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -39,6 +53,59 @@
 
 #include <algorithm>
 #include <memory>
+
+namespace BoardMediaTest {
+constexpr int mediaTimeoutMs = 20000;
+// Longer than any one repaint takes, even in the sanitized build.
+constexpr int quietWindowMs = 500;
+
+/// Counts the paint events a widget receives.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int count() const
+    {
+        return m_count;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+// The picture of the page navigator's thumbnail of the page shown; null without one.
+QImage liveThumbnail(const VqBoardController &board)
+{
+    const VqThumbnail *thumbnail =
+        VqDocument::getDocument(board.selectedDocument())->thumbnailScene()->madeThumbnail(board.activeSceneIndex());
+    return thumbnail ? thumbnail->imageItem()->pixmap().toImage() : QImage();
+}
+
+// Whether a window of quietWindowMs passes without a repaint before the time-out.
+bool comesToRest(const PaintCounter &paints)
+{
+    const QDeadlineTimer deadline(mediaTimeoutMs);
+    while (!deadline.hasExpired()) {
+        const int before = paints.count();
+        QTest::qWait(quietWindowMs);
+        if (paints.count() == before)
+            return true;
+    }
+    return false;
+}
+} // namespace BoardMediaTest
+
+using namespace BoardMediaTest;
 
 class tst_VqBoardMedia final : public QObject
 {
@@ -58,6 +125,8 @@ private Q_SLOTS:
     void duplicatedMediaArriveWithAFileOfTheirOwn();
     void addItemDialogOffersThePickedPicture_data();
     void addItemDialogOffersThePickedPicture();
+    void videoPlayedWithThePageDockOpen_leavesTheBoardAtRest_data();
+    void videoPlayedWithThePageDockOpen_leavesTheBoardAtRest();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -72,7 +141,9 @@ void tst_VqBoardMedia::initTestCase()
 
 void tst_VqBoardMedia::init()
 {
-    QTest::failOnWarning(VqTestWarnings::anyButThePlatforms());
+    // A video painted without a GPU says that it converts its frames on the processor.
+    QTest::failOnWarning(VqTestWarnings::anyButThePlatformsOr(
+        QStringLiteral("QRhi\\* initializeRHI\\(QRhi\\*\\) : No RHI backend\\. Using CPU conversion\\.")));
     m_board = std::make_unique<VqRunningBoard>();
     QVERIFY(m_board->isReady());
     QVERIFY(m_sources.isValid());
@@ -236,6 +307,52 @@ void tst_VqBoardMedia::addItemDialogOffersThePickedPicture()
     const QStringList stored = library.entryList(QDir::Files);
     QCOMPARE(stored.size(), 1);
     QCOMPARE(QImage(library.filePath(stored.constFirst())).size(), image.size());
+}
+
+void tst_VqBoardMedia::videoPlayedWithThePageDockOpen_leavesTheBoardAtRest_data()
+{
+    QTest::addColumn<bool>("played");
+    QTest::addColumn<bool>("paused"); // else played to its end
+    QTest::newRow("nothing played") << false << false;
+    QTest::newRow("paused") << true << true;
+    QTest::newRow("ended") << true << false;
+}
+
+void tst_VqBoardMedia::videoPlayedWithThePageDockOpen_leavesTheBoardAtRest()
+{
+    QFETCH(bool, played);
+    QFETCH(bool, paused);
+    VqBoardController &board = m_board->board();
+    // Opened as a drag on its tab strip opens it: the dock starts collapsed to width 0.
+    QWidget *dock = board.paletteManager()->leftPalette();
+    dock->resize(300, dock->height());
+    // The tool that presses a video's play button.
+    VqDrawingController::instance()->setStylusTool(int(VqStylusTool::Play));
+    VqGraphicsMediaItem *video =
+        board.addVideo(QUrl::fromLocalFile(m_sources.filePath(QStringLiteral("videos/clip.y4m"))), false, QPointF());
+    QVERIFY(video);
+    bool ended = false;
+    connect(video->player(), &QMediaPlayer::mediaStatusChanged, this,
+            [&ended](QMediaPlayer::MediaStatus status) { ended = ended || status == QMediaPlayer::EndOfMedia; });
+    const PaintCounter paints(board.controlView()->viewport());
+
+    if (played) {
+        video->play();
+        QTRY_VERIFY_WITH_TIMEOUT(video->mediaPosition() > 0 || ended, mediaTimeoutMs);
+        if (paused) {
+            video->pause();
+            QTRY_COMPARE_WITH_TIMEOUT(video->playbackState(), QMediaPlayer::PausedState, mediaTimeoutMs);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(ended, mediaTimeoutMs);
+        }
+    }
+
+    QVERIFY2(comesToRest(paints), "the board kept repainting an unchanged page");
+    // What changes on the page still reaches the navigator.
+    const QImage before = liveThumbnail(board);
+    QVERIFY(!before.isNull());
+    m_board->drawStroke();
+    QTRY_VERIFY_WITH_TIMEOUT(liveThumbnail(board) != before, mediaTimeoutMs);
 }
 
 VQ_TEST_CLASS(tst_VqBoardMedia)

@@ -28,7 +28,9 @@
 #include "board/VqDrawingController.h"
 
 #include "gui/VqMessageWindow.h"
+#include "gui/VqPageNavigationWidget.h"
 #include "gui/VqResources.h"
+#include "gui/VqStylusPalette.h"
 #include "gui/VqToolbarButtonGroup.h"
 
 #include <QAction>
@@ -38,6 +40,8 @@
 #include <QToolBar>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
+#include <QList>
 #include <QMargins>
 #include <QPointF>
 #include <QRect>
@@ -80,6 +84,7 @@ private Q_SLOTS:
     void backgroundGridSize_staysWithoutAControlScreen();
     void showMessage_staysWhileInProgressElseFades_data();
     void showMessage_staysWhileInProgressElseFades();
+    void importMessage_liesClearOfThePageNavigatorsFooter();
 
 private:
     std::unique_ptr<VqRunningBoard> m_board;
@@ -413,6 +418,42 @@ void tst_VqBoardZoom::showMessage_staysWhileInProgressElseFades()
     } else {
         QTRY_VERIFY(!window->isVisible());
     }
+}
+
+void tst_VqBoardZoom::importMessage_liesClearOfThePageNavigatorsFooter()
+{
+    VqBoardController &board = m_board->board();
+    // Opened as a drag on its tab strip opens it: the dock starts collapsed to width 0.
+    QWidget *dock = board.paletteManager()->leftPalette();
+    dock->resize(300, dock->height());
+    const auto *navigator = m_board->window().findChild<VqPageNavigationWidget *>();
+    QVERIFY(navigator);
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    const QString picture = files.filePath(QStringLiteral("sun.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    QVERIFY(image.save(picture));
+
+    QVERIFY(VqDocumentManager::instance()->importFileForBoard(QFile(picture)));
+
+    const auto *window = board.controlContainer()->findChild<VqMessageWindow *>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->text(), QStringLiteral("Import successful."));
+    const auto onScreen = [](const QWidget *widget) {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
+    // The footer: the page counter and the clock.
+    const QList<QLabel *> footer = navigator->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(footer.size(), 2);
+    for (const QLabel *label : footer) {
+        QVERIFY(label->isVisible());
+        QVERIFY2(!onScreen(window).intersects(onScreen(label)), qPrintable(label->text()));
+    }
+    // Nor does it cover the tools along the bottom.
+    const auto *stylus = board.controlContainer()->findChild<VqStylusPalette *>();
+    QVERIFY(stylus && stylus->isVisible());
+    QVERIFY(!onScreen(window).intersects(onScreen(stylus)));
 }
 
 VQ_TEST_CLASS(tst_VqBoardZoom)

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void init();
 
     void keepsReferencedAssetsAndRemovesTheRest();
+    void pageThatCannotBeRead_keepsEveryAsset();
     void removesUnnamedObjectsOfReferencedWidget();
     void widgetObjectsOutsideTheWidgetsFolderStay_data();
     void widgetObjectsOutsideTheWidgetsFolderStay();
@@ -87,6 +88,22 @@ void tst_DocumentCleaner::keepsReferencedAssetsAndRemovesTheRest()
     cleanDocument(document.path());
 
     QCOMPARE(treeWithContents(document.path()), referenced);
+}
+
+void tst_DocumentCleaner::pageThatCannotBeRead_keepsEveryAsset()
+{
+    QTemporaryDir document;
+    QVERIFY(document.isValid());
+    QVERIFY(writeAssets(document.path(), {QStringLiteral("images/{i1}.png"), QStringLiteral("images/{i2}.png"),
+                                          QStringLiteral("videos/{v1}.mp4")}));
+    QVERIFY(writePage(document.path(), 0, QStringLiteral("<image xlink:href=\"images/{i1}.png\"/>")));
+    // It breaks off: what it names after the break, nobody can tell.
+    QVERIFY(writeFile(document.filePath(QStringLiteral("page001.svg")), "<svg><image xlink:href=\"images/{i2}.png\"/>"));
+    const QStringList kept = treeWithContents(document.path());
+
+    cleanDocument(document.path());
+
+    QCOMPARE(treeWithContents(document.path()), kept);
 }
 
 void tst_DocumentCleaner::removesUnnamedObjectsOfReferencedWidget()

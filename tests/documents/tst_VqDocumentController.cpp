@@ -2,12 +2,14 @@
 // documents, the page grid, the trash, the settings it keeps, and imports and exports, with
 // the dialogs answered by the test and the files of the test's repository read back.
 #include "support/VqTemporaryDocument.h"
+#include "support/VqTestDocumentFiles.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestMainWindow.h"
 #include "support/VqTestPdf.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestSettings.h"
 #include "support/VqTestWarnings.h"
+#include "support/VqTestZip.h"
 
 #include "documents/VqDocumentController.h"
 #include "documents/VqDocumentThumbnailWidget.h"
@@ -70,6 +72,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -110,6 +113,8 @@ private Q_SLOTS:
     void exportMenu_listsTheAdaptorsInOrder();
     void addFolderOfImages_addsOnePagePerImage_data();
     void addFolderOfImages_addsOnePagePerImage();
+    void addPagesFromFile_showsTheAddedPagesAtOnce_data();
+    void addPagesFromFile_showsTheAddedPagesAtOnce();
     void duplicate_documentWithoutFolderAddsNoRow();
     void boardPageImport_asksThroughTheSameDialog();
     void pageDrop_movesTheDraggedPagesToTheDropPlace_data();
@@ -692,6 +697,44 @@ void tst_VqDocumentController::addFolderOfImages_addsOnePagePerImage()
     QCOMPARE(document->pageCount(), pagesBefore + images);
     if (!message.isEmpty())
         QCOMPARE(lastMessage(), message);
+}
+
+void tst_VqDocumentController::addPagesFromFile_showsTheAddedPagesAtOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("a document archive") << "lesson.vqz";
+    QTest::newRow("a PDF") << "lesson.pdf";
+}
+
+void tst_VqDocumentController::addPagesFromFile_showsTheAddedPagesAtOnce()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(file);
+    if (file.endsWith(QLatin1String(".pdf")))
+        QVERIFY(VqTestPdf::writeTextPdf(path, 2));
+    else
+        QVERIFY(VqTestZip::writeZip(path, {{"metadata.rdf", VqTestDocumentFiles::metadataFile("Lesson")},
+                                           {"page000.svg", VqTestDocumentFiles::pageFile(QByteArray())},
+                                           {"page001.svg", VqTestDocumentFiles::pageFile(QByteArray())}}));
+    const auto document = newDocument(QStringLiteral("MyDocuments"), QStringLiteral("Target"));
+    QVERIFY(document);
+    selectTreeRows({tree()->indexForProxy(document)});
+    QCOMPARE(thumbnails()->document()->proxy(), document);
+    m_answers->queueAnswers({path});
+
+    addAction(QStringLiteral("Add Pages from File"))->trigger();
+
+    QCOMPARE(document->pageCount(), 3);
+    QList<int> shown;
+    const QList<QGraphicsItem *> items = thumbnails()->scene()->items();
+    for (const QGraphicsItem *item : items) {
+        if (const auto *page = dynamic_cast<const VqThumbnail *>(item))
+            shown.append(page->pageIndex());
+    }
+    std::sort(shown.begin(), shown.end());
+    QCOMPARE(shown, QList<int>({0, 1, 2}));
 }
 
 void tst_VqDocumentController::duplicate_documentWithoutFolderAddsNoRow()

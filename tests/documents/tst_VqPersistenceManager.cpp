@@ -2,6 +2,7 @@
 // clashes without the documents view, new document folders and the loss of
 // the repository folder.
 #include "document/VqRepositoryDocuments.h"
+#include "support/VqPipeRelease.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRepositoryContext.h"
 #include "support/VqTestRunner.h"
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void scan_namesDocumentsWithoutNameOrPages();
     void scan_filesDocumentsBySubject();
     void scan_warnsOfABrokenDocumentOnTheGuiThread();
+    void scan_pipeForAFile_neitherWaitsNorLosesTheDocument_data();
+    void scan_pipeForAFile_neitherWaitsNorLosesTheDocument();
     void instance_askedForDuringItsScan_isTheSameManager();
     void saveFolderTree_writesFoldersOnly();
     void folderTree_readsBackAfterRestart();
@@ -227,6 +230,38 @@ void tst_VqPersistenceManager::scan_warnsOfABrokenDocumentOnTheGuiThread()
     VqPersistenceManager::instance();
 
     QCOMPARE(warnedFrom, QThread::currentThread());
+}
+
+void tst_VqPersistenceManager::scan_pipeForAFile_neitherWaitsNorLosesTheDocument_data()
+{
+    QTest::addColumn<QString>("pipe"); // relative to the repository
+    QTest::addColumn<QString>("documentName");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("metadata.rdf") << "lesson/metadata.rdf" << "Retrieved - lesson"
+                                  << QStringList{"^Cannot open file .*/lesson/metadata\\.rdf for reading: not a regular file$",
+                                                 "^Could not find a document name: .*/lesson$"};
+    QTest::newRow("folders.xml") << "folders.xml" << "Fractions"
+                                 << QStringList{"^Error reading .*/folders\\.xml \nError: not a regular file$"};
+}
+
+void tst_VqPersistenceManager::scan_pipeForAFile_neitherWaitsNorLosesTheDocument()
+{
+    QFETCH(QString, pipe);
+    QFETCH(QString, documentName);
+    QFETCH(QStringList, warnings);
+    QVERIFY(writeRepositoryDocument(QStringLiteral("lesson"), QStringLiteral("Fractions")));
+    const QString path = repositoryPath() + QLatin1Char('/') + pipe;
+    QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
+    QVERIFY(VqTestFiles::makeNotABoundedFile(path, VqTestFiles::NotABoundedFile::Pipe, 0));
+    for (const QString &warning : std::as_const(warnings))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    VqPipeRelease release(path);
+
+    const VqDocumentTreeModel *tree = VqDocumentTreeModel::repositoryTree();
+
+    QVERIFY2(!release.finish(), "the start waited for a writer");
+    QCOMPARE(folderPaths(tree), (QStringList{"MyDocuments", "_Trash:"}));
+    QCOMPARE(tree->childNames(tree->myDocumentsIndex(), false), QStringList{documentName});
 }
 
 void tst_VqPersistenceManager::instance_askedForDuringItsScan_isTheSameManager()

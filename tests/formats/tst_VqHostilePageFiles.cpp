@@ -14,6 +14,7 @@
 #include "scene/VqGraphicsPixmapItem.h"
 #include "scene/VqGraphicsScene.h"
 #include "scene/VqItemEnums.h"
+#include "scene/VqResizableGraphicsItem.h"
 
 #include "tools/VqAbstractDrawRuler.h"
 #include "tools/VqGraphicsAxes.h"
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QUuid>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,6 +125,8 @@ private Q_SLOTS:
     void externalEntity_neverRead();
     void outsizedInstrument_isKeptToWhatAPageShows_data();
     void outsizedInstrument_isKeptToWhatAPageShows();
+    void numbersPastAnInt_areKeptWithinOneOnLoadAndRewrite_data();
+    void numbersPastAnInt_areKeptWithinOneOnLoadAndRewrite();
     void badPageSize_keepsDocumentSize_data();
     void badPageSize_keepsDocumentSize();
     void badPageDpi_fallsBackToDocumentOrScreenDpi_data();
@@ -344,6 +348,59 @@ void tst_VqHostilePageFiles::outsizedInstrument_isKeptToWhatAPageShows()
     QImage picture(200, 200, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&picture);
     page->render(&painter, QRectF(), page->itemsBoundingRect());
+}
+
+void tst_VqHostilePageFiles::numbersPastAnInt_areKeptWithinOneOnLoadAndRewrite_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("mediaWidth"); // -1: no media item
+    QTest::addColumn<QString>("warning");
+    const QString kept = QStringLiteral("^A media item of %1 x .* reaches beyond what a page can show; kept to %2 x ");
+    QTest::newRow("video 1e10 wide") << "4.8.0"
+                                     << "<video xlink:href=\"videos/v.webm\" width=\"1e10\" height=\"240\"/>"
+                                     << 35000 << kept.arg("1e\\+10", "35000");
+    QTest::newRow("audio 1e10 wide") << "4.8.0"
+                                     << "<audio xlink:href=\"audios/a.wav\" width=\"1e10\" height=\"40\"/>"
+                                     << 35000 << kept.arg("1e\\+10", "35000");
+    QTest::newRow("video 1e20 tall") << "4.8.0"
+                                      << "<video xlink:href=\"videos/v.webm\" width=\"320\" height=\"1e20\"/>"
+                                      << 320 << "^A media item of 320 x 1e\\+20 reaches beyond what a page can show; "
+                                                "kept to 320 x 35000$";
+    QTest::newRow("version whose parts overflow") << "10000001.10000001.10000001" << "" << -1 << "";
+    QTest::newRow("version of the largest parts") << "2147483647.2147483647.2147483647" << "" << -1 << "";
+}
+
+void tst_VqHostilePageFiles::numbersPastAnInt_areKeptWithinOneOnLoadAndRewrite()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, body);
+    QFETCH(int, mediaWidth);
+    QFETCH(QString, warning);
+    const QByteArray bytes = markedPageText(body, QStringLiteral("vq:uuid=\"%1\"").arg(markerBefore.left(30) + "000001"))
+                                 .replace("vq:version=\"4.8.0\"", "vq:version=\"" + version.toLatin1() + "\"");
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+
+    const std::shared_ptr<VqGraphicsScene> page = read(bytes);
+
+    QVERIFY(page);
+    QVERIFY(page->itemForUuid(uuidOf(markerAfter)));
+    if (mediaWidth >= 0) {
+        const QList<QGraphicsItem *> items = page->items();
+        const auto media = std::find_if(items.cbegin(), items.cend(), [](const QGraphicsItem *item) {
+            return item->type() == VqItemType::Audio || item->type() == VqItemType::Video;
+        });
+        QVERIFY(media != items.cend());
+        QCOMPARE(dynamic_cast<const VqResizableGraphicsItem *>(*media)->size().width(), qreal(mediaWidth));
+    }
+    // A page added from elsewhere takes a uuid of its own, written into its file.
+    const QString path = VqSvgSubsetAdaptor::pageFilePath(m_documentFolder, 0);
+    QVERIFY(VqTestFiles::writeFile(path, bytes));
+    const QUuid uuid = QUuid::createUuid();
+    QString error;
+    QVERIFY2(VqSvgSubsetAdaptor::setSceneUuid(m_document, 0, uuid, &error), qPrintable(error));
+    QCOMPARE(VqSvgSubsetAdaptor::sceneUuid(m_document, 0), uuid);
 }
 
 void tst_VqHostilePageFiles::badPageSize_keepsDocumentSize_data()

@@ -1,3 +1,4 @@
+#include "support/VqPipeRelease.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 
@@ -13,7 +14,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrentRun>
 
@@ -72,6 +75,7 @@ private Q_SLOTS:
     void metadataSize_invalid_fallsBackToDefaultSize_data();
     void metadataSize_invalid_fallsBackToDefaultSize();
     void load_noFile_givesDefaultsOnly();
+    void load_unreadableFile_givesEmptyMap_data();
     void load_unreadableFile_givesEmptyMap();
     void load_damagedFile_keepsWhatWasRead();
 
@@ -335,16 +339,29 @@ void tst_VqMetadataFile::load_noFile_givesDefaultsOnly()
     QCOMPARE(read, expected);
 }
 
+void tst_VqMetadataFile::load_unreadableFile_givesEmptyMap_data()
+{
+    using Kind = VqTestFiles::NotABoundedFile;
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("a folder") << Kind::Folder;
+    QTest::newRow("a link to /dev/zero") << Kind::LinkToEndlessDevice;
+    QTest::newRow("a pipe") << Kind::Pipe;
+    QTest::newRow("a file past the bound") << Kind::LongerFile;
+}
+
 void tst_VqMetadataFile::load_unreadableFile_givesEmptyMap()
 {
+    QFETCH(VqTestFiles::NotABoundedFile, kind);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    // Tests run as root: a folder in the file's place is what cannot be opened.
     const QString path = dir.filePath(QStringLiteral("metadata.rdf"));
-    QVERIFY(QDir().mkpath(path));
+    QVERIFY(VqTestFiles::makeNotABoundedFile(path, kind, VqMetadataDcSubsetAdaptor::maximumFileBytes));
+    VqPipeRelease release(path);
 
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Cannot open file %1 for reading ...").arg(path)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot open file %1 for reading: ")
+                                                              .arg(QRegularExpression::escape(path))));
     QVERIFY(VqMetadataDcSubsetAdaptor::load(dir.path()).isEmpty());
+    QVERIFY2(!release.finish(), "the reader waited for a writer");
 }
 
 void tst_VqMetadataFile::load_damagedFile_keepsWhatWasRead()

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrentRun>
@@ -46,6 +47,15 @@ QByteArray svgRoot(const QByteArray &attributes, const QByteArray &content = QBy
 QByteArray withComment(QByteArray svg)
 {
     return svg.replace("<svg ", "<!-- Größe: ü -->\r\n<svg ");
+}
+
+// svg declared, and written, in encoding; declared as blank as long, and written in UTF-8, when read.
+QByteArray inEncoding(const QByteArray &svg, const char *encoding, bool read = false)
+{
+    const QByteArray named = "encoding=\"" + QByteArray(encoding) + "\"";
+    QByteArray declared = svg;
+    declared.replace("encoding=\"UTF-8\"", read ? QByteArray(named.size(), ' ') : named);
+    return read ? declared : QByteArray(QStringEncoder(encoding).encode(QString::fromUtf8(declared)));
 }
 
 QByteArray documentNamespace()
@@ -319,7 +329,16 @@ void tst_VqPageFileEntryPoints::withoutNullCharacters_data()
     QTest::newRow("only NULs") << QByteArray(3, '\0') << QByteArray();
     QTest::newRow("NULs between multi-byte characters")
         << QByteArray("\xc3\xa9\0\xe2\x82\xac\0", 7) << QByteArray("\xc3\xa9\xe2\x82\xac");
-    QTest::newRow("invalid UTF-8 read as replacement character") << QByteArray("a\xff") << QByteArray("a\xef\xbf\xbd");
+    // The reader reads a replacement character for it.
+    QTest::newRow("invalid UTF-8 without NUL as it is") << QByteArray("a\xff") << QByteArray("a\xff");
+    QTest::newRow("invalid UTF-8 with a NUL read as replacement character")
+        << QByteArray("a\xff\0", 3) << QByteArray("a\xef\xbf\xbd");
+    const QByteArray withNull = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><svg a=\"Gr\xc3\xb6\xc3\x9f") + '\0'
+        + QByteArray("e\"/>");
+    QTest::newRow("windows-1252 as it is") << inEncoding(svgRoot(""), "windows-1252") << inEncoding(svgRoot(""), "windows-1252");
+    QTest::newRow("windows-1252 with a NUL read in UTF-8")
+        << inEncoding(withNull, "windows-1252") << inEncoding(QByteArray(withNull).remove(withNull.indexOf('\0'), 1), "windows-1252", true);
+    QTest::newRow("UTF-16, whose zero bytes are no NUL") << inEncoding(svgRoot(""), "UTF-16LE") << inEncoding(svgRoot(""), "UTF-16LE");
 }
 
 void tst_VqPageFileEntryPoints::withoutNullCharacters()
@@ -435,6 +454,12 @@ void tst_VqPageFileEntryPoints::setSceneUuid_changesRootOnly_data()
     QTest::newRow("non-ASCII before the uuid")
         << withComment(svgRoot(current + "vq:title=\"Übung\" vq:uuid=\"" + oldUuid + "\"", item))
         << withComment(svgRoot(current + "vq:title=\"Übung\" vq:uuid=\"@NEW@\"", item));
+    const QByteArray withNonAscii = withComment(svgRoot(current + "vq:title=\"Übung\" vq:uuid=\"" + oldUuid + "\"", item));
+    const QByteArray withNew = withComment(svgRoot(current + "vq:title=\"Übung\" vq:uuid=\"@NEW@\"", item));
+    for (const char *encoding : {"windows-1252", "UTF-16LE"}) {
+        QTest::addRow("%s, non-ASCII before the uuid: read in UTF-8", encoding)
+            << inEncoding(withNonAscii, encoding) << inEncoding(withNew, encoding, true);
+    }
     QTest::newRow("legacy page") << svgRoot(legacy + "ol:uuid=\"" + oldUuid + "\"", legacyItem)
                                  << svgRoot(legacy + "ol:uuid=\"@NEW@\"", legacyItem);
     QTest::newRow("legacy page without root uuid") << svgRoot(legacy + "viewBox=\"0 0 1 1\"", legacyItem)

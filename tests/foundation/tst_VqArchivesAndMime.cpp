@@ -1,9 +1,11 @@
+#include "support/VqPipeRelease.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestZip.h"
 
 #include "foundation/VqFileSystemUtils.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <quazip.h>
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void mimeTypeKindOfUrl();
     void isZipArchive_data();
     void isZipArchive();
+    void isZipArchive_ofAPipe_waitsForNoWriter();
 
     void packAndExpandRoundTrip_data();
     void packAndExpandRoundTrip();
@@ -181,6 +184,19 @@ void tst_VqArchivesAndMime::mimeTypeKindOfUrl()
              VqMimeKind::Video);
     QCOMPARE(VqFileSystemUtils::mimeTypeKindOfUrl(QUrl(QStringLiteral("file:///home/u/page.htm"))),
              VqMimeKind::Unknown);
+}
+
+void tst_VqArchivesAndMime::isZipArchive_ofAPipe_waitsForNoWriter()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString path = tmp.filePath(QStringLiteral("lesson.iwb"));
+    QVERIFY(VqTestFiles::makeNotABoundedFile(path, VqTestFiles::NotABoundedFile::Pipe, 0));
+    VqPipeRelease release(path);
+
+    QVERIFY(!VqFileSystemUtils::isZipArchive(path));
+
+    QVERIFY2(!release.finish(), "the check waited for a writer");
 }
 
 void tst_VqArchivesAndMime::isZipArchive_data()

@@ -1,6 +1,7 @@
 #include "formats/VqSamplePage.h"
 
 #include "support/VqTemporaryDocument.h"
+#include "support/VqTestDocumentFiles.h"
 #include "support/VqTestMedia.h"
 #include "support/VqTestRunner.h"
 #include "support/VqTestWarnings.h"
@@ -240,6 +241,35 @@ private Q_SLOTS:
                                             "Content is not supported in destination format.")
                                  .arg(video->uuid().toString(QUuid::WithoutBraces), clip)));
         QCOMPARE(exportScratchFolders(), foldersBefore);
+    }
+
+    void pagePastTheThousandth_isExportedWithItsPicture()
+    {
+        // A year of lessons, the last page alone showing a picture.
+        constexpr int pageCount = 1001;
+        QTemporaryDir folder;
+        QTemporaryDir output;
+        QVERIFY(folder.isValid() && output.isValid());
+        const QByteArray uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+        const QByteArray picture = "images/{" + uuid + "}.png";
+        QList<QByteArray> bodies(pageCount, lineItem.toUtf8());
+        bodies.last() = VqTestDocumentFiles::pictureElement(uuid, picture);
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(VqTestDocumentFiles::writeDocumentFolder(folder.path(), "Year", bodies));
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("images")) && red.save(folder.filePath(QString(picture))));
+
+        VqCFFAdaptor adaptor;
+        const QString target = output.filePath(QStringLiteral("year.iwb"));
+        QVERIFY(adaptor.convertVQZToIWB(folder.path(), target));
+
+        const Package package = readPackage(target);
+        const QList<QDomElement> pages = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("page"));
+        QCOMPARE(pages.size(), pageCount);
+        const QList<QDomElement> images = elementsNS(package.content, VqIwbNamespaces::svg, QStringLiteral("image"));
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(images.first().parentNode(), pages.last());
+        QVERIFY(package.entries.contains(images.first().attributeNS(VqIwbNamespaces::xlink, QStringLiteral("href"))));
     }
 
     void unreadablePageFailsAndKeepsTarget_data()

@@ -2,6 +2,7 @@
 // and hostile or broken packages refused without leaving anything behind.
 #include "adaptors/VqImportFixture.h"
 
+#include "support/VqResidentMemory.h"
 #include "support/VqTestFiles.h"
 #include "support/VqTestPng.h"
 #include "support/VqTestRunner.h"
@@ -149,30 +150,15 @@ int countOfType(const std::shared_ptr<VqGraphicsScene> &page, int type)
     }));
 }
 
-// A line of /proc/self/status, in MB; -1 when it cannot be read.
-double statusMb(const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return -1;
-}
-
 // How far the process's peak resident memory rose above what was resident
 // before work, in MB; -1 when the peak cannot be reset and read.
 double peakGrowthMb(const std::function<void()> &work)
 {
-    // "5" sets the peak to what is resident now.
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1 || !clearRefs.flush())
+    if (!VqResidentMemory::restartPeak())
         return -1;
-    const double before = statusMb("VmHWM:");
+    const double before = VqResidentMemory::peakMb();
     work();
-    const double peak = statusMb("VmHWM:");
+    const double peak = VqResidentMemory::peakMb();
     return before < 0 || peak < 0 ? -1 : peak - before;
 }
 
@@ -221,6 +207,8 @@ private Q_SLOTS:
     void content_isReadInTheEncodingItDeclares();
     void manyRootChildren_importWithinBoundedMemory_data();
     void manyRootChildren_importWithinBoundedMemory();
+    void longComment_importsWithinBoundedMemory_data();
+    void longComment_importsWithinBoundedMemory();
     void oversizedBareContent_isRefusedUnread_data();
     void oversizedBareContent_isRefusedUnread();
     void largePackage_letsTheEventLoopTurnWhileCountedAsAnImport();
@@ -888,6 +876,14 @@ void tst_VqImportCFF::content_isReadInTheEncodingItDeclares_data()
         << QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(undeclared)) << QStringLiteral("Grüße");
     QTest::newRow("UTF-16 BE without byte order mark or declared encoding")
         << QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(undeclared)) << QStringLiteral("Grüße");
+    for (const char *encoding : {"windows-1252", "ISO-8859-15"}) {
+        QTest::addRow("%s declared", encoding)
+            << QByteArray(QStringEncoder(encoding).encode(declaring(withText(QStringLiteral("Grüße € 5")), encoding)))
+            << QStringLiteral("Grüße € 5");
+    }
+    QTest::newRow("Shift_JIS declared")
+        << QByteArray(QStringEncoder("Shift_JIS").encode(declaring(withText(QStringLiteral("日本語")), "Shift_JIS")))
+        << QStringLiteral("日本語");
     QByteArray badlyEncoded = withText(QStringLiteral("Gr#")).toUtf8();
     badlyEncoded.replace('#', "\xff\xfe");
     QTest::newRow("bytes that are no UTF-8") << badlyEncoded << QString();
@@ -943,7 +939,38 @@ void tst_VqImportCFF::manyRootChildren_importWithinBoundedMemory()
     if (growthMb < 0)
         QSKIP("the peak resident memory cannot be measured here");
     // Each child kept as a DOM of its own took 1.35 GB.
-    QVERIFY2(growthMb < 150, qPrintable(QStringLiteral("peak rose by %1 MB").arg(growthMb)));
+    QVERIFY2(growthMb < 150 + VqResidentMemory::freedHeldMb(), qPrintable(QStringLiteral("peak rose by %1 MB").arg(growthMb)));
+}
+
+void tst_VqImportCFF::longComment_importsWithinBoundedMemory_data()
+{
+    QTest::addColumn<bool>("insideThePage");
+    QTest::newRow("after the page") << false;
+    QTest::newRow("inside the page") << true;
+}
+
+void tst_VqImportCFF::longComment_importsWithinBoundedMemory()
+{
+    QFETCH(bool, insideThePage);
+    // 64 MB of text lines, which the reader and the text it is read from each held whole, in UTF-16.
+    const QString comment = "<!--" + QStringLiteral("A line of a long comment.\n").repeated(64 * 1024 * 1024 / 26) + "-->";
+    const QString page = QStringLiteral("<svg:svg viewbox=\"0 0 800 600\"><svg:pageset><svg:page>%1%2</svg:page>"
+                                        "</svg:pageset></svg:svg>\n%3")
+                             .arg(rects(2), insideThePage ? comment : QString(), insideThePage ? QString() : comment);
+    const QString path = m_fixture->filePath("comment.iwb");
+    QVERIFY(VqTestFiles::writeFile(path, rootContent(page)));
+    std::shared_ptr<VqDocumentProxy> document;
+
+    const double growthMb = peakGrowthMb(
+        [&document, &path] { document = VqDocumentManager::instance()->importFile(QFile(path), QString()); });
+
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), 1);
+    const std::shared_ptr<VqGraphicsScene> scene = VqSvgSubsetAdaptor::loadScene(document, 0);
+    QVERIFY(scene && !scene->items().isEmpty());
+    if (growthMb < 0)
+        QSKIP("the peak resident memory cannot be measured here");
+    QVERIFY2(growthMb < 64 + VqResidentMemory::freedHeldMb(), qPrintable(QStringLiteral("peak rose by %1 MB").arg(growthMb)));
 }
 
 void tst_VqImportCFF::oversizedBareContent_isRefusedUnread_data()

@@ -25,7 +25,9 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QStringEncoder>
 #include <QStyleOptionGraphicsItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void addSvg_storesBytesAndRecordsOneStep_data();
     void addSvg_storesBytesAndRecordsOneStep();
     void addSvg_scalesBySystemScaleFactor();
+    void droppedSvg_inTheEncodingItDeclares_isShown_data();
+    void droppedSvg_inTheEncodingItDeclares_isShown();
     void addSvg_withoutDocument_keepsItemAndStep();
     void addSvg_unwritableFolder_addsNothingAndTellsUser();
     void svgFiles_goToThePagesOwnDocument();
@@ -332,6 +336,39 @@ void tst_VqSvgItem::addSvg_storesBytesAndRecordsOneStep()
     QVERIFY(m_page->isEmpty());
     m_env->undoStack().redo();
     QCOMPARE(item->scene(), m_page.get());
+}
+
+void tst_VqSvgItem::droppedSvg_inTheEncodingItDeclares_isShown_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("windows-1252") << QByteArray("windows-1252") << QStringLiteral("Café à 5 €");
+    QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << QStringLiteral("日本語の図");
+    QTest::newRow("UTF-16LE") << QByteArray("UTF-16LE") << QStringLiteral("日本語の図");
+}
+
+// A drawing saved by a tool in the encoding of its system is added, drawn,
+// and decoded as a picture.
+void tst_VqSvgItem::droppedSvg_inTheEncodingItDeclares_isShown()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, title);
+    const QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QString::fromLatin1(encoding))
+        + QString::fromLatin1(halfPaintedSvg()).replace(QStringLiteral("<rect"), "<title>" + title + "</title><rect");
+    const QByteArray bytes = QStringEncoder(encoding.constData()).encode(svg);
+    QTemporaryDir sourceFolder;
+    QVERIFY(sourceFolder.isValid());
+    const QString source = sourceFolder.filePath(QStringLiteral("plan.svg"));
+    QVERIFY(writeFile(source, bytes));
+
+    VqGraphicsSvgItem *item = m_page->addSvg(QUrl::fromLocalFile(source), QPointF(100, 50));
+
+    QVERIFY(item);
+    const std::unique_ptr<VqGraphicsPixmapItem> raster(item->toPixmapItem());
+    QCOMPARE(raster->pixmap().toImage().pixelColor(50, 50), svgRed);
+    // Qt's image reader, given bytes alone, knows an SVG by markup in ASCII.
+    if (bytes.contains("<svg"))
+        QCOMPARE(VqGraphicsScene::decodePicture(bytes).picture.pixelColor(50, 50), svgRed);
 }
 
 void tst_VqSvgItem::addSvg_scalesBySystemScaleFactor()

@@ -38,3 +38,12 @@ double VqResidentMemory::currentMb()
 {
     return statusMb("VmRSS:");
 }
+
+double VqResidentMemory::freedHeldMb()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 256; // the quarantine's default size on 64-bit machines
+#else
+    return 0;
+#endif
+}

@@ -9,4 +9,8 @@ bool restartPeak();
 double peakMb();
 /// The resident memory now (VmRSS) in MB; -1 when unknown.
 double currentMb();
+/// How much memory already freed the allocator may keep resident, in MB: the
+/// quarantine of AddressSanitizer's allocator, which holds freed blocks to
+/// catch their later use; none with the usual allocator.
+double freedHeldMb();
 } // namespace VqResidentMemory

@@ -1,5 +1,9 @@
 #include "support/VqTestDocumentFiles.h"
 
+#include "support/VqTestFiles.h"
+
+#include "formats/VqSvgSubsetAdaptor.h"
+
 #include "foundation/VqSettings.h"
 
 #include <QString>
@@ -20,4 +24,22 @@ QByteArray VqTestDocumentFiles::pageFile(const QByteArray &body, const QByteArra
         + VqSettings::documentNamespaceUri.toUtf8()
         + "\" vq:version=\"4.8.0\" vq:uuid=\"0a1b2c3d-0000-4000-8000-000000000001\" width=\"1280\" height=\"960\">"
         + body + "</svg>\n";
+}
+
+QByteArray VqTestDocumentFiles::pictureElement(const QByteArray &uuid, const QByteArray &href)
+{
+    return "<image xlink:href=\"" + href + "\" x=\"0\" y=\"0\" width=\"8\" height=\"8\" vq:uuid=\"" + uuid
+        + "\"/>";
+}
+
+bool VqTestDocumentFiles::writeDocumentFolder(const QString &folder, const QByteArray &title,
+                                              const QList<QByteArray> &bodies)
+{
+    if (!VqTestFiles::writeFile(folder + QStringLiteral("/metadata.rdf"), metadataFile(title)))
+        return false;
+    for (int pageIndex = 0; pageIndex < bodies.size(); ++pageIndex) {
+        if (!VqTestFiles::writeFile(VqSvgSubsetAdaptor::pageFilePath(folder, pageIndex), pageFile(bodies.at(pageIndex))))
+            return false;
+    }
+    return true;
 }
